@@ -1,0 +1,42 @@
+// num_text.h: doubles to text and back, in the forms Python and the engine
+// write: shortest round-trip digits, n significant digits ("g"), and the
+// readers of float literals.
+//
+//   num_format_sig_digits(1234.5678, 6)  -> "1234.57"
+//   parse_float_literal(" 1_000.5 ")     -> 1000.5
+//   num_read_double("+1e400")            -> inf
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// The shortest decimal digits that read back as |x| (finite, non-zero x):
+// digits d1..dn without leading or trailing zeros and the exponent e of d1,
+// |x| = d1.d2...dn x 10^e.
+struct ShortestDigits {
+  std::string digits;
+  int exponent = 0;
+};
+ShortestDigits num_shortest_digits(double x);
+
+// n significant digits exactly as Python's format(x, ".{n}g"); 0 counts as 1.
+std::string num_format_sig_digits(double value, size_t digits);
+
+// The JSON writer's text of a double: positional for exponents -5..15
+// (1.0, 0.00001), else 1e+16 / 1.5e-7; callers map non-finite values to null.
+std::string num_json_float_text(double x);
+
+// The standard decimal reader: optional sign (a leading "+" too), digits with
+// an optional point, optional exponent; correctly rounded; overflow gives an
+// infinity and underflow zero. nullopt when the whole text is not that.
+std::optional<double> num_read_double(std::string_view text);
+
+// Python's float() of a text: trims Unicode white space, one sign, inf,
+// infinity and nan in any case, underscores only between digits.
+std::optional<double> parse_float_literal(std::string_view text);
+
+}  // namespace qd

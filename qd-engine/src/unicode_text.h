@@ -1,0 +1,27 @@
+// unicode_text.h: UTF-8 walking and the Unicode character properties the
+// runtime needs, from ICU.
+//
+//   utf8_char_count("é!") -> 2
+//   trim_white_space("\u00a0 7 ") -> "7"
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// Decodes the code point starting at text[i] and advances i past it. The text
+// is valid UTF-8 (an invalid byte decodes as itself, one byte long).
+char32_t utf8_next(std::string_view text, size_t& i);
+void utf8_append(std::string& out, char32_t cp);
+size_t utf8_char_count(std::string_view text);
+// Byte offset of the character with index `chars` (the end for chars >= count).
+size_t utf8_offset_of_char(std::string_view text, size_t chars);
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t cp);
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace qd
