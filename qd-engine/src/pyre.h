@@ -14,4 +14,11 @@ std::string pyre_match_repr(const PyValue& match);
 // m[key]: the group by index or name.
 PyResult<PyValue> pyre_match_group(const PyValue& match, const PyValue& key);
 
+// Method calls on a re.Pattern or re.Match receiver (the method dispatcher
+// forwards them here); positional arguments only.
+PyResult<PyValue> pyre_pattern_method(const PyValue& pattern, std::string_view name,
+                                      std::span<const PyValue> args);
+PyResult<PyValue> pyre_match_method(const PyValue& match, std::string_view name,
+                                    std::span<const PyValue> args);
+
 }  // namespace qd
