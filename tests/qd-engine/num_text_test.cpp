@@ -1,0 +1,316 @@
+// Number texts: shortest digits, Python's ".{n}g", the JSON float text, the
+// standard decimal reader, Python's float() of a text and Unicode trimming.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "num_text.h"
+#include "unicode_text.h"
+
+namespace qd {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMaxDouble = 1.7976931348623157e308;
+constexpr double kMinSubnormal = 4.9406564584124654e-324;
+
+TEST(NumShortestDigits, DigitsAndExponentOfFirstDigit) {
+  struct Case {
+    double x;
+    const char* digits;
+    int exponent;
+  };
+  const std::vector<Case> cases = {
+      {0.1, "1", -1},
+      {-123.456, "123456", 2},
+      {1e16, "1", 16},
+      {0.1 + 0.2, "30000000000000004", -1},
+      {kMinSubnormal, "5", -324},
+      {kMaxDouble, "17976931348623157", 308},
+      {100.0, "1", 2},
+  };
+  for (const Case& c : cases) {
+    const ShortestDigits d = num_shortest_digits(c.x);
+    EXPECT_EQ(d.digits, c.digits) << c.x;
+    EXPECT_EQ(d.exponent, c.exponent) << c.x;
+  }
+}
+
+TEST(NumFormatSigDigits, MatchesPythonG) {
+  struct Case {
+    double x;
+    size_t digits;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {1234.5678, 6, "1234.57"},
+      {-1234.5678, 4, "-1235"},
+      {100000.0, 6, "100000"},
+      // E = 6 is not below p = 6: exponent form.
+      {1000000.0, 6, "1e+06"},
+      {123456789.0, 6, "1.23457e+08"},
+      {1e100, 6, "1e+100"},
+      {1e-5, 6, "1e-05"},
+      {0.0001234, 3, "0.000123"},
+      {0.00012, 3, "0.00012"},
+      // Rounding carries into a new leading digit and moves the exponent.
+      {9.9999996, 6, "10"},
+      {999.9999, 6, "1000"},
+      {9.5, 1, "1e+01"},
+      {0.000099999, 3, "0.0001"},
+      {12.0, 6, "12"},
+      // The double nearest 99999.95 lies just below it.
+      {99999.95, 6, "99999.9"},
+      // Exact ties go to the even digit; 0.375 is exact and rounds up to 8.
+      {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},
+      {2.5, 1, "2"},
+      {1.5, 0, "2"},
+      {0.5, 1, "0.5"},
+      {1234.0, 0, "1e+03"},
+      {kMinSubnormal, 6, "4.94066e-324"},
+      {kMinSubnormal, 20, "4.9406564584124654418e-324"},
+      {0.1, 17, "0.10000000000000001"},
+      {0.1, 30, "0.100000000000000005551115123126"},
+      {1.0 / 3.0, 12, "0.333333333333"},
+      {0.1 + 0.2, 12, "0.3"},
+      {6.02214076e23, 12, "6.02214076e+23"},
+      {kMaxDouble, 12, "1.79769313486e+308"},
+      {1e-300, 12, "1e-300"},
+      {1e16, 17, "10000000000000000"},
+      {123456789012.0, 12, "123456789012"},
+      {1234567890123.0, 12, "1.23456789012e+12"},
+      {0.0, 6, "0"},
+      {-0.0, 6, "-0"},
+      {0.0, 0, "0"},
+      {kNaN, 6, "nan"},
+      {-kNaN, 6, "nan"},
+      {kInf, 6, "inf"},
+      {-kInf, 12, "-inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(num_format_sig_digits(c.x, c.digits), c.text) << c.x << " with " << c.digits;
+  }
+}
+
+TEST(NumFormatSigDigits, LargeCountsGiveTheExactExpansion) {
+  // The smallest subnormal's exact value has 751 significant digits; any
+  // larger count writes them all and drops the zeros that follow.
+  const std::string exact = num_format_sig_digits(kMinSubnormal, 800);
+  EXPECT_EQ(exact.size(), 757u);
+  EXPECT_EQ(exact.substr(0, 22), "4.94065645841246544176");
+  EXPECT_EQ(exact.substr(exact.size() - 20), "265533447265625e-324");
+  EXPECT_EQ(num_format_sig_digits(kMinSubnormal, 65536), exact);
+  EXPECT_EQ(num_format_sig_digits(kMinSubnormal, 1000000), exact);
+
+  // The largest double stays positional for any count above 308: all 309
+  // integer digits, no point.
+  const std::string big = num_format_sig_digits(kMaxDouble, 400);
+  EXPECT_EQ(big.size(), 309u);
+  EXPECT_EQ(big.substr(0, 20), "17976931348623157081");
+  EXPECT_EQ(big.substr(big.size() - 10), "4124858368");
+  EXPECT_EQ(num_format_sig_digits(kMaxDouble, 65536), big);
+  EXPECT_EQ(num_format_sig_digits(kMaxDouble, 309), big);
+  EXPECT_EQ(num_format_sig_digits(kMaxDouble, 308),
+            "1.7976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154045895351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845513394230458323690322294816580855933212334827479782620414472316873817718091929988125040402618412485837e+308");
+}
+
+TEST(NumJsonFloatText, ShortestFormWithUnpaddedExponent) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {0.0, "0.0"},
+      {-0.0, "0.0"},
+      {3.0, "3.0"},
+      {0.1, "0.1"},
+      {0.25, "0.25"},
+      {123.456, "123.456"},
+      {-2.5, "-2.5"},
+      {100.0, "100.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      // Python's repr would write 1e-05; here exponent -5 is still positional.
+      {1e-5, "0.00001"},
+      {1e-6, "1e-6"},
+      {1.5e-7, "1.5e-7"},
+      {-1.5e-7, "-1.5e-7"},
+      {kMinSubnormal, "5e-324"},
+      {kMaxDouble, "1.7976931348623157e+308"},
+      {1.0 / 3.0, "0.3333333333333333"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(num_json_float_text(c.x), c.text) << c.x;
+}
+
+struct ReadCase {
+  const char* text;
+  std::optional<double> value;
+};
+
+void expect_reads(const char* what, std::optional<double> got, const ReadCase& c) {
+  ASSERT_EQ(got.has_value(), c.value.has_value()) << what << " of \"" << c.text << "\"";
+  if (!got) return;
+  if (std::isnan(*c.value)) {
+    EXPECT_TRUE(std::isnan(*got)) << what << " of \"" << c.text << "\"";
+    return;
+  }
+  EXPECT_EQ(*got, *c.value) << what << " of \"" << c.text << "\"";
+  EXPECT_EQ(std::signbit(*got), std::signbit(*c.value)) << what << " of \"" << c.text << "\"";
+}
+
+TEST(NumReadDouble, StandardGrammar) {
+  const std::vector<ReadCase> cases = {
+      {"0", 0.0},
+      {"-0", -0.0},
+      {"+1.5", 1.5},
+      {"-2.5e-3", -0.0025},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1E+3", 1000.0},
+      {"1e-3", 0.001},
+      {"0.1", 0.1},
+      {"00012", 12.0},
+      {"9007199254740993", 9007199254740992.0},
+      // Exactly halfway between two doubles: ties to even.
+      {"9007199254740995", 9007199254740996.0},
+      {"1.7976931348623157e308", kMaxDouble},
+      {"4.9406564584124654e-324", kMinSubnormal},
+      {"1e-310", 1e-310},
+      // Out of range: overflow is an infinity, underflow zero.
+      {"1e400", kInf},
+      {"-1e400", -kInf},
+      {"+1e400", kInf},
+      {"1.8e308", kInf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"2e-324", 0.0},
+      {"0.000000000000000000001e-320", 0.0},
+      {"100000000000000000000000e300", kInf},
+      {"1e99999999999999999999999", kInf},
+      {"1e-99999999999999999999999", 0.0},
+      {"0e99999999", 0.0},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {".", std::nullopt},
+      {"-.", std::nullopt},
+      {"e5", std::nullopt},
+      {".e5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"1.5x", std::nullopt},
+      {"1..5", std::nullopt},
+      {"++1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1_0", std::nullopt},
+  };
+  for (const ReadCase& c : cases) expect_reads("num_read_double", num_read_double(c.text), c);
+}
+
+TEST(ParseFloatLiteral, AcceptsPythonFloatTexts) {
+  const std::vector<ReadCase> cases = {
+      {"2.5", 2.5},
+      {"  2.5  ", 2.5},
+      {"\t\n2.5\r\f\v", 2.5},
+      {"\u00a02.5\u3000", 2.5},
+      {"\u20282.5\u2029", 2.5},
+      {"1_000.5", 1000.5},
+      {"1_0e1_0", 1e11},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1E+3", 1000.0},
+      {"-0", -0.0},
+      {"+7", 7.0},
+      {"1e309", kInf},
+      {"-1e309", -kInf},
+      {"-Infinity", -kInf},
+      {"INF", kInf},
+      {"+inf", kInf},
+      {"iNfInItY", kInf},
+      {"nan", kNaN},
+      {"NaN", kNaN},
+      {"-nan", kNaN},
+      {" -nan ", kNaN},
+  };
+  for (const ReadCase& c : cases) expect_reads("parse_float_literal", parse_float_literal(c.text), c);
+}
+
+TEST(ParseFloatLiteral, RefusesOtherTexts) {
+  const std::vector<const char*> refused = {
+      "", "   ", "+", "-", "1__0", "_1", "1_", "1_.5", "1._5", "e5", "E5", "+-5", "-+5",
+      "--5", "1,5", "1e", "0x10", "1 000", "in", "infinit", "nan1", "infinity1", "-nanx",
+      "1.5.2", "1e5e5", "\u22125",  // a minus sign other than "-" is no sign
+      "\u0663",                     // a digit outside ASCII
+      "\x1c" "5",                   // U+001C is no white space
+      "5\x1f", ".", "e", "_", "1e_5", "++",
+  };
+  for (const char* text : refused) {
+    EXPECT_FALSE(parse_float_literal(text).has_value()) << "\"" << text << "\"";
+  }
+}
+
+TEST(UnicodeText, WhiteSpaceProperty) {
+  const std::vector<char32_t> white = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680,
+                                       0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  for (char32_t c : white) EXPECT_TRUE(is_white_space(c)) << std::hex << uint32_t(c);
+  const std::vector<char32_t> not_white = {0x00, 0x08, 0x1C, 0x1D, 0x1E, 0x1F, 'a', 0x200B,
+                                           0x180E, 0xFEFF, 0x10FFFF};
+  for (char32_t c : not_white) EXPECT_FALSE(is_white_space(c)) << std::hex << uint32_t(c);
+}
+
+TEST(UnicodeText, TrimRemovesWhiteSpaceAtBothEndsOnly) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {" \t\n", ""},
+      {"\u00a0 7 ", "7"},
+      {"\u3000a b\u2029", "a b"},
+      {"\x1c" "x" "\x1f", "\x1c" "x" "\x1f"},
+      {"\u00e9 ", "\u00e9"},
+      {" \u00e9", "\u00e9"},
+      // The last byte of U+00A0 alone is no character: it stays.
+      {"x\xa0", "x\xa0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
+}
+
+TEST(UnicodeText, WalksCharacters) {
+  const std::string text = "a\u00e9\u20ac\U0001F600!";  // 1, 2, 3, 4 and 1 bytes
+  EXPECT_EQ(utf8_char_count(text), 5u);
+  EXPECT_EQ(utf8_offset_of_char(text, 0), 0u);
+  EXPECT_EQ(utf8_offset_of_char(text, 2), 3u);
+  EXPECT_EQ(utf8_offset_of_char(text, 4), 10u);
+  EXPECT_EQ(utf8_offset_of_char(text, 5), text.size());
+  EXPECT_EQ(utf8_offset_of_char(text, 99), text.size());
+
+  std::vector<char32_t> cps;
+  for (size_t i = 0; i < text.size();) cps.push_back(utf8_next(text, i));
+  EXPECT_EQ(cps, (std::vector<char32_t>{'a', 0xE9, 0x20AC, 0x1F600, '!'}));
+
+  std::string round_trip;
+  for (char32_t c : cps) utf8_append(round_trip, c);
+  EXPECT_EQ(round_trip, text);
+
+  // A stray or cut-off byte decodes as itself, one byte long.
+  const std::string bad = "\xe2\x82";
+  size_t i = 0;
+  EXPECT_EQ(utf8_next(bad, i), char32_t(0xE2));
+  EXPECT_EQ(i, 1u);
+  EXPECT_EQ(utf8_char_count(bad), 2u);
+}
+
+}  // namespace
+}  // namespace qd
