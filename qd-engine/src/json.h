@@ -1,0 +1,189 @@
+// json.h: the engine's JSON values, reader and compact writer. Numbers keep
+// their decimal text exactly as read or made, objects keep their members in
+// document order.
+//
+//   JsonParseResult r = json_parse(R"({"b": 2.50, "a": [1e400, null]})");
+//   if (!r.ok()) return r.error();              // "... at line 1 column 7"
+//   const JsonValue* b = r->find("b");          // *b->as_number_text() == "2.50"
+//   std::string text = json_write(*r);          // {"b":2.50,"a":[1e400,null]}
+//
+// The value type, the reader and the writer are our own: no JSON value type
+// packaged in Debian 12 keeps a number's text (nlohmann-json, jsoncpp and
+// Boost.JSON hold int64, uint64 or double; RapidJSON's DOM turns it into a
+// string), and the engine must give numbers back exactly as written.
+//
+// Nesting: the reader refuses documents nested deeper than kJsonMaxDepth, so
+// every recursion over a parsed value is bounded. Values built by code are
+// assumed to be as shallow as the documents the engine reads and writes; the
+// writer, copies, comparison and destruction recurse over them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qd {
+
+// The deepest nesting of arrays and objects that json_parse accepts.
+inline constexpr int kJsonMaxDepth = 256;
+
+// Declared order is the order of the alternatives in JsonValue.
+enum class JsonKind : uint8_t { Null, Bool, Number, String, Array, Object };
+
+class JsonValue;
+struct JsonMember;
+using JsonArray = std::vector<JsonValue>;
+
+// An object: its members in document (or insertion) order.
+struct JsonObject {
+  std::vector<JsonMember> members;
+  // Set by the reader when a member name occurred more than once: the name
+  // kept its first place and took the last value. Readers of documents in
+  // which names must be unique refuse such objects.
+  bool repeated_names = false;
+
+  // The value of the first member with this name, or nullptr.
+  const JsonValue* find(std::string_view name) const;
+  JsonValue* find(std::string_view name);
+  // Replaces the value of the member with this name in its place, or appends
+  // a new member. Does not touch repeated_names.
+  void set(std::string name, JsonValue value);
+  // Appends a member without looking for the name.
+  void append(std::string name, JsonValue value);
+
+  size_t size() const { return members.size(); }
+  bool empty() const { return members.empty(); }
+
+  friend bool operator==(const JsonObject& a, const JsonObject& b);
+};
+
+class JsonValue {
+ public:
+  JsonValue() noexcept = default;  // null
+  JsonValue(std::nullptr_t) noexcept {}
+  JsonValue(bool b) : v_(b) {}
+  // Any integer type but bool: the number in plain decimal.
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  JsonValue(T n) : v_(Number{integer_text(n)}) {}
+  // A double in the float text form (0.1, 3.0, 0.00001, 1e-6, 1e+16); null
+  // when not finite.
+  JsonValue(double x);
+  JsonValue(std::string s) : v_(std::move(s)) {}
+  JsonValue(std::string_view s) : v_(std::string(s)) {}
+  JsonValue(const char* s) : v_(std::string(s)) {}
+  JsonValue(JsonArray a) : v_(std::move(a)) {}
+  JsonValue(JsonObject o) : v_(std::move(o)) {}
+
+  // A number holding this text, when the text is a JSON number (optional
+  // minus, integer part without leading zeros, optional fraction and
+  // exponent); nullopt otherwise. The text is kept as given: "2.50", "1e400".
+  static std::optional<JsonValue> number_from_text(std::string_view text);
+
+  JsonKind kind() const { return static_cast<JsonKind>(v_.index()); }
+  bool is_null() const { return kind() == JsonKind::Null; }
+  bool is_bool() const { return kind() == JsonKind::Bool; }
+  bool is_number() const { return kind() == JsonKind::Number; }
+  bool is_string() const { return kind() == JsonKind::String; }
+  bool is_array() const { return kind() == JsonKind::Array; }
+  bool is_object() const { return kind() == JsonKind::Object; }
+
+  // Each accessor gives nullptr when the value is of another kind.
+  const bool* as_bool() const { return std::get_if<bool>(&v_); }
+  const std::string* as_number_text() const;
+  const std::string* as_string() const { return std::get_if<std::string>(&v_); }
+  const JsonArray* as_array() const { return std::get_if<JsonArray>(&v_); }
+  JsonArray* as_array() { return std::get_if<JsonArray>(&v_); }
+  const JsonObject* as_object() const { return std::get_if<JsonObject>(&v_); }
+  JsonObject* as_object() { return std::get_if<JsonObject>(&v_); }
+
+  // The value of the object's first member with this name; nullptr when the
+  // value is not an object or has no such member.
+  const JsonValue* find(std::string_view name) const;
+
+  friend bool operator==(const JsonValue& a, const JsonValue& b);
+
+ private:
+  friend class JsonReader;
+  // Only number_from_text, the integer and double constructors and the
+  // reader make numbers, so every stored text is a valid JSON number.
+  struct Number {
+    std::string text;
+    bool operator==(const Number&) const = default;
+  };
+  explicit JsonValue(Number n) : v_(std::move(n)) {}
+
+  template <std::integral T>
+  static std::string integer_text(T n) {
+    if constexpr (std::is_signed_v<T>) {
+      return integer_text_signed(static_cast<long long>(n));
+    } else {
+      return integer_text_unsigned(static_cast<unsigned long long>(n));
+    }
+  }
+  static std::string integer_text_signed(long long n);
+  static std::string integer_text_unsigned(unsigned long long n);
+
+  std::variant<std::monostate, bool, Number, std::string, JsonArray, JsonObject> v_;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
+
+  friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
+};
+
+// Where and why a text is not JSON. line and column count from 1: lines are
+// ended by line feeds, and the column counts characters (Unicode scalar
+// values, not bytes) from the start of the line up to the fault. Both are 0
+// when the fault has no position (memory ran out).
+struct JsonParseError {
+  std::string message;  // "{} at line {} column {}", or the bare fault
+  size_t line = 0;
+  size_t column = 0;
+};
+
+class [[nodiscard]] JsonParseResult {
+ public:
+  JsonParseResult(JsonValue value) : v_(std::in_place_index<0>, std::move(value)) {}
+  JsonParseResult(JsonParseError error) : v_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return v_.index() == 0; }
+  JsonValue& operator*() & { return std::get<0>(v_); }
+  const JsonValue& operator*() const& { return std::get<0>(v_); }
+  JsonValue&& operator*() && { return std::get<0>(std::move(v_)); }
+  JsonValue* operator->() { return &std::get<0>(v_); }
+  const JsonValue* operator->() const { return &std::get<0>(v_); }
+  // The full message, e.g. "expected ':' at line 3 column 12".
+  const std::string& error() const { return std::get<1>(v_).message; }
+  const JsonParseError& error_detail() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<JsonValue, JsonParseError> v_;
+};
+
+// Reads one JSON text (RFC 8259) holding exactly one value, with only tab,
+// line feed, carriage return and space around it. The text must be valid
+// UTF-8; \u escapes (surrogate pairs too) become UTF-8, and an escape of a
+// lone surrogate is refused. Numbers keep their text; a repeated member name
+// keeps its first place, takes the later value and sets the object's
+// repeated_names. Never throws.
+JsonParseResult json_parse(std::string_view text);
+
+// The compact text of a value: no blanks; numbers by their stored text;
+// strings escape only the quote, the backslash and the control characters
+// below U+0020 (\b \f \n \r \t, else \u00XX); bytes of a string that are not
+// valid UTF-8 are written as U+FFFD so that the output is always JSON. Gives
+// the empty text only when memory runs out. Never throws.
+std::string json_write(const JsonValue& value);
+
+// Whether a text is a JSON number by the grammar of number_from_text.
+bool json_is_number_text(std::string_view text);
+
+}  // namespace qd
