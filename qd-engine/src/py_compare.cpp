@@ -321,6 +321,16 @@ PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
     }
     return false;
   }
+  // Lists, tuples and sets are scanned in place: equality only reads.
+  if (container.is(PyTag::List)) {
+    PySharedBorrow b(container.list().borrow);
+    return contains_eq(container.list().items, item);
+  }
+  if (container.is(PyTag::Set)) {
+    PySharedBorrow b(container.set().borrow);
+    return contains_eq(container.set().items, item);
+  }
+  if (container.is(PyTag::Tuple)) return contains_eq(container.tuple().items, item);
   QD_TRY(PyValues items, py_iterate(container));
   return contains_eq(items, item);
 }
