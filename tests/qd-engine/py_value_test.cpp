@@ -1,0 +1,153 @@
+// Runtime values: truth, iteration, for-loops, in-place addition, sharing and
+// the diagnostic text of errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "py.h"
+#include "py_ops.h"
+#include "py_text.h"
+
+namespace qd {
+namespace {
+
+PyValue I(int64_t i) { return PyValue::from_int(i); }
+PyValue F(double f) { return PyValue::from_float(f); }
+PyValue S(const char* s) { return py_str_new(s); }
+
+TEST(PyValueTruth, FollowsPythonForEveryKind) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    PyValue v;
+    bool truthy;
+  };
+  const std::vector<Case> cases = {
+      {"None", PyValue::none(), false},
+      {"False", PyValue::from_bool(false), false},
+      {"True", PyValue::from_bool(true), true},
+      {"0", I(0), false},
+      {"-3", I(-3), true},
+      {"0.0", F(0.0), false},
+      {"-0.0", F(-0.0), false},
+      {"nan", F(nan), true},
+      {"0j", PyValue::from_complex(0, 0), false},
+      {"complex(0, nan)", PyValue::from_complex(0, nan), true},
+      {"complex(nan, 0)", PyValue::from_complex(nan, 0), true},
+      {"Fraction(0, 1)", py_fraction_new(mpq_class(0)), false},
+      {"Fraction(1, 3)", py_fraction_new(mpq_class(1, 3)), true},
+      {"''", S(""), false},
+      {"'a'", S("a"), true},
+      {"[]", py_list_new({}), false},
+      {"[0]", py_list_new({I(0)}), true},
+      {"()", py_tuple_new({}), false},
+      {"{}", py_dict_new({}), false},
+      {"set()", py_set_new({}), false},
+      {"2**70", py_int_from_bigint(mpz_class(1) << 70), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(py_truthy(c.v), c.truthy) << c.what;
+}
+
+TEST(PyValueSharing, ContainersAreChangedInPlaceForEveryHolder) {
+  PyValue a = py_list_new({I(1)});
+  PyValue b = a;  // b = a
+  ASSERT_TRUE(py_iadd(b, py_list_new({I(2)})).ok());
+  EXPECT_EQ(py_repr(a), "[1, 2]");
+  EXPECT_TRUE(py_is(a, b));
+  // Copying a str shares its payload; equal texts made apart are not the same object.
+  PyValue s = S("x"), t = s;
+  EXPECT_TRUE(py_is(s, t));
+  EXPECT_FALSE(py_is(s, S("x")));
+}
+
+TEST(PyValueIteration, YieldsPythonItems) {
+  auto items = py_iterate(S("aé€𝄞"));
+  ASSERT_TRUE(items.ok());
+  ASSERT_EQ(items->size(), 4u);
+  EXPECT_EQ((*items)[1].str(), "é");
+  EXPECT_EQ((*items)[3].str(), "𝄞");
+
+  PyValue d = py_dict_new({{S("b"), I(1)}, {S("a"), I(2)}});
+  auto keys = py_iterate(d);
+  ASSERT_TRUE(keys.ok());
+  EXPECT_EQ(py_repr(py_list_new(*keys)), "['b', 'a']");
+
+  for (PyValue v : {PyValue::none(), I(1), F(1.0), PyValue::from_complex(1, 1),
+                    py_fraction_new(mpq_class(1, 2)), py_function_new(nullptr)}) {
+    auto r = py_iterate(v);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), py_type_error_new("object is not iterable"));
+    EXPECT_FALSE(py_iter_new(v).ok());
+  }
+}
+
+TEST(PyValueForLoop, ListIsLiveOtherKindsAreSnapshots) {
+  // Appending to a list while looping over it visits the new items.
+  PyValue l = py_list_new({I(1), I(2)});
+  auto it = py_iter_new(l);
+  ASSERT_TRUE(it.ok());
+  std::vector<int64_t> seen;
+  while (auto v = py_iter_next(*it)) {
+    seen.push_back(v->as_int());
+    if (v->as_int() < 4) {
+      ASSERT_TRUE(py_iadd(l, py_list_new({I(v->as_int() + 2)})).ok());
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+
+  // A dict grown during the loop: only the keys present at the start.
+  PyValue d = py_dict_new({{I(1), I(1)}});
+  auto dit = py_iter_new(d);
+  ASSERT_TRUE(dit.ok());
+  ASSERT_TRUE(py_setitem(d, I(2), I(2)).ok());
+  int n = 0;
+  while (py_iter_next(*dit)) ++n;
+  EXPECT_EQ(n, 1);
+}
+
+TEST(PyValueInPlaceAdd, ExtendsListsAndOtherwiseAdds) {
+  PyValue l = py_list_new({I(1), I(2), I(3)});
+  ASSERT_TRUE(py_iadd(l, l).ok());  // a list extended by itself doubles
+  EXPECT_EQ(py_repr(l), "[1, 2, 3, 1, 2, 3]");
+
+  PyValue m = py_list_new({});
+  auto r = py_iadd(m, py_tuple_new({I(1), I(2)}));
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(py_is(*r, m));
+  EXPECT_EQ(py_repr(m), "[1, 2]");
+
+  auto bad = py_iadd(m, S("ab"));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), py_unsupported_operand("+"));
+  EXPECT_EQ(py_repr(m), "[1, 2]");
+
+  // An immutable left operand gives a new value.
+  PyValue t = py_tuple_new({I(1)});
+  auto t2 = py_iadd(t, py_tuple_new({I(2)}));
+  ASSERT_TRUE(t2.ok());
+  EXPECT_EQ(py_repr(t), "(1,)");
+  EXPECT_EQ(py_repr(*t2), "(1, 2)");
+}
+
+TEST(PyValueErrors, DebugTextShowsKindAndQuotedMessage) {
+  EXPECT_EQ(py_error_debug(py_key_error("'k'")), "Key(\"'k'\")");
+  EXPECT_EQ(py_error_debug(py_index_error()), "Index");
+  EXPECT_EQ(py_error_debug(py_zero_division()), "ZeroDivision");
+  EXPECT_EQ(py_error_debug(py_value_error("a \"b\"\n")), "Value(\"a \\\"b\\\"\\n\")");
+  EXPECT_EQ(py_error_debug(py_unsupported("work limit")), "Unsupported(\"work limit\")");
+}
+
+TEST(PyValueIntegers, LeaveAndReenterTheSixtyFourBitRange) {
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  auto up = py_add(I(max), I(1));
+  ASSERT_TRUE(up.ok());
+  EXPECT_EQ(up->tag(), PyTag::BigInt);
+  auto down = py_sub(*up, I(1));
+  ASSERT_TRUE(down.ok());
+  EXPECT_EQ(down->tag(), PyTag::Int);
+  EXPECT_EQ(down->as_int(), max);
+}
+
+}  // namespace
+}  // namespace qd
