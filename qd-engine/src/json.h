@@ -56,8 +56,8 @@ struct JsonObject {
   // Appends a member without looking for the name.
   void append(std::string name, JsonValue value);
 
-  size_t size() const { return members.size(); }
-  bool empty() const { return members.empty(); }
+  size_t size() const;
+  bool empty() const;
 
   friend bool operator==(const JsonObject& a, const JsonObject& b);
 };
@@ -65,20 +65,20 @@ struct JsonObject {
 class JsonValue {
  public:
   JsonValue() noexcept = default;  // null
-  JsonValue(std::nullptr_t) noexcept {}
-  JsonValue(bool b) : v_(b) {}
+  JsonValue(std::nullptr_t) noexcept;
+  JsonValue(bool b);
   // Any integer type but bool: the number in plain decimal.
   template <std::integral T>
     requires(!std::same_as<T, bool>)
-  JsonValue(T n) : v_(Number{integer_text(n)}) {}
+  JsonValue(T n);
   // A double in the float text form (0.1, 3.0, 0.00001, 1e-6, 1e+16); null
   // when not finite.
   JsonValue(double x);
-  JsonValue(std::string s) : v_(std::move(s)) {}
-  JsonValue(std::string_view s) : v_(std::string(s)) {}
-  JsonValue(const char* s) : v_(std::string(s)) {}
-  JsonValue(JsonArray a) : v_(std::move(a)) {}
-  JsonValue(JsonObject o) : v_(std::move(o)) {}
+  JsonValue(std::string s);
+  JsonValue(std::string_view s);
+  JsonValue(const char* s);
+  JsonValue(JsonArray a);
+  JsonValue(JsonObject o);
 
   // A number holding this text, when the text is a JSON number (optional
   // minus, integer part without leading zeros, optional fraction and
@@ -116,7 +116,7 @@ class JsonValue {
     std::string text;
     bool operator==(const Number&) const = default;
   };
-  explicit JsonValue(Number n) : v_(std::move(n)) {}
+  explicit JsonValue(Number n);
 
   template <std::integral T>
   static std::string integer_text(T n) {
@@ -138,6 +138,22 @@ struct JsonMember {
 
   friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
 };
+
+// Defined here, where JsonMember is complete: building or destroying a
+// variant that may hold a JsonObject needs the member type.
+inline size_t JsonObject::size() const { return members.size(); }
+inline bool JsonObject::empty() const { return members.empty(); }
+inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
+inline JsonValue::JsonValue(bool b) : v_(b) {}
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+JsonValue::JsonValue(T n) : v_(Number{integer_text(n)}) {}
+inline JsonValue::JsonValue(std::string s) : v_(std::move(s)) {}
+inline JsonValue::JsonValue(std::string_view s) : v_(std::string(s)) {}
+inline JsonValue::JsonValue(const char* s) : v_(std::string(s)) {}
+inline JsonValue::JsonValue(JsonArray a) : v_(std::move(a)) {}
+inline JsonValue::JsonValue(JsonObject o) : v_(std::move(o)) {}
+inline JsonValue::JsonValue(Number n) : v_(std::move(n)) {}
 
 // Where and why a text is not JSON. line and column count from 1: lines are
 // ended by line feeds, and the column counts characters (Unicode scalar
