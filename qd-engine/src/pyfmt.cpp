@@ -412,8 +412,9 @@ std::optional<FormatSpec> pyfmt_parse_spec(std::string_view s) {
 
 std::string pyfmt_pad(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                       std::string_view body, char default_align) {
-  const size_t n = utf8_char_count(sign) + utf8_char_count(prefix) + utf8_char_count(body);
   std::string out;
+  // Counting characters walks the text; most specs have no width at all.
+  const size_t n = spec.width == 0 ? 0 : utf8_char_count(sign) + utf8_char_count(prefix) + utf8_char_count(body);
   if (spec.width <= n) {
     out.reserve(sign.size() + prefix.size() + body.size());
     out.append(sign).append(prefix).append(body);
@@ -471,14 +472,15 @@ PyResult<std::optional<std::string>> pyfmt_int(int64_t value, std::string_view s
 }
 
 PyResult<std::optional<std::string>> pyfmt_int(const mpz_class& value, std::string_view spec) {
-  if (mpz_fits_slong_p(value.get_mpz_t()) && sizeof(long) == sizeof(int64_t)) {
+  if (mpz_fits_slong_p(value.get_mpz_t())) {  // a long always fits in 64 bits
     return pyfmt_int(static_cast<int64_t>(value.get_si()), spec);
   }
   const std::optional<FormatSpec> f = pyfmt_parse_spec(spec);
   if (!f) return std::optional<std::string>();
   const IntPresentation p = int_presentation(f->type);
   if (p == IntPresentation::None) return std::optional<std::string>();
-  if (p == IntPresentation::Char) return format_char(*f, false, 0);  // beyond 64 bits
+  // Beyond the range of a long, so far beyond the last code point.
+  if (p == IntPresentation::Char) return format_char(*f, false, 0);
   QD_CHECK(check_int_spec(*f, p));
   try {
     const mpz_class magnitude = abs(value);

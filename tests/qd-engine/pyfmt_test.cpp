@@ -290,6 +290,23 @@ TEST(PyFmtInt, BigIntegers) {
   EXPECT_EQ(nines->substr(0, 6), "9,999,");
 }
 
+TEST(PyFmtInt, NoIntegerPresentation) {
+  // The GMP entry point takes values of any size, small ones included.
+  for (const mpz_class& v : {mpz_class(5), mpz_class("18446744073709551616")}) {
+    for (const char* spec : {".2f", "e", "%", "G", "s", "abc", ".", "\xC3\xA9"}) {
+      PyResult<std::optional<std::string>> r = pyfmt_int(v, spec);
+      ASSERT_TRUE(r.ok()) << spec;
+      EXPECT_FALSE(*r) << spec << " gave " << **r;
+    }
+  }
+  PyResult<std::optional<std::string>> a = pyfmt_int(mpz_class(65), "^3c");
+  ASSERT_TRUE(a.ok() && *a);
+  EXPECT_EQ(**a, " A ");
+  PyResult<std::optional<std::string>> neg = pyfmt_int(mpz_class(-65), "#x");
+  ASSERT_TRUE(neg.ok() && *neg);
+  EXPECT_EQ(**neg, "-0x41");
+}
+
 TEST(PyFmtInt, Errors) {
   const std::string limit =
       "Exceeds the limit (4300 digits) for integer string conversion; "
