@@ -37,6 +37,15 @@ enum class JsonKind : uint8_t { Null, Bool, Number, String, Array, Object };
 
 class JsonValue;
 struct JsonMember;
+
+// The integer types that make JSON numbers; a char or a bool is no number.
+template <class T>
+concept JsonPlainInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+    !std::same_as<T, signed char> && !std::same_as<T, unsigned char> &&
+    !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+    !std::same_as<T, wchar_t>;
+
 using JsonArray = std::vector<JsonValue>;
 
 // An object: its members in document (or insertion) order.
@@ -53,7 +62,8 @@ struct JsonObject {
   // Replaces the value of the member with this name in its place, or appends
   // a new member. Does not touch repeated_names.
   void set(std::string name, JsonValue value);
-  // Appends a member without looking for the name.
+  // Appends a member without looking for the name (for a name known to be
+  // new, or on purpose to build a document with a repeat).
   void append(std::string name, JsonValue value);
 
   size_t size() const;
@@ -67,9 +77,10 @@ class JsonValue {
   JsonValue() noexcept = default;  // null
   JsonValue(std::nullptr_t) noexcept;
   JsonValue(bool b);
-  // Any integer type but bool: the number in plain decimal.
+  // Any integer type but bool and the character types: the number in plain
+  // decimal.
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
+    requires(JsonPlainInteger<T>)
   JsonValue(T n);
   // A double in the float text form (0.1, 3.0, 0.00001, 1e-6, 1e+16); null
   // when not finite.
@@ -146,7 +157,7 @@ inline bool JsonObject::empty() const { return members.empty(); }
 inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
 inline JsonValue::JsonValue(bool b) : v_(b) {}
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
+  requires(JsonPlainInteger<T>)
 JsonValue::JsonValue(T n) : v_(Number{integer_text(n)}) {}
 inline JsonValue::JsonValue(std::string s) : v_(std::move(s)) {}
 inline JsonValue::JsonValue(std::string_view s) : v_(std::string(s)) {}
