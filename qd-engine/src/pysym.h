@@ -63,7 +63,7 @@ void sym_free_symbols(const PyValue& expr, std::vector<std::string>& names);
 // False only for the rational 0.
 bool sym_truthy(const PyValue& expr);
 bool sym_expr_eq(const PyValue& x, const PyValue& y);
-// The exact Expr of a number or an Expr (Part of equality); nullopt if none.
+// The exact Expr of a number or an Expr (used by equality); nullopt if none.
 std::optional<PyValue> py_exact_expr(const PyValue& v);
 // A rational Expr as an exact rational; nullopt for any other Expr.
 std::optional<mpq_class> sym_rational_value(const PyValue& expr);
