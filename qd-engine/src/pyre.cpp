@@ -181,7 +181,7 @@ void pyre_cache_insert(std::string_view pattern, uint32_t flags, const PyValue& 
 bool is_lead_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // Characters before a byte offset (texts are valid UTF-8).
-int64_t char_index(const std::string& text, size_t byte) {
+int64_t char_index(std::string_view text, size_t byte) {
   int64_t n = 0;
   for (size_t i = 0; i < byte; ++i) n += is_lead_byte(text[i]);
   return n;
@@ -245,8 +245,7 @@ void copy_spans(pcre2_match_data* data, uint32_t groups, PyreSpan* out) {
 }
 
 PyMatchObj* new_match(const PyPatternObj& p, const PyValue& text) {
-  auto* m = new PyMatchObj();
-  m->spans.resize(size_t(p.groups) + 1);
+  auto* m = new PyMatchObj(size_t(p.groups) + 1);
   m->group_names = p.group_names;
   m->text = text;
   m->text_length = text.str().size();
@@ -433,7 +432,7 @@ PyValue pyre_match_record_new(const PyPatternObj& p, const PyValue& text,
                               std::span<const PyreSpan> capture) {
   PyMatchObj* m = new_match(p, text);
   PyValue value = PyValue::adopt(PyTag::Match, m);
-  std::copy(capture.begin(), capture.end(), m->spans.begin());
+  std::copy(capture.begin(), capture.end(), m->spans.data());
   return value;
 }
 
@@ -446,7 +445,7 @@ std::string pyre_match_repr(const PyValue& match) {
   const std::string& t = m.subject();
   const PyreSpan s = m.spans[0];
   const int64_t start = char_index(t, s.start);
-  const int64_t end = start + char_index(t.substr(s.start, s.end - s.start), s.end - s.start);
+  const int64_t end = start + char_index(std::string_view(t).substr(s.start), s.end - s.start);
   return "<re.Match object; span=(" + std::to_string(start) + ", " + std::to_string(end) +
          "), match=" + py_str_repr(std::string_view(t).substr(s.start, s.end - s.start)) + ">";
 }
@@ -488,7 +487,7 @@ PyResult<PyValue> pyre_match_method(const PyValue& match, std::string_view name,
     int64_t start = -1, end = -1;
     if (s.matched()) {
       start = char_index(m.subject(), s.start);
-      end = start + char_index(m.subject().substr(s.start, s.end - s.start), s.end - s.start);
+      end = start + char_index(std::string_view(m.subject()).substr(s.start), s.end - s.start);
     }
     if (is_start) return PyValue::from_int(start);
     if (is_end) return PyValue::from_int(end);

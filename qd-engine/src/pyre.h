@@ -57,10 +57,31 @@ struct PyPatternObj : PyObj {
   uint32_t groups = 0;  // capturing groups, not counting the whole match
 };
 
+// A fixed number of spans, held inline up to a few groups so that a Match
+// costs one allocation.
+class PyreSpanArray {
+ public:
+  explicit PyreSpanArray(size_t n) : size_(n) {
+    if (n > kInline) heap_ = std::make_unique<PyreSpan[]>(n);
+  }
+  size_t size() const { return size_; }
+  PyreSpan* data() { return heap_ ? heap_.get() : inline_; }
+  const PyreSpan* data() const { return heap_ ? heap_.get() : inline_; }
+  PyreSpan& operator[](size_t i) { return data()[i]; }
+  const PyreSpan& operator[](size_t i) const { return data()[i]; }
+
+ private:
+  static constexpr size_t kInline = 4;
+  size_t size_;
+  PyreSpan inline_[kInline];
+  std::unique_ptr<PyreSpan[]> heap_;
+};
+
 // The payload of a re.Match value: spans of groups 0..groups in bytes, and
 // the subject shared, not copied.
 struct PyMatchObj : PyObj {
-  std::vector<PyreSpan> spans;
+  explicit PyMatchObj(size_t span_count) : spans(span_count) {}
+  PyreSpanArray spans;
   std::shared_ptr<const PyreGroupNames> group_names;
   PyValue text;  // the subject str
   size_t text_length = 0;

@@ -195,7 +195,8 @@ class Translator {
     if (close == std::string_view::npos) return re_error("missing }");
     const std::string name(p_.substr(i_ + 1, close - i_ - 1));
     if (name.empty()) return re_error("missing character name");
-    const std::optional<uint32_t> cp = char_from_name(name);
+    const std::optional<uint32_t> cp = name.find('\0') == std::string::npos
+                                           ? char_from_name(name) : std::nullopt;
     if (!cp) return re_error("undefined character name '" + name + "'");
     i_ = close + 1;
     write_code_point(out_, *cp);
