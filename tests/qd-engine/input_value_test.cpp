@@ -1,0 +1,153 @@
+#include "input_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qd {
+namespace {
+
+JsonValue parse(std::string_view text) {
+  JsonParseResult r = json_parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? std::move(*r) : JsonValue();
+}
+
+TEST(InputValueTest, StrictInt64) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> want;
+  };
+  const std::vector<Case> cases = {
+      {"0", 0},
+      {"-0", 0},
+      {"+7", 7},
+      {"007", 7},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1_000", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_strict_int64(c.text), c.want) << c.text;
+}
+
+TEST(InputValueTest, FromJsonNumbers) {
+  struct Case {
+    const char* json;
+    InputValue want;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"3", InputValue::from_int(3)},
+      {"-0", InputValue::from_int(0)},
+      {"9223372036854775807", InputValue::from_int(9223372036854775807)},
+      {"-9223372036854775808", InputValue::from_int(std::numeric_limits<int64_t>::min())},
+      {"9223372036854775808", InputValue::from_float(9.223372036854776e18)},
+      {"3.0", InputValue::from_float(3.0)},
+      {"2.50", InputValue::from_float(2.5)},
+      {"1e3", InputValue::from_float(1000.0)},
+      {"-0.0", InputValue::from_float(-0.0)},
+      {"1e400", InputValue::from_float(nan)},
+      {"-1e400", InputValue::from_float(nan)},
+      {"1e-400", InputValue::from_float(0.0)},
+  };
+  for (const Case& c : cases) {
+    const InputValue got = input_value_from_json(parse(c.json));
+    EXPECT_EQ(got, c.want) << c.json << " -> " << input_value_repr(got);
+  }
+  // -0.0 keeps its sign: a Float, not Int 0.
+  EXPECT_TRUE(std::signbit(*input_value_from_json(parse("-0.0")).as_float()));
+}
+
+TEST(InputValueTest, FromJsonOtherKinds) {
+  // A JSON string of digits stays text: the readers decide later.
+  EXPECT_EQ(input_value_from_json(parse(R"("12")")), InputValue::from_text("12"));
+  for (const char* json : {"null", "true", "false", "[1, 2]", R"({"a": 1})", "[]"}) {
+    const InputValue v = input_value_from_json(parse(json));
+    ASSERT_TRUE(v.is_json()) << json;
+    EXPECT_EQ(*v.as_json(), parse(json)) << json;
+  }
+}
+
+TEST(InputValueTest, JsonRepr) {
+  struct Case {
+    const char* json;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {"null", "None"},
+      {"true", "True"},
+      {"false", "False"},
+      {"3", "3"},
+      {"-0", "0"},
+      {"2.50", "2.5"},
+      {"1e3", "1000.0"},
+      {"1e16", "1e+16"},
+      {"1e400", "nan"},
+      {"9223372036854775808", "9.223372036854776e+18"},
+      {R"("abc")", "'abc'"},
+      {R"("it's")", "\"it's\""},
+      {R"("a\nb")", "'a\\nb'"},
+      {"[]", "[]"},
+      {"{}", "{}"},
+      {R"(["A", "B", 4])", "['A', 'B', 4]"},
+      {R"({"b": 1, "a": [true, null]})", "{'b': 1, 'a': [True, None]}"},
+      {R"([[1, 2.5], {"k": {}}])", "[[1, 2.5], {'k': {}}]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_value_repr(parse(c.json)), c.want) << c.json;
+}
+
+TEST(InputValueTest, ReprAndText) {
+  struct Case {
+    InputValue value;
+    const char* repr;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {InputValue::from_text("abc"), "'abc'", "abc"},
+      {InputValue::from_text(" a b "), "' a b '", " a b "},
+      {InputValue::from_text("it's"), "\"it's\"", "it's"},
+      {InputValue::from_text(""), "''", ""},
+      {InputValue::from_int(-42), "-42", "-42"},
+      {InputValue::from_float(2.0), "2.0", "2.0"},
+      {InputValue::from_float(std::nan("")), "nan", "nan"},
+      {InputValue::from_float(1e-5), "1e-05", "1e-05"},
+      {InputValue::wrap_json(true), "True", "True"},
+      {InputValue::wrap_json(JsonValue("x")), "'x'", "'x'"},
+      {InputValue::wrap_json(parse(R"(["A", 2])")), "['A', 2]", "['A', 2]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(input_value_repr(c.value), c.repr);
+    EXPECT_EQ(input_value_text(c.value), c.text);
+  }
+  const std::vector<InputValue> list = {InputValue::from_text("A"), InputValue::from_int(2),
+                                        InputValue::from_float(0.5)};
+  EXPECT_EQ(input_values_repr(list), "['A', 2, 0.5]");
+  EXPECT_EQ(input_values_repr({}), "[]");
+}
+
+TEST(InputValueTest, CopiesAreDeepAndEqual) {
+  InputValue a = InputValue::wrap_json(parse(R"({"k": [1, 2]})"));
+  InputValue b = a;
+  EXPECT_EQ(a, b);
+  a = InputValue::from_int(1);
+  EXPECT_EQ(input_value_repr(b), "{'k': [1, 2]}");
+  // Kinds differ even where the numbers agree.
+  EXPECT_FALSE(InputValue::from_int(1) == InputValue::from_float(1.0));
+  EXPECT_FALSE(InputValue::from_text("1") == InputValue::from_int(1));
+  const InputItem item{"x", InputValue::from_float(std::nan(""))};
+  EXPECT_EQ(item, InputItem(item));
+}
+
+}  // namespace
+}  // namespace qd
