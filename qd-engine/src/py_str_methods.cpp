@@ -7,8 +7,8 @@
 // isdigit accepts ASCII digits only; title capitalises only after a space;
 // an empty separator or pattern matches at every character boundary; an empty
 // fill is a space; U+001C..U+001F are not white space.
+#include <unicode/casemap.h>
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <cstring>
@@ -60,86 +60,127 @@ size_t char_len_at(std::string_view s, size_t i) {
   return j - i;
 }
 
-// First occurrence of `needle` at or after byte `from`; npos when none. glibc's
-// memmem falls back to the Two-Way algorithm, so a search is linear-time.
+// First occurrence of `needle` at or after byte `from`; npos when none.
+// Linear in the text: memchr for one byte, glibc's memmem (Two-Way when its
+// quick loop goes badly) for longer needles. A short remainder is scanned
+// directly, since memmem first clears a 256-entry shift table, which costs
+// more than the whole scan of a short text; that scan is bounded by the
+// remainder's length squared, which the cut-off bounds.
 size_t find_bytes(std::string_view hay, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
-  if (from >= hay.size()) return std::string_view::npos;
-  const void* p = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  if (p == nullptr) return std::string_view::npos;
-  return static_cast<size_t>(static_cast<const char*>(p) - hay.data());
+  if (from >= hay.size() || needle.size() > hay.size() - from) return std::string_view::npos;
+  const char* const base = hay.data();
+  const char* p = base + from;
+  const size_t rest = hay.size() - from;
+  if (rest <= 64) {
+    const size_t m = needle.size();
+    for (size_t i = from; i + m <= hay.size(); ++i) {
+      if (base[i] != needle[0]) continue;
+      size_t k = 1;
+      while (k < m && base[i + k] == needle[k]) ++k;
+      if (k == m) return i;
+    }
+    return std::string_view::npos;
+  }
+  if (needle.size() == 1) {
+    const void* hit = memchr(p, needle[0], rest);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(hit) - base);
+  }
+  const void* hit = memmem(p, rest, needle.data(), needle.size());
+  if (hit == nullptr) return std::string_view::npos;
+  return static_cast<size_t>(static_cast<const char*>(hit) - base);
 }
 
-PyValue new_str(std::string_view s) { return py_str_new(std::string(s)); }
+// Number of non-overlapping occurrences of a non-empty needle.
+size_t count_occurrences(std::string_view hay, std::string_view needle) {
+  size_t n = 0;
+  if (needle.size() == 1) {
+    const char c = needle[0];
+    for (char b : hay) n += b == c ? 1 : 0;
+    return n;
+  }
+  for (size_t h = find_bytes(hay, needle, 0); h != std::string_view::npos;
+       h = find_bytes(hay, needle, h + needle.size()))
+    ++n;
+  return n;
+}
+
+// A str value that takes over `text`.
+PyValue adopt_str(std::string text) {
+  return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text)));
+}
+
+// A new str holding a copy of `s`, copied once, straight into the payload.
+[[gnu::always_inline]] inline PyValue new_str(std::string_view s) {
+  PyStrObj* obj = new PyStrObj(std::string());
+  PyValue v = PyValue::adopt(PyTag::Str, obj);
+  obj->text.assign(s.data(), s.size());
+  return v;
+}
 
 PyError too_large() { return py_out_of_memory(); }
 
 // --- ICU --------------------------------------------------------------------
 
-using IcuCaseFn = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+using IcuCaseFn = int32_t (*)(const char*, uint32_t, const char*, int32_t, char*, int32_t,
+                              icu::Edits*, UErrorCode&);
+const IcuCaseFn kIcuUpper = &icu::CaseMap::utf8ToUpper;
+const IcuCaseFn kIcuLower = &icu::CaseMap::utf8ToLower;
 
-// The one place where an ICU status becomes a value: runs a case mapping in
-// the root locale, growing the buffer once when ICU asks for more room.
-PyResult<std::u16string> icu_case_map(IcuCaseFn fn, std::u16string_view src) {
-  // A full mapping makes at most three units of one; keep ICU's int32 lengths
+// The one place where an ICU status becomes a value: a full case mapping of
+// UTF-8 text in the root locale, growing the buffer once when ICU asks for
+// more room.
+PyResult<std::string> icu_case_map(IcuCaseFn fn, std::string_view src) {
+  // A full mapping makes at most three bytes of one; keep ICU's int32 lengths
   // from overflowing.
   if (src.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 3)) return too_large();
-  std::u16string out(src.size() + 8, u'\0');
+  std::string out(src.size() + 16, '\0');
   UErrorCode status = U_ZERO_ERROR;
-  int32_t n = fn(out.data(), static_cast<int32_t>(out.size()), src.data(),
-                 static_cast<int32_t>(src.size()), "", &status);
+  int32_t n = fn("", 0, src.data(), static_cast<int32_t>(src.size()), out.data(),
+                 static_cast<int32_t>(out.size()), nullptr, status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<size_t>(n), u'\0');
+    out.assign(static_cast<size_t>(n), '\0');
     status = U_ZERO_ERROR;
-    n = fn(out.data(), static_cast<int32_t>(out.size()), src.data(),
-           static_cast<int32_t>(src.size()), "", &status);
+    n = fn("", 0, src.data(), static_cast<int32_t>(src.size()), out.data(),
+           static_cast<int32_t>(out.size()), nullptr, status);
   }
   if (U_FAILURE(status)) return py_other_error(std::string("case mapping failed: ") + u_errorName(status));
   out.resize(static_cast<size_t>(n));
   return out;
 }
 
-std::u16string to_utf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const char32_t cp = utf8_next(s, i);
-    if (cp < 0x10000) {
-      out.push_back(static_cast<char16_t>(cp));
-    } else {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    }
-  }
-  return out;
+// ASCII case changes without branches, so that the loops vectorise.
+char ascii_upper(char c) {
+  return static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+}
+char ascii_lower(char c) {
+  return static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
 }
 
-void append_utf8(std::string& out, std::u16string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
+// Writes the ASCII case mapping of `src` over `dst` (of the same size);
+// false, with `dst` only partly right, when some byte is not ASCII.
+bool ascii_case_copy(std::string_view src, char* dst, bool upper) {
+  unsigned char acc = 0;
+  const size_t n = src.size();
+  if (upper) {
+    for (size_t i = 0; i < n; ++i) {
+      acc |= static_cast<unsigned char>(src[i]);
+      dst[i] = ascii_upper(src[i]);
     }
-    utf8_append(out, cp);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      acc |= static_cast<unsigned char>(src[i]);
+      dst[i] = ascii_lower(src[i]);
+    }
   }
+  return acc < 0x80;
 }
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-// Appends the full upper- or lower-case mapping of `s` to `out`.
-PyStatus append_case_mapped(std::string& out, std::string_view s, bool upper) {
-  if (is_ascii(s)) {
-    const size_t at = out.size();
-    out.append(s);
-    char* p = out.data() + at;
-    for (size_t i = 0; i < s.size(); ++i) p[i] = upper ? ascii_upper(p[i]) : ascii_lower(p[i]);
-    return PyOk{};
-  }
-  QD_TRY(std::u16string mapped, icu_case_map(upper ? u_strToUpper : u_strToLower, to_utf16(s)));
-  append_utf8(out, mapped);
-  return PyOk{};
+PyResult<std::string> case_mapped(std::string_view s, bool upper) {
+  std::string out(s.size(), '\0');
+  if (ascii_case_copy(s, out.data(), upper)) return out;
+  return icu_case_map(upper ? kIcuUpper : kIcuLower, s);
 }
 
 // One word of title(): the first character upper-cased, the rest lower-cased.
@@ -148,18 +189,17 @@ PyStatus append_case_mapped(std::string& out, std::string_view s, bool upper) {
 // has no context to depend on) is then swapped for its upper form.
 PyStatus append_title_word(std::string& out, std::string_view word) {
   if (word.empty()) return PyOk{};
-  const size_t first_len = char_len_at(word, 0);
   if (is_ascii(word)) {
     out.push_back(ascii_upper(word[0]));
     for (size_t i = 1; i < word.size(); ++i) out.push_back(ascii_lower(word[i]));
     return PyOk{};
   }
-  const std::u16string first16 = to_utf16(word.substr(0, first_len));
-  QD_TRY(std::u16string first_upper, icu_case_map(u_strToUpper, first16));
-  QD_TRY(std::u16string first_lower, icu_case_map(u_strToLower, first16));
-  QD_TRY(std::u16string lowered, icu_case_map(u_strToLower, to_utf16(word)));
-  append_utf8(out, first_upper);
-  append_utf8(out, std::u16string_view(lowered).substr(std::min(first_lower.size(), lowered.size())));
+  const std::string_view first = word.substr(0, char_len_at(word, 0));
+  QD_TRY(std::string first_upper, case_mapped(first, true));
+  QD_TRY(std::string first_lower, case_mapped(first, false));
+  QD_TRY(std::string lowered, case_mapped(word, false));
+  out.append(first_upper);
+  out.append(std::string_view(lowered).substr(std::min(first_lower.size(), lowered.size())));
   return PyOk{};
 }
 
@@ -199,10 +239,13 @@ PyResult<std::optional<size_t>> start_arg(std::string_view text, std::span<const
 // --- the methods ----------------------------------------------------------------
 
 PyResult<PyValue> str_case(std::string_view text, bool upper) {
-  std::string out;
-  out.reserve(text.size());
-  QD_CHECK(append_case_mapped(out, text, upper));
-  return py_str_new(std::move(out));
+  // Written straight into the new str's own buffer.
+  PyStrObj* obj = new PyStrObj(std::string());
+  PyValue out = PyValue::adopt(PyTag::Str, obj);
+  obj->text.resize(text.size());
+  if (ascii_case_copy(text, obj->text.data(), upper)) return out;
+  QD_TRY(obj->text, icu_case_map(upper ? kIcuUpper : kIcuLower, text));
+  return out;
 }
 
 PyResult<PyValue> str_title(std::string_view text) {
@@ -217,7 +260,7 @@ PyResult<PyValue> str_title(std::string_view text) {
     out.push_back(' ');
     begin = space + 1;
   }
-  return py_str_new(std::move(out));
+  return adopt_str(std::move(out));
 }
 
 enum class Side : uint8_t { Left = 1, Right = 2, Both = 3 };
@@ -273,20 +316,31 @@ PyResult<PyValue> str_strip(std::string_view text, std::span<const PyValue> args
   return new_str(strip_view(text, StripSet(chars), side));
 }
 
+// White_Space, answered inline for ASCII bytes; `i` moves past the character.
+bool white_space_at(std::string_view text, size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    ++i;
+    return b == ' ' || (b >= 0x09 && b <= 0x0D);
+  }
+  return is_white_space(utf8_next(text, i));
+}
+
 PyResult<PyValue> str_split(std::string_view text, std::span<const PyValue> args) {
   PyValues parts;
   if (args.empty()) {
     size_t i = 0;
     while (i < text.size()) {
       size_t next = i;
-      if (is_white_space(utf8_next(text, next))) {
+      if (white_space_at(text, next)) {
         i = next;
         continue;
       }
       const size_t start = i;
+      i = next;
       while (i < text.size()) {
         next = i;
-        if (is_white_space(utf8_next(text, next))) break;
+        if (white_space_at(text, next)) break;
         i = next;
       }
       parts.push_back(new_str(text.substr(start, i - start)));
@@ -306,6 +360,7 @@ PyResult<PyValue> str_split(std::string_view text, std::span<const PyValue> args
     parts.push_back(new_str({}));
     return py_list_new(std::move(parts));
   }
+  parts.reserve(count_occurrences(text, sep) + 1);
   size_t begin = 0;
   while (true) {
     const size_t hit = find_bytes(text, sep, begin);
@@ -332,13 +387,16 @@ PyResult<PyValue> str_join(std::string_view text, std::span<const PyValue> args)
     if (k != 0) out.append(text);
     out.append(items[k].str());
   }
-  return py_str_new(std::move(out));
+  return adopt_str(std::move(out));
 }
 
 PyResult<PyValue> str_replace(std::string_view text, std::span<const PyValue> args) {
   QD_TRY(std::string_view old_text, py_str_arg(args, 0));
   QD_TRY(std::string_view new_text, py_str_arg(args, 1));
-  std::string out;
+  // The result is built in the new str's own buffer.
+  PyStrObj* obj = new PyStrObj(std::string());
+  PyValue result = PyValue::adopt(PyTag::Str, obj);
+  std::string& out = obj->text;
   if (old_text.empty()) {
     // new before every character and once more at the end.
     const uint64_t n = count_chars(text);
@@ -351,30 +409,38 @@ PyResult<PyValue> str_replace(std::string_view text, std::span<const PyValue> ar
       i += len;
     }
     out.append(new_text);
-    return py_str_new(std::move(out));
+    return result;
   }
-  size_t hit = find_bytes(text, old_text, 0);
-  if (hit == std::string_view::npos) return new_str(text);
-  // Growth is bounded by the number of matches, at most size / old size.
-  if (new_text.size() > old_text.size() &&
-      text.size() / old_text.size() * (new_text.size() - old_text.size()) + text.size() >
-          kPyMaxContainerSize) {
-    size_t hits = 0;
-    for (size_t h = hit; h != std::string_view::npos; h = find_bytes(text, old_text, h + old_text.size()))
-      ++hits;
-    if (uint64_t(hits) * (new_text.size() - old_text.size()) + text.size() > kPyMaxContainerSize)
-      return too_large();
+  if (old_text.size() == 1 && new_text.size() == 1) {
+    // One ASCII character for another (T for U): a single pass.
+    const char from = old_text[0], to = new_text[0];
+    out.resize(text.size());
+    char* p = out.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = text[i] == from ? to : text[i];
+    return result;
   }
-  out.reserve(text.size());
+  if (old_text.size() == new_text.size()) {
+    // Same length: copy once and overwrite each match in place.
+    out.assign(text);
+    for (size_t h = find_bytes(text, old_text, 0); h != std::string_view::npos;
+         h = find_bytes(text, old_text, h + old_text.size()))
+      memcpy(out.data() + h, new_text.data(), new_text.size());
+    return result;
+  }
+  const size_t hits = count_occurrences(text, old_text);
+  const uint64_t size = uint64_t(text.size()) - uint64_t(hits) * old_text.size() +
+                        uint64_t(hits) * new_text.size();
+  if (size > kPyMaxContainerSize) return too_large();
+  out.reserve(static_cast<size_t>(size));
   size_t begin = 0;
-  while (hit != std::string_view::npos) {
-    out.append(text.substr(begin, hit - begin));
+  for (size_t h = find_bytes(text, old_text, 0); h != std::string_view::npos;
+       h = find_bytes(text, old_text, begin)) {
+    out.append(text.substr(begin, h - begin));
     out.append(new_text);
-    begin = hit + old_text.size();
-    hit = find_bytes(text, old_text, begin);
+    begin = h + old_text.size();
   }
   out.append(text.substr(begin));
-  return py_str_new(std::move(out));
+  return result;
 }
 
 enum class FindMode : uint8_t { Find, Index };
@@ -396,16 +462,7 @@ PyResult<PyValue> str_count(std::string_view text, std::span<const PyValue> args
   if (!from) return PyValue::from_int(0);
   const std::string_view part = text.substr(*from);
   if (sub.empty()) return PyValue::from_int(static_cast<int64_t>(count_chars(part)) + 1);
-  int64_t n = 0;
-  if (sub.size() == 1) {
-    const char c = sub[0];
-    for (char b : part) n += b == c ? 1 : 0;
-    return PyValue::from_int(n);
-  }
-  for (size_t h = find_bytes(part, sub, 0); h != std::string_view::npos;
-       h = find_bytes(part, sub, h + sub.size()))
-    ++n;
-  return PyValue::from_int(n);
+  return PyValue::from_int(static_cast<int64_t>(count_occurrences(part, sub)));
 }
 
 enum class Justify : uint8_t { Left, Right, Center };
@@ -435,7 +492,7 @@ PyResult<PyValue> str_justify(std::string_view text, std::span<const PyValue> ar
   for (uint64_t k = 0; k < left; ++k) out.append(fill);
   out.append(text);
   for (uint64_t k = left; k < pad; ++k) out.append(fill);
-  return py_str_new(std::move(out));
+  return adopt_str(std::move(out));
 }
 
 PyResult<PyValue> str_zfill(std::string_view text, std::span<const PyValue> args) {
@@ -451,7 +508,7 @@ PyResult<PyValue> str_zfill(std::string_view text, std::span<const PyValue> args
   out.append(text.substr(0, sign));
   out.append(static_cast<size_t>(pad), '0');
   out.append(text.substr(sign));
-  return py_str_new(std::move(out));
+  return adopt_str(std::move(out));
 }
 
 // All characters pass `test`; false for the empty text.
@@ -460,6 +517,15 @@ bool all_chars(std::string_view text, Test test) {
   if (text.empty()) return false;
   for (size_t i = 0; i < text.size();) {
     if (!test(utf8_next(text, i))) return false;
+  }
+  return true;
+}
+
+// Not empty, and ASCII digits only: '²' and other Unicode digits do not count.
+bool is_ascii_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
   }
   return true;
 }
@@ -476,51 +542,6 @@ bool cased_without(std::string_view text, Forbidden forbidden) {
   return alpha;
 }
 
-PyResult<PyValue> str_method(std::string_view text, std::string_view name,
-                             std::span<const PyValue> args) {
-  // Grouped by length so that a call compares the name with few candidates.
-  switch (name.size()) {
-    case 4:
-      if (name == "find") return str_find(text, args, FindMode::Find);
-      if (name == "join") return str_join(text, args);
-      break;
-    case 5:
-      if (name == "upper") return str_case(text, true);
-      if (name == "lower") return str_case(text, false);
-      if (name == "count") return str_count(text, args);
-      if (name == "split") return str_split(text, args);
-      if (name == "strip") return str_strip(text, args, Side::Both);
-      if (name == "index") return str_find(text, args, FindMode::Index);
-      if (name == "title") return str_title(text);
-      if (name == "ljust") return str_justify(text, args, Justify::Left);
-      if (name == "rjust") return str_justify(text, args, Justify::Right);
-      if (name == "zfill") return str_zfill(text, args);
-      break;
-    case 6:
-      if (name == "lstrip") return str_strip(text, args, Side::Left);
-      if (name == "rstrip") return str_strip(text, args, Side::Right);
-      if (name == "center") return str_justify(text, args, Justify::Center);
-      break;
-    case 7:
-      if (name == "replace") return str_replace(text, args);
-      if (name == "isdigit") {
-        if (text.empty()) return PyValue::from_bool(false);
-        for (char c : text) {
-          if (c < '0' || c > '9') return PyValue::from_bool(false);
-        }
-        return PyValue::from_bool(true);
-      }
-      if (name == "isascii") return PyValue::from_bool(is_ascii(text));
-      if (name == "isalpha") return PyValue::from_bool(all_chars(text, is_alphabetic));
-      if (name == "isupper") return PyValue::from_bool(cased_without(text, is_lowercase));
-      if (name == "islower") return PyValue::from_bool(cased_without(text, is_uppercase));
-      if (name == "isspace") return PyValue::from_bool(all_chars(text, is_white_space));
-      break;
-    default: break;
-  }
-  return py_unsupported("str." + std::string(name));
-}
-
 }  // namespace
 
 PyResult<std::string_view> py_str_arg(std::span<const PyValue> args, size_t index) {
@@ -531,8 +552,44 @@ PyResult<std::string_view> py_str_arg(std::span<const PyValue> args, size_t inde
 
 PyResult<PyValue> py_str_method(std::string_view text, std::string_view name,
                                 std::span<const PyValue> args) {
+  // The name is matched here and each method gets (text, args) in registers:
+  // a call costs a few tens of nanoseconds, so the hand-offs count.
   try {
-    return str_method(text, name, args);
+    // Grouped by length so that a call compares the name with few candidates.
+    switch (name.size()) {
+      case 4:
+        if (name == "find") return str_find(text, args, FindMode::Find);
+        if (name == "join") return str_join(text, args);
+        break;
+      case 5:
+        if (name == "upper") return str_case(text, true);
+        if (name == "lower") return str_case(text, false);
+        if (name == "count") return str_count(text, args);
+        if (name == "split") return str_split(text, args);
+        if (name == "strip") return str_strip(text, args, Side::Both);
+        if (name == "index") return str_find(text, args, FindMode::Index);
+        if (name == "title") return str_title(text);
+        if (name == "ljust") return str_justify(text, args, Justify::Left);
+        if (name == "rjust") return str_justify(text, args, Justify::Right);
+        if (name == "zfill") return str_zfill(text, args);
+        break;
+      case 6:
+        if (name == "lstrip") return str_strip(text, args, Side::Left);
+        if (name == "rstrip") return str_strip(text, args, Side::Right);
+        if (name == "center") return str_justify(text, args, Justify::Center);
+        break;
+      case 7:
+        if (name == "replace") return str_replace(text, args);
+        if (name == "isdigit") return PyValue::from_bool(is_ascii_digits(text));
+        if (name == "isascii") return PyValue::from_bool(is_ascii(text));
+        if (name == "isalpha") return PyValue::from_bool(all_chars(text, is_alphabetic));
+        if (name == "isupper") return PyValue::from_bool(cased_without(text, is_lowercase));
+        if (name == "islower") return PyValue::from_bool(cased_without(text, is_uppercase));
+        if (name == "isspace") return PyValue::from_bool(all_chars(text, is_white_space));
+        break;
+      default: break;
+    }
+    return py_unsupported("str." + std::string(name));
   } catch (const std::bad_alloc&) {
     return py_out_of_memory();
   }

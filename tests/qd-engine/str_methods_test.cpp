@@ -160,6 +160,9 @@ TEST(StrMethods, Replacing) {
   run_cases({
       Ok("ATGCAT", "replace", {S("T"), S("U")}, "'AUGCAU'"),
       Ok("aaaa", "replace", {S("aa"), S("b")}, "'bb'"),
+      Ok("abcabc", "replace", {S("bc"), S("XY")}, "'aXYaXY'"),
+      Ok("héhé", "replace", {S("é"), S("e")}, "'hehe'"),
+      Ok("héhé", "replace", {S("h"), S("é")}, "'éééé'"),
       Ok("aaa", "replace", {S("aa"), S("b")}, "'ba'"),
       Ok("héllo", "replace", {S("l"), S("LL")}, "'héLLLLo'"),
       Ok("abc", "replace", {S("x"), S("y")}, "'abc'"),
@@ -214,6 +217,27 @@ TEST(StrMethods, Searching) {
       Err("abc", "find", {S("a"), py_str_new("1")}, TypeErr("an integer is required")),
       Err("abc", "count", {S("a"), PyValue::from_float(1.0)}, TypeErr("an integer is required")),
       Err("abc", "index", {S("a"), Big()}, py_unsupported("an integer beyond 64 bits")),
+  });
+}
+
+// Texts past a few dozen bytes take the library searches instead of the
+// direct scan; both must agree.
+TEST(StrMethods, SearchingLongTexts) {
+  const std::string as(100, 'a');
+  const std::string as_b = as + "b";
+  const std::string mixed = std::string(70, 'x') + "é" + std::string(30, 'x') + "ab";
+  run_cases({
+      Ok(as_b.c_str(), "find", {S("ab")}, "99"),
+      Ok(as_b.c_str(), "find", {S("b")}, "100"),
+      Ok(as_b.c_str(), "find", {S("ba")}, "-1"),
+      Ok(as_b.c_str(), "find", {S("aab"), I(50)}, "98"),
+      Ok(as_b.c_str(), "count", {S("aa")}, "50"),
+      Ok(as_b.c_str(), "count", {S("a"), I(-10)}, "9"),
+      Ok(mixed.c_str(), "find", {S("ab")}, "101"),
+      Ok(mixed.c_str(), "index", {S("éx")}, "70"),
+      Ok(as.c_str(), "replace", {S("aaaaaaaaaa"), S("b")}, "'bbbbbbbbbb'"),
+      Ok(as_b.c_str(), "split", {S("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")},
+         "['', '', 'aab']"),
   });
 }
 
