@@ -52,6 +52,18 @@ PyBorrowFlag& list_or_set_borrow(const PyValue& v) {
   return v.is(PyTag::List) ? v.list().borrow : v.set().borrow;
 }
 
+// A bool, int or float as a double, the way py_to_f64 reads it; false for
+// every other kind. Pairs of these are declined by both towers and meet no
+// ladder row before the real one, so they may skip straight to it.
+bool plain_real(const PyValue& v, double& out) {
+  switch (v.tag()) {
+    case PyTag::Bool:
+    case PyTag::Int: out = double(v.as_int()); return true;
+    case PyTag::Float: out = v.as_float(); return true;
+    default: return false;
+  }
+}
+
 std::optional<PyResult<PyValue>> towers(const PyValue& a, const PyValue& b, std::string_view op) {
   if (auto r = pympf_binop(a, b, op)) return r;
   if (auto r = pysym_binop(a, b, op)) return r;
@@ -196,6 +208,16 @@ PyResult<PyValue> apply(ArithOp op, const PyValue& a, const PyValue& b) {
 
 // Everything after the step and the fast path of *, + and -.
 [[gnu::noinline]] PyResult<PyValue> arith_slow(ArithOp op, const PyValue& a, const PyValue& b) {
+  if (!(a.is_small_int() && b.is_small_int())) {
+    double x, y;
+    if (plain_real(a, x) && plain_real(b, y)) {
+      switch (op) {
+        case ArithOp::Mul: return PyValue::from_float(x * y);
+        case ArithOp::Add: return PyValue::from_float(x + y);
+        case ArithOp::Sub: return PyValue::from_float(x - y);
+      }
+    }
+  }
   const std::string_view text = op_text(op);
   if (auto r = towers(a, b, text)) return std::move(*r);
 
@@ -239,6 +261,11 @@ PyResult<PyValue> apply(ArithOp op, const PyValue& a, const PyValue& b) {
 }
 
 [[gnu::noinline]] PyResult<PyValue> truediv_slow(const PyValue& a, const PyValue& b) {
+  double x, y;
+  if (plain_real(a, x) && plain_real(b, y)) {
+    if (y == 0.0) return py_zero_division();
+    return PyValue::from_float(x / y);
+  }
   if (auto r = towers(a, b, "/")) return std::move(*r);
   if (auto ops = py_complex_operands(a, b)) {
     QD_TRY(PyComplexPair r, py_complex_div(ops->first, ops->second));
