@@ -27,7 +27,7 @@ ShortestDigits num_shortest_digits(double x);
 std::string num_format_sig_digits(double value, size_t digits);
 
 // The JSON writer's text of a double: positional for exponents -5..15
-// (1.0, 0.00001), else 1e+16 / 1.5e-7; callers map non-finite values to null.
+// (1.0, 0.00001), else 1e+16 / 1.5e-7; a non-finite value gives "null".
 std::string num_json_float_text(double x);
 
 // The standard decimal reader: optional sign (a leading "+" too), digits with
