@@ -97,9 +97,13 @@ PyResult<PyValue> repeat_str(const std::string& s, int64_t n) {
   // Refuse before allocating: 'a' * 10**15 must be an error, not a crash.
   if (uint64_t(n) > kPyMaxContainerSize / s.size()) return py_out_of_memory();
   try {
+    const size_t total = s.size() * size_t(n);
     std::string out;
-    out.reserve(s.size() * size_t(n));
-    for (int64_t i = 0; i < n; ++i) out += s;
+    out.reserve(total);
+    out = s;
+    // Doubling: a long run of one character takes a few dozen copies.
+    while (out.size() * 2 <= total) out.append(out);
+    out.append(out, 0, total - out.size());
     return py_str_new(std::move(out));
   } catch (const std::bad_alloc&) {
     return py_out_of_memory();

@@ -195,6 +195,8 @@ TEST(ArithSequences, RepetitionAndConcatenation) {
   PyValue one = I(1);
   run_cases({
       {"str * 3", py_mul, S("ab"), I(3), S("ababab")},
+      {"str * 1", py_mul, S("abc"), I(1), S("abc")},
+      {"str * 5, past a power of two", py_mul, S("xy"), I(5), S("xyxyxyxyxy")},
       {"3 * str", py_mul, I(3), S("ab"), S("ababab")},
       {"str * -1", py_mul, S("ab"), I(-1), S("")},
       {"list * 0", py_mul, L({I(1), I(2)}), I(0), L({})},

@@ -180,7 +180,9 @@ TEST(Pow, Fractions) {
   PyResult<mpq_class> r = py_fraction_pow(Rat("6", "35"), 3);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(*r, Rat("216", "42875"));
-  EXPECT_EQ(py_fraction_exponent_to_i64(Rat("-7", "1")).ok(), true);
+  PyResult<int64_t> e = py_fraction_exponent_to_i64(Rat("-7", "1"));
+  ASSERT_TRUE(e.ok());
+  EXPECT_EQ(*e, -7);
   EXPECT_EQ(py_fraction_exponent_to_i64(Rat(TenPow(20), "1")).error(), kTooBig);
   // A huge numerator to a large power would not fit in memory.
   EXPECT_EQ(py_fraction_pow(mpq_class(mpz_class(1) << 100000), 100000).error(), kTooBig);
