@@ -189,27 +189,39 @@ struct PyMpfObj;      // defined in pympf.h
 
 class PyValue {
  public:
-  PyValue() noexcept : tag_(PyTag::None) { u_.i = 0; }
-  PyValue(const PyValue& o) noexcept : tag_(o.tag_), u_(o.u_) {
+  PyValue() noexcept : tag_(PyTag::None) { u_.w[0] = 0; }
+  PyValue(const PyValue& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
     if (is_shared()) ++u_.obj->refs;
   }
-  PyValue(PyValue&& o) noexcept : tag_(o.tag_), u_(o.u_) { o.tag_ = PyTag::None; }
+  PyValue(PyValue&& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
+    o.tag_ = PyTag::None;
+  }
   PyValue& operator=(const PyValue& o) noexcept {
-    PyValue tmp(o);
-    swap(tmp);
+    if (o.is_shared()) ++o.u_.obj->refs;  // first: o may be owned by our old payload
+    PyObj* old = is_shared() ? u_.obj : nullptr;
+    tag_ = o.tag_;
+    copy_payload(o);
+    if (old && --old->refs == 0) delete old;
     return *this;
   }
   PyValue& operator=(PyValue&& o) noexcept {
-    PyValue tmp(std::move(o));
-    swap(tmp);
+    PyObj* old = is_shared() ? u_.obj : nullptr;
+    tag_ = o.tag_;
+    copy_payload(o);
+    o.tag_ = PyTag::None;
+    // Released last: o may live inside the payload we are dropping.
+    if (old && --old->refs == 0) delete old;
     return *this;
   }
   ~PyValue() {
     if (is_shared()) release();
   }
   void swap(PyValue& o) noexcept {
-    std::swap(tag_, o.tag_);
-    std::swap(u_, o.u_);
+    PyValue tmp(std::move(o));
+    o = std::move(*this);
+    *this = std::move(tmp);
   }
 
   static PyValue none() { return PyValue(); }
@@ -279,9 +291,16 @@ class PyValue {
   PyMpfObj& mpf() const;
 
  private:
-  explicit PyValue(PyTag t) noexcept : tag_(t) { u_.i = 0; }
+  explicit PyValue(PyTag t) noexcept : tag_(t) { u_.w[0] = 0; }
   void release() noexcept {
     if (--u_.obj->refs == 0) delete u_.obj;
+  }
+  // Word by word, the second word only for a complex: constructors write one
+  // word, and a 16-byte copy of a just-written 8-byte value stalls on store
+  // forwarding in chained arithmetic.
+  void copy_payload(const PyValue& o) noexcept {
+    u_.w[0] = o.u_.w[0];
+    if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
   }
 
   PyTag tag_;
@@ -293,6 +312,7 @@ class PyValue {
       double re, im;
     } c;
     PyObj* obj;
+    uint64_t w[2];
   } u_;
 };
 

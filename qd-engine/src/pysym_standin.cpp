@@ -119,16 +119,26 @@ std::string poly_term_text(const mpq_class& c, size_t degree, const std::string&
   const mpz_class magnitude = abs(num);
   std::string power;
   if (degree == 1) power = gen;
-  if (degree > 1) power = gen + "**" + std::to_string(degree);
+  if (degree > 1) {
+    power = gen;
+    power += "**";
+    power += std::to_string(degree);
+  }
   std::string text = negative ? "-" : "";
   if (power.empty()) {
     text += magnitude.get_str();
   } else if (magnitude == 1) {
     text += power;
   } else {
-    text += magnitude.get_str() + "*" + power;
+    text += magnitude.get_str();
+    text += '*';
+    text += power;
   }
-  if (den != 1) text += "/" + den.get_str();
+  // Appended piecewise: "/" + std::string trips a false -Wrestrict in GCC 12.
+  if (den != 1) {
+    text += '/';
+    text += den.get_str();
+  }
   return text;
 }
 

@@ -96,7 +96,11 @@ std::optional<Exponent> exponent_mul(Exponent a, int64_t num, int64_t den) {
 
 std::string exponent_text(Exponent e) {
   std::string out = std::to_string(e.num);
-  if (e.den != 1) out += "/" + std::to_string(e.den);
+  // Appended piecewise: "/" + std::string trips a false -Wrestrict in GCC 12.
+  if (e.den != 1) {
+    out += '/';
+    out += std::to_string(e.den);
+  }
   return out;
 }
 
@@ -150,7 +154,13 @@ std::string units_dim_text(const Dimension& d) {
     out += kSymbols[i];
     if (e == Exponent{1, 1}) continue;
     out += '^';
-    out += e.den == 1 ? exponent_text(e) : "(" + exponent_text(e) + ")";
+    if (e.den == 1) {
+      out += exponent_text(e);
+    } else {
+      out += '(';
+      out += exponent_text(e);
+      out += ')';
+    }
   }
   return out.empty() ? "1" : out;
 }
