@@ -80,18 +80,19 @@ std::optional<double> finite_number(const JsonValue& value) {
 
 }  // namespace
 
-std::vector<AnswerValue> run_result_values(std::span<const RunOutputItem> items,
+std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model) {
   std::vector<AnswerValue> values;
   values.reserve(items.size());
-  for (const RunOutputItem& item : items) {
-    values.push_back({item.name, item.value, output_unit(procedure, item.name, model)});
+  for (RunOutputItem& item : items) {
+    std::string unit = output_unit(procedure, item.name, model);
+    values.push_back({std::move(item.name), std::move(item.value), std::move(unit)});
   }
   return values;
 }
 
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     const SiList& si, const TextInputs& text_inputs, const Model& model) {
+                     SiList si, const TextInputs& text_inputs, const Model& model) {
   const bool ok = residual <= kResidualLimit;  // false for NaN
   Answer a;
   a.outcome = ok ? kOutcomeSolved : kOutcomeInternalError;
@@ -106,7 +107,6 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.unit = output_unit(procedure, procedure.primary, model);
   a.solved_for = procedure.primary;
   a.target = procedure.primary;
-  a.si = si;
   if (ok) a.values = std::move(values);
   if (!procedure.outputs.empty()) a.phrase = procedure.outputs.front().meaning;
   a.assumptions = procedure.assumptions;
@@ -122,6 +122,7 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   for (const auto& [name, text] : text_inputs) {
     a.input_details.push_back({name, std::string(), std::nan(""), text});
   }
+  a.si = std::move(si);
   return a;
 }
 

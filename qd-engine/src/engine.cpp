@@ -35,6 +35,22 @@ struct Inputs {
   SiList si;  // one entry per input read as a number, in order of first appearance
   InputArgs args;
   TextInputs texts;
+  // The units read so far in this call, by their text: the inputs of one
+  // request often share a unit (several concentrations in umol/L, numbers
+  // given without a unit under the same kind), and reading a unit text costs
+  // more than the rest of an input's handling.
+  std::vector<std::pair<std::string, Unit>> units;
+
+  // The unit of a text, or nullopt when it does not read.
+  std::optional<Unit> unit_of(const std::string& text) {
+    for (const auto& [seen, unit] : units) {
+      if (seen == text) return unit;
+    }
+    UnitResult unit = units_parse_unit(text);
+    if (!unit.ok()) return std::nullopt;
+    units.emplace_back(text, *unit);
+    return *unit;
+  }
 
   void store_number(const std::string& name, double value) {
     bool found = false;
@@ -87,8 +103,8 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
   if (kind != nullptr) {
     std::optional<QuantityReading> reading = read_quantity_input(item.value, kind->unit);
     if (!reading) return answer_unreadable_input(item.value, *kind, item.name);
-    UnitResult unit = units_parse_unit(reading->unit);
-    if (!unit.ok()) return answer_unreadable_input(item.value, *kind, item.name);
+    std::optional<Unit> unit = state.unit_of(reading->unit);
+    if (!unit) return answer_unreadable_input(item.value, *kind, item.name);
     if (unit->dim != kind->dim) {
       return answer_with_outcome(kOutcomeInvalidInput,
                                  item.name + " is a " + with_blanks(kind->name) +
@@ -174,7 +190,7 @@ double equations_residual(const Procedure& procedure, const ExprValues& values) 
 }
 
 // A procedure that is not native: its outputs from their expressions.
-Answer run_expressions(const Model& model, const Procedure& procedure, const Inputs& state,
+Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& state,
                        ExprValues values) {
   std::vector<AnswerValue> outputs;
   outputs.reserve(procedure.outputs.size());
@@ -207,12 +223,13 @@ Answer run_expressions(const Model& model, const Procedure& procedure, const Inp
   }
   for (const auto& [name, value] : computed) values.insert_or_assign(*name, value);
   const double residual = equations_residual(procedure, values);
-  return finish_solved(procedure, std::move(outputs), residual, state.si, state.texts, model);
+  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.texts, model);
 }
 
 Answer solve_procedure(const Model& model, const Procedure& procedure,
                        std::span<const InputItem> items) {
   Inputs state;
+  state.si.reserve(items.size());
   state.args.reserve(procedure.inputs.size());
 
   // 1-3. Items in the caller's order: the name, then the item's reading.
@@ -275,8 +292,8 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
     if (model.run == nullptr) return answer_internal_error();
     RunResult result = model.run(procedure.key, state.args);
     if (RunDone* done = std::get_if<RunDone>(&result)) {
-      return finish_solved(procedure, run_result_values(done->items, procedure, model),
-                           done->residual, state.si, state.texts, model);
+      return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
+                           done->residual, std::move(state.si), state.texts, model);
     }
     if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
       return answer_procedure_invalid(procedure, state.si, invalid->message);

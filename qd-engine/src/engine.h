@@ -123,9 +123,10 @@ Answer answer_internal_error();
 // that name, "" when there is none.
 std::string_view kind_unit_text(const Model& model, std::string_view kind);
 
-// The dispatcher's output items as AnswerValues, each with the unit of the
-// procedure's first output of that name.
-std::vector<AnswerValue> run_result_values(std::span<const RunOutputItem> items,
+// The dispatcher's output items as AnswerValues, in order, each with the
+// unit of the procedure's first output of that name. The items are taken
+// over: their texts and JSON values move into the AnswerValues.
+std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model);
 
 // A text input's text by name (the last one given wins).
@@ -136,7 +137,7 @@ using TextInputs = std::vector<std::pair<std::string, std::string>>;
 // kMessageCheckFailed and no values. `si` names the number inputs in order
 // of first appearance; the descriptive fields come from the procedure.
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     const SiList& si, const TextInputs& text_inputs, const Model& model);
+                     SiList si, const TextInputs& text_inputs, const Model& model);
 
 // --- JSON form, copy, cache key -----------------------------------------------------
 

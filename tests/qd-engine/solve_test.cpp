@@ -283,6 +283,8 @@ TEST(Solve, OutcomesAndMessages) {
        kOutcomeInvalidInput, "A260='abc' is not a number."},
       {"dimension", "t_dilution", {text("L", "5 s")}, kOutcomeInvalidInput,
        "L is a length: its unit must be like m, not 's'."},
+      {"a unit read before for another kind", "t_dilution", {text("V1", "0.5 L"), text("L", "2 L")},
+       kOutcomeInvalidInput, "L is a length: its unit must be like m, not 'L'."},
       {"dimension of the kind's name with blanks", "t_dilution", {text("C1", "2 mol/L/s")},
        kOutcomeInvalidInput,
        "C1 is a molar concentration: its unit must be like mol/m^3, not 'mol/L/s'."},
