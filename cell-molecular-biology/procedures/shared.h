@@ -1,0 +1,139 @@
+// shared.h: what every capability procedure of the biology model uses before
+// and after it computes: the input checks with their fixed wordings (the
+// messages the user sees for invalid input), the rounding of outputs to 12
+// significant digits, and the module constants in per-thread slots.
+//
+//   QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
+//   QD_CHECK(bio_require(lt_ok, "the final concentration cannot exceed the stock concentration"));
+//   QD_TRY(PyValue R, bio_gas_constant());
+//   ...
+//   return bio_round_result(py_dict_new(std::move(pairs)));
+//
+// A failed check is a Value error whose message is the sentence shown to the
+// user; any other error comes from a runtime operation and is returned
+// unchanged. Nothing here keeps state between calls except the per-thread
+// constant slots.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "py.h"
+
+namespace cmb {
+
+// --- input checks ------------------------------------------------------------
+// Each check gives None on success. Values are read, never changed.
+
+// None when `condition` is truthy, else the Value error str(message).
+qd::PyResult<qd::PyValue> bio_require(const qd::PyValue& condition, const qd::PyValue& message);
+qd::PyResult<qd::PyValue> bio_require(bool condition, std::string_view message);
+
+// An int (any size) or float, not a bool, that isfinite accepts. An int too
+// large for a double gives the Overflow error of the conversion.
+qd::PyResult<bool> bio_is_finite_number(const qd::PyValue& x);
+
+// Every item of `values` (any iterable) is a finite number > 0, else
+// "{names} must be a positive number", names taken by str().
+qd::PyResult<qd::PyValue> bio_require_positive(const qd::PyValue& names, const qd::PyValue& values);
+qd::PyResult<qd::PyValue> bio_require_positive(std::string_view names,
+                                               std::initializer_list<qd::PyValue> values);
+
+// Every item is a finite number >= 0, else "{names} must be zero or positive".
+qd::PyResult<qd::PyValue> bio_require_non_negative(const qd::PyValue& names,
+                                                   const qd::PyValue& values);
+qd::PyResult<qd::PyValue> bio_require_non_negative(std::string_view names,
+                                                   std::initializer_list<qd::PyValue> values);
+
+// Every item is a finite number, else "every input must be a finite number".
+qd::PyResult<qd::PyValue> bio_require_all_finite(const qd::PyValue& values);
+qd::PyResult<qd::PyValue> bio_require_all_finite(std::initializer_list<qd::PyValue> values);
+
+// Four fractions (G1, S, G2, M), each a finite number > 0, summing to 1
+// within 1e-6. Messages, in the order tested: "give four fractions: G1, S,
+// G2, M", "every phase fraction must be positive", "the four fractions must
+// add up to 1".
+qd::PyResult<qd::PyValue> bio_require_phase_fractions(const qd::PyValue& fractions);
+
+// A finite number in [0, 1]; open_low excludes 0, open_high excludes 1 (both
+// read by truth value). "{name} must be a number", then "{name} must be a
+// fraction between 0 and 1".
+qd::PyResult<qd::PyValue> bio_require_fraction(const qd::PyValue& name, const qd::PyValue& value,
+                                               const qd::PyValue& open_low,
+                                               const qd::PyValue& open_high);
+qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, const qd::PyValue& value,
+                                               bool open_low, bool open_high);
+
+// --- output rounding -------------------------------------------------------------
+
+// A new dict with the same keys in the same order, every value passed
+// through bio_round_value. Not a dict: the error of its "items" call.
+qd::PyResult<qd::PyValue> bio_round_result(const qd::PyValue& result);
+
+// None, bools, strs and ints unchanged; lists and tuples as lists rounded
+// element by element; a zero (0.0, -0.0, a zero Fraction) as 0.0; NaN and
+// the infinities unchanged; any other finite number to 12 significant
+// digits, as float(format(v, ".12g")). A value without a float conversion
+// (dict, set, non-zero complex) gives Type "a number is required".
+qd::PyResult<qd::PyValue> bio_round_value(const qd::PyValue& v);
+
+// --- module constants ----------------------------------------------------------------
+// Each gives a float; reading one counts no step of the work budget. A
+// procedure that uses a constant twice reads it twice.
+
+qd::PyResult<qd::PyValue> bio_gas_constant();        // R, 8.31446261815324 J/(mol K)
+qd::PyResult<qd::PyValue> bio_seconds_per_hour();    // 3600.0 s/h
+qd::PyResult<qd::PyValue> bio_ln2();                 // 0.6931471805599453
+qd::PyResult<qd::PyValue> bio_standard_gravity();    // g, 9.80665 m/s^2
+qd::PyResult<qd::PyValue> bio_rpm_to_rad_per_s();    // 2 pi / 60, (rad/s) per (rev/min)
+qd::PyResult<qd::PyValue> bio_avogadro();            // N_A, 6.02214076e23 1/mol
+qd::PyResult<qd::PyValue> bio_seconds_per_minute();  // 60.0 s/min
+qd::PyResult<qd::PyValue> bio_faraday();             // F, 96485.33212331001 C/mol
+qd::PyResult<qd::PyValue> bio_boltzmann();           // k_B, 1.380649e-23 J/K
+
+// --- per-thread slots ------------------------------------------------------------------
+
+// Ends the process with a report on the error stream: per-thread storage
+// was used while its thread was ending.
+[[noreturn]] void bio_slot_fatal(std::string_view what);
+
+// A value built on its thread's first access and released when the thread
+// ends. Tables and constants of the procedures live in these, so threads
+// share nothing and take no lock:
+//
+//   thread_local BioThreadSlot<qd::PyValue> slot;
+//   return slot.get([] { return build_table(); });   // a copy shares the payload
+template <class T>
+class BioThreadSlot {
+ public:
+  BioThreadSlot() = default;
+  BioThreadSlot(const BioThreadSlot&) = delete;
+  BioThreadSlot& operator=(const BioThreadSlot&) = delete;
+  ~BioThreadSlot() {
+    state_ = State::Destroying;
+    value_.reset();
+    state_ = State::Empty;
+  }
+
+  template <class Build>
+  const T& get(Build&& build) {
+    if (state_ == State::Destroying) [[unlikely]]
+      bio_slot_fatal("a per-thread value was read while its thread was ending");
+    if (state_ == State::Empty) {
+      value_.emplace(std::forward<Build>(build)());
+      state_ = State::Held;
+    }
+    return *value_;
+  }
+
+ private:
+  enum class State : unsigned char { Empty, Held, Destroying };
+  State state_ = State::Empty;
+  std::optional<T> value_;
+};
+
+}  // namespace cmb
