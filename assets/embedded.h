@@ -1,7 +1,15 @@
-// embedded.h: the documents compiled into the program.
+// embedded.h: the documents and fonts compiled into the program.
+//
+//   std::string_view pack = kModelPackJson;
+//   std::span<const unsigned char> ttf = embedded_font(EmbeddedFace::Sans);
 #pragma once
 
+#include <span>
 #include <string_view>
 
 // The model pack: one JSON document merged at build time from assets/pack/.
 extern const std::string_view kModelPackJson;
+
+// The six DejaVu faces (TrueType data).
+enum class EmbeddedFace { Sans, SansBold, SansMono, Serif, SerifItalic, SerifBold };
+std::span<const unsigned char> embedded_font(EmbeddedFace face);

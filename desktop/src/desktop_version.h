@@ -1,0 +1,10 @@
+// desktop_version.h: the program's version text.
+#pragma once
+
+#include <string_view>
+
+namespace qd::desktop {
+
+std::string_view program_version();
+
+}  // namespace qd::desktop
