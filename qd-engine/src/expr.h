@@ -138,7 +138,10 @@ class ExprNode {
   }
 
  private:
-  explicit ExprNode(Payload p) : payload_(std::move(p)) {}
+  // Built in place: going through a Payload temporary costs a move and
+  // trips GCC 12's -Wmaybe-uninitialized on the variant's unused vector.
+  template <class T>
+  explicit ExprNode(T alternative) : payload_(std::in_place_type<T>, std::move(alternative)) {}
   Payload payload_;
 };
 
