@@ -232,6 +232,9 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
   state.si.reserve(items.size());
   state.args.reserve(procedure.inputs.size());
 
+  // Which of the procedure's inputs were given, by their place in the pack.
+  std::vector<char> given(procedure.inputs.size(), 0);
+
   // 1-3. Items in the caller's order: the name, then the item's reading.
   for (const InputItem& item : items) {
     const ProcInput* input = procedure_find_input(procedure, item.name);
@@ -244,12 +247,16 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
                                        ? read_number_item(model, *input, item, state)
                                        : read_typed_item(procedure, *input, item, state);
     if (failed) return std::move(*failed);
+    given[static_cast<size_t>(input - procedure.inputs.data())] = 1;
   }
 
   // 4. Required inputs, in pack order.
   std::string missing_symbols, missing_meanings;
-  for (const ProcInput& input : procedure.inputs) {
-    if (!input.required || state.args.contains(input.symbol)) continue;
+  for (size_t i = 0; i < procedure.inputs.size(); ++i) {
+    const ProcInput& input = procedure.inputs[i];
+    // The map decides when the flag is not set: a pack that repeats a
+    // symbol has both inputs given by one item.
+    if (!input.required || given[i] || state.args.contains(input.symbol)) continue;
     if (!missing_symbols.empty()) {
       missing_symbols += ", ";
       missing_meanings += "; ";
