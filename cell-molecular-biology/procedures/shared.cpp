@@ -1,0 +1,238 @@
+// shared.cpp: input checks, output rounding and the module constants of the
+// biology procedures.
+#include "shared.h"
+
+#include <string>
+
+#include "py_methods.h"
+#include "py_ops.h"
+#include "py_text.h"
+#include "pyfmt.h"
+#include "pymath.h"
+
+namespace cmb {
+
+using qd::PyError;
+using qd::PyResult;
+using qd::PyTag;
+using qd::PyValue;
+using qd::PyValues;
+
+namespace {
+
+PyValue none() { return PyValue::none(); }
+
+// str(names) by the format builtin with an empty spec: a str stays itself,
+// anything else gives its repr.
+PyResult<std::string> names_text(const PyValue& names) { return qd::pyfmt_format(names, ""); }
+
+PyValue values_tuple(std::initializer_list<PyValue> values) {
+  return qd::py_tuple_new(PyValues(values));
+}
+
+// Walks `values` in order (a list live at a cursor, any other iterable as a
+// snapshot) and stops at the first error `each` gives.
+template <class Each>
+PyResult<PyValue> for_each_value(const PyValue& values, Each&& each) {
+  QD_TRY(qd::PyIter it, qd::py_iter_new(values));
+  while (std::optional<PyValue> v = qd::py_iter_next(it)) QD_CHECK(each(*v));
+  return none();
+}
+
+// A finite number compared with the int 0 on the left: 0 < v or 0 <= v.
+// The comparison only runs for a finite number, so NaN never reaches it.
+PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
+  QD_TRY(bool ok, bio_is_finite_number(v));
+  if (!ok) return false;
+  const PyValue zero = PyValue::from_int(0);
+  return or_equal ? qd::py_le(zero, v) : qd::py_lt(zero, v);
+}
+
+PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& values,
+                                          bool or_equal, std::string_view words) {
+  return for_each_value(values, [&](const PyValue& v) -> PyResult<PyValue> {
+    QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
+    if (ok) return none();
+    QD_TRY(std::string text, names_text(names));
+    return qd::py_value_error(text + std::string(words));
+  });
+}
+
+}  // namespace
+
+// --- input checks ------------------------------------------------------------
+
+PyResult<PyValue> bio_require(const PyValue& condition, const PyValue& message) {
+  if (qd::py_truthy(condition)) return none();
+  return qd::py_value_error(qd::py_str(message));
+}
+
+PyResult<PyValue> bio_require(bool condition, std::string_view message) {
+  if (condition) return none();
+  return qd::py_value_error(std::string(message));
+}
+
+PyResult<bool> bio_is_finite_number(const PyValue& x) {
+  if (!x.is(PyTag::Int) && !x.is(PyTag::BigInt) && !x.is(PyTag::Float)) return false;
+  QD_TRY(PyValue finite, qd::pymath_call("isfinite", x));
+  return qd::py_truthy(finite);
+}
+
+PyResult<PyValue> bio_require_positive(const PyValue& names, const PyValue& values) {
+  return require_each_above_zero(names, values, false, " must be a positive number");
+}
+
+PyResult<PyValue> bio_require_positive(std::string_view names,
+                                       std::initializer_list<PyValue> values) {
+  return bio_require_positive(qd::py_str_new(std::string(names)), values_tuple(values));
+}
+
+PyResult<PyValue> bio_require_non_negative(const PyValue& names, const PyValue& values) {
+  return require_each_above_zero(names, values, true, " must be zero or positive");
+}
+
+PyResult<PyValue> bio_require_non_negative(std::string_view names,
+                                           std::initializer_list<PyValue> values) {
+  return bio_require_non_negative(qd::py_str_new(std::string(names)), values_tuple(values));
+}
+
+PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
+  return for_each_value(values, [](const PyValue& v) -> PyResult<PyValue> {
+    QD_TRY(bool ok, bio_is_finite_number(v));
+    return bio_require(ok, "every input must be a finite number");
+  });
+}
+
+PyResult<PyValue> bio_require_all_finite(std::initializer_list<PyValue> values) {
+  return bio_require_all_finite(values_tuple(values));
+}
+
+PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
+  // The count is tested before any fraction is looked at.
+  QD_TRY(PyValue n, qd::py_len(fractions));
+  if (!qd::py_eq(n, PyValue::from_int(4))) return qd::py_value_error("give four fractions: G1, S, G2, M");
+  PyValue total = PyValue::from_float(0.0);
+  QD_CHECK(for_each_value(fractions, [&](const PyValue& f) -> PyResult<PyValue> {
+    QD_TRY(bool ok, finite_and_above_zero(f, false));
+    QD_CHECK(bio_require(ok, "every phase fraction must be positive"));
+    QD_TRY(total, qd::py_iadd(total, f));
+    return none();
+  }));
+  QD_TRY(PyValue diff, qd::py_sub(total, PyValue::from_float(1.0)));
+  QD_TRY(PyValue dist, qd::py_abs(diff));
+  QD_TRY(bool close, qd::py_le(dist, PyValue::from_float(1e-6)));
+  return bio_require(close, "the four fractions must add up to 1");
+}
+
+PyResult<PyValue> bio_require_fraction(const PyValue& name, const PyValue& value,
+                                       const PyValue& open_low, const PyValue& open_high) {
+  QD_TRY(bool finite, bio_is_finite_number(value));
+  if (!finite) {
+    QD_TRY(std::string text, names_text(name));
+    return qd::py_value_error(text + " must be a number");
+  }
+  const PyValue zero = PyValue::from_int(0);
+  const PyValue one = PyValue::from_int(1);
+  QD_TRY(bool ok, qd::py_truthy(open_low) ? qd::py_lt(zero, value) : qd::py_le(zero, value));
+  if (ok) {
+    QD_TRY(ok, qd::py_truthy(open_high) ? qd::py_lt(value, one) : qd::py_le(value, one));
+  }
+  if (ok) return none();
+  QD_TRY(std::string text, names_text(name));
+  return qd::py_value_error(text + " must be a fraction between 0 and 1");
+}
+
+PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& value,
+                                       bool open_low, bool open_high) {
+  return bio_require_fraction(qd::py_str_new(std::string(name)), value,
+                              PyValue::from_bool(open_low), PyValue::from_bool(open_high));
+}
+
+// --- output rounding -------------------------------------------------------------
+
+PyResult<PyValue> bio_round_value(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::None:
+    case PyTag::Bool:
+    case PyTag::Str:
+    case PyTag::Int:
+    case PyTag::BigInt:
+      return v;
+    case PyTag::List:
+    case PyTag::Tuple: {
+      PyValues out;
+      QD_CHECK(for_each_value(v, [&](const PyValue& item) -> PyResult<PyValue> {
+        QD_TRY(PyValue r, bio_round_value(item));
+        out.push_back(std::move(r));
+        return none();
+      }));
+      return qd::py_list_new(std::move(out));
+    }
+    default:
+      break;
+  }
+  // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
+  // reaches the finiteness test.
+  if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
+  QD_TRY(PyValue finite, qd::pymath_call("isfinite", v));
+  if (!qd::py_truthy(finite)) return v;
+  // Twelve significant digits by the runtime's own format and read-back, so
+  // the digits are exactly those Python's format(v, ".12g") gives.
+  QD_TRY(std::string text, qd::pyfmt_format(v, ".12g"));
+  QD_TRY(PyValue back, qd::py_float(qd::py_str_new(std::move(text))));
+  return qd::py_add(back, PyValue::from_float(0.0));
+}
+
+PyResult<PyValue> bio_round_result(const PyValue& result) {
+  QD_TRY(PyValue items, qd::py_call_method(result, "items", {}));
+  std::vector<std::pair<PyValue, PyValue>> pairs;
+  QD_CHECK(for_each_value(items, [&](const PyValue& item) -> PyResult<PyValue> {
+    QD_TRY(PyValues kv, qd::py_iterate(item));
+    if (kv.size() != 2) return qd::py_value_error("unpack");
+    QD_TRY(PyValue rounded, bio_round_value(kv[1]));
+    pairs.emplace_back(std::move(kv[0]), std::move(rounded));
+    return none();
+  }));
+  return qd::py_dict_new(std::move(pairs));
+}
+
+// --- module constants ----------------------------------------------------------------
+
+void bio_slot_fatal(std::string_view what) {
+  std::fprintf(stderr, "%.*s\n", int(what.size()), what.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+namespace {
+
+// One slot per constant and thread; the stored result is always a success.
+template <const double& Value>
+PyResult<PyValue> constant_slot() {
+  thread_local BioThreadSlot<PyResult<PyValue>> slot;
+  return slot.get([] { return PyResult<PyValue>(PyValue::from_float(Value)); });
+}
+
+constexpr double kGasConstant = 8.31446261815324;         // J/(mol K)
+constexpr double kSecondsPerHour = 3600.0;
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kStandardGravity = 9.80665;              // m/s^2
+constexpr double kRpmToRadPerS = 0.10471975511965977;     // 2 pi / 60, the double nearest pi / 30
+constexpr double kAvogadro = 6.02214076e23;               // 1/mol
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kFaraday = 96485.33212331001;            // C/mol
+constexpr double kBoltzmann = 1.380649e-23;               // J/K
+
+}  // namespace
+
+PyResult<PyValue> bio_gas_constant() { return constant_slot<kGasConstant>(); }
+PyResult<PyValue> bio_seconds_per_hour() { return constant_slot<kSecondsPerHour>(); }
+PyResult<PyValue> bio_ln2() { return constant_slot<kLn2>(); }
+PyResult<PyValue> bio_standard_gravity() { return constant_slot<kStandardGravity>(); }
+PyResult<PyValue> bio_rpm_to_rad_per_s() { return constant_slot<kRpmToRadPerS>(); }
+PyResult<PyValue> bio_avogadro() { return constant_slot<kAvogadro>(); }
+PyResult<PyValue> bio_seconds_per_minute() { return constant_slot<kSecondsPerMinute>(); }
+PyResult<PyValue> bio_faraday() { return constant_slot<kFaraday>(); }
+PyResult<PyValue> bio_boltzmann() { return constant_slot<kBoltzmann>(); }
+
+}  // namespace cmb

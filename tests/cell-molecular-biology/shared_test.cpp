@@ -1,0 +1,436 @@
+// Input checks, output rounding and module constants of the biology procedures.
+#include "shared.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "py_ops.h"
+#include "py_text.h"
+
+namespace cmb {
+namespace {
+
+using qd::PyError;
+using qd::PyResult;
+using qd::PyTag;
+using qd::PyValue;
+using qd::PyValues;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+PyValue F(double x) { return PyValue::from_float(x); }
+PyValue I(int64_t n) { return PyValue::from_int(n); }
+PyValue B(bool b) { return PyValue::from_bool(b); }
+PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
+PyValue None() { return PyValue::none(); }
+PyValue List(PyValues v) { return qd::py_list_new(std::move(v)); }
+PyValue Tuple(PyValues v) { return qd::py_tuple_new(std::move(v)); }
+PyValue Frac(long n, long d) { return qd::py_fraction_new(mpq_class(n, d)); }
+PyValue Huge() { return qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0'))); }
+
+// The error of a failed result, or a marker error when it succeeded.
+template <class T>
+PyError error_of(const PyResult<T>& r) {
+  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
+}
+
+uint64_t steps() { return qd::py_step_counter_cell(); }
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// --- finite numbers ---------------------------------------------------------------
+
+TEST(BioIsFiniteNumber, OnlyNonBoolIntsAndFiniteFloats) {
+  struct Case {
+    const char* what;
+    PyValue v;
+    bool finite;
+  };
+  const std::vector<Case> cases = {
+      {"int", I(5), true},
+      {"zero float", F(0.0), true},
+      {"negative float", F(-1e-300), true},
+      {"True", B(true), false},
+      {"False", B(false), false},
+      {"None", None(), false},
+      {"Fraction", Frac(1, 2), false},
+      {"complex", PyValue::from_complex(1.0, 0.0), false},
+      {"str 5", S("5"), false},
+      {"NaN", F(kNaN), false},
+      {"inf", F(kInf), false},
+      {"-inf", F(-kInf), false},
+      {"list", List({F(1.0)}), false},
+  };
+  for (const Case& c : cases) {
+    PyResult<bool> r = bio_is_finite_number(c.v);
+    ASSERT_TRUE(r.ok()) << c.what;
+    EXPECT_EQ(*r, c.finite) << c.what;
+  }
+  // An int beyond the doubles cannot be tested for finiteness.
+  EXPECT_EQ(error_of(bio_is_finite_number(Huge())).kind, qd::ErrKind::Overflow);
+}
+
+// --- positive, non-negative, all finite ------------------------------------------------
+
+TEST(BioRequirePositive, FirstFailingValueGivesTheNamedMessage) {
+  const PyError positive = qd::py_value_error("C1, C2 and V2 must be a positive number");
+  EXPECT_TRUE(bio_require_positive("C1, C2 and V2", {F(1.0), F(2.0), I(5)}).ok());
+  EXPECT_EQ(error_of(bio_require_positive("C1, C2 and V2", {F(1.0), F(0.0), F(2.0)})), positive);
+  EXPECT_EQ(error_of(bio_require_positive("C1, C2 and V2", {F(-0.0)})), positive);
+  for (PyValue bad : {B(true), B(false), None(), Frac(1, 2), S("5"), F(kNaN), F(kInf)}) {
+    EXPECT_EQ(error_of(bio_require_positive("C1, C2 and V2", {bad})), positive) << qd::py_repr(bad);
+  }
+  // Order: the value error of the first item comes before the overflow of
+  // the second, and the overflow before a later value error.
+  EXPECT_EQ(error_of(bio_require_positive("x", {F(0.0), Huge()})),
+            qd::py_value_error("x must be a positive number"));
+  EXPECT_EQ(error_of(bio_require_positive("x", {Huge(), F(0.0)})).kind, qd::ErrKind::Overflow);
+}
+
+TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
+  EXPECT_TRUE(bio_require_positive(S("x"), Tuple({})).ok());
+  EXPECT_TRUE(bio_require_positive(S("x"), List({F(3.0), I(1)})).ok());
+  EXPECT_EQ(error_of(bio_require_positive(S("x"), List({F(3.0), F(-1.0)}))),
+            qd::py_value_error("x must be a positive number"));
+  // A str is iterated by character: "5" is a str, not a number.
+  EXPECT_EQ(error_of(bio_require_positive(S("x"), S("5"))),
+            qd::py_value_error("x must be a positive number"));
+  EXPECT_EQ(error_of(bio_require_positive(S("x"), F(1.0))),
+            qd::py_type_error_new("object is not iterable"));
+  // Names that are not a str read as their repr.
+  EXPECT_EQ(error_of(bio_require_positive(I(7), Tuple({F(0.0)}))),
+            qd::py_value_error("7 must be a positive number"));
+  EXPECT_EQ(error_of(bio_require_positive(Tuple({S("a")}), Tuple({F(0.0)}))),
+            qd::py_value_error("('a',) must be a positive number"));
+}
+
+TEST(BioRequireNonNegative, ZeroPassesBelowZeroFails) {
+  EXPECT_TRUE(bio_require_non_negative("n", {I(0), F(0.0), F(-0.0), F(2.5)}).ok());
+  EXPECT_EQ(error_of(bio_require_non_negative("n", {F(-1e-300)})),
+            qd::py_value_error("n must be zero or positive"));
+  EXPECT_EQ(error_of(bio_require_non_negative("n", {F(kNaN)})),
+            qd::py_value_error("n must be zero or positive"));
+  EXPECT_TRUE(bio_require_non_negative(S("n"), Tuple({})).ok());
+}
+
+TEST(BioRequireAllFinite, EveryValueANumber) {
+  const PyError message = qd::py_value_error("every input must be a finite number");
+  EXPECT_TRUE(bio_require_all_finite({F(-3.0), I(0), F(1e308)}).ok());
+  EXPECT_TRUE(bio_require_all_finite(Tuple({})).ok());
+  EXPECT_EQ(error_of(bio_require_all_finite({F(1.0), F(-kInf)})), message);
+  EXPECT_EQ(error_of(bio_require_all_finite({B(true)})), message);
+  EXPECT_EQ(error_of(bio_require_all_finite(List({F(1.0), None()}))), message);
+}
+
+TEST(BioInputChecks, EachComparisonCountsOneStep) {
+  uint64_t before = steps();
+  ASSERT_TRUE(bio_require_positive("x", {F(1.0), F(2.0), I(3)}).ok());
+  EXPECT_EQ(steps() - before, 3u);
+  // A value that is not a finite number is never compared.
+  before = steps();
+  ASSERT_FALSE(bio_require_non_negative("x", {F(kNaN)}).ok());
+  EXPECT_EQ(steps() - before, 0u);
+}
+
+// --- bio_require ------------------------------------------------------------------
+
+TEST(BioRequire, TruthOfTheConditionAndStrOfTheMessage) {
+  EXPECT_TRUE(bio_require(I(1), S("no")).ok());
+  EXPECT_TRUE(bio_require(List({None()}), S("no")).ok());
+  EXPECT_EQ(error_of(bio_require(F(0.0), S("no"))), qd::py_value_error("no"));
+  EXPECT_EQ(error_of(bio_require(S(""), I(42))), qd::py_value_error("42"));
+  EXPECT_EQ(error_of(bio_require(None(), Frac(1, 3))), qd::py_value_error("1/3"));
+  EXPECT_TRUE(bio_require(true, "no").ok());
+  EXPECT_EQ(error_of(bio_require(false, "the sentence")), qd::py_value_error("the sentence"));
+}
+
+// --- phase fractions --------------------------------------------------------------------
+
+TEST(BioRequirePhaseFractions, CountThenEachFractionThenTheSum) {
+  const PyError count = qd::py_value_error("give four fractions: G1, S, G2, M");
+  const PyError positive = qd::py_value_error("every phase fraction must be positive");
+  const PyError sum = qd::py_value_error("the four fractions must add up to 1");
+  struct Case {
+    const char* what;
+    PyValue fractions;
+    std::optional<PyError> error;
+  };
+  const std::vector<Case> cases = {
+      {"quarters", List({F(0.25), F(0.25), F(0.25), F(0.25)}), std::nullopt},
+      {"sum within 1e-6", List({F(0.3), F(0.3), F(0.3), F(0.1000005)}), std::nullopt},
+      {"tuple", Tuple({F(0.5), F(0.2), F(0.2), F(0.1)}), std::nullopt},
+      {"sum 1.1", List({F(0.3), F(0.3), F(0.3), F(0.2)}), sum},
+      {"three, one of them bad", List({F(0.5), S("x"), F(0.25)}), count},
+      {"five", List({F(0.2), F(0.2), F(0.2), F(0.2), F(0.2)}), count},
+      {"a zero", List({F(0.5), F(0.0), F(0.25), F(0.25)}), positive},
+      {"a NaN", List({F(0.5), F(kNaN), F(0.25), F(0.25)}), positive},
+      {"a bool", List({B(true), F(0.0), F(0.0), F(0.0)}), positive},
+  };
+  for (const Case& c : cases) {
+    PyResult<PyValue> r = bio_require_phase_fractions(c.fractions);
+    if (c.error) {
+      EXPECT_EQ(error_of(r), *c.error) << c.what;
+    } else {
+      EXPECT_TRUE(r.ok()) << c.what << ": " << error_of(r).message;
+    }
+  }
+  EXPECT_EQ(error_of(bio_require_phase_fractions(F(1.0))).kind, qd::ErrKind::Type);
+}
+
+TEST(BioRequirePhaseFractions, CountsTheComparisonsAndTheSum) {
+  const uint64_t before = steps();
+  ASSERT_TRUE(bio_require_phase_fractions(List({F(0.25), F(0.25), F(0.25), F(0.25)})).ok());
+  // Four comparisons, four additions, the subtraction and the final <=.
+  EXPECT_EQ(steps() - before, 10u);
+}
+
+// --- fractions ------------------------------------------------------------------------------
+
+TEST(BioRequireFraction, OpenAndClosedEnds) {
+  const PyError not_number = qd::py_value_error("theta must be a number");
+  const PyError outside = qd::py_value_error("theta must be a fraction between 0 and 1");
+  struct Case {
+    PyValue value;
+    bool open_low, open_high;
+    std::optional<PyError> error;
+  };
+  const std::vector<Case> cases = {
+      {I(0), true, false, outside},   {I(1), true, false, std::nullopt},
+      {F(0.5), true, false, std::nullopt}, {F(1.5), true, false, outside},
+      {I(0), false, false, std::nullopt}, {I(1), false, false, std::nullopt},
+      {F(1.0), false, true, outside},  {F(-0.0), false, true, std::nullopt},
+      {F(-0.0), true, true, outside},  {S("0.5"), false, false, not_number},
+      {F(kNaN), false, false, not_number}, {B(true), false, false, not_number},
+  };
+  for (const Case& c : cases) {
+    PyResult<PyValue> r = bio_require_fraction("theta", c.value, c.open_low, c.open_high);
+    const std::string what = qd::py_repr(c.value) + " low " + std::to_string(c.open_low) +
+                             " high " + std::to_string(c.open_high);
+    if (c.error) {
+      EXPECT_EQ(error_of(r), *c.error) << what;
+    } else {
+      EXPECT_TRUE(r.ok()) << what;
+    }
+  }
+  // The flags are read by truth value.
+  EXPECT_EQ(error_of(bio_require_fraction(S("f"), I(0), S("yes"), None())),
+            qd::py_value_error("f must be a fraction between 0 and 1"));
+  EXPECT_TRUE(bio_require_fraction(S("f"), I(0), List({}), I(0)).ok());
+}
+
+// --- rounding -----------------------------------------------------------------------------------
+
+TEST(BioRoundValue, FloatsToTwelveSignificantDigits) {
+  struct Case {
+    double in, out;
+  };
+  const std::vector<Case> cases = {
+      {0.1 + 0.2, 0.3},
+      {1.0 / 3.0, 0.333333333333},
+      {123456789.123456789, 123456789.123},
+      {1e-20, 1e-20},
+      {6.02214076e23, 6.02214076e23},
+      {1.0000000000001, 1.0},
+      {-2.0 / 3.0, -0.666666666667},
+      {999999999999.5, 1000000000000.0},
+      {5e-324, 4.94065645841e-324},
+      {1.7976931348623157e308, 1.79769313486e308},
+  };
+  for (const Case& c : cases) {
+    PyResult<PyValue> r = bio_round_value(F(c.in));
+    ASSERT_TRUE(r.ok()) << c.in;
+    ASSERT_TRUE(r->is(PyTag::Float)) << c.in;
+    EXPECT_TRUE(same_bits(r->as_float(), c.out)) << c.in << " gave " << qd::py_repr(*r);
+  }
+}
+
+TEST(BioRoundValue, ZerosNonFiniteAndNonFloats) {
+  PyResult<PyValue> neg_zero = bio_round_value(F(-0.0));
+  ASSERT_TRUE(neg_zero.ok());
+  EXPECT_TRUE(same_bits(neg_zero->as_float(), 0.0));
+  PyResult<PyValue> zero_frac = bio_round_value(Frac(0, 1));
+  ASSERT_TRUE(zero_frac.ok());
+  EXPECT_TRUE(zero_frac->is(PyTag::Float));
+  PyResult<PyValue> third = bio_round_value(Frac(1, 3));
+  ASSERT_TRUE(third.ok());
+  EXPECT_TRUE(same_bits(third->as_float(), 0.333333333333));
+  PyResult<PyValue> zero_complex = bio_round_value(PyValue::from_complex(0.0, 0.0));
+  ASSERT_TRUE(zero_complex.ok());
+  EXPECT_TRUE(zero_complex->is(PyTag::Float));
+
+  // Unchanged, tag and value.
+  for (PyValue v : {I(0), I(7), Huge(), B(true), None(), S("ACGT"), F(kInf), F(-kInf)}) {
+    PyResult<PyValue> r = bio_round_value(v);
+    ASSERT_TRUE(r.ok()) << qd::py_repr(v);
+    EXPECT_EQ(r->tag(), v.tag()) << qd::py_repr(v);
+    EXPECT_TRUE(qd::py_eq(*r, v)) << qd::py_repr(v);
+  }
+  PyResult<PyValue> nan = bio_round_value(F(kNaN));
+  ASSERT_TRUE(nan.ok());
+  EXPECT_TRUE(std::isnan(nan->as_float()));
+}
+
+TEST(BioRoundValue, SequencesBecomeListsRoundedAtEveryDepth) {
+  struct Case {
+    PyValue in;
+    const char* repr;
+  };
+  const std::vector<Case> cases = {
+      {Tuple({F(1.23456789012345), I(2)}), "[1.23456789012, 2]"},
+      {List({List({F(0.1 + 0.2)}), Tuple({F(-0.0), List({F(2.0 / 3.0)})})}),
+       "[[0.3], [0.0, [0.666666666667]]]"},
+      {List({}), "[]"},
+      {List({None(), S("x"), B(false)}), "[None, 'x', False]"},
+  };
+  for (const Case& c : cases) {
+    PyResult<PyValue> r = bio_round_value(c.in);
+    ASSERT_TRUE(r.ok()) << c.repr;
+    EXPECT_TRUE(r->is(PyTag::List));
+    EXPECT_EQ(qd::py_repr(*r), c.repr);
+  }
+  // The list that came in is not changed.
+  PyValue in = List({F(0.1 + 0.2)});
+  ASSERT_TRUE(bio_round_value(in).ok());
+  EXPECT_EQ(qd::py_repr(in), "[0.30000000000000004]");
+}
+
+TEST(BioRoundValue, ValuesWithoutAFloatFail) {
+  const PyError number = qd::py_type_error_new("a number is required");
+  EXPECT_EQ(error_of(bio_round_value(qd::py_dict_new({}))), number);
+  EXPECT_EQ(error_of(bio_round_value(qd::py_set_new({F(1.0)}))), number);
+  EXPECT_EQ(error_of(bio_round_value(PyValue::from_complex(1.0, 2.0))), number);
+  EXPECT_EQ(error_of(bio_round_value(List({F(1.0), qd::py_dict_new({})}))), number);
+}
+
+TEST(BioRoundResult, SameKeysSameOrderNewDict) {
+  PyValue in = qd::py_dict_new({{S("n"), I(1)},
+                                {S("x"), F(2.5)},
+                                {S("y"), F(1.0 / 3.0)},
+                                {S("list"), Tuple({F(0.1 + 0.2)})}});
+  PyResult<PyValue> r = bio_round_result(in);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(qd::py_repr(*r), "{'n': 1, 'x': 2.5, 'y': 0.333333333333, 'list': [0.3]}");
+  EXPECT_FALSE(r->same_object(in));
+  EXPECT_EQ(qd::py_repr(in), "{'n': 1, 'x': 2.5, 'y': 0.3333333333333333, 'list': (0.30000000000000004,)}");
+
+  EXPECT_FALSE(bio_round_result(List({F(1.0)})).ok());
+  EXPECT_EQ(error_of(bio_round_result(qd::py_dict_new({{S("bad"), qd::py_dict_new({})}}))),
+            qd::py_type_error_new("a number is required"));
+}
+
+TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
+  PyValue in = qd::py_dict_new({{S("a"), F(1.5)}, {S("b"), F(0.0)}, {S("c"), I(3)},
+                                {S("d"), List({F(2.0), F(kInf)})}});
+  const uint64_t before = steps();
+  ASSERT_TRUE(bio_round_result(in).ok());
+  EXPECT_EQ(steps() - before, 2u);
+}
+
+// --- constants ----------------------------------------------------------------------------------
+
+double get(PyResult<PyValue> (*accessor)()) {
+  PyResult<PyValue> r = accessor();
+  EXPECT_TRUE(r.ok());
+  EXPECT_TRUE(r->is(PyTag::Float));
+  return r->as_float();
+}
+
+struct Constant {
+  const char* name;
+  PyResult<PyValue> (*accessor)();
+  double value;
+};
+
+const std::vector<Constant>& constants() {
+  static const std::vector<Constant> table = {
+      {"gas constant", bio_gas_constant, 8.31446261815324},
+      {"seconds per hour", bio_seconds_per_hour, 3600.0},
+      {"ln 2", bio_ln2, 0.6931471805599453},
+      {"standard gravity", bio_standard_gravity, 9.80665},
+      {"rpm to rad/s", bio_rpm_to_rad_per_s, 0.10471975511965977},
+      {"Avogadro", bio_avogadro, 6.02214076e23},
+      {"seconds per minute", bio_seconds_per_minute, 60.0},
+      {"Faraday", bio_faraday, 96485.33212331001},
+      {"Boltzmann", bio_boltzmann, 1.380649e-23},
+  };
+  return table;
+}
+
+TEST(BioConstants, ValuesAreTheStoredDoublesInEveryThread) {
+  EXPECT_TRUE(same_bits(0.10471975511965977, 2.0 * M_PI / 60.0));
+  EXPECT_TRUE(same_bits(0.6931471805599453, std::log(2.0)));
+  std::vector<double> here;
+  const uint64_t before = steps();
+  for (const Constant& c : constants()) {
+    EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name;
+    EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name << ", second access";
+    here.push_back(get(c.accessor));
+  }
+  EXPECT_EQ(steps(), before);  // reading a constant is not an operation
+  std::vector<double> there;
+  std::thread t([&] {
+    for (const Constant& c : constants()) there.push_back(get(c.accessor));
+  });
+  t.join();
+  ASSERT_EQ(there.size(), here.size());
+  for (size_t i = 0; i < here.size(); ++i) EXPECT_TRUE(same_bits(here[i], there[i])) << i;
+}
+
+TEST(BioConstants, WorkedValues) {
+  auto value = [](PyResult<PyValue> r) {
+    EXPECT_TRUE(r.ok());
+    return r.ok() ? *r : PyValue::none();
+  };
+  PyValue omega = value(qd::py_mul(I(3000), value(bio_rpm_to_rad_per_s())));
+  EXPECT_TRUE(same_bits(omega.as_float(), 314.1592653589793));
+  PyValue rt = value(qd::py_mul(value(bio_gas_constant()), F(298.15)));
+  PyValue rt_f = value(qd::py_truediv(rt, value(bio_faraday())));
+  EXPECT_TRUE(same_bits(rt_f.as_float(), 0.025692579121085843));
+  PyValue hours = value(qd::py_truediv(I(7200), value(bio_seconds_per_hour())));
+  EXPECT_TRUE(hours.is(PyTag::Float));
+  EXPECT_EQ(hours.as_float(), 2.0);
+  PyValue seconds = value(qd::py_mul(I(2), value(bio_seconds_per_minute())));
+  EXPECT_TRUE(seconds.is(PyTag::Float));
+  EXPECT_EQ(seconds.as_float(), 120.0);
+}
+
+// --- per-thread slots -----------------------------------------------------------------------------
+
+struct Counted {
+  static inline std::atomic<int> alive{0};
+  static inline std::atomic<int> built{0};
+  int id;
+  explicit Counted(int i) : id(i) { ++alive, ++built; }
+  Counted(Counted&& o) noexcept : id(o.id) { ++alive; }
+  ~Counted() { --alive; }
+};
+
+const Counted& counted_slot(int id) {
+  thread_local BioThreadSlot<Counted> slot;
+  return slot.get([id] { return Counted(id); });
+}
+
+TEST(BioThreadSlot, BuiltOncePerThreadAndReleasedAtThreadEnd) {
+  Counted::built = 0;
+  const int alive_before = Counted::alive;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([i] {
+      EXPECT_EQ(counted_slot(i).id, i);
+      EXPECT_EQ(counted_slot(i + 100).id, i);  // the first build stays
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(Counted::built, 4);
+  EXPECT_EQ(Counted::alive, alive_before);
+}
+
+}  // namespace
+}  // namespace cmb
