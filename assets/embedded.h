@@ -10,6 +10,14 @@
 // The model pack: one JSON document merged at build time from assets/pack/.
 extern const std::string_view kModelPackJson;
 
+// The family catalogue: a JSON array of the family's models with their topics
+// and capability triples.
+extern const std::string_view kCatalogueJson;
+
+// This model's index: one JSON object with a record per capability, merged at
+// build time from assets/index/.
+extern const std::string_view kModelIndexJson;
+
 // The six DejaVu faces (TrueType data).
 enum class EmbeddedFace { Sans, SansBold, SansMono, Serif, SerifItalic, SerifBold };
 std::span<const unsigned char> embedded_font(EmbeddedFace face);
