@@ -78,17 +78,20 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
                                      const PyValue& allow_dna) {
   QD_CHECK(bio_require(seq.is(qd::PyTag::Str), "give the sequence as letters"));
   QD_TRY(PyValue upper, qd::py_call_method(seq, "upper", {}));
-  QD_TRY(qd::PyValues chars, qd::py_iterate(upper));
-  const PyValue space = text(" ");
-  const PyValue letters = text("ACGTU");
+  // Walked byte by byte: every accepted character is one ASCII byte and any
+  // other character, multi-byte ones included, fails at its first byte, so
+  // this reads the characters in order without a str per character. The
+  // cleaned text is never longer than the text that came in.
+  static constexpr std::string_view kLetters = "ACGTU";
   std::string cleaned;
-  for (const PyValue& c : chars) {
+  for (const char c : upper.str()) {
     // Only the plain space is a separator; a tab or line break is refused
     // with the other foreign characters.
-    if (qd::py_eq(c, space)) continue;
-    QD_TRY(bool known, qd::py_contains(letters, c));
-    QD_CHECK(bio_require(known, "the sequence may contain only A, C, G, T or U"));
-    QD_CHECK(bio_append_text(cleaned, c));
+    if (c == ' ') continue;
+    QD_CHECK(bio_require(kLetters.find(c) != std::string_view::npos,
+                         "the sequence may contain only A, C, G, T or U"));
+    QD_CHECK(qd::py_count_step());  // the str addition s += c
+    cleaned.push_back(c);
   }
   PyValue s = qd::py_str_new(std::move(cleaned));
   QD_TRY(PyValue length, qd::py_len(s));

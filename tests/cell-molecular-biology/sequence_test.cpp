@@ -51,6 +51,7 @@ TEST(BioCleanSequence, CleanedTextAndRnaFlag) {
       {S("AC\tGT"), true, true, "", false, kOnlyLetters},
       {S("AC\nGT"), true, true, "", false, kOnlyLetters},
       {S("AC\u00a0GT"), true, true, "", false, kOnlyLetters},  // no-break space
+      {S("acg\u00fc"), true, true, "", false, kOnlyLetters},    // a letter beyond ASCII
       {S(""), true, true, "", false, kEmpty},
       {S("    "), true, true, "", false, kEmpty},
       {S("ACGN"), true, true, "", false, kOnlyLetters},
