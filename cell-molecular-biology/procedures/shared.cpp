@@ -110,7 +110,8 @@ PyResult<PyValue> bio_require_all_finite(std::initializer_list<PyValue> values) 
 PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
   // The count is tested before any fraction is looked at.
   QD_TRY(PyValue n, qd::py_len(fractions));
-  if (!qd::py_eq(n, PyValue::from_int(4))) return qd::py_value_error("give four fractions: G1, S, G2, M");
+  if (!qd::py_eq(n, PyValue::from_int(4)))
+    return qd::py_value_error("give four fractions: G1, S, G2, M");
   PyValue total = PyValue::from_float(0.0);
   QD_CHECK(for_each_value(fractions, [&](const PyValue& f) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(f, false));
@@ -142,8 +143,8 @@ PyResult<PyValue> bio_require_fraction(const PyValue& name, const PyValue& value
   return qd::py_value_error(text + " must be a fraction between 0 and 1");
 }
 
-PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& value,
-                                       bool open_low, bool open_high) {
+PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& value, bool open_low,
+                                       bool open_high) {
   return bio_require_fraction(qd::py_str_new(std::string(name)), value,
                               PyValue::from_bool(open_low), PyValue::from_bool(open_high));
 }
@@ -213,15 +214,15 @@ PyResult<PyValue> constant_slot() {
   return slot.get([] { return PyResult<PyValue>(PyValue::from_float(Value)); });
 }
 
-constexpr double kGasConstant = 8.31446261815324;         // J/(mol K)
+constexpr double kGasConstant = 8.31446261815324;  // J/(mol K)
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kLn2 = 0.6931471805599453;
-constexpr double kStandardGravity = 9.80665;              // m/s^2
-constexpr double kRpmToRadPerS = 0.10471975511965977;     // 2 pi / 60, the double nearest pi / 30
-constexpr double kAvogadro = 6.02214076e23;               // 1/mol
+constexpr double kStandardGravity = 9.80665;           // m/s^2
+constexpr double kRpmToRadPerS = 0.10471975511965977;  // 2 pi / 60, the double nearest pi / 30
+constexpr double kAvogadro = 6.02214076e23;            // 1/mol
 constexpr double kSecondsPerMinute = 60.0;
-constexpr double kFaraday = 96485.33212331001;            // C/mol
-constexpr double kBoltzmann = 1.380649e-23;               // J/K
+constexpr double kFaraday = 96485.33212331001;  // C/mol
+constexpr double kBoltzmann = 1.380649e-23;     // J/K
 
 }  // namespace
 

@@ -202,11 +202,11 @@ TEST(BioRequireFraction, OpenAndClosedEnds) {
     std::optional<PyError> error;
   };
   const std::vector<Case> cases = {
-      {I(0), true, false, outside},   {I(1), true, false, std::nullopt},
+      {I(0), true, false, outside},        {I(1), true, false, std::nullopt},
       {F(0.5), true, false, std::nullopt}, {F(1.5), true, false, outside},
-      {I(0), false, false, std::nullopt}, {I(1), false, false, std::nullopt},
-      {F(1.0), false, true, outside},  {F(-0.0), false, true, std::nullopt},
-      {F(-0.0), true, true, outside},  {S("0.5"), false, false, not_number},
+      {I(0), false, false, std::nullopt},  {I(1), false, false, std::nullopt},
+      {F(1.0), false, true, outside},      {F(-0.0), false, true, std::nullopt},
+      {F(-0.0), true, true, outside},      {S("0.5"), false, false, not_number},
       {F(kNaN), false, false, not_number}, {B(true), false, false, not_number},
   };
   for (const Case& c : cases) {
@@ -318,7 +318,8 @@ TEST(BioRoundResult, SameKeysSameOrderNewDict) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(qd::py_repr(*r), "{'n': 1, 'x': 2.5, 'y': 0.333333333333, 'list': [0.3]}");
   EXPECT_FALSE(r->same_object(in));
-  EXPECT_EQ(qd::py_repr(in), "{'n': 1, 'x': 2.5, 'y': 0.3333333333333333, 'list': (0.30000000000000004,)}");
+  EXPECT_EQ(qd::py_repr(in),
+            "{'n': 1, 'x': 2.5, 'y': 0.3333333333333333, 'list': (0.30000000000000004,)}");
 
   EXPECT_FALSE(bio_round_result(List({F(1.0)})).ok());
   EXPECT_EQ(error_of(bio_round_result(qd::py_dict_new({{S("bad"), qd::py_dict_new({})}}))),
@@ -326,8 +327,8 @@ TEST(BioRoundResult, SameKeysSameOrderNewDict) {
 }
 
 TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
-  PyValue in = qd::py_dict_new({{S("a"), F(1.5)}, {S("b"), F(0.0)}, {S("c"), I(3)},
-                                {S("d"), List({F(2.0), F(kInf)})}});
+  PyValue in = qd::py_dict_new(
+      {{S("a"), F(1.5)}, {S("b"), F(0.0)}, {S("c"), I(3)}, {S("d"), List({F(2.0), F(kInf)})}});
   const uint64_t before = steps();
   ASSERT_TRUE(bio_round_result(in).ok());
   EXPECT_EQ(steps() - before, 2u);
@@ -401,7 +402,8 @@ TEST(BioConstants, WorkedValues) {
   EXPECT_EQ(seconds.as_float(), 120.0);
 }
 
-// --- per-thread slots -----------------------------------------------------------------------------
+// --- per-thread slots
+// -----------------------------------------------------------------------------
 
 struct Counted {
   static inline std::atomic<int> alive{0};

@@ -1,0 +1,369 @@
+// check.cpp: the generic self-check of a capability run, the output
+// difference it measures and its diagnostic lines.
+#include "check.h"
+
+#include <unicode/uchar.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "num_text.h"
+#include "py_io.h"
+#include "py_methods.h"
+#include "py_ops.h"
+#include "py_text.h"
+#include "unicode_text.h"
+
+namespace cmb {
+
+using qd::ErrKind;
+using qd::PyError;
+using qd::PyResult;
+using qd::PyTag;
+using qd::PyValue;
+using qd::PyValues;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kResidualLimit = 1e-9;
+
+// Looked up at every point where a line may be due, so that a change of
+// the environment takes effect at the next line.
+bool debug_enabled() { return std::getenv("QD_DEBUG") != nullptr; }
+
+// One write per line, so that lines of threads that check at once do not
+// mix within a line.
+void debug_line(std::string_view head, std::string_view body) {
+  std::string line;
+  line.reserve(head.size() + body.size() + 1);
+  line.append(head).append(body).push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool is_sequence(const PyValue& v) { return v.is(PyTag::List) || v.is(PyTag::Tuple); }
+
+// The largest value by the runtime's max(): the current value is replaced
+// only when it is less than the next, so a NaN never replaces it.
+PyResult<PyValue> running_max(const PyValue& current, const PyValue& next) {
+  const PyValue pair[2] = {current, next};
+  return qd::py_min_max(pair, qd::PyMinMax::Max);
+}
+
+// Whether a float NaN or infinity sits in the value, inside lists and tuples
+// at any depth.
+bool holds_non_finite(const PyValue& v) {
+  if (v.is(PyTag::Float)) return !std::isfinite(v.as_float());
+  const PyValues* items = nullptr;
+  if (v.is(PyTag::List)) items = &v.list().items;
+  if (v.is(PyTag::Tuple)) items = &v.tuple().items;
+  if (items == nullptr) return false;
+  for (const PyValue& item : *items) {
+    if (holds_non_finite(item)) return true;
+  }
+  return false;
+}
+
+bool result_holds_non_finite(const PyValue& dict) {
+  qd::PyDictObj& d = dict.dict();
+  qd::PySharedBorrow borrow(d.borrow);
+  for (const auto& [key, value] : d.items) {
+    if (holds_non_finite(value)) return true;
+  }
+  return false;
+}
+
+std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
+  qd::PyDictObj& d = dict.dict();
+  qd::PySharedBorrow borrow(d.borrow);
+  std::vector<qd::RunOutputItem> items;
+  items.reserve(d.items.size());
+  for (const auto& [key, value] : d.items) {
+    items.push_back({qd::py_str(key), qd::py_to_json(value)});
+  }
+  return items;
+}
+
+// The dict d of the second run: fresh values, so that nothing the first run
+// did to its arguments reaches the second.
+PyValue rerun_dict(const qd::InputArgs& inputs) {
+  std::vector<std::pair<PyValue, PyValue>> pairs;
+  pairs.reserve(inputs.size());
+  for (const auto& [name, arg] : inputs) {
+    pairs.emplace_back(qd::py_str_new(name), qd::py_from_input(arg));
+  }
+  return qd::py_dict_new(std::move(pairs));
+}
+
+// d[name] for a required input, d.get(name, absent value) for an optional one.
+PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const BioInput> refetch) {
+  PyValues args;
+  args.reserve(refetch.size());
+  for (const BioInput& input : refetch) {
+    PyValue key = qd::py_str_new(std::string(input.name));
+    if (input.required()) {
+      QD_TRY(PyValue v, qd::py_getitem(d, key));
+      args.push_back(std::move(v));
+    } else {
+      const PyValue get_args[2] = {std::move(key), input.absent_value()};
+      QD_TRY(PyValue v, qd::py_call_method(d, "get", get_args));
+      args.push_back(std::move(v));
+    }
+  }
+  return args;
+}
+
+// The largest output difference of the re-run against the first run, in
+// the re-run's order; +infinity for an output the first run lacks.
+PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
+  PyValue worst = PyValue::from_float(0.0);
+  QD_TRY(PyValue items, qd::py_call_method(second, "items", {}));
+  QD_TRY(qd::PyIter it, qd::py_iter_new(items));
+  while (std::optional<PyValue> item = qd::py_iter_next(it)) {
+    QD_TRY(PyValues kv, qd::py_iterate(*item));
+    if (kv.size() != 2) return qd::py_value_error("unpack");
+    QD_TRY(bool known, qd::py_contains(first, kv[0]));
+    if (!known) return PyValue::from_float(kInf);
+    QD_TRY(PyValue a, qd::py_getitem(first, kv[0]));
+    QD_TRY(PyValue diff, bio_output_difference(a, kv[1]));
+    QD_TRY(worst, running_max(worst, diff));
+  }
+  return worst;
+}
+
+// The residual of the second run. An error that only means "this run could
+// not be repeated" gives +infinity; an Unsupported error (a work limit) and
+// any error of the comparison are returned, and the caller reports them.
+PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const BioInput> refetch,
+                                    const PyValue& first, const qd::InputArgs& inputs) {
+  const PyValue d = rerun_dict(inputs);
+  PyResult<PyValues> args = refetch_arguments(d, refetch);
+  PyResult<PyValue> second = args.ok() ? body(*args) : PyResult<PyValue>(args.error());
+  if (!second.ok()) {
+    if (second.error().kind == ErrKind::Unsupported) return std::move(second).error();
+    return PyValue::from_float(kInf);
+  }
+  return compare_outputs(first, *second);
+}
+
+// Value and Type errors of float() mean "no float conversion"; an Other
+// error named TypeError counts as a Type error.
+bool is_type_like_error(const PyError& e) {
+  return e.kind == ErrKind::Value || e.kind == ErrKind::Type ||
+         (e.kind == ErrKind::Other && e.message == "TypeError");
+}
+
+std::string_view error_kind_name(ErrKind kind) {
+  switch (kind) {
+    case ErrKind::Value:
+      return "Value";
+    case ErrKind::ZeroDivision:
+      return "ZeroDivision";
+    case ErrKind::Overflow:
+      return "Overflow";
+    case ErrKind::Type:
+      return "Type";
+    case ErrKind::Key:
+      return "Key";
+    case ErrKind::Index:
+      return "Index";
+    case ErrKind::Unsupported:
+      return "Unsupported";
+    case ErrKind::Other:
+      return "Other";
+  }
+  return "Other";
+}
+
+bool kind_has_message(ErrKind kind) {
+  return kind != ErrKind::ZeroDivision && kind != ErrKind::Overflow && kind != ErrKind::Index;
+}
+
+// Characters written as \u{hex}: controls, format characters, surrogates,
+// private use, unassigned code points, line and paragraph separators, spaces
+// other than the blank, and marks that join the character before them.
+bool needs_hex_escape(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7f) return true;
+  if (cp < 0x7f) return false;
+  const UChar32 c = static_cast<UChar32>(cp);
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
+      return true;
+    default:
+      break;
+  }
+  return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+}
+
+}  // namespace
+
+PyValue BioInput::absent_value() const {
+  return absent == BioAbsent::Float ? PyValue::from_float(fallback) : PyValue::none();
+}
+
+qd::RunResult bio_check(BioBody body, std::span<const BioInput> refetch, PyResult<PyValue> first,
+                        const qd::InputArgs& inputs) {
+  if (!first.ok()) {
+    const PyError& e = first.error();
+    if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};
+    if (debug_enabled()) debug_line("internal error: ", bio_py_error_debug(e));
+    return qd::RunNothing{};
+  }
+  const PyValue& result = *first;
+  if (!result.is(PyTag::Dict)) return qd::RunNothing{};
+  // A NaN or an infinity would pass the comparison (inf - inf is NaN, which
+  // never raises the maximum) and reach the user as a solved null.
+  if (result_holds_non_finite(result)) return qd::RunInvalid{std::string(kBioNotFiniteMessage)};
+
+  qd::RunDone done;
+  done.items = output_items(result);
+
+  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs);
+  PyResult<double> value =
+      residual.ok() ? qd::py_to_f64(*residual) : PyResult<double>(std::move(residual).error());
+  if (value.ok()) {
+    done.residual = *value;
+  } else {
+    if (debug_enabled()) debug_line("check error: ", bio_py_error_debug(value.error()));
+    done.residual = kNaN;
+  }
+  if (!(done.residual <= kResidualLimit) && debug_enabled()) {
+    debug_line("check failed: residual ", bio_residual_text(done.residual));
+  }
+  return done;
+}
+
+PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
+  const PyValue inf = PyValue::from_float(kInf);
+  const PyValue zero = PyValue::from_float(0.0);
+  if (is_sequence(a) || is_sequence(b)) {
+    if (!is_sequence(a) || !is_sequence(b)) return inf;
+    QD_TRY(PyValue na, qd::py_len(a));
+    QD_TRY(PyValue nb, qd::py_len(b));
+    if (!qd::py_eq(na, nb)) return inf;
+    const PyValues& xs = a.is(PyTag::List) ? a.list().items : a.tuple().items;
+    const PyValues& ys = b.is(PyTag::List) ? b.list().items : b.tuple().items;
+    PyValues diffs;
+    diffs.reserve(xs.size() + 1);
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+      // Copies: a nested difference must not hold a reference into a list.
+      const PyValue x = xs[i], y = ys[i];
+      QD_TRY(PyValue d, bio_output_difference(x, y));
+      diffs.push_back(std::move(d));
+    }
+    diffs.push_back(zero);
+    const PyValue all = qd::py_list_new(std::move(diffs));
+    return qd::py_min_max(std::span(&all, 1), qd::PyMinMax::Max);
+  }
+  if (a.is(PyTag::Str) || a.is(PyTag::Bool) || b.is(PyTag::Str) || b.is(PyTag::Bool)) {
+    return qd::py_eq(a, b) ? zero : inf;
+  }
+  PyResult<PyValue> x = qd::py_float(a);
+  PyResult<PyValue> y = x.ok() ? qd::py_float(b) : PyResult<PyValue>(PyValue::none());
+  for (const PyResult<PyValue>* r : {&x, &y}) {
+    if (r->ok()) continue;
+    if (is_type_like_error(r->error())) return inf;
+    return r->error();
+  }
+  QD_TRY(PyValue raw, qd::py_sub(*x, *y));
+  QD_TRY(PyValue delta, qd::py_abs(raw));
+  if (qd::py_eq(delta, PyValue::from_int(0))) return zero;
+  const PyValue tiny = PyValue::from_float(1e-15);
+  QD_TRY(PyValue ax, qd::py_abs(*x));
+  QD_TRY(PyValue ay, qd::py_abs(*y));
+  QD_TRY(bool x_tiny, qd::py_lt(ax, tiny));
+  if (x_tiny) {
+    QD_TRY(bool y_tiny, qd::py_lt(ay, tiny));
+    if (y_tiny) return zero;
+  }
+  QD_TRY(PyValue scale, running_max(ax, ay));
+  return qd::py_truediv(delta, scale);
+}
+
+std::string bio_quoted_text(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < text.size()) {
+    const char32_t cp = qd::utf8_next(text, i);
+    switch (cp) {
+      case U'"':
+        out += "\\\"";
+        continue;
+      case U'\\':
+        out += "\\\\";
+        continue;
+      case U'\n':
+        out += "\\n";
+        continue;
+      case U'\r':
+        out += "\\r";
+        continue;
+      case U'\t':
+        out += "\\t";
+        continue;
+      case U'\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
+    }
+    if (!needs_hex_escape(cp)) {
+      qd::utf8_append(out, cp);
+      continue;
+    }
+    // The fewest hex digits: \u{7f}, \u{200b}.
+    std::string digits;
+    for (char32_t v = cp; v != 0; v >>= 4) digits.insert(digits.begin(), kHex[v & 15]);
+    out += "\\u{" + digits + "}";
+  }
+  out += '"';
+  return out;
+}
+
+std::string bio_py_error_debug(const PyError& e) {
+  std::string out(error_kind_name(e.kind));
+  if (!kind_has_message(e.kind)) return out;
+  out += '(';
+  out += bio_quoted_text(e.message);
+  out += ')';
+  return out;
+}
+
+std::string bio_residual_text(double residual) {
+  if (std::isnan(residual)) return "NaN";
+  std::string out = std::signbit(residual) ? "-" : "";
+  if (std::isinf(residual)) return out + "inf";
+  if (residual == 0.0) return out + "0";
+  const qd::ShortestDigits sd = qd::num_shortest_digits(residual);
+  const int n = static_cast<int>(sd.digits.size());
+  if (sd.exponent >= n - 1) {
+    out += sd.digits;
+    out.append(static_cast<size_t>(sd.exponent - (n - 1)), '0');
+  } else if (sd.exponent >= 0) {
+    out += sd.digits.substr(0, static_cast<size_t>(sd.exponent) + 1);
+    out += '.';
+    out += sd.digits.substr(static_cast<size_t>(sd.exponent) + 1);
+  } else {
+    out += "0.";
+    out.append(static_cast<size_t>(-sd.exponent - 1), '0');
+    out += sd.digits;
+  }
+  return out;
+}
+
+}  // namespace cmb

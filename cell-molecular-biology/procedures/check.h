@@ -1,0 +1,85 @@
+// check.h: the self-check that follows every run of a capability body, and
+// the RunResult it yields.
+//
+//   PyResult<PyValue> first = body(args);
+//   RunResult r = bio_check(body, row_inputs, std::move(first), inputs);
+//
+// The check maps the body's result to the RunResult (a Value error is the
+// user's message, any other error or a result that is not a dict is nothing),
+// runs the body a second time on arguments fetched afresh from a runtime dict
+// of the inputs and takes the largest relative difference of the outputs as
+// the residual. When the environment variable QD_DEBUG exists (any value,
+// the empty one included) it writes "internal error: {}", "check error: {}"
+// and "check failed: residual {}" lines to standard error; the variable is
+// read afresh at each such point.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "input_arg.h"
+#include "pack.h"
+#include "py.h"
+
+namespace cmb {
+
+// What an input of a capability takes when the request leaves it out.
+enum class BioAbsent : uint8_t {
+  Required,  // the run cannot start without it
+  None,      // the body receives None
+  Float,     // the body receives the float `fallback`
+};
+
+// One input of a capability, in the order of the body's parameters.
+struct BioInput {
+  std::string_view name;
+  BioAbsent absent = BioAbsent::Required;
+  double fallback = 0.0;  // only read for BioAbsent::Float
+
+  constexpr bool required() const { return absent == BioAbsent::Required; }
+  // The value a missing optional input takes: None or the float fallback.
+  qd::PyValue absent_value() const;
+};
+
+constexpr BioInput bio_required(std::string_view name) { return {name, BioAbsent::Required, 0.0}; }
+constexpr BioInput bio_optional(std::string_view name) { return {name, BioAbsent::None, 0.0}; }
+constexpr BioInput bio_optional(std::string_view name, double fallback) {
+  return {name, BioAbsent::Float, fallback};
+}
+
+// A capability body called with one value per input, in input order.
+using BioBody = qd::PyResult<qd::PyValue> (*)(std::span<const qd::PyValue> args);
+
+// The text of a body's result when it holds a NaN or an infinity: such a
+// result is refused rather than shown as a solved value of null.
+inline constexpr std::string_view kBioNotFiniteMessage =
+    "the result is not a finite number for these inputs";
+
+// The check of one run: `first` is the body's result, `refetch` the inputs
+// fetched again for the second run (required by subscript, optional by
+// "get" with the absent value), `inputs` the coerced inputs of the request.
+qd::RunResult bio_check(BioBody body, std::span<const BioInput> refetch,
+                        qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs);
+
+// The difference of one output between the first run (a) and the re-run
+// (b): 0.0 for equal values, the relative difference of two numbers (0.0
+// when both are below 1e-15 in magnitude), +infinity for values of
+// different shapes or without a float conversion; sequences element by
+// element, their largest difference.
+qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::PyValue& b);
+
+// The diagnostic text of an error: Value("..."), Type("..."), Key("..."),
+// Unsupported("..."), Other("..."), or the bare ZeroDivision, Overflow, Index.
+std::string bio_py_error_debug(const qd::PyError& e);
+
+// A text in double quotes with \" \\ \n \r \t \0 and \u{hex} for the other
+// characters that do not print.
+std::string bio_quoted_text(std::string_view text);
+
+// A residual as the check-failed line writes it: plain decimal with the
+// fewest digits that read back (0.0000000025, 3), inf, NaN.
+std::string bio_residual_text(double residual);
+
+}  // namespace cmb

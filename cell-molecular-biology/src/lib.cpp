@@ -1,0 +1,67 @@
+// lib.cpp: the once-built Model of the biology model.
+#include "lib.h"
+
+#include <cstdio>
+#include <new>
+#include <utility>
+
+#include "check.h"
+#include "dispatch.h"
+#include "model_pack.h"
+
+namespace cmb {
+
+std::string bio_model_failure_report(std::string_view message) {
+  return "the bundled model data is valid: " + bio_quoted_text(message);
+}
+
+const qd::Model& BioModelOnce::get() {
+  if (const qd::Model* m = built_.load(std::memory_order_acquire)) return *m;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return state_ != State::Building; });
+    if (state_ == State::Built) return *model_;
+    state_ = State::Building;
+  }
+  builds_.fetch_add(1);
+  // The load runs outside the lock: it is long, and waiters only need to
+  // learn how it ended.
+  std::unique_ptr<qd::Model> model;
+  std::string failure;
+  try {
+    qd::PackLoadResult loaded = qd::pack_load_model(pack_text_());
+    if (loaded.ok()) {
+      model = std::make_unique<qd::Model>(std::move(*loaded));
+      model->run = run_capability;
+    } else {
+      failure = loaded.error();
+    }
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  }
+  std::unique_lock lock(mutex_);
+  if (!model) {
+    // Not built again, so that the next caller retries rather than finding
+    // the static broken for good.
+    state_ = State::NotBuilt;
+    lock.unlock();
+    changed_.notify_all();
+    const std::string report = bio_model_failure_report(failure);
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fflush(stderr);
+    throw BioModelDataError(report);
+  }
+  model_ = std::move(model);
+  built_.store(model_.get(), std::memory_order_release);
+  state_ = State::Built;
+  lock.unlock();
+  changed_.notify_all();
+  return *built_.load(std::memory_order_acquire);
+}
+
+const qd::Model& bio_model() {
+  static BioModelOnce once(model_pack_text);
+  return once.get();
+}
+
+}  // namespace cmb

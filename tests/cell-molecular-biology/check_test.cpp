@@ -1,0 +1,479 @@
+// The self-check that follows every capability run: its three results, the
+// residual of the second run, the refusal of non-finite results and the
+// QD_DEBUG lines.
+#include "check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dispatch.h"
+#include "engine.h"
+#include "json.h"
+#include "pack.h"
+#include "py_io.h"
+#include "py_methods.h"
+#include "py_ops.h"
+#include "py_text.h"
+
+namespace cmb {
+namespace {
+
+using qd::PyError;
+using qd::PyResult;
+using qd::PyTag;
+using qd::PyValue;
+using qd::PyValues;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+PyValue F(double x) { return PyValue::from_float(x); }
+PyValue I(int64_t n) { return PyValue::from_int(n); }
+PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
+PyValue List(PyValues v) { return qd::py_list_new(std::move(v)); }
+PyValue Tuple(PyValues v) { return qd::py_tuple_new(std::move(v)); }
+PyValue Dict(std::vector<std::pair<std::string, PyValue>> entries) {
+  std::vector<std::pair<PyValue, PyValue>> pairs;
+  for (auto& [k, v] : entries) pairs.emplace_back(S(k), std::move(v));
+  return qd::py_dict_new(std::move(pairs));
+}
+
+// --- a scripted body --------------------------------------------------------------
+// Bodies are plain functions; this one forwards to the script of the test
+// and records every call's arguments.
+
+using Script = std::function<PyResult<PyValue>(int call, std::span<const PyValue> args)>;
+Script g_script;
+std::vector<PyValues> g_calls;
+
+PyResult<PyValue> scripted(std::span<const PyValue> args) {
+  g_calls.emplace_back(args.begin(), args.end());
+  return g_script(static_cast<int>(g_calls.size()), args);
+}
+
+// First result, then the second run's result.
+Script results(PyResult<PyValue> first, PyResult<PyValue> second) {
+  return [first, second](int call, std::span<const PyValue>) { return call == 1 ? first : second; };
+}
+Script always(PyResult<PyValue> r) { return results(r, r); }
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("QD_DEBUG");
+    g_calls.clear();
+  }
+  void TearDown() override {
+    unsetenv("QD_DEBUG");
+    g_script = nullptr;
+  }
+
+  // Runs the body once as the dispatcher does, then the check; `lines` gets
+  // what the check wrote to the error stream.
+  qd::RunResult run(Script script, std::span<const BioInput> refetch = {},
+                    const qd::InputArgs& inputs = {}) {
+    g_script = std::move(script);
+    g_calls.clear();
+    PyValues args;
+    for (const BioInput& in : refetch) {
+      auto it = inputs.find(std::string(in.name));
+      args.push_back(it != inputs.end() ? qd::py_from_input(it->second) : in.absent_value());
+    }
+    PyResult<PyValue> first = scripted(args);
+    testing::internal::CaptureStderr();
+    qd::RunResult r = bio_check(scripted, refetch, std::move(first), inputs);
+    lines = testing::internal::GetCapturedStderr();
+    return r;
+  }
+
+  double residual_of(const qd::RunResult& r) {
+    const qd::RunDone* done = std::get_if<qd::RunDone>(&r);
+    EXPECT_NE(done, nullptr);
+    return done ? done->residual : -1.0;
+  }
+
+  std::string lines;
+};
+
+// --- the three results ----------------------------------------------------------------
+
+TEST_F(CheckTest, ValueErrorIsInvalidWithItsTextAndNoSecondRun) {
+  setenv("QD_DEBUG", "1", 1);
+  const std::string text = "the final concentration cannot exceed the stock concentration";
+  qd::RunResult r = run(always(qd::py_value_error(text)));
+  ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(r));
+  EXPECT_EQ(std::get<qd::RunInvalid>(r).message, text);
+  EXPECT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(lines, "");
+}
+
+TEST_F(CheckTest, OtherErrorsAreNothingWithAnInternalErrorLine) {
+  struct Case {
+    PyError error;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {qd::py_type_error_new("unsupported operand for +"),
+       "internal error: Type(\"unsupported operand for +\")\n"},
+      {qd::py_zero_division(), "internal error: ZeroDivision\n"},
+      {qd::py_overflow(), "internal error: Overflow\n"},
+      {qd::py_index_error(), "internal error: Index\n"},
+      {qd::py_key_error("'x'"), "internal error: Key(\"'x'\")\n"},
+      {qd::py_unsupported("work limit"), "internal error: Unsupported(\"work limit\")\n"},
+      {qd::py_other_error("say \"hi\""), "internal error: Other(\"say \\\"hi\\\"\")\n"},
+  };
+  for (const Case& c : cases) {
+    setenv("QD_DEBUG", "1", 1);
+    qd::RunResult r = run(always(c.error));
+    EXPECT_TRUE(std::holds_alternative<qd::RunNothing>(r)) << c.line;
+    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(lines, c.line);
+    unsetenv("QD_DEBUG");
+    run(always(c.error));
+    EXPECT_EQ(lines, "") << "without QD_DEBUG: " << c.line;
+  }
+}
+
+TEST_F(CheckTest, ResultThatIsNotADictIsNothingWithoutALine) {
+  setenv("QD_DEBUG", "", 1);
+  for (PyValue v : {F(1.0), List({F(1.0)}), PyValue::none(), S("x")}) {
+    EXPECT_TRUE(std::holds_alternative<qd::RunNothing>(run(always(v)))) << qd::py_repr(v);
+    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(lines, "");
+  }
+}
+
+TEST_F(CheckTest, DoneCarriesTheFirstRunsItemsInOrder) {
+  PyValue first = qd::py_dict_new({{S("V1"), F(5e-07)},
+                                   {I(5), I(3)},
+                                   {S("seq"), S("AUG")},
+                                   {S("list"), List({F(1.0), I(2)})},
+                                   {S("flag"), PyValue::from_bool(true)}});
+  PyValue second = Dict({{"V1", F(5e-07)}});
+  qd::RunResult r = run(results(first, second));
+  ASSERT_TRUE(std::holds_alternative<qd::RunDone>(r));
+  const qd::RunDone& done = std::get<qd::RunDone>(r);
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const qd::RunOutputItem& item : done.items)
+    items.emplace_back(item.name, qd::json_write(item.value));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"V1", "5e-7"}, {"5", "3"}, {"seq", "\"AUG\""}, {"list", "[1.0,2]"}, {"flag", "true"}};
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(done.residual, 0.0);
+  EXPECT_EQ(g_calls.size(), 2u);
+
+  qd::RunResult empty = run(always(Dict({})));
+  ASSERT_TRUE(std::holds_alternative<qd::RunDone>(empty));
+  EXPECT_TRUE(std::get<qd::RunDone>(empty).items.empty());
+  EXPECT_EQ(std::get<qd::RunDone>(empty).residual, 0.0);
+}
+
+// --- the residual ------------------------------------------------------------------------
+
+TEST_F(CheckTest, ResidualIsTheLargestDifferenceInTheSecondRunsOrder) {
+  struct Case {
+    const char* what;
+    PyValue first, second;
+    double residual;
+  };
+  const std::vector<Case> cases = {
+      {"same", Dict({{"a", F(1.0)}, {"b", S("x")}}), Dict({{"a", F(1.0)}, {"b", S("x")}}), 0.0},
+      {"largest of two", Dict({{"a", F(1e9)}, {"b", F(4.0)}}),
+       Dict({{"a", F(1e9 - 2.0)}, {"b", F(3.0)}}), 0.25},
+      {"an output only the first run has", Dict({{"a", F(1.0)}, {"b", F(2.0)}}),
+       Dict({{"a", F(1.0)}}), 0.0},
+      {"an output only the second run has", Dict({{"a", F(1.0)}}),
+       Dict({{"a", F(1.0)}, {"z", F(1.0)}}), kInf},
+      {"None in both runs", Dict({{"a", PyValue::none()}}), Dict({{"a", PyValue::none()}}), kInf},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(residual_of(run(results(c.first, c.second))), c.residual) << c.what;
+  }
+}
+
+TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
+  const BioInput refetch[] = {bio_required("xs"), bio_optional("l", 0.01), bio_optional("V")};
+  qd::InputArgs inputs;
+  inputs["xs"] = qd::InputArg::make_vector({1.0, 2.0});
+  inputs["unused"] = qd::InputArg::make_int(3);
+  // The body changes its list in place; the second run must not see that.
+  Script appends = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    QD_TRY(PyValue n, qd::py_len(args[0]));
+    const PyValue extra = F(9.0);
+    QD_CHECK(qd::py_call_method(args[0], "append", std::span(&extra, 1)));
+    return Dict({{"n", n}});
+  };
+  qd::RunResult r = run(appends, refetch, inputs);
+  EXPECT_EQ(residual_of(r), 0.0);
+  ASSERT_EQ(g_calls.size(), 2u);
+  const PyValues& second = g_calls[1];
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(qd::py_repr(second[0]), "[1.0, 2.0, 9.0]");  // appended to by the second run itself
+  EXPECT_TRUE(second[1].is(PyTag::Float));
+  EXPECT_EQ(second[1].as_float(), 0.01);
+  EXPECT_TRUE(second[2].is(PyTag::None));
+  EXPECT_FALSE(second[0].same_object(g_calls[0][0]));
+}
+
+TEST_F(CheckTest, SecondRunErrors) {
+  setenv("QD_DEBUG", "1", 1);
+  const PyValue ok = Dict({{"a", F(1.0)}});
+  struct Case {
+    const char* what;
+    PyResult<PyValue> second;
+    double residual;  // NaN compared by isnan
+    const char* lines;
+  };
+  const std::vector<Case> cases = {
+      {"a Type error", qd::py_type_error_new("t"), kInf, "check failed: residual inf\n"},
+      {"a Value error", qd::py_value_error("v"), kInf, "check failed: residual inf\n"},
+      {"ZeroDivision", qd::py_zero_division(), kInf, "check failed: residual inf\n"},
+      {"Unsupported", qd::py_unsupported("work limit"), kNaN,
+       "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n"},
+      {"0.0 then NaN", Dict({{"a", F(kNaN)}}), kNaN,
+       "check error: ZeroDivision\ncheck failed: residual NaN\n"},
+      {"a second result that is not a dict", PyResult<PyValue>(PyValue::none()), kNaN, nullptr},
+  };
+  for (const Case& c : cases) {
+    PyValue first = std::string(c.what) == "0.0 then NaN" ? Dict({{"a", F(0.0)}}) : ok;
+    qd::RunResult r = run(results(first, c.second));
+    const double residual = residual_of(r);
+    if (std::isnan(c.residual)) {
+      EXPECT_TRUE(std::isnan(residual)) << c.what;
+    } else {
+      EXPECT_EQ(residual, c.residual) << c.what;
+    }
+    if (c.lines) {
+      EXPECT_EQ(lines, c.lines) << c.what;
+    } else {
+      // The "items" call on None fails; its text is the runtime's.
+      EXPECT_EQ(lines.rfind("check error: ", 0), 0u) << lines;
+      EXPECT_NE(lines.find("\ncheck failed: residual NaN\n"), std::string::npos) << lines;
+    }
+  }
+}
+
+TEST_F(CheckTest, MissingRequiredInputOnTheSecondFetchIsInfinite) {
+  const BioInput refetch[] = {bio_required("x")};
+  qd::RunResult r = run(always(Dict({{"a", F(1.0)}})), refetch, {});
+  EXPECT_EQ(residual_of(r), kInf);
+  EXPECT_EQ(g_calls.size(), 1u);  // the fetch failed before the second run
+}
+
+TEST_F(CheckTest, ExhaustedWorkBudgetOnTheSecondRunIsACheckError) {
+  setenv("QD_DEBUG", "1", 1);
+  Script adds = [](int, std::span<const PyValue>) -> PyResult<PyValue> {
+    QD_TRY(PyValue sum, qd::py_add(F(1.0), F(2.0)));
+    return Dict({{"sum", sum}});
+  };
+  g_script = adds;
+  PyResult<PyValue> first = scripted({});
+  ASSERT_TRUE(first.ok());
+  qd::py_step_budget_cell() = qd::py_step_counter_cell();
+  testing::internal::CaptureStderr();
+  qd::RunResult r = bio_check(scripted, {}, std::move(first), {});
+  lines = testing::internal::GetCapturedStderr();
+  const bool exhausted = qd::py_step_exhausted_cell();
+  qd::py_step_budget_cell() = UINT64_MAX;
+  qd::py_step_exhausted_cell() = false;
+  EXPECT_TRUE(std::isnan(residual_of(r)));
+  EXPECT_TRUE(exhausted);
+  EXPECT_EQ(lines, "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n");
+}
+
+TEST_F(CheckTest, CheckFailedLineAboveTheLimitOnly) {
+  setenv("QD_DEBUG", "1", 1);
+  // 2 / 1e9 and 1 / 1e9 are the doubles nearest 2e-9 and 1e-9.
+  EXPECT_EQ(residual_of(run(results(Dict({{"a", F(1e9)}}), Dict({{"a", F(1e9 - 2.0)}})))), 2e-9);
+  EXPECT_EQ(lines, "check failed: residual 0.000000002\n");
+  EXPECT_EQ(residual_of(run(results(Dict({{"a", F(1e9)}}), Dict({{"a", F(1e9 - 1.0)}})))), 1e-9);
+  EXPECT_EQ(lines, "");
+}
+
+TEST_F(CheckTest, QdDebugIsReadAfreshAndCountsWhenEmpty) {
+  const Script differs = results(Dict({{"a", F(1.0)}}), Dict({{"a", F(3.0)}}));
+  run(differs);
+  EXPECT_EQ(lines, "");
+  setenv("QD_DEBUG", "", 1);
+  run(differs);
+  EXPECT_EQ(lines, "check failed: residual 0.6666666666666666\n");
+  setenv("QD_DEBUG", "0", 1);
+  run(differs);
+  EXPECT_EQ(lines, "check failed: residual 0.6666666666666666\n");
+  unsetenv("QD_DEBUG");
+  run(differs);
+  EXPECT_EQ(lines, "");
+}
+
+// --- results that are not finite ---------------------------------------------------------------
+
+TEST_F(CheckTest, NonFiniteFloatAnywhereInTheResultIsInvalid) {
+  setenv("QD_DEBUG", "1", 1);
+  const std::vector<std::pair<const char*, PyValue>> cases = {
+      {"inf", Dict({{"a", F(1.0)}, {"b", F(kInf)}})},
+      {"-inf", Dict({{"b", F(-kInf)}})},
+      {"NaN", Dict({{"b", F(kNaN)}})},
+      {"nested in lists", Dict({{"l", List({F(1.0), List({I(2), F(kNaN)})})}})},
+      {"in a tuple", Dict({{"t", Tuple({F(1.0), F(kInf)})}})},
+  };
+  for (const auto& [what, result] : cases) {
+    qd::RunResult r = run(always(result));
+    ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(r)) << what;
+    EXPECT_EQ(std::get<qd::RunInvalid>(r).message,
+              "the result is not a finite number for these inputs");
+    EXPECT_EQ(g_calls.size(), 1u) << what;
+    EXPECT_EQ(lines, "") << what;
+  }
+  // Finite floats, huge ones and the other kinds of value still pass.
+  qd::RunResult fine =
+      run(always(Dict({{"a", F(1.7976931348623157e308)}, {"b", List({F(-0.0), S("nan"), I(7)})}})));
+  EXPECT_TRUE(std::holds_alternative<qd::RunDone>(fine));
+}
+
+// A model of one capability whose body is the scripted one, solved end to
+// end: the refusal reaches the user as invalid input.
+constexpr const char* kFakePack = R"json({
+  "model": "check_test",
+  "kinds": {"length": {"dim": ["0", "1"], "unit": "m"}},
+  "relations": [],
+  "procedures": [
+    {"key": "cmb_fake", "name": "Fake capability", "native": true, "primary": "y",
+     "inputs": [{"symbol": "x", "kind": "length", "meaning": "x"}],
+     "outputs": [{"symbol": "y", "kind": "length", "meaning": "y"}]}
+  ]
+})json";
+
+qd::RunResult run_fake(std::string_view, const qd::InputArgs& inputs) {
+  static constexpr BioRow row = [] {
+    BioRow r{};
+    r.id = "cmb_fake";
+    r.body = scripted;
+    r.input_slots[0] = bio_required("x");
+    r.input_count = 1;
+    return r;
+  }();
+  return bio_run_row(row, inputs);
+}
+
+TEST_F(CheckTest, SolveReportsANonFiniteResultAsInvalidInput) {
+  qd::PackLoadResult loaded = qd::pack_load_model(kFakePack);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  qd::Model model = std::move(*loaded);
+  model.run = run_fake;
+  const std::vector<qd::InputItem> items = {{"x", qd::InputValue::from_float(2.0)}};
+
+  g_script = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    QD_TRY(PyValue y, qd::py_mul(args[0], F(1e308)));
+    QD_TRY(y, qd::py_mul(y, F(10.0)));
+    return Dict({{"y", y}});
+  };
+  qd::Answer a = qd::solve(model, "cmb_fake", items);
+  EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
+  EXPECT_EQ(a.message, "Fake capability: the result is not a finite number for these inputs.");
+
+  g_script = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    return Dict({{"y", args[0]}});
+  };
+  qd::Answer solved = qd::solve(model, "cmb_fake", items);
+  EXPECT_EQ(solved.outcome, qd::kOutcomeSolved) << solved.message;
+  ASSERT_TRUE(solved.value.has_value());
+  EXPECT_EQ(*solved.value, 2.0);
+}
+
+// --- the difference of one output
+// ------------------------------------------------------------------
+
+TEST(BioOutputDifference, Cases) {
+  struct Case {
+    const char* what;
+    PyValue a, b;
+    double diff;  // NaN compared by isnan
+  };
+  const PyValue huge = qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
+  const std::vector<Case> cases = {
+      {"identical", F(2.5), F(2.5), 0.0},
+      {"relative", F(1.0), F(1.0000000001), (1.0000000001 - 1.0) / 1.0000000001},
+      {"both below 1e-15", F(1e-16), F(-1e-16), 0.0},
+      {"one below 1e-15", F(1e-16), F(2e-15), (2e-15 - 1e-16) / 2e-15},
+      {"None", PyValue::none(), PyValue::none(), kInf},
+      {"list and tuple", List({F(1.0), F(2.0)}), Tuple({F(1.0), F(2.0)}), 0.0},
+      {"lengths differ", List({F(1.0)}), List({F(1.0), F(2.0)}), kInf},
+      {"list and number", List({F(1.0)}), F(1.0), kInf},
+      {"number and tuple", F(1.0), Tuple({}), kInf},
+      {"empty sequences", List({}), Tuple({}), 0.0},
+      {"nested", List({List({F(4.0)}), F(1.0)}), List({List({F(3.0)}), F(1.0)}), 0.25},
+      {"equal texts", S("ACGT"), S("ACGT"), 0.0},
+      {"different texts", S("ACGT"), S("ACGU"), kInf},
+      {"True and 1", PyValue::from_bool(true), I(1), 0.0},
+      {"text 1 and int 1", S("1"), I(1), kInf},
+      {"ints", I(3), I(4), 0.25},
+      {"int and float", I(2), F(2.0), 0.0},
+      {"complex", PyValue::from_complex(1.0, 1.0), PyValue::from_complex(1.0, 1.0), kInf},
+      {"inf and inf", F(kInf), F(kInf), kNaN},
+      {"a later NaN does not raise the maximum", List({F(0.5), F(kInf)}), List({F(1.0), F(kInf)}),
+       0.5},
+      {"a first NaN stays the maximum", List({F(kInf), F(0.5)}), List({F(kInf), F(1.0)}), kNaN},
+  };
+  for (const Case& c : cases) {
+    PyResult<PyValue> r = bio_output_difference(c.a, c.b);
+    ASSERT_TRUE(r.ok()) << c.what << ": " << r.error().message;
+    ASSERT_TRUE(r->is(PyTag::Float)) << c.what;
+    if (std::isnan(c.diff)) {
+      EXPECT_TRUE(std::isnan(r->as_float())) << c.what;
+    } else {
+      EXPECT_EQ(r->as_float(), c.diff) << c.what;
+    }
+  }
+  // 0.0 against NaN: the maximum of 0.0 and NaN stays 0.0, and the division fails.
+  EXPECT_EQ(bio_output_difference(F(0.0), F(kNaN)).error().kind, qd::ErrKind::ZeroDivision);
+  // An int beyond the doubles has a float conversion that overflows.
+  EXPECT_EQ(bio_output_difference(huge, I(1)).error().kind, qd::ErrKind::Overflow);
+  EXPECT_EQ(bio_output_difference(List({huge}), List({I(1)})).error().kind, qd::ErrKind::Overflow);
+}
+
+// --- texts of the lines
+// -------------------------------------------------------------------------------
+
+TEST(BioPyErrorDebug, KindNameAndQuotedMessage) {
+  const std::vector<std::pair<PyError, std::string>> cases = {
+      {qd::py_value_error("x must be a positive number"),
+       R"(Value("x must be a positive number"))"},
+      {qd::py_type_error_new(""), R"(Type(""))"},
+      {qd::py_key_error("'seq'"), R"(Key("'seq'"))"},
+      {qd::py_other_error("a\"b\\c"), R"(Other("a\"b\\c"))"},
+      {qd::py_unsupported(std::string("n\nr\rt\tz\0!", 9)), R"(Unsupported("n\nr\rt\tz\0!"))"},
+      {qd::py_value_error("\x1b[0m\x7f"), R"(Value("\u{1b}[0m\u{7f}"))"},
+      {qd::py_value_error("\u00e9 \u00b5m \u200b \u00a0 \u0301"),
+       "Value(\"\u00e9 \u00b5m \\u{200b} \\u{a0} \\u{301}\")"},
+      {qd::py_zero_division(), "ZeroDivision"},
+      {qd::py_overflow(), "Overflow"},
+      {qd::py_index_error(), "Index"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(bio_py_error_debug(error), text);
+}
+
+TEST(BioResidualText, PlainDecimalShortestDigits) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {2.5e-9, "0.0000000025"},
+      {2e-9, "0.000000002"},
+      {3.0, "3"},
+      {0.0, "0"},
+      {0.5, "0.5"},
+      {1234.5, "1234.5"},
+      {1e21, "1000000000000000000000"},
+      {1e-20, "0.00000000000000000001"},
+      {kInf, "inf"},
+      {kNaN, "NaN"},
+      {0.6666666666666666, "0.6666666666666666"},
+  };
+  for (const auto& [x, text] : cases) EXPECT_EQ(bio_residual_text(x), text) << x;
+}
+
+}  // namespace
+}  // namespace cmb

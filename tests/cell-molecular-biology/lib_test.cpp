@@ -1,0 +1,99 @@
+// The once-built Model: one build for all threads, a failed build that can
+// be tried again, and a dispatcher table that agrees with the pack.
+#include "lib.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "dispatch.h"
+#include "model_pack.h"
+
+namespace cmb {
+namespace {
+
+TEST(BioModel, OneRecordForEveryThreadWithTheDispatcher) {
+  std::vector<const qd::Model*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back([&seen, i] { seen[i] = &bio_model(); });
+  for (std::thread& t : threads) t.join();
+  for (const qd::Model* m : seen) EXPECT_EQ(m, &bio_model());
+  EXPECT_EQ(bio_model().run, &run_capability);
+  EXPECT_EQ(bio_model().model, "cell_molecular_biology");
+}
+
+// Every capability of the pack has a row whose inputs are the pack's, in
+// order and with the same required marks.
+TEST(BioModel, TableAgreesWithThePack) {
+  const qd::Model& model = bio_model();
+  for (const qd::Procedure& p : model.procedures) {
+    const BioRow* row = bio_find_row(p.key);
+    ASSERT_NE(row, nullptr) << p.key;
+    EXPECT_TRUE(p.native) << p.key;
+    ASSERT_EQ(row->input_count, p.inputs.size()) << p.key;
+    for (size_t i = 0; i < p.inputs.size(); ++i) {
+      EXPECT_EQ(row->inputs()[i].name, p.inputs[i].symbol) << p.key << " input " << i;
+      EXPECT_EQ(row->inputs()[i].required(), p.inputs[i].required)
+          << p.key << " " << p.inputs[i].symbol;
+    }
+  }
+}
+
+std::atomic<int> g_text_calls{0};
+std::string_view slow_pack_text() {
+  ++g_text_calls;
+  // Long enough that the other threads arrive while the build runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return model_pack_text();
+}
+
+TEST(BioModelOnce, ConcurrentCallersWaitForTheOneBuild) {
+  g_text_calls = 0;
+  BioModelOnce once(slow_pack_text);
+  std::vector<const qd::Model*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &once.get(); });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(once.builds_started(), 1);
+  EXPECT_EQ(g_text_calls, 1);
+  for (const qd::Model* m : seen) EXPECT_EQ(m, seen[0]);
+  EXPECT_EQ(seen[0]->run, &run_capability);
+}
+
+std::atomic<int> g_attempts{0};
+std::string_view broken_then_valid_text() {
+  return ++g_attempts == 1 ? std::string_view("{\"kinds\": ") : model_pack_text();
+}
+
+TEST(BioModelOnce, FailedBuildReportsAndIsTriedAgain) {
+  g_attempts = 0;
+  BioModelOnce once(broken_then_valid_text);
+  testing::internal::CaptureStderr();
+  std::string what;
+  try {
+    once.get();
+  } catch (const BioModelDataError& e) {
+    what = e.what();
+  }
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(what.rfind("the bundled model data is valid: \"", 0), 0u) << what;
+  EXPECT_EQ(what.back(), '"');
+  EXPECT_EQ(report, what + "\n");
+  // Not left broken: the next call builds, and succeeds.
+  const qd::Model& model = once.get();
+  EXPECT_EQ(once.builds_started(), 2);
+  EXPECT_EQ(&once.get(), &model);
+  EXPECT_EQ(once.builds_started(), 2);
+}
+
+TEST(BioModelOnce, FailureReportQuotesTheMessage) {
+  EXPECT_EQ(bio_model_failure_report("no kinds"), "the bundled model data is valid: \"no kinds\"");
+  EXPECT_EQ(bio_model_failure_report("bad \"x\"\n"),
+            "the bundled model data is valid: \"bad \\\"x\\\"\\n\"");
+}
+
+}  // namespace
+}  // namespace cmb
