@@ -399,13 +399,7 @@ void unpremultiply(cairo_surface_t* surface, FigureImage& image) {
 
 std::optional<FigureImage> rasterize(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return std::nullopt;
-  std::string text;
-  text.reserve(svg.size());
-  rewrite_attributes(svg, text);
-  if (dark) {
-    for (const auto& [from, to] : kDarkGreys) replace_all(text, from, to);
-  }
-
+  const std::string text = compute_prepare_figure_svg(svg, dark);
   (void)figure_fonts();
   HandlePtr handle = load_svg(text);
   if (!handle) return std::nullopt;
@@ -575,6 +569,16 @@ std::optional<std::string> compute_clip_path_data(std::string_view d) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (out.empty()) return std::string("M0,0");
   return out;
+}
+
+std::string compute_prepare_figure_svg(std::string_view svg, bool dark) {
+  std::string text;
+  text.reserve(svg.size());
+  rewrite_attributes(svg, text);
+  if (dark) {
+    for (const auto& [from, to] : kDarkGreys) replace_all(text, from, to);
+  }
+  return text;
 }
 
 std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool dark, float scale) {

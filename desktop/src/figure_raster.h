@@ -32,6 +32,13 @@ struct FigureImage {
 // document the reader accepts.
 std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool dark, float scale);
 
+// The text that reaches the SVG reader: numbers of the geometry attributes
+// (x, y, r, cx, cy, x1, y1, x2, y2, rx, ry, width, height, points) bounded by
+// the number rule, path data `d` by the path rule, and, when `dark`, the
+// figures' greys swapped for the dark theme's. An attribute counts only when
+// a blank stands right before its name.
+std::string compute_prepare_figure_svg(std::string_view svg, bool dark);
+
 // The number rule: every number token of an attribute value whose magnitude
 // exceeds 100000 is clamped to +-100000; one that reads as infinite becomes 0;
 // unreadable tokens and every other character stay as they are.
