@@ -36,19 +36,22 @@ PyResult<PyValue> call_body(std::span<const PyValue> args) {
   return spread<Fn>(args, std::make_index_sequence<arity_of(Fn)>{});
 }
 
+// `written` is kept apart from the pointer: comparing a function's address
+// with null is not a constant expression under the sanitizers.
 struct BodyRef {
   BioBody fn;
   size_t arity;
+  bool written;
 };
 
 template <auto Fn>
 constexpr BodyRef body() {
-  return {&call_body<Fn>, arity_of(Fn)};
+  return {&call_body<Fn>, arity_of(Fn), true};
 }
 
 // The procedures of this topic are not written yet; the row answers as an
 // unknown capability does.
-constexpr BodyRef kNoBody{nullptr, 0};
+constexpr BodyRef kNoBody{nullptr, 0, false};
 
 constexpr bool kInlineCheck = true;
 
@@ -63,7 +66,7 @@ constexpr BioInput opt(std::string_view name, double fallback) {
 constexpr BioRow row(std::string_view id, BodyRef b, std::initializer_list<BioInput> inputs,
                      bool inline_check = false) {
   if (inputs.size() > kBioMaxInputs) throw "a capability with more inputs than a row holds";
-  if (b.fn != nullptr && b.arity != inputs.size())
+  if (b.written && b.arity != inputs.size())
     throw "a body that does not take the row's inputs";
   BioRow r{};
   r.id = id;

@@ -199,9 +199,8 @@ TEST_F(CheckTest, ResidualIsTheLargestDifferenceInTheSecondRunsOrder) {
 
 TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
   const BioInput refetch[] = {bio_required("xs"), bio_optional("l", 0.01), bio_optional("V")};
-  qd::InputArgs inputs;
-  inputs["xs"] = qd::InputArg::make_vector({1.0, 2.0});
-  inputs["unused"] = qd::InputArg::make_int(3);
+  const qd::InputArgs inputs = {{"xs", qd::InputArg::make_vector({1.0, 2.0})},
+                                {"unused", qd::InputArg::make_int(3)}};
   // The body changes its list in place; the second run must not see that.
   Script appends = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
     QD_TRY(PyValue n, qd::py_len(args[0]));
