@@ -38,8 +38,15 @@ void put(Pairs& pairs, std::string_view key, PyValue value) {
 }
 
 // The result dict in the order its entries were put, every float rounded
-// to 12 significant digits.
-PyResult<PyValue> finish(Pairs pairs) { return bio_round_result(qd::py_dict_new(std::move(pairs))); }
+// to 12 significant digits. The same as bio_round_result of the dict made
+// first, value by value and step by step, without walking a dict that
+// nobody else has seen through its items().
+PyResult<PyValue> finish(Pairs pairs) {
+  for (auto& entry : pairs) {
+    QD_TRY(entry.second, bio_round_value(entry.second));
+  }
+  return qd::py_dict_new(std::move(pairs));
+}
 
 // A concentration in mol/m^3 given three times: as itself, as mM (the same
 // number) and as M.
