@@ -1,0 +1,64 @@
+// form.cpp: input forms from worked examples, and opening a capability.
+#include "form.h"
+
+#include <algorithm>
+
+namespace qd::desktop {
+
+std::optional<InputForm> data_build_input_form(const Model& model, const CapData* cap,
+                                               std::string_view key) {
+  const Procedure* procedure = model_find_by_key(model.procedures, key);
+  if (!procedure) return std::nullopt;
+  InputForm form;
+  form.key = std::string(key);
+  form.rows.reserve(procedure->inputs.size());
+  for (const ProcInput& input : procedure->inputs) {
+    InputRow row;
+    const QuantityKind* kind = model_find_kind(model, input.kind);
+    row.si_unit = kind ? kind->unit : std::string();
+    const ExampleValue* example = cap ? data_example_value(*cap, input.symbol) : nullptr;
+    row.value = example ? example->value : std::string();
+    row.unit = example && !example->unit.empty() ? example->unit : row.si_unit;
+    row.example_value = row.value;
+    row.example_unit = row.unit;
+    row.name = input.symbol;
+    row.meaning = input.meaning;
+    row.type = input.type.empty() ? "number" : input.type;
+    row.choices = input.choices;
+    row.required = input.required;
+    form.rows.push_back(std::move(row));
+  }
+  return form;
+}
+
+std::optional<InputForm> data_build_input_form(std::string_view key) {
+  const ModelEntry& entry = data_model_table().front();
+  const Model& model = entry.model();
+  const ModelIndex* index = data_model_index(entry.id);
+  return data_build_input_form(model, index ? data_index_capability(*index, key) : nullptr, key);
+}
+
+std::string data_capability_title(const CapData* cap, std::string_view key) {
+  if (cap) return cap->name;
+  std::string title(key);
+  std::replace(title.begin(), title.end(), '_', ' ');
+  return title;
+}
+
+std::optional<CapabilityOpening> data_prepare_capability(std::string_view model_id,
+                                                         std::string_view key) {
+  if (model_id != kModelId) return std::nullopt;
+  std::optional<InputForm> form = data_build_input_form(key);
+  if (!form) return std::nullopt;
+  CapabilityOpening opening;
+  opening.key = std::string(key);
+  const ModelIndex* index = data_model_index(model_id);
+  opening.cap_data = index ? data_index_capability(*index, key) : nullptr;
+  opening.title = data_capability_title(opening.cap_data, key);
+  if (auto found = data_catalogue_capability(kModelId, key)) opening.topic = found->topic->name;
+  opening.form = std::move(*form);
+  opening.model_entry = data_model_entry(model_id);
+  return opening;
+}
+
+}  // namespace qd::desktop

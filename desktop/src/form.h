@@ -1,0 +1,81 @@
+// form.h: a capability's input form, one row per input of its procedure,
+// prefilled with the worked example of the model index; and the non-window
+// part of opening a capability (its form, title and topic).
+//
+//   std::optional<InputForm> form = data_build_input_form("cmb_c1v1_dilution");
+//   form->rows[0].name    // "C1"
+//   form->rows[0].value   // "1000"
+//   form->rows[0].unit    // "mol/m^3", the SI unit of the input's kind
+//
+// Value texts are copied as the index writes them: nothing is parsed,
+// reformatted or converted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data.h"
+#include "pack.h"
+
+namespace qd::desktop {
+
+// One input of a form.
+struct InputRow {
+  std::string name;     // the input's symbol
+  std::string meaning;
+  std::string si_unit;  // the SI unit of the input's kind; empty for a plain number
+  std::string type;     // "number", "integer", "vector", "text" or "choice"
+  std::vector<std::string> choices;
+  std::string value;    // what the user edits
+  std::string unit;
+  std::string example_value;  // the value and unit as first filled
+  std::string example_unit;
+  bool required = true;
+
+  friend bool operator==(const InputRow&, const InputRow&) = default;
+};
+
+struct InputForm {
+  std::string key;  // the capability key
+  std::vector<InputRow> rows;  // in the procedure's input order
+  std::optional<std::string> target;          // the row to be found instead of given
+  std::optional<std::string> initial_target;  // the target as built
+  std::string_view model = kModelId;
+  bool choose_target = false;  // whether the page asks which quantity to find
+
+  friend bool operator==(const InputForm&, const InputForm&) = default;
+};
+
+// The form of the capability `key` of this Model, filled from `cap`'s worked
+// example (none: empty values and SI units); nullopt when no procedure has
+// the key.
+std::optional<InputForm> data_build_input_form(const Model& model, const CapData* cap,
+                                               std::string_view key);
+// The same for the process-wide Model and the index of the model table's
+// first entry. Any thread.
+std::optional<InputForm> data_build_input_form(std::string_view key);
+
+// The title of a capability page: the index record's name, or the key with
+// every "_" shown as a blank when the index has no record.
+std::string data_capability_title(const CapData* cap, std::string_view key);
+
+// What a newly opened capability page holds besides the application's own
+// state.
+struct CapabilityOpening {
+  std::string key;
+  std::string title;
+  std::string topic;  // the catalogue topic that lists the capability, or empty
+  InputForm form;
+  const ModelEntry* model_entry = nullptr;
+  const CapData* cap_data = nullptr;  // nullptr when the index lacks the capability
+};
+
+// The form, title and topic of the capability `key` of the model `model_id`;
+// nullopt when the model is not this program's or no procedure has the key,
+// in which case opening changes nothing.
+std::optional<CapabilityOpening> data_prepare_capability(std::string_view model_id,
+                                                         std::string_view key);
+
+}  // namespace qd::desktop

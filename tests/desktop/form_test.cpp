@@ -1,0 +1,221 @@
+// Input forms built from worked examples, on the bundled model and index and
+// on a small pack of our own; and the non-window part of opening a
+// capability.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data.h"
+#include "form.h"
+#include "pack.h"
+
+namespace qd::desktop {
+namespace {
+
+// A row's fields that the builder fills, without the choices and meaning.
+struct RowCase {
+  std::string name;
+  std::string si_unit;
+  std::string type;
+  std::string value;
+  std::string unit;
+  bool required;
+};
+
+void expect_rows(const InputForm& form, const std::vector<RowCase>& rows) {
+  ASSERT_EQ(form.rows.size(), rows.size()) << form.key;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const InputRow& r = form.rows[i];
+    SCOPED_TRACE(form.key + " " + rows[i].name);
+    EXPECT_EQ(r.name, rows[i].name);
+    EXPECT_EQ(r.si_unit, rows[i].si_unit);
+    EXPECT_EQ(r.type, rows[i].type);
+    EXPECT_EQ(r.value, rows[i].value);
+    EXPECT_EQ(r.unit, rows[i].unit);
+    EXPECT_EQ(r.required, rows[i].required);
+    // The example as first filled stays beside the editable texts.
+    EXPECT_EQ(r.example_value, r.value);
+    EXPECT_EQ(r.example_unit, r.unit);
+  }
+}
+
+// --- the bundled model ----------------------------------------------------------------------
+
+TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
+  struct Case {
+    const char* key;
+    std::vector<RowCase> rows;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_c1v1_dilution",
+       {{"C1", "mol/m^3", "number", "1000", "mol/m^3", true},
+        {"C2", "mol/m^3", "number", "50", "mol/m^3", true},
+        {"V2", "m^3", "number", "1e-05", "m^3", true}}},
+      // An optional input without an example entry is empty, with its SI unit.
+      {"cmb_serial_dilution",
+       {{"C0", "mol/m^3", "number", "10", "mol/m^3", true},
+        {"f", "", "number", "10", "", true},
+        {"n", "", "integer", "4", "", true},
+        {"V", "m^3", "number", "", "m^3", false}}},
+      // A list keeps its example text whole.
+      {"cmb_ionic_strength",
+       {{"c", "", "vector", "150, 150", "", true}, {"z", "", "vector", "1, -1", "", true}}},
+      {"cmb_buffer_after_addition",
+       {{"C", "mol/m^3", "number", "100", "mol/m^3", true},
+        {"V", "m^3", "number", "0.0001", "m^3", true},
+        {"pH0", "", "number", "7.21", "", true},
+        {"pKa", "", "number", "7.21", "", true},
+        {"n_add", "mol", "number", "0.001", "mol", true},
+        {"added", "", "choice", "base", "", true}}},
+      {"cmb_centrifuge_rcf",
+       {{"rpm", "rad/s", "number", "314.1592653589793", "rad/s", true},
+        {"r", "m", "number", "0.1", "m", true}}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<InputForm> form = data_build_input_form(c.key);
+    ASSERT_TRUE(form) << c.key;
+    EXPECT_EQ(form->key, c.key);
+    EXPECT_EQ(form->model, "cell_molecular_biology");
+    EXPECT_FALSE(form->target);
+    EXPECT_FALSE(form->initial_target);
+    EXPECT_FALSE(form->choose_target);
+    expect_rows(*form, c.rows);
+  }
+  const std::optional<InputForm> addition = data_build_input_form("cmb_buffer_after_addition");
+  EXPECT_EQ(addition->rows[5].choices, (std::vector<std::string>{"acid", "base"}));
+  EXPECT_EQ(addition->rows[4].meaning, "amount of strong acid or base added");
+}
+
+TEST(InputForm, UnknownKeyGivesNoForm) {
+  for (const char* key : {"cmb_nothing", "", "CMB_C1V1_DILUTION", "cmb_c1v1_dilution "})
+    EXPECT_FALSE(data_build_input_form(key)) << key;
+}
+
+// --- a pack and an index record of our own ---------------------------------------------------
+
+constexpr const char* kPack = R"json({
+  "model": "form_test",
+  "kinds": {
+    "mass_concentration": {"dim": ["1", "-3"], "unit": "kg/m^3"},
+    "rate": {"dim": ["0", "0", "-1"], "unit": "1/s"},
+    "length": {"dim": ["0", "1"], "unit": "m"}
+  },
+  "relations": [],
+  "procedures": [
+    {"key": "cmb_absorbance_ratios", "name": "A260/A280 and A260/A230 purity ratios", "native": true,
+     "inputs": [
+       {"symbol": "A260", "kind": "number", "meaning": "absorbance at 260 nm", "type": "number"},
+       {"symbol": "A280", "kind": "number", "meaning": "absorbance at 280 nm", "type": "number"},
+       {"symbol": "A230", "kind": "number", "meaning": "absorbance at 230 nm (optional)", "type": "number", "required": false},
+       {"symbol": "A320", "kind": "number", "meaning": "background absorbance at 320 nm (default 0)", "type": "number", "required": false}],
+     "outputs": []},
+    {"key": "cmb_monod_batch_time", "name": "Batch culture time under Monod kinetics", "native": true,
+     "inputs": [
+       {"symbol": "X0", "kind": "mass_concentration", "meaning": "initial biomass"},
+       {"symbol": "Y", "kind": "number", "meaning": "yield"},
+       {"symbol": "mu_max", "kind": "rate", "meaning": "maximum growth rate", "type": ""},
+       {"symbol": "l", "kind": "length", "meaning": "path length", "required": false},
+       {"symbol": "tag", "kind": "no_such_kind", "meaning": "a kind the table lacks", "type": "text"}],
+     "outputs": []}
+  ],
+  "forms": [], "labels": {}, "terms": {}, "skipped": []
+})json";
+
+const Model& test_model() {
+  static const Model model = [] {
+    PackLoadResult r = pack_load_model(kPack);
+    if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
+    return std::move(*r);
+  }();
+  return model;
+}
+
+CapData record(std::vector<ExampleValue> example) {
+  CapData cap;
+  cap.name = "test";
+  cap.example = std::move(example);
+  return cap;
+}
+
+TEST(InputForm, RowsFromAPackOfOurOwn) {
+  const CapData ratios = record({{"A260", "0.9", ""}, {"A280", "0.5", ""}, {"A230", "0.42", ""}});
+  const std::optional<InputForm> form =
+      data_build_input_form(test_model(), &ratios, "cmb_absorbance_ratios");
+  ASSERT_TRUE(form);
+  expect_rows(*form, {{"A260", "", "number", "0.9", "", true},
+                      {"A280", "", "number", "0.5", "", true},
+                      {"A230", "", "number", "0.42", "", false},
+                      {"A320", "", "number", "", "", false}});
+  EXPECT_EQ(form->rows[3].meaning, "background absorbance at 320 nm (default 0)");
+
+  // A unit written in the example is shown unchanged; an empty one stands
+  // for the SI unit; entries that name no input are not used; the value text
+  // is copied as written.
+  const CapData monod = record({{"X0", "0.1", ""},
+                                {"Y", " 0.50 ", ""},
+                                {"mu_max", "0.72", "1/h"},
+                                {"zz", "1", "m"},
+                                {"tag", "ATG", ""}});
+  const std::optional<InputForm> m = data_build_input_form(test_model(), &monod, "cmb_monod_batch_time");
+  ASSERT_TRUE(m);
+  expect_rows(*m, {{"X0", "kg/m^3", "number", "0.1", "kg/m^3", true},
+                   {"Y", "", "number", " 0.50 ", "", true},
+                   {"mu_max", "1/s", "number", "0.72", "1/h", true},
+                   {"l", "m", "number", "", "m", false},
+                   {"tag", "", "text", "ATG", "", true}});
+}
+
+TEST(InputForm, CapabilityWithoutIndexRecord) {
+  const std::optional<InputForm> form =
+      data_build_input_form(test_model(), nullptr, "cmb_monod_batch_time");
+  ASSERT_TRUE(form);
+  expect_rows(*form, {{"X0", "kg/m^3", "number", "", "kg/m^3", true},
+                      {"Y", "", "number", "", "", true},
+                      {"mu_max", "1/s", "number", "", "1/s", true},
+                      {"l", "m", "number", "", "m", false},
+                      {"tag", "", "text", "", "", true}});
+  EXPECT_FALSE(data_build_input_form(test_model(), nullptr, "cmb_c1v1_dilution"));
+}
+
+// --- opening a capability ----------------------------------------------------------------------
+
+TEST(OpenCapability, TitleTopicAndForm) {
+  const std::optional<CapabilityOpening> o =
+      data_prepare_capability("cell_molecular_biology", "cmb_c1v1_dilution");
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->key, "cmb_c1v1_dilution");
+  EXPECT_EQ(o->title, "Dilution of a stock solution (C1 V1 = C2 V2)");
+  EXPECT_EQ(o->topic, "Solution biochemistry");
+  EXPECT_EQ(o->form, *data_build_input_form("cmb_c1v1_dilution"));
+  ASSERT_NE(o->model_entry, nullptr);
+  EXPECT_EQ(o->model_entry->id, "cell_molecular_biology");
+  ASSERT_NE(o->cap_data, nullptr);
+  EXPECT_EQ(o->cap_data, data_index_capability(*data_model_index(kModelId), "cmb_c1v1_dilution"));
+}
+
+TEST(OpenCapability, OtherModelsAndUnknownKeysOpenNothing) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"", "cmb_c1v1_dilution"},
+      {"physics", "cmb_c1v1_dilution"},
+      {"cell_molecular_biology ", "cmb_c1v1_dilution"},
+      {"cell_molecular_biologyx", "cmb_c1v1_dilution"},
+      {"Cell_molecular_biology", "cmb_c1v1_dilution"},
+      {"cell_molecular_biology", "cmb_nothing"},
+      {"cell_molecular_biology", ""},
+  };
+  for (const auto& [model, key] : cases)
+    EXPECT_FALSE(data_prepare_capability(model, key)) << model << " / " << key;
+}
+
+TEST(OpenCapability, TitleWithoutIndexRecord) {
+  EXPECT_EQ(data_capability_title(nullptr, "cmb_osmotic_pressure"), "cmb osmotic pressure");
+  CapData cap;
+  cap.name = "Osmotic pressure (van 't Hoff)";
+  EXPECT_EQ(data_capability_title(&cap, "cmb_osmotic_pressure"), "Osmotic pressure (van 't Hoff)");
+}
+
+}  // namespace
+}  // namespace qd::desktop
