@@ -1,0 +1,242 @@
+#include "fonts.h"
+
+#include <imgui_internal.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "embedded.h"
+#include "unicode_text.h"
+
+namespace qd::desktop {
+
+const std::string_view kInterfaceCharacters =
+    // Typography of the interface and of the index's prose.
+    "•…–—‘’“”′″‴°µ·×÷±∓−≤≥≠≈∼∝∞ℓÅ℃←→↑↓↔⇌⇒✓✗⚠☾☀"
+    // Binary operators, relations and large operators the typesetter draws.
+    "∩∪∖∧∨⊕⊗⊙∘∗∙⊔∈∉⊂⊆∑∏∫∬∭∮∯√∂∆∇"
+    // Delimiters (drawn tall, but set from the font at normal height).
+    "‖⌈⌉⌊⌋⟨⟩"
+    // Super- and subscript digits and signs, double-struck letters.
+    "⁰¹²³⁴⁵⁶⁷⁸⁹⁺⁻₀₁₂₃₄₅₆₇₈₉₊₋ℝℕℤℚℂ"
+    // The replacement character: what a missing glyph shows.
+    "\uFFFD";
+
+namespace {
+
+struct FamilyRecipe {
+  FontFamily family;
+  std::initializer_list<EmbeddedFace> faces;
+};
+
+// The families in atlas order; the first is the atlas's default font.
+const FamilyRecipe kFamilies[] = {
+    {FontFamily::Proportional, {EmbeddedFace::Sans}},
+    {FontFamily::Monospace, {EmbeddedFace::SansMono, EmbeddedFace::Sans}},
+    {FontFamily::Bold, {EmbeddedFace::SansBold, EmbeddedFace::Sans}},
+    {FontFamily::Math, {EmbeddedFace::Serif, EmbeddedFace::Sans}},
+    {FontFamily::MathItalic, {EmbeddedFace::SerifItalic, EmbeddedFace::Serif, EmbeddedFace::Sans}},
+    {FontFamily::MathBold, {EmbeddedFace::SerifBold, EmbeddedFace::Serif, EmbeddedFace::Sans}},
+};
+
+// Basic Latin, Latin-1 Supplement and the Greek and Coptic block.
+const ImWchar kBaseRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
+
+uint16_t read_u16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t read_u32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The offset of an sfnt table, or 0 when the table is missing or does not fit.
+size_t sfnt_table(const unsigned char* data, size_t size, const char* tag, size_t min_length) {
+  if (size < 12) return 0;
+  const size_t count = read_u16(data + 4);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t rec = 12 + 16 * i;
+    if (rec + 16 > size) return 0;
+    if (std::memcmp(data + rec, tag, 4) != 0) continue;
+    const size_t offset = read_u32(data + rec + 8);
+    const size_t length = read_u32(data + rec + 12);
+    if (length < min_length || offset > size || size - offset < min_length) return 0;
+    return offset;
+  }
+  return 0;
+}
+
+// Dear ImGui (through stb_truetype) scales a face so that hhea's ascender
+// minus descender spans the requested pixel size; this is that span per em.
+float line_height_per_em(const unsigned char* data, size_t size) {
+  const size_t head = sfnt_table(data, size, "head", 20);
+  const size_t hhea = sfnt_table(data, size, "hhea", 8);
+  if (head == 0 || hhea == 0) return 1.0f;
+  const int units_per_em = read_u16(data + head + 18);
+  const int ascender = int16_t(read_u16(data + hhea + 4));
+  const int descender = int16_t(read_u16(data + hhea + 6));
+  if (units_per_em <= 0 || ascender - descender <= 0) return 1.0f;
+  return float(ascender - descender) / float(units_per_em);
+}
+
+float face_em_scale(EmbeddedFace face) {
+  std::span<const unsigned char> ttf = embedded_font(face);
+  return line_height_per_em(ttf.data(), ttf.size());
+}
+
+void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face_pixels,
+                const ImWchar* ranges) {
+  const float em_pixels = first_face_pixels / face_em_scale(*recipe.faces.begin());
+  bool merge = false;
+  for (EmbeddedFace face : recipe.faces) {
+    std::span<const unsigned char> ttf = embedded_font(face);
+    ImFontConfig cfg;
+    // Dear ImGui only reads the data.
+    cfg.FontData = const_cast<unsigned char*>(ttf.data());
+    cfg.FontDataSize = int(ttf.size());
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontNo = 0;
+    // Every face of a family shares one em, whatever its own line height.
+    cfg.SizePixels = em_pixels * face_em_scale(face);
+    cfg.OversampleH = 2;
+    cfg.MergeMode = merge;
+    cfg.GlyphRanges = ranges;
+    const std::string_view name = font_family_name(recipe.family);
+    // The first face's name is the family's name: font_family finds it so.
+    std::snprintf(cfg.Name, sizeof cfg.Name, merge ? "%.*s+" : "%.*s", int(name.size()),
+                  name.data());
+    atlas.AddFont(&cfg);
+    // AddFont copies data that the atlas does not own; point the stored
+    // config back at the embedded bytes so that no context keeps a copy.
+    ImFontConfig& stored = atlas.ConfigData.back();
+    if (stored.FontData != cfg.FontData) {
+      IM_FREE(stored.FontData);
+      stored.FontData = cfg.FontData;
+      stored.FontDataOwnedByAtlas = false;
+    }
+    merge = true;
+  }
+}
+
+// What a context's atlas was built from; owned by the context through a
+// shutdown hook, because the atlas keeps pointers into the glyph ranges.
+struct InstalledFonts {
+  ImVector<ImWchar> ranges;
+  FontSizes sizes;
+};
+
+void release_installed_fonts(ImGuiContext*, ImGuiContextHook* hook) {
+  delete static_cast<InstalledFonts*>(hook->UserData);
+  hook->UserData = nullptr;
+}
+
+InstalledFonts* installed_fonts(ImGuiContext& context) {
+  for (ImGuiContextHook& hook : context.Hooks) {
+    if (hook.Callback == release_installed_fonts && hook.Type == ImGuiContextHookType_Shutdown) {
+      return static_cast<InstalledFonts*>(hook.UserData);
+    }
+  }
+  return nullptr;
+}
+
+bool same_ranges(const ImVector<ImWchar>& a, const ImVector<ImWchar>& b) {
+  return a.Size == b.Size && (a.Size == 0 || std::memcmp(a.Data, b.Data, sizeof(ImWchar) * size_t(a.Size)) == 0);
+}
+
+}  // namespace
+
+std::string_view font_family_name(FontFamily family) {
+  switch (family) {
+    case FontFamily::Proportional: return "proportional";
+    case FontFamily::Monospace: return "monospace";
+    case FontFamily::Bold: return "bold";
+    case FontFamily::Math: return "math";
+    case FontFamily::MathItalic: return "math-it";
+    case FontFamily::MathBold: return "math-bf";
+  }
+  return "proportional";
+}
+
+std::optional<FontFamily> font_family_by_name(std::string_view name) {
+  if (name == "prose") return FontFamily::Proportional;
+  for (const FamilyRecipe& recipe : kFamilies) {
+    if (font_family_name(recipe.family) == name) return recipe.family;
+  }
+  return std::nullopt;
+}
+
+ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts) {
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(kBaseRanges);
+  auto add_text = [&builder](std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const char32_t cp = utf8_next(text, i);
+      // Control characters have no glyph, and a range starting at 0 would
+      // end the list; surrogates and characters past U+FFFF do not fit the
+      // 16-bit characters of this Dear ImGui build.
+      if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp < 0xE000) || cp > 0xFFFF) {
+        continue;
+      }
+      builder.AddChar(ImWchar(cp));
+    }
+  };
+  add_text(kInterfaceCharacters);
+  for (std::string_view text : texts) add_text(text);
+  ImVector<ImWchar> ranges;
+  builder.BuildRanges(&ranges);
+  return ranges;
+}
+
+void math_install_fonts(ImGuiContext* context, std::span<const std::string_view> texts,
+                        const FontSizes& sizes) {
+  if (context == nullptr || context->IO.Fonts == nullptr) return;
+  ImFontAtlas& atlas = *context->IO.Fonts;
+  ImVector<ImWchar> ranges = fonts_glyph_ranges(texts);
+
+  InstalledFonts* installed = installed_fonts(*context);
+  if (installed != nullptr && installed->sizes == sizes && same_ranges(installed->ranges, ranges) &&
+      atlas.IsBuilt() && font_family(atlas, FontFamily::Proportional) != nullptr) {
+    return;
+  }
+  // The atlas may still point into the old ranges: clear it before they go.
+  atlas.Clear();
+  if (installed == nullptr) {
+    installed = new InstalledFonts;
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_Shutdown;
+    hook.Callback = release_installed_fonts;
+    hook.UserData = installed;
+    ImGui::AddContextHook(context, &hook);
+  }
+  installed->ranges.swap(ranges);
+  installed->sizes = sizes;
+
+  for (const FamilyRecipe& recipe : kFamilies) {
+    const bool math = recipe.family == FontFamily::Math || recipe.family == FontFamily::MathItalic ||
+                      recipe.family == FontFamily::MathBold;
+    const float pixels = math ? sizes.math_em_pixels * face_em_scale(*recipe.faces.begin())
+                              : sizes.interface_pixels;
+    add_family(atlas, recipe, pixels, installed->ranges.Data);
+  }
+  context->IO.FontDefault = nullptr;  // the first font, proportional
+  atlas.Build();
+}
+
+ImFont* font_family(const ImFontAtlas& atlas, FontFamily family) {
+  const std::string_view name = font_family_name(family);
+  for (ImFont* font : atlas.Fonts) {
+    if (font != nullptr && font->ConfigData != nullptr && std::string_view(font->ConfigData->Name) == name) {
+      return font;
+    }
+  }
+  return nullptr;
+}
+
+float font_em_scale(const ImFont& font) {
+  const ImFontConfig* cfg = font.ConfigData;
+  if (cfg == nullptr || cfg->FontData == nullptr || cfg->FontDataSize <= 0 || cfg->FontNo != 0) {
+    return 1.0f;
+  }
+  return line_height_per_em(static_cast<const unsigned char*>(cfg->FontData), size_t(cfg->FontDataSize));
+}
+
+}  // namespace qd::desktop
