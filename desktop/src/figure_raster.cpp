@@ -590,3 +590,11 @@ std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool d
 }
 
 }  // namespace qd::desktop
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig links a pattern to its elements and a charset to its leaves by
+// offsets, not pointers, so LeakSanitizer reports every live pattern (the
+// font set-up's, pango's caches) as leaked. Compiled into sanitizer builds
+// only, and into every program that rasterises figures.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

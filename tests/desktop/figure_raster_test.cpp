@@ -315,6 +315,7 @@ TEST(FigureRasterImage, DocumentsThatDoNotParseGiveNoImage) {
            R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)",
            R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect></svg>)",
            R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x="1"/></svg><extra/>)",
+           R"(<html xmlns="http://www.w3.org/1999/xhtml"><body/></html>)",  // well-formed, but not SVG
        }) {
     EXPECT_FALSE(compute_rasterize_figure(svg, false, 1.0f).has_value()) << svg;
   }
