@@ -29,8 +29,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // --- requests -----------------------------------------------------------------
 
+// GCC 12 at -O1 (the sanitizer build) follows the JSON alternative of the
+// InputValue's variant through the move and warns that its vector may be
+// uninitialized, though the value holds a number.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
 InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
+#pragma GCC diagnostic pop
 InputItem text(const char* name, const char* t) { return {name, InputValue::from_text(t)}; }
 
 // --- expected answers -------------------------------------------------------------
