@@ -1,0 +1,325 @@
+// compute.cpp: the request of a form, the computed answer with its details,
+// and the drawn figures of a solved answer.
+#include "compute.h"
+
+#include <chrono>
+#include <cmath>
+#include <new>
+
+#include "explain.h"
+#include "num_text.h"
+#include "request.h"
+#include "unicode_text.h"
+
+namespace qd::desktop {
+
+namespace {
+
+constexpr std::string_view kInternalError = "INTERNAL_ERROR";
+constexpr std::string_view kSolved = "SOLVED";
+
+// A row the request carries: its value and the unit sent with it, both
+// trimmed; the unit is empty for a row of a plain-number kind.
+struct SentRow {
+  const InputRow* row;
+  std::string_view value;
+  std::string_view unit;
+};
+
+std::vector<SentRow> sent_rows(const InputForm& form) {
+  std::vector<SentRow> sent;
+  sent.reserve(form.rows.size());
+  for (const InputRow& row : form.rows) {
+    if (form.target && row.name == *form.target) continue;
+    const std::string_view value = trim_white_space(row.value);
+    if (value.empty()) continue;
+    // A plain number takes no unit, whatever the unit box still holds.
+    std::string_view unit;
+    if (!row.si_unit.empty() && row.si_unit != "1") unit = trim_white_space(row.unit);
+    sent.push_back({&row, value, unit});
+  }
+  return sent;
+}
+
+const std::string* string_member(const JsonValue& object, std::string_view name) {
+  const JsonValue* v = object.find(name);
+  return v == nullptr ? nullptr : v->as_string();
+}
+
+std::string string_or_empty(const JsonValue& object, std::string_view name) {
+  const std::string* s = string_member(object, name);
+  return s == nullptr ? std::string() : *s;
+}
+
+// One result of the answer, as the details read it.
+struct ResultItem {
+  std::string name;
+  JsonValue value;
+  std::string unit;
+};
+
+std::vector<ResultItem> result_items(const JsonValue& answer, const InputForm& form) {
+  std::vector<ResultItem> items;
+  const JsonValue* values = answer.find("values");
+  if (values != nullptr && values->is_array() && !values->as_array()->empty()) {
+    items.reserve(values->as_array()->size());
+    for (const JsonValue& element : *values->as_array()) {
+      // A malformed element still makes an item, with what it has.
+      ResultItem item;
+      if (const JsonArray* triple = element.as_array()) {
+        if (!triple->empty() && (*triple)[0].is_string()) item.name = *(*triple)[0].as_string();
+        if (triple->size() >= 2) item.value = (*triple)[1];
+        if (triple->size() >= 3 && (*triple)[2].is_string()) item.unit = *(*triple)[2].as_string();
+      }
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+  const JsonValue* value = answer.find("value");
+  if (value == nullptr || value->is_null()) return items;
+  ResultItem item;
+  if (const std::string* target = string_member(answer, "target")) {
+    item.name = *target;
+  } else if (form.target) {
+    item.name = *form.target;
+  } else {
+    item.name = "value";
+  }
+  item.value = *value;
+  item.unit = string_or_empty(answer, "unit");
+  items.push_back(std::move(item));
+  return items;
+}
+
+std::string result_meaning(std::string_view name, const InputForm& form, const CapData* cap) {
+  // Every row counts here, the target's and the blank ones included.
+  for (const InputRow& row : form.rows) {
+    if (row.name == name) return row.meaning;
+  }
+  if (cap != nullptr) {
+    for (const Output& out : cap->outputs) {
+      if (out.symbol == name) return out.meaning;
+    }
+  }
+  return {};
+}
+
+std::string shown_value(const JsonValue& value) {
+  if (value.is_null()) return "none";
+  if (const bool* b = value.as_bool()) return *b ? "true" : "false";
+  if (std::optional<std::string> text = explain_format_value(value)) return std::move(*text);
+  return json_write(value);
+}
+
+std::string full_value(const JsonValue& value) {
+  if (const std::string* s = value.as_string()) return *s;
+  if (const std::string* n = value.as_number_text()) return *n;
+  return json_write(value);
+}
+
+AnswerLine answer_line(const ResultItem& item, const InputForm& form, const CapData* cap) {
+  AnswerLine line;
+  line.symbol = item.name;
+  line.meaning = result_meaning(item.name, form, cap);
+  line.shown_value = shown_value(item.value);
+  line.full_value = full_value(item.value);
+  if (item.unit != "1") line.unit = item.unit;
+  return line;
+}
+
+JsonValue value_and_unit(JsonValue value, std::string_view unit) {
+  JsonObject entry;
+  entry.members.reserve(2);
+  entry.append("value", std::move(value));
+  entry.append("unit", JsonValue(unit));
+  return JsonValue(std::move(entry));
+}
+
+JsonValue explanation_context(const InputForm& form, const std::vector<ResultItem>& items) {
+  JsonObject inputs;
+  for (const SentRow& sent : sent_rows(form)) {
+    inputs.append(sent.row->name,
+                  value_and_unit(compute_explain_input_value(sent.value, sent.row->type), sent.unit));
+  }
+  JsonObject outputs;
+  for (const ResultItem& item : items) outputs.append(item.name, value_and_unit(item.value, item.unit));
+  JsonObject context;
+  context.append("inputs", JsonValue(std::move(inputs)));
+  context.append("outputs", JsonValue(std::move(outputs)));
+  return JsonValue(std::move(context));
+}
+
+std::optional<std::string> fill_explanation(const Explain& explain, const InputForm& form,
+                                            const std::vector<ResultItem>& items) {
+  const JsonValue context = explanation_context(form, items);
+  for (const std::optional<std::string>* text : {&explain.standard, &explain.short_text}) {
+    if (!*text || (*text)->empty()) continue;
+    if (std::optional<std::string> filled = explain_fill(**text, context)) return filled;
+  }
+  return std::nullopt;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+JsonValue compute_explain_input_value(std::string_view text, std::string_view type) {
+  if (type == "boolean") {
+    if (equals_ignoring_ascii_case(text, "true")) return JsonValue(true);
+    if (equals_ignoring_ascii_case(text, "false")) return JsonValue(false);
+  }
+  const bool has_sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+  const std::string_view rest = has_sign ? text.substr(1) : text;
+
+  // A whole number, however long: leading zeros go, the minus stays (-0 too).
+  bool all_digits = !rest.empty();
+  for (char c : rest) all_digits = all_digits && is_ascii_digit(c);
+  if (all_digits) {
+    const size_t first = rest.find_first_not_of('0');
+    std::string digits(first == std::string_view::npos ? std::string_view("0") : rest.substr(first));
+    if (text[0] == '-') digits.insert(0, 1, '-');
+    if (std::optional<JsonValue> n = JsonValue::number_from_text(digits)) return std::move(*n);
+  }
+
+  // A decimal: only digits, signs, points and exponent letters after the
+  // sign, starting with a digit or a point, reading as a finite double.
+  bool decimal_chars = !rest.empty() && (is_ascii_digit(rest[0]) || rest[0] == '.');
+  for (char c : rest) {
+    decimal_chars = decimal_chars && (is_ascii_digit(c) || c == '+' || c == '-' || c == '.' ||
+                                      c == 'e' || c == 'E');
+  }
+  if (decimal_chars) {
+    std::optional<double> x = num_read_double(text);
+    if (x && std::isfinite(*x)) return JsonValue(*x);
+  }
+  return JsonValue(text);
+}
+
+std::string compute_request_text(const InputForm& form) {
+  JsonObject inputs;
+  for (const SentRow& sent : sent_rows(form)) {
+    std::string text(sent.value);
+    if (!sent.unit.empty()) {
+      text += ' ';
+      text += sent.unit;
+    }
+    inputs.append(sent.row->name, JsonValue(std::move(text)));
+  }
+  JsonObject request;
+  request.members.reserve(3);
+  request.append("key", JsonValue(form.key));
+  request.append("inputs", JsonValue(std::move(inputs)));
+  request.append("target", form.target ? JsonValue(*form.target) : JsonValue());
+  return json_write(JsonValue(std::move(request)));
+}
+
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const CapData* cap,
+                            const Explain* explain, ComputedAnswer& out) {
+  const std::vector<ResultItem> items = result_items(answer, form);
+  out.lines.clear();
+  out.lines.reserve(items.size());
+  for (const ResultItem& item : items) out.lines.push_back(answer_line(item, form, cap));
+
+  const std::string name = string_or_empty(answer, "name");
+  const std::string equation = string_or_empty(answer, "equation");
+  out.equation = (!equation.empty() && equation != name) ? name + ": " + equation : name;
+
+  out.assumptions.clear();
+  if (const JsonValue* list = answer.find("assumptions"); list != nullptr && list->is_array()) {
+    for (const JsonValue& a : *list->as_array()) {
+      if (const std::string* s = a.as_string()) out.assumptions.push_back(*s);
+    }
+  }
+
+  out.explanation.reset();
+  if (explain != nullptr) out.explanation = fill_explanation(*explain, form, items);
+}
+
+void compute_answer_details(const JsonValue& answer, const InputForm& form,
+                            const ModelEntry& entry, ComputedAnswer& out) {
+  // Only this program's model has an index the desktop carries.
+  const CapData* cap = nullptr;
+  const Explain* explain = nullptr;
+  if (entry.id == kModelId) {
+    if (const ModelIndex* index = data_model_index(kModelId)) {
+      cap = data_index_capability(*index, form.key);
+      explain = data_index_explain(*index, form.key);
+    }
+  }
+  compute_answer_details(answer, form, cap, explain, out);
+}
+
+ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
+                                   const ModelEntry& entry) {
+  JsonParseResult parsed = json_parse(answer_text);
+  const JsonValue answer = parsed.ok() ? std::move(*parsed) : JsonValue();
+  ComputedAnswer out;
+  const std::string* outcome = string_member(answer, "outcome");
+  out.outcome = outcome != nullptr ? *outcome : std::string(kInternalError);
+  out.solved = out.outcome == kSolved;
+  out.message = string_or_empty(answer, "message");
+  if (out.solved) compute_answer_details(answer, form, entry, out);
+  return out;
+}
+
+std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
+                                                          const InputForm& form) {
+  try {
+    const Model& model = entry.model();
+    std::string request = compute_request_text(form);
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer_text = solve_request(model, request);
+    const auto end = std::chrono::steady_clock::now();
+
+    ComputedAnswer answer = compute_read_answer(answer_text, form, entry);
+    const auto elapsed = end < start ? std::chrono::steady_clock::duration::zero() : end - start;
+    answer.elapsed_ms = std::chrono::duration<double, std::milli>(elapsed).count();
+    return {std::move(answer), std::move(request)};
+  } catch (const std::bad_alloc&) {
+    // A form too large to write or an answer too large to read.
+    ComputedAnswer answer;
+    answer.outcome = kInternalError;
+    return {std::move(answer), std::string()};
+  }
+}
+
+std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
+                                                 std::string_view request_text, bool dark,
+                                                 float scale) {
+  std::vector<RenderedFigure> figures;
+  try {
+    const std::string list_text = figures_for_request(model(), request_text);
+    JsonParseResult parsed = json_parse(list_text);
+    if (!parsed.ok() || !parsed->is_array()) return figures;
+    static const JsonValue kNone;
+    figures.reserve(parsed->as_array()->size());
+    for (const JsonValue& element : *parsed->as_array()) {
+      const JsonValue& figure = element.is_object() ? element : kNone;
+      RenderedFigure rendered;
+      rendered.slug = string_or_empty(figure, "slug");
+      rendered.title = string_or_empty(figure, "title");
+      rendered.caption = string_or_empty(figure, "caption");
+      rendered.svg = string_or_empty(figure, "svg");
+      if (std::optional<FigureImage> image = compute_rasterize_figure(rendered.svg, dark, scale)) {
+        rendered.image = std::make_shared<const FigureImage>(std::move(*image));
+      }
+      figures.push_back(std::move(rendered));
+    }
+  } catch (const std::bad_alloc&) {
+    figures.clear();
+  }
+  return figures;
+}
+
+}  // namespace qd::desktop

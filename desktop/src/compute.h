@@ -1,0 +1,105 @@
+// compute.h: the desktop's compute step. A filled InputForm becomes a JSON
+// request for the engine, the engine's answer text becomes the display
+// record ComputedAnswer, and a solved answer's figures come back drawn.
+//
+//   const ModelEntry& entry = data_model_table().front();
+//   auto [answer, request] = compute_capability(entry, form);
+//   // request: {"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9",...},"target":null}
+//   std::vector<RenderedFigure> figures;
+//   if (answer.solved) figures = compute_draw_figures(entry.model, request, dark, 2.0f);
+//
+// Run compute_capability and then compute_draw_figures on one thread: the
+// figure step finds the solved Answer in that thread's last-Answer cell and
+// does not solve again. Both run on worker threads only; neither fails.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data.h"
+#include "figure_raster.h"
+#include "form.h"
+#include "json.h"
+#include "pack.h"
+
+namespace qd::desktop {
+
+// One result line of an answer.
+struct AnswerLine {
+  std::string symbol;      // an output symbol, or the name of the quantity solved for
+  std::string meaning;     // from the form's row of that name, else the capability's output; may be empty
+  std::string shown_value; // numbers to 6 significant digits, texts as they stand
+  std::string full_value;  // every digit: a text itself, a number's JSON text, else compact JSON
+  std::string unit;        // empty for dimensionless results
+
+  friend bool operator==(const AnswerLine&, const AnswerLine&) = default;
+};
+
+// The desktop's reading of one engine answer. lines, equation, assumptions
+// and explanation are filled only when solved.
+struct ComputedAnswer {
+  std::string outcome;  // "INTERNAL_ERROR" when the answer text has no string outcome
+  std::string message;
+  std::vector<AnswerLine> lines;
+  std::string equation;  // "{name}: {equation}", or the name alone
+  std::vector<std::string> assumptions;
+  std::optional<std::string> explanation;
+  double elapsed_ms = 0.0;  // the engine's time for the request, reading and writing included
+  bool solved = false;      // outcome is exactly "SOLVED"
+
+  friend bool operator==(const ComputedAnswer&, const ComputedAnswer&) = default;
+};
+
+// A figure of an answer with its drawn image. The image is shared: copies of
+// a RenderedFigure, on any thread, hold the same pixels, which nobody
+// changes once drawn.
+struct RenderedFigure {
+  std::string slug;
+  std::string title;
+  std::string caption;
+  std::string svg;  // as the engine wrote it, for drawing again in another theme
+  std::shared_ptr<const FigureImage> image;  // null when the SVG cannot be drawn
+};
+
+// The request text of a form: every row with a value that is not the
+// target's, in the form's order, each value a JSON string ("0.9", or
+// "0.9 mM" when the row's kind has a unit and a unit is given).
+std::string compute_request_text(const InputForm& form);
+
+// Solves the form through the engine: the answer and the request text it was
+// computed from. Fills this thread's last-Answer cell for the figure step.
+std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
+                                                          const InputForm& form);
+
+// The answer text read into a ComputedAnswer (all but elapsed_ms), with the
+// details of a solved one from compute_answer_details.
+ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
+                                   const ModelEntry& entry);
+
+// Fills lines, equation, assumptions and explanation of `out` from a solved
+// answer object. The capability's outputs and explanation templates come
+// from the entry's model index, when the entry is this program's model.
+void compute_answer_details(const JsonValue& answer, const InputForm& form,
+                            const ModelEntry& entry, ComputedAnswer& out);
+// The same with the capability's records given (either may be null).
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const CapData* cap,
+                            const Explain* explain, ComputedAnswer& out);
+
+// How a sent row's value text stands in an explanation's inputs: a whole
+// number keeps all its digits, a finite decimal becomes a number, "true" or
+// "false" a boolean for a "boolean" row, anything else (lists, words) the
+// text itself.
+JsonValue compute_explain_input_value(std::string_view value_text, std::string_view type);
+
+// The figures of the request's answer, each drawn at `scale` pixels per SVG
+// unit in the dark or light theme. A figure whose SVG cannot be drawn stays
+// in the list without an image. Empty when there is nothing to draw.
+std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
+                                                 std::string_view request_text, bool dark,
+                                                 float scale);
+
+}  // namespace qd::desktop
