@@ -338,14 +338,20 @@ TEST(SolutionBiochemistry, BufferAfterAddition) {
      Refused{"C and V must be a positive number"}},
     {"nothing added", buffer(0, "base"), Refused{"the amount added must be a positive number"}},
   });
-  auto args = [](double C, const char* added) {
-    return InputArgs{{"C", f(C)},      {"V", f(0.0001)},        {"pH0", f(7.21)},
-                     {"pKa", f(7.21)}, {"n_add", f(0.001)}, {"added", InputArg::make_text(added)}};
+  auto args = [](double C, double pH0, double n_add, const char* added) {
+    return InputArgs{{"C", f(C)},      {"V", f(0.0001)},      {"pH0", f(pH0)},
+                     {"pKa", f(7.21)}, {"n_add", f(n_add)}, {"added", InputArg::make_text(added)}};
   };
   // The body itself compares the text exactly.
-  expect_body_refuses("cmb_buffer_after_addition", args(100, "Base"), "added: acid or base (strong)");
-  expect_body_refuses("cmb_buffer_after_addition", args(0, "salt"),
+  expect_body_refuses("cmb_buffer_after_addition", args(100, 7.21, 0.001, "Base"),
+                      "added: acid or base (strong)");
+  // The tests in their order: C and V, pH0 and pKa, the amount, the text.
+  expect_body_refuses("cmb_buffer_after_addition", args(0, kNaN, 0, "salt"),
                       "C and V must be a positive number");
+  expect_body_refuses("cmb_buffer_after_addition", args(100, kNaN, 0, "salt"),
+                      "every input must be a finite number");
+  expect_body_refuses("cmb_buffer_after_addition", args(100, 7.21, 0, "salt"),
+                      "the amount added must be a positive number");
 }
 
 // --- ionic strength -----------------------------------------------------------------
@@ -367,6 +373,9 @@ TEST(SolutionBiochemistry, IonicStrength) {
     {"all zero", {text("c", "0, 0"), text("z", "1, -1")},
      Solved{{val("I", 0.0), val("I_mM", 0.0), val("I_M", 0.0)}}},
     {"one charge missing", {text("c", "150, 150"), text("z", "1")},
+     Refused{"give one charge per concentration"}},
+    // The pairing is tested before any entry.
+    {"one charge missing and a negative concentration", {text("c", "-1, 10"), text("z", "1")},
      Refused{"give one charge per concentration"}},
     // Concentrations are tested before any charge.
     {"negative concentration and a half charge", {text("c", "-1, 10"), text("z", "1.5, 1")},
