@@ -21,3 +21,6 @@ extern const std::string_view kModelIndexJson;
 // The six DejaVu faces (TrueType data).
 enum class EmbeddedFace { Sans, SansBold, SansMono, Serif, SerifItalic, SerifBold };
 std::span<const unsigned char> embedded_font(EmbeddedFace face);
+
+// The window icon: a 256 x 256 PNG image.
+std::span<const unsigned char> embedded_icon_png();

@@ -1,0 +1,52 @@
+// platform.h: the few services of the operating system that the program's
+// start, its workers and the self-test use: the command line as UTF-8 text,
+// the standard streams, the processor count, the desktop's light or dark
+// preference, and a monotonic clock.
+//
+//   std::vector<std::string> args = platform_arguments(argc, argv);  // argv[1..]
+//   platform_write_stdout("Quendra ... 1.2.0\n");
+//   unsigned threads = selftest_thread_count(platform_processor_count());
+//   bool dark = platform_system_dark().value_or(true);
+//   double t0 = platform_monotonic_ms();
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd::desktop {
+
+// Text as valid UTF-8: each maximal ill-formed subsequence (a stray
+// continuation byte, a truncated sequence, an overlong form, a surrogate, a
+// code point beyond U+10FFFF) becomes one U+FFFD.
+std::string platform_utf8_text(std::string_view bytes);
+
+// The arguments after the program path, each as valid UTF-8 text.
+std::vector<std::string> platform_arguments(int argc, const char* const* argv);
+
+// Writes the text whole to the inherited standard output or error, and
+// flushes it. A closed or missing stream is not an error: the text is lost.
+void platform_write_stdout(std::string_view text);
+void platform_write_stderr(std::string_view text);
+
+// The number of logical processors the system reports; 0 when it reports
+// none.
+unsigned platform_processor_count();
+
+// The self-test's thread count for a reported processor count: at most 8,
+// and 2 when the system reports none.
+unsigned selftest_thread_count(unsigned reported_processors);
+
+// The desktop's theme preference where it exposes one without a service
+// call: GTK_THEME naming a dark variant ("Adwaita:dark", "Adwaita-dark")
+// gives true, another GTK_THEME false; nullopt when nothing is set.
+std::optional<bool> platform_system_dark();
+// The same rule for a given GTK_THEME value (null: the variable is unset).
+std::optional<bool> platform_dark_from_gtk_theme(const char* gtk_theme);
+
+// Milliseconds on the monotonic clock, from an arbitrary start.
+double platform_monotonic_ms();
+
+}  // namespace qd::desktop
