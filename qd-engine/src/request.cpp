@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -98,7 +99,9 @@ InputItems request_input_items(const JsonValue& request, size_t limit) {
   return items;
 }
 
-std::string solve_request(const Model& model, std::string_view request_text) {
+namespace {
+
+std::string solve_request_text(const Model& model, std::string_view request_text) {
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return unrecognized_request(parsed.error());
   const JsonValue& request = *parsed;
@@ -125,7 +128,7 @@ std::string solve_request(const Model& model, std::string_view request_text) {
   return text;
 }
 
-std::string figures_for_request(const Model& model, std::string_view request_text) {
+std::string figures_for_request_text(const Model& model, std::string_view request_text) {
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return "[]";
   const JsonValue& request = *parsed;
@@ -163,6 +166,25 @@ std::string figures_for_request(const Model& model, std::string_view request_tex
   std::string text = json_write(JsonValue(std::move(list)));
   if (text.empty()) return "[]";
   return text;
+}
+
+}  // namespace
+
+std::string solve_request(const Model& model, std::string_view request_text) {
+  try {
+    return solve_request_text(model, request_text);
+  } catch (const std::bad_alloc&) {
+    // The caller reads an empty answer text as an internal error.
+    return {};
+  }
+}
+
+std::string figures_for_request(const Model& model, std::string_view request_text) {
+  try {
+    return figures_for_request_text(model, request_text);
+  } catch (const std::bad_alloc&) {
+    return "[]";
+  }
 }
 
 }  // namespace qd
