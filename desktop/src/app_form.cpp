@@ -1,0 +1,237 @@
+// app_form.cpp: the form card of a capability page: the quantity to find,
+// the grid of inputs (a table of cells, each row of the form under its own
+// ID), and the Compute and Reset buttons.
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "app_ui.h"
+
+namespace qd::desktop {
+
+namespace {
+
+constexpr std::string_view kChoose = "\u2014 choose \u2014";
+constexpr std::string_view kDefault = "\u2014 default \u2014";
+
+std::string row_entry(const InputRow& row) { return row.name + " \u2014 " + row.meaning; }
+
+bool has_physical_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
+
+// Enter in a single-line field ends its edit; the field then reports that
+// it lost the focus in the frame that holds the press.
+void enter_requests_compute(FormRequests& requests) {
+  if (ImGui::IsItemDeactivated() && app_enter_pressed()) requests.compute = true;
+}
+
+void target_choice(const std::string& capability_id, InputForm& form) {
+  ui::FlowRow row;
+  const float find_width = ui::text_width("Find", FontFamily::Bold, ui::kBodyText);
+  row.before(find_width);
+  {
+    ui::FontScope bold(FontFamily::Bold, ui::kBodyText);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Find");
+  }
+  const float width = std::min(ImGui::GetContentRegionAvail().x - 8.0f, 460.0f);
+  row.before(width);
+
+  std::string shown;
+  if (form.target) {
+    auto it = std::find_if(form.rows.begin(), form.rows.end(),
+                           [&](const InputRow& r) { return r.name == *form.target; });
+    shown = it != form.rows.end() ? row_entry(*it) : *form.target;
+  }
+  ImGui::PushID(capability_id.c_str());
+  ImGui::SetNextItemWidth(std::max(width, 1.0f));
+  if (ImGui::BeginCombo("##find", shown.c_str())) {
+    for (size_t i = 0; i < form.rows.size(); ++i) {
+      const InputRow& r = form.rows[i];
+      const bool selected = form.target && *form.target == r.name;
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(row_entry(r).c_str(), selected) && !selected) form.target = r.name;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::PopID();
+}
+
+void choice_field(InputRow& row, float width) {
+  std::vector<std::string_view> choices;
+  if (row.type == "boolean") {
+    choices = {"true", "false"};
+  } else {
+    choices.assign(row.choices.begin(), row.choices.end());
+  }
+  const std::string shown =
+      !row.value.empty() ? row.value : std::string(row.required ? kChoose : kDefault);
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo("##choice", shown.c_str())) {
+    if (!row.required && ImGui::Selectable(std::string(kDefault).c_str(), row.value.empty())) {
+      row.value.clear();
+    }
+    for (size_t i = 0; i < choices.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      const bool selected = row.value == choices[i];
+      const std::string text(choices[i]);
+      if (ImGui::Selectable(text.c_str(), selected) && !selected) row.value = text;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+}
+
+void input_label(const InputRow& row, ImU32 muted, ImU32 accent) {
+  ui::FlowRow line;
+  line.before(ui::text_width(row.name, FontFamily::Monospace, ui::kMonoText));
+  {
+    ui::FontScope mono(FontFamily::Monospace, ui::kMonoText);
+    ImGui::PushStyleColor(ImGuiCol_Text, accent);
+    ImGui::TextUnformatted(row.name.c_str());
+    ImGui::PopStyleColor();
+  }
+  std::string meaning = row.meaning;
+  if (!row.required) meaning += " (optional)";
+  line.before(std::min(ui::text_width(meaning, FontFamily::Proportional, ui::kSmallText),
+                       ImGui::GetContentRegionAvail().x));
+  ui::label(meaning, muted, FontFamily::Proportional, ui::kSmallText);
+}
+
+void input_field(InputRow& row, const std::optional<std::string>& focus_input,
+                 FormRequests& requests) {
+  const bool unit = has_physical_unit(row);
+  const float reserve = unit ? 96.0f : 0.0f;
+  const float width = std::max(ImGui::GetContentRegionAvail().x - reserve - 8.0f, 60.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 4.0f));
+  if (row.type == "boolean" || row.type == "choice") {
+    choice_field(row, width);
+  } else {
+    const char* hint = nullptr;
+    if (row.type == "vector") {
+      hint = "e.g. 1, 2, 3";
+    } else if (row.type == "matrix") {
+      hint = "e.g. [[1, 2], [3, 4]]";
+    } else if (!row.required) {
+      hint = "leave empty for the default";
+    }
+    if (focus_input && *focus_input == row.name) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(width);
+    if (hint != nullptr) {
+      ImGui::InputTextWithHint("##value", hint, &row.value);
+    } else {
+      ImGui::InputText("##value", &row.value);
+    }
+    enter_requests_compute(requests);
+  }
+  if (unit) {
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(84.0f);
+    ImGui::InputText("##unit", &row.unit);
+    enter_requests_compute(requests);
+    ui::hover_text("Unit (any unit of the same kind, e.g. " + row.si_unit + ")");
+  }
+  ImGui::PopStyleVar();
+}
+
+void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
+                const std::optional<std::string>& focus_input, FormRequests& requests) {
+  std::vector<size_t> visible;
+  for (size_t i = 0; i < form.rows.size(); ++i) {
+    if (!(form.target && form.rows[i].name == *form.target)) visible.push_back(i);
+  }
+  if (visible.empty()) return;
+  const float width = ImGui::GetContentRegionAvail().x;
+  const int per_row = app_cells_per_row(width, 330.0f, 3);
+  // Half the item spacing on each side of a cell puts the item spacing
+  // between columns; 2 above and below puts 4 between grid rows.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,
+                      ImVec2(ImGui::GetStyle().ItemSpacing.x * 0.5f, 2.0f));
+  if (ImGui::BeginTable("##inputs", per_row, ImGuiTableFlags_SizingStretchSame,
+                        ImVec2(std::max(width, 1.0f), 0.0f))) {
+    for (size_t position : visible) {
+      InputRow& row = form.rows[position];
+      ImGui::TableNextColumn();
+      // Two rows may share a meaning or a label text; the position keeps
+      // their widgets apart.
+      ImGui::PushID(static_cast<int>(position));
+      ImGui::PushID(row.name.c_str());
+      input_label(row, muted, accent);
+      input_field(row, focus_input, requests);
+      ImGui::PopID();
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+}
+
+void form_buttons(bool computing, ImU32 muted, FormRequests& requests) {
+  ui::FlowRow row;
+  bool compute = false;
+  {
+    ui::FontScope bold(FontFamily::Bold, ui::kButtonText);
+    const ImVec2 size(std::max(ImGui::CalcTextSize("Compute").x + 20.0f, 110.0f), 30.0f);
+    row.before(size.x);
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0xe0, 0x30, 0x6f, 0xff));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(0xea, 0x4a, 0x83, 0xff));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(0xc8, 0x26, 0x61, 0xff));
+    ImGui::BeginDisabled(computing);
+    compute = ImGui::Button("Compute", size);
+    ImGui::EndDisabled();
+    ImGui::PopStyleColor(4);
+  }
+  ui::hover_text("Enter");
+  if (compute) requests.compute = true;
+
+  const ImVec2 reset_size(std::max(ImGui::CalcTextSize("Reset").x + 20.0f, 80.0f), 30.0f);
+  row.before(reset_size.x);
+  if (ImGui::Button("Reset", reset_size)) requests.reset = true;
+  ui::hover_text("Back to the worked example");
+
+  if (computing) {
+    const float diameter = ImGui::GetFrameHeight();
+    row.before(diameter);
+    ui::spinner(diameter, ImGui::GetColorU32(ImGuiCol_Text));
+  }
+  constexpr std::string_view kNote = "Runs on this computer, offline.";
+  row.before(ui::text_width(kNote, FontFamily::Proportional, ui::kSmallText));
+  ui::label(kNote, muted, FontFamily::Proportional, ui::kSmallText);
+}
+
+}  // namespace
+
+void app_ui_capability_form(const std::string& capability_id, InputForm& form, bool computing,
+                            ImU32 muted, ImU32 accent, const std::optional<std::string>& focus_input,
+                            FormRequests& requests) {
+  ui::label("Compute", ImGui::GetColorU32(ImGuiCol_Text), FontFamily::Bold, 17.0f);
+  ui::label(form.choose_target
+                ? "Choose the quantity to find, fill in the others (any unit of the right kind), "
+                  "then press Compute."
+                : "Fill in the inputs (prefilled with a worked example), then press Compute.",
+            muted, FontFamily::Proportional, ui::kSmallText);
+  ui::space(6.0f);
+  if (form.choose_target) {
+    target_choice(capability_id, form);
+    ui::space(4.0f);
+  }
+  input_grid(form, muted, accent, focus_input, requests);
+  ui::space(6.0f);
+  form_buttons(computing, muted, requests);
+}
+
+void app_restore_worked_example(InputForm& form) {
+  for (InputRow& row : form.rows) {
+    row.value = row.example_value;
+    row.unit = row.example_unit;
+  }
+  form.target = form.initial_target;
+}
+
+}  // namespace qd::desktop

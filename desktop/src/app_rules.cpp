@@ -1,0 +1,103 @@
+// app_rules.cpp: the small rules the pages are laid out by: answer headings,
+// time and value texts, cells per row, the page column, reading texts.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app.h"
+#include "unicode_text.h"
+
+namespace qd::desktop {
+
+namespace {
+
+struct Heading {
+  std::string_view outcome;
+  std::string_view heading;
+};
+
+// The engine reports a missing required value as NEEDS_INPUT; MISSING_INPUT
+// and NO_SOLUTION are kept for outcomes other models' engines write.
+constexpr Heading kHeadings[] = {
+    {"SOLVED", "Answer"},
+    {"AMBIGUOUS", "More than one reading"},
+    {"NO_SOLUTION", "No admissible answer"},
+    {"OUT_OF_SCOPE", "Outside this model"},
+    {"NEEDS_INPUT", "A value is missing"},
+    {"MISSING_INPUT", "A value is missing"},
+    {"INVALID_INPUT", "An input cannot be used"},
+    {"UNRECOGNIZED_FORMAT", "Not understood"},
+};
+
+constexpr size_t kMaxShownChars = 1500;
+
+}  // namespace
+
+std::string_view app_answer_heading(std::string_view outcome) {
+  for (const Heading& h : kHeadings) {
+    if (h.outcome == outcome) return h.heading;
+  }
+  return "Not computed";
+}
+
+std::string app_format_elapsed(double elapsed_ms) {
+  const int decimals = elapsed_ms < 1.0 ? 2 : elapsed_ms < 100.0 ? 1 : 0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f ms", decimals, elapsed_ms);
+  return buffer;
+}
+
+std::string app_cut_value(std::string_view value) {
+  if (utf8_char_count(value) <= kMaxShownChars) return std::string(value);
+  std::string shown(value.substr(0, utf8_offset_of_char(value, kMaxShownChars)));
+  shown += " \u2026";
+  return shown;
+}
+
+std::string app_copy_text(const AnswerLine& line) {
+  if (line.unit.empty()) return line.full_value;
+  return line.full_value + " " + line.unit;
+}
+
+int app_cells_per_row(float width, float cell, int most) {
+  if (!(width >= 0.0f) || !(cell > 0.0f) || !std::isfinite(width)) return 1;
+  const float n = std::floor(width / cell);
+  if (n < 1.0f) return 1;
+  if (n > static_cast<float>(most)) return most;
+  return static_cast<int>(n);
+}
+
+PageColumn app_page_column(float available_width) {
+  const float width = std::min(available_width - 14.0f, 1180.0f);
+  const float left = std::max((available_width - width) / 2.0f, 0.0f);
+  return PageColumn{width, std::round(left * 32.0f) / 32.0f};
+}
+
+std::string app_read_values_text(std::span<const ReadValue> values) {
+  std::string text;
+  for (const ReadValue& v : values) {
+    if (!text.empty()) text += ", ";
+    text += v.name;
+    text += " = ";
+    text += v.value;
+    if (!v.unit.empty()) {
+      text += ' ';
+      text += v.unit;
+    }
+  }
+  return text;
+}
+
+std::vector<const SearchHit*> app_other_readings(const QuestionReading& reading,
+                                                 std::string_view model_id, std::string_view key) {
+  std::vector<const SearchHit*> others;
+  auto add = [&](const SearchHit& hit) {
+    if (!(hit.model == model_id && hit.key == key)) others.push_back(&hit);
+  };
+  add(reading.hit);
+  for (const SearchHit& hit : reading.alternatives) add(hit);
+  return others;
+}
+
+}  // namespace qd::desktop
