@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@
 
 namespace qd::desktop {
 namespace {
+
+// The first callers may arrive together from several threads (this is the
+// file's first test, so the documents are not read yet); all of them get the
+// one catalogue and the one index.
+TEST(EmbeddedData, FirstUseFromSeveralThreads) {
+  std::vector<const ModelIndex*> indexes(8, nullptr);
+  std::vector<const std::vector<IndexModel>*> catalogues(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < indexes.size(); ++i)
+    threads.emplace_back([&, i] {
+      indexes[i] = data_model_index(kModelId);
+      catalogues[i] = &data_catalogue();
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    EXPECT_EQ(indexes[i], data_model_index(kModelId));
+    EXPECT_EQ(catalogues[i], &data_catalogue());
+  }
+}
 
 // --- the embedded catalogue -------------------------------------------------------------
 
