@@ -182,10 +182,9 @@ void app_ui_top_bar_row(ImU32 accent, App& app) {
 
 void app_ui_search_box(App& app, const Palette& palette) {
   const float width = ImGui::GetContentRegionAvail().x;
-  if (app.focus_search) {
-    ImGui::SetKeyboardFocusHere();
-    app.focus_search = false;
-  }
+  // The request stays until the box holds the focus: Dear ImGui can let a
+  // focus request of a window's first frames pass unanswered.
+  if (app.focus_search) ImGui::SetKeyboardFocusHere();
   const ImGuiID id = ImGui::GetID("##search");
   const bool was_focused = ImGui::GetActiveID() == id;
   // Esc in a Dear ImGui text field puts back the text it had when it took the
@@ -197,6 +196,7 @@ void app_ui_search_box(App& app, const Palette& palette) {
   const bool focused = ImGui::IsItemActive();
   const bool left = ImGui::IsItemDeactivated();
   ImGui::PopStyleVar();
+  if (focused) app.focus_search = false;
   if (changed) app.search_selection = 0;
   if (escape) {
     app.search_text.clear();

@@ -1,0 +1,782 @@
+// The window's state and frame, driven without a window: a Dear ImGui context
+// with the interface fonts, frames run by hand, keys fed through io, workers
+// and textures replaced by recorders. Covers the answer headings, which
+// worker results are applied, the theme switch's redraw rule, the page
+// actions, and the keyboard: Ctrl+K, Ctrl+Enter, Enter and Esc.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "fonts.h"
+
+namespace qd::desktop {
+namespace {
+
+// GLFW's key codes, which the window's backend puts in io.KeysDown.
+constexpr int kKeyEnter = 257;
+constexpr int kKeyKeypadEnter = 335;
+constexpr int kKeyEscape = 256;
+constexpr int kKeyUp = 265;
+constexpr int kKeyDown = 264;
+constexpr int kKeyK = 75;
+
+constexpr std::string_view kDilution = "cmb_c1v1_dilution";
+
+// Textures that are only counted.
+class CountingTextures : public TextureStore {
+ public:
+  ImTextureID create(std::string_view name, const FigureImage&) override {
+    names.emplace_back(name);
+    ++live;
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(++made));
+  }
+  void release(ImTextureID) override { --live; }
+
+  int made = 0;
+  int live = 0;
+  std::vector<std::string> names;
+};
+
+RenderedFigure figure(std::string slug, bool with_image = true) {
+  RenderedFigure f;
+  f.slug = std::move(slug);
+  f.title = "Title of " + f.slug;
+  f.caption = "caption";
+  f.svg = "<svg/>";
+  if (with_image) {
+    auto image = std::make_shared<FigureImage>();
+    image->width = 2;
+    image->height = 1;
+    image->pixels.assign(8, 255);
+    f.image = std::move(image);
+  }
+  return f;
+}
+
+ComputedAnswer answer(std::string outcome, std::string message = "") {
+  ComputedAnswer a;
+  a.solved = outcome == "SOLVED";
+  a.outcome = std::move(outcome);
+  a.message = std::move(message);
+  a.elapsed_ms = 1.5;
+  if (a.solved) {
+    a.lines.push_back(AnswerLine{"V1", "volume of stock", "0.5", "0.5", "mL"});
+    a.explanation = "Dilute the stock.";
+  }
+  return a;
+}
+
+WorkerResult computed(uint64_t sequence, uint64_t page_id, bool dark, ComputedAnswer a,
+                      std::vector<RenderedFigure> figures = {}) {
+  return WorkerResult{ComputedResult{std::move(a), "{\"key\":\"k\"}", std::move(figures)}, sequence,
+                      dark, page_id};
+}
+
+WorkerResult rerendered(uint64_t sequence, uint64_t figures_id, bool dark,
+                        std::vector<RenderedFigure> figures) {
+  return WorkerResult{RerenderedResult{std::move(figures)}, sequence, dark, figures_id};
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(1320.0f, 860.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.KeyMap[ImGuiKey_Enter] = kKeyEnter;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = kKeyKeypadEnter;
+    io.KeyMap[ImGuiKey_Escape] = kKeyEscape;
+    io.KeyMap[ImGuiKey_UpArrow] = kKeyUp;
+    io.KeyMap[ImGuiKey_DownArrow] = kKeyDown;
+    math_install_fonts(context_);
+
+    AppServices services;
+    services.start_compute = [this](ComputeJob job) {
+      compute_jobs.push_back(std::move(job));
+      return true;
+    };
+    services.start_rerender = [this](RerenderJob job) {
+      rerender_jobs.push_back(std::move(job));
+      return true;
+    };
+    auto store = std::make_unique<CountingTextures>();
+    textures = store.get();
+    services.textures = std::move(store);
+    app = std::make_unique<App>(/*dark=*/true, std::move(services));
+    app_apply_theme(true);
+  }
+
+  void TearDown() override {
+    app.reset();
+    ImGui::DestroyContext(context_);
+  }
+
+  void frame() {
+    ImGui::NewFrame();
+    app_update(*app);
+    ImGui::Render();
+  }
+
+  // A key pressed for one frame and released in the next.
+  void press(int key, bool ctrl = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[key] = true;
+    frame();
+    io.KeysDown[key] = false;
+    io.KeyCtrl = false;
+    frame();
+  }
+
+  void type(std::string_view text) {
+    for (char c : text) ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
+    frame();
+  }
+
+  // Ctrl+K's request, answered within a few frames.
+  void focus_search_box() {
+    app->focus_search = true;
+    for (int i = 0; i < 4 && app->focus_search; ++i) frame();
+    EXPECT_FALSE(app->focus_search);
+    EXPECT_NE(ImGui::GetActiveID(), 0u);
+  }
+
+  CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
+    EXPECT_TRUE(data_open_capability(*app, kModelId, key, compute_now));
+    return *app_capability_page(*app);
+  }
+
+  ImGuiContext* context_ = nullptr;
+  std::vector<ComputeJob> compute_jobs;
+  std::vector<RerenderJob> rerender_jobs;
+  CountingTextures* textures = nullptr;
+  std::unique_ptr<App> app;
+};
+
+// --- rules of the layout ----------------------------------------------------------------
+
+TEST(AppRules, AnswerHeadings) {
+  struct Case {
+    std::string_view outcome, heading;
+  };
+  const std::vector<Case> cases = {
+      {"SOLVED", "Answer"},
+      {"AMBIGUOUS", "More than one reading"},
+      {"NO_SOLUTION", "No admissible answer"},
+      {"OUT_OF_SCOPE", "Outside this model"},
+      // The engine's code for a missing required value, and the older name.
+      {"NEEDS_INPUT", "A value is missing"},
+      {"MISSING_INPUT", "A value is missing"},
+      {"INVALID_INPUT", "An input cannot be used"},
+      {"UNRECOGNIZED_FORMAT", "Not understood"},
+      {"INTERNAL_ERROR", "Not computed"},
+      {"", "Not computed"},
+      {"solved", "Not computed"},
+      {"NEEDS_INPUT ", "Not computed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app_answer_heading(c.outcome), c.heading) << c.outcome;
+}
+
+TEST(AppRules, NumbersTimesAndValues) {
+  EXPECT_EQ(format_grouped(0), "0");
+  EXPECT_EQ(format_grouped(999), "999");
+  EXPECT_EQ(format_grouped(1000), "1,000");
+  EXPECT_EQ(format_grouped(100000), "100,000");
+  EXPECT_EQ(format_grouped(1234567), "1,234,567");
+  EXPECT_EQ(format_grouped(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
+
+  EXPECT_EQ(app_format_elapsed(0.4567), "0.46 ms");
+  EXPECT_EQ(app_format_elapsed(45.67), "45.7 ms");
+  EXPECT_EQ(app_format_elapsed(456.7), "457 ms");
+  EXPECT_EQ(app_format_elapsed(99.99), "100.0 ms");  // below 100 keeps its decimal
+
+  // Cut by characters, never inside one: 2000 two-byte characters.
+  std::string long_value;
+  for (int i = 0; i < 2000; ++i) long_value += "\u00e9";
+  const std::string shown = app_cut_value(long_value);
+  EXPECT_EQ(shown, long_value.substr(0, 3000) + " \u2026");
+  const std::string exact(1500, '7');
+  EXPECT_EQ(app_cut_value(exact), exact);
+
+  EXPECT_EQ(app_copy_text(AnswerLine{"V1", "", "0.5", "0.50000001", "mL"}), "0.50000001 mL");
+  EXPECT_EQ(app_copy_text(AnswerLine{"n", "", "4", "4", ""}), "4");
+}
+
+TEST(AppRules, CellsPerRowAndPageColumn) {
+  struct Case {
+    float width, cell;
+    int most, cells;
+  };
+  const std::vector<Case> cases = {
+      {700, 330, 3, 2},  {1000, 330, 3, 3}, {2000, 330, 3, 3},  {329, 330, 3, 1},
+      {0, 330, 3, 1},    {-5, 330, 3, 1},   {NAN, 330, 3, 1},   {INFINITY, 330, 3, 1},
+      {986, 360, 3, 2},  {900, 450, 2, 2},  {899, 450, 2, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app_cells_per_row(c.width, c.cell, c.most), c.cells) << c.width << " / " << c.cell;
+  }
+  const PageColumn narrow = app_page_column(1000.0f);
+  EXPECT_FLOAT_EQ(narrow.width, 986.0f);
+  EXPECT_FLOAT_EQ(narrow.left, 7.0f);
+  const PageColumn wide = app_page_column(2000.0f);
+  EXPECT_FLOAT_EQ(wide.width, 1180.0f);
+  EXPECT_FLOAT_EQ(wide.left, 410.0f);
+}
+
+TEST(AppRules, ReadingTexts) {
+  const std::vector<ReadValue> values = {{"C1", "1000", "mM"}, {"f", "10", ""}};
+  EXPECT_EQ(app_read_values_text(values), "C1 = 1000 mM, f = 10");
+
+  QuestionReading reading;
+  reading.hit.key = "cmb_a";
+  reading.alternatives.resize(2);
+  reading.alternatives[0].key = "cmb_b";
+  reading.alternatives[1].key = "cmb_c";
+  auto keys = [](const std::vector<const SearchHit*>& hits) {
+    std::vector<std::string> out;
+    for (const SearchHit* h : hits) out.push_back(h->key);
+    return out;
+  };
+  // On the main reading's page, the alternatives; on a chosen one, the main first.
+  EXPECT_EQ(keys(app_other_readings(reading, kModelId, "cmb_a")),
+            (std::vector<std::string>{"cmb_b", "cmb_c"}));
+  EXPECT_EQ(keys(app_other_readings(reading, kModelId, "cmb_c")),
+            (std::vector<std::string>{"cmb_a", "cmb_b"}));
+  EXPECT_EQ(keys(app_other_readings(reading, "physics", "cmb_a")).size(), 3u);
+}
+
+TEST(AppRules, Palettes) {
+  EXPECT_EQ(app_palette(true), app_palette(true));
+  const Palette dark = app_palette(true);
+  const Palette light = app_palette(false);
+  const ImU32 d[] = {dark.background, dark.panel, dark.card, dark.border, dark.text,
+                     dark.muted, dark.accent, dark.good, dark.bad, dark.inset};
+  const ImU32 l[] = {light.background, light.panel, light.card, light.border, light.text,
+                     light.muted, light.accent, light.good, light.bad, light.inset};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NE(d[i], l[i]) << i;
+    EXPECT_EQ(d[i] >> IM_COL32_A_SHIFT, 255u) << i;
+    EXPECT_EQ(l[i] >> IM_COL32_A_SHIFT, 255u) << i;
+  }
+  EXPECT_EQ(dark.accent, IM_COL32(0xff, 0x5c, 0x93, 0xff));
+  EXPECT_EQ(light.accent, IM_COL32(0xe0, 0x30, 0x6f, 0xff));
+}
+
+// --- opening and computing ----------------------------------------------------------------
+
+TEST_F(AppTest, OpeningACapability) {
+  CapabilityPage& page = open(kDilution, /*compute_now=*/false);
+  EXPECT_EQ(page.capability_id, kDilution);
+  EXPECT_EQ(page.title, "Dilution of a stock solution (C1 V1 = C2 V2)");
+  EXPECT_EQ(page.topic, "Solution biochemistry");
+  ASSERT_NE(page.cap_data, nullptr);
+  EXPECT_EQ(page.form.rows.size(), 3u);
+  EXPECT_FALSE(page.computing);
+  EXPECT_FALSE(page.answer);
+  EXPECT_TRUE(page.figures_dark);
+  EXPECT_EQ(app->reveal_request, (CapabilityRef{"cell_molecular_biology", "cmb_c1v1_dilution"}));
+  EXPECT_TRUE(app->scroll_to_top);
+  EXPECT_TRUE(compute_jobs.empty());
+  EXPECT_EQ(app->sequence, 0u);
+
+  // Opening with compute_now starts a compute of the new page at once.
+  CapabilityPage& again = open(kDilution, /*compute_now=*/true);
+  EXPECT_TRUE(again.computing);
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(compute_jobs[0].sequence, 1u);
+  EXPECT_EQ(compute_jobs[0].page_id, again.page_id);
+  EXPECT_EQ(compute_jobs[0].form, again.form);
+  EXPECT_TRUE(compute_jobs[0].dark);
+  EXPECT_EQ(compute_jobs[0].model_entry, data_model_entry(kModelId));
+}
+
+TEST_F(AppTest, OpeningSomethingUnknownChangesNothing) {
+  CapabilityPage& page = open();
+  page.form.rows[0].value = "edited";
+  const struct {
+    std::string_view model, key;
+  } cases[] = {
+      {"cell_molecular_biology", "cmb_nothing"},
+      {"cell_molecular_biology", ""},
+      {"", "cmb_c1v1_dilution"},
+      {"cell_molecular_biologyx", "cmb_c1v1_dilution"},
+      {"physics", "cmb_c1v1_dilution"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(data_open_capability(*app, c.model, c.key, true)) << c.model << "/" << c.key;
+  }
+  EXPECT_EQ(app_capability_page(*app), &page);
+  EXPECT_EQ(page.form.rows[0].value, "edited");
+  EXPECT_TRUE(compute_jobs.empty());
+}
+
+TEST_F(AppTest, ComputeStartsOnlyOnACapabilityPage) {
+  app_start_compute(*app);
+  EXPECT_EQ(app->sequence, 0u);
+  EXPECT_TRUE(compute_jobs.empty());
+
+  CapabilityPage& page = open();
+  page.form.rows[0].value = "250";
+  app_start_compute(*app);
+  app_start_compute(*app);  // a second start while computing is not refused
+  ASSERT_EQ(compute_jobs.size(), 2u);
+  EXPECT_EQ(compute_jobs[1].sequence, 2u);
+  EXPECT_EQ(compute_jobs[1].form.rows[0].value, "250");
+  // The worker owns its copy: later edits do not reach it.
+  page.form.rows[0].value = "1";
+  EXPECT_EQ(compute_jobs[1].form.rows[0].value, "250");
+}
+
+// --- applying worker results ------------------------------------------------------------
+
+TEST_F(AppTest, ACurrentComputedResultIsApplied) {
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"),
+                                   {figure("a"), figure("b", false), figure("c")}));
+  frame();
+  EXPECT_FALSE(page.computing);
+  ASSERT_TRUE(page.answer);
+  EXPECT_EQ(page.answer->outcome, "SOLVED");
+  EXPECT_EQ(page.answer_request, "{\"key\":\"k\"}");
+  ASSERT_EQ(page.figures.size(), 3u);
+  EXPECT_NE(page.figures[0].texture, nullptr);
+  EXPECT_EQ(page.figures[1].texture, nullptr);  // no image: no texture, in its place
+  EXPECT_EQ(page.figures[2].figure.slug, "c");
+  EXPECT_EQ(textures->names, (std::vector<std::string>{"fig-a", "fig-c"}));
+  EXPECT_EQ(textures->live, 2);
+
+  // An answer that is not solved comes without figures: the old ones go.
+  app_start_compute(*app);
+  app->result_sender.send(computed(2, page.page_id, true, answer("NEEDS_INPUT", "C1 is missing")));
+  frame();
+  EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
+  EXPECT_TRUE(page.figures.empty());
+  EXPECT_EQ(textures->live, 0);
+  EXPECT_TRUE(rerender_jobs.empty());
+}
+
+TEST_F(AppTest, StaleResultsAreDropped) {
+  CapabilityPage& page = open(kDilution, true);
+  const uint64_t first_page = page.page_id;
+  app_start_compute(*app);  // sequence 2: the first compute's result is stale
+  app->result_sender.send(computed(1, first_page, true, answer("SOLVED"), {figure("a")}));
+  frame();
+  EXPECT_TRUE(page.computing);
+  EXPECT_FALSE(page.answer);
+  EXPECT_EQ(textures->made, 0);
+
+  // Several results in one frame: all are taken, the current one applied.
+  app->result_sender.send(computed(1, first_page, true, answer("INVALID_INPUT")));
+  app->result_sender.send(computed(2, first_page, true, answer("SOLVED")));
+  app->result_sender.send(computed(0, first_page, true, answer("OUT_OF_SCOPE")));
+  frame();
+  ASSERT_TRUE(page.answer);
+  EXPECT_EQ(page.answer->outcome, "SOLVED");
+  EXPECT_FALSE(app->result_receiver.try_receive());
+}
+
+TEST_F(AppTest, AResultForAReplacedPageIsNotAppliedToItsSuccessor) {
+  CapabilityPage& first = open(kDilution, true);
+  const uint64_t first_id = first.page_id;
+  // Opened without a compute (a question's reading that is not complete):
+  // the sequence number does not move, the page does.
+  CapabilityPage& second = open("cmb_ionic_strength", false);
+  EXPECT_EQ(app->sequence, 1u);
+  app->result_sender.send(computed(1, first_id, true, answer("SOLVED"), {figure("a")}));
+  frame();
+  EXPECT_FALSE(second.answer);
+  EXPECT_TRUE(second.figures.empty());
+
+  // And on the home page, nothing is applied anywhere.
+  app->page = HomePage{};
+  app->result_sender.send(computed(1, first_id, true, answer("SOLVED")));
+  frame();
+  EXPECT_FALSE(app->result_receiver.try_receive());
+  open();
+  EXPECT_FALSE(app_capability_page(*app)->answer);
+}
+
+TEST_F(AppTest, ACurrentRerenderReplacesOnlyTheFigures) {
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("a")}));
+  frame();
+  app->dark = false;  // as the switch leaves it, before the redraw arrives
+  app_start_compute(*app);  // running while the redraw comes back
+  app->result_sender.send(rerendered(2, page.figures_id, false, {figure("a2"), figure("b2")}));
+  frame();
+  ASSERT_EQ(page.figures.size(), 2u);
+  EXPECT_EQ(page.figures[0].figure.slug, "a2");
+  EXPECT_FALSE(page.figures_dark);
+  EXPECT_TRUE(page.computing);
+  EXPECT_EQ(page.answer->outcome, "SOLVED");
+  EXPECT_EQ(textures->live, 2);
+}
+
+TEST_F(AppTest, ALateRerenderOfTheFormerAnswerIsDropped) {
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("old")}));
+  frame();
+  app_start_compute(*app);  // sequence 2 runs, drawing in dark
+  app_switch_theme(*app);   // light: the old figures are redrawn, carrying sequence 2
+  ASSERT_EQ(rerender_jobs.size(), 1u);
+  const RerenderJob job = rerender_jobs[0];
+  EXPECT_EQ(job.sequence, 2u);
+  EXPECT_FALSE(job.dark);
+  ASSERT_EQ(job.figures.size(), 1u);
+  EXPECT_EQ(job.figures[0].slug, "old");
+
+  // The compute of sequence 2 arrives first, drawn for the theme it started in...
+  app->result_sender.send(computed(2, page.page_id, true, answer("SOLVED"), {figure("new")}));
+  frame();
+  EXPECT_EQ(page.figures[0].figure.slug, "new");
+  // ...so its figures are redrawn for the theme now in force,
+  ASSERT_EQ(rerender_jobs.size(), 2u);
+  EXPECT_EQ(rerender_jobs[1].figures[0].slug, "new");
+  EXPECT_FALSE(rerender_jobs[1].dark);
+
+  // and the redraw of the old figures, arriving last, is dropped.
+  app->result_sender.send(rerendered(2, job.page_id, false, {figure("old-redrawn")}));
+  frame();
+  EXPECT_EQ(page.figures[0].figure.slug, "new");
+  EXPECT_TRUE(page.figures_dark);
+
+  app->result_sender.send(rerendered(2, rerender_jobs[1].page_id, false, {figure("new-redrawn")}));
+  frame();
+  EXPECT_EQ(page.figures[0].figure.slug, "new-redrawn");
+  EXPECT_FALSE(page.figures_dark);
+}
+
+TEST_F(AppTest, ARedrawForAThemeSwitchedAwayFromIsDropped) {
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("a")}));
+  frame();
+  app_switch_theme(*app);  // light: redraw started
+  app_switch_theme(*app);  // dark again: the figures are dark, nothing to redraw
+  ASSERT_EQ(rerender_jobs.size(), 1u);
+  app->result_sender.send(rerendered(1, rerender_jobs[0].page_id, false, {figure("light")}));
+  frame();
+  EXPECT_EQ(page.figures[0].figure.slug, "a");
+  EXPECT_TRUE(page.figures_dark);
+}
+
+TEST_F(AppTest, ClosingThePageReleasesItsTextures) {
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("a"), figure("b")}));
+  frame();
+  EXPECT_EQ(textures->live, 2);
+  app->page = HomePage{};
+  EXPECT_EQ(textures->live, 0);
+}
+
+// --- the theme switch ------------------------------------------------------------------
+
+TEST_F(AppTest, ThemeSwitchRedrawsOnlyFiguresOfTheOtherTheme) {
+  // Home page, and a page without figures: no worker.
+  app_switch_theme(*app);
+  EXPECT_FALSE(app->dark);
+  EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, 1.0f);  // light cards are white
+  CapabilityPage& page = open(kDilution, true);
+  app_switch_theme(*app);
+  EXPECT_TRUE(app->dark);
+  EXPECT_TRUE(rerender_jobs.empty());
+
+  // Figures drawn dark while the theme is dark: nothing to do on a redundant check,
+  // and one redraw on the switch to light.
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("a"), figure("b")}));
+  frame();
+  EXPECT_TRUE(rerender_jobs.empty());
+  app_switch_theme(*app);
+  ASSERT_EQ(rerender_jobs.size(), 1u);
+  const RerenderJob& job = rerender_jobs[0];
+  EXPECT_FALSE(job.dark);
+  EXPECT_EQ(job.sequence, app->sequence);
+  EXPECT_EQ(job.page_id, page.figures_id);
+  ASSERT_EQ(job.figures.size(), 2u);
+  EXPECT_EQ(job.figures[1].slug, "b");
+  EXPECT_EQ(job.figures[1].image, page.figures[1].figure.image);  // shared, not copied
+  EXPECT_TRUE(page.figures_dark);  // until the redraw is applied
+
+  // The redraw arrives: light figures in the light theme.
+  app->result_sender.send(rerendered(1, page.figures_id, false, {figure("a"), figure("b")}));
+  frame();
+  EXPECT_FALSE(page.figures_dark);
+  // Back to dark: redrawn again; and back to light before that redraw
+  // arrives: the figures are light already, nothing to redraw.
+  app_switch_theme(*app);
+  EXPECT_EQ(rerender_jobs.size(), 2u);
+  app_switch_theme(*app);
+  EXPECT_FALSE(app->dark);
+  EXPECT_EQ(rerender_jobs.size(), 2u);
+}
+
+// --- questions ----------------------------------------------------------------------------
+
+class AppReadingTest : public AppTest {
+ protected:
+  QuestionReading reading_of(std::string_view key, std::vector<ReadValue> inputs, bool answered) {
+    QuestionReading r;
+    r.hit = search_make_hit(kModelId, key, "", "", 1.0f);
+    r.inputs = std::move(inputs);
+    r.answered = answered;
+    r.outcome = answered ? "SOLVED" : "NEEDS_INPUT";
+    r.alternatives.push_back(search_make_hit(kModelId, "cmb_serial_dilution", "", "", 0.5f));
+    r.alternatives.push_back(search_make_hit(kModelId, "cmb_ionic_strength", "", "", 0.4f));
+    return r;
+  }
+  std::vector<std::string> values() {
+    std::vector<std::string> out;
+    for (const InputRow& row : app_capability_page(*app)->form.rows) out.push_back(row.value + "|" + row.unit);
+    return out;
+  }
+};
+
+TEST_F(AppReadingTest, AnAnsweredReadingFillsTheFormAndComputes) {
+  app->reading = reading_of(kDilution, {{"C1", "1000", "(mmol/L)"}, {"C2", "50", "mM"}, {"V2", "10", "mL"}},
+                            true);
+  app_select_capability(*app, kModelId, kDilution);
+  EXPECT_EQ(values(), (std::vector<std::string>{"1000|(mmol/L)", "50|mM", "10|mL"}));
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(app->reading_capability, (CapabilityRef{"cell_molecular_biology", "cmb_c1v1_dilution"}));
+  EXPECT_FALSE(app->focus_input);
+}
+
+TEST_F(AppReadingTest, AReadingThatLacksAValueFocusesIt) {
+  // The reader names its need: that input takes the focus; unplaced inputs
+  // are emptied, not left at the worked example.
+  QuestionReading r = reading_of(kDilution, {{"C1", "2", "M"}}, false);
+  r.needs = {"V2", "C2"};
+  app->reading = r;
+  app_select_capability(*app, kModelId, kDilution);
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|M", "|mol/m^3", "|m^3"}));
+  EXPECT_TRUE(compute_jobs.empty());
+  EXPECT_EQ(app->focus_input, "V2");
+
+  // Without needs, the first empty required input.
+  r.needs.clear();
+  app->reading = r;
+  app_select_capability(*app, kModelId, kDilution);
+  EXPECT_EQ(app->focus_input, "C2");
+  EXPECT_TRUE(compute_jobs.empty());
+}
+
+TEST_F(AppReadingTest, AlternativeReadings) {
+  // Nothing of the question fits the alternative: its worked example computes.
+  app->reading = reading_of(kDilution, {{"C1", "2", "M"}}, true);
+  app_select_capability(*app, kModelId, "cmb_ionic_strength");
+  EXPECT_EQ(values(), (std::vector<std::string>{"150, 150|", "1, -1|"}));
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(app->reading_capability, (CapabilityRef{"cell_molecular_biology", "cmb_ionic_strength"}));
+
+  // Some of it fits: those are filled, the rest emptied, and the first empty
+  // required input takes the focus; a row without a physical unit keeps its unit.
+  app->reading = reading_of(kDilution, {{"f", "10", "mL"}, {"C0", "2", "mM"}}, true);
+  app_select_capability(*app, kModelId, "cmb_serial_dilution");
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|mM", "10|", "|", "|m^3"}));
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(app->focus_input, "n");
+
+  // All of it fits: computed at once.
+  app->reading = reading_of(kDilution, {{"f", "10", ""}, {"C0", "2", "mM"}, {"n", "3", ""}}, false);
+  app_select_capability(*app, kModelId, "cmb_serial_dilution");
+  EXPECT_EQ(compute_jobs.size(), 2u);
+}
+
+TEST_F(AppReadingTest, ReadingACapabilityThatDoesNotOpen) {
+  CapabilityPage& page = open();
+  app->reading = reading_of("cmb_nothing", {}, true);
+  app_select_capability(*app, kModelId, "cmb_nothing");
+  EXPECT_EQ(app_capability_page(*app), &page);
+  EXPECT_EQ(app->reading_capability, (CapabilityRef{"cell_molecular_biology", "cmb_nothing"}));
+  EXPECT_TRUE(compute_jobs.empty());
+
+  // Without a reading, selecting simply opens and computes.
+  app->reading.reset();
+  app_select_capability(*app, kModelId, "cmb_ionic_strength");
+  EXPECT_EQ(app_capability_page(*app)->capability_id, "cmb_ionic_strength");
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_FALSE(app->reading_capability);
+}
+
+TEST_F(AppReadingTest, SubmittingQuestions) {
+  // Blank questions do nothing at all.
+  for (const char* blank : {"", "   ", "\t\u2003"}) {
+    app->question_text = blank;
+    app_submit_question(*app);
+    EXPECT_TRUE(std::holds_alternative<HomePage>(app->page));
+    EXPECT_FALSE(app->reading);
+    EXPECT_FALSE(app->unread_question);
+  }
+
+  // A worked question opens its capability with the read values and computes.
+  app->question_text = "  C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL ";
+  app_submit_question(*app);
+  ASSERT_NE(app_capability_page(*app), nullptr);
+  EXPECT_EQ(app_capability_page(*app)->capability_id, kDilution);
+  EXPECT_EQ(values(), (std::vector<std::string>{"1000|(mmol/L)", "50|(mmol/L)", "10|mL"}));
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_TRUE(app->reading);
+  EXPECT_EQ(app->question_text, "  C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL ");
+  frame();  // the reading card lays out
+
+  // A question nothing reads keeps the page and replaces the reading.
+  app->question_text = "What is the airspeed of an unladen swallow?";
+  app_submit_question(*app);
+  EXPECT_FALSE(app->reading);
+  ASSERT_TRUE(app->unread_question);
+  EXPECT_EQ(app->unread_question->message, kMessageUnreadQuestion);
+  EXPECT_EQ(app_capability_page(*app)->capability_id, kDilution);
+  frame();
+}
+
+// --- the keyboard -------------------------------------------------------------------------
+
+TEST_F(AppTest, EnterKeysStartAComputeOnACapabilityPageOnly) {
+  frame();
+  press(kKeyEnter);
+  press(kKeyEnter, /*ctrl=*/true);
+  EXPECT_TRUE(compute_jobs.empty());
+
+  open();
+  frame();
+  press(kKeyEnter);
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  press(kKeyKeypadEnter);
+  EXPECT_EQ(compute_jobs.size(), 2u);
+  press(kKeyEnter, /*ctrl=*/true);
+  EXPECT_EQ(compute_jobs.size(), 3u);
+}
+
+TEST_F(AppTest, CtrlEnterIsTakenOutOfTheInput) {
+  open();
+  frame();
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = true;
+  io.KeysDown[kKeyEnter] = true;
+  ImGui::NewFrame();
+  EXPECT_TRUE(ImGui::IsKeyPressed(kKeyEnter));
+  app_handle_shortcuts(*app);
+  EXPECT_FALSE(ImGui::IsKeyPressed(kKeyEnter));  // no widget after this sees it
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  ImGui::Render();
+  // Held on: no second press in the next frame.
+  ImGui::NewFrame();
+  EXPECT_FALSE(ImGui::IsKeyPressed(kKeyEnter));
+  ImGui::Render();
+  io.KeysDown[kKeyEnter] = false;
+  io.KeyCtrl = false;
+}
+
+TEST_F(AppTest, EnterInAFormFieldComputesOnce) {
+  open();
+  app->focus_input = "C2";
+  frame();
+  frame();  // the field takes the focus
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  EXPECT_FALSE(app->focus_input);
+  type("5");  // a field focused from code starts with its text selected
+  EXPECT_EQ(app_capability_page(*app)->form.rows[1].value, "5");
+
+  // The field ends its edit and asks for the compute; the window-wide rule
+  // sees a focused widget and starts none of its own.
+  press(kKeyEnter);
+  EXPECT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(compute_jobs[0].form.rows[1].value, "5");
+  EXPECT_EQ(ImGui::GetActiveID(), 0u);
+
+  // Ctrl+Enter in a focused field: one compute, and the field keeps editing.
+  app->focus_input = "C1";
+  frame();
+  frame();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  press(kKeyEnter, /*ctrl=*/true);
+  EXPECT_EQ(compute_jobs.size(), 2u);
+  EXPECT_NE(ImGui::GetActiveID(), 0u);
+}
+
+TEST_F(AppTest, CtrlKFocusesTheSearchBoxWithoutTypingK) {
+  frame();
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = true;
+  io.KeysDown[kKeyK] = true;
+  io.AddInputCharacter('k');  // as some platforms send it with the shortcut
+  frame();
+  io.KeysDown[kKeyK] = false;
+  io.KeyCtrl = false;
+  EXPECT_TRUE(app->focus_search);
+  frame();
+  frame();
+  EXPECT_FALSE(app->focus_search);  // the search box took the focus
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  type("ionic");
+  EXPECT_EQ(app->search_text, "ionic");
+  EXPECT_EQ(app->search_selection, 0u);
+
+  // Esc empties the box (Dear ImGui's own Esc would put back the empty text
+  // it had on taking the focus, which happens to agree; start from a text).
+  press(kKeyEscape);
+  EXPECT_EQ(app->search_text, "");
+}
+
+TEST_F(AppTest, EscEmptiesTheSearchBoxEvenWhenItHadTextBefore) {
+  app->search_text = "dilution";
+  focus_search_box();
+  type("ionic");  // replaces the text, which the focus selected
+  EXPECT_EQ(app->search_text, "ionic");
+  press(kKeyEscape);
+  EXPECT_EQ(app->search_text, "");
+  frame();
+  EXPECT_EQ(app->search_text, "");
+}
+
+TEST_F(AppTest, ArrowsChooseASearchHitAndEnterOpensIt) {
+  app->search_text = "dilution";
+  focus_search_box();
+  const std::vector<SearchHit> hits = search_capabilities(app->search_text, 60);
+  ASSERT_GE(hits.size(), 2u);
+  for (size_t i = 0; i < hits.size() + 2; ++i) press(kKeyDown);
+  EXPECT_EQ(app->search_selection, hits.size() - 1);
+  press(kKeyUp);
+  EXPECT_EQ(app->search_selection, hits.size() - 2);
+  press(kKeyEnter);
+  ASSERT_NE(app_capability_page(*app), nullptr);
+  EXPECT_EQ(app_capability_page(*app)->capability_id, hits[hits.size() - 2].key);
+  EXPECT_EQ(compute_jobs.size(), 1u);  // opened and computed, once
+}
+
+TEST_F(AppTest, PagesLayOutWithoutAWindow) {
+  // Every page kind and card runs: home, model overview, a capability page
+  // with a solved answer and figures, a failed answer, the About window.
+  frame();
+  app->page = ModelPage{kModelId};
+  frame();
+  CapabilityPage& page = open(kDilution, true);
+  app->result_sender.send(computed(1, page.page_id, true, answer("SOLVED"), {figure("a"), figure("b", false), figure("c")}));
+  frame();
+  AnswerLine long_line{"seq", "the sequence", std::string(2000, 'A'), std::string(2000, 'A'), ""};
+  page.answer->lines.push_back(long_line);
+  frame();
+  app->about_open = true;
+  frame();
+  EXPECT_TRUE(app->about_open);
+  app_start_compute(*app);
+  app->result_sender.send(computed(2, page.page_id, true, answer("NEEDS_INPUT", "C1 is missing")));
+  frame();
+  EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
+  app_switch_theme(*app);
+  frame();
+}
+
+}  // namespace
+}  // namespace qd::desktop
