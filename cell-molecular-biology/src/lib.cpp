@@ -2,6 +2,7 @@
 #include "lib.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -15,12 +16,12 @@ std::string bio_model_failure_report(std::string_view message) {
   return "the bundled model data is valid: " + bio_quoted_text(message);
 }
 
-const qd::Model& BioModelOnce::get() {
-  if (const qd::Model* m = built_.load(std::memory_order_acquire)) return *m;
+const qd::Model* BioModelOnce::try_get() {
+  if (const qd::Model* m = built_.load(std::memory_order_acquire)) return m;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return state_ != State::Building; });
-    if (state_ == State::Built) return *model_;
+    if (state_ == State::Built) return model_.get();
     state_ = State::Building;
   }
   builds_.fetch_add(1);
@@ -49,19 +50,21 @@ const qd::Model& BioModelOnce::get() {
     const std::string report = bio_model_failure_report(failure);
     std::fprintf(stderr, "%s\n", report.c_str());
     std::fflush(stderr);
-    throw BioModelDataError(report);
+    return nullptr;
   }
   model_ = std::move(model);
   built_.store(model_.get(), std::memory_order_release);
   state_ = State::Built;
   lock.unlock();
   changed_.notify_all();
-  return *built_.load(std::memory_order_acquire);
+  return built_.load(std::memory_order_acquire);
 }
 
 const qd::Model& bio_model() {
   static BioModelOnce once(model_pack_text);
-  return once.get();
+  const qd::Model* model = once.try_get();
+  if (!model) std::abort();  // the report is written; see lib.h
+  return *model;
 }
 
 }  // namespace cmb

@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,25 +25,17 @@ namespace cmb {
 // wait for that build; later calls return at once.
 const qd::Model& bio_model();
 
-// What stops a thread that meets a pack that does not load. It is thrown
-// only for a defect of the build, never for a request; left uncaught it ends
-// the process.
-class BioModelDataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The once-built Model behind bio_model(), for any pack text. States: not
 // built, being built (one thread builds, the others wait), built. A build
 // that fails leaves the state not built, wakes the waiters (the next of them
-// builds again), writes its report and throws BioModelDataError.
+// builds again), writes its report and answers nullptr.
 class BioModelOnce {
  public:
   explicit BioModelOnce(std::string_view (*pack_text)()) : pack_text_(pack_text) {}
   BioModelOnce(const BioModelOnce&) = delete;
   BioModelOnce& operator=(const BioModelOnce&) = delete;
 
-  const qd::Model& get();
+  const qd::Model* try_get();
   // How many builds have started (tests).
   int builds_started() const { return builds_.load(); }
 

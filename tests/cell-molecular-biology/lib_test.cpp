@@ -55,7 +55,7 @@ TEST(BioModelOnce, ConcurrentCallersWaitForTheOneBuild) {
   BioModelOnce once(slow_pack_text);
   std::vector<const qd::Model*> seen(8, nullptr);
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &once.get(); });
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = once.try_get(); });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(once.builds_started(), 1);
   EXPECT_EQ(g_text_calls, 1);
@@ -72,20 +72,15 @@ TEST(BioModelOnce, FailedBuildReportsAndIsTriedAgain) {
   g_attempts = 0;
   BioModelOnce once(broken_then_valid_text);
   testing::internal::CaptureStderr();
-  std::string what;
-  try {
-    once.get();
-  } catch (const BioModelDataError& e) {
-    what = e.what();
-  }
+  EXPECT_EQ(once.try_get(), nullptr);
   const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(what.rfind("the bundled model data is valid: \"", 0), 0u) << what;
-  EXPECT_EQ(what.back(), '"');
-  EXPECT_EQ(report, what + "\n");
+  EXPECT_EQ(report.rfind("the bundled model data is valid: \"", 0), 0u) << report;
+  EXPECT_EQ(report.substr(report.size() - 2), "\"\n");
   // Not left broken: the next call builds, and succeeds.
-  const qd::Model& model = once.get();
+  const qd::Model* model = once.try_get();
+  ASSERT_NE(model, nullptr);
   EXPECT_EQ(once.builds_started(), 2);
-  EXPECT_EQ(&once.get(), &model);
+  EXPECT_EQ(once.try_get(), model);
   EXPECT_EQ(once.builds_started(), 2);
 }
 
