@@ -104,6 +104,8 @@ void collect(const JsonValue& v, std::string& out) {
     out += *s;
   } else if (const JsonArray* a = v.as_array()) {
     for (const JsonValue& e : *a) collect(e, out);
+  } else if (const JsonObject* o = v.as_object()) {
+    for (const JsonMember& m : o->members) collect(m.value, out);
   }
 }
 

@@ -47,8 +47,10 @@ bool math_is_integer_zero(const JsonValue& value);
 // a superscript after a prime).
 JsonValue math_make_group_node(JsonArray items);
 
-// Appends every text of a tree (string arguments at any depth) to out,
-// separated by nothing. Used to collect the characters the fonts must cover.
-void math_collect_texts(const JsonValue& tree, std::string& out);
+// Appends every string of a JSON value (a tree, or a whole document: array
+// elements and object member values at any depth) to out. The fonts must
+// cover these characters; collect them from the parsed document, because its
+// text may write them as \u escapes.
+void math_collect_texts(const JsonValue& value, std::string& out);
 
 }  // namespace qd::desktop

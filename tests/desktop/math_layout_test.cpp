@@ -317,7 +317,8 @@ TEST_F(MathLayoutTest, FractionInDisplayAndTextStyle) {
     }
   }
   // A thin bar is at least a point thick.
-  const std::vector<const MathRect*> bars = items<MathRect>(lay(R"(["f",["i","a"],["n","2"]])", 10.0f));
+  const MathBox small = lay(R"(["f",["i","a"],["n","2"]])", 10.0f);
+  const std::vector<const MathRect*> bars = items<MathRect>(small);
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_NEAR(bars[0]->max.y - bars[0]->min.y, 1.0f, kTol);
 }
@@ -471,7 +472,8 @@ TEST_F(MathLayoutTest, AccentsSitAboveTheBodyWithoutWideningIt) {
   EXPECT_EQ(items<MathDisc>(lay(R"(["a","ddot",["i","x"]])")).size(), 2u);
   EXPECT_EQ(items<MathRect>(lay(R"(["a","bar",["i","x"]])")).size(), 1u);
   EXPECT_EQ(items<MathPolyline>(lay(R"(["a","vec",["i","x"]])")).size(), 2u);
-  const std::vector<const MathRing*> ring = items<MathRing>(lay(R"(["a","ring",["i","A"]])"));
+  const MathBox ringed = lay(R"(["a","ring",["i","A"]])");
+  const std::vector<const MathRing*> ring = items<MathRing>(ringed);
   ASSERT_EQ(ring.size(), 1u);
   EXPECT_NEAR(ring[0]->radius, 1.6f, kTol);
   EXPECT_NEAR(ring[0]->stroke, 0.8f, kTol);

@@ -141,6 +141,11 @@ TEST(MathTreeTexts, CollectsEveryTextOfATree) {
   for (const char* piece : {"μ", "≥", "⌈", "⌉", "0"}) {
     EXPECT_NE(out.find(piece), std::string::npos) << piece;
   }
+  // A document's escapes are read as the characters they stand for.
+  std::string doc;
+  math_collect_texts(parse(R"({"caps":{"x":{"name":"\u2113 and \u03b2","math":["i","\u2265"]}}})"), doc);
+  EXPECT_NE(doc.find("ℓ and β"), std::string::npos);
+  EXPECT_NE(doc.find("≥"), std::string::npos);
 }
 
 }  // namespace
