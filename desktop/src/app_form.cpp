@@ -157,6 +157,9 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
     for (size_t position : visible) {
       InputRow& row = form.rows[position];
       ImGui::TableNextColumn();
+      // A cell is a small column of its own, not a line of text to be put on
+      // one baseline with its neighbours.
+      ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
       // Two rows may share a meaning or a label text; the position keeps
       // their widgets apart.
       ImGui::PushID(static_cast<int>(position));

@@ -149,7 +149,8 @@ void italic_question(std::string_view question, ImU32 muted) {
 
 // A link in a row that wraps; returns whether it was clicked.
 bool flow_link(ui::FlowRow& row, const char* id, std::string_view text, ImU32 colour, float em) {
-  row.before(ui::text_width(text, FontFamily::Proportional, em));
+  row.before(std::min(ui::text_width(text, FontFamily::Proportional, em),
+                     ImGui::GetContentRegionAvail().x));
   return ui::link(id, text, colour, FontFamily::Proportional, em);
 }
 

@@ -132,18 +132,23 @@ bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family
   FontScope font(family, em);
   const char* begin = text.data();
   const char* end = text.data() + text.size();
-  ImVec2 size = ImGui::CalcTextSize(begin, end);
+  // A link wider than the room wraps like a label.
+  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  ImVec2 size = ImGui::CalcTextSize(begin, end, false, wrap);
+  const bool one_line = size.y <= ImGui::GetTextLineHeight() * 1.5f;
   size.x = std::max(size.x, 1.0f);
   size.y = std::max(size.y, 1.0f);
   const ImVec2 pos = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::InvisibleButton(id, size);
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, colour, begin, end);
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, colour, begin, end, wrap);
   if (hovered) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    const float y = pos.y + size.y - 1.0f;
-    draw->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + size.x, y), colour, 1.0f);
+    if (one_line) {
+      const float y = pos.y + size.y - 1.0f;
+      draw->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + size.x, y), colour, 1.0f);
+    }
   }
   return clicked;
 }
