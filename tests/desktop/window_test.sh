@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The program in a real window under Xvfb: its title, class and minimum size,
+# that it opens no file for writing, and screenshots of the home page and of a
+# computed capability page in both themes for a person to look at.
+#
+# Usage: window_test.sh <program> <screenshot-dir>
+# Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+program=${1:?program}
+shots=${2:?screenshot directory}
+capability=cell_molecular_biology/cmb_c1v1_dilution
+
+for tool in Xvfb xprop xdotool import strace; do
+  if ! command -v "$tool" >/dev/null; then
+    if [[ $tool == Xvfb ]]; then echo "skipped: Xvfb is not installed"; exit 77; fi
+    echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1
+  fi
+done
+
+work=$(mktemp -d)
+mkdir -p "$shots"
+xvfb_pid=""
+app_pid=""
+failures=0
+
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check <description> <command...>
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
+# A display number nobody uses.
+display=""
+for n in $(seq 91 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -z $display ]] && { echo "FAIL: no free display number"; exit 1; }
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY GTK_THEME
+
+# Starts the program (under strace when a log is named), waits for its
+# window and for the page to settle; sets app_pid and wid.
+start() {  # start <strace-log or -> <args...>
+  local log=$1; shift
+  if [[ $log == - ]]; then
+    "$program" "$@" >"$work/out" 2>"$work/err" &
+    app_pid=$!
+  else
+    strace -f -qq -e trace=open,openat,creat,mkdir,mkdirat -o "$log" "$program" "$@" \
+      >"$work/out" 2>"$work/err" &
+    app_pid=$!
+  fi
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --class quendra-cell-molecular-biology 2>/dev/null | head -1)
+    [[ -n $wid ]] && break
+    sleep 0.05
+  done
+  # Away from every widget, so no tooltip shows.
+  xdotool mousemove 1590 990 2>/dev/null
+  # The compute, its figures and a few frames under the software renderer.
+  sleep 3
+}
+
+stop() {
+  # Ends the program (the tracee when it runs under strace), then strace.
+  local child
+  child=$(pgrep -P "$app_pid" 2>/dev/null | head -1)
+  [[ -n $child ]] && kill "$child" 2>/dev/null
+  kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+
+shot() {  # shot <name>
+  # The software renderer's window can read back black while a frame is
+  # being put on the screen; such a capture is taken again.
+  local mean
+  for _ in 1 2 3; do
+    import -window "$wid" "$shots/$1.png" 2>/dev/null
+    mean=$(convert "$shots/$1.png" -format '%[fx:mean]' info: 2>/dev/null || echo 1)
+    awk -v m="$mean" 'BEGIN { exit !(m + 0 > 0.02) }' && break
+    sleep 0.5
+  done
+  check "screenshot $1.png" test -s "$shots/$1.png"
+}
+
+# No file opened for writing or created, apart from devices and sockets.
+writes_nothing() {  # writes_nothing <strace-log>
+  local bad
+  bad=$(grep -E '(open|openat|creat)\(' "$1" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(' |
+        grep -vE '"/dev/|"/proc/self/|= -1 ' || true)
+  bad+=$(grep -E 'mkdir(at)?\(' "$1" | grep -v '= -1 ' || true)
+  if [[ -n $bad ]]; then echo "$bad" | head -20; return 1; fi
+}
+
+# 1. The capability page, dark, under strace.
+start "$work/strace-dark.log" --open "$capability" --theme dark
+check "a window opened" test -n "$wid"
+if [[ -z $wid ]]; then cat "$work/err"; exit 1; fi
+title=$(xprop -id "$wid" WM_NAME)
+check "title is the model's ($title)" grep -q '"Quendra Cell and Molecular Biology"' <<<"$title"
+class=$(xprop -id "$wid" WM_CLASS)
+check "class ($class)" grep -qx 'WM_CLASS(STRING) = "quendra-cell-molecular-biology", "quendra-cell-molecular-biology"' <<<"$class"
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+check "minimum size 760 x 520" grep -q 'minimum size: 760 by 520' <<<"$hints"
+geometry=$(xdotool getwindowgeometry "$wid")
+check "inner size 1320 x 860" grep -q 'Geometry: 1320x860' <<<"$geometry"
+icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -c 40)
+check "a 256 x 256 icon is set" grep -q '^_NET_WM_ICON = 256, 256,' <<<"$icon"
+shot capability-dark
+stop
+check "nothing opened for writing (dark)" writes_nothing "$work/strace-dark.log"
+check "nothing on the error stream" test ! -s "$work/err"
+
+# 2. The same page, light, under strace.
+start "$work/strace-light.log" --open "$capability" --theme light
+shot capability-light
+stop
+check "nothing opened for writing (light)" writes_nothing "$work/strace-light.log"
+
+# 3. The home page in both themes; an unknown capability leaves it.
+start - --theme dark
+shot home-dark
+stop
+start - --theme light --open cell_molecular_biology/no_such_capability
+shot home-light
+stop
+
+# The computed page is not the home page.
+if command -v compare >/dev/null; then
+  diff_pixels=$(compare -metric AE "$shots/home-dark.png" "$shots/capability-dark.png" null: 2>&1 || true)
+  check "the capability page differs from the home page ($diff_pixels pixels)" \
+    awk -v n="${diff_pixels%% *}" 'BEGIN { exit !(n + 0 > 10000) }'
+fi
+
+echo "screenshots in $shots"
+if ((failures)); then echo "$failures check(s) failed"; exit 1; fi
+echo "window test passed"
