@@ -83,6 +83,47 @@ stop() {
   app_pid=""
 }
 
+# Asks the window to close as a window manager's close button does
+# (WM_DELETE_WINDOW), then waits for the program to end; its status is left
+# in closed_status (124 when it did not end in time).
+close_window() {
+  python3 - "$wid" <<'PY'
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+display = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+PY
+  closed_status=124
+  for _ in $(seq 200); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"; closed_status=$?; app_pid=""; return
+    fi
+    sleep 0.05
+  done
+  stop
+}
+
 shot() {  # shot <name>
   # The software renderer's window can read back black while a frame is
   # being put on the screen; such a capture is taken again.
@@ -120,7 +161,12 @@ check "inner size 1320 x 860" grep -q 'Geometry: 1320x860' <<<"$geometry"
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -c 40)
 check "a 256 x 256 icon is set" grep -q '^_NET_WM_ICON = 256, 256,' <<<"$icon"
 shot capability-dark
-stop
+if command -v python3 >/dev/null; then
+  close_window
+  check "closing the window ends the program with status 0 ($closed_status)" test "$closed_status" -eq 0
+else
+  stop
+fi
 check "nothing opened for writing (dark)" writes_nothing "$work/strace-dark.log"
 check "nothing on the error stream" test ! -s "$work/err"
 
