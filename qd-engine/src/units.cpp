@@ -66,6 +66,14 @@ namespace {
 
 // a/b + sign * c/d = (a*d + sign*c*b) / (b*d), every step checked.
 std::optional<Exponent> exponent_combine(Exponent x, Exponent y, bool subtract) {
+  if (x.den == 1 && y.den == 1) {
+    // Whole exponents, nearly every unit: the sum is already reduced.
+    int64_t top = 0;
+    const bool overflow = subtract ? __builtin_sub_overflow(x.num, y.num, &top)
+                                   : __builtin_add_overflow(x.num, y.num, &top);
+    if (overflow) return std::nullopt;
+    return Exponent{top, 1};
+  }
   int64_t ad = 0;
   int64_t cb = 0;
   int64_t bd = 0;
@@ -87,6 +95,10 @@ std::optional<Exponent> exponent_sub(Exponent a, Exponent b) { return exponent_c
 
 std::optional<Exponent> exponent_mul(Exponent a, int64_t num, int64_t den) {
   int64_t top = 0;
+  if (a.den == 1 && den == 1) {
+    if (__builtin_mul_overflow(a.num, num, &top)) return std::nullopt;
+    return Exponent{top, 1};
+  }
   int64_t bottom = 0;
   if (__builtin_mul_overflow(a.num, num, &top) || __builtin_mul_overflow(a.den, den, &bottom)) {
     return std::nullopt;
@@ -113,7 +125,33 @@ bool Dimension::is_none() const {
   return true;
 }
 
+namespace {
+
+bool all_whole(const Dimension& d) {
+  for (const Exponent& e : d.exp) {
+    if (e.den != 1) return false;
+  }
+  return true;
+}
+
+// a + b or a - b exponent by exponent when every exponent of both is whole:
+// the sums need no reduction. nullopt on overflow.
+std::optional<Dimension> whole_dims_combine(const Dimension& a, const Dimension& b, bool subtract) {
+  Dimension out;
+  bool overflow = false;
+  for (size_t i = 0; i < kBaseDimCount; ++i) {
+    int64_t& top = out.exp[i].num;
+    overflow |= subtract ? __builtin_sub_overflow(a.exp[i].num, b.exp[i].num, &top)
+                         : __builtin_add_overflow(a.exp[i].num, b.exp[i].num, &top);
+  }
+  if (overflow) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 std::optional<Dimension> units_dims_add(const Dimension& a, const Dimension& b) {
+  if (all_whole(a) && all_whole(b)) return whole_dims_combine(a, b, false);
   Dimension out;
   for (size_t i = 0; i < kBaseDimCount; ++i) {
     const std::optional<Exponent> e = exponent_add(a.exp[i], b.exp[i]);
@@ -124,6 +162,7 @@ std::optional<Dimension> units_dims_add(const Dimension& a, const Dimension& b) 
 }
 
 std::optional<Dimension> units_dims_sub(const Dimension& a, const Dimension& b) {
+  if (all_whole(a) && all_whole(b)) return whole_dims_combine(a, b, true);
   Dimension out;
   for (size_t i = 0; i < kBaseDimCount; ++i) {
     const std::optional<Exponent> e = exponent_sub(a.exp[i], b.exp[i]);
@@ -315,11 +354,52 @@ Dimension dimension_of(const Dims& d) {
 
 Dimension UnitSymbol::dimension() const { return dimension_of(dim); }
 
+namespace {
+
+// The symbol table by name: an open-addressing hash of the entries' places,
+// built while compiling. A unit text looks up each of its names once or
+// twice (whole, then without a prefix), mostly names that are not entries.
+constexpr size_t kSymbolSlots = 128;  // a power of two, over twice the entries
+static_assert(std::size(kSymbolTable) * 2 <= kSymbolSlots);
+
+constexpr size_t symbol_hash(std::string_view name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h & (kSymbolSlots - 1);
+}
+
+using SymbolIndex = std::array<int8_t, kSymbolSlots>;  // -1: an empty slot
+
+constexpr SymbolIndex build_symbol_index() {
+  SymbolIndex index{};
+  for (int8_t& slot : index) slot = -1;
+  for (size_t i = 0; i < std::size(kSymbolTable); ++i) {
+    size_t at = symbol_hash(kSymbolTable[i].name);
+    while (index[at] != -1) {
+      if (kSymbolTable[static_cast<size_t>(index[at])].name == kSymbolTable[i].name) {
+        throw "a unit symbol named twice";
+      }
+      at = (at + 1) & (kSymbolSlots - 1);
+    }
+    index[at] = static_cast<int8_t>(i);
+  }
+  return index;
+}
+
+constexpr SymbolIndex kSymbolIndex = build_symbol_index();
+
+}  // namespace
+
 const UnitSymbol* units_lookup_symbol(std::string_view name) {
-  for (const UnitSymbol& s : kSymbolTable) {
+  for (size_t at = symbol_hash(name);; at = (at + 1) & (kSymbolSlots - 1)) {
+    const int8_t i = kSymbolIndex[at];
+    if (i < 0) return nullptr;
+    const UnitSymbol& s = kSymbolTable[static_cast<size_t>(i)];
     if (s.name == name) return &s;
   }
-  return nullptr;
 }
 
 std::span<const UnitSymbol> units_symbol_table() { return kSymbolTable; }
@@ -415,6 +495,26 @@ bool continues_number_or_word(char32_t c) {
          u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+// Whether normalise would change the text: only characters beyond ASCII and
+// "**" are rewritten, and most unit texts have neither.
+bool needs_normalising(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return true;
+    if (c == '*' && i + 1 < text.size() && text[i + 1] == '*') return true;
+  }
+  return false;
+}
+
+// trim_white_space for a text of ASCII bytes only.
+std::string_view trim_ascii_white_space(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && is_white_space(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && is_white_space(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
 // Superscripts two and three, the middle dot and dot operator, and the minus
 // sign become their ASCII spellings; then "**" becomes "^". Other characters
 // (stray bytes too) are copied as they are.
@@ -457,15 +557,48 @@ std::string normalise(std::string_view text) {
 
 enum class TokenKind : uint8_t { One, Open, Close, Times, Over, Name, Power };
 
+// Plain members, so that a list of them is not constructed slot by slot.
 struct Token {
   TokenKind kind;
-  std::string_view text;  // into the normalised text
+  const char* data;  // into the normalised text
+  size_t size;
+
+  std::string_view text() const { return {data, size}; }
 };
+
+// Every token takes at least one character and the reader refuses texts of
+// more than kUnitMaxChars characters first, so the tokens fit a fixed array
+// and reading a unit allocates nothing.
+class TokenList {
+ public:
+  // False when full, which the length limit rules out.
+  bool push_back(TokenKind kind, std::string_view text) {
+    if (size_ == tokens_.size()) return false;
+    tokens_[size_++] = Token{kind, text.data(), text.size()};
+    return true;
+  }
+  std::span<const Token> view() const { return {tokens_.data(), size_}; }
+
+ private:
+  std::array<Token, kUnitMaxChars> tokens_;
+  size_t size_ = 0;
+};
+
+// utf8_next with the ASCII byte, nearly every character of a unit text,
+// taken without a call.
+char32_t next_char(std::string_view text, size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  return utf8_next(text, i);
+}
 
 size_t skip_white_space(std::string_view text, size_t i) {
   while (i < text.size()) {
     size_t next = i;
-    if (!is_white_space(utf8_next(text, next))) break;
+    if (!is_white_space(next_char(text, next))) break;
     i = next;
   }
   return i;
@@ -503,48 +636,48 @@ std::optional<size_t> power_token_end(std::string_view text, size_t i) {
 }
 
 // Cuts the normalised text into tokens; false when a character fits no token.
-bool tokenize(std::string_view text, std::vector<Token>& tokens) {
+bool tokenize(std::string_view text, TokenList& tokens) {
   size_t i = 0;
   while (true) {
     i = skip_white_space(text, i);
     if (i >= text.size()) return true;
     const size_t start = i;
     size_t next = i;
-    const char32_t c = utf8_next(text, next);
+    const char32_t c = next_char(text, next);
     switch (c) {
       case U'(':
-        tokens.push_back({TokenKind::Open, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::Open, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U')':
-        tokens.push_back({TokenKind::Close, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::Close, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'*':
-        tokens.push_back({TokenKind::Times, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::Times, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'/':
-        tokens.push_back({TokenKind::Over, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::Over, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'%':
-        tokens.push_back({TokenKind::Name, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::Name, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'^': {
         const std::optional<size_t> end = power_token_end(text, start);
         if (!end) return false;
-        tokens.push_back({TokenKind::Power, text.substr(start, *end - start)});
+        if (!tokens.push_back(TokenKind::Power, text.substr(start, *end - start))) return false;
         i = *end;
         continue;
       }
       case U'1': {
         if (next < text.size()) {
           size_t after = next;
-          if (continues_number_or_word(utf8_next(text, after))) return false;
+          if (continues_number_or_word(next_char(text, after))) return false;
         }
-        tokens.push_back({TokenKind::One, text.substr(start, 1)});
+        if (!tokens.push_back(TokenKind::One, text.substr(start, 1))) return false;
         i = next;
         continue;
       }
@@ -555,10 +688,10 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens) {
     i = next;
     while (i < text.size()) {
       size_t after = i;
-      if (!is_name_char(utf8_next(text, after))) break;
+      if (!is_name_char(next_char(text, after))) break;
       i = after;
     }
-    tokens.push_back({TokenKind::Name, text.substr(start, i - start)});
+    if (!tokens.push_back(TokenKind::Name, text.substr(start, i - start))) return false;
   }
 }
 
@@ -647,13 +780,13 @@ class UnitReader {
         return fail(not_a_unit());
       case TokenKind::Name:
         ++pos_;
-        if (!symbol(t->text, out)) return false;
+        if (!symbol(t->text(), out)) return false;
         break;
     }
     const Token* power = peek();
     if (power == nullptr || power->kind != TokenKind::Power) return true;
     ++pos_;
-    const std::optional<Exponent> e = units_parse_exponent(power_exponent_text(power->text));
+    const std::optional<Exponent> e = units_parse_exponent(power_exponent_text(power->text()));
     if (!e) return fail(not_a_unit());
     if (out.offset != 0.0) return fail(kOffsetPower);
     const std::optional<Dimension> dim = units_dims_scale(out.dim, e->num, e->den);
@@ -702,14 +835,22 @@ class UnitReader {
 
 UnitResult units_parse_unit(std::string_view text) {
   try {
-    const std::string normalised = normalise(text);
-    const std::string_view trimmed = trim_white_space(normalised);
-    if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) {
-      return std::string(kEmptyOrOversized);
+    std::string normalised;
+    std::string_view trimmed;
+    size_t chars = 0;
+    if (needs_normalising(text)) {
+      normalised = normalise(text);
+      trimmed = trim_white_space(normalised);
+      chars = utf8_char_count(trimmed);
+    } else {
+      // All ASCII: a byte is a character.
+      trimmed = trim_ascii_white_space(text);
+      chars = trimmed.size();
     }
-    std::vector<Token> tokens;
+    if (trimmed.empty() || chars > kUnitMaxChars) return std::string(kEmptyOrOversized);
+    TokenList tokens;
     if (!tokenize(trimmed, tokens)) return "not a unit: " + std::string(text);
-    return UnitReader(text, tokens).read();
+    return UnitReader(text, tokens.view()).read();
   } catch (const std::bad_alloc&) {
     // The working texts grow with the input; a caller that hands over more
     // than memory holds gets the same answer as for any oversized text.
