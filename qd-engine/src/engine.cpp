@@ -6,6 +6,7 @@
 
 #include "engine.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -30,26 +31,46 @@ std::string with_blanks(std::string_view name) {
   return out;
 }
 
+// A quantity's number and the unit text after it, as views into the raw
+// text or the default unit: what read_quantity_input gives, without copying
+// the unit.
+struct QuantityParts {
+  double number = 0.0;
+  std::string_view unit;
+};
+std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::string_view default_unit);
+
 // The working state of one call on the procedure road.
 struct Inputs {
   SiList si;  // one entry per input read as a number, in order of first appearance
   InputArgs args;
   TextInputs texts;
+
   // The units read so far in this call, by their text: the inputs of one
   // request often share a unit (several concentrations in umol/L, numbers
-  // given without a unit under the same kind), and reading a unit text costs
-  // more than the rest of an input's handling.
-  std::vector<std::pair<std::string, Unit>> units;
+  // given without a unit under the same kind). The texts are views into the
+  // request or the Model, which outlive the call. Past kSeenUnits texts a
+  // unit is read without being kept.
+  static constexpr size_t kSeenUnits = 8;
+  struct SeenUnit {
+    std::string_view text;
+    Unit unit;
+  };
+  // Slots left unbuilt until used: a Unit is not small.
+  std::array<std::optional<SeenUnit>, kSeenUnits> seen_units;
+  size_t seen_count = 0;
+  std::optional<Unit> spare_unit;
 
-  // The unit of a text, or nullopt when it does not read.
-  std::optional<Unit> unit_of(const std::string& text) {
-    for (const auto& [seen, unit] : units) {
-      if (seen == text) return unit;
+  // The unit of a text, or nullptr when it does not read. The pointer is
+  // good until the next call.
+  const Unit* unit_of(std::string_view text) {
+    for (size_t i = 0; i < seen_count; ++i) {
+      if (seen_units[i]->text == text) return &seen_units[i]->unit;
     }
     UnitResult unit = units_parse_unit(text);
-    if (!unit.ok()) return std::nullopt;
-    units.emplace_back(text, *unit);
-    return *unit;
+    if (!unit.ok()) return nullptr;
+    if (seen_count == kSeenUnits) return &spare_unit.emplace(*unit);
+    return &seen_units[seen_count++].emplace(SeenUnit{text, *unit}).unit;
   }
 
   void store_number(const std::string& name, double value) {
@@ -101,15 +122,15 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
   const QuantityKind* kind = input.kind == "number" ? nullptr : model_find_kind(model, input.kind);
   double value = 0.0;
   if (kind != nullptr) {
-    std::optional<QuantityReading> reading = read_quantity_input(item.value, kind->unit);
+    std::optional<QuantityParts> reading = read_quantity_parts(item.value, kind->unit);
     if (!reading) return answer_unreadable_input(item.value, *kind, item.name);
-    std::optional<Unit> unit = state.unit_of(reading->unit);
-    if (!unit) return answer_unreadable_input(item.value, *kind, item.name);
+    const Unit* unit = state.unit_of(reading->unit);
+    if (unit == nullptr) return answer_unreadable_input(item.value, *kind, item.name);
     if (unit->dim != kind->dim) {
       return answer_with_outcome(kOutcomeInvalidInput,
                                  item.name + " is a " + with_blanks(kind->name) +
                                      ": its unit must be like " + kind->unit + ", not '" +
-                                     reading->unit + "'.");
+                                     std::string(reading->unit) + "'.");
     }
     value = units_to_si(reading->number, *unit, kind->difference);
   } else {
@@ -314,10 +335,11 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
 
 }  // namespace
 
-std::optional<QuantityReading> read_quantity_input(const InputValue& raw,
-                                                   std::string_view default_unit) {
-  if (const int64_t* n = raw.as_int()) return QuantityReading{static_cast<double>(*n), std::string(default_unit)};
-  if (const double* x = raw.as_float()) return QuantityReading{*x, std::string(default_unit)};
+namespace {
+
+std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::string_view default_unit) {
+  if (const int64_t* n = raw.as_int()) return QuantityParts{static_cast<double>(*n), default_unit};
+  if (const double* x = raw.as_float()) return QuantityParts{*x, default_unit};
   const std::string* text = raw.as_text();
   if (text == nullptr) return std::nullopt;
 
@@ -360,7 +382,16 @@ std::optional<QuantityReading> read_quantity_input(const InputValue& raw,
   std::optional<double> number = num_read_double(t.substr(start, i - start));
   if (!number) return std::nullopt;
   std::string_view unit = trim_white_space(t.substr(i));
-  return QuantityReading{*number, std::string(unit.empty() ? default_unit : unit)};
+  return QuantityParts{*number, unit.empty() ? default_unit : unit};
+}
+
+}  // namespace
+
+std::optional<QuantityReading> read_quantity_input(const InputValue& raw,
+                                                   std::string_view default_unit) {
+  std::optional<QuantityParts> parts = read_quantity_parts(raw, default_unit);
+  if (!parts) return std::nullopt;
+  return QuantityReading{parts->number, std::string(parts->unit)};
 }
 
 Answer solve(const Model& model, std::string_view key, std::span<const InputItem> items,
