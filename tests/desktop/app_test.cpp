@@ -8,6 +8,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -776,6 +778,35 @@ TEST_F(AppTest, PagesLayOutWithoutAWindow) {
   EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
   app_switch_theme(*app);
   frame();
+}
+
+// The real compute worker: its result finds its way back to the page.
+TEST(AppWithWorkers, AComputeComesBackThroughTheChannel) {
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(1320.0f, 860.0f);
+  io.DeltaTime = 1.0f / 60.0f;
+  math_install_fonts(context);
+  auto repaints = std::make_shared<std::atomic<int>>(0);
+  AppServices services;
+  services.repaint = [repaints] { ++*repaints; };
+  App app(/*dark=*/false, std::move(services));
+  ASSERT_TRUE(data_open_capability(app, kModelId, kDilution, /*compute_now=*/true));
+  const CapabilityPage& page = *app_capability_page(app);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (page.computing && std::chrono::steady_clock::now() < deadline) {
+    ImGui::NewFrame();
+    app_update(app);
+    ImGui::Render();
+  }
+  EXPECT_FALSE(page.computing);
+  ASSERT_TRUE(page.answer);
+  EXPECT_TRUE(page.answer->solved) << page.answer->outcome << ": " << page.answer->message;
+  EXPECT_EQ(page.answer->lines.front().symbol, "V1");
+  EXPECT_TRUE(page.answer_request);
+  EXPECT_EQ(*repaints, 1);
+  ImGui::DestroyContext(context);
 }
 
 }  // namespace
