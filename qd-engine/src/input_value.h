@@ -37,14 +37,14 @@ class InputValue {
   InputValue() : v_(std::in_place_index<0>) {}  // the empty text
 
   static InputValue from_text(std::string t) {
-    return InputValue(Rep(std::in_place_index<0>, std::move(t)));
+    return InputValue(std::in_place_index<0>, std::move(t));
   }
-  static InputValue from_int(int64_t n) { return InputValue(Rep(std::in_place_index<1>, n)); }
-  static InputValue from_float(double x) { return InputValue(Rep(std::in_place_index<2>, x)); }
+  static InputValue from_int(int64_t n) { return InputValue(std::in_place_index<1>, n); }
+  static InputValue from_float(double x) { return InputValue(std::in_place_index<2>, x); }
   // Json holding the value as it is, even a number or a string (which
   // input_value_from_json would turn into Int, Float or Text).
   static InputValue wrap_json(JsonValue j) {
-    return InputValue(Rep(std::in_place_index<3>, std::move(j)));
+    return InputValue(std::in_place_index<3>, std::move(j));
   }
 
   InputKind kind() const { return static_cast<InputKind>(v_.index()); }
@@ -65,7 +65,10 @@ class InputValue {
 
  private:
   using Rep = std::variant<std::string, int64_t, double, JsonValue>;
-  explicit InputValue(Rep r) : v_(std::move(r)) {}
+  // Built in place: moving a whole variant in trips a false
+  // -Wmaybe-uninitialized in GCC 12 at -O1.
+  template <size_t I, class... A>
+  explicit InputValue(std::in_place_index_t<I> i, A&&... a) : v_(i, std::forward<A>(a)...) {}
   Rep v_;
 };
 
