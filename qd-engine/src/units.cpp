@@ -173,6 +173,15 @@ std::optional<Dimension> units_dims_sub(const Dimension& a, const Dimension& b) 
 }
 
 std::optional<Dimension> units_dims_scale(const Dimension& d, int64_t num, int64_t den) {
+  if (den == 1 && all_whole(d)) {
+    Dimension out;
+    bool overflow = false;
+    for (size_t i = 0; i < kBaseDimCount; ++i) {
+      overflow |= __builtin_mul_overflow(d.exp[i].num, num, &out.exp[i].num);
+    }
+    if (overflow) return std::nullopt;
+    return out;
+  }
   Dimension out;
   for (size_t i = 0; i < kBaseDimCount; ++i) {
     const std::optional<Exponent> e = exponent_mul(d.exp[i], num, den);
@@ -717,6 +726,114 @@ std::string power_exponent_text(std::string_view power) {
   return out;
 }
 
+// A name's unit as the tables give it: whole exponents, scale and offset.
+struct NamedUnit {
+  const Dims* dim;
+  double scale;
+  double offset;
+
+  Unit unit() const { return Unit{dimension_of(*dim), scale, offset}; }
+};
+
+// The unit of one name. The whole name first, so that "min" is the minute
+// and "kg" the kilogram; only then a prefix and a prefixable rest. nullopt
+// for a name the reader does not know.
+std::optional<NamedUnit> named_unit(std::string_view name) {
+  if (const UnitSymbol* s = units_lookup_symbol(name)) return NamedUnit{&s->dim, s->scale, 0.0};
+  for (const SpecialName& s : kSpecialNames) {
+    if (s.name == name) return NamedUnit{&s.dim, s.scale, s.offset};
+  }
+  size_t rest = 0;
+  const char32_t first = utf8_next(name, rest);
+  if (rest < name.size()) {
+    for (const Prefix& p : kPrefixes) {
+      if (p.ch != first) continue;
+      const UnitSymbol* s = units_lookup_symbol(name.substr(rest));
+      if (s != nullptr && s->prefixable) return NamedUnit{&s->dim, s->scale * p.factor, 0.0};
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+// The common unit texts in one pass: ASCII names, each with at most a whole
+// power ("^3", "^-1"), joined by "*" and "/", with no blank, bracket or
+// other character: "mol/m^3", "umol/L/min", "kg*m^2/s^2". The exponents stay
+// whole, so they are kept as plain integers; the scale takes the general
+// reader's operations in its order, so the Unit is the same to the bit.
+// nullopt hands the text to the general reader, which reads everything
+// else and words every failure; so does a unit with an offset, whose rules
+// it keeps, and an exponent that overflows.
+std::optional<Unit> read_simple_unit(std::string_view text) {
+  if (text.empty() || text.size() > kUnitMaxChars) return std::nullopt;
+  std::array<int64_t, kBaseDimCount> dim{};
+  double scale = 1.0;
+  bool first = true;
+  bool times = true;
+  size_t i = 0;
+  while (true) {
+    const size_t start = i;
+    while (i < text.size() && is_ascii_letter(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == start) return std::nullopt;
+    const std::optional<NamedUnit> named = named_unit(text.substr(start, i - start));
+    if (!named || named->offset != 0.0) return std::nullopt;
+    std::array<int64_t, kBaseDimCount> factor_dim;
+    for (size_t k = 0; k < kBaseDimCount; ++k) factor_dim[k] = (*named->dim)[k];
+    double factor_scale = named->scale;
+    if (i < text.size() && text[i] == '^') {
+      const size_t power = ++i;
+      if (i < text.size() && text[i] == '-') ++i;
+      const size_t digits = i;
+      while (i < text.size() && is_digit(text[i])) ++i;
+      if (i == digits || (i < text.size() && text[i] == '.')) return std::nullopt;
+      const std::optional<int64_t> n = read_i64(text.substr(power, i - power));
+      if (!n) return std::nullopt;
+      bool overflow = false;
+      for (int64_t& e : factor_dim) overflow |= __builtin_mul_overflow(e, *n, &e);
+      if (overflow) return std::nullopt;
+      factor_scale = std::pow(factor_scale, static_cast<double>(*n) / 1.0);
+    }
+    if (first) {
+      dim = factor_dim;
+      scale = factor_scale;
+      first = false;
+    } else {
+      bool overflow = false;
+      for (size_t k = 0; k < kBaseDimCount; ++k) {
+        overflow |= times ? __builtin_add_overflow(dim[k], factor_dim[k], &dim[k])
+                          : __builtin_sub_overflow(dim[k], factor_dim[k], &dim[k]);
+      }
+      if (overflow) return std::nullopt;
+      scale = times ? scale * factor_scale : scale / factor_scale;
+    }
+    if (i == text.size()) break;
+    if (text[i] != '*' && text[i] != '/') return std::nullopt;
+    times = text[i] == '*';
+    ++i;
+  }
+  Unit out;
+  for (size_t k = 0; k < kBaseDimCount; ++k) out.dim.exp[k] = Exponent{dim[k], 1};
+  out.scale = scale;
+  return out;
+}
+
+// The exponent of a power token. The plain forms "^2" and "^-1" are read
+// straight away; the others (brackets, a fraction, a decimal) through the
+// general exponent reader, which reads the plain forms the same.
+std::optional<Exponent> power_exponent(std::string_view power) {
+  const std::string_view rest = power.substr(1);
+  bool plain = !rest.empty();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    plain = plain && (is_digit(rest[i]) || (i == 0 && rest[i] == '-'));
+  }
+  if (plain) {
+    const std::optional<int64_t> n = read_i64(rest);
+    if (!n) return std::nullopt;
+    return Exponent{*n, 1};
+  }
+  return units_parse_exponent(power_exponent_text(power));
+}
+
 class UnitReader {
  public:
   UnitReader(std::string_view original, std::span<const Token> tokens)
@@ -786,7 +903,7 @@ class UnitReader {
     const Token* power = peek();
     if (power == nullptr || power->kind != TokenKind::Power) return true;
     ++pos_;
-    const std::optional<Exponent> e = units_parse_exponent(power_exponent_text(power->text()));
+    const std::optional<Exponent> e = power_exponent(power->text());
     if (!e) return fail(not_a_unit());
     if (out.offset != 0.0) return fail(kOffsetPower);
     const std::optional<Dimension> dim = units_dims_scale(out.dim, e->num, e->den);
@@ -796,31 +913,10 @@ class UnitReader {
     return true;
   }
 
-  // The whole name first, so that "min" is the minute and "kg" the kilogram;
-  // only then a prefix and a prefixable rest.
   bool symbol(std::string_view name, Unit& out) {
-    if (const UnitSymbol* s = units_lookup_symbol(name)) {
-      out = Unit{s->dimension(), s->scale, 0.0};
+    if (std::optional<NamedUnit> named = named_unit(name)) {
+      out = named->unit();
       return true;
-    }
-    for (const SpecialName& s : kSpecialNames) {
-      if (s.name == name) {
-        out = Unit{dimension_of(s.dim), s.scale, s.offset};
-        return true;
-      }
-    }
-    size_t rest = 0;
-    const char32_t first = utf8_next(name, rest);
-    if (rest < name.size()) {
-      for (const Prefix& p : kPrefixes) {
-        if (p.ch != first) continue;
-        const UnitSymbol* s = units_lookup_symbol(name.substr(rest));
-        if (s != nullptr && s->prefixable) {
-          out = Unit{s->dimension(), s->scale * p.factor, 0.0};
-          return true;
-        }
-        break;
-      }
     }
     return fail("unknown unit: " + std::string(name));
   }
@@ -834,6 +930,7 @@ class UnitReader {
 }  // namespace
 
 UnitResult units_parse_unit(std::string_view text) {
+  if (std::optional<Unit> simple = read_simple_unit(text)) return *simple;
   try {
     std::string normalised;
     std::string_view trimmed;
