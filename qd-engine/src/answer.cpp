@@ -1,6 +1,7 @@
 // The Answer: its makers, its JSON form, the deep copy, the request key of
 // the last-Answer cell and the cell itself.
 
+#include <array>
 #include <cmath>
 
 #include "engine.h"
@@ -64,9 +65,36 @@ const ProcOutput* find_output(const Procedure& procedure, std::string_view symbo
   return nullptr;
 }
 
-std::string output_unit(const Procedure& procedure, std::string_view symbol, const Model& model) {
+// The unit texts of the kinds met while one Answer is built, by kind name:
+// an Answer names a few kinds many times over (each output, the primary,
+// each input), and comparing a name is cheaper than hashing it again.
+class KindUnits {
+ public:
+  explicit KindUnits(const Model& model) : model_(model) {}
+
+  std::string_view operator()(std::string_view kind) {
+    for (size_t i = 0; i < count_; ++i) {
+      if (names_[i] == kind) return units_[i];
+    }
+    const std::string_view unit = kind_unit_text(model_, kind);
+    if (count_ < names_.size()) {
+      names_[count_] = kind;
+      units_[count_] = unit;
+      ++count_;
+    }
+    return unit;
+  }
+
+ private:
+  const Model& model_;
+  std::array<std::string_view, 8> names_;
+  std::array<std::string_view, 8> units_;
+  size_t count_ = 0;
+};
+
+std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
   const ProcOutput* out = find_output(procedure, symbol);
-  return out == nullptr ? std::string() : std::string(kind_unit_text(model, out->kind));
+  return out == nullptr ? std::string() : std::string(units(out->kind));
 }
 
 // A JSON number whose text reads as a finite double.
@@ -82,10 +110,11 @@ std::optional<double> finite_number(const JsonValue& value) {
 
 std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model) {
+  KindUnits units(model);
   std::vector<AnswerValue> values;
   values.reserve(items.size());
   for (RunOutputItem& item : items) {
-    std::string unit = output_unit(procedure, item.name, model);
+    std::string unit = output_unit(procedure, item.name, units);
     values.push_back({std::move(item.name), std::move(item.value), std::move(unit)});
   }
   return values;
@@ -104,7 +133,8 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
       break;
     }
   }
-  a.unit = output_unit(procedure, procedure.primary, model);
+  KindUnits units(model);
+  a.unit = output_unit(procedure, procedure.primary, units);
   a.solved_for = procedure.primary;
   a.target = procedure.primary;
   if (ok) a.values = std::move(values);
@@ -116,7 +146,7 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.input_details.reserve(si.size() + text_inputs.size());
   for (const SiValue& entry : si) {
     const ProcInput* input = procedure_find_input(procedure, entry.name);
-    std::string unit = input == nullptr ? std::string() : std::string(kind_unit_text(model, input->kind));
+    std::string unit = input == nullptr ? std::string() : std::string(units(input->kind));
     a.input_details.push_back({entry.name, std::move(unit), entry.value, std::string()});
   }
   for (const auto& [name, text] : text_inputs) {
