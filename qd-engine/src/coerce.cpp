@@ -41,6 +41,15 @@ CoerceError no_message() { return {}; }
 
 // Unicode lower case of every character, as str.lower does.
 std::optional<std::string> lower_case(std::string_view text) {
+  // ASCII text, nearly every choice and answer word: str.lower changes only
+  // A to Z there, so no runtime str is needed.
+  std::string ascii(text);
+  bool is_ascii = true;
+  for (char& c : ascii) {
+    is_ascii = is_ascii && static_cast<unsigned char>(c) < 0x80;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (is_ascii) return ascii;
   PyResult<PyValue> r = py_str_method(text, "lower", {});
   if (!r.ok() || !r->is(PyTag::Str)) return std::nullopt;
   return r->str();
