@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kResidualLimit = 1e-9;
+// The arguments of a run held without an allocation (a row has at most seven).
+constexpr size_t kFewArguments = 8;
 
 // Looked up at every point where a line may be due, so that a change of
 // the environment takes effect at the next line.
@@ -99,20 +102,20 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
 // its keys are the input names, each once, so a look-up in the inputs is
 // the same look-up. Fresh values, so that nothing the first run did to its
 // arguments reaches the second.
-PyResult<PyValues> refetch_arguments(const qd::InputArgs& inputs, std::span<const BioInput> refetch) {
-  PyValues args;
-  args.reserve(refetch.size());
-  for (const BioInput& input : refetch) {
+qd::PyStatus refetch_arguments(const qd::InputArgs& inputs, std::span<const BioInput> refetch,
+                               std::span<PyValue> args) {
+  for (size_t i = 0; i < refetch.size(); ++i) {
+    const BioInput& input = refetch[i];
     const auto it = inputs.find(std::string(input.name));
     if (it != inputs.end()) {
-      args.push_back(qd::py_from_input(it->second));
+      args[i] = qd::py_from_input(it->second);
     } else if (input.required()) {
       return qd::py_key_error(qd::py_repr(qd::py_str_new(std::string(input.name))));
     } else {
-      args.push_back(input.absent_value());
+      args[i] = input.absent_value();
     }
   }
-  return args;
+  return qd::PyOk{};
 }
 
 // The value of the str key `key` in a dict whose keys are all strs (the
@@ -172,8 +175,17 @@ PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const BioInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs) {
-  PyResult<PyValues> args = refetch_arguments(inputs, refetch);
-  PyResult<PyValue> second = args.ok() ? body(*args) : PyResult<PyValue>(args.error());
+  // A body takes a few arguments: they are held in place unless there are
+  // more than a row of the table has.
+  std::array<PyValue, kFewArguments> few;
+  PyValues many;
+  std::span<PyValue> args(few.data(), refetch.size());
+  if (refetch.size() > few.size()) {
+    many.resize(refetch.size());
+    args = many;
+  }
+  qd::PyStatus fetched = refetch_arguments(inputs, refetch, args);
+  PyResult<PyValue> second = fetched.ok() ? body(args) : PyResult<PyValue>(fetched.error());
   if (!second.ok()) {
     if (second.error().kind == ErrKind::Unsupported) return std::move(second).error();
     return PyValue::from_float(kInf);

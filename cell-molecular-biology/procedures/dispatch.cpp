@@ -1,6 +1,7 @@
 // dispatch.cpp: the capability table and the dispatcher.
 #include "dispatch.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -230,19 +231,30 @@ const BioRow* bio_find_row(std::string_view id) {
   return nullptr;
 }
 
-std::optional<PyValues> bio_row_arguments(const BioRow& row, const qd::InputArgs& inputs) {
-  PyValues args;
-  args.reserve(row.input_count);
-  for (const BioInput& input : row.inputs()) {
+namespace {
+
+// The body's arguments into `args` (one slot per input of the row); false
+// when a required input is missing.
+bool fill_row_arguments(const BioRow& row, const qd::InputArgs& inputs, std::span<PyValue> args) {
+  for (size_t i = 0; i < row.input_count; ++i) {
+    const BioInput& input = row.input_slots[i];
     auto it = inputs.find(std::string(input.name));
     if (it != inputs.end()) {
-      args.push_back(qd::py_from_input(it->second));
+      args[i] = qd::py_from_input(it->second);
     } else if (input.required()) {
-      return std::nullopt;
+      return false;
     } else {
-      args.push_back(input.absent_value());
+      args[i] = input.absent_value();
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PyValues> bio_row_arguments(const BioRow& row, const qd::InputArgs& inputs) {
+  PyValues args(row.input_count);
+  if (!fill_row_arguments(row, inputs, args)) return std::nullopt;
   return args;
 }
 
@@ -252,10 +264,13 @@ std::span<const BioInput> bio_row_refetch(const BioRow& row) {
 
 qd::RunResult bio_run_row(const BioRow& row, const qd::InputArgs& inputs) {
   if (row.body == nullptr) return qd::RunNothing{};
-  std::optional<PyValues> args = bio_row_arguments(row, inputs);
-  if (!args) return qd::RunNothing{};
-  PyResult<PyValue> first = row.body(*args);
-  args.reset();
+  // A row has at most kBioMaxInputs inputs: the arguments need no allocation.
+  std::array<PyValue, kBioMaxInputs> slots;
+  const std::span<PyValue> args(slots.data(), row.input_count);
+  if (!fill_row_arguments(row, inputs, args)) return qd::RunNothing{};
+  PyResult<PyValue> first = row.body(args);
+  // Let go of the first run's arguments before the check runs again.
+  for (PyValue& arg : args) arg = PyValue::none();
   return bio_check(row.body, bio_row_refetch(row), std::move(first), inputs);
 }
 

@@ -253,8 +253,15 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
   state.si.reserve(items.size());
   state.args.reserve(procedure.inputs.size());
 
-  // Which of the procedure's inputs were given, by their place in the pack.
-  std::vector<char> given(procedure.inputs.size(), 0);
+  // Which of the procedure's inputs were given, by their place in the pack;
+  // held in place for procedures of ordinary size.
+  std::array<char, 16> given_few{};
+  std::vector<char> given_many;
+  std::span<char> given(given_few.data(), procedure.inputs.size());
+  if (procedure.inputs.size() > given_few.size()) {
+    given_many.assign(procedure.inputs.size(), 0);
+    given = given_many;
+  }
 
   // 1-3. Items in the caller's order: the name, then the item's reading.
   for (const InputItem& item : items) {
