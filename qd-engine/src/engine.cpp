@@ -73,6 +73,26 @@ struct Inputs {
     return &seen_units[seen_count++].emplace(SeenUnit{text, *unit}).unit;
   }
 
+  // The kinds looked up so far in this call, by name: several inputs of a
+  // procedure are often of one kind, and comparing a name is cheaper than
+  // hashing it again.
+  static constexpr size_t kSeenKinds = 8;
+  std::array<std::string_view, kSeenKinds> kind_names;
+  std::array<const QuantityKind*, kSeenKinds> kinds;
+  size_t kind_count = 0;
+
+  const QuantityKind* kind_of(const Model& model, std::string_view name) {
+    for (size_t i = 0; i < kind_count; ++i) {
+      if (kind_names[i] == name) return kinds[i];
+    }
+    const QuantityKind* kind = model_find_kind(model, name);
+    if (kind_count < kSeenKinds) {
+      kind_names[kind_count] = name;
+      kinds[kind_count++] = kind;
+    }
+    return kind;
+  }
+
   void store_number(const std::string& name, double value) {
     bool found = false;
     for (SiValue& entry : si) {
@@ -119,7 +139,7 @@ std::string input_list_text(const Procedure& procedure) {
 // Reads one item of a number input into SI; an Answer when it does not read.
 std::optional<Answer> read_number_item(const Model& model, const ProcInput& input,
                                        const InputItem& item, Inputs& state) {
-  const QuantityKind* kind = input.kind == "number" ? nullptr : model_find_kind(model, input.kind);
+  const QuantityKind* kind = input.kind == "number" ? nullptr : state.kind_of(model, input.kind);
   double value = 0.0;
   if (kind != nullptr) {
     std::optional<QuantityParts> reading = read_quantity_parts(item.value, kind->unit);
@@ -344,6 +364,24 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
 
 namespace {
 
+// trim_white_space, with the ASCII blanks at the ends of a unit text taken
+// byte by byte; a character beyond ASCII at an end goes to the full trim.
+std::string_view trim_unit_text(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  auto ascii_blank = [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && is_white_space(static_cast<unsigned char>(c));
+  };
+  while (begin < end && ascii_blank(text[begin])) ++begin;
+  while (end > begin && ascii_blank(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                        static_cast<unsigned char>(text.back()) >= 0x80)) {
+    return trim_white_space(text);
+  }
+  return text;
+}
+
 std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::string_view default_unit) {
   if (const int64_t* n = raw.as_int()) return QuantityParts{static_cast<double>(*n), default_unit};
   if (const double* x = raw.as_float()) return QuantityParts{*x, default_unit};
@@ -388,7 +426,7 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
   }
   std::optional<double> number = num_read_double(t.substr(start, i - start));
   if (!number) return std::nullopt;
-  std::string_view unit = trim_white_space(t.substr(i));
+  std::string_view unit = trim_unit_text(t.substr(i));
   return QuantityParts{*number, unit.empty() ? default_unit : unit};
 }
 
