@@ -26,6 +26,7 @@
 #include "input_arg.h"
 #include "input_value.h"
 #include "pack.h"
+#include "result.h"
 
 namespace qd {
 
@@ -40,23 +41,7 @@ struct CoerceError {
 };
 
 template <class T>
-class [[nodiscard]] CoerceResult {
- public:
-  CoerceResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  CoerceResult(CoerceError error) : v_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  T& operator*() & { return std::get<0>(v_); }
-  const T& operator*() const& { return std::get<0>(v_); }
-  T&& operator*() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-  const CoerceError& error() const& { return std::get<1>(v_); }
-  CoerceError&& error() && { return std::get<1>(std::move(v_)); }
-
- private:
-  std::variant<T, CoerceError> v_;
-};
+using CoerceResult = Result<T, CoerceError>;
 
 // --- readers (coerce_read.cpp) ---------------------------------------------
 

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "json.h"
+#include "result.h"
 
 namespace qd {
 
@@ -147,23 +148,7 @@ class ExprNode {
 
 // A value or the message that says why there is none.
 template <class T>
-class [[nodiscard]] ExprResult {
- public:
-  ExprResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  ExprResult(std::string message) : v_(std::in_place_index<1>, std::move(message)) {}
-  ExprResult(const char* message) : v_(std::in_place_index<1>, message) {}
-
-  bool ok() const { return v_.index() == 0; }
-  T& operator*() & { return std::get<0>(v_); }
-  const T& operator*() const& { return std::get<0>(v_); }
-  T&& operator*() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-  const std::string& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, std::string> v_;
-};
+using ExprResult = Result<T, std::string>;
 
 // Reads one tree. The first of these keys that applies decides the node:
 // "n", "k" (when a string), "q" (when an array), "c", "s", "+", "*", "^", and

@@ -30,6 +30,7 @@
 #include "expr.h"
 #include "input_arg.h"
 #include "json.h"
+#include "result.h"
 #include "units.h"
 
 namespace qd {
@@ -219,22 +220,7 @@ struct Model {
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
 };
 
-class [[nodiscard]] PackLoadResult {
- public:
-  PackLoadResult(Model model) : v_(std::in_place_index<0>, std::move(model)) {}
-  PackLoadResult(std::string message) : v_(std::in_place_index<1>, std::move(message)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  Model& operator*() & { return std::get<0>(v_); }
-  const Model& operator*() const& { return std::get<0>(v_); }
-  Model&& operator*() && { return std::get<0>(std::move(v_)); }
-  Model* operator->() { return &std::get<0>(v_); }
-  const Model* operator->() const { return &std::get<0>(v_); }
-  const std::string& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<Model, std::string> v_;
-};
+using PackLoadResult = Result<Model, std::string>;
 
 // Reads a model pack document into a Model whose run is none. The first
 // failure ends the load with its message, and nothing of the partial record

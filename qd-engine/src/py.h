@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "result.h"
 namespace qd {
 
 // Declared order matters: some operations test ranges (Bool..Float are the
@@ -88,23 +89,7 @@ std::string py_error_debug(const PyError& e);
 
 // A value or a PyError. Like absl::StatusOr: test ok(), then use *r or r->.
 template <class T>
-class [[nodiscard]] PyResult {
- public:
-  PyResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  PyResult(PyError error) : v_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  T& operator*() & { return std::get<0>(v_); }
-  const T& operator*() const& { return std::get<0>(v_); }
-  T&& operator*() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-  const PyError& error() const& { return std::get<1>(v_); }
-  PyError&& error() && { return std::get<1>(std::move(v_)); }
-
- private:
-  std::variant<T, PyError> v_;
-};
+using PyResult = Result<T, PyError>;
 
 struct PyOk {};
 using PyStatus = PyResult<PyOk>;

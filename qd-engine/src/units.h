@@ -26,6 +26,8 @@
 #include <utility>
 #include <variant>
 
+#include "result.h"
+
 namespace qd {
 
 // An exact rational exponent.
@@ -122,21 +124,7 @@ const UnitSymbol* units_lookup_symbol(std::string_view name);
 std::span<const UnitSymbol> units_symbol_table();
 
 // The result of units_parse_unit: a Unit, or the message for the user.
-class [[nodiscard]] UnitResult {
- public:
-  UnitResult(Unit unit) : v_(std::in_place_index<0>, unit) {}
-  UnitResult(std::string message) : v_(std::in_place_index<1>, std::move(message)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  Unit& operator*() { return std::get<0>(v_); }
-  const Unit& operator*() const { return std::get<0>(v_); }
-  Unit* operator->() { return &std::get<0>(v_); }
-  const Unit* operator->() const { return &std::get<0>(v_); }
-  const std::string& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<Unit, std::string> v_;
-};
+using UnitResult = Result<Unit, std::string>;
 
 // The longest unit text accepted, in characters after normalisation.
 inline constexpr size_t kUnitMaxChars = 60;
