@@ -29,6 +29,8 @@ CoerceError not_a_number(std::string_view name, const std::string& shown) {
 // A typed number: U+2212 becomes "-" and every comma goes, as a digit-group
 // separator wherever it stands; the rest is Python's float literal.
 std::optional<double> read_typed_float(std::string_view text) {
+  // Without a comma or the first byte of U+2212 there is nothing to clean.
+  if (text.find_first_of(",\xE2") == std::string_view::npos) return parse_float_literal(text);
   std::string cleaned;
   cleaned.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -185,19 +187,35 @@ bool is_integer_text(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Calls piece(text) for each non-empty piece of t between list separators.
+template <class Piece>
+void for_each_list_piece(std::string_view t, Piece&& piece) {
+  size_t from = 0;
+  for (size_t i = 0; i < t.size();) {
+    const size_t start = i;
+    const unsigned char b = static_cast<unsigned char>(t[i]);
+    const char32_t cp = b < 0x80 ? (++i, char32_t{b}) : utf8_next(t, i);
+    if (is_list_separator(cp)) {
+      if (start > from) piece(t.substr(from, start - from));
+      from = i;
+    }
+  }
+  if (t.size() > from) piece(t.substr(from));
+}
+
+}  // namespace
+
 std::vector<InputValue> split_list_text(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+  // Counted first, so that the list is allocated once.
+  size_t count = 0;
+  for_each_list_piece(t, [&](std::string_view) { ++count; });
   std::vector<InputValue> entries;
-  size_t piece = 0;
-  for (size_t i = 0; i < t.size();) {
-    const size_t start = i;
-    if (is_list_separator(utf8_next(t, i))) {
-      if (start > piece) entries.push_back(InputValue::from_text(std::string(t.substr(piece, start - piece))));
-      piece = i;
-    }
-  }
-  if (t.size() > piece) entries.push_back(InputValue::from_text(std::string(t.substr(piece))));
+  entries.reserve(count);
+  for_each_list_piece(t, [&](std::string_view p) { entries.push_back(InputValue::from_text(std::string(p))); });
   return entries;
 }
 
