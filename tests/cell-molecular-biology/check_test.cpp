@@ -20,24 +20,13 @@
 #include "py_methods.h"
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-using qd::PyValues;
+using namespace qd::test;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue I(int64_t n) { return PyValue::from_int(n); }
-PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
-PyValue List(PyValues v) { return qd::py_list_new(std::move(v)); }
-PyValue Tuple(PyValues v) { return qd::py_tuple_new(std::move(v)); }
 PyValue Dict(std::vector<std::pair<std::string, PyValue>> entries) {
   std::vector<std::pair<PyValue, PyValue>> pairs;
   for (auto& [k, v] : entries) pairs.emplace_back(S(k), std::move(v));
@@ -142,7 +131,7 @@ TEST_F(CheckTest, OtherErrorsAreNothingWithAnInternalErrorLine) {
 
 TEST_F(CheckTest, ResultThatIsNotADictIsNothingWithoutALine) {
   setenv("QD_DEBUG", "", 1);
-  for (PyValue v : {F(1.0), List({F(1.0)}), PyValue::none(), S("x")}) {
+  for (PyValue v : {F(1.0), L({F(1.0)}), PyValue::none(), S("x")}) {
     EXPECT_TRUE(std::holds_alternative<qd::RunNothing>(run(always(v)))) << qd::py_repr(v);
     EXPECT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(lines, "");
@@ -153,7 +142,7 @@ TEST_F(CheckTest, DoneCarriesTheFirstRunsItemsInOrder) {
   PyValue first = qd::py_dict_new({{S("V1"), F(5e-07)},
                                    {I(5), I(3)},
                                    {S("seq"), S("AUG")},
-                                   {S("list"), List({F(1.0), I(2)})},
+                                   {S("list"), L({F(1.0), I(2)})},
                                    {S("flag"), PyValue::from_bool(true)}});
   PyValue second = Dict({{"V1", F(5e-07)}});
   qd::RunResult r = run(results(first, second));
@@ -318,8 +307,8 @@ TEST_F(CheckTest, NonFiniteFloatAnywhereInTheResultIsInvalid) {
       {"inf", Dict({{"a", F(1.0)}, {"b", F(kInf)}})},
       {"-inf", Dict({{"b", F(-kInf)}})},
       {"NaN", Dict({{"b", F(kNaN)}})},
-      {"nested in lists", Dict({{"l", List({F(1.0), List({I(2), F(kNaN)})})}})},
-      {"in a tuple", Dict({{"t", Tuple({F(1.0), F(kInf)})}})},
+      {"nested in lists", Dict({{"l", L({F(1.0), L({I(2), F(kNaN)})})}})},
+      {"in a tuple", Dict({{"t", T({F(1.0), F(kInf)})}})},
   };
   for (const auto& [what, result] : cases) {
     qd::RunResult r = run(always(result));
@@ -331,7 +320,7 @@ TEST_F(CheckTest, NonFiniteFloatAnywhereInTheResultIsInvalid) {
   }
   // Finite floats, huge ones and the other kinds of value still pass.
   qd::RunResult fine =
-      run(always(Dict({{"a", F(1.7976931348623157e308)}, {"b", List({F(-0.0), S("nan"), I(7)})}})));
+      run(always(Dict({{"a", F(1.7976931348623157e308)}, {"b", L({F(-0.0), S("nan"), I(7)})}})));
   EXPECT_TRUE(std::holds_alternative<qd::RunDone>(fine));
 }
 
@@ -401,12 +390,12 @@ TEST(BioOutputDifference, Cases) {
       {"both below 1e-15", F(1e-16), F(-1e-16), 0.0},
       {"one below 1e-15", F(1e-16), F(2e-15), (2e-15 - 1e-16) / 2e-15},
       {"None", PyValue::none(), PyValue::none(), kInf},
-      {"list and tuple", List({F(1.0), F(2.0)}), Tuple({F(1.0), F(2.0)}), 0.0},
-      {"lengths differ", List({F(1.0)}), List({F(1.0), F(2.0)}), kInf},
-      {"list and number", List({F(1.0)}), F(1.0), kInf},
-      {"number and tuple", F(1.0), Tuple({}), kInf},
-      {"empty sequences", List({}), Tuple({}), 0.0},
-      {"nested", List({List({F(4.0)}), F(1.0)}), List({List({F(3.0)}), F(1.0)}), 0.25},
+      {"list and tuple", L({F(1.0), F(2.0)}), T({F(1.0), F(2.0)}), 0.0},
+      {"lengths differ", L({F(1.0)}), L({F(1.0), F(2.0)}), kInf},
+      {"list and number", L({F(1.0)}), F(1.0), kInf},
+      {"number and tuple", F(1.0), T({}), kInf},
+      {"empty sequences", L({}), T({}), 0.0},
+      {"nested", L({L({F(4.0)}), F(1.0)}), L({L({F(3.0)}), F(1.0)}), 0.25},
       {"equal texts", S("ACGT"), S("ACGT"), 0.0},
       {"different texts", S("ACGT"), S("ACGU"), kInf},
       {"True and 1", PyValue::from_bool(true), I(1), 0.0},
@@ -415,9 +404,9 @@ TEST(BioOutputDifference, Cases) {
       {"int and float", I(2), F(2.0), 0.0},
       {"complex", PyValue::from_complex(1.0, 1.0), PyValue::from_complex(1.0, 1.0), kInf},
       {"inf and inf", F(kInf), F(kInf), kNaN},
-      {"a later NaN does not raise the maximum", List({F(0.5), F(kInf)}), List({F(1.0), F(kInf)}),
+      {"a later NaN does not raise the maximum", L({F(0.5), F(kInf)}), L({F(1.0), F(kInf)}),
        0.5},
-      {"a first NaN stays the maximum", List({F(kInf), F(0.5)}), List({F(kInf), F(1.0)}), kNaN},
+      {"a first NaN stays the maximum", L({F(kInf), F(0.5)}), L({F(kInf), F(1.0)}), kNaN},
   };
   for (const Case& c : cases) {
     PyResult<PyValue> r = bio_output_difference(c.a, c.b);
@@ -433,7 +422,7 @@ TEST(BioOutputDifference, Cases) {
   EXPECT_EQ(bio_output_difference(F(0.0), F(kNaN)).error().kind, qd::ErrKind::ZeroDivision);
   // An int beyond the doubles has a float conversion that overflows.
   EXPECT_EQ(bio_output_difference(huge, I(1)).error().kind, qd::ErrKind::Overflow);
-  EXPECT_EQ(bio_output_difference(List({huge}), List({I(1)})).error().kind, qd::ErrKind::Overflow);
+  EXPECT_EQ(bio_output_difference(L({huge}), L({I(1)})).error().kind, qd::ErrKind::Overflow);
 }
 
 // --- texts of the lines

@@ -9,28 +9,12 @@
 #include <vector>
 
 #include "py_ops.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::ErrKind;
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-using qd::PyValues;
-
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue Floats(std::vector<double> xs) { return qd::py_list_from_floats(xs); }
-
-template <class T>
-PyError error_of(const PyResult<T>& r) {
-  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-uint64_t steps() { return qd::py_step_counter_cell(); }
+using namespace qd::test;
 
 // Restores the thread's work budget after a test that sets one.
 class BudgetGuard {

@@ -11,26 +11,12 @@
 
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-
-PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-
-template <class T>
-PyError error_of(const PyResult<T>& r) {
-  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-uint64_t steps() { return qd::py_step_counter_cell(); }
+using namespace qd::test;
 
 TEST(BioNucleicTables, ContentsInInsertionOrder) {
   struct Case {

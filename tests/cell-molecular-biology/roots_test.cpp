@@ -10,29 +10,12 @@
 #include <vector>
 
 #include "py_ops.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::ErrKind;
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue I(int64_t n) { return PyValue::from_int(n); }
-
-template <class T>
-PyError error_of(const PyResult<T>& r) {
-  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
-}
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-uint64_t steps() { return qd::py_step_counter_cell(); }
+using namespace qd::test;
 
 // A function value over plain doubles that counts no steps of its own and
 // records how often it was called, so the tests see the finder's own work.

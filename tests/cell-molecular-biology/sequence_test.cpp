@@ -10,25 +10,12 @@
 
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::ErrKind;
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-
-PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-
-template <class T>
-PyError error_of(const PyResult<T>& r) {
-  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
-}
-
-uint64_t steps() { return qd::py_step_counter_cell(); }
+using namespace qd::test;
 
 const char* const kOnlyLetters = "the sequence may contain only A, C, G, T or U";
 const char* const kEmpty = "the sequence is empty";

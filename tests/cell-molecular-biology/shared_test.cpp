@@ -12,38 +12,14 @@
 
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace cmb {
 namespace {
 
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-using qd::PyValues;
+using namespace qd::test;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue I(int64_t n) { return PyValue::from_int(n); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue S(std::string s) { return qd::py_str_new(std::move(s)); }
-PyValue None() { return PyValue::none(); }
-PyValue List(PyValues v) { return qd::py_list_new(std::move(v)); }
-PyValue Tuple(PyValues v) { return qd::py_tuple_new(std::move(v)); }
-PyValue Frac(long n, long d) { return qd::py_fraction_new(mpq_class(n, d)); }
 PyValue Huge() { return qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0'))); }
-
-// The error of a failed result, or a marker error when it succeeded.
-template <class T>
-PyError error_of(const PyResult<T>& r) {
-  return r.ok() ? qd::py_other_error("<succeeded>") : r.error();
-}
-
-uint64_t steps() { return qd::py_step_counter_cell(); }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // --- finite numbers ---------------------------------------------------------------
 
@@ -66,7 +42,7 @@ TEST(BioIsFiniteNumber, OnlyNonBoolIntsAndFiniteFloats) {
       {"NaN", F(kNaN), false},
       {"inf", F(kInf), false},
       {"-inf", F(-kInf), false},
-      {"list", List({F(1.0)}), false},
+      {"list", L({F(1.0)}), false},
   };
   for (const Case& c : cases) {
     PyResult<bool> r = bio_is_finite_number(c.v);
@@ -95,9 +71,9 @@ TEST(BioRequirePositive, FirstFailingValueGivesTheNamedMessage) {
 }
 
 TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
-  EXPECT_TRUE(bio_require_positive(S("x"), Tuple({})).ok());
-  EXPECT_TRUE(bio_require_positive(S("x"), List({F(3.0), I(1)})).ok());
-  EXPECT_EQ(error_of(bio_require_positive(S("x"), List({F(3.0), F(-1.0)}))),
+  EXPECT_TRUE(bio_require_positive(S("x"), T({})).ok());
+  EXPECT_TRUE(bio_require_positive(S("x"), L({F(3.0), I(1)})).ok());
+  EXPECT_EQ(error_of(bio_require_positive(S("x"), L({F(3.0), F(-1.0)}))),
             qd::py_value_error("x must be a positive number"));
   // A str is iterated by character: "5" is a str, not a number.
   EXPECT_EQ(error_of(bio_require_positive(S("x"), S("5"))),
@@ -105,9 +81,9 @@ TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
   EXPECT_EQ(error_of(bio_require_positive(S("x"), F(1.0))),
             qd::py_type_error_new("object is not iterable"));
   // Names that are not a str read as their repr.
-  EXPECT_EQ(error_of(bio_require_positive(I(7), Tuple({F(0.0)}))),
+  EXPECT_EQ(error_of(bio_require_positive(I(7), T({F(0.0)}))),
             qd::py_value_error("7 must be a positive number"));
-  EXPECT_EQ(error_of(bio_require_positive(Tuple({S("a")}), Tuple({F(0.0)}))),
+  EXPECT_EQ(error_of(bio_require_positive(T({S("a")}), T({F(0.0)}))),
             qd::py_value_error("('a',) must be a positive number"));
 }
 
@@ -117,16 +93,16 @@ TEST(BioRequireNonNegative, ZeroPassesBelowZeroFails) {
             qd::py_value_error("n must be zero or positive"));
   EXPECT_EQ(error_of(bio_require_non_negative("n", {F(kNaN)})),
             qd::py_value_error("n must be zero or positive"));
-  EXPECT_TRUE(bio_require_non_negative(S("n"), Tuple({})).ok());
+  EXPECT_TRUE(bio_require_non_negative(S("n"), T({})).ok());
 }
 
 TEST(BioRequireAllFinite, EveryValueANumber) {
   const PyError message = qd::py_value_error("every input must be a finite number");
   EXPECT_TRUE(bio_require_all_finite({F(-3.0), I(0), F(1e308)}).ok());
-  EXPECT_TRUE(bio_require_all_finite(Tuple({})).ok());
+  EXPECT_TRUE(bio_require_all_finite(T({})).ok());
   EXPECT_EQ(error_of(bio_require_all_finite({F(1.0), F(-kInf)})), message);
   EXPECT_EQ(error_of(bio_require_all_finite({B(true)})), message);
-  EXPECT_EQ(error_of(bio_require_all_finite(List({F(1.0), None()}))), message);
+  EXPECT_EQ(error_of(bio_require_all_finite(L({F(1.0), None()}))), message);
 }
 
 TEST(BioInputChecks, EachComparisonCountsOneStep) {
@@ -143,7 +119,7 @@ TEST(BioInputChecks, EachComparisonCountsOneStep) {
 
 TEST(BioRequire, TruthOfTheConditionAndStrOfTheMessage) {
   EXPECT_TRUE(bio_require(I(1), S("no")).ok());
-  EXPECT_TRUE(bio_require(List({None()}), S("no")).ok());
+  EXPECT_TRUE(bio_require(L({None()}), S("no")).ok());
   EXPECT_EQ(error_of(bio_require(F(0.0), S("no"))), qd::py_value_error("no"));
   EXPECT_EQ(error_of(bio_require(S(""), I(42))), qd::py_value_error("42"));
   EXPECT_EQ(error_of(bio_require(None(), Frac(1, 3))), qd::py_value_error("1/3"));
@@ -163,15 +139,15 @@ TEST(BioRequirePhaseFractions, CountThenEachFractionThenTheSum) {
     std::optional<PyError> error;
   };
   const std::vector<Case> cases = {
-      {"quarters", List({F(0.25), F(0.25), F(0.25), F(0.25)}), std::nullopt},
-      {"sum within 1e-6", List({F(0.3), F(0.3), F(0.3), F(0.1000005)}), std::nullopt},
-      {"tuple", Tuple({F(0.5), F(0.2), F(0.2), F(0.1)}), std::nullopt},
-      {"sum 1.1", List({F(0.3), F(0.3), F(0.3), F(0.2)}), sum},
-      {"three, one of them bad", List({F(0.5), S("x"), F(0.25)}), count},
-      {"five", List({F(0.2), F(0.2), F(0.2), F(0.2), F(0.2)}), count},
-      {"a zero", List({F(0.5), F(0.0), F(0.25), F(0.25)}), positive},
-      {"a NaN", List({F(0.5), F(kNaN), F(0.25), F(0.25)}), positive},
-      {"a bool", List({B(true), F(0.0), F(0.0), F(0.0)}), positive},
+      {"quarters", L({F(0.25), F(0.25), F(0.25), F(0.25)}), std::nullopt},
+      {"sum within 1e-6", L({F(0.3), F(0.3), F(0.3), F(0.1000005)}), std::nullopt},
+      {"tuple", T({F(0.5), F(0.2), F(0.2), F(0.1)}), std::nullopt},
+      {"sum 1.1", L({F(0.3), F(0.3), F(0.3), F(0.2)}), sum},
+      {"three, one of them bad", L({F(0.5), S("x"), F(0.25)}), count},
+      {"five", L({F(0.2), F(0.2), F(0.2), F(0.2), F(0.2)}), count},
+      {"a zero", L({F(0.5), F(0.0), F(0.25), F(0.25)}), positive},
+      {"a NaN", L({F(0.5), F(kNaN), F(0.25), F(0.25)}), positive},
+      {"a bool", L({B(true), F(0.0), F(0.0), F(0.0)}), positive},
   };
   for (const Case& c : cases) {
     PyResult<PyValue> r = bio_require_phase_fractions(c.fractions);
@@ -186,7 +162,7 @@ TEST(BioRequirePhaseFractions, CountThenEachFractionThenTheSum) {
 
 TEST(BioRequirePhaseFractions, CountsTheComparisonsAndTheSum) {
   const uint64_t before = steps();
-  ASSERT_TRUE(bio_require_phase_fractions(List({F(0.25), F(0.25), F(0.25), F(0.25)})).ok());
+  ASSERT_TRUE(bio_require_phase_fractions(L({F(0.25), F(0.25), F(0.25), F(0.25)})).ok());
   // Four comparisons, four additions, the subtraction and the final <=.
   EXPECT_EQ(steps() - before, 10u);
 }
@@ -222,7 +198,7 @@ TEST(BioRequireFraction, OpenAndClosedEnds) {
   // The flags are read by truth value.
   EXPECT_EQ(error_of(bio_require_fraction(S("f"), I(0), S("yes"), None())),
             qd::py_value_error("f must be a fraction between 0 and 1"));
-  EXPECT_TRUE(bio_require_fraction(S("f"), I(0), List({}), I(0)).ok());
+  EXPECT_TRUE(bio_require_fraction(S("f"), I(0), L({}), I(0)).ok());
 }
 
 // --- rounding -----------------------------------------------------------------------------------
@@ -283,11 +259,11 @@ TEST(BioRoundValue, SequencesBecomeListsRoundedAtEveryDepth) {
     const char* repr;
   };
   const std::vector<Case> cases = {
-      {Tuple({F(1.23456789012345), I(2)}), "[1.23456789012, 2]"},
-      {List({List({F(0.1 + 0.2)}), Tuple({F(-0.0), List({F(2.0 / 3.0)})})}),
+      {T({F(1.23456789012345), I(2)}), "[1.23456789012, 2]"},
+      {L({L({F(0.1 + 0.2)}), T({F(-0.0), L({F(2.0 / 3.0)})})}),
        "[[0.3], [0.0, [0.666666666667]]]"},
-      {List({}), "[]"},
-      {List({None(), S("x"), B(false)}), "[None, 'x', False]"},
+      {L({}), "[]"},
+      {L({None(), S("x"), B(false)}), "[None, 'x', False]"},
   };
   for (const Case& c : cases) {
     PyResult<PyValue> r = bio_round_value(c.in);
@@ -296,7 +272,7 @@ TEST(BioRoundValue, SequencesBecomeListsRoundedAtEveryDepth) {
     EXPECT_EQ(qd::py_repr(*r), c.repr);
   }
   // The list that came in is not changed.
-  PyValue in = List({F(0.1 + 0.2)});
+  PyValue in = L({F(0.1 + 0.2)});
   ASSERT_TRUE(bio_round_value(in).ok());
   EXPECT_EQ(qd::py_repr(in), "[0.30000000000000004]");
 }
@@ -306,14 +282,14 @@ TEST(BioRoundValue, ValuesWithoutAFloatFail) {
   EXPECT_EQ(error_of(bio_round_value(qd::py_dict_new({}))), number);
   EXPECT_EQ(error_of(bio_round_value(qd::py_set_new({F(1.0)}))), number);
   EXPECT_EQ(error_of(bio_round_value(PyValue::from_complex(1.0, 2.0))), number);
-  EXPECT_EQ(error_of(bio_round_value(List({F(1.0), qd::py_dict_new({})}))), number);
+  EXPECT_EQ(error_of(bio_round_value(L({F(1.0), qd::py_dict_new({})}))), number);
 }
 
 TEST(BioRoundResult, SameKeysSameOrderNewDict) {
   PyValue in = qd::py_dict_new({{S("n"), I(1)},
                                 {S("x"), F(2.5)},
                                 {S("y"), F(1.0 / 3.0)},
-                                {S("list"), Tuple({F(0.1 + 0.2)})}});
+                                {S("list"), T({F(0.1 + 0.2)})}});
   PyResult<PyValue> r = bio_round_result(in);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(qd::py_repr(*r), "{'n': 1, 'x': 2.5, 'y': 0.333333333333, 'list': [0.3]}");
@@ -321,14 +297,14 @@ TEST(BioRoundResult, SameKeysSameOrderNewDict) {
   EXPECT_EQ(qd::py_repr(in),
             "{'n': 1, 'x': 2.5, 'y': 0.3333333333333333, 'list': (0.30000000000000004,)}");
 
-  EXPECT_FALSE(bio_round_result(List({F(1.0)})).ok());
+  EXPECT_FALSE(bio_round_result(L({F(1.0)})).ok());
   EXPECT_EQ(error_of(bio_round_result(qd::py_dict_new({{S("bad"), qd::py_dict_new({})}}))),
             qd::py_type_error_new("a number is required"));
 }
 
 TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
   PyValue in = qd::py_dict_new(
-      {{S("a"), F(1.5)}, {S("b"), F(0.0)}, {S("c"), I(3)}, {S("d"), List({F(2.0), F(kInf)})}});
+      {{S("a"), F(1.5)}, {S("b"), F(0.0)}, {S("c"), I(3)}, {S("d"), L({F(2.0), F(kInf)})}});
   const uint64_t before = steps();
   ASSERT_TRUE(bio_round_result(in).ok());
   EXPECT_EQ(steps() - before, 2u);

@@ -12,32 +12,21 @@
 
 #include "py_ops.h"
 #include "pyfrac.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
+
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
-PyValue I(int64_t v) { return PyValue::from_int(v); }
-PyValue B(bool v) { return PyValue::from_bool(v); }
-PyValue F(double v) { return PyValue::from_float(v); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue S(const char* s) { return py_str_new(s); }
-PyValue L(PyValues items) { return py_list_new(std::move(items)); }
-PyValue T(PyValues items) { return py_tuple_new(std::move(items)); }
 PyValue Set(PyValues items) { return PyValue::adopt(PyTag::Set, new PySetObj(std::move(items))); }
 // Any integer from its decimal text; a big int only outside 64 bits.
 PyValue N(const std::string& decimal) { return py_int_from_bigint(mpz_class(decimal)); }
 std::string TenPow(int k) { return "1" + std::string(size_t(k), '0'); }
 PyValue Pow2(unsigned long k) { return py_int_from_bigint(mpz_class(1) << k); }
-PyValue Q(const char* n, const char* d) {
-  mpq_class q{mpz_class(n), mpz_class(d)};
-  q.canonicalize();
-  return py_fraction_new(q);
-}
 
 std::string describe(const PyValue& v) {
   char buf[64];

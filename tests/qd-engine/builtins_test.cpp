@@ -8,29 +8,12 @@
 
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue Bool(bool b) { return PyValue::from_bool(b); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue S(std::string s) { return py_str_new(std::move(s)); }
-PyValue None() { return PyValue::none(); }
-PyValue Big(const std::string& dec) { return py_int_from_bigint(mpz_class(dec)); }
-PyValue Q(const char* num, const char* den) {
-  mpq_class q{mpz_class(num), mpz_class(den)};
-  q.canonicalize();
-  return py_fraction_new(q);
-}
-PyValue L(PyValues v) { return py_list_new(std::move(v)); }
-PyValue T(PyValues v) { return py_tuple_new(std::move(v)); }
-PyValue Set(PyValues v) { return py_set_new(std::move(v)); }
-PyValue D(std::vector<std::pair<PyValue, PyValue>> kv) { return py_dict_new(std::move(kv)); }
+using namespace test;
 
 std::string pow10(int n) { return "1" + std::string(n, '0'); }
 
@@ -69,7 +52,7 @@ const PyError kNotANumber = py_type_error_new("a number is required");
 
 TEST(PyToF64, NearestDoubleOrError) {
   const std::vector<ConvCase> cases = {
-      {"True", Bool(true), F(1.0)},
+      {"True", B(true), F(1.0)},
       {"int", I(-7), F(-7.0)},
       {"int rounds to nearest", I(9007199254740993), F(9007199254740992.0)},
       {"float", F(-0.0), F(-0.0)},
@@ -91,7 +74,7 @@ TEST(PyToF64, NearestDoubleOrError) {
 }
 
 TEST(PyToI64, IntegersOnly) {
-  EXPECT_EQ(*py_to_i64(Bool(true)), 1);
+  EXPECT_EQ(*py_to_i64(B(true)), 1);
   EXPECT_EQ(*py_to_i64(I(INT64_MIN)), INT64_MIN);
   EXPECT_EQ(py_to_i64(Big(pow10(19))).error(), py_unsupported("an integer beyond 64 bits"));
   EXPECT_EQ(py_to_i64(F(1.0)).error(), py_type_error_new("an integer is required"));
@@ -104,7 +87,7 @@ TEST(PyFloat, TextsAndNumbers) {
   const std::vector<ConvCase> cases = {
       {"' 2.5 '", S(" 2.5 "), F(2.5)},
       {"NBSP and ideographic space", S("\u00a02.5\u3000"), F(2.5)},
-      {"'nan'", S("nan"), F(kNan)},
+      {"'nan'", S("nan"), F(kNaN)},
       {"'-inf'", S("-inf"), F(-kInf)},
       {"'1e500'", S("1e500"), F(kInf)},
       {"'1_000.5'", S("1_000.5"), F(1000.5)},
@@ -134,7 +117,7 @@ PyError digit_limit(size_t n) {
 
 TEST(PyInt, NumbersTruncateTowardZero) {
   const std::vector<ConvCase> cases = {
-      {"True", Bool(true), I(1)},
+      {"True", B(true), I(1)},
       {"int", I(-4), I(-4)},
       {"big int", Big(pow10(30)), Big(pow10(30))},
       {"2.9", F(2.9), I(2)},
@@ -144,7 +127,7 @@ TEST(PyInt, NumbersTruncateTowardZero) {
       {"-2.0**63 fits", F(-9223372036854775808.0), I(INT64_MIN)},
       {"2.0**63 does not", F(9223372036854775808.0), Big("9223372036854775808")},
       {"9.2e18", F(9.2e18), I(9200000000000000000)},
-      {"nan", F(kNan), py_value_error("cannot convert float NaN to integer")},
+      {"nan", F(kNaN), py_value_error("cannot convert float NaN to integer")},
       {"inf", F(kInf), py_overflow()},
       {"-inf", F(-kInf), py_overflow()},
       {"Fraction(-7,2)", Q("-7", "2"), I(-3)},
@@ -202,18 +185,18 @@ TEST(PyInt, DecimalTexts) {
 
 TEST(PyAbs, EachNumberKind) {
   const std::vector<ConvCase> cases = {
-      {"True", Bool(true), I(1)},
+      {"True", B(true), I(1)},
       {"-5", I(-5), I(5)},
       {"INT64_MIN", I(INT64_MIN), Big("9223372036854775808")},
       {"-(2**70)", Big("-1180591620717411303424"), Big("1180591620717411303424")},
       {"-0.0", F(-0.0), F(0.0)},
       {"-inf", F(-kInf), F(kInf)},
-      {"nan", F(kNan), F(kNan)},
+      {"nan", F(kNaN), F(kNaN)},
       {"complex(3, 4)", C(3, 4), F(5.0)},
       {"complex(-3, -4)", C(-3, -4), F(5.0)},
-      {"complex(inf, nan)", C(kInf, kNan), F(kInf)},
-      {"complex(nan, -inf)", C(kNan, -kInf), F(kInf)},
-      {"complex(nan, 1)", C(kNan, 1), F(kNan)},
+      {"complex(inf, nan)", C(kInf, kNaN), F(kInf)},
+      {"complex(nan, -inf)", C(kNaN, -kInf), F(kInf)},
+      {"complex(nan, 1)", C(kNaN, 1), F(kNaN)},
       {"complex(1.5e308, 1.5e308)", C(1.5e308, 1.5e308), py_overflow()},
       {"complex(1e308, 1e308) fits", C(1e308, 1e308), F(1.4142135623730951e308)},
       {"Fraction(-1, 2)", Q("-1", "2"), Q("1", "2")},
@@ -305,7 +288,7 @@ TEST(PyGetItem, IndexesAndKeys) {
       {"x[-5]", five, I(-5), I(0)},
       {"x[5]", five, I(5), py_index_error()},
       {"x[-6]", five, I(-6), py_index_error()},
-      {"x[True]", five, Bool(true), I(1)},
+      {"x[True]", five, B(true), I(1)},
       {"x[1.0]", five, F(1.0), py_type_error_new("an integer is required")},
       {"x[2**64]", five, Big("18446744073709551616"),
        py_unsupported("an integer beyond 64 bits")},
@@ -335,7 +318,7 @@ TEST(PySetItem, ListChangesShowThroughEveryCopy) {
   PyValue alias = list;
   ASSERT_TRUE(py_setitem(list, I(1), S("y")).ok());
   ASSERT_TRUE(py_setitem(list, I(-1), S("z")).ok());
-  ASSERT_TRUE(py_setitem(list, Bool(false), S("x")).ok());
+  ASSERT_TRUE(py_setitem(list, B(false), S("x")).ok());
   EXPECT_EQ(py_repr(alias), "['x', 'y', 'z']");
   EXPECT_EQ(list.list().borrow.count, 0);
 }

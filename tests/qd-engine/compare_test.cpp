@@ -8,30 +8,13 @@
 #include "py_text.h"
 #include "pympf.h"
 #include "pysym.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
 
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue Bool(bool b) { return PyValue::from_bool(b); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue S(const char* s) { return py_str_new(s); }
-PyValue None() { return PyValue::none(); }
-// An integer from its decimal text: int or big int by its size.
-PyValue Big(const char* dec) { return py_int_from_bigint(mpz_class(dec)); }
-PyValue Q(const char* num, const char* den) {
-  mpq_class q{mpz_class(num), mpz_class(den)};
-  q.canonicalize();
-  return py_fraction_new(q);
-}
-PyValue L(PyValues v) { return py_list_new(std::move(v)); }
-PyValue T(PyValues v) { return py_tuple_new(std::move(v)); }
-PyValue Set(PyValues v) { return py_set_new(std::move(v)); }
-PyValue D(std::vector<std::pair<PyValue, PyValue>> kv) { return py_dict_new(std::move(kv)); }
 PyValue Fn() {
   return py_function_new([](std::span<const PyValue>) -> PyResult<PyValue> { return PyValue(); });
 }
@@ -71,9 +54,9 @@ struct EqCase {
 TEST(PyEq, NumbersAcrossKinds) {
   const std::vector<EqCase> cases = {
       {"1 == 1.0", I(1), F(1.0), true},
-      {"True == 1", Bool(true), I(1), true},
-      {"True == 1.0", Bool(true), F(1.0), true},
-      {"False == 0", Bool(false), I(0), true},
+      {"True == 1", B(true), I(1), true},
+      {"True == 1.0", B(true), F(1.0), true},
+      {"False == 0", B(false), I(0), true},
       {"-0.0 == 0", F(-0.0), I(0), true},
       {"1 == 2", I(1), I(2), false},
       {"Fraction(1,2) == 0.5", Q("1", "2"), F(0.5), true},
@@ -83,9 +66,9 @@ TEST(PyEq, NumbersAcrossKinds) {
       {"2 == complex(2,0)", I(2), C(2, 0), true},
       {"complex(2,1) != 2", C(2, 1), I(2), false},
       {"complex(0.5,0) == Fraction(1,2)", C(0.5, 0), Q("1", "2"), true},
-      {"complex(nan,0) != itself", C(kNan, 0), C(kNan, 0), false},
-      {"nan != nan", F(kNan), F(kNan), false},
-      {"nan != 1", F(kNan), I(1), false},
+      {"complex(nan,0) != itself", C(kNaN, 0), C(kNaN, 0), false},
+      {"nan != nan", F(kNaN), F(kNaN), false},
+      {"nan != 1", F(kNaN), I(1), false},
       {"inf == inf", F(kInf), F(kInf), true},
       // An int meets a float as the nearest double.
       {"2**53 + 1 == 9007199254740992.0", Big(k2Pow53Plus1), F(9007199254740992.0), true},
@@ -97,7 +80,7 @@ TEST(PyEq, NumbersAcrossKinds) {
       {"2**64 == Fraction(2**64)", Big(k2Pow64), Q(k2Pow64, "1"), true},
       {"2**64 != 2**64 + 1", Big(k2Pow64), Big(k2Pow64Plus1), false},
       {"10**400 != inf", Big(("1" + std::string(400, '0')).c_str()), F(kInf), false},
-      {"Fraction != nan", Q("1", "2"), F(kNan), false},
+      {"Fraction != nan", Q("1", "2"), F(kNaN), false},
       {"Fraction != str", Q("1", "2"), S("1/2"), false},
       {"1 != '1'", I(1), S("1"), false},
       {"big int == complex", Big(k2Pow64), C(18446744073709551616.0, 0), true},
@@ -108,7 +91,7 @@ TEST(PyEq, NumbersAcrossKinds) {
 }
 
 TEST(PyEq, TextsContainersAndOtherKinds) {
-  PyValue nan_list = L({F(kNan)});
+  PyValue nan_list = L({F(kNaN)});
   PyValue f = Fn();
   const std::vector<EqCase> cases = {
       {"None == None", None(), None(), true},
@@ -164,7 +147,7 @@ TEST(PyEq, MpfComparesByValueFromEitherSide) {
   EXPECT_TRUE(py_eq(Mpf(0.5), Q("1", "2")));
   EXPECT_TRUE(py_eq(I(2), Mpf(2.0)));
   EXPECT_FALSE(py_eq(Mpf(2.0), S("2")));
-  EXPECT_FALSE(py_eq(Mpf(kNan), Mpf(kNan)));
+  EXPECT_FALSE(py_eq(Mpf(kNaN), Mpf(kNaN)));
 }
 
 TEST(PyEq, ReleasesBorrowsAndCountsNoStep) {
@@ -192,7 +175,7 @@ TEST(PyOrdering, LessAndLessOrEqual) {
   const std::vector<OrderCase> cases = {
       {"1 < 2.5", I(1), F(2.5), true, true},
       {"2.5 < 1", F(2.5), I(1), false, false},
-      {"True < 2", Bool(true), I(2), true, true},
+      {"True < 2", B(true), I(2), true, true},
       {"2 <= 2", I(2), I(2), false, true},
       {"'abc' < 'abd'", S("abc"), S("abd"), true, true},
       {"'ab' < 'abc' (prefix)", S("ab"), S("abc"), true, true},
@@ -213,13 +196,13 @@ TEST(PyOrdering, LessAndLessOrEqual) {
       {"dict < dict", D({}), D({}), kNotSupported, kNotSupported},
       {"function < function", Fn(), Fn(), kNotSupported, kNotSupported},
       // A plain float comparison with a NaN is simply false.
-      {"nan < 1.0", F(kNan), F(1.0), false, false},
-      {"1 < nan", I(1), F(kNan), false, false},
-      {"nan <= nan", F(kNan), F(kNan), false, false},
+      {"nan < 1.0", F(kNaN), F(1.0), false, false},
+      {"1 < nan", I(1), F(kNaN), false, false},
+      {"nan <= nan", F(kNaN), F(kNaN), false, false},
       // Inside a sequence or an exact comparison a NaN is an error.
-      {"[nan] < [1.0]", L({F(kNan)}), L({F(1.0)}), kNanError, kNanError},
-      {"Fraction(1,2) < nan", Q("1", "2"), F(kNan), kNanError, kNanError},
-      {"nan < 10**30", F(kNan), Big("1000000000000000000000000000000"), kNanError, kNanError},
+      {"[nan] < [1.0]", L({F(kNaN)}), L({F(1.0)}), kNanError, kNanError},
+      {"Fraction(1,2) < nan", Q("1", "2"), F(kNaN), kNanError, kNanError},
+      {"nan < 10**30", F(kNaN), Big("1000000000000000000000000000000"), kNanError, kNanError},
       {"Fraction(1,2) < inf", Q("1", "2"), F(kInf), true, true},
       {"10**30 < -inf", Big("1000000000000000000000000000000"), F(-kInf), false, false},
       {"-inf < 10**30", F(-kInf), Big("1000000000000000000000000000000"), true, true},
@@ -231,7 +214,7 @@ TEST(PyOrdering, LessAndLessOrEqual) {
       {"Fraction(1,3) <= 0.3333333333333333", Q("1", "3"), F(0.3333333333333333), false, false},
       {"Fraction(1,2) <= 0.5", Q("1", "2"), F(0.5), false, true},
       {"-(2**64) < 2**64", Big("-18446744073709551616"), Big(k2Pow64), true, true},
-      {"Fraction(-1,2) < False", Q("-1", "2"), Bool(false), true, true},
+      {"Fraction(-1,2) < False", Q("-1", "2"), B(false), true, true},
       // The exact comparison names "<" even when asked through <=.
       {"Fraction(1,2) < 'a'", Q("1", "2"), S("a"), py_unsupported_operand("<"),
        py_unsupported_operand("<")},
@@ -248,7 +231,7 @@ TEST(PyOrdering, LessAndLessOrEqual) {
       {"1 < {1}", I(1), Set({I(1)}), py_unsupported_operand("<"), py_unsupported_operand("<=")},
       {"mpf(1) < 2", Mpf(1.0), I(2), true, true},
       {"2 <= mpf(2)", I(2), Mpf(2.0), false, true},
-      {"mpf(nan) < 1: unordered is false", Mpf(kNan), I(1), false, false},
+      {"mpf(nan) < 1: unordered is false", Mpf(kNaN), I(1), false, false},
       {"mpf(1) < 'a'", Mpf(1.0), S("a"), false, false},
   };
   for (const OrderCase& c : cases) {
@@ -267,8 +250,8 @@ TEST(PyOrdering, CompareAnswersOrderOrError) {
   EXPECT_EQ(order(I(3), F(2.5)), "1");
   EXPECT_EQ(order(F(2.0), I(2)), "0");
   EXPECT_EQ(order(T({I(1)}), T({I(1), I(0)})), "-1");
-  EXPECT_EQ(order(F(kNan), F(1.0)), py_error_debug(kNanError));
-  EXPECT_EQ(order(Mpf(kNan), I(1)), py_error_debug(py_unsupported("nan or not a number")));
+  EXPECT_EQ(order(F(kNaN), F(1.0)), py_error_debug(kNanError));
+  EXPECT_EQ(order(Mpf(kNaN), I(1)), py_error_debug(py_unsupported("nan or not a number")));
   EXPECT_EQ(order(Mpf(1.0), S("a")), py_error_debug(py_unsupported("nan or not a number")));
 }
 
@@ -282,7 +265,7 @@ TEST(PyOrdering, CompareExactAndItsInfinities) {
   EXPECT_EQ(exact(Big(k2Pow64), F(kInf)), "-1");
   EXPECT_EQ(exact(F(-kInf), Big(k2Pow64)), "-1");
   EXPECT_EQ(exact(F(kInf), Q("1", "2")), "1");
-  EXPECT_EQ(exact(Q("1", "2"), F(kNan)), "2");  // unordered
+  EXPECT_EQ(exact(Q("1", "2"), F(kNaN)), "2");  // unordered
   EXPECT_EQ(exact(Big(k2Pow64Plus1), Big(k2Pow64)), "1");
   EXPECT_EQ(exact(Q("1", "2"), S("x")), py_error_debug(py_unsupported_operand("<")));
 }
@@ -316,9 +299,9 @@ TEST(PyIs, SmallIntsSingletonsAndSharedObjects) {
       {"-5 is -5", I(-5), I(-5), true},
       {"-6 is not -6", I(-6), I(-6), false},
       {"0 is not 1", I(0), I(1), false},
-      {"True is True", Bool(true), Bool(true), true},
-      {"True is not False", Bool(true), Bool(false), false},
-      {"True is not 1", Bool(true), I(1), false},
+      {"True is True", B(true), B(true), true},
+      {"True is not False", B(true), B(false), false},
+      {"True is not 1", B(true), I(1), false},
       {"None is None", None(), None(), true},
       {"list is itself", list, list, true},
       {"equal lists", L({I(1)}), L({I(1)}), false},
@@ -348,10 +331,10 @@ TEST(PyContains, TextsDictsAndIterables) {
       {"2 in {2: 'x'}", D({{I(2), S("x")}}), I(2), true},
       {"'x' in {2: 'x'}", D({{I(2), S("x")}}), S("x"), false},
       {"2.0 in [1, 2]", L({I(1), I(2)}), F(2.0), true},
-      {"True in {1}", Set({I(1)}), Bool(true), true},
+      {"True in {1}", Set({I(1)}), B(true), true},
       {"'a' in ('a', 'b')", T({S("a"), S("b")}), S("a"), true},
       {"(1, 2) in [[1, 2]]", L({L({I(1), I(2)})}), T({I(1), I(2)}), false},
-      {"nan in [nan]: equality, not identity", L({F(kNan)}), F(kNan), false},
+      {"nan in [nan]: equality, not identity", L({F(kNaN)}), F(kNaN), false},
       {"1 in 5", I(5), I(1), py_type_error_new("object is not iterable")},
       {"1 in None", None(), I(1), py_type_error_new("object is not iterable")},
   };
@@ -362,7 +345,7 @@ TEST(PyContains, TextsDictsAndIterables) {
 }
 
 TEST(PyDedup, FirstOfEachEqualGroupWinsInOrder) {
-  PyValues out = py_dedup_values({I(1), F(1.0), Bool(true), I(2), S("a"), S("a")});
+  PyValues out = py_dedup_values({I(1), F(1.0), B(true), I(2), S("a"), S("a")});
   ASSERT_EQ(out.size(), 3u);
   EXPECT_TRUE(out[0].is(PyTag::Int));
   EXPECT_EQ(out[0].as_int(), 1);
@@ -371,7 +354,7 @@ TEST(PyDedup, FirstOfEachEqualGroupWinsInOrder) {
   EXPECT_EQ(out[2].str(), "a");
 
   // NaNs are never equal, so none of them is dropped.
-  EXPECT_EQ(py_dedup_values({F(kNan), F(kNan)}).size(), 2u);
+  EXPECT_EQ(py_dedup_values({F(kNaN), F(kNaN)}).size(), 2u);
   EXPECT_TRUE(py_dedup_values({}).empty());
 }
 
@@ -411,7 +394,7 @@ TEST(FractionFromFloatExact, ExactBinaryValue) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->get_str(), mpq_class(c.want).get_str());
   }
-  PyResult<mpq_class> nan = fraction_from_float_exact(kNan);
+  PyResult<mpq_class> nan = fraction_from_float_exact(kNaN);
   ASSERT_FALSE(nan.ok());
   EXPECT_EQ(nan.error(), py_value_error("cannot convert NaN to integer ratio"));
   PyResult<mpq_class> inf = fraction_from_float_exact(-kInf);
@@ -421,12 +404,12 @@ TEST(FractionFromFloatExact, ExactBinaryValue) {
 
 TEST(SharedConversions, ComplexAndExactRationalForms) {
   EXPECT_EQ(py_to_complex(C(1, -2)), std::make_pair(1.0, -2.0));
-  EXPECT_EQ(py_to_complex(Bool(true)), std::make_pair(1.0, 0.0));
+  EXPECT_EQ(py_to_complex(B(true)), std::make_pair(1.0, 0.0));
   EXPECT_EQ(py_to_complex(Q("1", "4")), std::make_pair(0.25, 0.0));
   EXPECT_FALSE(py_to_complex(S("1")).has_value());
   EXPECT_FALSE(py_to_complex(Big(("1" + std::string(400, '0')).c_str())).has_value());
 
-  EXPECT_EQ(py_to_exact_rational(Bool(true)), mpq_class(1));
+  EXPECT_EQ(py_to_exact_rational(B(true)), mpq_class(1));
   EXPECT_EQ(py_to_exact_rational(I(-7)), mpq_class(-7));
   EXPECT_EQ(py_to_exact_rational(Big(k2Pow64)), mpq_class(mpz_class(k2Pow64)));
   EXPECT_EQ(py_to_exact_rational(Q("2", "6")), mpq_class(1, 3));

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "json.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 

@@ -9,21 +9,13 @@
 
 #include "py_ops.h"
 #include "pymath.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue Big(const char* decimal) { return py_int_from_bigint(mpz_class(decimal)); }
-PyValue Frac(long n, long d) {
-  mpq_class q(n, d);
-  q.canonicalize();
-  return py_fraction_new(q);
-}
 mpz_class pow10(unsigned long e) {
   mpz_class z;
   mpz_ui_pow_ui(z.get_mpz_t(), 10, e);
@@ -42,7 +34,7 @@ int64_t ulps_apart(double a, double b) {
 double float_of(const PyResult<PyValue>& r) {
   if (!r.ok()) {
     ADD_FAILURE() << py_error_debug(r.error());
-    return kNan;
+    return kNaN;
   }
   EXPECT_EQ(r->tag(), PyTag::Float);
   return r->as_float();
@@ -128,7 +120,7 @@ TEST(MathCall, DomainAndOverflowErrors) {
       {"sqrt", -1.0, kDomain},    {"sqrt", -kInf, kDomain},  {"log", 0.0, kDomain},
       {"log", -0.0, kDomain},     {"log", -kInf, kDomain},   {"log2", -1.0, kDomain},
       {"log10", 0.0, kDomain},    {"log1p", -1.0, kDomain},  {"asin", 1.5, kDomain},
-      {"acos", -1.0000001, kDomain}, {"asin", kNan, kDomain}, {"acos", kNan, kDomain},
+      {"acos", -1.0000001, kDomain}, {"asin", kNaN, kDomain}, {"acos", kNaN, kDomain},
       {"sin", kInf, kDomain},     {"cos", -kInf, kDomain},   {"tan", kInf, kDomain},
       {"acosh", 0.5, kDomain},    {"atanh", 1.0, kDomain},   {"atanh", -1.0, kDomain},
       {"exp", 710.0, kOverflow},  {"expm1", 710.0, kOverflow}, {"sinh", 1000.0, kOverflow},
@@ -143,7 +135,7 @@ TEST(MathCall, NanPassesThroughFloatFunctions) {
   for (const char* name : {"sin", "cos", "tan", "atan", "tanh", "asinh", "erf", "erfc", "sinh",
                            "cosh", "exp", "expm1", "acosh", "atanh", "log", "log2", "log10",
                            "log1p", "sqrt", "gamma", "lgamma", "fabs", "radians", "degrees"}) {
-    EXPECT_TRUE(std::isnan(float_of(pymath_call(name, F(kNan))))) << name;
+    EXPECT_TRUE(std::isnan(float_of(pymath_call(name, F(kNaN))))) << name;
   }
   EXPECT_EQ(float_of(pymath_call("exp", F(kInf))), kInf);
 }
@@ -153,7 +145,7 @@ TEST(MathCall, Predicates) {
     double x;
     bool nan, inf, finite;
   };
-  for (const Case& c : std::vector<Case>{{kNan, true, false, false},
+  for (const Case& c : std::vector<Case>{{kNaN, true, false, false},
                                          {-kInf, false, true, false},
                                          {1.5, false, false, true}}) {
     for (auto [name, want] : {std::pair{"isnan", c.nan}, {"isinf", c.inf}, {"isfinite", c.finite}}) {
@@ -192,7 +184,7 @@ TEST(MathCall, FloorCeilTruncOfFloats) {
     expect_int(pymath_call(c.name, F(c.x)), c.want);
   }
   for (const char* name : {"floor", "ceil", "trunc"}) {
-    expect_error(pymath_call(name, F(kNan)), kNanToInt, name);
+    expect_error(pymath_call(name, F(kNaN)), kNanToInt, name);
     expect_error(pymath_call(name, F(kInf)), kOverflow, name);
     expect_error(pymath_call(name, F(-kInf)), kOverflow, name);
     expect_int(pymath_call(name, I(7)), "7");
@@ -355,7 +347,7 @@ TEST(Round, HalvesGoToEven) {
     SCOPED_TRACE(c.want);
     expect_int(py_round(c.x), c.want);
   }
-  expect_error(py_round(F(kNan)), kNanToInt, "round(nan)");
+  expect_error(py_round(F(kNaN)), kNanToInt, "round(nan)");
   expect_error(py_round(F(kInf)), kOverflow, "round(inf)");
   expect_error(py_round(py_str_new("1")), py_type_error_new("a number is required"), "round(str)");
 }
@@ -402,9 +394,9 @@ TEST(ComplexNorm, ExactScalingAvoidsOverflowAndUnderflow) {
   for (const Case& c : cases) {
     EXPECT_EQ(norm(c.re, c.im), c.want) << c.re << ", " << c.im;
   }
-  EXPECT_EQ(norm(kInf, kNan), kInf);
-  EXPECT_EQ(norm(kNan, -kInf), kInf);
-  EXPECT_TRUE(std::isnan(norm(kNan, 1.0)));
+  EXPECT_EQ(norm(kInf, kNaN), kInf);
+  EXPECT_EQ(norm(kNaN, -kInf), kInf);
+  EXPECT_TRUE(std::isnan(norm(kNaN, 1.0)));
   EXPECT_EQ(norm(1.7e308, 1.7e308), kInf);
 }
 

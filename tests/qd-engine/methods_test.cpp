@@ -11,17 +11,13 @@
 #include "py_methods.h"
 #include "py_text.h"
 #include "pysym.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue F(double f) { return PyValue::from_float(f); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue S(const char* s) { return py_str_new(s); }
-PyValue L(PyValues items) { return py_list_new(std::move(items)); }
-PyValue T(PyValues items) { return py_tuple_new(std::move(items)); }
-PyValue D(std::vector<std::pair<PyValue, PyValue>> pairs) { return py_dict_new(std::move(pairs)); }
+using namespace test;
+
 PyValue Big() { return PyValue::adopt(PyTag::BigInt, new PyBigIntObj(mpz_class("100000000000000000000"))); }
 
 // The expected answer of one call: the repr of its value, or its error.

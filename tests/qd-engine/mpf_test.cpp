@@ -10,11 +10,12 @@
 
 #include "py_ops.h"
 #include "pympf.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
 
 // A big float holding x exactly at `prec` bits.
 BigFloat big(double x, mpfr_prec_t prec = 64) {
@@ -30,11 +31,6 @@ BigFloat one_plus(long k, long e, mpfr_prec_t prec = 200) {
   return r;
 }
 PyValue mpf(double x, mpfr_prec_t prec = 64) { return py_mpf_new(big(x, prec)); }
-PyValue Frac(long n, long d) {
-  mpq_class q(n, d);
-  q.canonicalize();
-  return py_fraction_new(q);
-}
 
 // The result of a handled binop, which must succeed with a float.
 double binop_float(const PyValue& a, const PyValue& b, std::string_view op) {

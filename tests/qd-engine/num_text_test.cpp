@@ -11,12 +11,13 @@
 
 #include "num_text.h"
 #include "unicode_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
+
 constexpr double kMaxDouble = 1.7976931348623157e308;
 constexpr double kMinSubnormal = 4.9406564584124654e-324;
 

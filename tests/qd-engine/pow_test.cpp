@@ -9,18 +9,15 @@
 
 #include "py_ops.h"
 #include "pyfrac.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
+
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-PyValue I(int64_t v) { return PyValue::from_int(v); }
-PyValue B(bool v) { return PyValue::from_bool(v); }
-PyValue F(double v) { return PyValue::from_float(v); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
 PyValue N(const std::string& decimal) { return py_int_from_bigint(mpz_class(decimal)); }
 PyValue Pow2(unsigned long k) { return py_int_from_bigint(mpz_class(1) << k); }
 std::string TenPow(int k) { return "1" + std::string(size_t(k), '0'); }
@@ -29,7 +26,6 @@ mpq_class Rat(const std::string& n, const std::string& d) {
   q.canonicalize();
   return q;
 }
-PyValue Q(const std::string& n, const std::string& d) { return py_fraction_new(Rat(n, d)); }
 
 bool same_double(double x, double y) {
   if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);

@@ -8,13 +8,12 @@
 #include "py.h"
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue F(double f) { return PyValue::from_float(f); }
-PyValue S(const char* s) { return py_str_new(s); }
+using namespace test;
 
 TEST(PyValueTruth, FollowsPythonForEveryKind) {
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
 // One row: a value, a spec and the text it must give.
 struct Case {
@@ -28,15 +28,11 @@ struct ErrCase {
   std::string message;
 };
 
-PyValue I(int64_t v) { return PyValue::from_int(v); }
-PyValue F(double v) { return PyValue::from_float(v); }
-PyValue Big(const char* decimal) { return py_int_from_bigint(mpz_class(decimal)); }
 PyValue Frac(const char* text) {
   mpq_class q(text);
   q.canonicalize();
   return py_fraction_new(q);
 }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
 
 mpz_class pow10(unsigned long n) {
   mpz_class r;
@@ -169,8 +165,8 @@ TEST(PyFmtFixed, CorrectlyRoundedTiesToEven) {
   EXPECT_EQ(pyfmt_fixed(-0.0, 2, false), "-0.00");
   EXPECT_EQ(pyfmt_fixed(0.1, 20, false), "0.10000000000000000555");
   EXPECT_EQ(pyfmt_fixed(1e16, 0, true), "10,000,000,000,000,000");
-  EXPECT_EQ(pyfmt_fixed(kNan, 2, true), "nan");
-  EXPECT_EQ(pyfmt_fixed(-kNan, 2, false), "nan");
+  EXPECT_EQ(pyfmt_fixed(kNaN, 2, true), "nan");
+  EXPECT_EQ(pyfmt_fixed(-kNaN, 2, false), "nan");
   EXPECT_EQ(pyfmt_fixed(-kInf, 2, false), "-inf");
   EXPECT_EQ(pyfmt_fixed(1e100, 2, false),
             "10000000000000000159028911097599180468360808563945281389781327557747838772170381060813469985856815104.00");
@@ -404,8 +400,8 @@ TEST(PyFmtFloat, UpperCaseTypesWriteLowerCase) {
       {F(1.5), "F", "1.500000"},
       {F(kInf), "F", "inf"},
       {F(-kInf), "E", "-inf"},
-      {F(kNan), "G", "nan"},
-      {F(kNan), "E", "nan"},
+      {F(kNaN), "G", "nan"},
+      {F(kNaN), "E", "nan"},
   });
 }
 
@@ -433,8 +429,8 @@ TEST(PyFmtFloat, SignsGroupingAndPadding) {
       {F(0.0), "+g", "+0"},
       {F(123.456), "<10,.1f", "123.5     "},
       {F(1234.5), "012,.1f", "000001,234.5"},  // zero fill not grouped
-      {F(kNan), "+.2f", "+nan"},
-      {F(-kNan), ".2f", "nan"},
+      {F(kNaN), "+.2f", "+nan"},
+      {F(-kNaN), ".2f", "nan"},
       {F(kInf), "%", "inf%"},
       {F(kInf), "+e", "+inf"},
       {F(kInf), "010", "0000000inf"},
@@ -509,7 +505,7 @@ TEST(PyFmtComplex, EachPartPaddedNoParentheses) {
       {C(1, 2), "8.2f", "    1.00+    2.00j"},
       {C(1, -2), ".1f", "1.0-2.0j"},
       {C(1.5, -0.0), "g", "1.5-0j"},
-      {C(1, kNan), ".1f", "1.0+nanj"},
+      {C(1, kNaN), ".1f", "1.0+nanj"},
       {C(1, 2), "d", "1.0+2.0j"},
       {C(1, 2), " .1f", " 1.0+ 2.0j"},
       {C(-1.0 / 3, 0.1 + 0.2), "+", "-0.333333333333+0.3j"},

@@ -10,12 +10,13 @@
 
 #include "py_ops.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-PyValue S(std::string s) { return py_str_new(std::move(s)); }
-PyValue I(int64_t i) { return PyValue::from_int(i); }
+using namespace test;
+
 const PyValue kNone = PyValue::none();
 
 // "Kind: message", for comparing errors in one expectation.

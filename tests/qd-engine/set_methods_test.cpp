@@ -11,15 +11,13 @@
 #include "py.h"
 #include "py_methods.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue S(const char* s) { return py_str_new(s); }
-PyValue L(PyValues items) { return py_list_new(std::move(items)); }
-PyValue T(PyValues items) { return py_tuple_new(std::move(items)); }
-PyValue Set(PyValues items) { return py_set_new(std::move(items)); }
+using namespace test;
+
 PyValue S123() { return Set({I(1), I(2), I(3)}); }
 
 struct Case {

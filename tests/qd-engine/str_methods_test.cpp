@@ -12,12 +12,13 @@
 #include "py.h"
 #include "py_methods.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-PyValue I(int64_t i) { return PyValue::from_int(i); }
-PyValue S(const char* s) { return py_str_new(s); }
+using namespace test;
+
 PyValue Big() { return PyValue::adopt(PyTag::BigInt, new PyBigIntObj(mpz_class("100000000000000000000"))); }
 const PyValue None = PyValue::none();
 
