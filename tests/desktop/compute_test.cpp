@@ -20,6 +20,7 @@
 #include "figures.h"
 #include "json.h"
 #include "pack.h"
+#include "../support/test_pack.h"
 
 namespace qd {
 
@@ -44,6 +45,8 @@ void PrintTo(const AnswerLine& l, std::ostream* os) {
 }
 
 namespace {
+
+using namespace qd::test;
 
 // --- a small model of our own ---------------------------------------------------------
 
@@ -87,13 +90,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
 }
 
 const Model& test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(kPack);
-    if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
-    Model m = std::move(*r);
-    m.run = test_run;
-    return m;
-  }();
+  static const Model model = load_test_model(kPack, test_run);
   return model;
 }
 
@@ -128,12 +125,6 @@ InputForm growth_form(std::string x0 = "0.1") {
                               row("mu", "0.0002", "1/s", "1/s", "specific growth rate"),
                               row("t", "3600", "s", "s", "time"),
                               row("note", "", "", "", "a remark", "text")});
-}
-
-JsonValue parse(std::string_view text) {
-  JsonParseResult r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(*r) : JsonValue();
 }
 
 // --- the request text --------------------------------------------------------------------

@@ -11,9 +11,12 @@
 #include "data.h"
 #include "form.h"
 #include "pack.h"
+#include "../support/test_pack.h"
 
 namespace qd::desktop {
 namespace {
+
+using namespace qd::test;
 
 // A row's fields that the builder fills, without the choices and meaning.
 struct RowCase {
@@ -125,11 +128,7 @@ constexpr const char* kPack = R"json({
 })json";
 
 const Model& test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(kPack);
-    if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
-    return std::move(*r);
-  }();
+  static const Model model = load_test_model(kPack);
   return model;
 }
 

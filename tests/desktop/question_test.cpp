@@ -11,15 +11,12 @@
 #include "data.h"
 #include "json.h"
 #include "question.h"
+#include "../support/test_pack.h"
 
 namespace qd::desktop {
 namespace {
 
-JsonValue parse(std::string_view text) {
-  JsonParseResult r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(*r) : JsonValue();
-}
+using namespace qd::test;
 
 std::vector<std::string> keys_of(const std::vector<SearchHit>& hits) {
   std::vector<std::string> keys;

@@ -13,9 +13,12 @@
 #include "figures.h"
 #include "json.h"
 #include "pack.h"
+#include "../support/test_pack.h"
 
 namespace qd {
 namespace {
+
+using namespace qd::test;
 
 constexpr const char* kPack = R"json({
   "model": "ask_test",
@@ -71,13 +74,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
 }
 
 const Model& test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(kPack);
-    if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
-    Model m = std::move(*r);
-    m.run = test_run;
-    return m;
-  }();
+  static const Model model = load_test_model(kPack, test_run);
   return model;
 }
 

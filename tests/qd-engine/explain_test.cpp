@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_pack.h"
+
 namespace qd {
 namespace {
 
-JsonValue parse(std::string_view text) {
-  JsonParseResult r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(*r) : JsonValue();
-}
+using namespace qd::test;
 
 struct TextCase {
   const char* in;

@@ -5,14 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "../support/test_pack.h"
+
 namespace qd {
 namespace {
 
-JsonValue parse(std::string_view text) {
-  JsonParseResult r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(*r) : JsonValue();
-}
+using namespace qd::test;
 
 TEST(InputValueTest, StrictInt64) {
   struct Case {

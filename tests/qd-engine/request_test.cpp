@@ -21,6 +21,7 @@
 #include "json.h"
 #include "pack.h"
 #include "py.h"
+#include "../support/test_pack.h"
 
 namespace qd {
 
@@ -58,6 +59,8 @@ std::vector<Figure> figures_plan(const Model&, std::string_view key,
 
 namespace {
 
+using namespace qd::test;
+
 constexpr const char* kPack = R"json({
   "model": "request_test",
   "kinds": {"time": {"dim": ["0", "0", "1"], "unit": "s"}},
@@ -94,20 +97,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
 }
 
 const Model& test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(kPack);
-    if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
-    Model m = std::move(*r);
-    m.run = test_run;
-    return m;
-  }();
+  static const Model model = load_test_model(kPack, test_run);
   return model;
-}
-
-JsonValue parse(std::string_view text) {
-  JsonParseResult r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(*r) : JsonValue();
 }
 
 const char* kSolvedRequest = R"({"key":"t_ratio","inputs":{"a":"3","b":"4"},"target":null})";

@@ -17,9 +17,12 @@
 #include "pack.h"
 #include "py_io.h"
 #include "py_ops.h"
+#include "../support/test_pack.h"
 
 namespace qd {
 namespace {
+
+using namespace qd::test;
 
 constexpr const char* kPack = R"json({
   "model": "solve_test",
@@ -199,16 +202,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   return RunNothing{};
 }
 
-Model load_test_model() {
-  PackLoadResult r = pack_load_model(kPack);
-  if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
-  Model m = std::move(*r);
-  m.run = test_run;
-  return m;
-}
-
 const Model& test_model() {
-  static const Model model = load_test_model();
+  static const Model model = load_test_model(kPack, test_run);
   return model;
 }
 
@@ -332,7 +327,7 @@ TEST(Solve, FailureAnswersCarryOnlyWhatTheirMakerPutsIn) {
 }
 
 TEST(Solve, NoDispatcherIsAnInternalError) {
-  Model model = load_test_model();
+  Model model = load_test_model(kPack, test_run);
   model.run = nullptr;
   Answer a = run(model, "cmb_absorbance_ratios", {num("A260", 1), num("A280", 1)});
   EXPECT_EQ(a.outcome, kOutcomeInternalError);
@@ -680,7 +675,7 @@ TEST(Solve, ConditionOps) {
       {"==", 0, false},  {"", 1, false},     {">", kNaN, false},
       {"!=", kNaN, false},
   };
-  Model model = load_test_model();
+  Model model = load_test_model(kPack, test_run);
   Procedure* checks = nullptr;
   for (Procedure& p : model.procedures) {
     if (p.key == "t_checks") checks = &p;
@@ -751,7 +746,7 @@ TEST(Solve, ExpressionRoad) {
 }
 
 TEST(Solve, ExpressionRoadResidual) {
-  Model model = load_test_model();
+  Model model = load_test_model(kPack, test_run);
   Procedure* growth = nullptr;
   for (Procedure& p : model.procedures) {
     if (p.key == "t_growth") growth = &p;

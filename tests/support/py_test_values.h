@@ -24,12 +24,7 @@ namespace qd::test {
 
 // The runtime's vocabulary, so a model test's `using namespace qd::test`
 // brings it along with the makers.
-using qd::ErrKind;
-using qd::PyError;
-using qd::PyResult;
-using qd::PyTag;
-using qd::PyValue;
-using qd::PyValues;
+using qd::ErrKind, qd::PyError, qd::PyResult, qd::PyTag, qd::PyValue, qd::PyValues;
 
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,0 +1,40 @@
+// What the tests that bring a small pack of their own share: reading that
+// pack into a Model with the test's own run function, and reading a JSON
+// text that the test wrote, where a bad text is a test failure.
+//
+//   const Model& test_model() {
+//     static const Model model = load_test_model(kPack, test_run);
+//     return model;
+//   }
+//   JsonValue want = parse(R"({"a": 1})");
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "json.h"
+#include "pack.h"
+
+namespace qd::test {
+
+// The pack is the test's own constant, so a pack that does not load is a
+// fault of the test, thrown at first use rather than read as a model.
+inline Model load_test_model(std::string_view pack_text, RunCapabilityFn run = nullptr) {
+  PackLoadResult r = pack_load_model(pack_text);
+  if (!r.ok()) throw std::runtime_error("test pack: " + r.error());
+  Model m = std::move(*r);
+  m.run = run;
+  return m;
+}
+
+inline JsonValue parse(std::string_view text) {
+  JsonParseResult r = json_parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? std::move(*r) : JsonValue();
+}
+
+}  // namespace qd::test
