@@ -16,6 +16,7 @@
 #include "engine.h"
 #include "lib.h"
 #include "solution_biochemistry.h"
+#include "../support/py_test_values.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ using qd::InputArg;
 using qd::InputArgs;
 using qd::InputItem;
 using qd::InputValue;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace qd::test;
 
 // --- requests -----------------------------------------------------------------
 

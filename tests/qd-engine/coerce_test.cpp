@@ -9,12 +9,12 @@
 
 #include "num_text.h"
 #include "py_text.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
 InputValue T(std::string text) { return InputValue::from_text(std::move(text)); }
 InputValue I(int64_t n) { return InputValue::from_int(n); }

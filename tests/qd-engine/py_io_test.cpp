@@ -11,14 +11,13 @@
 #include "pympf.h"
 #include "pyre.h"
 #include "pysym.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
-PyValue S(std::string s) { return py_str_new(std::move(s)); }
 PyValue N(int64_t n) { return PyValue::from_int(n); }
 PyValue D(double x) { return PyValue::from_float(x); }
 

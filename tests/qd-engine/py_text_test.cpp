@@ -9,12 +9,12 @@
 
 #include "py_text.h"
 #include "pympf.h"
+#include "../support/py_test_values.h"
 
 namespace qd {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
 PyValue s(const char* text) { return py_str_new(text); }
 PyValue i(int64_t n) { return PyValue::from_int(n); }

@@ -17,6 +17,7 @@
 #include "pack.h"
 #include "py_io.h"
 #include "py_ops.h"
+#include "../support/py_test_values.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -224,8 +225,6 @@ Answer run(const Model& model, std::string_view key, const std::vector<InputItem
 std::vector<InputItem> dilution_items() {
   return {text("C1", "2 mmol/L"), text("V1", "0.5 L"), text("V2", "2 L")};
 }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // --- outcomes and messages ---------------------------------------------------------
 
