@@ -4,7 +4,6 @@
 
 #include <unicode/uchar.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +33,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kResidualLimit = 1e-9;
-// The arguments of a run held without an allocation (a row has at most seven).
-constexpr size_t kFewArguments = 8;
 
 // Looked up at every point where a line may be due, so that a change of
 // the environment takes effect at the next line.
@@ -54,12 +51,10 @@ void debug_line(std::string_view head, std::string_view body) {
 bool is_sequence(const PyValue& v) { return v.is(PyTag::List) || v.is(PyTag::Tuple); }
 
 // The largest value by the runtime's max(): the current value is replaced
-// only when it is less than the next, so a NaN never replaces it. This is
-// max() of two values written out: its one comparison, counted as a step
-// of the work budget like any other, without the list it would build.
+// only when it is less than the next, so a NaN never replaces it.
 PyResult<PyValue> running_max(const PyValue& current, const PyValue& next) {
-  QD_TRY(const bool less, qd::py_lt(current, next));
-  return less ? next : current;
+  const PyValue pair[2] = {current, next};
+  return qd::py_min_max(pair, qd::PyMinMax::Max);
 }
 
 // Whether a float NaN or infinity sits in the value, inside lists and tuples
@@ -96,66 +91,39 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
   return items;
 }
 
-// The arguments of the second run, fetched afresh from the inputs: d[name]
-// for a required input and d.get(name, absent value) for an optional one,
-// where d is the inputs as a runtime dict. The dict itself is not built:
-// its keys are the input names, each once, so a look-up in the inputs is
-// the same look-up. Fresh values, so that nothing the first run did to its
-// arguments reaches the second.
-qd::PyStatus refetch_arguments(const qd::InputArgs& inputs, std::span<const BioInput> refetch,
-                               std::span<PyValue> args) {
-  for (size_t i = 0; i < refetch.size(); ++i) {
-    const BioInput& input = refetch[i];
-    const auto it = inputs.find(std::string(input.name));
-    if (it != inputs.end()) {
-      args[i] = qd::py_from_input(it->second);
-    } else if (input.required()) {
-      return qd::py_key_error(qd::py_repr(qd::py_str_new(std::string(input.name))));
+// The dict d of the second run: fresh values, so that nothing the first run
+// did to its arguments reaches the second.
+PyValue rerun_dict(const qd::InputArgs& inputs) {
+  std::vector<std::pair<PyValue, PyValue>> pairs;
+  pairs.reserve(inputs.size());
+  for (const auto& [name, arg] : inputs) {
+    pairs.emplace_back(qd::py_str_new(name), qd::py_from_input(arg));
+  }
+  return qd::py_dict_new(std::move(pairs));
+}
+
+// d[name] for a required input, d.get(name, absent value) for an optional one.
+PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const BioInput> refetch) {
+  PyValues args;
+  args.reserve(refetch.size());
+  for (const BioInput& input : refetch) {
+    PyValue key = qd::py_str_new(std::string(input.name));
+    if (input.required()) {
+      QD_TRY(PyValue v, qd::py_getitem(d, key));
+      args.push_back(std::move(v));
     } else {
-      args[i] = input.absent_value();
+      const PyValue get_args[2] = {std::move(key), input.absent_value()};
+      QD_TRY(PyValue v, qd::py_call_method(d, "get", get_args));
+      args.push_back(std::move(v));
     }
   }
-  return qd::PyOk{};
-}
-
-// The value of the str key `key` in a dict whose keys are all strs (the
-// first such key, as a subscript finds it), or nullptr.
-const PyValue* find_text_key(const qd::PyDictObj& d, const std::string& key) {
-  for (const auto& [k, v] : d.items) {
-    if (k.str() == key) return &v;
-  }
-  return nullptr;
-}
-
-bool all_keys_text(const qd::PyDictObj& d) {
-  for (const auto& kv : d.items) {
-    if (!kv.first.is(PyTag::Str)) return false;
-  }
-  return true;
+  return args;
 }
 
 // The largest output difference of the re-run against the first run, in
 // the re-run's order; +infinity for an output the first run lacks.
 PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
   PyValue worst = PyValue::from_float(0.0);
-  if (first.is(PyTag::Dict) && second.is(PyTag::Dict)) {
-    // Results keyed by output names, as every body writes them: the items
-    // walked in place. The same look-ups and comparisons as below, so the
-    // same residual and the same steps, without the item tuples.
-    qd::PyDictObj& a = first.dict();
-    qd::PyDictObj& b = second.dict();
-    qd::PySharedBorrow borrow_a(a.borrow);
-    qd::PySharedBorrow borrow_b(b.borrow);
-    if (all_keys_text(a) && all_keys_text(b)) {
-      for (const auto& [key, value] : b.items) {
-        const PyValue* before = find_text_key(a, key.str());
-        if (before == nullptr) return PyValue::from_float(kInf);
-        QD_TRY(PyValue diff, bio_output_difference(*before, value));
-        QD_TRY(worst, running_max(worst, diff));
-      }
-      return worst;
-    }
-  }
   QD_TRY(PyValue items, qd::py_call_method(second, "items", {}));
   QD_TRY(qd::PyIter it, qd::py_iter_new(items));
   while (std::optional<PyValue> item = qd::py_iter_next(it)) {
@@ -175,17 +143,9 @@ PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const BioInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs) {
-  // A body takes a few arguments: they are held in place unless there are
-  // more than a row of the table has.
-  std::array<PyValue, kFewArguments> few;
-  PyValues many;
-  std::span<PyValue> args(few.data(), refetch.size());
-  if (refetch.size() > few.size()) {
-    many.resize(refetch.size());
-    args = many;
-  }
-  qd::PyStatus fetched = refetch_arguments(inputs, refetch, args);
-  PyResult<PyValue> second = fetched.ok() ? body(args) : PyResult<PyValue>(fetched.error());
+  const PyValue d = rerun_dict(inputs);
+  PyResult<PyValues> args = refetch_arguments(d, refetch);
+  PyResult<PyValue> second = args.ok() ? body(*args) : PyResult<PyValue>(args.error());
   if (!second.ok()) {
     if (second.error().kind == ErrKind::Unsupported) return std::move(second).error();
     return PyValue::from_float(kInf);
@@ -287,31 +247,6 @@ qd::RunResult bio_check(BioBody body, std::span<const BioInput> refetch, PyResul
   return done;
 }
 
-namespace {
-
-// The difference of two floats, the outputs of nearly every body: the steps
-// of the general case below with float() already done (it gives a float
-// back unchanged) and abs() and the comparison with zero taken on the
-// doubles. The subtraction, comparisons and division stay runtime
-// operations, so each counts its step of the work budget as before.
-PyResult<PyValue> float_difference(double x, double y) {
-  QD_TRY(const PyValue raw, qd::py_sub(PyValue::from_float(x), PyValue::from_float(y)));
-  const double delta = std::fabs(raw.as_float());
-  if (delta == 0.0) return PyValue::from_float(0.0);  // false for NaN, as py_eq
-  const PyValue tiny = PyValue::from_float(1e-15);
-  const PyValue ax = PyValue::from_float(std::fabs(x));
-  const PyValue ay = PyValue::from_float(std::fabs(y));
-  QD_TRY(const bool x_tiny, qd::py_lt(ax, tiny));
-  if (x_tiny) {
-    QD_TRY(const bool y_tiny, qd::py_lt(ay, tiny));
-    if (y_tiny) return PyValue::from_float(0.0);
-  }
-  QD_TRY(const PyValue scale, running_max(ax, ay));
-  return qd::py_truediv(PyValue::from_float(delta), scale);
-}
-
-}  // namespace
-
 PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
   const PyValue inf = PyValue::from_float(kInf);
   const PyValue zero = PyValue::from_float(0.0);
@@ -337,7 +272,6 @@ PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
   if (a.is(PyTag::Str) || a.is(PyTag::Bool) || b.is(PyTag::Str) || b.is(PyTag::Bool)) {
     return qd::py_eq(a, b) ? zero : inf;
   }
-  if (a.is(PyTag::Float) && b.is(PyTag::Float)) return float_difference(a.as_float(), b.as_float());
   PyResult<PyValue> x = qd::py_float(a);
   PyResult<PyValue> y = x.ok() ? qd::py_float(b) : PyResult<PyValue>(PyValue::none());
   for (const PyResult<PyValue>* r : {&x, &y}) {

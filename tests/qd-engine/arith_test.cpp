@@ -23,10 +23,6 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 PyValue Set(PyValues items) { return PyValue::adopt(PyTag::Set, new PySetObj(std::move(items))); }
-// Any integer from its decimal text; a big int only outside 64 bits.
-PyValue N(const std::string& decimal) { return py_int_from_bigint(mpz_class(decimal)); }
-std::string TenPow(int k) { return "1" + std::string(size_t(k), '0'); }
-PyValue Pow2(unsigned long k) { return py_int_from_bigint(mpz_class(1) << k); }
 
 std::string describe(const PyValue& v) {
   char buf[64];
@@ -121,11 +117,11 @@ TEST(ArithLadder, IntegersCrossTheSixtyFourBitBoundaryBothWays) {
       {"-2**63 * 1 stays int", py_mul, I(kMin), I(1), I(kMin)},
       {"min * -1", py_mul, I(kMin), I(-1), Pow2(63)},
       {"max + 1", py_add, I(kMax), I(1), Pow2(63)},
-      {"min - 1", py_sub, I(kMin), I(1), N("-9223372036854775809")},
+      {"min - 1", py_sub, I(kMin), I(1), Big("-9223372036854775809")},
       {"2**63 - 1 back to int", py_sub, Pow2(63), I(1), I(kMax)},
-      {"big - big lands in int", py_sub, Pow2(64), N("18446744073709551611"), I(5)},
+      {"big - big lands in int", py_sub, Pow2(64), Big("18446744073709551611"), I(5)},
       {"big + negative int", py_add, Pow2(63), I(-1), I(kMax)},
-      {"-(2**63) from big sum", py_add, N("-9223372036854775809"), I(1), I(kMin)},
+      {"-(2**63) from big sum", py_add, Big("-9223372036854775809"), I(1), I(kMin)},
       {"big * big", py_mul, Pow2(64), Pow2(64), Pow2(128)},
       {"big * bool", py_mul, Pow2(64), B(true), Pow2(64)},
       {"big * 0 is int 0", py_mul, Pow2(100), I(0), I(0)},
@@ -271,15 +267,15 @@ TEST(ArithDivision, TrueDivision) {
       {"Fraction / 0.0", py_truediv, Q("1", "3"), F(0.0), kZeroDiv},
       {"Fraction / Fraction", py_truediv, Q("1", "2"), Q("1", "4"), Q("2", "1")},
       {"int / Fraction", py_truediv, I(1), Q("-2", "3"), Q("-3", "2")},
-      {"10**400 / 1", py_truediv, N(TenPow(400)), I(1), kOverflow},
-      {"10**400 / 10**399", py_truediv, N(TenPow(400)),
-       N(TenPow(399)), F(10.0)},
-      {"10**400 / 3.0", py_truediv, N(TenPow(400)), F(3.0), kOverflow},
+      {"10**400 / 1", py_truediv, Big(TenPow(400)), I(1), kOverflow},
+      {"10**400 / 10**399", py_truediv, Big(TenPow(400)),
+       Big(TenPow(399)), F(10.0)},
+      {"10**400 / 3.0", py_truediv, Big(TenPow(400)), F(3.0), kOverflow},
       {"big / 0", py_truediv, Pow2(64), I(0), kZeroDiv},
-      {"0 / -10**30 keeps the sign", py_truediv, I(0), N("-1000000000000000000000000000000"),
+      {"0 / -10**30 keeps the sign", py_truediv, I(0), Big("-1000000000000000000000000000000"),
        F(-0.0)},
-      {"big quotient rounds once", py_truediv, N("10000000000000000000000000000000000000007"),
-       N("300000000000000000000"), F(3.333333333333333e+19)},
+      {"big quotient rounds once", py_truediv, Big("10000000000000000000000000000000000000007"),
+       Big("300000000000000000000"), F(3.333333333333333e+19)},
       {"(2**200+1) / 2**147", py_truediv,
        py_int_from_bigint((mpz_class(1) << 200) + 1), Pow2(147), F(9007199254740992.0)},
       {"tiny big quotient underflows to signed zero", py_truediv, I(-1), Pow2(1200), F(-0.0)},
@@ -295,10 +291,10 @@ TEST(ArithDivision, FloorDivision) {
       {"True // True", py_floordiv, B(true), B(true), I(1)},
       {"7 // 0", py_floordiv, I(7), I(0), kZeroDiv},
       {"min // -1", py_floordiv, I(kMin), I(-1), Pow2(63)},
-      {"10**30 // 7", py_floordiv, N("1000000000000000000000000000000"), I(7),
-       N("142857142857142857142857142857")},
-      {"-10**30 // 7", py_floordiv, N("-1000000000000000000000000000000"), I(7),
-       N("-142857142857142857142857142858")},
+      {"10**30 // 7", py_floordiv, Big("1000000000000000000000000000000"), I(7),
+       Big("142857142857142857142857142857")},
+      {"-10**30 // 7", py_floordiv, Big("-1000000000000000000000000000000"), I(7),
+       Big("-142857142857142857142857142858")},
       {"2**64 // 2**62 is an int", py_floordiv, Pow2(64), Pow2(62), I(4)},
       {"big // 0", py_floordiv, Pow2(64), I(0), kZeroDiv},
       {"Fraction(7, 2) // 1", py_floordiv, Q("7", "2"), I(1), I(3)},
@@ -330,7 +326,7 @@ TEST(ArithNeg, EveryNumericKind) {
       {"-5", I(5), I(-5)},
       {"-(min)", I(kMin), Pow2(63)},
       {"-(2**63)", Pow2(63), I(kMin)},
-      {"-(2**64)", Pow2(64), N("-18446744073709551616")},
+      {"-(2**64)", Pow2(64), Big("-18446744073709551616")},
       {"-0.0", F(-0.0), F(0.0)},
       {"-(0.0)", F(0.0), F(-0.0)},
       {"-nan", F(kNaN), F(kNaN)},
@@ -344,7 +340,7 @@ TEST(ArithNeg, EveryNumericKind) {
 
 TEST(ArithHelpers, ExactSubtractionAndFloatFloorDivision) {
   EXPECT_TRUE(same_value(py_int_sub_exact(kMax, -1), Pow2(63)));
-  EXPECT_TRUE(same_value(py_int_sub_exact(kMin, 1), N("-9223372036854775809")));
+  EXPECT_TRUE(same_value(py_int_sub_exact(kMin, 1), Big("-9223372036854775809")));
   EXPECT_TRUE(same_value(py_int_sub_exact(-1, kMin), I(kMax)));
 
   struct Case {

@@ -18,9 +18,6 @@ using namespace test;
 
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-PyValue N(const std::string& decimal) { return py_int_from_bigint(mpz_class(decimal)); }
-PyValue Pow2(unsigned long k) { return py_int_from_bigint(mpz_class(1) << k); }
-std::string TenPow(int k) { return "1" + std::string(size_t(k), '0'); }
 mpq_class Rat(const std::string& n, const std::string& d) {
   mpq_class q{mpz_class(n), mpz_class(d)};
   q.canonicalize();
@@ -94,8 +91,8 @@ TEST(Pow, IntegerBases) {
       {"2 ** 10", I(2), I(10), I(1024)},
       {"2 ** 63 leaves 64 bits", I(2), I(63), Pow2(63)},
       {"(-2) ** 63 just fits", I(-2), I(63), I(kMin)},
-      {"3 ** 40 overflows into a big int", I(3), I(40), N("12157665459056928801")},
-      {"(-3) ** 41", I(-3), I(41), N("-36472996377170786403")},
+      {"3 ** 40 overflows into a big int", I(3), I(40), Big("12157665459056928801")},
+      {"(-3) ** 41", I(-3), I(41), Big("-36472996377170786403")},
       {"3 ** 0", I(3), I(0), I(1)},
       {"0 ** 0", I(0), I(0), I(1)},
       {"0 ** 5", I(0), I(5), I(0)},
@@ -106,17 +103,18 @@ TEST(Pow, IntegerBases) {
       {"0 ** -1", I(0), I(-1), kZeroDiv},
       {"2 ** 2**32", I(2), Pow2(32), kTooBig},
       {"3 ** (2**32 - 1) is refused by the estimate", I(3), I(4294967295), kTooBig},
-      {"(-1) ** 10**30", I(-1), N(TenPow(30)), I(1)},
-      {"(-1) ** (10**30 + 1)", I(-1), N(TenPow(30).replace(30, 1, "1")), I(-1)},
-      {"1 ** 10**30", I(1), N(TenPow(30)), I(1)},
-      {"0 ** 10**30", I(0), N(TenPow(30)), I(0)},
-      {"2 ** 10**30", I(2), N(TenPow(30)), kTooBig},
+      {"(-1) ** 10**30", I(-1), Big(TenPow(30)), I(1)},
+      {"(-1) ** (10**30 + 1)", I(-1), Big(TenPow(30).replace(30, 1, "1")), I(-1)},
+      {"1 ** 10**30", I(1), Big(TenPow(30)), I(1)},
+      {"0 ** 10**30", I(0), Big(TenPow(30)), I(0)},
+      {"2 ** 10**30", I(2), Big(TenPow(30)), kTooBig},
       {"2 ** 2**64 does not fit 64 bits", I(2), Pow2(64), kTooBig},
       {"big ** 2", Pow2(64), I(2), Pow2(128)},
       {"big ** 0", Pow2(64), I(0), I(1)},
-      {"(-2**64) ** 3", N("-18446744073709551616"), I(3), py_int_from_bigint(-(mpz_class(1) << 192))},
-      {"big ** -1 is a float power", N(TenPow(30)), I(-1), F(9.999999999999999e-31)},
-      {"2 ** -(10**30) underflows", I(2), N("-" + TenPow(30)), F(0.0)},
+      {"(-2**64) ** 3", Big("-18446744073709551616"), I(3),
+       py_int_from_bigint(-(mpz_class(1) << 192))},
+      {"big ** -1 is a float power", Big(TenPow(30)), I(-1), F(9.999999999999999e-31)},
+      {"2 ** -(10**30) underflows", I(2), Big("-" + TenPow(30)), F(0.0)},
       {"huge big ** -1 cannot convert", Pow2(1100), I(-1), kOverflow},
       {"big ** 0.5", Pow2(64), F(0.5), F(4294967296.0)},
       {"str ** 2", py_str_new("a"), I(2), kPowType},

@@ -44,6 +44,9 @@ inline PyValue Floats(const std::vector<double>& xs) { return py_list_from_float
 // An integer from its decimal text: an int, or a big int when it does not
 // fit in 64 bits.
 inline PyValue Big(const std::string& decimal) { return py_int_from_bigint(mpz_class(decimal)); }
+// 2**k, and the decimal text of 10**k, for the edges of the int ranges.
+inline PyValue Pow2(unsigned long k) { return py_int_from_bigint(mpz_class(1) << k); }
+inline std::string TenPow(int k) { return "1" + std::string(size_t(k), '0'); }
 
 // The fraction num/den in lowest terms, from decimal texts of any size.
 inline PyValue Q(const std::string& num, const std::string& den) {
