@@ -2,8 +2,6 @@
 // biology procedures.
 #include "shared.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "py_methods.h"
@@ -153,23 +151,6 @@ PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& val
 
 // --- output rounding -------------------------------------------------------------
 
-namespace {
-
-// The common case of a float, without building the ".12g" text: the twelve
-// correctly rounded significant digits that format writes, read back. The
-// value is the same double either way; the final + 0.0 still counts its step.
-PyResult<PyValue> round_float(double x) {
-  if (x == 0.0) return PyValue::from_float(0.0);
-  if (!std::isfinite(x)) return PyValue::from_float(x);
-  char buf[40];
-  auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 11);
-  double back = 0.0;
-  std::from_chars(buf, written.ptr, back);
-  return qd::py_add(PyValue::from_float(back), PyValue::from_float(0.0));
-}
-
-}  // namespace
-
 PyResult<PyValue> bio_round_value(const PyValue& v) {
   switch (v.tag()) {
     case PyTag::None:
@@ -191,7 +172,6 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
     default:
       break;
   }
-  if (v.is(PyTag::Float)) return round_float(v.as_float());
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.
   if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
