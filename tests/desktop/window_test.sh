@@ -61,12 +61,15 @@ start() {  # start <strace-log or -> <args...>
       >"$work/out" 2>"$work/err" &
     app_pid=$!
   fi
+  # Up to a minute: a loaded machine starts the software renderer slowly.
   wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --class quendra-cell-molecular-biology 2>/dev/null | head -1)
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
+    wid=$(timeout 10 xdotool search --onlyvisible --class quendra-cell-molecular-biology 2>/dev/null | head -1)
     [[ -n $wid ]] && break
-    sleep 0.05
+    sleep 0.1
   done
+  check "a window opened ($*)" test -n "$wid"
   # Away from every widget, so no tooltip shows.
   xdotool mousemove 1590 990 2>/dev/null
   # The compute, its figures and a few frames under the software renderer.
@@ -128,8 +131,10 @@ shot() {  # shot <name>
   # The software renderer's window can read back black while a frame is
   # being put on the screen; such a capture is taken again.
   local mean
+  # Without a window id, import would wait for a click to choose one.
+  if [[ -z $wid ]]; then check "screenshot $1.png" false; return; fi
   for _ in 1 2 3; do
-    import -window "$wid" "$shots/$1.png" 2>/dev/null
+    timeout 30 import -window "$wid" "$shots/$1.png" 2>/dev/null
     mean=$(convert "$shots/$1.png" -format '%[fx:mean]' info: 2>/dev/null || echo 1)
     awk -v m="$mean" 'BEGIN { exit !(m + 0 > 0.02) }' && break
     sleep 0.5
@@ -148,7 +153,6 @@ writes_nothing() {  # writes_nothing <strace-log>
 
 # 1. The capability page, dark, under strace.
 start "$work/strace-dark.log" --open "$capability" --theme dark
-check "a window opened" test -n "$wid"
 if [[ -z $wid ]]; then cat "$work/err"; exit 1; fi
 title=$(xprop -id "$wid" WM_NAME)
 check "title is the model's ($title)" grep -q '"Quendra Cell and Molecular Biology"' <<<"$title"
