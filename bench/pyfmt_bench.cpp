@@ -1,4 +1,4 @@
-// Format specifications on the hot paths of the procedures: the ".12g"
+// Formats on the hot paths of the procedures: the ".12g"
 // rounding of every float output, grouped fixed point and an alternate-form
 // integer. CPython's format() on the same values is the yardstick.
 #include <benchmark/benchmark.h>
@@ -8,9 +8,9 @@
 namespace qd {
 namespace {
 
-void run(benchmark::State& state, const PyValue& value, std::string_view spec) {
+void run(benchmark::State& state, const PyValue& value, std::string_view format) {
   for (auto _ : state) {
-    PyResult<std::string> r = pyfmt_format(value, spec);
+    PyResult<std::string> r = pyfmt_format(value, format);
     benchmark::DoNotOptimize(r);
   }
 }

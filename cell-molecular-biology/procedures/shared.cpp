@@ -22,7 +22,7 @@ namespace {
 
 PyValue none() { return PyValue::none(); }
 
-// str(names) by the format builtin with an empty spec: a str stays itself,
+// str(names) by the format builtin with an empty format: a str stays itself,
 // anything else gives its repr.
 PyResult<std::string> names_text(const PyValue& names) { return qd::pyfmt_format(names, ""); }
 

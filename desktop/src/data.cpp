@@ -49,7 +49,7 @@ std::string invalid_length(size_t n, std::string_view expected) {
 // --- records ------------------------------------------------------------------------
 
 // One declared field of a record.
-struct FieldSpec {
+struct FieldRule {
   std::string_view name;
   bool required;
 };
@@ -92,7 +92,7 @@ class Reader {
   // Reads the fields of a record written as an object or, where the rules
   // allow it, as an array; read_field(i, value, path) reads field i.
   template <class ReadField>
-  bool record(const JsonValue& v, std::span<const FieldSpec> fields, const RecordRules& rules,
+  bool record(const JsonValue& v, std::span<const FieldRule> fields, const RecordRules& rules,
               const std::string& path, ReadField&& read_field) {
     if (const JsonObject* o = v.as_object()) {
       if (rules.refuse_repeats && o->repeated_names) return fail("duplicate field", path);
@@ -139,13 +139,13 @@ class Reader {
 
 // --- the catalogue ------------------------------------------------------------------
 
-constexpr std::array<FieldSpec, 6> kModelFields = {{{"id", true},
+constexpr std::array<FieldRule, 6> kModelFields = {{{"id", true},
                                                     {"display", true},
                                                     {"field", true},
                                                     {"summary", true},
                                                     {"version", true},
                                                     {"topics", true}}};
-constexpr std::array<FieldSpec, 2> kTopicFields = {{{"name", true}, {"caps", true}}};
+constexpr std::array<FieldRule, 2> kTopicFields = {{{"name", true}, {"caps", true}}};
 constexpr RecordRules kModelRules = {"IndexModel", true, 6, false};
 constexpr RecordRules kTopicRules = {"IndexTopic", true, 2, false};
 
@@ -339,13 +339,13 @@ std::string app_window_title() { return app_window_title(data_catalogue()); }
 
 namespace {
 
-constexpr std::array<FieldSpec, 6> kIndexFields = {{{"id", true},
+constexpr std::array<FieldRule, 6> kIndexFields = {{{"id", true},
                                                     {"dist", false},
                                                     {"display", true},
                                                     {"version", false},
                                                     {"caps", true},
                                                     {"explain", false}}};
-constexpr std::array<FieldSpec, 11> kCapFields = {{{"name", true},
+constexpr std::array<FieldRule, 11> kCapFields = {{{"name", true},
                                                    {"kind", false},
                                                    {"purpose", false},
                                                    {"eq", false},
@@ -356,9 +356,9 @@ constexpr std::array<FieldSpec, 11> kCapFields = {{{"name", true},
                                                    {"question", false},
                                                    {"target", false},
                                                    {"example", false}}};
-constexpr std::array<FieldSpec, 3> kOutputFields = {
+constexpr std::array<FieldRule, 3> kOutputFields = {
     {{"symbol", false}, {"meaning", false}, {"unit", false}}};
-constexpr std::array<FieldSpec, 2> kExplainFields = {{{"standard", false}, {"short", false}}};
+constexpr std::array<FieldRule, 2> kExplainFields = {{{"standard", false}, {"short", false}}};
 constexpr RecordRules kIndexRules = {"ModelIndex", false, 0, true};
 constexpr RecordRules kCapRules = {"CapData", true, 1, true};
 constexpr RecordRules kOutputRules = {"Output", true, 0, true};

@@ -81,8 +81,8 @@ std::string group_leading_digits(std::string_view text, char sep, size_t every) 
 }
 
 // ---------------------------------------------------------------------------
-// The float core. It reads the spec text itself rather than a FormatSpec,
-// because it must also make sense of specs that did not parse.
+// The float core. It reads the format text itself rather than a FormatFields,
+// because it must also make sense of formats that did not parse.
 
 std::string nonfinite_text(double x) {
   if (std::isnan(x)) return "nan";  // never "-nan": the sign of a NaN is not shown
@@ -194,12 +194,12 @@ FloatText float_core(double x, std::string_view s) {
 }
 
 // The outer layer: a width, an alignment or the space sign. The number is
-// written by the core under an inner spec holding only what the core reads,
+// written by the core under an inner format holding only what the core reads,
 // then split into sign and body and padded.
-FloatText float_text(double x, std::string_view spec) {
-  if (spec.empty()) return {num_float_repr(x), false};
-  const std::optional<FormatSpec> f = pyfmt_parse_spec(spec);
-  if (!f || (f->width == 0 && f->align == 0 && f->sign != ' ')) return float_core(x, spec);
+FloatText float_text(double x, std::string_view format) {
+  if (format.empty()) return {num_float_repr(x), false};
+  const std::optional<FormatFields> f = pyfmt_parse_format(format);
+  if (!f || (f->width == 0 && f->align == 0 && f->sign != ' ')) return float_core(x, format);
 
   std::string inner;
   if (f->sign == '+') inner.push_back('+');
@@ -224,15 +224,15 @@ FloatText float_text(double x, std::string_view spec) {
 
 PyError precision_too_large() { return py_unsupported("format precision too large"); }
 
-PyResult<std::string> format_double(double x, std::string_view spec) {
-  FloatText t = float_text(x, spec);
+PyResult<std::string> format_double(double x, std::string_view format) {
+  FloatText t = float_text(x, format);
   if (t.clamped) return precision_too_large();
   return std::move(t.text);
 }
 
-PyResult<std::string> format_complex(double re, double im, std::string_view spec) {
-  FloatText r = float_text(re, spec);
-  FloatText i = float_text(im, spec);
+PyResult<std::string> format_complex(double re, double im, std::string_view format) {
+  FloatText r = float_text(re, format);
+  FloatText i = float_text(im, format);
   if (r.clamped || i.clamped) return precision_too_large();
   std::string out = std::move(r.text);
   if (i.text.empty() || (i.text[0] != '-' && i.text[0] != '+')) out.push_back('+');
@@ -241,11 +241,11 @@ PyResult<std::string> format_complex(double re, double im, std::string_view spec
   return out;
 }
 
-// The precision N of an exact Fraction spec: "." then an optional "+", one to
+// The precision N of an exact Fraction format: "." then an optional "+", one to
 // 16 digits, and "f". Anything else, "+.5f" included, takes the float path.
-std::optional<uint64_t> exact_fraction_precision(std::string_view spec) {
-  if (spec.size() < 3 || spec[0] != '.' || spec.back() != 'f') return std::nullopt;
-  std::string_view digits = spec.substr(1, spec.size() - 2);
+std::optional<uint64_t> exact_fraction_precision(std::string_view format) {
+  if (format.size() < 3 || format[0] != '.' || format.back() != 'f') return std::nullopt;
+  std::string_view digits = format.substr(1, format.size() - 2);
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   if (digits.empty() || digits.size() > 16) return std::nullopt;
   size_t i = 0;
@@ -323,7 +323,7 @@ std::string_view prefix_of(IntPresentation p) {
 }
 
 // The checks of a digit presentation that come before any digit is written.
-PyStatus check_int_spec(const FormatSpec& f, IntPresentation p) {
+PyStatus check_int_format(const FormatFields& f, IntPresentation p) {
   if (f.precision) return py_value_error("Precision not allowed in integer format specifier");
   if (f.grouping == ',' && p != IntPresentation::Decimal) {
     return py_value_error("Cannot specify ',' with '" + std::string(f.type) + "'.");
@@ -331,7 +331,7 @@ PyStatus check_int_spec(const FormatSpec& f, IntPresentation p) {
   return PyOk{};
 }
 
-PyResult<std::optional<std::string>> format_char(const FormatSpec& f, bool in_range, uint32_t cp) {
+PyResult<std::optional<std::string>> format_char(const FormatFields& f, bool in_range, uint32_t cp) {
   // The surrogates cannot be written in UTF-8.
   if (!in_range || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     return py_value_error("%c arg not in range(0x110000)");
@@ -342,7 +342,7 @@ PyResult<std::optional<std::string>> format_char(const FormatSpec& f, bool in_ra
 }
 
 // Layout and padding once the digits of the magnitude are written.
-std::string finish_int(const FormatSpec& f, IntPresentation p, bool negative, std::string_view digits) {
+std::string finish_int(const FormatFields& f, IntPresentation p, bool negative, std::string_view digits) {
   // Every digit of the magnitude is grouped, hexadecimal letters included.
   std::string grouped;
   if (f.grouping != 0) {
@@ -366,8 +366,8 @@ std::string finish_int(const FormatSpec& f, IntPresentation p, bool negative, st
 
 // ---------------------------------------------------------------------------
 
-std::optional<FormatSpec> pyfmt_parse_spec(std::string_view s) {
-  FormatSpec f;
+std::optional<FormatFields> pyfmt_parse_format(std::string_view s) {
+  FormatFields f;
   size_t i = 0;
   if (!s.empty()) {
     const size_t first = char_bytes(s, 0);
@@ -410,29 +410,29 @@ std::optional<FormatSpec> pyfmt_parse_spec(std::string_view s) {
   return f;
 }
 
-std::string pyfmt_pad(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
+std::string pyfmt_pad(const FormatFields& format, std::string_view sign, std::string_view prefix,
                       std::string_view body, char default_align) {
   std::string out;
-  // Counting characters walks the text; most specs have no width at all.
-  const size_t n = spec.width == 0 ? 0 : utf8_char_count(sign) + utf8_char_count(prefix) + utf8_char_count(body);
-  if (spec.width <= n) {
+  // Counting characters walks the text; most formats have no width at all.
+  const size_t n = format.width == 0 ? 0 : utf8_char_count(sign) + utf8_char_count(prefix) + utf8_char_count(body);
+  if (format.width <= n) {
     out.reserve(sign.size() + prefix.size() + body.size());
     out.append(sign).append(prefix).append(body);
     return out;
   }
-  const size_t k = spec.width - n;
+  const size_t k = format.width - n;
   size_t before = 0;
   size_t between = 0;
-  switch (spec.align != 0 ? spec.align : default_align) {
+  switch (format.align != 0 ? format.align : default_align) {
     case '<': break;
     case '=': between = k; break;
     case '^': before = k / 2; break;
     default: before = k; break;  // '>'
   }
   const size_t after = k - before - between;
-  out.reserve(sign.size() + prefix.size() + body.size() + k * spec.fill.size());
+  out.reserve(sign.size() + prefix.size() + body.size() + k * format.fill.size());
   auto fill = [&](size_t count) {
-    for (size_t j = 0; j < count; ++j) out.append(spec.fill);
+    for (size_t j = 0; j < count; ++j) out.append(format.fill);
   };
   fill(before);
   out.append(sign).append(prefix);
@@ -448,17 +448,17 @@ std::string pyfmt_fixed(double x, uint64_t precision, bool comma) {
   return fixed_text(x, std::min(precision, kPyFmtMaxFixedPrecision), comma ? ',' : 0);
 }
 
-std::string pyfmt_float(double x, std::string_view spec) { return float_text(x, spec).text; }
+std::string pyfmt_float(double x, std::string_view format) { return float_text(x, format).text; }
 
-PyResult<std::optional<std::string>> pyfmt_int(int64_t value, std::string_view spec) {
-  const std::optional<FormatSpec> f = pyfmt_parse_spec(spec);
+PyResult<std::optional<std::string>> pyfmt_int(int64_t value, std::string_view format) {
+  const std::optional<FormatFields> f = pyfmt_parse_format(format);
   if (!f) return std::optional<std::string>();
   const IntPresentation p = int_presentation(f->type);
   if (p == IntPresentation::None) return std::optional<std::string>();
   if (p == IntPresentation::Char) {
     return format_char(*f, value >= 0 && value <= 0x10FFFF, static_cast<uint32_t>(value & 0x1FFFFF));
   }
-  QD_CHECK(check_int_spec(*f, p));
+  QD_CHECK(check_int_format(*f, p));
   // Unsigned negation: the magnitude of INT64_MIN fits.
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char buf[72];
@@ -471,17 +471,17 @@ PyResult<std::optional<std::string>> pyfmt_int(int64_t value, std::string_view s
   return std::optional<std::string>(finish_int(*f, p, value < 0, std::string_view(buf, r.ptr)));
 }
 
-PyResult<std::optional<std::string>> pyfmt_int(const mpz_class& value, std::string_view spec) {
+PyResult<std::optional<std::string>> pyfmt_int(const mpz_class& value, std::string_view format) {
   if (mpz_fits_slong_p(value.get_mpz_t())) {  // a long always fits in 64 bits
-    return pyfmt_int(static_cast<int64_t>(value.get_si()), spec);
+    return pyfmt_int(static_cast<int64_t>(value.get_si()), format);
   }
-  const std::optional<FormatSpec> f = pyfmt_parse_spec(spec);
+  const std::optional<FormatFields> f = pyfmt_parse_format(format);
   if (!f) return std::optional<std::string>();
   const IntPresentation p = int_presentation(f->type);
   if (p == IntPresentation::None) return std::optional<std::string>();
   // Beyond the range of a long, so far beyond the last code point.
   if (p == IntPresentation::Char) return format_char(*f, false, 0);
-  QD_CHECK(check_int_spec(*f, p));
+  QD_CHECK(check_int_format(*f, p));
   try {
     const mpz_class magnitude = abs(value);
     std::string digits;
@@ -498,47 +498,47 @@ PyResult<std::optional<std::string>> pyfmt_int(const mpz_class& value, std::stri
   }
 }
 
-PyResult<std::string> pyfmt_format(const PyValue& value, std::string_view spec) {
+PyResult<std::string> pyfmt_format(const PyValue& value, std::string_view format) {
   switch (value.tag()) {
     case PyTag::Bool:
-      if (spec.empty()) return std::string(value.as_bool() ? "True" : "False");
+      if (format.empty()) return std::string(value.as_bool() ? "True" : "False");
       [[fallthrough]];
     case PyTag::Int: {
       const int64_t v = value.as_int();
-      if (spec.empty()) return int_to_text(v);
-      QD_TRY(std::optional<std::string> text, pyfmt_int(v, spec));
+      if (format.empty()) return int_to_text(v);
+      QD_TRY(std::optional<std::string> text, pyfmt_int(v, format));
       if (text) return std::move(*text);
-      return format_double(static_cast<double>(v), spec);  // rounds to nearest
+      return format_double(static_cast<double>(v), format);  // rounds to nearest
     }
     case PyTag::BigInt: {
-      if (spec.empty()) return bigint_to_text_limited(value.bigint());
-      QD_TRY(std::optional<std::string> text, pyfmt_int(value.bigint(), spec));
+      if (format.empty()) return bigint_to_text_limited(value.bigint());
+      QD_TRY(std::optional<std::string> text, pyfmt_int(value.bigint(), format));
       if (text) return std::move(*text);
       QD_TRY(const double x, py_to_f64(value));  // Overflow beyond the double range
-      return format_double(x, spec);
+      return format_double(x, format);
     }
     case PyTag::Float:
-      if (spec.empty()) return num_float_repr(value.as_float());
-      return format_double(value.as_float(), spec);
+      if (format.empty()) return num_float_repr(value.as_float());
+      return format_double(value.as_float(), format);
     case PyTag::Complex:
-      if (spec.empty()) return py_str(value);
-      return format_complex(value.re(), value.im(), spec);
+      if (format.empty()) return py_str(value);
+      return format_complex(value.re(), value.im(), format);
     case PyTag::Fraction: {
-      if (spec.empty()) return py_str(value);
-      if (const std::optional<uint64_t> n = exact_fraction_precision(spec)) {
+      if (format.empty()) return py_str(value);
+      if (const std::optional<uint64_t> n = exact_fraction_precision(format)) {
         return format_fraction_exact(value.fraction(), *n);
       }
       QD_TRY(const double x, py_to_f64(value));
-      return format_double(x, spec);
+      return format_double(x, format);
     }
     case PyTag::Str:
-      if (spec.empty()) return value.str();
+      if (format.empty()) return value.str();
       break;
     default:
-      if (spec.empty()) return py_str(value);
+      if (format.empty()) return py_str(value);
       break;
   }
-  return py_unsupported("format spec " + std::string(spec) + " for this value");
+  return py_unsupported("format spec " + std::string(format) + " for this value");
 }
 
 }  // namespace qd

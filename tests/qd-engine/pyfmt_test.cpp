@@ -13,17 +13,17 @@ namespace {
 
 using namespace test;
 
-// One row: a value, a spec and the text it must give.
+// One row: a value, a format and the text it must give.
 struct Case {
   PyValue value;
-  std::string spec;
+  std::string format;
   std::string want;
 };
 
-// One row: a value, a spec and the error it must give.
+// One row: a value, a format and the error it must give.
 struct ErrCase {
   PyValue value;
-  std::string spec;
+  std::string format;
   ErrKind kind;
   std::string message;
 };
@@ -42,18 +42,18 @@ mpz_class pow10(unsigned long n) {
 
 void expect_all(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    PyResult<std::string> r = pyfmt_format(c.value, c.spec);
-    ASSERT_TRUE(r.ok()) << py_repr(c.value) << " spec [" << c.spec << "]: "
+    PyResult<std::string> r = pyfmt_format(c.value, c.format);
+    ASSERT_TRUE(r.ok()) << py_repr(c.value) << " format [" << c.format << "]: "
                         << py_error_debug(r.error());
-    EXPECT_EQ(*r, c.want) << py_repr(c.value) << " spec [" << c.spec << "]";
+    EXPECT_EQ(*r, c.want) << py_repr(c.value) << " format [" << c.format << "]";
   }
 }
 
 void expect_errors(const std::vector<ErrCase>& cases) {
   for (const ErrCase& c : cases) {
-    PyResult<std::string> r = pyfmt_format(c.value, c.spec);
-    ASSERT_FALSE(r.ok()) << py_repr(c.value) << " spec [" << c.spec << "] gave " << *r;
-    EXPECT_EQ(r.error(), (PyError{c.kind, c.message})) << py_repr(c.value) << " spec [" << c.spec << "]";
+    PyResult<std::string> r = pyfmt_format(c.value, c.format);
+    ASSERT_FALSE(r.ok()) << py_repr(c.value) << " format [" << c.format << "] gave " << *r;
+    EXPECT_EQ(r.error(), (PyError{c.kind, c.message})) << py_repr(c.value) << " format [" << c.format << "]";
   }
 }
 
@@ -61,7 +61,7 @@ void expect_errors(const std::vector<ErrCase>& cases) {
 // The parser.
 
 TEST(PyFmtParse, FillAlignAndZero) {
-  std::optional<FormatSpec> f = pyfmt_parse_spec("*^+#012_.3x");
+  std::optional<FormatFields> f = pyfmt_parse_format("*^+#012_.3x");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fill, "*");
   EXPECT_EQ(f->align, '^');
@@ -74,28 +74,28 @@ TEST(PyFmtParse, FillAlignAndZero) {
   EXPECT_EQ(f->type, "x");
 
   // Zero without an alignment is sign-aware zero padding...
-  f = pyfmt_parse_spec("08");
+  f = pyfmt_parse_format("08");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fill, "0");
   EXPECT_EQ(f->align, '=');
   // ...but with one it changes nothing.
-  f = pyfmt_parse_spec("<08");
+  f = pyfmt_parse_format("<08");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fill, " ");
   EXPECT_EQ(f->align, '<');
 
   // An alignment character may itself be the fill; a fill may be any character.
-  f = pyfmt_parse_spec("<<5");
+  f = pyfmt_parse_format("<<5");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fill, "<");
   EXPECT_EQ(f->align, '<');
-  f = pyfmt_parse_spec("\xC3\xA9^7");  // U+00E9
+  f = pyfmt_parse_format("\xC3\xA9^7");  // U+00E9
   ASSERT_TRUE(f);
   EXPECT_EQ(f->fill, "\xC3\xA9");
   EXPECT_EQ(f->align, '^');
   EXPECT_EQ(f->width, 7u);
 
-  f = pyfmt_parse_spec("");
+  f = pyfmt_parse_format("");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->align, 0);
   EXPECT_EQ(f->sign, '-');
@@ -104,25 +104,25 @@ TEST(PyFmtParse, FillAlignAndZero) {
 }
 
 TEST(PyFmtParse, Limits) {
-  EXPECT_TRUE(pyfmt_parse_spec("1048576"));
-  EXPECT_FALSE(pyfmt_parse_spec("1048577"));
-  EXPECT_FALSE(pyfmt_parse_spec("99999999999999999999999"));  // overflows 64 bits
-  EXPECT_EQ(pyfmt_parse_spec(".18446744073709551615")->precision, UINT64_MAX);
-  EXPECT_FALSE(pyfmt_parse_spec(".18446744073709551616"));
-  EXPECT_FALSE(pyfmt_parse_spec(".f"));   // a point needs a digit
-  EXPECT_FALSE(pyfmt_parse_spec("fx"));   // two characters of type
-  EXPECT_FALSE(pyfmt_parse_spec(",_d"));  // "_d" is left for the type
-  std::optional<FormatSpec> f = pyfmt_parse_spec("\xC3\xA9");  // one non-ASCII character of type
+  EXPECT_TRUE(pyfmt_parse_format("1048576"));
+  EXPECT_FALSE(pyfmt_parse_format("1048577"));
+  EXPECT_FALSE(pyfmt_parse_format("99999999999999999999999"));  // overflows 64 bits
+  EXPECT_EQ(pyfmt_parse_format(".18446744073709551615")->precision, UINT64_MAX);
+  EXPECT_FALSE(pyfmt_parse_format(".18446744073709551616"));
+  EXPECT_FALSE(pyfmt_parse_format(".f"));   // a point needs a digit
+  EXPECT_FALSE(pyfmt_parse_format("fx"));   // two characters of type
+  EXPECT_FALSE(pyfmt_parse_format(",_d"));  // "_d" is left for the type
+  std::optional<FormatFields> f = pyfmt_parse_format("\xC3\xA9");  // one non-ASCII character of type
   ASSERT_TRUE(f);
   EXPECT_EQ(f->type, "\xC3\xA9");
-  EXPECT_FALSE(pyfmt_parse_spec("\xC3\xA9\xC3\xA9"));
+  EXPECT_FALSE(pyfmt_parse_format("\xC3\xA9\xC3\xA9"));
 }
 
 // ---------------------------------------------------------------------------
 // Padding and grouping helpers.
 
 TEST(PyFmtPad, AlignmentsCountCharacters) {
-  FormatSpec f;
+  FormatFields f;
   f.fill = "\xC2\xB7";  // U+00B7, two bytes
   f.width = 10;
   struct Row {
@@ -289,10 +289,10 @@ TEST(PyFmtInt, BigIntegers) {
 TEST(PyFmtInt, NoIntegerPresentation) {
   // The GMP entry point takes values of any size, small ones included.
   for (const mpz_class& v : {mpz_class(5), mpz_class("18446744073709551616")}) {
-    for (const char* spec : {".2f", "e", "%", "G", "s", "abc", ".", "\xC3\xA9"}) {
-      PyResult<std::optional<std::string>> r = pyfmt_int(v, spec);
-      ASSERT_TRUE(r.ok()) << spec;
-      EXPECT_FALSE(*r) << spec << " gave " << **r;
+    for (const char* format : {".2f", "e", "%", "G", "s", "abc", ".", "\xC3\xA9"}) {
+      PyResult<std::optional<std::string>> r = pyfmt_int(v, format);
+      ASSERT_TRUE(r.ok()) << format;
+      EXPECT_FALSE(*r) << format << " gave " << **r;
     }
   }
   PyResult<std::optional<std::string>> a = pyfmt_int(mpz_class(65), "^3c");
@@ -384,7 +384,7 @@ TEST(PyFmtFloat, NoTypeGivesTwelveDigits) {
       {F(0.00001234), ".3", "1.23e-05"},
       {F(-1.0 / 3), "", "-0.3333333333333333"},
       {F(-1.0 / 3), "+", "-0.333333333333"},
-      // An outer spec with nothing for the core writes the float repr.
+      // An outer format with nothing for the core writes the float repr.
       {F(2.0), "*<6", "2.0***"},
       {F(1.5), "10", "       1.5"},
       {F(2.5), " ", " 2.5"},
@@ -450,7 +450,7 @@ TEST(PyFmtFloat, OptionsWithoutEffect) {
   });
 }
 
-TEST(PyFmtFloat, UnparsedSpecsAreReadByTheCore) {
+TEST(PyFmtFloat, UnparsedFormatsAreReadByTheCore) {
   expect_all({
       {F(1.5), "abc", "1.5"},
       {F(1.5), "+abc", "+1.5"},
@@ -473,11 +473,11 @@ TEST(PyFmtFloat, PrecisionLimits) {
   ASSERT_TRUE(sig.ok());
   EXPECT_EQ(*sig, "1.5");
   const PyError too_large{ErrKind::Unsupported, "format precision too large"};
-  for (const char* spec : {".65536f", ".65536e", ".65536%", ".65537g", ".65537", ">9.70000f",
+  for (const char* format : {".65536f", ".65536e", ".65536%", ".65537g", ".65537", ">9.70000f",
                            ".99999999999999999999999f"}) {
-    PyResult<std::string> r = pyfmt_format(F(1.5), spec);
-    ASSERT_FALSE(r.ok()) << spec;
-    EXPECT_EQ(r.error(), too_large) << spec;
+    PyResult<std::string> r = pyfmt_format(F(1.5), format);
+    ASSERT_FALSE(r.ok()) << format;
+    EXPECT_EQ(r.error(), too_large) << format;
   }
   // pyfmt_float itself never fails: it clamps.
   EXPECT_EQ(pyfmt_float(1.5, ".70000f").size(), 65537u);
@@ -535,7 +535,7 @@ TEST(PyFmtFraction, ExactFixedForm) {
   });
 }
 
-TEST(PyFmtFraction, OtherSpecsTakeTheFloatPath) {
+TEST(PyFmtFraction, OtherFormatsTakeTheFloatPath) {
   expect_all({
       {Frac("1/3"), "+.5f", "+0.33333"},
       {Frac("1/3"), ".5F", "0.33333"},
@@ -550,7 +550,7 @@ TEST(PyFmtFraction, OtherSpecsTakeTheFloatPath) {
   expect_errors({{Frac("1/3"), ".65536f", ErrKind::Unsupported, "format precision too large"}});
 }
 
-TEST(PyFmtOther, EmptySpecIsStrAnyOtherIsRefused) {
+TEST(PyFmtOther, EmptyFormatIsStrAnyOtherIsRefused) {
   expect_all({
       {py_str_new("abc"), "", "abc"},
       {py_str_new("it's"), "", "it's"},
