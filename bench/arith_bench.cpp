@@ -8,55 +8,34 @@
 namespace qd {
 namespace {
 
-void BM_AddFloat(benchmark::State& state) {
-  PyValue x = PyValue::from_float(1.5), y = PyValue::from_float(2.25);
+// One operator on one pair of operands, the operands kept opaque so that
+// nothing is folded away.
+template <auto Op>
+void run_binary(benchmark::State& state, const PyValue& x, const PyValue& y) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_add(x, y);
+    PyResult<PyValue> r = Op(x, y);
     benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_AddFloat);
 
-void BM_MulFloat(benchmark::State& state) {
-  PyValue x = PyValue::from_float(1.5), y = PyValue::from_float(2.25);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_mul(x, y);
-    benchmark::DoNotOptimize(r);
-  }
+void BM_Add(benchmark::State& state, PyValue x, PyValue y) { run_binary<py_add>(state, x, y); }
+void BM_Mul(benchmark::State& state, PyValue x, PyValue y) { run_binary<py_mul>(state, x, y); }
+void BM_TrueDiv(benchmark::State& state, PyValue x, PyValue y) {
+  run_binary<py_truediv>(state, x, y);
 }
-BENCHMARK(BM_MulFloat);
 
-void BM_AddSmallInt(benchmark::State& state) {
-  PyValue x = PyValue::from_int(12345), y = PyValue::from_int(678);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_add(x, y);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_AddSmallInt);
+PyValue f(double v) { return PyValue::from_float(v); }
+PyValue i(int64_t v) { return PyValue::from_int(v); }
 
-void BM_MulSmallInt(benchmark::State& state) {
-  PyValue x = PyValue::from_int(12345), y = PyValue::from_int(678);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_mul(x, y);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_MulSmallInt);
-
-void BM_TrueDivFloat(benchmark::State& state) {
-  PyValue x = PyValue::from_float(1.5), y = PyValue::from_float(2.25);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_truediv(x, y);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_TrueDivFloat);
+BENCHMARK_CAPTURE(BM_Add, Float, f(1.5), f(2.25));
+BENCHMARK_CAPTURE(BM_Mul, Float, f(1.5), f(2.25));
+BENCHMARK_CAPTURE(BM_Add, SmallInt, i(12345), i(678));
+BENCHMARK_CAPTURE(BM_Mul, SmallInt, i(12345), i(678));
+BENCHMARK_CAPTURE(BM_TrueDiv, Float, f(1.5), f(2.25));
+// A mixed pair that misses the fast path (int * float), to show what the
+// full head (towers and ladder) costs.
+BENCHMARK_CAPTURE(BM_Mul, IntFloat, i(3), f(2.25));
 
 // acc = acc * 1.0000001 + 0.5, one multiply and one add per iteration with
 // the result of each feeding the next, as a procedure's loop would.
@@ -74,17 +53,6 @@ void BM_MulAddLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MulAddLoop);
 
-// The same loop over a mixed pair that misses the fast path (int * float),
-// to show what the full head (towers and ladder) costs.
-void BM_MulIntFloat(benchmark::State& state) {
-  PyValue x = PyValue::from_int(3), y = PyValue::from_float(2.25);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(x);
-    PyResult<PyValue> r = py_mul(x, y);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_MulIntFloat);
 
 }  // namespace
 }  // namespace qd

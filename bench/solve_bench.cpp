@@ -182,9 +182,11 @@ void BM_SolveWithUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveWithUnits);
 
-// The same request with the quantities already in SI numbers: no unit text
-// to read.
-void BM_SolveSiNumbers(benchmark::State& state) {
+// The request with the quantities already in SI numbers, for two keys: one
+// whose inputs are quantities (no unit text to read) and one whose inputs are
+// of the kind "number" (no unit at all: what solve costs around the
+// dispatcher).
+void BM_SolveNumbers(benchmark::State& state, const char* key) {
   const Model& model = bench_model();
   const std::vector<InputItem> items = {
       {"Vmax", InputValue::from_float(2e-4)}, {"S", InputValue::from_float(0.05)},
@@ -192,27 +194,12 @@ void BM_SolveSiNumbers(benchmark::State& state) {
       {"Ki", InputValue::from_float(0.01)},   {"mode", InputValue::from_text("competitive")},
   };
   for (auto _ : state) {
-    Answer a = solve(model, "bench_inhibition", items);
+    Answer a = solve(model, key, items);
     benchmark::DoNotOptimize(a);
   }
 }
-BENCHMARK(BM_SolveSiNumbers);
-
-// Inputs of the kind "number": read as plain numbers, no unit at all. What
-// solve costs around the dispatcher.
-void BM_SolvePlainNumbers(benchmark::State& state) {
-  const Model& model = bench_model();
-  const std::vector<InputItem> items = {
-      {"Vmax", InputValue::from_float(2e-4)}, {"S", InputValue::from_float(0.05)},
-      {"Km", InputValue::from_float(0.02)},   {"I", InputValue::from_float(0.005)},
-      {"Ki", InputValue::from_float(0.01)},   {"mode", InputValue::from_text("competitive")},
-  };
-  for (auto _ : state) {
-    Answer a = solve(model, "bench_inhibition_plain", items);
-    benchmark::DoNotOptimize(a);
-  }
-}
-BENCHMARK(BM_SolvePlainNumbers);
+BENCHMARK_CAPTURE(BM_SolveNumbers, SiNumbers, "bench_inhibition");
+BENCHMARK_CAPTURE(BM_SolveNumbers, PlainNumbers, "bench_inhibition_plain");
 
 // The body alone, once, on runtime values: what solve_body.py measures for
 // CPython.

@@ -48,6 +48,20 @@ PyResult<PyValue> finish(Pairs pairs) {
   return qd::py_dict_new(std::move(pairs));
 }
 
+struct Named {
+  std::string_view key;
+  PyValue value;
+};
+
+// The result dict of the entries given, in their order; for a body whose
+// outputs are all known at the end.
+PyResult<PyValue> finish(std::initializer_list<Named> entries) {
+  Pairs pairs;
+  pairs.reserve(entries.size());
+  for (const Named& e : entries) put(pairs, e.key, e.value);
+  return finish(std::move(pairs));
+}
+
 // A concentration in mol/m^3 given three times: as itself, as mM (the same
 // number) and as M.
 PyResult<PyValue> put_molar(Pairs& pairs, std::string_view si, std::string_view mM,
@@ -125,15 +139,11 @@ PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const
   QD_CHECK(bio_require(not_above, "the final concentration cannot exceed the stock concentration"));
   QD_TRY(PyValue C2V2, qd::py_mul(C2, V2));
   QD_TRY(PyValue V1, qd::py_truediv(C2V2, C1));
-  Pairs out;
   QD_TRY(PyValue V1_uL, qd::py_mul(V1, num(1000000000.0)));
   QD_TRY(PyValue V_diluent, qd::py_sub(V2, V1));
   QD_TRY(PyValue factor, qd::py_truediv(C1, C2));
-  put(out, "V1", std::move(V1));
-  put(out, "V1_uL", std::move(V1_uL));
-  put(out, "V_diluent", std::move(V_diluent));
-  put(out, "dilution_factor", std::move(factor));
-  return finish(std::move(out));
+  return finish(
+      {{"V1", V1}, {"V1_uL", V1_uL}, {"V_diluent", V_diluent}, {"dilution_factor", factor}});
 }
 
 PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, const PyValue& n,
@@ -307,12 +317,7 @@ PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
   QD_TRY(PyValue pH, hh_ph(pKa, new_base, new_acid));
   QD_TRY(PyValue delta, qd::py_sub(pH, pH0));
 
-  Pairs out;
-  put(out, "pH", std::move(pH));
-  put(out, "delta_pH", std::move(delta));
-  put(out, "n_base", std::move(new_base));
-  put(out, "n_acid", std::move(new_acid));
-  return finish(std::move(out));
+  return finish({{"pH", pH}, {"delta_pH", delta}, {"n_base", new_base}, {"n_acid", new_acid}});
 }
 
 // --- ionic strength ------------------------------------------------------------
@@ -382,12 +387,7 @@ PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, con
   QD_TRY(PyValue m_g, kg_to_g(m));
   QD_TRY(PyValue m_mg, qd::py_mul(m, num(1000000.0)));
   QD_TRY(PyValue n, qd::py_mul(C, V));
-  Pairs out;
-  put(out, "m", std::move(m));
-  put(out, "m_g", std::move(m_g));
-  put(out, "m_mg", std::move(m_mg));
-  put(out, "n", std::move(n));
-  return finish(std::move(out));
+  return finish({{"m", m}, {"m_g", m_g}, {"m_mg", m_mg}, {"n", n}});
 }
 
 PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& MW) {
@@ -413,10 +413,7 @@ PyResult<PyValue> proc_centrifuge_rcf(const PyValue& rpm, const PyValue& r) {
   QD_TRY(PyValue g, bio_standard_gravity());
   QD_TRY(PyValue RCF, qd::py_truediv(w2r, g));
   QD_TRY(PyValue rpm_value, rad_per_s_to_rpm(rpm));
-  Pairs out;
-  put(out, "RCF", std::move(RCF));
-  put(out, "rpm_value", std::move(rpm_value));
-  return finish(std::move(out));
+  return finish({{"RCF", RCF}, {"rpm_value", rpm_value}});
 }
 
 PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
@@ -427,10 +424,7 @@ PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
   QD_TRY(PyValue w2, qd::py_truediv(force, r));
   QD_TRY(PyValue omega, qd::pymath_call("sqrt", w2));
   QD_TRY(PyValue rpm_value, rad_per_s_to_rpm(omega));
-  Pairs out;
-  put(out, "omega", std::move(omega));
-  put(out, "rpm_value", std::move(rpm_value));
-  return finish(std::move(out));
+  return finish({{"omega", omega}, {"rpm_value", rpm_value}});
 }
 
 PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& rpm,
@@ -457,11 +451,7 @@ PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& rpm,
 
   QD_TRY(PyValue per_hour_again, bio_seconds_per_hour());
   QD_TRY(PyValue t_h, qd::py_truediv(t, per_hour_again));
-  Pairs out;
-  put(out, "t", std::move(t));
-  put(out, "t_h", std::move(t_h));
-  put(out, "k_factor", std::move(k));
-  return finish(std::move(out));
+  return finish({{"t", t}, {"t_h", t_h}, {"k_factor", k}});
 }
 
 }  // namespace cmb

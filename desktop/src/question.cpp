@@ -25,14 +25,7 @@ size_t leading_number(std::string_view t) {
   bool digit = false;
   while (i < t.size() && (is_digit(t[i]) || t[i] == '.')) digit |= is_digit(t[i++]);
   if (!digit) return 0;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    if (j < t.size() && is_digit(t[j])) {
-      while (j < t.size() && is_digit(t[j])) ++j;
-      i = j;
-    }
-  }
+  i = qd::num_exponent_end(t, i);
   return i;
 }
 

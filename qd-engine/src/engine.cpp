@@ -416,14 +416,7 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
   }
   // An exponent only when a digit follows "e" and its sign: in "3e" and "3 eV"
   // the letter starts the unit.
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    if (j < t.size() && is_digit(t[j])) {
-      while (j < t.size() && is_digit(t[j])) ++j;
-      i = j;
-    }
-  }
+  i = num_exponent_end(t, i);
   std::optional<double> number = num_read_double(t.substr(start, i - start));
   if (!number) return std::nullopt;
   std::string_view unit = trim_unit_text(t.substr(i));

@@ -35,6 +35,11 @@ std::string num_json_float_text(double x);
 // infinity and underflow zero. nullopt when the whole text is not that.
 std::optional<double> num_read_double(std::string_view text);
 
+// The end of an exponent that may start at t[i]: past "e" or "E", its sign
+// and its digits when a digit follows; i itself otherwise, so that in "3e"
+// and "3 eV" the letter is left to the unit.
+size_t num_exponent_end(std::string_view t, size_t i);
+
 // Python's float() of a text: trims Unicode white space, one sign, inf,
 // infinity and nan in any case, underscores only between digits.
 std::optional<double> parse_float_literal(std::string_view text);

@@ -218,6 +218,22 @@ TEST(NumReadDouble, StandardGrammar) {
   for (const ReadCase& c : cases) expect_reads("num_read_double", num_read_double(c.text), c);
 }
 
+TEST(NumExponentEnd, TakesTheExponentOnlyWhenADigitFollows) {
+  struct Case {
+    std::string_view text;
+    size_t from, end;
+  };
+  const Case cases[] = {
+      {"3e5", 1, 3},      {"3E+12 mM", 1, 5}, {"3e-7", 1, 4},
+      {"3e", 1, 1},       {"3 eV", 1, 1},      {"3eV", 1, 1},
+      {"3e+", 1, 1},      {"3e-x", 1, 1},      {"35", 1, 1},
+      {"3", 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(num_exponent_end(c.text, c.from), c.end) << c.text;
+  }
+}
+
 TEST(ParseFloatLiteral, AcceptsPythonFloatTexts) {
   const std::vector<ReadCase> cases = {
       {"2.5", 2.5},
