@@ -245,6 +245,11 @@ void app_handle_shortcuts(App& app);
 // The heading of an answer card for its outcome code.
 std::string_view app_answer_heading(std::string_view outcome);
 
+// The muted text under an input's name: its meaning, then " (optional)" for
+// an input that may be left empty, unless the meaning already says so (some
+// of the pack's meanings end in "(optional)").
+std::string app_input_meaning(std::string_view meaning, bool required);
+
 // "0.46 ms", "45.7 ms", "457 ms".
 std::string app_format_elapsed(double elapsed_ms);
 

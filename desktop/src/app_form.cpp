@@ -96,8 +96,7 @@ void input_label(const InputRow& row, ImU32 muted, ImU32 accent) {
     ImGui::TextUnformatted(row.name.c_str());
     ImGui::PopStyleColor();
   }
-  std::string meaning = row.meaning;
-  if (!row.required) meaning += " (optional)";
+  const std::string meaning = app_input_meaning(row.meaning, row.required);
   line.before(std::min(ui::text_width(meaning, FontFamily::Proportional, ui::kSmallText),
                        ImGui::GetContentRegionAvail().x));
   ui::label(meaning, muted, FontFamily::Proportional, ui::kSmallText);

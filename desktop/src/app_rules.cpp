@@ -68,6 +68,16 @@ int app_cells_per_row(float width, float cell, int most) {
   return static_cast<int>(n);
 }
 
+std::string app_input_meaning(std::string_view meaning, bool required) {
+  constexpr std::string_view kOptional = "(optional)";
+  std::string text(meaning);
+  if (!required && !meaning.ends_with(kOptional)) {
+    text += ' ';
+    text += kOptional;
+  }
+  return text;
+}
+
 PageColumn app_page_column(float available_width) {
   const float width = std::min(available_width - 14.0f, 1180.0f);
   const float left = std::max((available_width - width) / 2.0f, 0.0f);

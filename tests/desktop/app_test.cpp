@@ -259,6 +259,14 @@ TEST(AppRules, ReadingTexts) {
   EXPECT_EQ(keys(app_other_readings(reading, "physics", "cmb_a")).size(), 3u);
 }
 
+TEST(AppRules, InputMeaningSaysOptionalOnce) {
+  EXPECT_EQ(app_input_meaning("stock concentration", true), "stock concentration");
+  EXPECT_EQ(app_input_meaning("a remark", false), "a remark (optional)");
+  EXPECT_EQ(app_input_meaning("final volume in each tube (optional)", false),
+            "final volume in each tube (optional)");
+  EXPECT_EQ(app_input_meaning("", false), " (optional)");
+}
+
 TEST(AppRules, Palettes) {
   EXPECT_EQ(app_palette(true), app_palette(true));
   const Palette dark = app_palette(true);
