@@ -113,7 +113,17 @@ using PyStatus = PyResult<PyOk>;
 // ---------------------------------------------------------------------------
 // Shared payloads. Each starts with a plain reference count.
 
+// Payload memory. Payloads are small and made and dropped by the thousand in
+// a procedure's run, so blocks of up to 64 bytes are kept on a per-thread free
+// list for reuse instead of going back to the general heap each time.
+void* py_obj_alloc(size_t size);
+void py_obj_free(void* block, size_t size) noexcept;
+
 struct PyObj {
+  static void* operator new(size_t size) { return py_obj_alloc(size); }
+  // Sized: the virtual destructor hands over the size of the payload's own type.
+  static void operator delete(void* block, size_t size) noexcept { py_obj_free(block, size); }
+
   uint32_t refs = 1;
   PyObj() = default;
   PyObj(const PyObj&) = delete;
@@ -317,6 +327,7 @@ struct PyFractionObj : PyObj {
 struct PyStrObj : PyObj {
   std::string text;  // valid UTF-8
   explicit PyStrObj(std::string t) : text(std::move(t)) {}
+  explicit PyStrObj(std::string_view t) : text(t) {}  // copied once, in place
 };
 
 struct PyListObj : PyObj {

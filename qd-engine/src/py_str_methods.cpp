@@ -111,12 +111,9 @@ PyValue adopt_str(std::string text) {
   return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text)));
 }
 
-// A new str holding a copy of `s`, copied once, straight into the payload.
+// A new str holding a copy of `s`.
 [[gnu::always_inline]] inline PyValue new_str(std::string_view s) {
-  PyStrObj* obj = new PyStrObj(std::string());
-  PyValue v = PyValue::adopt(PyTag::Str, obj);
-  obj->text.assign(s.data(), s.size());
-  return v;
+  return PyValue::adopt(PyTag::Str, new PyStrObj(s));
 }
 
 PyError too_large() { return py_out_of_memory(); }
@@ -125,7 +122,6 @@ PyError too_large() { return py_out_of_memory(); }
 
 using IcuCaseFn = int32_t (*)(const char*, uint32_t, const char*, int32_t, char*, int32_t,
                               icu::Edits*, UErrorCode&);
-const IcuCaseFn kIcuUpper = &icu::CaseMap::utf8ToUpper;
 const IcuCaseFn kIcuLower = &icu::CaseMap::utf8ToLower;
 
 // The one place where an ICU status becomes a value: a full case mapping of
@@ -180,7 +176,12 @@ bool ascii_case_copy(std::string_view src, char* dst, bool upper) {
 PyResult<std::string> case_mapped(std::string_view s, bool upper) {
   std::string out(s.size(), '\0');
   if (ascii_case_copy(s, out.data(), upper)) return out;
-  return icu_case_map(upper ? kIcuUpper : kIcuLower, s);
+  if (upper) {
+    out.clear();
+    utf8_append_upper(out, s);
+    return out;
+  }
+  return icu_case_map(kIcuLower, s);
 }
 
 // One word of title(): the first character upper-cased, the rest lower-cased.
@@ -242,9 +243,15 @@ PyResult<PyValue> str_case(std::string_view text, bool upper) {
   // Written straight into the new str's own buffer.
   PyStrObj* obj = new PyStrObj(std::string());
   PyValue out = PyValue::adopt(PyTag::Str, obj);
+  if (upper && !is_ascii(text)) {
+    // A full mapping makes at most three bytes of one.
+    if (text.size() > kPyMaxContainerSize / 3) return too_large();
+    utf8_append_upper(obj->text, text);
+    return out;
+  }
   obj->text.resize(text.size());
   if (ascii_case_copy(text, obj->text.data(), upper)) return out;
-  QD_TRY(obj->text, icu_case_map(upper ? kIcuUpper : kIcuLower, text));
+  QD_TRY(obj->text, icu_case_map(kIcuLower, text));
   return out;
 }
 
@@ -326,25 +333,37 @@ bool white_space_at(std::string_view text, size_t& i) {
   return is_white_space(utf8_next(text, i));
 }
 
+// Calls piece(start, end) for each run of characters between white space.
+template <typename Piece>
+void for_each_word(std::string_view text, Piece piece) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t next = i;
+    if (white_space_at(text, next)) {
+      i = next;
+      continue;
+    }
+    const size_t start = i;
+    i = next;
+    while (i < text.size()) {
+      next = i;
+      if (white_space_at(text, next)) break;
+      i = next;
+    }
+    piece(start, i);
+  }
+}
+
 PyResult<PyValue> str_split(std::string_view text, std::span<const PyValue> args) {
   PyValues parts;
   if (args.empty()) {
-    size_t i = 0;
-    while (i < text.size()) {
-      size_t next = i;
-      if (white_space_at(text, next)) {
-        i = next;
-        continue;
-      }
-      const size_t start = i;
-      i = next;
-      while (i < text.size()) {
-        next = i;
-        if (white_space_at(text, next)) break;
-        i = next;
-      }
-      parts.push_back(new_str(text.substr(start, i - start)));
-    }
+    // Counted first, so that the list is allocated once.
+    size_t words = 0;
+    for_each_word(text, [&](size_t, size_t) { ++words; });
+    parts.reserve(words);
+    for_each_word(text, [&](size_t start, size_t end) {
+      parts.push_back(new_str(text.substr(start, end - start)));
+    });
     return py_list_new(std::move(parts));
   }
   QD_TRY(std::string_view sep, py_str_arg(args, 0));

@@ -4,13 +4,86 @@
 
 #include "unicode_text.h"
 
+#include <algorithm>
+#include <bitset>
+#include <utility>
+#include <vector>
+
+#include <unicode/casemap.h>
 #include <unicode/uchar.h>
+#include <unicode/uniset.h>
 
 namespace qd {
 
 namespace {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The characters whose full upper-case mapping is not their simple one
+// (u_toupper): "ß" -> "SS", "ŉ" -> "ʼN", the Greek letters with
+// ypogegrammeni and the like, about a hundred in all. Found once, by asking
+// ICU for the full mapping of every character that changes when upper-cased.
+struct SpecialUpper {
+  std::vector<std::pair<char32_t, std::string>> mappings;  // in code point order
+  std::bitset<0x10000> in_bmp;                             // which BMP characters have one
+  size_t growth = 1;  // the most bytes any character's mapping takes per byte of it, rounded up
+
+  const std::string* find(char32_t cp) const {
+    if (cp < 0x10000 && !in_bmp[cp]) return nullptr;
+    auto hit = std::lower_bound(mappings.begin(), mappings.end(), cp,
+                                [](const auto& entry, char32_t c) { return entry.first < c; });
+    return hit != mappings.end() && hit->first == cp ? &hit->second : nullptr;
+  }
+};
+
+const SpecialUpper& special_upper() {
+  static const SpecialUpper table = [] {
+    SpecialUpper out;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet changes;
+    changes.applyIntPropertyValue(UCHAR_CHANGES_WHEN_UPPERCASED, 1, status);
+    if (U_FAILURE(status)) return out;
+    for (int32_t r = 0; r < changes.getRangeCount(); ++r) {
+      for (UChar32 c = changes.getRangeStart(r); c <= changes.getRangeEnd(r); ++c) {
+        std::string one, simple;
+        utf8_append(one, static_cast<char32_t>(c));
+        utf8_append(simple, static_cast<char32_t>(u_toupper(c)));
+        char full[64];
+        status = U_ZERO_ERROR;
+        const int32_t n = icu::CaseMap::utf8ToUpper("", 0, one.data(), static_cast<int32_t>(one.size()),
+                                                    full, sizeof full, nullptr, status);
+        if (U_FAILURE(status)) continue;
+        out.growth = std::max(out.growth, (static_cast<size_t>(n) + one.size() - 1) / one.size());
+        if (std::string_view(full, static_cast<size_t>(n)) != simple) {
+          out.mappings.emplace_back(static_cast<char32_t>(c), std::string(full, static_cast<size_t>(n)));
+          if (c < 0x10000) out.in_bmp.set(static_cast<size_t>(c));
+        }
+      }
+    }
+    return out;
+  }();
+  return table;
+}
+
+// Writes the UTF-8 form of cp at p; returns the end.
+char* put_utf8(char* p, char32_t cp) {
+  if (cp < 0x80) {
+    *p++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (cp >> 6));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *p++ = static_cast<char>(0xE0 | (cp >> 12));
+    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xF0 | (cp >> 18));
+    *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return p;
+}
 
 }  // namespace
 
@@ -52,21 +125,34 @@ char32_t utf8_next(std::string_view text, size_t& i) {
 }
 
 void utf8_append(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  char buf[4];
+  out.append(buf, static_cast<size_t>(put_utf8(buf, cp) - buf));
+}
+
+void utf8_append_upper(std::string& out, std::string_view text) {
+  const SpecialUpper& special = special_upper();
+  // The room for the longest mapping is made once and trimmed at the end.
+  const size_t start_size = out.size();
+  out.resize(start_size + special.growth * text.size());
+  char* p = out.data() + start_size;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      *p++ = static_cast<char>(b0 >= 'a' && b0 <= 'z' ? b0 - 32 : b0);
+      ++i;
+      continue;
+    }
+    const size_t at = i;
+    const char32_t cp = utf8_next(text, i);
+    if (i - at == 1) {
+      *p++ = static_cast<char>(b0);  // a stray byte
+    } else if (const std::string* full = special.find(cp)) {
+      p = std::copy(full->begin(), full->end(), p);
+    } else {
+      p = put_utf8(p, static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp))));
+    }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 size_t utf8_char_count(std::string_view text) {

@@ -20,6 +20,12 @@ size_t utf8_char_count(std::string_view text);
 // Byte offset of the character with index `chars` (the end for chars >= count).
 size_t utf8_offset_of_char(std::string_view text, size_t chars);
 
+// Appends the full upper-case mapping of `text` in the root locale to `out`:
+// the same text as ICU's CaseMap::utf8ToUpper with locale "" ("ß" -> "SS"),
+// which in the root locale maps each character on its own. A stray byte is
+// copied as it is. The mapping is at most three times as long as the text.
+void utf8_append_upper(std::string& out, std::string_view text);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 std::string_view trim_white_space(std::string_view text);

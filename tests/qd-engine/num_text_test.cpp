@@ -1,5 +1,6 @@
 // Number texts: shortest digits, Python's ".{n}g", the JSON float text, the
-// standard decimal reader, Python's float() of a text and Unicode trimming.
+// standard decimal reader, Python's float() of a text, Unicode trimming and
+// upper-casing.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unicode/casemap.h>
 
 #include "num_text.h"
 #include "unicode_text.h"
@@ -327,6 +330,48 @@ TEST(UnicodeText, WalksCharacters) {
   EXPECT_EQ(utf8_next(bad, i), char32_t(0xE2));
   EXPECT_EQ(i, 1u);
   EXPECT_EQ(utf8_char_count(bad), 2u);
+}
+
+std::string icu_upper(std::string_view text) {
+  std::string out(text.size() * 3 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = icu::CaseMap::utf8ToUpper("", 0, text.data(), static_cast<int32_t>(text.size()),
+                                              out.data(), static_cast<int32_t>(out.size()), nullptr,
+                                              status);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  std::string out;
+  utf8_append_upper(out, text);
+  return out;
+}
+
+// Our mapping must give ICU's full root-locale mapping for every character.
+TEST(UnicodeText, UpperMatchesIcuForEveryCharacter) {
+  int mismatches = 0;
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string one;
+    utf8_append(one, cp);
+    const std::string ours = upper(one), theirs = icu_upper(one);
+    if (ours != theirs && ++mismatches <= 10) ADD_FAILURE() << "U+" << std::hex << uint32_t(cp);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(UnicodeText, UpperOfTexts) {
+  const std::string cases[] = {
+      "straße für ΟΔΟΣ", "ﬁne ŉ ǰ ΐ ᾳ ᾷ", "abc", "", "ﬃ", "i̇stanbul", "ɐ ȿ ı ſ", "𐐨𐑅",
+  };
+  for (const std::string& text : cases) EXPECT_EQ(upper(text), icu_upper(text)) << text;
+  EXPECT_EQ(upper("straße"), "STRASSE");
+  // Appends after what the text already holds; a stray byte is copied.
+  std::string out = "x";
+  utf8_append_upper(out, "a\xff" "b");
+  EXPECT_EQ(out, "xA\xff" "B");
 }
 
 }  // namespace
