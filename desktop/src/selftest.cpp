@@ -151,7 +151,9 @@ QuestionTally read_questions(const ModelEntry& entry, const ModelIndex& index) {
     QuestionResult result = search_ask_question(cap.question);
     const auto* reading = std::get_if<QuestionReading>(&result);
     if (reading == nullptr) continue;
-    auto is_this = [&](const SearchHit& hit) { return hit.model == entry.id && hit.key == key; };
+    auto is_this = [&, &key = key](const SearchHit& hit) {
+      return hit.model == entry.id && hit.key == key;
+    };
     if (is_this(reading->hit)) {
       ++tally.read_as_own_capability;
       ++tally.own_in_top6;

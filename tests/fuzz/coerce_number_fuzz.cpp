@@ -8,7 +8,8 @@
 //   double, or neither reads (the plain reading may also give an infinity,
 //   which the other refuses as not finite);
 // - a text that is_integer_text accepts reads as a number once its
-//   underscores are gone (commas the number reader drops itself).
+//   underscores are gone (commas the number reader drops itself), or, past
+//   the range of a double (some 309 digits), is refused as not finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -71,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : text) {
       if (c != '_') digits.push_back(c);
     }
-    if (!qd::coerce_read_number(qd::InputValue::from_text(digits), "x").ok()) {
-      fail("integer text that is no number", text);
-    }
+    const qd::CoerceResult<double> whole =
+        qd::coerce_read_number(qd::InputValue::from_text(digits), "x");
+    const bool too_large = !whole.ok() && whole.error().message &&
+                           whole.error().message->ends_with(" is not a finite number");
+    if (!whole.ok() && !too_large) fail("integer text that is no number", text);
   }
   return 0;
 }
