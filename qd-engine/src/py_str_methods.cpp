@@ -173,15 +173,27 @@ bool ascii_case_copy(std::string_view src, char* dst, bool upper) {
   return acc < 0x80;
 }
 
-PyResult<std::string> case_mapped(std::string_view s, bool upper) {
-  std::string out(s.size(), '\0');
-  if (ascii_case_copy(s, out.data(), upper)) return out;
-  if (upper) {
+// Writes the full case mapping of `s` over `out`: ASCII in one vectorised
+// pass, other text upper-cased character by character and lower-cased by ICU
+// (final sigma needs the context).
+PyStatus case_map_into(std::string& out, std::string_view s, bool upper) {
+  if (upper && !is_ascii(s)) {
+    // A full mapping makes at most three bytes of one.
+    if (s.size() > kPyMaxContainerSize / 3) return too_large();
     out.clear();
     utf8_append_upper(out, s);
-    return out;
+    return PyOk{};
   }
-  return icu_case_map(kIcuLower, s);
+  out.resize(s.size());
+  if (ascii_case_copy(s, out.data(), upper)) return PyOk{};
+  QD_TRY(out, icu_case_map(kIcuLower, s));
+  return PyOk{};
+}
+
+PyResult<std::string> case_mapped(std::string_view s, bool upper) {
+  std::string out;
+  QD_CHECK(case_map_into(out, s, upper));
+  return out;
 }
 
 // One word of title(): the first character upper-cased, the rest lower-cased.
@@ -243,15 +255,7 @@ PyResult<PyValue> str_case(std::string_view text, bool upper) {
   // Written straight into the new str's own buffer.
   PyStrObj* obj = new PyStrObj(std::string());
   PyValue out = PyValue::adopt(PyTag::Str, obj);
-  if (upper && !is_ascii(text)) {
-    // A full mapping makes at most three bytes of one.
-    if (text.size() > kPyMaxContainerSize / 3) return too_large();
-    utf8_append_upper(obj->text, text);
-    return out;
-  }
-  obj->text.resize(text.size());
-  if (ascii_case_copy(text, obj->text.data(), upper)) return out;
-  QD_TRY(obj->text, icu_case_map(kIcuLower, text));
+  QD_CHECK(case_map_into(obj->text, text, upper));
   return out;
 }
 
