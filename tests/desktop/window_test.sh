@@ -37,17 +37,8 @@ check() {  # check <description> <command...>
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 
-# A display number nobody uses.
-display=""
-for n in $(seq 91 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
-done
-[[ -z $display ]] && { echo "FAIL: no free display number"; exit 1; }
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY GTK_THEME
+source "$(dirname "$0")/xvfb.sh"
+xvfb_start "$work" || { echo "FAIL: Xvfb reported no display"; exit 1; }
 
 # Starts the program (under strace when a log is named), waits for its
 # window and for the page to settle; sets app_pid and wid.
@@ -64,12 +55,22 @@ start() {  # start <strace-log or -> <args...>
   # Up to a minute: a loaded machine starts the software renderer slowly.
   wid=""
   local deadline=$((SECONDS + 60))
+  local status=""
   while ((SECONDS < deadline)); do
     wid=$(timeout 10 xdotool search --onlyvisible --class quendra-cell-molecular-biology 2>/dev/null | head -1)
     [[ -n $wid ]] && break
+    # A program that has ended will open no window: stop waiting.
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"; status=$?; app_pid=""
+      break
+    fi
     sleep 0.1
   done
   check "a window opened ($*)" test -n "$wid"
+  if [[ -z $wid ]]; then
+    echo "  the program's exit status: ${status:-still running}"
+    echo "  its error stream:"; sed 's/^/    /' "$work/err"
+  fi
   # Away from every widget, so no tooltip shows.
   xdotool mousemove 1590 990 2>/dev/null
   # The compute, its figures and a few frames under the software renderer.
@@ -153,7 +154,7 @@ writes_nothing() {  # writes_nothing <strace-log>
 
 # 1. The capability page, dark, under strace.
 start "$work/strace-dark.log" --open "$capability" --theme dark
-if [[ -z $wid ]]; then cat "$work/err"; exit 1; fi
+[[ -z $wid ]] && exit 1
 title=$(xprop -id "$wid" WM_NAME)
 check "title is the model's ($title)" grep -q '"Quendra Cell and Molecular Biology"' <<<"$title"
 class=$(xprop -id "$wid" WM_CLASS)
