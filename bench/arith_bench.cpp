@@ -3,7 +3,7 @@
 // CPython's `x + y` on the same machine (python3 -m timeit -s "x=1.5;y=2.25" "x+y").
 #include <benchmark/benchmark.h>
 
-#include "py_ops.h"
+#include "runtime/py_ops.h"
 
 namespace qd {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "py.h"
-#include "py_methods.h"
+#include "runtime/py.h"
+#include "runtime/py_methods.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // integer. CPython's format() on the same values is the yardstick.
 #include <benchmark/benchmark.h>
 
-#include "pyfmt.h"
+#include "runtime/pyfmt.h"
 
 namespace qd {
 namespace {

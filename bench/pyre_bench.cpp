@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pyre.h"
+#include "runtime/pyre.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "engine.h"
+#include "solve/engine.h"
 #include "lib.h"
 
 namespace {

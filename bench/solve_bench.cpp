@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine.h"
-#include "pack.h"
-#include "py_io.h"
-#include "num_text.h"
-#include "py_ops.h"
-#include "pyfmt.h"
-#include "pymath.h"
-#include "units.h"
+#include "solve/engine.h"
+#include "pack/pack.h"
+#include "runtime/py_io.h"
+#include "runtime/num_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pymath.h"
+#include "pack/units.h"
 
 namespace {
 

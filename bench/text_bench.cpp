@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "num_text.h"
-#include "py_text.h"
+#include "runtime/num_text.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "json.h"
+#include "json/json.h"
 
 namespace {
 

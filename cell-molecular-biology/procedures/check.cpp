@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "num_text.h"
-#include "py_io.h"
-#include "py_methods.h"
-#include "py_ops.h"
-#include "py_text.h"
-#include "unicode_text.h"
+#include "runtime/num_text.h"
+#include "runtime/py_io.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
 
 namespace cmb {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "input_arg.h"
-#include "pack.h"
-#include "py.h"
+#include "pack/input_arg.h"
+#include "pack/pack.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

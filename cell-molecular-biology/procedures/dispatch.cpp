@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "py_io.h"
+#include "runtime/py_io.h"
 #include "solution_biochemistry.h"
 
 namespace cmb {

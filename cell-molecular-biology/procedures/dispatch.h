@@ -20,9 +20,9 @@
 #include <string_view>
 
 #include "check.h"
-#include "input_arg.h"
-#include "pack.h"
-#include "py.h"
+#include "pack/input_arg.h"
+#include "pack/pack.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

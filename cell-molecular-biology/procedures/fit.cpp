@@ -1,6 +1,6 @@
 #include "fit.h"
 
-#include "py_ops.h"
+#include "runtime/py_ops.h"
 #include "shared.h"
 
 namespace cmb {

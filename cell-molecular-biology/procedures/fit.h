@@ -8,7 +8,7 @@
 // Neither routine rounds; the calling procedure rounds its outputs.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "py_methods.h"
-#include "py_ops.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
 #include "sequence.h"
 #include "shared.h"
 

@@ -10,7 +10,7 @@
 // such tuples.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

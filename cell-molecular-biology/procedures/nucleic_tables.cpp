@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "py_ops.h"
+#include "runtime/py_ops.h"
 #include "shared.h"
 
 namespace cmb {

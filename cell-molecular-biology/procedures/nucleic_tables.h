@@ -13,7 +13,7 @@
 // shares the payload and needs no lock.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

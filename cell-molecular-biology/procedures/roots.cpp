@@ -1,7 +1,7 @@
 #include "roots.h"
 
-#include "py_ops.h"
-#include "pymath.h"
+#include "runtime/py_ops.h"
+#include "runtime/pymath.h"
 #include "shared.h"
 
 namespace cmb {

@@ -8,7 +8,7 @@
 //   // x is about 2.23565815265: 2 tau_D / t_half at half recovery.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "py_methods.h"
-#include "py_ops.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
 #include "shared.h"
 
 namespace cmb {

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "py_methods.h"
-#include "py_ops.h"
-#include "py_text.h"
-#include "pyfmt.h"
-#include "pymath.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pymath.h"
 
 namespace cmb {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <utility>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "py_ops.h"
-#include "pymath.h"
+#include "runtime/py_ops.h"
+#include "runtime/pymath.h"
 #include "shared.h"
 
 namespace cmb {

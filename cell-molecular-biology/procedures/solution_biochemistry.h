@@ -16,7 +16,7 @@
 // self-check.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace cmb {
 

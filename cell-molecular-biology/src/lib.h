@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "pack.h"
+#include "pack/pack.h"
 
 namespace cmb {
 

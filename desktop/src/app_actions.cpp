@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app.h"
-#include "unicode_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 

@@ -15,7 +15,7 @@
 #include "desktop_version.h"
 #include "math_tree.h"
 #include "math_widget.h"
-#include "unicode_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 

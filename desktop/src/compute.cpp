@@ -6,10 +6,10 @@
 #include <cmath>
 #include <new>
 
-#include "explain.h"
-#include "num_text.h"
-#include "request.h"
-#include "unicode_text.h"
+#include "solve/explain.h"
+#include "runtime/num_text.h"
+#include "solve/request.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 

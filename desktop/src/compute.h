@@ -23,8 +23,8 @@
 #include "data.h"
 #include "figure_raster.h"
 #include "form.h"
-#include "json.h"
-#include "pack.h"
+#include "json/json.h"
+#include "pack/pack.h"
 
 namespace qd::desktop {
 

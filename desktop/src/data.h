@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json.h"
-#include "pack.h"
+#include "json/json.h"
+#include "pack/pack.h"
 
 namespace qd::desktop {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data.h"
-#include "pack.h"
+#include "pack/pack.h"
 
 namespace qd::desktop {
 

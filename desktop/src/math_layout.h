@@ -26,7 +26,7 @@
 #include <variant>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 
 namespace qd::desktop {
 

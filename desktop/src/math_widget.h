@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 #include "math_layout.h"
 
 namespace qd::desktop {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "ask.h"
-#include "num_text.h"
-#include "unicode_text.h"
+#include "ask/ask.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "data.h"
-#include "json.h"
+#include "json/json.h"
 #include "search.h"
 
 namespace qd::desktop {

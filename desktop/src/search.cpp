@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ask.h"
-#include "json.h"
-#include "num_text.h"
-#include "unicode_text.h"
+#include "ask/ask.h"
+#include "json/json.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "ask.h"
+#include "ask/ask.h"
 #include "figure_raster.h"
 #include "lib.h"
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "engine.h"
-#include "json.h"
-#include "pack.h"
-#include "py_io.h"
-#include "py_methods.h"
-#include "py_ops.h"
-#include "py_text.h"
+#include "solve/engine.h"
+#include "json/json.h"
+#include "pack/pack.h"
+#include "runtime/py_io.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace cmb {

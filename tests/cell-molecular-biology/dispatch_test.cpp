@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "py_text.h"
+#include "runtime/py_text.h"
 
 namespace cmb {
 namespace {

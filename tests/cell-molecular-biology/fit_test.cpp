@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "py_ops.h"
+#include "runtime/py_ops.h"
 #include "../support/py_test_values.h"
 
 namespace cmb {

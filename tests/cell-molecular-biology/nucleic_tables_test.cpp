@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "py_ops.h"
-#include "py_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace cmb {

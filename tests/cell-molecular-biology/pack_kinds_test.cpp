@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "solve/engine.h"
 #include "lib.h"
-#include "pack.h"
-#include "units.h"
+#include "pack/pack.h"
+#include "pack/units.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "py_ops.h"
+#include "runtime/py_ops.h"
 #include "../support/py_test_values.h"
 
 namespace cmb {

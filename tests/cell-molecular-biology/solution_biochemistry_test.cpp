@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "engine.h"
+#include "solve/engine.h"
 #include "lib.h"
 #include "solution_biochemistry.h"
 #include "../support/py_test_values.h"

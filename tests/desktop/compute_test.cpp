@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "figures.h"
-#include "json.h"
-#include "pack.h"
+#include "solve/engine.h"
+#include "figures/figures.h"
+#include "json/json.h"
+#include "pack/pack.h"
 #include "../support/test_pack.h"
 
 namespace qd {

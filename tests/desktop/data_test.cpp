@@ -13,7 +13,7 @@
 
 #include "data.h"
 #include "embedded.h"
-#include "engine.h"
+#include "solve/engine.h"
 #include "lib.h"
 
 #if __has_include("math_tree.h")

@@ -10,7 +10,7 @@
 
 #include "data.h"
 #include "form.h"
-#include "pack.h"
+#include "pack/pack.h"
 #include "../support/test_pack.h"
 
 namespace qd::desktop {

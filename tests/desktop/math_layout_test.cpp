@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fonts.h"
-#include "json.h"
+#include "json/json.h"
 #include "math_layout.h"
 #include "math_tree.h"
 #include "math_widget.h"

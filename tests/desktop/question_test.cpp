@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data.h"
-#include "json.h"
+#include "json/json.h"
 #include "question.h"
 #include "../support/test_pack.h"
 

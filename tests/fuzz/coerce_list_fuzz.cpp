@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "coerce.h"
-#include "unicode_text.h"
+#include "pack/coerce.h"
+#include "runtime/unicode_text.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "coerce.h"
+#include "pack/coerce.h"
 
 namespace {
 

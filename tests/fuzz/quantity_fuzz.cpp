@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine.h"
-#include "unicode_text.h"
-#include "units.h"
+#include "solve/engine.h"
+#include "runtime/unicode_text.h"
+#include "pack/units.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "units.h"
+#include "pack/units.h"
 
 namespace {
 

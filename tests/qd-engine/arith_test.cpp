@@ -10,8 +10,8 @@
 #include <thread>
 #include <variant>
 
-#include "py_ops.h"
-#include "pyfrac.h"
+#include "runtime/py_ops.h"
+#include "runtime/pyfrac.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

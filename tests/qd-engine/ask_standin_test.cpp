@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ask.h"
-#include "engine.h"
-#include "figures.h"
-#include "json.h"
-#include "pack.h"
+#include "ask/ask.h"
+#include "solve/engine.h"
+#include "figures/figures.h"
+#include "json/json.h"
+#include "pack/pack.h"
 #include "../support/test_pack.h"
 
 namespace qd {

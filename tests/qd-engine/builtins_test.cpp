@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "py_ops.h"
-#include "py_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

@@ -1,4 +1,4 @@
-#include "coerce.h"
+#include "pack/coerce.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "num_text.h"
-#include "py_text.h"
+#include "runtime/num_text.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

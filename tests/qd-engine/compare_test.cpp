@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "py_ops.h"
-#include "py_text.h"
-#include "pympf.h"
-#include "pysym.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "runtime/pympf.h"
+#include "sym/pysym.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

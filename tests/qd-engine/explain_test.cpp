@@ -1,7 +1,7 @@
 // The explanation filler: field syntax, look-up in inputs and outputs, units,
 // the all-or-nothing result, and the value formatter behind it.
 
-#include "explain.h"
+#include "solve/explain.h"
 
 #include <gtest/gtest.h>
 

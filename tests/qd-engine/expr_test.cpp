@@ -1,6 +1,6 @@
 // Tests of expression trees: the JSON reader, evaluation as complex numbers,
 // the Lambert W function and log10 estimates beyond the double range.
-#include "expr.h"
+#include "pack/expr.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

@@ -1,4 +1,4 @@
-#include "input_value.h"
+#include "pack/input_value.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "py_ops.h"
-#include "pymath.h"
+#include "runtime/py_ops.h"
+#include "runtime/pymath.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "py.h"
-#include "py_methods.h"
-#include "py_text.h"
-#include "pysym.h"
+#include "runtime/py.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_text.h"
+#include "sym/pysym.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

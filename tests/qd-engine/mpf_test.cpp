@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "py_ops.h"
-#include "pympf.h"
+#include "runtime/py_ops.h"
+#include "runtime/pympf.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

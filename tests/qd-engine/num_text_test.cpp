@@ -12,8 +12,8 @@
 
 #include <unicode/casemap.h>
 
-#include "num_text.h"
-#include "unicode_text.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

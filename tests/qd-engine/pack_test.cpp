@@ -2,7 +2,7 @@
 // every failure of the loader, the readers of bounds and counts, and the
 // reader vocabulary and documented questions kept as they stand.
 
-#include "pack.h"
+#include "pack/pack.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "py_ops.h"
-#include "pysym.h"
+#include "runtime/py_ops.h"
+#include "sym/pysym.h"
 
 namespace qd {
 namespace {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <variant>
 
-#include "py_ops.h"
-#include "pyfrac.h"
+#include "runtime/py_ops.h"
+#include "runtime/pyfrac.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

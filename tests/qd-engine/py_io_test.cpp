@@ -1,4 +1,4 @@
-#include "py_io.h"
+#include "runtime/py_io.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "py_text.h"
-#include "pympf.h"
-#include "pyre.h"
-#include "pysym.h"
+#include "runtime/py_text.h"
+#include "runtime/pympf.h"
+#include "runtime/pyre.h"
+#include "sym/pysym.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

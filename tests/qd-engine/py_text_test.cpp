@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "py_text.h"
-#include "pympf.h"
+#include "runtime/py_text.h"
+#include "runtime/pympf.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

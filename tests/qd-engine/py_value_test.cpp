@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "py.h"
-#include "py_ops.h"
-#include "py_text.h"
+#include "runtime/py.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

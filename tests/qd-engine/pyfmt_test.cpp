@@ -1,11 +1,11 @@
-#include "pyfmt.h"
+#include "runtime/pyfmt.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "py_text.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

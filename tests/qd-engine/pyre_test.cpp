@@ -2,14 +2,14 @@
 // character positions, Match values, split, findall, sub and the argument
 // checks of the Pattern methods.
 
-#include "pyre.h"
+#include "runtime/pyre.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "py_ops.h"
-#include "py_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

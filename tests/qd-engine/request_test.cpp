@@ -7,7 +7,7 @@
 // engine's own one is never linked in: the tests see exactly the arguments
 // the entry passes, whatever the real planner would draw.
 
-#include "request.h"
+#include "solve/request.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
-#include "figures.h"
-#include "json.h"
-#include "pack.h"
-#include "py.h"
+#include "solve/engine.h"
+#include "figures/figures.h"
+#include "json/json.h"
+#include "pack/pack.h"
+#include "runtime/py.h"
 #include "../support/test_pack.h"
 
 namespace qd {

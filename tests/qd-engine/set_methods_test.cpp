@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "py.h"
-#include "py_methods.h"
-#include "py_text.h"
+#include "runtime/py.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

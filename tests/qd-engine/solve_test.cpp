@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine.h"
-#include "json.h"
-#include "pack.h"
-#include "py_io.h"
-#include "py_ops.h"
+#include "solve/engine.h"
+#include "json/json.h"
+#include "pack/pack.h"
+#include "runtime/py_io.h"
+#include "runtime/py_ops.h"
 #include "../support/py_test_values.h"
 #include "../support/test_pack.h"
 

@@ -1,7 +1,7 @@
 // The unit reader: accepted texts with their scale, offset and exact
 // dimension; refused texts with their exact messages; prefixes; offsets;
 // exponent texts and exponent arithmetic at the edge of 64 bits.
-#include "units.h"
+#include "pack/units.h"
 
 #include <gtest/gtest.h>
 

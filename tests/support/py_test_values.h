@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace qd::test {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "json.h"
-#include "pack.h"
+#include "json/json.h"
+#include "pack/pack.h"
 
 namespace qd::test {
 

@@ -1,0 +1,37 @@
+// ask.h: the question reader's two entries: ranking the capabilities of a
+// Model for a few words (the search box), and answering a question typed in
+// words with its outcome object.
+//
+//   std::string hits = ask_rank_capabilities(model, "osmotic", 60);
+//       // [{"key":"cmb_osmotic_pressure","name":"Osmotic pressure ...",
+//       //   "kind":"procedure","topic":"...","score":1.0,"snippet":"..."}]
+//   JsonValue out = ask_answer(model, "C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL");
+//       // {"capability":"cmb_c1v1_dilution","name":...,"outcome":"SOLVED",...,"answer":{...}}
+//
+// The Model is the caller's once-built Model; both entries only read it, may
+// run on any thread, and never fail.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// The JSON text of an array of at most `limit` hit objects, best first, each
+// with "key", "name", "kind", "topic", "score" (rounded to 3 decimals; null
+// when not finite) and "snippet". No match gives "[]".
+std::string ask_rank_capabilities(const Model& model, std::string_view text, size_t limit);
+
+// The outcome object of a question (already trimmed by the caller). A
+// question that a capability reads has "capability" (its key), "name",
+// "kind", "inputs", "target", "request" ({"key","inputs","target"}),
+// "reading", then "outcome" and "message" and, when solved, "answer"; one
+// that no capability reads has "outcome", "capability" null, "inputs" {},
+// "target" null and "message".
+JsonValue ask_answer(const Model& model, std::string_view question);
+
+}  // namespace qd

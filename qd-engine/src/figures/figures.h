@@ -1,0 +1,60 @@
+// figures.h: the figures of a solved answer. The planner re-solves the
+// capability at sample points within a work and time budget and draws at
+// most four figures, each a complete SVG document of 520 x 340 user units.
+//
+//   std::vector<Figure> figs = figures_plan(model, "cmb_c1v1_dilution", items,
+//                                           std::nullopt, std::nullopt, std::nullopt,
+//                                           FiguresSolved{answer_clone(a), steps});
+//   for (const Figure& f : figs) show(f.title, f.svg, f.caption);
+//
+// The planner reports no errors: an answer that is not SOLVED, or a request
+// that does not solve, gives an empty list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solve/engine.h"
+#include "pack/input_value.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// One figure of an answer.
+struct Figure {
+  std::string slug;     // identifies the figure within the answer
+  std::string title;
+  std::string caption;  // the figure's description
+  std::string svg;      // a complete SVG document, 520 x 340 user units
+
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+// An answer the caller already solved for the same request, with the runtime
+// operator steps its solve took (the cost of one solve for the budget).
+struct FiguresSolved {
+  Answer answer;
+  uint64_t steps = 0;
+};
+
+// The maximum number of figures of one answer, and of sample points.
+inline constexpr size_t kFiguresMax = 4;
+inline constexpr uint64_t kFiguresMaxPoints = 400;
+
+// The figures for one request, in the order in which they are shown, at most
+// kFiguresMax. `points` caps the sample points (400 when absent, a budget of
+// 0 counting as 1); `solve_ms` is the time of one solve in milliseconds, when
+// known. Without a `solved` answer, or with one that is not SOLVED, the
+// planner solves the request itself first and gives no figures when that
+// solve is not SOLVED. Never fails; any thread.
+std::vector<Figure> figures_plan(const Model& model, std::string_view key,
+                                 std::span<const InputItem> inputs,
+                                 std::optional<std::string_view> target,
+                                 std::optional<uint64_t> points, std::optional<double> solve_ms,
+                                 std::optional<FiguresSolved> solved);
+
+}  // namespace qd

@@ -1,0 +1,416 @@
+// pack.cpp: the model pack loader and the Model's lookups.
+//
+// The loader walks the document in a fixed order (kinds, relations,
+// procedures, labels, the texts, terms, forms) and stops at the first
+// failure, so a broken pack always reports the same fault first.
+
+#include "pack/pack.h"
+
+#include <charconv>
+#include <cmath>
+#include <new>
+
+#include "runtime/num_text.h"
+#include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+namespace {
+
+// An absent member reads as JSON null, which the tree reader refuses with
+// its own message.
+const JsonValue& member_or_null(const JsonValue& object, std::string_view name) {
+  static const JsonValue kNull;
+  const JsonValue* v = object.find(name);
+  return v ? *v : kNull;
+}
+
+const JsonArray* member_array(const JsonValue& object, std::string_view name) {
+  const JsonValue* v = object.find(name);
+  return v ? v->as_array() : nullptr;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A symbol default's value written as text: trimmed, then a decimal number
+// or one of the words inf, infinity and nan (any case, optional sign).
+ExprResult<double> read_default_text(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  if (t.empty()) return "cannot parse float from empty string";
+  std::string_view word = t;
+  bool negative = false;
+  if (word[0] == '+' || word[0] == '-') {
+    negative = word[0] == '-';
+    word.remove_prefix(1);
+  }
+  if (ascii_iequals(word, "inf") || ascii_iequals(word, "infinity")) {
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
+  if (ascii_iequals(word, "nan")) return std::nan("");
+  std::optional<double> v = num_read_double(t);
+  if (!v) return "invalid float literal";
+  return *v;
+}
+
+// The default of a formula symbol; nullopt inside the result when the member
+// is not an object.
+ExprResult<std::optional<SymbolDefault>> read_symbol_default(const JsonValue& symbol,
+                                                             std::string_view family_key) {
+  const JsonValue* d = symbol.find("default");
+  if (!d || !d->is_object()) return std::optional<SymbolDefault>();
+  SymbolDefault out;
+  const JsonValue* value = d->find("value");
+  if (value && value->is_number()) {
+    std::optional<double> x = num_read_double(*value->as_number_text());
+    out.value = x && std::isfinite(*x) ? *x : 0.0;
+  } else if (value && value->is_string()) {
+    ExprResult<double> x = read_default_text(*value->as_string());
+    if (!x.ok()) return x.error();
+    out.value = *x;
+  } else {
+    return std::string(family_key) + ": bad default";
+  }
+  out.unit = pack_read_text(*d, "unit");
+  if (const JsonValue* a = d->find("assumption"); a && a->is_string()) out.assumption = *a->as_string();
+  out.unless = pack_read_text_list(*d, "unless");
+  return std::optional<SymbolDefault>(std::move(out));
+}
+
+ExprResult<FormulaSymbol> read_formula_symbol(const JsonValue& symbol, std::string name,
+                                              std::string_view family_key) {
+  FormulaSymbol out;
+  out.name = std::move(name);
+  ExprResult<std::optional<SymbolDefault>> d = read_symbol_default(symbol, family_key);
+  if (!d.ok()) return d.error();
+  out.default_value = std::move(*d);
+  out.role = pack_read_text(symbol, "role");
+  if (out.role.empty()) out.role = "plain";
+  out.sign = pack_read_text(symbol, "sign");
+  if (out.sign.empty()) out.sign = "any";
+  out.kind = pack_read_text(symbol, "kind");
+  out.desc = pack_read_text(symbol, "desc");
+  return out;
+}
+
+ExprResult<FormTerm> read_form_term(const JsonValue& term) {
+  FormTerm out;
+  if (const JsonValue* alt = term.find("alt"); alt && alt->is_object()) {
+    ExprResult<ExprNode> e = expr_node_from_json(*alt);
+    if (!e.ok()) return e.error();
+    out.alt = std::move(*e);
+  }
+  if (const JsonValue* variants = term.find("variants"); variants && variants->is_array()) {
+    ExprResult<std::vector<ExprNode>> v = pack_read_expr_list(*variants);
+    if (!v.ok()) return v.error();
+    out.variants = std::move(*v);
+  }
+  ExprResult<ExprNode> form = expr_node_from_json(member_or_null(term, "form"));
+  if (!form.ok()) return form.error();
+  out.form = std::move(*form);
+  ExprResult<std::vector<ExprNode>> terms = pack_read_expr_list(member_or_null(term, "terms"));
+  if (!terms.ok()) return terms.error();
+  out.terms = std::move(*terms);
+  ExprResult<std::vector<ExprNode>> bounded =
+      pack_read_expr_list(member_or_null(term, "bounded_terms"));
+  if (!bounded.ok()) return bounded.error();
+  out.bounded_terms = std::move(*bounded);
+  return out;
+}
+
+ExprResult<Formula> read_formula(const JsonValue& family) {
+  Formula out;
+  // The key names the family in messages before its turn to be read comes.
+  const std::string key = pack_read_text(family, "key");
+
+  const JsonValue* symbols = family.find("symbols");
+  if (!symbols || !symbols->is_object()) return "no symbols";
+  for (std::string& name : pack_read_text_list(family, "order")) {
+    const JsonValue* symbol = symbols->find(name);
+    if (!symbol) return key + ": " + name + " in order is not a symbol";
+    ExprResult<FormulaSymbol> s = read_formula_symbol(*symbol, std::move(name), key);
+    if (!s.ok()) return s.error();
+    out.symbols.push_back(std::move(*s));
+  }
+
+  const JsonValue* forms = family.find("forms");
+  if (!forms || !forms->is_object()) return "no forms";
+  for (const JsonMember& form : forms->as_object()->members) {
+    const JsonArray* terms = form.value.as_array();
+    if (!terms) return "bad forms";
+    std::vector<FormTerm> read;
+    read.reserve(terms->size());
+    for (const JsonValue& term : *terms) {
+      ExprResult<FormTerm> t = read_form_term(term);
+      if (!t.ok()) return t.error();
+      read.push_back(std::move(*t));
+    }
+    out.forms.insert_or_assign(form.name, std::move(read));
+  }
+
+  out.key = key;
+  out.name = pack_read_text(family, "name");
+  out.equation = pack_read_text(family, "equation");
+  out.lhs = pack_read_text(family, "lhs");
+  out.assumptions = pack_read_text_list(family, "assumptions");
+  out.requires_ = pack_read_text_list(family, "requires");
+  out.excludes = pack_read_text_list(family, "excludes");
+  out.dimensions_consistent = pack_read_flag(family, "dimensions_consistent", false);
+  ExprResult<std::vector<ExprNode>> residual =
+      pack_read_expr_list(member_or_null(family, "residual_terms"));
+  if (!residual.ok()) return residual.error();
+  out.residual_terms = std::move(*residual);
+  ExprResult<std::vector<ExprNode>> bounded =
+      pack_read_expr_list(member_or_null(family, "residual_bounded"));
+  if (!bounded.ok()) return bounded.error();
+  out.residual_bounded = std::move(*bounded);
+  out.family = pack_read_text(family, "family");
+  out.examples = pack_read_text_list(family, "examples");
+  return out;
+}
+
+ProcInput read_input(const JsonValue& input) {
+  ProcInput out;
+  out.symbol = pack_read_text(input, "symbol");
+  out.kind = pack_read_text(input, "kind");
+  out.meaning = pack_read_text(input, "meaning");
+  out.required = pack_read_flag(input, "required", true);
+  out.type = pack_read_text(input, "type");
+  out.choices = pack_read_text_list(input, "choices");
+  out.min = pack_read_bound(member_or_null(input, "min"));
+  out.max = pack_read_bound(member_or_null(input, "max"));
+  out.min_length = pack_read_count(member_or_null(input, "min_length"));
+  out.max_length = pack_read_count(member_or_null(input, "max_length"));
+  return out;
+}
+
+ExprResult<ProcOutput> read_output(const JsonValue& output) {
+  ProcOutput out;
+  if (const JsonValue* expr = output.find("expr"); expr && !expr->is_null()) {
+    ExprResult<ExprNode> e = expr_node_from_json(*expr);
+    if (!e.ok()) return e.error();
+    out.expr = std::move(*e);
+  }
+  out.symbol = pack_read_text(output, "symbol");
+  out.kind = pack_read_text(output, "kind");
+  out.meaning = pack_read_text(output, "meaning");
+  return out;
+}
+
+ExprResult<Procedure> read_procedure(const JsonValue& proc) {
+  Procedure out;
+  if (const JsonArray* inputs = member_array(proc, "inputs")) {
+    out.inputs.reserve(inputs->size());
+    for (const JsonValue& input : *inputs) out.inputs.push_back(read_input(input));
+  }
+  if (const JsonArray* outputs = member_array(proc, "outputs")) {
+    for (const JsonValue& output : *outputs) {
+      ExprResult<ProcOutput> o = read_output(output);
+      if (!o.ok()) return o.error();
+      out.outputs.push_back(std::move(*o));
+    }
+  }
+  if (const JsonArray* conditions = member_array(proc, "conditions")) {
+    for (const JsonValue& condition : *conditions) {
+      ProcCondition c;
+      c.text = pack_read_text(condition, "text");
+      ExprResult<ExprNode> diff = expr_node_from_json(member_or_null(condition, "diff"));
+      if (!diff.ok()) return diff.error();
+      c.diff = std::move(*diff);
+      c.op = pack_read_text(condition, "op");
+      out.conditions.push_back(std::move(c));
+    }
+  }
+  if (const JsonArray* equations = member_array(proc, "equations")) {
+    for (const JsonValue& equation : *equations) {
+      ExprResult<ExprNode> lhs = expr_node_from_json(member_or_null(equation, "lhs"));
+      if (!lhs.ok()) return lhs.error();
+      ExprResult<ExprNode> rhs = expr_node_from_json(member_or_null(equation, "rhs"));
+      if (!rhs.ok()) return rhs.error();
+      out.equations.push_back(ProcEquation{std::move(*lhs), std::move(*rhs)});
+    }
+  }
+  out.key = pack_read_text(proc, "key");
+  out.name = pack_read_text(proc, "name");
+  out.method = pack_read_text(proc, "method");
+  out.primary = pack_read_text(proc, "primary");
+  out.assumptions = pack_read_text_list(proc, "assumptions");
+  out.structured_example = pack_read_text(proc, "structured_example");
+  out.native = pack_read_flag(proc, "native", false);
+  out.topic = pack_read_text(proc, "topic");
+  out.keywords = pack_read_text_list(proc, "keywords");
+  out.templates = pack_read_text_list(proc, "templates");
+  out.questions = pack_read_text_list(proc, "questions");
+  return out;
+}
+
+PackLoadResult load(std::string_view text) {
+  JsonParseResult parsed = json_parse(text);
+  if (!parsed.ok()) return parsed.error();
+  JsonValue& doc = *parsed;
+  Model model;
+
+  const JsonValue* kinds = doc.find("kinds");
+  if (!kinds || !kinds->is_object()) return std::string("no kinds");
+  for (const JsonMember& member : kinds->as_object()->members) {
+    QuantityKind kind;
+    kind.name = member.name;
+    const std::vector<std::string> dim = pack_read_text_list(member.value, "dim");
+    std::optional<Dimension> d = units_dim_from_texts(dim);
+    if (!d) return "bad dimension of " + member.name;
+    kind.dim = *d;
+    kind.unit = pack_read_text(member.value, "unit");
+    kind.difference = pack_read_flag(member.value, "difference", false);
+    model.kinds.insert_or_assign(member.name, std::move(kind));
+  }
+
+  const JsonArray* relations = member_array(doc, "relations");
+  if (!relations) return std::string("no relations");
+  model.formulas.reserve(relations->size());
+  for (const JsonValue& family : *relations) {
+    ExprResult<Formula> f = read_formula(family);
+    if (!f.ok()) return f.error();
+    model.formulas.push_back(std::move(*f));
+  }
+
+  if (const JsonArray* procedures = member_array(doc, "procedures")) {
+    model.procedures.reserve(procedures->size());
+    for (const JsonValue& proc : *procedures) {
+      ExprResult<Procedure> p = read_procedure(proc);
+      if (!p.ok()) return p.error();
+      model.procedures.push_back(std::move(*p));
+    }
+  }
+
+  if (const JsonValue* labels = doc.find("labels"); labels && labels->is_object()) {
+    for (const JsonMember& member : labels->as_object()->members) {
+      const JsonArray* pair = member.value.as_array();
+      if (!pair || pair->size() != 2) continue;
+      const std::string* kind = (*pair)[0].as_string();
+      const std::string* role = (*pair)[1].as_string();
+      model.labels.insert_or_assign(member.name,
+                                    PackLabel{kind ? *kind : std::string(), role ? *role : std::string()});
+    }
+  }
+
+  model.model = pack_read_text(doc, "model");
+  model.distribution = pack_read_text(doc, "distribution");
+  model.version = pack_read_text(doc, "version");
+  // The document is ours: the kept members move out of it instead of being
+  // copied.
+  JsonObject& top = *doc.as_object();
+  if (JsonValue* terms = top.find("terms")) model.terms = std::move(*terms);
+  if (JsonValue* forms = top.find("forms"); forms && forms->is_array()) {
+    model.forms = std::move(*forms->as_array());
+  }
+  model.run = nullptr;
+  return model;
+}
+
+}  // namespace
+
+PackLoadResult pack_load_model(std::string_view text) {
+  try {
+    return load(text);
+  } catch (const std::bad_alloc&) {
+    return std::string("out of memory");
+  }
+}
+
+const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key) {
+  for (const Procedure& p : procedures) {
+    if (p.key == key) return &p;
+  }
+  return nullptr;
+}
+
+const Formula* model_find_by_key(std::span<const Formula> formulas, std::string_view key) {
+  for (const Formula& f : formulas) {
+    if (f.key == key) return &f;
+  }
+  return nullptr;
+}
+
+const QuantityKind* model_find_kind(const Model& model, std::string_view name) {
+  auto it = model.kinds.find(name);
+  return it == model.kinds.end() ? nullptr : &it->second;
+}
+
+const PackLabel* model_find_label(const Model& model, std::string_view phrase) {
+  auto it = model.labels.find(phrase);
+  return it == model.labels.end() ? nullptr : &it->second;
+}
+
+const ProcInput* procedure_find_input(const Procedure& procedure, std::string_view symbol) {
+  for (const ProcInput& input : procedure.inputs) {
+    if (input.symbol == symbol) return &input;
+  }
+  return nullptr;
+}
+
+std::string pack_read_text(const JsonValue& object, std::string_view name) {
+  const JsonValue* v = object.find(name);
+  const std::string* s = v ? v->as_string() : nullptr;
+  return s ? *s : std::string();
+}
+
+std::vector<std::string> pack_read_text_list(const JsonValue& object, std::string_view name) {
+  std::vector<std::string> out;
+  if (const JsonArray* items = member_array(object, name)) {
+    for (const JsonValue& item : *items) {
+      if (const std::string* s = item.as_string()) out.push_back(*s);
+    }
+  }
+  return out;
+}
+
+bool pack_read_flag(const JsonValue& object, std::string_view name, bool fallback) {
+  const JsonValue* v = object.find(name);
+  const bool* b = v ? v->as_bool() : nullptr;
+  return b ? *b : fallback;
+}
+
+ExprResult<std::vector<ExprNode>> pack_read_expr_list(const JsonValue& value) {
+  if (!value.is_array()) return "expected a list";
+  return expr_node_list_from_json(value);
+}
+
+std::optional<InputBound> pack_read_bound(const JsonValue& value) {
+  const std::string* text = value.as_number_text();
+  if (!text) return std::nullopt;
+  // An integral bound shows as written ("1", "-3"): messages then read like
+  // the integers a user types.
+  int64_t n = 0;
+  const char* const end = text->data() + text->size();
+  const auto [stop, ec] = std::from_chars(text->data(), end, n);
+  if (ec == std::errc() && stop == end) return InputBound{static_cast<double>(n), int_to_text(n)};
+  std::optional<double> x = num_read_double(*text);
+  if (!x || std::isinf(*x)) return std::nullopt;
+  return InputBound{*x, num_float_repr(*x)};
+}
+
+std::optional<uint64_t> pack_read_count(const JsonValue& value) {
+  const std::string* text = value.as_number_text();
+  if (!text) return std::nullopt;
+  std::string_view digits = *text;
+  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+  // from_chars would take a leading minus for no type, but be explicit: only
+  // digits.
+  if (digits.empty() || digits[0] < '0' || digits[0] > '9') return std::nullopt;
+  uint64_t n = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, ec] = std::from_chars(digits.data(), end, n);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return n;
+}
+
+}  // namespace qd

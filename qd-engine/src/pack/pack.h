@@ -1,0 +1,271 @@
+// pack.h: the model pack and the Model, the engine's read-only description of
+// the model: capability procedures with their inputs and outputs, quantity
+// kinds, formula families, the reader's vocabulary and documented questions,
+// and the slot of the model's dispatcher.
+//
+//   PackLoadResult r = pack_load_model(pack_json_text);
+//   if (!r.ok()) return r.error();                      // "no kinds", ...
+//   Model model = std::move(*r);
+//   model.run = run_capability;                         // once, before sharing
+//   const Procedure* p = model_find_by_key(model.procedures, "cmb_absorbance_ratios");
+//   const QuantityKind* k = model_find_kind(model, "length");   // k->unit == "m"
+//
+// The loader reads members leniently: a text, list, flag, bound or count of
+// the wrong JSON type takes its default, and only the failures listed at
+// pack_load_model end the load. Once built, a Model is never changed, so any
+// number of threads may read it without locks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "pack/expr.h"
+#include "pack/input_arg.h"
+#include "json/json.h"
+#include "runtime/result.h"
+#include "pack/units.h"
+
+namespace qd {
+
+// Hashing for maps keyed by text that are looked up by string_view without
+// making a string.
+struct PackNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using PackNameMap = std::unordered_map<std::string, V, PackNameHash, std::equal_to<>>;
+
+// --- procedures --------------------------------------------------------------
+
+// A declared bound of an input: the value, and the text that messages show
+// ("1" and "-3" for integer bounds, the float text "1.5" or "100.0" else).
+struct InputBound {
+  double value = 0.0;
+  std::string text;
+
+  friend bool operator==(const InputBound&, const InputBound&) = default;
+};
+
+// One input of a procedure. An input has no default value.
+struct ProcInput {
+  std::string symbol;
+  std::string kind;     // a kind name of the Model's kinds, or "number"
+  std::string meaning;
+  std::string type;     // "number", "integer", "vector", "text", "choice", ...; "" reads as number
+  bool required = true;
+  std::vector<std::string> choices;
+  std::optional<InputBound> min;
+  std::optional<InputBound> max;
+  std::optional<uint64_t> min_length;
+  std::optional<uint64_t> max_length;
+};
+
+struct ProcOutput {
+  std::string symbol;
+  std::string kind;
+  std::string meaning;
+  std::optional<ExprNode> expr;  // how a procedure that is not native computes it
+};
+
+// A condition on the inputs: the value of diff compared with zero by op
+// (">", "<", ">=", "<=" or "!=").
+struct ProcCondition {
+  std::string text;
+  ExprNode diff = ExprNode::number(0.0);
+  std::string op;
+};
+
+// lhs = rhs must hold for the inputs and outputs (the self-check).
+struct ProcEquation {
+  ExprNode lhs = ExprNode::number(0.0);
+  ExprNode rhs = ExprNode::number(0.0);
+};
+
+// One capability.
+struct Procedure {
+  std::string key;
+  std::string name;
+  std::string method;
+  std::string primary;
+  std::vector<ProcInput> inputs;
+  std::vector<ProcOutput> outputs;
+  std::vector<ProcCondition> conditions;
+  std::vector<ProcEquation> equations;
+  std::vector<std::string> assumptions;
+  std::string structured_example;
+  std::string topic;
+  std::vector<std::string> keywords;
+  std::vector<std::string> templates;
+  std::vector<std::string> questions;
+  bool native = false;  // computed by the Model's dispatcher, not from output expressions
+};
+
+// --- quantity kinds and labels -------------------------------------------------
+
+struct QuantityKind {
+  std::string name;  // the key under which the Model holds it
+  std::string unit;  // the kind's SI unit as unit text ("m/s", "1")
+  Dimension dim;
+  bool difference = false;  // a difference of readings: unit offsets do not apply
+};
+
+// What a phrase of the reader's vocabulary names: a kind and a role
+// ("plain", "initial", "final", ...).
+struct PackLabel {
+  std::string kind;
+  std::string role;
+
+  friend bool operator==(const PackLabel&, const PackLabel&) = default;
+};
+
+// --- formula families ------------------------------------------------------------
+
+// The value a symbol takes when the request leaves it out.
+struct SymbolDefault {
+  double value = 0.0;  // in `unit`
+  std::string unit;
+  std::optional<std::string> assumption;
+  std::vector<std::string> unless;
+};
+
+struct FormulaSymbol {
+  std::string name;
+  std::string kind;
+  std::string role = "plain";
+  std::string sign = "any";
+  std::string desc;
+  std::optional<SymbolDefault> default_value;  // the pack's "default"
+};
+
+// One closed form of a family for one symbol.
+struct FormTerm {
+  std::optional<ExprNode> alt;
+  std::vector<ExprNode> variants;
+  ExprNode form = ExprNode::number(0.0);
+  std::vector<ExprNode> terms;
+  std::vector<ExprNode> bounded_terms;
+};
+
+// One formula family: an equation between a few symbols with closed-form
+// solutions for the symbols that can be asked for.
+struct Formula {
+  std::string key;
+  std::string name;
+  std::string equation;
+  std::string lhs;  // the name of the left-hand side's symbol
+  std::vector<FormulaSymbol> symbols;  // in the family's declared order
+  std::vector<std::string> assumptions;
+  std::vector<std::string> requires_;  // the pack's "requires"
+  std::vector<std::string> excludes;
+  std::vector<ExprNode> residual_terms;
+  std::vector<ExprNode> residual_bounded;
+  std::string family;
+  std::vector<std::string> examples;
+  PackNameMap<std::vector<FormTerm>> forms;  // form name to its terms
+  bool dimensions_consistent = false;
+};
+
+// --- the dispatcher's result ---------------------------------------------------------
+
+// One output of a finished procedure.
+struct RunOutputItem {
+  std::string name;
+  JsonValue value;
+
+  friend bool operator==(const RunOutputItem&, const RunOutputItem&) = default;
+};
+
+// The procedure finished: its outputs in the order of its result, and the
+// residual of its self-check (a NaN residual fails the check).
+struct RunDone {
+  std::vector<RunOutputItem> items;
+  double residual = 0.0;
+};
+
+// The procedure refused its inputs; the message is its own sentence.
+struct RunInvalid {
+  std::string message;
+};
+
+// No result: an unknown key, a missing required input, or a defect.
+struct RunNothing {};
+
+// Declared order Done, Invalid, Nothing.
+using RunResult = std::variant<RunDone, RunInvalid, RunNothing>;
+
+// The model's dispatcher: the capability key and the coerced inputs by name.
+using RunCapabilityFn = RunResult (*)(std::string_view key, const InputArgs& inputs);
+
+// --- the Model ---------------------------------------------------------------------------
+
+struct Model {
+  std::string model;
+  std::string distribution;
+  std::string version;
+  std::vector<Formula> formulas;      // in pack order
+  std::vector<Procedure> procedures;  // in pack order
+  std::vector<JsonValue> forms;       // the documented questions, as they stand
+  JsonValue terms;                    // the reader's term groups, whole; null when absent
+  PackNameMap<QuantityKind> kinds;
+  PackNameMap<PackLabel> labels;      // phrase to (kind, role)
+  RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
+};
+
+using PackLoadResult = Result<Model, std::string>;
+
+// Reads a model pack document into a Model whose run is none. The first
+// failure ends the load with its message, and nothing of the partial record
+// is returned:
+//   the JSON reader's message ("{} at line {} column {}");
+//   "no kinds", "bad dimension of {kind}";
+//   "no relations", "no symbols", "no forms", "bad forms", "expected a list",
+//   "{family key}: bad default", "invalid float literal",
+//   "cannot parse float from empty string",
+//   "{family key}: {name} in order is not a symbol";
+//   the messages of expr_node_from_json;
+//   "out of memory".
+// Never throws.
+PackLoadResult pack_load_model(std::string_view text);
+
+// The first record whose key equals `key` byte for byte, or nullptr.
+const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key);
+const Formula* model_find_by_key(std::span<const Formula> formulas, std::string_view key);
+
+// The kind of this name, or nullptr.
+const QuantityKind* model_find_kind(const Model& model, std::string_view name);
+// The (kind, role) of a phrase, or nullptr.
+const PackLabel* model_find_label(const Model& model, std::string_view phrase);
+// The input whose symbol equals `symbol` byte for byte (the first), or nullptr.
+const ProcInput* procedure_find_input(const Procedure& procedure, std::string_view symbol);
+
+// --- readers of one member, used by the loader ---------------------------------------
+
+// The member's text when it is a JSON string, else "" (also when `object` is
+// not an object).
+std::string pack_read_text(const JsonValue& object, std::string_view name);
+// The JSON strings of the member's array in order, other elements skipped;
+// empty when the member is absent or not an array.
+std::vector<std::string> pack_read_text_list(const JsonValue& object, std::string_view name);
+// The member's value when it is a JSON boolean, else `fallback`.
+bool pack_read_flag(const JsonValue& object, std::string_view name, bool fallback);
+// The trees of an array in order; "expected a list" when `value` is not an
+// array, else the message of the first tree that does not read.
+ExprResult<std::vector<ExprNode>> pack_read_expr_list(const JsonValue& value);
+// A bound from a JSON number: an integer text gives its plain decimal text,
+// any other number its float text; nullopt for a value that is not a number
+// or not finite.
+std::optional<InputBound> pack_read_bound(const JsonValue& value);
+// A count from a JSON number written as digits (an optional "+" first) that
+// fit in 64 bits unsigned; nullopt for anything else.
+std::optional<uint64_t> pack_read_count(const JsonValue& value);
+
+}  // namespace qd

@@ -1,0 +1,328 @@
+// Doubles to decimal text and back. Shortest round-trip digits and digits at
+// a chosen count both come from std::to_chars (the latter correctly rounded
+// from the exact binary value, ties to even), wrapped for Python's layout
+// rules; reading is std::from_chars behind our own grammar check. The
+// writers work in stack buffers and allocate only the returned string.
+
+#include "runtime/num_text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A double's scientific digits: the digits without the point and the
+// decimal exponent of the first digit.
+struct SciParts {
+  const char* digits;  // points into the caller's buffer
+  size_t count;
+  int exponent;
+};
+
+// Parses "d[.ddd]e±x" in place: the point is removed by moving the first
+// digit one place right, so the digits are contiguous.
+SciParts split_scientific(char* first, char* last) {
+  char* e = std::find(first, last, 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), last, exponent);
+  if (e - first > 1) {
+    // "d.ddd": shift d over the point.
+    first[1] = first[0];
+    return {first + 1, size_t(e - first - 1), exponent};
+  }
+  return {first, 1, exponent};
+}
+
+// The shortest digits of |x| (finite, non-zero) in `buf` (at least 32 bytes).
+SciParts shortest_parts(double x, char* buf) {
+  auto r = std::to_chars(buf, buf + 32, std::fabs(x), std::chars_format::scientific);
+  return split_scientific(buf, r.ptr);
+}
+
+// Writes |e| with at least `min_width` digits, returns the end.
+char* write_exponent_digits(char* out, int e, int min_width) {
+  unsigned u = e < 0 ? unsigned(-e) : unsigned(e);
+  char tmp[8];
+  int n = 0;
+  do {
+    tmp[n++] = char('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (n < min_width) tmp[n++] = '0';
+  while (n > 0) *out++ = tmp[--n];
+  return out;
+}
+
+// Positional form shared by the repr and the JSON text: exponent e is
+// from -5 to 15 (the callers decide the range). Returns the end.
+char* write_positional(char* out, const SciParts& s) {
+  const int e = s.exponent;
+  const auto n = static_cast<int>(s.count);
+  if (e < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int k = 0; k < -e - 1; ++k) *out++ = '0';
+    std::memcpy(out, s.digits, s.count);
+    return out + s.count;
+  }
+  if (e + 1 >= n) {
+    std::memcpy(out, s.digits, s.count);
+    out += s.count;
+    for (int k = 0; k < e + 1 - n; ++k) *out++ = '0';
+    *out++ = '.';
+    *out++ = '0';
+    return out;
+  }
+  std::memcpy(out, s.digits, size_t(e + 1));
+  out += e + 1;
+  *out++ = '.';
+  std::memcpy(out, s.digits + e + 1, size_t(n - e - 1));
+  return out + (n - e - 1);
+}
+
+// d1[.d2...dn]e±x with the exponent padded to `min_width` digits.
+char* write_exponent_form(char* out, const char* digits, size_t count, int e, int min_width) {
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = '.';
+    std::memcpy(out, digits + 1, count - 1);
+    out += count - 1;
+  }
+  *out++ = 'e';
+  *out++ = e < 0 ? '-' : '+';
+  return write_exponent_digits(out, e, min_width);
+}
+
+// A double's exact decimal expansion has at most 767 significant digits and
+// its exponent is at most 308, so any count from here on gives the exact
+// digits with zeros after them, and "g" strips those zeros and never picks
+// the exponent form for E >= p. Counts above this write the same text.
+constexpr size_t kExactDigits = 800;
+
+}  // namespace
+
+ShortestDigits num_shortest_digits(double x) {
+  char buf[32];
+  const SciParts s = shortest_parts(x, buf);
+  return {std::string(s.digits, s.count), s.exponent};
+}
+
+std::string num_float_repr(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (x == 0) return std::signbit(x) ? "-0.0" : "0.0";
+  char buf[32];
+  const SciParts s = shortest_parts(x, buf);
+  char out[40];
+  char* p = out;
+  if (x < 0) *p++ = '-';
+  // Fixed notation while the exponent is in [-4, 16): Python's repr rule.
+  if (unsigned(s.exponent + 4) >= 20u) {
+    p = write_exponent_form(p, s.digits, s.count, s.exponent, 2);
+  } else {
+    p = write_positional(p, s);
+  }
+  return std::string(out, p);
+}
+
+std::string num_json_float_text(double x) {
+  if (!std::isfinite(x)) return "null";
+  if (x == 0) return "0.0";
+  char buf[32];
+  const SciParts s = shortest_parts(x, buf);
+  char out[40];
+  char* p = out;
+  if (x < 0) *p++ = '-';
+  if (s.exponent >= -5 && s.exponent <= 15) {
+    p = write_positional(p, s);
+  } else {
+    p = write_exponent_form(p, s.digits, s.count, s.exponent, 1);
+  }
+  return std::string(out, p);
+}
+
+std::string num_format_sig_digits(double value, size_t digits) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  const bool negative = std::signbit(value);
+  if (value == 0) return negative ? "-0" : "0";
+
+  const size_t p = std::clamp<size_t>(digits, 1, kExactDigits);
+  // "d.", p - 1 digits, "e-324": p + 7 bytes; fixed output adds at most
+  // "-0.000" before the digits.
+  char sci[kExactDigits + 16];
+  auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific,
+                         static_cast<int>(p - 1));
+  const SciParts s = split_scientific(sci, r.ptr);
+  const int e = s.exponent;
+
+  // The significant digits without trailing zeros: "g" never shows those;
+  // the p - kept places after them are zeros.
+  size_t kept = s.count;
+  while (kept > 1 && s.digits[kept - 1] == '0') --kept;
+
+  char out[kExactDigits + 16];
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (e < -4 || e >= static_cast<int>(p)) {
+    o = write_exponent_form(o, s.digits, kept, e, 2);
+  } else if (e < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int k = 0; k < -e - 1; ++k) *o++ = '0';
+    std::memcpy(o, s.digits, kept);
+    o += kept;
+  } else {
+    // 0 <= e < p: the integer part is the first e + 1 of the p digits.
+    const auto int_len = static_cast<size_t>(e) + 1;
+    const size_t from_digits = std::min(kept, int_len);
+    std::memcpy(o, s.digits, from_digits);
+    o += from_digits;
+    for (size_t k = from_digits; k < int_len; ++k) *o++ = '0';
+    if (kept > int_len) {
+      *o++ = '.';
+      std::memcpy(o, s.digits + int_len, kept - int_len);
+      o += kept - int_len;
+    }
+  }
+  return std::string(out, o);
+}
+
+std::optional<double> num_read_double(std::string_view text) {
+  // Check the whole grammar first: from_chars would also take "inf", "nan"
+  // and stop early on "1e" or "1.5x".
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const number = p;
+
+  // The decimal exponent of the first non-zero digit, before the written
+  // exponent is added; it tells overflow from underflow.
+  int64_t lead = 0;
+  bool seen_nonzero = false;
+  size_t int_digits = 0, frac_digits = 0;
+  for (; p != end && is_digit(*p); ++p, ++int_digits) {
+    if (seen_nonzero) {
+      lead = std::min<int64_t>(lead + 1, int64_t(1) << 40);
+    } else if (*p != '0') {
+      seen_nonzero = true;
+      lead = 0;
+    }
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    for (; p != end && is_digit(*p); ++p, ++frac_digits) {
+      if (!seen_nonzero && *p != '0') {
+        seen_nonzero = true;
+        lead = -std::min<int64_t>(int64_t(frac_digits) + 1, int64_t(1) << 40);
+      }
+    }
+  }
+  if (int_digits == 0 && frac_digits == 0) return std::nullopt;
+  int64_t written_exp = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool exp_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
+    if (p == end || !is_digit(*p)) return std::nullopt;
+    for (; p != end && is_digit(*p); ++p) {
+      written_exp = std::min<int64_t>(written_exp * 10 + (*p - '0'), int64_t(1) << 40);
+    }
+    if (exp_negative) written_exp = -written_exp;
+  }
+  if (p != end) return std::nullopt;
+
+  double value = 0;
+  auto r = std::from_chars(number, end, value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too large reads as an infinity, too small as zero, as strtod does.
+    value = seen_nonzero && lead + written_exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (r.ec != std::errc() || r.ptr != end) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<double> parse_float_literal(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  if (t.empty()) return std::nullopt;
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-') {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return std::nullopt;
+
+  // inf, infinity and nan in any ASCII case.
+  if (t.size() <= 8) {
+    char lower[8];
+    for (size_t k = 0; k < t.size(); ++k) {
+      const char c = t[k];
+      lower[k] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    const std::string_view l(lower, t.size());
+    if (l == "inf" || l == "infinity") {
+      return negative ? -std::numeric_limits<double>::infinity()
+                      : std::numeric_limits<double>::infinity();
+    }
+    if (l == "nan") return std::numeric_limits<double>::quiet_NaN();
+  }
+
+  // Underscores only between two ASCII digits; then only digits, signs,
+  // points and exponent letters, at least one digit, and no sign or exponent
+  // letter first (the sign was taken above).
+  std::string cleaned;
+  const bool has_underscore = t.find('_') != std::string_view::npos;
+  if (has_underscore) {
+    cleaned.reserve(t.size());
+    for (size_t k = 0; k < t.size(); ++k) {
+      if (t[k] != '_') {
+        cleaned.push_back(t[k]);
+        continue;
+      }
+      if (k == 0 || k + 1 == t.size() || !is_digit(t[k - 1]) || !is_digit(t[k + 1])) {
+        return std::nullopt;
+      }
+    }
+    t = cleaned;
+  }
+  bool any_digit = false;
+  for (const char c : t) {
+    if (is_digit(c)) {
+      any_digit = true;
+    } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
+      return std::nullopt;
+    }
+  }
+  if (!any_digit) return std::nullopt;
+  if (t[0] == 'e' || t[0] == 'E' || t[0] == '+' || t[0] == '-') return std::nullopt;
+
+  std::optional<double> v = num_read_double(t);
+  if (!v) return std::nullopt;
+  return negative ? -*v : *v;
+}
+
+size_t num_exponent_end(std::string_view t, size_t i) {
+  if (i >= t.size() || (t[i] != 'e' && t[i] != 'E')) return i;
+  size_t j = i + 1;
+  if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+  if (j >= t.size() || t[j] < '0' || t[j] > '9') return i;
+  while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+  return j;
+}
+
+}  // namespace qd

@@ -1,0 +1,449 @@
+// py.h: the runtime's dynamic value `PyValue`, its error `PyError` and the
+// result type `PyResult<T>` on which every capability procedure computes.
+//
+//   PyValue a = PyValue::from_int(2), b = PyValue::from_float(0.5);
+//   PyResult<PyValue> r = py_mul(a, b);          // see py_ops.h
+//   if (!r.ok()) return r.error();
+//   double x = r->as_float();
+//
+// A PyValue is a tag plus a payload. None, bool, int (signed 64-bit), float and
+// complex live inline; every other payload is shared and reference-counted
+// with plain (non-atomic) counters: values never cross threads. Lists, dicts
+// and sets are changed in place, so every copy sees the change, as in Python.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "runtime/result.h"
+namespace qd {
+
+// Declared order matters: some operations test ranges (Bool..Float are the
+// real numbers a plain comparison handles).
+enum class PyTag : uint8_t {
+  None,
+  Bool,
+  Int,
+  BigInt,
+  Float,
+  Complex,
+  Fraction,
+  Str,
+  List,
+  Tuple,
+  Dict,
+  Set,
+  Function,
+  Pattern,
+  Match,
+  Expr,
+  Poly,
+  Mpf,
+};
+
+// The type name used in messages ("int" for both Int and BigInt).
+std::string_view py_type_name(PyTag tag);
+
+enum class ErrKind : uint8_t {
+  Value,         // ValueError; the only kind whose message reaches the user
+  ZeroDivision,  // ZeroDivisionError; no message
+  Overflow,      // OverflowError; no message
+  Type,          // TypeError
+  Key,           // KeyError; the message is the repr of the missing key
+  Index,         // IndexError; no message
+  Unsupported,   // a limit or a case the runtime does not implement
+  Other,         // any other failure
+};
+
+struct PyError {
+  ErrKind kind = ErrKind::Other;
+  std::string message;
+
+  bool operator==(const PyError&) const = default;
+};
+
+inline PyError py_value_error(std::string m) { return {ErrKind::Value, std::move(m)}; }
+inline PyError py_type_error_new(std::string m) { return {ErrKind::Type, std::move(m)}; }
+inline PyError py_key_error(std::string m) { return {ErrKind::Key, std::move(m)}; }
+inline PyError py_unsupported(std::string m) { return {ErrKind::Unsupported, std::move(m)}; }
+inline PyError py_other_error(std::string m) { return {ErrKind::Other, std::move(m)}; }
+inline PyError py_zero_division() { return {ErrKind::ZeroDivision, {}}; }
+inline PyError py_overflow() { return {ErrKind::Overflow, {}}; }
+inline PyError py_index_error() { return {ErrKind::Index, {}}; }
+// Type "unsupported operand for {}" with the operator text.
+PyError py_unsupported_operand(std::string_view op);
+// Allocation refused or failed: the result would not fit in memory.
+PyError py_out_of_memory();
+
+// The diagnostic text: kind name, then the message as a quoted literal.
+std::string py_error_debug(const PyError& e);
+
+// A value or a PyError. Like absl::StatusOr: test ok(), then use *r or r->.
+template <class T>
+using PyResult = Result<T, PyError>;
+
+struct PyOk {};
+using PyStatus = PyResult<PyOk>;
+
+#define QD_CONCAT_INNER(a, b) a##b
+#define QD_CONCAT(a, b) QD_CONCAT_INNER(a, b)
+// Evaluate a PyResult expression; on failure return its error from the
+// enclosing function, else bind the value to `lhs` (a declaration or lvalue).
+#define QD_TRY(lhs, expr)                                        \
+  auto QD_CONCAT(qd_try_, __LINE__) = (expr);                    \
+  if (!QD_CONCAT(qd_try_, __LINE__).ok())                        \
+    return std::move(QD_CONCAT(qd_try_, __LINE__)).error();      \
+  lhs = std::move(*QD_CONCAT(qd_try_, __LINE__))
+// Evaluate a PyStatus-like expression and return its error on failure.
+#define QD_CHECK(expr)                                           \
+  do {                                                           \
+    auto qd_check_r = (expr);                                    \
+    if (!qd_check_r.ok()) return std::move(qd_check_r).error();  \
+  } while (0)
+
+// ---------------------------------------------------------------------------
+// Shared payloads. Each starts with a plain reference count.
+
+// Payload memory. Payloads are small and made and dropped by the thousand in
+// a procedure's run, so blocks of up to 64 bytes are kept on a per-thread free
+// list for reuse instead of going back to the general heap each time.
+void* py_obj_alloc(size_t size);
+void py_obj_free(void* block, size_t size) noexcept;
+
+struct PyObj {
+  static void* operator new(size_t size) { return py_obj_alloc(size); }
+  // Sized: the virtual destructor hands over the size of the payload's own type.
+  static void operator delete(void* block, size_t size) noexcept { py_obj_free(block, size); }
+
+  uint32_t refs = 1;
+  PyObj() = default;
+  PyObj(const PyObj&) = delete;
+  PyObj& operator=(const PyObj&) = delete;
+  virtual ~PyObj() = default;
+};
+
+class PyValue;
+
+// A signed reader count; -1 while a writer holds the container. Our own
+// operations read first and write last, so they never conflict; a conflict
+// is a defect of the caller.
+struct PyBorrowFlag {
+  int32_t count = 0;
+};
+
+// RAII read borrow of a list, dict or set payload.
+class PySharedBorrow {
+ public:
+  explicit PySharedBorrow(PyBorrowFlag& f) : f_(f) { ++f_.count; }
+  ~PySharedBorrow() { --f_.count; }
+  PySharedBorrow(const PySharedBorrow&) = delete;
+  PySharedBorrow& operator=(const PySharedBorrow&) = delete;
+
+ private:
+  PyBorrowFlag& f_;
+};
+
+// RAII exclusive borrow for a change in place.
+class PyExclusiveBorrow {
+ public:
+  explicit PyExclusiveBorrow(PyBorrowFlag& f) : f_(f), saved_(f.count) { f_.count = -1; }
+  ~PyExclusiveBorrow() { f_.count = saved_ < 0 ? 0 : saved_; }
+  PyExclusiveBorrow(const PyExclusiveBorrow&) = delete;
+  PyExclusiveBorrow& operator=(const PyExclusiveBorrow&) = delete;
+
+ private:
+  PyBorrowFlag& f_;
+  int32_t saved_;
+};
+
+struct PyBigIntObj;
+struct PyFractionObj;
+struct PyStrObj;
+struct PyListObj;
+struct PyTupleObj;
+struct PyDictObj;
+struct PySetObj;
+struct PyFunctionObj;
+struct PyPatternObj;  // defined by the regular-expression module
+struct PyMatchObj;    // defined by the regular-expression module
+struct PyExprObj;     // defined by the symbolic algebra
+struct PyPolyObj;     // defined in pysym.h
+struct PyMpfObj;      // defined in pympf.h
+
+// ---------------------------------------------------------------------------
+// The dynamic value.
+
+class PyValue {
+ public:
+  PyValue() noexcept : tag_(PyTag::None) { u_.w[0] = 0; }
+  PyValue(const PyValue& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
+    if (is_shared()) ++u_.obj->refs;
+  }
+  PyValue(PyValue&& o) noexcept : tag_(o.tag_) {
+    copy_payload(o);
+    o.tag_ = PyTag::None;
+  }
+  PyValue& operator=(const PyValue& o) noexcept {
+    if (o.is_shared()) ++o.u_.obj->refs;  // first: o may be owned by our old payload
+    PyObj* old = is_shared() ? u_.obj : nullptr;
+    tag_ = o.tag_;
+    copy_payload(o);
+    if (old && --old->refs == 0) delete old;
+    return *this;
+  }
+  PyValue& operator=(PyValue&& o) noexcept {
+    PyObj* old = is_shared() ? u_.obj : nullptr;
+    tag_ = o.tag_;
+    copy_payload(o);
+    o.tag_ = PyTag::None;
+    // Released last: o may live inside the payload we are dropping.
+    if (old && --old->refs == 0) delete old;
+    return *this;
+  }
+  ~PyValue() {
+    if (is_shared()) release();
+  }
+  void swap(PyValue& o) noexcept {
+    PyValue tmp(std::move(o));
+    o = std::move(*this);
+    *this = std::move(tmp);
+  }
+
+  static PyValue none() { return PyValue(); }
+  static PyValue from_bool(bool b) {
+    PyValue v(PyTag::Bool);
+    v.u_.b = b;
+    return v;
+  }
+  static PyValue from_int(int64_t i) {
+    PyValue v(PyTag::Int);
+    v.u_.i = i;
+    return v;
+  }
+  static PyValue from_float(double f) {
+    PyValue v(PyTag::Float);
+    v.u_.f = f;
+    return v;
+  }
+  static PyValue from_complex(double re, double im) {
+    PyValue v(PyTag::Complex);
+    v.u_.c = {re, im};
+    return v;
+  }
+  // Takes over one reference to `obj` (a new payload has refs == 1).
+  static PyValue adopt(PyTag tag, PyObj* obj) {
+    PyValue v(tag);
+    v.u_.obj = obj;
+    return v;
+  }
+
+  PyTag tag() const { return tag_; }
+  bool is(PyTag t) const { return tag_ == t; }
+  bool is_shared() const {
+    return tag_ != PyTag::None && tag_ != PyTag::Bool && tag_ != PyTag::Int &&
+           tag_ != PyTag::Float && tag_ != PyTag::Complex;
+  }
+  // bool or int: the integers that live inline.
+  bool is_small_int() const { return tag_ == PyTag::Bool || tag_ == PyTag::Int; }
+  // bool, int or big int.
+  bool is_integral() const { return is_small_int() || tag_ == PyTag::BigInt; }
+
+  bool as_bool() const { return u_.b; }
+  // The value of a bool or int (True is 1).
+  int64_t as_int() const { return tag_ == PyTag::Bool ? int64_t(u_.b) : u_.i; }
+  double as_float() const { return u_.f; }
+  double re() const { return u_.c.re; }
+  double im() const { return u_.c.im; }
+  PyObj* obj() const { return u_.obj; }
+  bool same_object(const PyValue& o) const {
+    return tag_ == o.tag_ && is_shared() && u_.obj == o.u_.obj;
+  }
+
+  // Typed payload access; the tag must match.
+  const mpz_class& bigint() const;
+  const mpq_class& fraction() const;
+  const std::string& str() const;
+  PyStrObj& str_obj() const;
+  PyListObj& list() const;
+  PyTupleObj& tuple() const;
+  PyDictObj& dict() const;
+  PySetObj& set() const;
+  PyFunctionObj& function() const;
+  PyPatternObj& pattern() const;
+  PyMatchObj& match() const;
+  PyExprObj& expr() const;
+  PyPolyObj& poly() const;
+  PyMpfObj& mpf() const;
+
+ private:
+  explicit PyValue(PyTag t) noexcept : tag_(t) { u_.w[0] = 0; }
+  void release() noexcept {
+    if (--u_.obj->refs == 0) delete u_.obj;
+  }
+  // Word by word, the second word only for a complex: constructors write one
+  // word, and a 16-byte copy of a just-written 8-byte value stalls on store
+  // forwarding in chained arithmetic.
+  void copy_payload(const PyValue& o) noexcept {
+    u_.w[0] = o.u_.w[0];
+    if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
+  }
+
+  PyTag tag_;
+  union U {
+    bool b;
+    int64_t i;
+    double f;
+    struct {
+      double re, im;
+    } c;
+    PyObj* obj;
+    uint64_t w[2];
+  } u_;
+};
+
+using PyValues = std::vector<PyValue>;
+using PyFn = std::function<PyResult<PyValue>(std::span<const PyValue>)>;
+
+struct PyBigIntObj : PyObj {
+  mpz_class v;  // always outside the signed 64-bit range
+  explicit PyBigIntObj(mpz_class x) : v(std::move(x)) {}
+};
+
+struct PyFractionObj : PyObj {
+  mpq_class v;  // reduced, denominator positive
+  explicit PyFractionObj(mpq_class x) : v(std::move(x)) {}
+};
+
+struct PyStrObj : PyObj {
+  std::string text;  // valid UTF-8
+  explicit PyStrObj(std::string t) : text(std::move(t)) {}
+  explicit PyStrObj(std::string_view t) : text(t) {}  // copied once, in place
+};
+
+struct PyListObj : PyObj {
+  PyBorrowFlag borrow;
+  PyValues items;
+  explicit PyListObj(PyValues v) : items(std::move(v)) {}
+};
+
+struct PyTupleObj : PyObj {
+  PyValues items;
+  explicit PyTupleObj(PyValues v) : items(std::move(v)) {}
+};
+
+struct PyDictObj : PyObj {
+  PyBorrowFlag borrow;
+  std::vector<std::pair<PyValue, PyValue>> items;  // insertion order
+  explicit PyDictObj(std::vector<std::pair<PyValue, PyValue>> v) : items(std::move(v)) {}
+};
+
+struct PySetObj : PyObj {
+  PyBorrowFlag borrow;
+  PyValues items;  // insertion order, no two equal under py_eq
+  explicit PySetObj(PyValues v) : items(std::move(v)) {}
+};
+
+struct PyFunctionObj : PyObj {
+  PyFn fn;
+  explicit PyFunctionObj(PyFn f) : fn(std::move(f)) {}
+};
+
+inline const mpz_class& PyValue::bigint() const { return static_cast<PyBigIntObj*>(u_.obj)->v; }
+inline const mpq_class& PyValue::fraction() const { return static_cast<PyFractionObj*>(u_.obj)->v; }
+inline const std::string& PyValue::str() const { return static_cast<PyStrObj*>(u_.obj)->text; }
+inline PyStrObj& PyValue::str_obj() const { return *static_cast<PyStrObj*>(u_.obj); }
+inline PyListObj& PyValue::list() const { return *static_cast<PyListObj*>(u_.obj); }
+inline PyTupleObj& PyValue::tuple() const { return *static_cast<PyTupleObj*>(u_.obj); }
+inline PyDictObj& PyValue::dict() const { return *static_cast<PyDictObj*>(u_.obj); }
+inline PySetObj& PyValue::set() const { return *static_cast<PySetObj*>(u_.obj); }
+inline PyFunctionObj& PyValue::function() const { return *static_cast<PyFunctionObj*>(u_.obj); }
+
+// ---------------------------------------------------------------------------
+// Constructors (each takes ownership of what it is given).
+
+PyValue py_str_new(std::string text);
+PyValue py_list_new(PyValues items);
+PyValue py_list_from_floats(std::span<const double> xs);
+PyValue py_tuple_new(PyValues items);
+PyValue py_dict_new(std::vector<std::pair<PyValue, PyValue>> pairs);
+// A set of the given items, deduplicated with py_eq (first wins).
+PyValue py_set_new(PyValues items);
+PyValue py_function_new(PyFn fn);
+// int when the value fits in signed 64 bits, else a big int (pyfrac.cpp).
+PyValue py_int_from_bigint(const mpz_class& v);
+// As py_int_from_bigint, but Unsupported "an integer beyond 64 bits" past
+// 4,194,304 bits.
+PyResult<PyValue> py_int_from_bigint_checked(const mpz_class& v);
+// Wraps an already reduced rational.
+PyValue py_fraction_new(mpq_class q);
+
+inline PyValue py_value_clone(const PyValue& v) { return v; }
+
+// ---------------------------------------------------------------------------
+// Truth, iteration, in-place addition.
+
+bool py_truthy(const PyValue& v);
+// The items of a str (one str per character), list, tuple, dict (its keys)
+// or set; Type "object is not iterable" otherwise.
+PyResult<PyValues> py_iterate(const PyValue& v);
+
+// A for-loop iterator: live over a list (its length is read at each step),
+// a snapshot of the items over anything else.
+class PyIter {
+ public:
+  std::optional<PyValue> next();
+
+ private:
+  friend PyResult<PyIter> py_iter_new(const PyValue& v);
+  PyValue list_;  // live form when a list
+  size_t index_ = 0;
+  PyValues snapshot_;
+};
+PyResult<PyIter> py_iter_new(const PyValue& v);
+inline std::optional<PyValue> py_iter_next(PyIter& it) { return it.next(); }
+
+PyResult<PyValue> py_iadd(const PyValue& left, const PyValue& right);
+
+// ---------------------------------------------------------------------------
+// The per-thread step counter, budget and exhausted flag. The counter is
+// absolute and never reset; the budget is an absolute counter value.
+
+struct PyStepCells {
+  uint64_t counter = 0;
+  uint64_t budget = UINT64_MAX;
+  bool exhausted = false;
+};
+inline PyStepCells& py_step_cells() {
+  thread_local PyStepCells cells;
+  return cells;
+}
+inline uint64_t& py_step_counter_cell() { return py_step_cells().counter; }
+inline uint64_t& py_step_budget_cell() { return py_step_cells().budget; }
+inline bool& py_step_exhausted_cell() { return py_step_cells().exhausted; }
+
+// Counts one step; Unsupported "work limit" once the counter passes the budget.
+// The counter keeps the step either way.
+inline PyStatus py_count_step() {
+  PyStepCells& c = py_step_cells();
+  if (++c.counter > c.budget) [[unlikely]] {
+    c.exhausted = true;
+    return py_unsupported("work limit");
+  }
+  return PyOk{};
+}
+
+// Containers larger than this many items or bytes are refused with
+// py_out_of_memory() before any allocation is tried.
+inline constexpr uint64_t kPyMaxContainerSize = uint64_t(1) << 31;
+
+}  // namespace qd

@@ -1,0 +1,356 @@
+// The builtins the procedures use (float, int, abs, len, min, max, subscripts,
+// item assignment, slices, calls) and the conversions of values to plain
+// doubles and 64-bit integers behind them.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/num_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "runtime/pyfrac.h"
+#include "runtime/pymath.h"
+#include "runtime/pympf.h"
+#include "runtime/pyre.h"
+#include "sym/pysym.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+namespace {
+
+// Python refuses to read more decimal digits than this into an int: the
+// conversion is quadratic, so a long text is a denial of service.
+constexpr size_t kIntMaxStrDigits = 4300;
+
+// float -> int as Python's int(): truncation toward zero, exact at any size.
+PyResult<PyValue> int_from_double(double x) {
+  if (std::isnan(x)) return py_value_error("cannot convert float NaN to integer");
+  if (std::isinf(x)) return py_overflow();
+  const double t = std::trunc(x);
+  if (std::fabs(t) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(t));
+  return py_int_from_bigint(bigint_from_double(t));
+}
+
+PyValue int_from_mpq_truncated(const mpq_class& q) {
+  mpz_class z;
+  mpz_tdiv_q(z.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  return py_int_from_bigint(z);
+}
+
+PyError invalid_int_literal(const PyValue& text) {
+  return py_value_error("invalid literal for int() with base 10: " + py_repr(text));
+}
+
+// int() of a text in base 10: optional sign, ASCII digits with single
+// underscores between them, Unicode white space around.
+PyResult<PyValue> int_from_text(const PyValue& v) {
+  std::string_view s = trim_white_space(v.str());
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.front() == '_' || s.back() == '_') return invalid_int_literal(v);
+  std::string digits;
+  digits.reserve(s.size() + 1);
+  if (negative) digits.push_back('-');
+  char prev = 0;
+  for (char c : s) {
+    if (c == '_') {
+      if (prev == '_') return invalid_int_literal(v);
+    } else if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else {
+      return invalid_int_literal(v);
+    }
+    prev = c;
+  }
+  const size_t count = digits.size() - (negative ? 1 : 0);
+  if (count > kIntMaxStrDigits) {
+    return py_value_error("Exceeds the limit (" + std::to_string(kIntMaxStrDigits) +
+                          " digits) for integer string conversion: value has " +
+                          std::to_string(count) +
+                          " digits; use sys.set_int_max_str_digits() to increase the limit");
+  }
+  mpz_class z;
+  mpz_set_str(z.get_mpz_t(), digits.c_str(), 10);  // digits checked above
+  return py_int_from_bigint(z);
+}
+
+PyResult<PyValue> abs_complex(double re, double im) {
+  // An infinite part makes the magnitude infinite even beside a NaN.
+  if (std::isinf(re) || std::isinf(im)) return PyValue::from_float(HUGE_VAL);
+  const double ar = std::fabs(re);
+  const double ai = std::fabs(im);
+  const bool any_nan = std::isnan(ar) || std::isnan(ai);
+  const double norm = py_complex_norm(ar, ai, std::fmax(ar, ai), any_nan);
+  if (std::isinf(norm)) return py_overflow();
+  return PyValue::from_float(norm);
+}
+
+// A Python index (bool or int) made non-negative against a length; Index
+// error when it falls outside.
+PyResult<size_t> resolve_index(const PyValue& key, size_t len) {
+  QD_TRY(int64_t i, py_to_i64(key));
+  if (i < 0) i += static_cast<int64_t>(len);
+  if (i < 0 || static_cast<uint64_t>(i) >= len) return py_index_error();
+  return static_cast<size_t>(i);
+}
+
+// The positions a slice visits over n items, in order.
+std::vector<size_t> slice_positions(int64_t n, std::optional<int64_t> start,
+                                    std::optional<int64_t> stop, int64_t step) {
+  if (start && *start < 0) *start += n;
+  if (stop && *stop < 0) *stop += n;
+  std::vector<size_t> out;
+  if (step < 0) {
+    int64_t pos = start ? std::clamp<int64_t>(*start, -1, n - 1) : n - 1;
+    const int64_t end = stop ? std::clamp<int64_t>(*stop, -1, n - 1) : -1;
+    // pos >= 0 inside the loop, so pos + step cannot overflow.
+    for (; pos > end; pos += step) out.push_back(static_cast<size_t>(pos));
+    return out;
+  }
+  int64_t pos = start ? std::clamp<int64_t>(*start, 0, n) : 0;
+  const int64_t end = stop ? std::clamp<int64_t>(*stop, 0, n) : n;
+  while (pos < end) {
+    out.push_back(static_cast<size_t>(pos));
+    if (end - pos <= step) break;  // also keeps pos + step from overflowing
+    pos += step;
+  }
+  return out;
+}
+
+}  // namespace
+
+PyResult<double> py_to_f64(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Bool:
+    case PyTag::Int: return static_cast<double>(v.as_int());
+    case PyTag::Float: return v.as_float();
+    case PyTag::BigInt: {
+      const double d = bigint_to_double(v.bigint());
+      if (std::isinf(d)) return py_overflow();
+      return d;
+    }
+    case PyTag::Fraction: return fraction_to_double(v.fraction());
+    case PyTag::Expr: {
+      std::optional<double> d = sym_evalf(v);
+      if (!d) return py_type_error_new("Cannot convert expression to float");
+      return *d;
+    }
+    case PyTag::Mpf: return pympf_to_f64(v.mpf().v);
+    default: return py_type_error_new("a number is required");
+  }
+}
+
+PyResult<int64_t> py_to_i64(const PyValue& v) {
+  if (v.is_small_int()) return v.as_int();
+  if (v.is(PyTag::BigInt)) return py_unsupported("an integer beyond 64 bits");
+  return py_type_error_new("an integer is required");
+}
+
+PyResult<PyValue> py_float(const PyValue& v) {
+  if (v.is(PyTag::Str)) {
+    std::optional<double> d = parse_float_literal(v.str());
+    if (!d) return py_value_error("could not convert string to float: " + py_repr(v));
+    return PyValue::from_float(*d);
+  }
+  QD_TRY(double d, py_to_f64(v));
+  return PyValue::from_float(d);
+}
+
+PyResult<PyValue> py_int(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Bool: return PyValue::from_int(v.as_int());
+    case PyTag::Int:
+    case PyTag::BigInt: return v;
+    case PyTag::Float: return int_from_double(v.as_float());
+    case PyTag::Fraction: return int_from_mpq_truncated(v.fraction());
+    case PyTag::Expr: {
+      if (std::optional<mpq_class> q = sym_rational_value(v)) return int_from_mpq_truncated(*q);
+      QD_TRY(double d, py_to_f64(v));
+      return int_from_double(d);
+    }
+    case PyTag::Mpf: {
+      QD_TRY(double d, py_to_f64(v));
+      return int_from_double(d);
+    }
+    case PyTag::Str: return int_from_text(v);
+    default: return py_unsupported_operand("int");
+  }
+}
+
+PyResult<PyValue> py_abs(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Bool: return PyValue::from_int(v.as_int());
+    case PyTag::Int: {
+      const int64_t i = v.as_int();
+      if (i == INT64_MIN) return py_int_from_bigint(-mpz_class(static_cast<long>(i)));
+      return PyValue::from_int(i < 0 ? -i : i);
+    }
+    case PyTag::BigInt: return py_int_from_bigint(abs(v.bigint()));
+    case PyTag::Float: return PyValue::from_float(std::fabs(v.as_float()));
+    case PyTag::Complex: return abs_complex(v.re(), v.im());
+    case PyTag::Fraction:
+      if (sgn(v.fraction()) >= 0) return v;
+      return py_fraction_new(abs(v.fraction()));
+    case PyTag::Mpf: {
+      BigFloat r(v.mpf().v);
+      mpfr_abs(r.get(), r.get(), MPFR_RNDN);
+      return pympf_result_value(std::move(r));
+    }
+    default: return py_unsupported_operand("abs");
+  }
+}
+
+PyResult<PyValue> py_len(const PyValue& v) {
+  size_t n = 0;
+  switch (v.tag()) {
+    case PyTag::Str: n = utf8_char_count(v.str()); break;
+    case PyTag::List: {
+      PySharedBorrow b(v.list().borrow);
+      n = v.list().items.size();
+      break;
+    }
+    case PyTag::Tuple: n = v.tuple().items.size(); break;
+    case PyTag::Dict: {
+      PySharedBorrow b(v.dict().borrow);
+      n = v.dict().items.size();
+      break;
+    }
+    case PyTag::Set: {
+      PySharedBorrow b(v.set().borrow);
+      n = v.set().items.size();
+      break;
+    }
+    default: return py_type_error_new("object has no len()");
+  }
+  return PyValue::from_int(static_cast<int64_t>(n));
+}
+
+PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
+  const char* name = choice == PyMinMax::Min ? "min" : "max";
+  if (args.empty()) {
+    return py_type_error_new(std::string(name) + " expected at least 1 argument, got 0");
+  }
+  PyValues items;
+  if (args.size() == 1) {
+    QD_TRY(items, py_iterate(args[0]));
+  } else {
+    items.assign(args.begin(), args.end());
+  }
+  // One message for both, as the procedures' callers expect it.
+  if (items.empty()) return py_value_error("min() arg is an empty sequence");
+  size_t best = 0;
+  for (size_t i = 1; i < items.size(); ++i) {
+    // Strictly better only, so the first of equal extremes wins.
+    PyResult<bool> better = choice == PyMinMax::Min ? py_lt(items[i], items[best])
+                                                    : py_lt(items[best], items[i]);
+    if (!better.ok()) return std::move(better).error();
+    if (*better) best = i;
+  }
+  return items[best];
+}
+
+PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+  switch (container.tag()) {
+    case PyTag::Str: {
+      const std::string& s = container.str();
+      QD_TRY(size_t i, resolve_index(key, utf8_char_count(s)));
+      size_t at = utf8_offset_of_char(s, i);
+      size_t end = at;
+      utf8_next(s, end);
+      return py_str_new(s.substr(at, end - at));
+    }
+    case PyTag::List: {
+      PySharedBorrow b(container.list().borrow);
+      const PyValues& items = container.list().items;
+      QD_TRY(size_t i, resolve_index(key, items.size()));
+      return items[i];
+    }
+    case PyTag::Tuple: {
+      const PyValues& items = container.tuple().items;
+      QD_TRY(size_t i, resolve_index(key, items.size()));
+      return items[i];
+    }
+    case PyTag::Dict: {
+      PySharedBorrow b(container.dict().borrow);
+      for (const auto& kv : container.dict().items) {
+        if (py_eq(kv.first, key)) return kv.second;
+      }
+      return py_key_error(py_repr(key));
+    }
+    case PyTag::Match: return pyre_match_group(container, key);
+    default: return py_type_error_new("object is not subscriptable");
+  }
+}
+
+PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value) {
+  if (container.is(PyTag::List)) {
+    PyListObj& l = container.list();
+    size_t i = 0;
+    {
+      PySharedBorrow b(l.borrow);
+      QD_TRY(i, resolve_index(key, l.items.size()));
+    }
+    PyValue old;  // released after the borrow ends
+    {
+      PyExclusiveBorrow b(l.borrow);
+      old = std::exchange(l.items[i], std::move(value));
+    }
+    return PyOk{};
+  }
+  if (container.is(PyTag::Dict)) {
+    PyDictObj& d = container.dict();
+    std::optional<size_t> found;
+    {
+      PySharedBorrow b(d.borrow);
+      for (size_t i = 0; i < d.items.size(); ++i) {
+        if (py_eq(d.items[i].first, key)) {
+          found = i;
+          break;
+        }
+      }
+      if (!found && d.items.size() >= kPyMaxContainerSize) return py_out_of_memory();
+    }
+    PyValue old;
+    try {
+      PyExclusiveBorrow b(d.borrow);
+      // The stored key stays: d[1.0] = v in a dict holding 1 keeps the int.
+      if (found) {
+        old = std::exchange(d.items[*found].second, std::move(value));
+      } else {
+        d.items.emplace_back(key, std::move(value));
+      }
+    } catch (const std::bad_alloc&) {
+      return py_out_of_memory();
+    }
+    return PyOk{};
+  }
+  return py_type_error_new("object does not support item assignment");
+}
+
+PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
+                           std::optional<int64_t> stop, std::optional<int64_t> step) {
+  QD_TRY(PyValues items, py_iterate(v));
+  if (step && *step == 0) return py_value_error("slice step cannot be zero");
+  const std::vector<size_t> pos =
+      slice_positions(static_cast<int64_t>(items.size()), start, stop, step.value_or(1));
+  if (v.is(PyTag::Str)) {
+    std::string out;
+    for (size_t p : pos) out += items[p].str();
+    return py_str_new(std::move(out));
+  }
+  PyValues out;
+  out.reserve(pos.size());
+  for (size_t p : pos) out.push_back(items[p]);
+  if (v.is(PyTag::Tuple)) return py_tuple_new(std::move(out));
+  return py_list_new(std::move(out));
+}
+
+PyResult<PyValue> py_call_function(const PyValue& fn, const PyValue& arg) {
+  if (!fn.is(PyTag::Function)) return py_type_error_new("object is not callable");
+  return fn.function().fn(std::span<const PyValue>(&arg, 1));
+}
+
+}  // namespace qd

@@ -1,0 +1,227 @@
+// Runtime values: type names, errors, constructors, truth, iteration and the
+// in-place addition of lists.
+#include <cmath>
+
+#include "runtime/py.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "runtime/pympf.h"
+#include "sym/pysym.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+std::string_view py_type_name(PyTag tag) {
+  switch (tag) {
+    case PyTag::None: return "NoneType";
+    case PyTag::Bool: return "bool";
+    case PyTag::Int:
+    case PyTag::BigInt: return "int";
+    case PyTag::Float: return "float";
+    case PyTag::Complex: return "complex";
+    case PyTag::Fraction: return "Fraction";
+    case PyTag::Str: return "str";
+    case PyTag::List: return "list";
+    case PyTag::Tuple: return "tuple";
+    case PyTag::Dict: return "dict";
+    case PyTag::Set: return "set";
+    case PyTag::Function: return "function";
+    case PyTag::Pattern: return "re.Pattern";
+    case PyTag::Match: return "re.Match";
+    case PyTag::Expr: return "Expr";
+    case PyTag::Poly: return "Poly";
+    case PyTag::Mpf: return "mpf";
+  }
+  return "object";
+}
+
+PyError py_unsupported_operand(std::string_view op) {
+  return py_type_error_new("unsupported operand for " + std::string(op));
+}
+
+PyError py_out_of_memory() { return py_other_error("out of memory"); }
+
+static std::string_view err_kind_name(ErrKind k) {
+  switch (k) {
+    case ErrKind::Value: return "Value";
+    case ErrKind::ZeroDivision: return "ZeroDivision";
+    case ErrKind::Overflow: return "Overflow";
+    case ErrKind::Type: return "Type";
+    case ErrKind::Key: return "Key";
+    case ErrKind::Index: return "Index";
+    case ErrKind::Unsupported: return "Unsupported";
+    case ErrKind::Other: return "Other";
+  }
+  return "Other";
+}
+
+static bool err_kind_has_message(ErrKind k) {
+  return k != ErrKind::ZeroDivision && k != ErrKind::Overflow && k != ErrKind::Index;
+}
+
+std::string py_error_debug(const PyError& e) {
+  std::string out(err_kind_name(e.kind));
+  if (!err_kind_has_message(e.kind)) return out;
+  out += "(\"";
+  static const char* hex = "0123456789abcdef";
+  for (unsigned char ch : e.message) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (ch < 0x20 || ch == 0x7f) {
+          out += "\\u{";
+          out += hex[ch >> 4];
+          out += hex[ch & 15];
+          out += '}';
+        } else {
+          out += char(ch);
+        }
+    }
+  }
+  out += "\")";
+  return out;
+}
+
+PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
+
+PyValue py_list_new(PyValues items) {
+  return PyValue::adopt(PyTag::List, new PyListObj(std::move(items)));
+}
+
+PyValue py_list_from_floats(std::span<const double> xs) {
+  PyValues items;
+  items.reserve(xs.size());
+  for (double x : xs) items.push_back(PyValue::from_float(x));
+  return py_list_new(std::move(items));
+}
+
+PyValue py_tuple_new(PyValues items) {
+  return PyValue::adopt(PyTag::Tuple, new PyTupleObj(std::move(items)));
+}
+
+PyValue py_dict_new(std::vector<std::pair<PyValue, PyValue>> pairs) {
+  return PyValue::adopt(PyTag::Dict, new PyDictObj(std::move(pairs)));
+}
+
+PyValue py_set_new(PyValues items) {
+  return PyValue::adopt(PyTag::Set, new PySetObj(py_dedup_values(std::move(items))));
+}
+
+PyValue py_function_new(PyFn fn) {
+  return PyValue::adopt(PyTag::Function, new PyFunctionObj(std::move(fn)));
+}
+
+PyValue py_fraction_new(mpq_class q) {
+  return PyValue::adopt(PyTag::Fraction, new PyFractionObj(std::move(q)));
+}
+
+bool py_truthy(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::None: return false;
+    case PyTag::Bool: return v.as_bool();
+    case PyTag::Int: return v.as_int() != 0;
+    case PyTag::BigInt: return true;
+    case PyTag::Float: return v.as_float() != 0.0;  // NaN is true
+    case PyTag::Complex:
+      // A NaN real part counts as non-zero.
+      if (v.re() != 0.0) return true;
+      return v.im() != 0.0;
+    case PyTag::Fraction: return sgn(v.fraction()) != 0;
+    case PyTag::Str: return !v.str().empty();
+    case PyTag::List: {
+      PySharedBorrow b(v.list().borrow);
+      return !v.list().items.empty();
+    }
+    case PyTag::Tuple: return !v.tuple().items.empty();
+    case PyTag::Dict: {
+      PySharedBorrow b(v.dict().borrow);
+      return !v.dict().items.empty();
+    }
+    case PyTag::Set: {
+      PySharedBorrow b(v.set().borrow);
+      return !v.set().items.empty();
+    }
+    case PyTag::Function:
+    case PyTag::Pattern:
+    case PyTag::Match: return true;
+    case PyTag::Expr: return sym_truthy(v);
+    case PyTag::Poly: return !v.poly().poly.coeffs.empty();
+    case PyTag::Mpf: return !mpfr_zero_p(v.mpf().v.get());
+  }
+  return true;
+}
+
+PyResult<PyValues> py_iterate(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Str: {
+      const std::string& s = v.str();
+      PyValues out;
+      out.reserve(s.size());
+      size_t i = 0;
+      while (i < s.size()) {
+        size_t start = i;
+        utf8_next(s, i);
+        out.push_back(py_str_new(s.substr(start, i - start)));
+      }
+      return out;
+    }
+    case PyTag::List: {
+      PySharedBorrow b(v.list().borrow);
+      return PyValues(v.list().items);
+    }
+    case PyTag::Tuple: return PyValues(v.tuple().items);
+    case PyTag::Dict: {
+      PySharedBorrow b(v.dict().borrow);
+      PyValues out;
+      out.reserve(v.dict().items.size());
+      for (const auto& kv : v.dict().items) out.push_back(kv.first);
+      return out;
+    }
+    case PyTag::Set: {
+      PySharedBorrow b(v.set().borrow);
+      return PyValues(v.set().items);
+    }
+    default: return py_type_error_new("object is not iterable");
+  }
+}
+
+PyResult<PyIter> py_iter_new(const PyValue& v) {
+  PyIter it;
+  if (v.is(PyTag::List)) {
+    it.list_ = v;
+    return it;
+  }
+  QD_TRY(it.snapshot_, py_iterate(v));
+  return it;
+}
+
+std::optional<PyValue> PyIter::next() {
+  if (list_.is(PyTag::List)) {
+    PyListObj& l = list_.list();
+    PySharedBorrow b(l.borrow);
+    if (index_ < l.items.size()) return l.items[index_++];
+    return std::nullopt;
+  }
+  if (index_ < snapshot_.size()) return std::move(snapshot_[index_++]);
+  return std::nullopt;
+}
+
+PyResult<PyValue> py_iadd(const PyValue& left, const PyValue& right) {
+  if (left.is(PyTag::List) && (right.is(PyTag::List) || right.is(PyTag::Tuple))) {
+    // Read the right operand first: a list extended by itself doubles.
+    QD_TRY(PyValues extra, py_iterate(right));
+    PyListObj& l = left.list();
+    if (l.items.size() + extra.size() > kPyMaxContainerSize) return py_out_of_memory();
+    PyExclusiveBorrow b(l.borrow);
+    l.items.insert(l.items.end(), std::make_move_iterator(extra.begin()),
+                   std::make_move_iterator(extra.end()));
+    return left;
+  }
+  return py_add(left, right);
+}
+
+}  // namespace qd

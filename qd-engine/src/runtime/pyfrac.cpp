@@ -1,0 +1,385 @@
+// Big integers and exact fractions: canonical int results, correctly rounded
+// conversions to double, the decimal Fraction of a float, and the power
+// operator with all its numeric cases.
+#include "runtime/pyfrac.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "runtime/py_ops.h"
+#include "runtime/pympf.h"
+#include "sym/pysym.h"
+
+namespace qd {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+PyError integer_beyond_64_bits() { return py_unsupported("an integer beyond 64 bits"); }
+
+uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
+
+// Rounds v = (q + f) * 2^-s once to the nearest double, ties to even, where
+// q > 0 has at least 55 bits and f in [0, 1) is non-zero exactly when
+// `sticky` is set. The number of bits kept follows from v's exponent, so a
+// subnormal result is rounded once at its own last place, never twice.
+double round_scaled(const mpz_class& q, int64_t s, bool sticky) {
+  const int64_t len = int64_t(mpz_sizeinbase(q.get_mpz_t(), 2));
+  const int64_t e = len - 1 - s;  // 2^e <= v < 2^(e+1)
+  if (e > 1023) return kInf;
+  if (e < -1075) return 0.0;  // below half the smallest subnormal
+  const int64_t keep = std::min<int64_t>(53, e + 1075);
+  const int64_t drop = len - keep;  // >= 2 since len >= 55
+  mpz_class top;
+  mpz_fdiv_q_2exp(top.get_mpz_t(), q.get_mpz_t(), mp_bitcnt_t(drop));
+  uint64_t m = mpz_get_ui(top.get_mpz_t());
+  const bool half = mpz_tstbit(q.get_mpz_t(), mp_bitcnt_t(drop - 1)) != 0;
+  const bool below_half =
+      sticky || int64_t(mpz_scan1(q.get_mpz_t(), 0)) < drop - 1;
+  if (half && (below_half || (m & 1))) ++m;
+  return std::ldexp(double(m), int(drop - s));
+}
+
+// |n| / |d| rounded once; the caller applies the sign.
+double magnitude_ratio(const mpz_class& a, const mpz_class& b) {
+  const int64_t diff = int64_t(bit_length(a)) - int64_t(bit_length(b));
+  // 2^(diff-1) < a/b < 2^(diff+1): decide the extremes without big shifts.
+  if (diff > 1025) return kInf;
+  if (diff < -1076) return 0.0;
+  const int64_t s = 55 - diff;  // makes the quotient 55 or 56 bits long
+  mpz_class q, r;
+  if (s >= 0) {
+    mpz_class num = a << mp_bitcnt_t(s);
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), b.get_mpz_t());
+  } else {
+    mpz_class den = b << mp_bitcnt_t(-s);
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), den.get_mpz_t());
+  }
+  return round_scaled(q, s, sgn(r) != 0);
+}
+
+bool is_whole(double x) { return std::isfinite(x) && std::floor(x) == x; }
+
+PyComplexPair cmul(PyComplexPair x, PyComplexPair y) {
+  return {x.first * y.first - x.second * y.second, x.first * y.second + x.second * y.first};
+}
+
+// x to the power n >= 0 by binary powering, as Python's complex power does.
+PyComplexPair complex_powu(PyComplexPair x, uint64_t n) {
+  PyComplexPair r{1.0, 0.0};
+  PyComplexPair p = x;
+  for (uint64_t mask = 1; mask > 0 && n >= mask; mask <<= 1) {
+    if (n & mask) r = cmul(r, p);
+    p = cmul(p, p);
+  }
+  return r;
+}
+
+// The float power of two real operands, both converted first (the base's
+// error first).
+PyResult<PyValue> real_pow(const PyValue& a, const PyValue& b) {
+  QD_TRY(double x, py_to_f64(a));
+  QD_TRY(double y, py_to_f64(b));
+  return py_float_pow(x, y);
+}
+
+bool is_real(const PyValue& v) {
+  return v.is_integral() || v.is(PyTag::Float) || v.is(PyTag::Mpf);
+}
+
+// Bool or int base and bool or int exponent.
+PyResult<PyValue> small_int_pow(int64_t f, int64_t e) {
+  if (e < 0) {
+    if (f == 0) return py_zero_division();
+    return py_float_pow(double(f), double(e));
+  }
+  if (f == -1) return PyValue::from_int(e % 2 == 0 ? 1 : -1);
+  if (f == 0) return PyValue::from_int(e == 0 ? 1 : 0);
+  if (f == 1) return PyValue::from_int(1);
+  if (e >= (int64_t(1) << 32)) return integer_beyond_64_bits();
+  int64_t result = 1;
+  int64_t p = f;
+  for (uint64_t rest = uint64_t(e); rest != 0; rest >>= 1) {
+    if (rest & 1) {
+      if (__builtin_mul_overflow(result, p, &result)) return py_bigint_pow(mpz_class(f), uint64_t(e));
+    }
+    if (rest > 1 && __builtin_mul_overflow(p, p, &p)) return py_bigint_pow(mpz_class(f), uint64_t(e));
+  }
+  return PyValue::from_int(result);
+}
+
+// The exponent of a power with a Fraction operand as a 64-bit integer, when
+// it is a bool, an int or a whole Fraction. nullopt for any other exponent.
+std::optional<PyResult<int64_t>> fraction_case_exponent(const PyValue& b) {
+  if (b.is_small_int()) return PyResult<int64_t>(b.as_int());
+  if (b.is(PyTag::Fraction) && b.fraction().get_den() == 1) {
+    return py_fraction_exponent_to_i64(b.fraction());
+  }
+  return std::nullopt;
+}
+
+PyResult<PyValue> fraction_pow_case(const PyValue& a, const PyValue& b) {
+  auto exp = fraction_case_exponent(b);
+  if (!exp) {
+    if (is_real(a) || a.is(PyTag::Fraction)) return real_pow(a, b);
+    return py_unsupported_operand("**");
+  }
+  QD_TRY(int64_t e, std::move(*exp));
+  if (a.is_integral()) {
+    if (e >= 0) return py_pow(a, PyValue::from_int(e));
+    mpq_class base(a.is(PyTag::BigInt) ? a.bigint() : mpz_class(a.as_int()));
+    QD_TRY(mpq_class q, py_fraction_pow(base, e));
+    return py_fraction_new(std::move(q));
+  }
+  if (a.is(PyTag::Float) || a.is(PyTag::Mpf)) return real_pow(a, b);
+  if (a.is(PyTag::Fraction)) {
+    QD_TRY(mpq_class q, py_fraction_pow(a.fraction(), e));
+    return py_fraction_new(std::move(q));
+  }
+  return py_unsupported_operand("**");
+}
+
+PyResult<PyValue> bigint_pow_case(const PyValue& a, const PyValue& b, const mpz_class& base,
+                                  const mpz_class& exp) {
+  if (sgn(exp) < 0) return real_pow(a, b);
+  if (sgn(base) == 0) return PyValue::from_int(0);
+  if (base == 1) return PyValue::from_int(1);
+  if (base == -1) return PyValue::from_int(mpz_odd_p(exp.get_mpz_t()) ? -1 : 1);
+  if (!exp.fits_ulong_p()) return integer_beyond_64_bits();
+  return py_bigint_pow(base, exp.get_ui());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Integers.
+
+PyValue py_int_from_bigint(const mpz_class& v) {
+  static_assert(sizeof(long) == sizeof(int64_t), "GMP's long must be 64 bits");
+  if (v.fits_slong_p()) return PyValue::from_int(v.get_si());
+  return PyValue::adopt(PyTag::BigInt, new PyBigIntObj(v));
+}
+
+PyResult<PyValue> py_int_from_bigint_checked(const mpz_class& v) {
+  if (bit_length(v) > kPyBigIntMaxBits) return integer_beyond_64_bits();
+  return py_int_from_bigint(v);
+}
+
+PyStatus py_exact_size_check(uint64_t bits) {
+  if (bits > kPyExactMaxBits) return integer_beyond_64_bits();
+  return PyOk{};
+}
+
+// ---------------------------------------------------------------------------
+// Conversions to and from double.
+
+double bigint_to_double(const mpz_class& x) {
+  const uint64_t len = bit_length(x);
+  if (len <= 53) return x.get_d();  // exact
+  const double sign = sgn(x) < 0 ? -1.0 : 1.0;
+  if (len > 1024) return sign * kInf;
+  mpz_class mag = abs(x);
+  if (len < 55) mag <<= 2;  // round_scaled wants 55 bits to work with
+  return sign * round_scaled(mag, len < 55 ? 2 : 0, false);
+}
+
+double bigint_ratio_to_double(const mpz_class& n, const mpz_class& d) {
+  const bool negative = (sgn(n) < 0) != (sgn(d) < 0);
+  double m;
+  if (sgn(n) == 0) {
+    m = 0.0;
+  } else if (bit_length(n) <= 53 && bit_length(d) <= 53) {
+    // Both exact as doubles, and IEEE division rounds once.
+    m = std::fabs(n.get_d()) / std::fabs(d.get_d());
+  } else {
+    m = magnitude_ratio(abs(n), abs(d));
+  }
+  return negative ? -m : m;
+}
+
+double fraction_to_double(const mpq_class& q) {
+  return bigint_ratio_to_double(q.get_num(), q.get_den());
+}
+
+mpz_class bigint_from_double(double x) { return mpz_class(x); }
+
+std::optional<mpq_class> fraction_from_float_decimal(double x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  // The shortest round-trip digits, as the float repr writes them.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  if (res.ec != std::errc()) return std::nullopt;
+  std::string_view text(buf, size_t(res.ptr - buf));
+  bool negative = false;
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::string digits;
+  int64_t fraction_digits = 0;
+  bool seen_point = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    char c = text[i];
+    if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits += c;
+      if (seen_point) ++fraction_digits;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits.empty()) return std::nullopt;
+  int64_t exponent = 0;
+  if (i < text.size()) {
+    ++i;
+    std::string_view e = text.substr(i);
+    if (!e.empty() && e[0] == '+') e.remove_prefix(1);
+    auto er = std::from_chars(e.data(), e.data() + e.size(), exponent);
+    if (er.ec != std::errc() || er.ptr != e.data() + e.size()) return std::nullopt;
+  }
+  const int64_t scale = exponent - fraction_digits;
+  if (scale < -100000 || scale > 100000) return std::nullopt;
+  mpz_class mantissa(digits, 10);
+  if (negative) mantissa = -mantissa;
+  mpz_class ten_pow;
+  mpz_ui_pow_ui(ten_pow.get_mpz_t(), 10, static_cast<unsigned long>(scale < 0 ? -scale : scale));
+  if (scale >= 0) return mpq_class(mantissa * ten_pow);
+  mpq_class q(mantissa, ten_pow);
+  q.canonicalize();
+  return q;
+}
+
+// ---------------------------------------------------------------------------
+// Powers.
+
+PyResult<PyComplexPair> py_complex_div(PyComplexPair num, PyComplexPair den) {
+  const auto [a, b] = num;
+  const auto [c, d] = den;
+  if (std::fabs(c) >= std::fabs(d)) {
+    if (c == 0.0) return py_zero_division();
+    const double r = d / c;
+    const double m = c + d * r;
+    return PyComplexPair{(a + b * r) / m, (b - a * r) / m};
+  }
+  if (std::fabs(d) >= std::fabs(c)) {
+    const double r = c / d;
+    const double m = c * r + d;
+    return PyComplexPair{(a * r + b) / m, (b * r - a) / m};
+  }
+  return PyComplexPair{kNaN, kNaN};  // a NaN in the comparisons
+}
+
+PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y) {
+  const auto [c, d] = y;
+  PyComplexPair r;
+  if (d == 0.0 && is_whole(c) && std::fabs(c) <= 100.0) {
+    // Small integer exponents by repeated products: (1+1j)**2 is exactly 2j.
+    const int64_t n = int64_t(c);
+    if (n >= 1) {
+      r = complex_powu(x, uint64_t(n));
+    } else {
+      QD_TRY(r, py_complex_div({1.0, 0.0}, complex_powu(x, uint64_t(-n))));
+    }
+  } else if (c == 0.0 && d == 0.0) {
+    r = {1.0, 0.0};
+  } else if (x.first == 0.0 && x.second == 0.0) {
+    if (c < 0.0 || d != 0.0) return py_zero_division();
+    r = {0.0, 0.0};
+  } else {
+    const double vabs = std::hypot(x.first, x.second);
+    double len = std::pow(vabs, c);
+    const double at = std::atan2(x.second, x.first);
+    double phase = at * c;
+    if (d != 0.0) {
+      len /= std::exp(at * d);
+      phase += d * std::log(vabs);
+    }
+    r = {len * std::cos(phase), len * std::sin(phase)};
+  }
+  const bool inputs_finite = std::isfinite(x.first) && std::isfinite(x.second) &&
+                             std::isfinite(c) && std::isfinite(d);
+  if (inputs_finite && !(std::isfinite(r.first) && std::isfinite(r.second))) return py_overflow();
+  return r;
+}
+
+PyResult<PyValue> py_float_pow(double a, double b) {
+  if (b == 0.0) return PyValue::from_float(1.0);
+  if (std::isnan(a)) return PyValue::from_float(kNaN);
+  if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);
+  if (std::isfinite(b) && b < 0.0 && a == 0.0) return py_zero_division();
+  if (std::isfinite(b) && std::floor(b) != b && a < 0.0) {
+    // A negative base to a fractional power is complex, as in Python 3.
+    QD_TRY(PyComplexPair r, py_complex_pow({a, 0.0}, {b, 0.0}));
+    return PyValue::from_complex(r.first, r.second);
+  }
+  const double r = std::pow(a, b);
+  if (std::isfinite(a) && std::isfinite(b) && std::isinf(r)) return py_overflow();
+  return PyValue::from_float(r);
+}
+
+PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e) {
+  if (e == 0) return PyValue::from_int(1);
+  const uint64_t k = bit_length(base);
+  if (k <= 1) {
+    // 0, 1 and -1 stay small for any exponent.
+    if (sgn(base) >= 0) return PyValue::from_int(sgn(base));
+    return PyValue::from_int(e % 2 == 0 ? 1 : -1);
+  }
+  // (k - 1) * e > bound, without overflowing the product.
+  if (e > kPyBigIntMaxBits / (k - 1)) return integer_beyond_64_bits();
+  mpz_class r;
+  mpz_pow_ui(r.get_mpz_t(), base.get_mpz_t(), e);
+  return py_int_from_bigint(r);
+}
+
+PyResult<int64_t> py_fraction_exponent_to_i64(const mpq_class& q) {
+  if (!q.get_num().fits_slong_p()) return integer_beyond_64_bits();
+  return int64_t(q.get_num().get_si());
+}
+
+PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e) {
+  if (e < -100000 || e > 100000) return py_unsupported("an exact power beyond 100000");
+  mpz_class num = q.get_num();
+  mpz_class den = q.get_den();
+  if (e < 0) {
+    if (sgn(num) == 0) return py_zero_division();
+    std::swap(num, den);
+    if (sgn(den) < 0) {
+      num = -num;
+      den = -den;
+    }
+    e = -e;
+  }
+  const uint64_t ue = uint64_t(e);
+  // Coprime parts stay coprime under powers, so no reduction is needed.
+  if (ue > 0) {
+    const uint64_t kn = bit_length(num), kd = bit_length(den);
+    if ((kn > 0 && ue > kPyExactMaxBits / kn) || ue > kPyExactMaxBits / kd) {
+      return integer_beyond_64_bits();
+    }
+  }
+  mpq_class r;
+  mpz_pow_ui(mpq_numref(r.get_mpq_t()), num.get_mpz_t(), ue);
+  mpz_pow_ui(mpq_denref(r.get_mpq_t()), den.get_mpz_t(), ue);
+  return r;
+}
+
+PyResult<PyValue> py_pow(const PyValue& a, const PyValue& b) {
+  if (auto r = pympf_binop(a, b, "**")) return std::move(*r);
+  if (auto r = pysym_binop(a, b, "**")) return std::move(*r);
+  if (a.is(PyTag::Complex) || b.is(PyTag::Complex)) {
+    if (auto ops = py_complex_operands(a, b)) {
+      QD_TRY(PyComplexPair r, py_complex_pow(ops->first, ops->second));
+      return PyValue::from_complex(r.first, r.second);
+    }
+  }
+  if (a.is(PyTag::Fraction) || b.is(PyTag::Fraction)) return fraction_pow_case(a, b);
+  if (a.is_small_int() && b.is_small_int()) return small_int_pow(a.as_int(), b.as_int());
+  if (auto ops = py_bigint_operands(a, b)) return bigint_pow_case(a, b, ops->first, ops->second);
+  if (is_real(a) && is_real(b)) return real_pow(a, b);
+  return py_unsupported_operand("**");
+}
+
+}  // namespace qd

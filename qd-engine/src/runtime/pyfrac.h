@@ -1,0 +1,67 @@
+// pyfrac.h: big integers and exact fractions on GMP, with the bounds the
+// runtime puts on them, their correctly rounded conversion to double, and the
+// pieces of the power operator.
+//
+//   bigint_to_double(mpz_class("123456789012345678901234567890"))  // nearest
+//   py_bigint_pow(mpz_class(2), 4194305)   // Unsupported "an integer beyond 64 bits"
+#pragma once
+
+#include <optional>
+
+#include "runtime/py.h"
+
+namespace qd {
+
+// The big-integer bound in bits.
+inline constexpr uint64_t kPyBigIntMaxBits = 4194304;
+// Exact rationals have no bound of their own, but GMP aborts instead of
+// failing when memory runs out: an exact result estimated above this many
+// bits (32 MiB per integer) is refused like an oversized big integer.
+inline constexpr uint64_t kPyExactMaxBits = uint64_t(1) << 28;
+
+// A complex number as (real part, imaginary part).
+using PyComplexPair = std::pair<double, double>;
+
+// Nearest double, ties to even, subnormals included; +-inf beyond the range.
+// (GMP's mpz_get_d and mpq_get_d truncate.)
+double bigint_to_double(const mpz_class& x);
+double fraction_to_double(const mpq_class& q);
+// The quotient n / d (d != 0) rounded once to the nearest double.
+double bigint_ratio_to_double(const mpz_class& n, const mpz_class& d);
+// Exact big integer of a finite, whole double.
+mpz_class bigint_from_double(double x);
+
+// The rational of a double's shortest repr text (0.1 -> 1/10); none for NaN
+// and the infinities.
+std::optional<mpq_class> fraction_from_float_decimal(double x);
+
+PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y);
+PyResult<PyValue> py_float_pow(double a, double b);
+PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e);
+PyResult<int64_t> py_fraction_exponent_to_i64(const mpq_class& q);
+PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e);
+
+// Complex division as Python computes it; ZeroDivision for 0 + 0i.
+PyResult<PyComplexPair> py_complex_div(PyComplexPair num, PyComplexPair den);
+
+// --- operand helpers of the operators (py_arith.cpp) -------------------------
+// Each answers nullopt when its rule does not apply to the pair.
+
+// One operand a big int, the other integral: both as big integers.
+std::optional<std::pair<mpz_class, mpz_class>> py_bigint_operands(const PyValue& a,
+                                                                  const PyValue& b);
+// One operand complex, the other complex or convertible by py_to_f64 (a
+// conversion error means the rule does not apply).
+std::optional<std::pair<PyComplexPair, PyComplexPair>> py_complex_operands(const PyValue& a,
+                                                                           const PyValue& b);
+// One operand a Fraction, the other integral or a Fraction: both as rationals.
+std::optional<std::pair<mpq_class, mpq_class>> py_fraction_operands(const PyValue& a,
+                                                                   const PyValue& b);
+// One operand a Fraction, the other a float: both as float values.
+std::optional<std::pair<PyValue, PyValue>> py_fraction_float_operands(const PyValue& a,
+                                                                     const PyValue& b);
+// Unsupported "an integer beyond 64 bits" when the exact result of combining
+// integers of these bit lengths could pass kPyExactMaxBits.
+PyStatus py_exact_size_check(uint64_t bits);
+
+}  // namespace qd

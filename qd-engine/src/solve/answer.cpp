@@ -1,0 +1,231 @@
+// The Answer: its makers, its JSON form, the deep copy, the request key of
+// the last-Answer cell and the cell itself.
+
+#include <array>
+#include <cmath>
+
+#include "solve/engine.h"
+#include "runtime/num_text.h"
+
+namespace qd {
+
+Answer answer_with_outcome(std::string_view outcome, std::string message) {
+  Answer a;
+  a.outcome = outcome;
+  a.message = std::move(message);
+  return a;
+}
+
+Answer answer_unreadable_input(const InputValue& raw, const QuantityKind& kind,
+                               std::string_view input_name) {
+  std::string kind_name = kind.name;
+  for (char& c : kind_name) {
+    if (c == '_') c = ' ';
+  }
+  std::string message = "cannot read ";
+  message += input_name;
+  message += '=';
+  message += input_value_repr(raw);
+  message += ": give a number and a unit of ";
+  message += kind_name;
+  message += " (e.g. '3 ";
+  message += kind.unit;
+  message += "').";
+  return answer_with_outcome(kOutcomeInvalidInput, std::move(message));
+}
+
+Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
+                                std::string_view reason) {
+  std::string message = procedure.name;
+  message += ": ";
+  message += reason;
+  message += '.';
+  Answer a = answer_with_outcome(kOutcomeInvalidInput, std::move(message));
+  a.solved_for = procedure.primary;
+  a.si = si;
+  return a;
+}
+
+Answer answer_internal_error() {
+  return answer_with_outcome(kOutcomeInternalError, std::string(kMessageInternalError));
+}
+
+std::string_view kind_unit_text(const Model& model, std::string_view kind) {
+  if (kind == "number") return {};
+  const QuantityKind* k = model_find_kind(model, kind);
+  return k == nullptr ? std::string_view() : std::string_view(k->unit);
+}
+
+namespace {
+
+const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol) {
+  for (const ProcOutput& out : procedure.outputs) {
+    if (out.symbol == symbol) return &out;
+  }
+  return nullptr;
+}
+
+// The unit texts of the kinds met while one Answer is built, by kind name:
+// an Answer names a few kinds many times over (each output, the primary,
+// each input), and comparing a name is cheaper than hashing it again.
+class KindUnits {
+ public:
+  explicit KindUnits(const Model& model) : model_(model) {}
+
+  std::string_view operator()(std::string_view kind) {
+    for (size_t i = 0; i < count_; ++i) {
+      if (names_[i] == kind) return units_[i];
+    }
+    const std::string_view unit = kind_unit_text(model_, kind);
+    if (count_ < names_.size()) {
+      names_[count_] = kind;
+      units_[count_] = unit;
+      ++count_;
+    }
+    return unit;
+  }
+
+ private:
+  const Model& model_;
+  std::array<std::string_view, 8> names_;
+  std::array<std::string_view, 8> units_;
+  size_t count_ = 0;
+};
+
+std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
+  const ProcOutput* out = find_output(procedure, symbol);
+  return out == nullptr ? std::string() : std::string(units(out->kind));
+}
+
+// A JSON number whose text reads as a finite double.
+std::optional<double> finite_number(const JsonValue& value) {
+  const std::string* text = value.as_number_text();
+  if (text == nullptr) return std::nullopt;
+  std::optional<double> x = num_read_double(*text);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+}  // namespace
+
+std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
+                                           const Procedure& procedure, const Model& model) {
+  KindUnits units(model);
+  std::vector<AnswerValue> values;
+  values.reserve(items.size());
+  for (RunOutputItem& item : items) {
+    std::string unit = output_unit(procedure, item.name, units);
+    values.push_back({std::move(item.name), std::move(item.value), std::move(unit)});
+  }
+  return values;
+}
+
+Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                     SiList si, const TextInputs& text_inputs, const Model& model) {
+  const bool ok = residual <= kResidualLimit;  // false for NaN
+  Answer a;
+  a.outcome = ok ? kOutcomeSolved : kOutcomeInternalError;
+  if (!ok) a.message = kMessageCheckFailed;
+  if (ok) {
+    for (const AnswerValue& v : values) {
+      if (v.name != procedure.primary) continue;
+      a.value = finite_number(v.value);  // a list, text or null primary has no value
+      break;
+    }
+  }
+  KindUnits units(model);
+  a.unit = output_unit(procedure, procedure.primary, units);
+  a.solved_for = procedure.primary;
+  a.target = procedure.primary;
+  if (ok) a.values = std::move(values);
+  if (!procedure.outputs.empty()) a.phrase = procedure.outputs.front().meaning;
+  a.assumptions = procedure.assumptions;
+  a.name = procedure.name;
+  a.equation = procedure.method;
+
+  a.input_details.reserve(si.size() + text_inputs.size());
+  for (const SiValue& entry : si) {
+    const ProcInput* input = procedure_find_input(procedure, entry.name);
+    std::string unit = input == nullptr ? std::string() : std::string(units(input->kind));
+    a.input_details.push_back({entry.name, std::move(unit), entry.value, std::string()});
+  }
+  for (const auto& [name, text] : text_inputs) {
+    a.input_details.push_back({name, std::string(), std::nan(""), text});
+  }
+  a.si = std::move(si);
+  return a;
+}
+
+JsonValue answer_to_json(const Answer& answer) {
+  JsonObject o;
+  o.members.reserve(12);
+  o.append("outcome", JsonValue(answer.outcome));
+  o.append("message", JsonValue(answer.message));
+  // The double constructor writes a non-finite value as null.
+  o.append("value", answer.value ? JsonValue(*answer.value) : JsonValue());
+  o.append("unit", answer.unit ? JsonValue(*answer.unit) : JsonValue());
+  if (answer.solved_for) o.append("solved_for", JsonValue(*answer.solved_for));
+  if (!answer.si.empty()) {
+    JsonArray si;
+    si.reserve(answer.si.size());
+    for (const SiValue& entry : answer.si) {
+      JsonArray pair;
+      pair.reserve(2);
+      pair.emplace_back(entry.name);
+      pair.emplace_back(entry.value);
+      si.emplace_back(std::move(pair));
+    }
+    o.append("si", JsonValue(std::move(si)));
+  }
+  if (!answer.values.empty()) {
+    JsonArray values;
+    values.reserve(answer.values.size());
+    for (const AnswerValue& v : answer.values) {
+      JsonArray triple;
+      triple.reserve(3);
+      triple.emplace_back(v.name);
+      triple.push_back(v.value);
+      triple.emplace_back(v.unit);
+      values.emplace_back(std::move(triple));
+    }
+    o.append("values", JsonValue(std::move(values)));
+  }
+  if (answer.target) o.append("target", JsonValue(*answer.target));
+  if (!answer.phrase.empty()) o.append("phrase", JsonValue(answer.phrase));
+  if (!answer.assumptions.empty()) {
+    JsonArray list;
+    list.reserve(answer.assumptions.size());
+    for (const std::string& s : answer.assumptions) list.push_back(JsonValue(s));
+    o.append("assumptions", JsonValue(std::move(list)));
+  }
+  if (!answer.name.empty()) o.append("name", JsonValue(answer.name));
+  if (!answer.equation.empty()) o.append("equation", JsonValue(answer.equation));
+  return JsonValue(std::move(o));
+}
+
+Answer answer_clone(const Answer& answer) {
+  // Every member is a value type (JSON values own their elements), so the
+  // copy constructor is already deep.
+  return answer;
+}
+
+std::string request_cache_key(const JsonValue& request) {
+  static const JsonValue kNull;
+  const JsonValue* parts[3] = {request.find("key"), request.find("inputs"), request.find("target")};
+  std::string key = "[";
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = json_write(parts[i] != nullptr ? *parts[i] : kNull);
+    if (text.empty()) return {};  // the writer ran out of memory
+    if (i > 0) key += ',';
+    key += text;
+  }
+  key += ']';
+  return key;
+}
+
+std::optional<LastAnswer>& last_answer_tls_slot() {
+  thread_local std::optional<LastAnswer> cell;
+  return cell;
+}
+
+}  // namespace qd

@@ -1,0 +1,190 @@
+// engine.h: solving a capability. `solve` takes the Model, a capability key
+// and the caller's named raw inputs, reads quantities with their units into
+// SI, coerces every other input to its declared type, checks required inputs
+// and conditions, runs the capability and returns an `Answer`: an outcome
+// code, a sentence for the user, the value asked for and the descriptive
+// texts of the capability.
+//
+//   InputItems items = {{"C1", InputValue::from_text("2 mmol/L")},
+//                       {"V1", InputValue::from_float(1e-3)}};
+//   Answer a = solve(model, "cmb_dilution", items);
+//   if (a.outcome != kOutcomeSolved) show(a.message);   // "cmb_dilution needs V2 (...)"
+//   std::string text = json_write(answer_to_json(a));
+//
+// Every failure, of the request or of the engine, is an Answer; solve never
+// throws. It keeps nothing between calls: the only cache of an Answer is the
+// per-thread last-Answer cell at the end of this header, which the desktop
+// fills and reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pack/input_arg.h"
+#include "pack/input_value.h"
+#include "json/json.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// --- outcome codes and fixed messages -------------------------------------------
+
+inline constexpr std::string_view kOutcomeSolved = "SOLVED";
+inline constexpr std::string_view kOutcomeNeedsInput = "NEEDS_INPUT";
+inline constexpr std::string_view kOutcomeInvalidInput = "INVALID_INPUT";
+inline constexpr std::string_view kOutcomeUnrecognizedFormat = "UNRECOGNIZED_FORMAT";
+inline constexpr std::string_view kOutcomeAmbiguous = "AMBIGUOUS";
+inline constexpr std::string_view kOutcomeOutOfScope = "OUT_OF_SCOPE";
+inline constexpr std::string_view kOutcomeInternalError = "INTERNAL_ERROR";
+
+// A defect of the engine (no dispatcher, a dispatcher that gave nothing, an
+// output expression that does not evaluate).
+inline constexpr std::string_view kMessageInternalError =
+    "Internal error: this is a defect in the engine, not a property of your question. "
+    "Please report it with the question.";
+// A value whose self-check residual is above 1e-9 (or NaN) is not shown.
+inline constexpr std::string_view kMessageCheckFailed =
+    "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// The largest self-check residual of a SOLVED answer.
+inline constexpr double kResidualLimit = 1e-9;
+
+// --- the Answer -----------------------------------------------------------------
+
+// One computed output: the output's symbol, its JSON value exactly as the
+// procedure produced it (numbers keep their text), its unit text (empty for
+// plain numbers and for names that are no output of the procedure).
+struct AnswerValue {
+  std::string name;
+  JsonValue value;
+  std::string unit;
+
+  friend bool operator==(const AnswerValue&, const AnswerValue&) = default;
+};
+
+// One input as the figure planner receives it. A text input has an empty
+// unit, a NaN value and its text; a number input its kind's unit text, its
+// SI value and (on the procedure road) an empty text.
+struct InputDetail {
+  std::string name;
+  std::string unit;
+  double value = 0.0;
+  std::string text;
+};
+
+// One number input in SI units.
+struct SiValue {
+  std::string name;
+  double value = 0.0;
+
+  friend bool operator==(const SiValue&, const SiValue&) = default;
+};
+using SiList = std::vector<SiValue>;
+
+// The result of one solve. Fields in the order of the JSON form. Everything
+// is owned: nothing is shared with the Model or the request.
+struct Answer {
+  std::string outcome;  // one of the kOutcome codes
+  std::string message;  // empty for SOLVED
+  std::optional<double> value;       // the quantity solved for, in SI
+  std::optional<std::string> unit;   // its SI unit text (may be present and empty)
+  std::optional<std::string> solved_for;
+  SiList si;  // number inputs, in the order of their first appearance
+  std::vector<AnswerValue> values;
+  std::optional<std::string> target;
+  std::string phrase;
+  std::vector<std::string> assumptions;
+  std::string name;
+  std::string equation;
+  std::vector<InputDetail> input_details;  // for the figure planner; never in JSON
+};
+
+// --- makers -----------------------------------------------------------------------
+
+// The outcome and message, every other field empty.
+Answer answer_with_outcome(std::string_view outcome, std::string message);
+// INVALID_INPUT "cannot read {name}={raw}: give a number and a unit of {kind}
+// (e.g. '3 {unit}')." with the kind's name written with blanks.
+Answer answer_unreadable_input(const InputValue& raw, const QuantityKind& kind,
+                               std::string_view input_name);
+// INVALID_INPUT "{procedure name}: {reason}.", solved_for the primary, si
+// the SI list.
+Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
+                                std::string_view reason);
+// INTERNAL_ERROR with kMessageInternalError.
+Answer answer_internal_error();
+
+// "" for the kind "number"; otherwise the unit text of the Model's kind of
+// that name, "" when there is none.
+std::string_view kind_unit_text(const Model& model, std::string_view kind);
+
+// The dispatcher's output items as AnswerValues, in order, each with the
+// unit of the procedure's first output of that name. The items are taken
+// over: their texts and JSON values move into the AnswerValues.
+std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
+                                           const Procedure& procedure, const Model& model);
+
+// A text input's text by name (the last one given wins).
+using TextInputs = std::vector<std::pair<std::string, std::string>>;
+
+// The finished answer of a procedure that computed: SOLVED when the residual
+// is at most kResidualLimit (NaN fails), else INTERNAL_ERROR with
+// kMessageCheckFailed and no values. `si` names the number inputs in order
+// of first appearance; the descriptive fields come from the procedure.
+Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                     SiList si, const TextInputs& text_inputs, const Model& model);
+
+// --- JSON form, copy, cache key -----------------------------------------------------
+
+// One object: outcome, message, value and unit always (null when absent or
+// not finite), the other members only when present and not empty;
+// input_details never.
+JsonValue answer_to_json(const Answer& answer);
+
+// A deep copy of every field, input_details included.
+Answer answer_clone(const Answer& answer);
+
+// The compact JSON text of [key, inputs, target] of a compute request, each
+// member JSON null when missing (also when the request is not an object);
+// numbers keep their stored text. "" only when writing fails.
+std::string request_cache_key(const JsonValue& request);
+
+// The last SOLVED Answer of this thread, with the cache key of the request
+// that produced it and the runtime operator steps its solve took.
+struct LastAnswer {
+  Answer answer;
+  std::string key;
+  uint64_t steps = 0;
+};
+// The calling thread's cell: empty at the thread's first use, dropped with
+// the thread. Written by the desktop's compute step (a SOLVED answer stores,
+// any other outcome empties it), read by its figure step; nobody else.
+std::optional<LastAnswer>& last_answer_tls_slot();
+
+// --- solving ----------------------------------------------------------------------
+
+// A quantity's raw value as a number and the unit text written after it (the
+// default unit when none is written). Int and Float take the default unit; a
+// text is "[sign] digits[.digits] | .digits, [e[sign]digits], unit" with
+// white space around; a Json value, or any other text, does not read.
+struct QuantityReading {
+  double number = 0.0;
+  std::string unit;
+};
+std::optional<QuantityReading> read_quantity_input(const InputValue& raw,
+                                                   std::string_view default_unit);
+
+// Solves the capability `key` for the named raw inputs, in the caller's
+// order. A procedure's key takes the procedure road (its primary is what is
+// solved for; `target` is not read there); a formula family's key takes the
+// formula road, which reads `target`. Never throws; any thread; the Model is
+// only read.
+Answer solve(const Model& model, std::string_view key, std::span<const InputItem> items,
+             std::optional<std::string_view> target = std::nullopt);
+
+}  // namespace qd

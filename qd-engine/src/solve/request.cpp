@@ -1,0 +1,190 @@
+// The engine's JSON entries: solve_request and figures_for_request, and the
+// reading of a request's inputs they share.
+
+#include "solve/request.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "solve/engine.h"
+#include "figures/figures.h"
+#include "runtime/num_text.h"
+#include "runtime/py.h"
+
+namespace qd {
+
+namespace {
+
+// The most inputs the figure planner is handed; the request's own solve
+// reads them all.
+constexpr size_t kFigureInputLimit = 64;
+
+std::string unrecognized_request(const std::string& reason) {
+  JsonObject o;
+  o.append("outcome", JsonValue(kOutcomeUnrecognizedFormat));
+  o.append("message", JsonValue("not a JSON request: " + reason));
+  return json_write(JsonValue(std::move(o)));
+}
+
+std::string string_member(const JsonValue& request, std::string_view name) {
+  const JsonValue* v = request.find(name);
+  const std::string* s = v == nullptr ? nullptr : v->as_string();
+  return s == nullptr ? std::string() : *s;
+}
+
+// A string "target", also an empty one; anything else is no target.
+std::optional<std::string> target_member(const JsonValue& request) {
+  const JsonValue* v = request.find("target");
+  const std::string* s = v == nullptr ? nullptr : v->as_string();
+  if (s == nullptr) return std::nullopt;
+  return *s;
+}
+
+// "budget": only a run of decimal digits that fits in 64 bits; 12.5, -3,
+// 1e2 and "12" are no budget.
+std::optional<uint64_t> budget_member(const JsonValue& request) {
+  const JsonValue* v = request.find("budget");
+  const std::string* text = v == nullptr ? nullptr : v->as_number_text();
+  if (text == nullptr || text->empty()) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : *text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+// "ms": the time of one solve, kept only when above zero and finite.
+std::optional<double> ms_member(const JsonValue& request) {
+  const JsonValue* v = request.find("ms");
+  const std::string* text = v == nullptr ? nullptr : v->as_number_text();
+  if (text == nullptr) return std::nullopt;
+  std::optional<double> x = num_read_double(*text);
+  if (!x || !(*x > 0.0) || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+}  // namespace
+
+InputItems request_input_items(const JsonValue& request, size_t limit) {
+  InputItems items;
+  const JsonValue* inputs = request.find("inputs");
+  if (inputs == nullptr) return items;
+  static const JsonValue kNull;
+  if (const JsonObject* o = inputs->as_object()) {
+    items.reserve(std::min(o->size(), limit));
+    for (const JsonMember& m : o->members) {
+      if (items.size() >= limit) break;
+      items.push_back({m.name, input_value_from_json(m.value)});
+    }
+  } else if (const JsonArray* a = inputs->as_array()) {
+    items.reserve(std::min(a->size(), limit));
+    for (const JsonValue& entry : *a) {
+      if (items.size() >= limit) break;
+      const JsonArray* pair = entry.as_array();
+      std::string name;
+      if (pair != nullptr && !pair->empty()) {
+        if (const std::string* s = (*pair)[0].as_string()) name = *s;
+      }
+      const JsonValue& value = (pair != nullptr && pair->size() >= 2) ? (*pair)[1] : kNull;
+      items.push_back({std::move(name), input_value_from_json(value)});
+    }
+  }
+  return items;
+}
+
+namespace {
+
+std::string solve_request_text(const Model& model, std::string_view request_text) {
+  JsonParseResult parsed = json_parse(request_text);
+  if (!parsed.ok()) return unrecognized_request(parsed.error());
+  const JsonValue& request = *parsed;
+
+  const InputItems items = request_input_items(request);
+  const std::string key = string_member(request, "key");
+  const std::optional<std::string> target = target_member(request);
+
+  const uint64_t before = py_step_counter_cell();
+  Answer answer = solve(model, key, items,
+                        target ? std::optional<std::string_view>(*target) : std::nullopt);
+  // Unsigned arithmetic: a wrap of the counter still gives the right count.
+  const uint64_t steps = py_step_counter_cell() - before;
+
+  std::string text = json_write(answer_to_json(answer));
+  // The Answer is not needed past this point, so the cell takes it over
+  // instead of a copy.
+  std::optional<LastAnswer>& cell = last_answer_tls_slot();
+  if (answer.outcome == kOutcomeSolved) {
+    cell = LastAnswer{std::move(answer), request_cache_key(request), steps};
+  } else {
+    cell.reset();
+  }
+  return text;
+}
+
+std::string figures_for_request_text(const Model& model, std::string_view request_text) {
+  JsonParseResult parsed = json_parse(request_text);
+  if (!parsed.ok()) return "[]";
+  const JsonValue& request = *parsed;
+
+  InputItems items = request_input_items(request, kFigureInputLimit);
+  const std::optional<uint64_t> budget = budget_member(request);
+  const std::optional<double> ms = ms_member(request);
+
+  // Only the answer of this very request may stand in for a solve: another
+  // target or any other input byte gives another key.
+  std::optional<FiguresSolved> cached;
+  {
+    const std::string key = request_cache_key(request);
+    const std::optional<LastAnswer>& cell = last_answer_tls_slot();
+    if (cell && cell->key == key) cached = FiguresSolved{answer_clone(cell->answer), cell->steps};
+  }
+
+  const std::string key = string_member(request, "key");
+  const std::optional<std::string> target = target_member(request);
+  std::vector<Figure> figures =
+      figures_plan(model, key, items, target ? std::optional<std::string_view>(*target) : std::nullopt,
+                   budget, ms, std::move(cached));
+
+  JsonArray list;
+  list.reserve(figures.size());
+  for (Figure& f : figures) {
+    JsonObject o;
+    o.members.reserve(4);
+    o.append("slug", JsonValue(std::move(f.slug)));
+    o.append("title", JsonValue(std::move(f.title)));
+    o.append("svg", JsonValue(std::move(f.svg)));
+    o.append("caption", JsonValue(std::move(f.caption)));
+    list.emplace_back(std::move(o));
+  }
+  std::string text = json_write(JsonValue(std::move(list)));
+  if (text.empty()) return "[]";
+  return text;
+}
+
+}  // namespace
+
+std::string solve_request(const Model& model, std::string_view request_text) {
+  try {
+    return solve_request_text(model, request_text);
+  } catch (const std::bad_alloc&) {
+    // The caller reads an empty answer text as an internal error.
+    return {};
+  }
+}
+
+std::string figures_for_request(const Model& model, std::string_view request_text) {
+  try {
+    return figures_for_request_text(model, request_text);
+  } catch (const std::bad_alloc&) {
+    return "[]";
+  }
+}
+
+}  // namespace qd

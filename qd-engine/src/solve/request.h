@@ -1,0 +1,49 @@
+// request.h: the engine's JSON entries for the desktop. A computation
+// crosses between the two as JSON text: the request
+//   {"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9","A280":"0.5"},"target":null}
+// goes to solve_request, which answers with the Answer's JSON text; the same
+// request text then goes to figures_for_request, which answers with the
+// figures as a JSON array of {"slug","title","svg","caption"} objects.
+//
+//   std::string answer = solve_request(model, request);   // {"outcome":"SOLVED",...}
+//   std::string figures = figures_for_request(model, request);
+//
+// The two meet in the calling thread's last-Answer cell (engine.h):
+// solve_request leaves a SOLVED Answer there with the request's cache key and
+// the step count of its solve, and figures_for_request, called next on the
+// same thread for the same request, hands a copy to the figure planner
+// instead of solving again. Neither entry ever fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pack/input_value.h"
+#include "json/json.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// Reads the request, solves it, refreshes this thread's last-Answer cell (the
+// SOLVED Answer with its cache key and steps, else empty) and writes the
+// Answer as compact JSON. A text that is not JSON gives
+// {"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: ..."},
+// runs no solve and leaves the cell alone. "" only when writing fails.
+std::string solve_request(const Model& model, std::string_view request_text);
+
+// The figures of the request's answer as a compact JSON array, in the
+// planner's order; "[]" when the text is not JSON or there are none. Reads
+// "key", "inputs" (at most the first 64), "target", "budget" (an unsigned
+// decimal integer) and "ms" (a positive finite number). Reads the cell,
+// never writes it.
+std::string figures_for_request(const Model& model, std::string_view request_text);
+
+// The request's "inputs" as InputItems: an object gives one item per member;
+// an array one per element, named by its first entry when that is a string
+// (else ""), valued by its second (JSON null when missing). Any other form
+// gives none. At most `limit` items are read.
+InputItems request_input_items(const JsonValue& request, size_t limit = SIZE_MAX);
+
+}  // namespace qd
