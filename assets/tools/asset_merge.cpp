@@ -1,0 +1,349 @@
+// asset_merge.cpp: reads the model-wide file, the topic files and the
+// capability files, checks that they agree, and assembles the pack, index
+// and catalogue. Every member is copied as read (the JSON module keeps key
+// order and number texts), so the documents change only where a file does.
+#include "asset_merge.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace qd {
+
+namespace {
+
+constexpr std::string_view kTopicFile = "topic.json";
+constexpr std::string_view kJsonSuffix = ".json";
+
+// The folder that holds a file, and the file's own name.
+std::pair<std::string, std::string> split_path(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (slash == std::string::npos || slash == 0) return {"", name};
+  const size_t before = path.find_last_of('/', slash - 1);
+  const size_t start = before == std::string::npos ? 0 : before + 1;
+  return {path.substr(start, slash - start), name};
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The first object, depth first, whose member names repeat, as a path such
+// as "procedure.inputs[2]"; nullopt when every object's names are unique.
+// The reader keeps one member per name, so a repeat would silently drop text.
+std::optional<std::string> repeated_names_at(const JsonValue& v, const std::string& at) {
+  if (const JsonObject* o = v.as_object()) {
+    if (o->repeated_names) return at.empty() ? std::string("the top level") : at;
+    for (const JsonMember& m : o->members) {
+      if (auto found = repeated_names_at(m.value, at.empty() ? m.name : at + "." + m.name))
+        return found;
+    }
+  } else if (const JsonArray* a = v.as_array()) {
+    for (size_t i = 0; i < a->size(); ++i) {
+      if (auto found = repeated_names_at((*a)[i], at + "[" + std::to_string(i) + "]"))
+        return found;
+    }
+  }
+  return std::nullopt;
+}
+
+// A capability file and its parsed content.
+struct Capability {
+  const AssetText* file = nullptr;
+  JsonValue doc;
+};
+
+// A topic folder: its topic file and its capability files by id.
+struct Folder {
+  const AssetText* topic = nullptr;
+  std::map<std::string, const AssetText*> caps;
+};
+
+class Merger {
+ public:
+  explicit Merger(const AssetText& model) : model_(model) {}
+
+  AssetDocuments run(const std::vector<AssetText>& files);
+
+ private:
+  bool fail(const std::string& path, const std::string& what) {
+    if (error_.empty()) error_ = path + ": " + what;
+    return false;
+  }
+  bool parse(const AssetText& file, JsonValue& out);
+  bool check_members(const AssetText& file, const JsonObject& o, std::string_view where,
+                     std::initializer_list<std::string_view> required,
+                     std::initializer_list<std::string_view> optional);
+  bool empty_slot(const JsonObject& o, std::string_view section, std::string_view name,
+                  JsonKind kind);
+  bool read_model();
+  bool sort_files(const std::vector<AssetText>& files);
+  bool merge_topic(const std::string& folder_name);
+  bool read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
+                       const AssetText& topic, Capability& out);
+
+  const AssetText& model_;
+  std::string error_;
+  JsonValue model_doc_;
+  std::vector<std::string> topic_order_;
+  std::map<std::string, Folder> folders_;
+  std::map<std::string, std::string> listed_by_;  // capability id -> topic file that lists it
+  // The documents being built.
+  JsonValue pack_, index_;
+  JsonArray cat_topics_;
+};
+
+bool Merger::parse(const AssetText& file, JsonValue& out) {
+  JsonParseResult r = json_parse(file.text);
+  if (!r.ok()) return fail(file.path, r.error());
+  if (!r->is_object()) return fail(file.path, "the file must hold one JSON object");
+  if (auto at = repeated_names_at(*r, "")) return fail(file.path, "a member name is repeated in " + *at);
+  out = std::move(*r);
+  return true;
+}
+
+// Every required member is present, and no member is outside both lists: a
+// misspelt member would otherwise drop its content without a word.
+bool Merger::check_members(const AssetText& file, const JsonObject& o, std::string_view where,
+                           std::initializer_list<std::string_view> required,
+                           std::initializer_list<std::string_view> optional) {
+  const std::string in = where.empty() ? std::string() : " in " + std::string(where);
+  for (std::string_view name : required) {
+    if (!o.find(name)) return fail(file.path, "member " + quoted(name) + " is missing" + in);
+  }
+  for (const JsonMember& m : o.members) {
+    bool known = false;
+    for (std::string_view name : required) known = known || m.name == name;
+    for (std::string_view name : optional) known = known || m.name == name;
+    if (!known) return fail(file.path, "member " + quoted(m.name) + " is not expected" + in);
+  }
+  return true;
+}
+
+// The model-wide sections hold the merged members empty, at the place where
+// the document has them, so that the key order is the file's.
+bool Merger::empty_slot(const JsonObject& o, std::string_view section, std::string_view name,
+                        JsonKind kind) {
+  const JsonValue* v = o.find(name);
+  const bool empty = v && v->kind() == kind &&
+                     (kind == JsonKind::Array ? v->as_array()->empty() : v->as_object()->empty());
+  if (empty) return true;
+  return fail(model_.path, std::string(section) + "." + std::string(name) + " must be an empty " +
+                               (kind == JsonKind::Array ? "array" : "object") +
+                               ": the capability files fill it");
+}
+
+bool Merger::read_model() {
+  if (!parse(model_, model_doc_)) return false;
+  const JsonObject& m = *model_doc_.as_object();
+  if (!check_members(model_, m, "", {"topics", "pack", "index"}, {})) return false;
+  const JsonValue* topics = m.find("topics");
+  if (!topics->is_array()) return fail(model_.path, "topics must be an array of folder names");
+  for (const JsonValue& t : *topics->as_array()) {
+    if (!t.is_string() || t.as_string()->empty())
+      return fail(model_.path, "topics must be an array of folder names");
+    if (folders_.count(*t.as_string()))
+      return fail(model_.path, "topic folder " + quoted(*t.as_string()) + " is listed twice");
+    topic_order_.push_back(*t.as_string());
+    folders_[*t.as_string()];
+  }
+  pack_ = *m.find("pack");
+  index_ = *m.find("index");
+  if (!pack_.is_object()) return fail(model_.path, "pack must be an object");
+  if (!index_.is_object()) return fail(model_.path, "index must be an object");
+  const JsonObject& p = *pack_.as_object();
+  const JsonObject& x = *index_.as_object();
+  if (!empty_slot(p, "pack", "procedures", JsonKind::Array) ||
+      !empty_slot(p, "pack", "forms", JsonKind::Array) ||
+      !empty_slot(x, "index", "topics", JsonKind::Array) ||
+      !empty_slot(x, "index", "caps", JsonKind::Object) ||
+      !empty_slot(x, "index", "explain", JsonKind::Object))
+    return false;
+  // The catalogue entry repeats these index members.
+  for (std::string_view name : {"id", "display", "field", "summary", "version"}) {
+    const JsonValue* v = x.find(name);
+    if (!v || !v->is_string())
+      return fail(model_.path, "index." + std::string(name) + " must be a text");
+  }
+  return true;
+}
+
+bool Merger::sort_files(const std::vector<AssetText>& files) {
+  std::map<std::string, const AssetText*> by_id;
+  for (const AssetText& file : files) {
+    auto [folder, name] = split_path(file.path);
+    auto it = folders_.find(folder);
+    if (it == folders_.end())
+      return fail(file.path, "folder " + quoted(folder) + " is not a topic listed in " + model_.path);
+    if (name == kTopicFile) {
+      if (it->second.topic) return fail(file.path, "the topic file is given twice");
+      it->second.topic = &file;
+      continue;
+    }
+    if (name.size() <= kJsonSuffix.size() || !name.ends_with(kJsonSuffix))
+      return fail(file.path, "a capability file is named <capability id>.json");
+    const std::string id = name.substr(0, name.size() - kJsonSuffix.size());
+    if (auto [seen, fresh] = by_id.emplace(id, &file); !fresh)
+      return fail(file.path, "capability " + id + " is also defined by " + seen->second->path);
+    it->second.caps[id] = &file;
+  }
+  return true;
+}
+
+bool Merger::read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
+                             const AssetText& topic, Capability& out) {
+  out.file = &file;
+  if (!parse(file, out.doc)) return false;
+  const JsonObject& c = *out.doc.as_object();
+  if (!check_members(file, c, "", {"procedure", "forms", "index"}, {"explain"})) return false;
+  const JsonValue* procedure = c.find("procedure");
+  const JsonValue* forms = c.find("forms");
+  const JsonValue* record = c.find("index");
+  const JsonValue* explain = c.find("explain");
+  if (!procedure->is_object()) return fail(file.path, "procedure must be an object");
+  if (!forms->is_array()) return fail(file.path, "forms must be an array");
+  if (!record->is_object()) return fail(file.path, "index must be an object");
+  if (explain && !explain->is_object()) return fail(file.path, "explain must be an object");
+
+  // The pack, the index and the catalogue name one capability alike.
+  const JsonValue* key = procedure->find("key");
+  if (!key || !key->is_string() || *key->as_string() != id)
+    return fail(file.path, "procedure.key must be " + quoted(id) + ", the file's name");
+  const std::string& title = *triple[1].as_string();
+  const std::string& kind = *triple[2].as_string();
+  for (const auto& [where, v] : {std::pair{"procedure.name", procedure->find("name")},
+                                 std::pair{"index.name", record->find("name")}}) {
+    if (!v || !v->is_string() || *v->as_string() != title)
+      return fail(file.path, std::string(where) + " must be " + quoted(title) +
+                                 ", the title listed in " + topic.path);
+  }
+  const JsonValue* record_kind = record->find("kind");
+  if (!record_kind || !record_kind->is_string() || *record_kind->as_string() != kind)
+    return fail(file.path, "index.kind must be " + quoted(kind) + ", the kind listed in " + topic.path);
+  for (size_t i = 0; i < forms->as_array()->size(); ++i) {
+    const JsonValue& form = (*forms->as_array())[i];
+    const std::string at = "forms[" + std::to_string(i) + "]";
+    if (!form.is_object()) return fail(file.path, at + " must be an object");
+    // A form without a key is one that does not solve (a missing input, an
+    // unknown name); one with a key must name this capability.
+    const JsonValue* form_key = form.find("key");
+    if (form_key && (!form_key->is_string() || *form_key->as_string() != id))
+      return fail(file.path, at + ".key must be " + quoted(id));
+  }
+  return true;
+}
+
+bool Merger::merge_topic(const std::string& folder_name) {
+  const Folder& folder = folders_.at(folder_name);
+  if (!folder.topic)
+    return fail(model_.path, "topic folder " + quoted(folder_name) + " has no " + std::string(kTopicFile));
+  const AssetText& topic_file = *folder.topic;
+  JsonValue topic;
+  if (!parse(topic_file, topic)) return false;
+  const JsonObject& t = *topic.as_object();
+  if (!check_members(topic_file, t, "", {"name", "caps"}, {"pack_order"})) return false;
+  const JsonValue* name = t.find("name");
+  const JsonValue* caps = t.find("caps");
+  if (!name->is_string()) return fail(topic_file.path, "name must be a text");
+  if (!caps->is_array()) return fail(topic_file.path, "caps must be an array");
+
+  // Display order: every planned capability, with or without a file yet.
+  std::vector<std::string> display;
+  std::map<std::string, Capability> built;
+  for (const JsonValue& triple : *caps->as_array()) {
+    const JsonArray* a = triple.as_array();
+    if (!a || a->size() != 3 || !(*a)[0].is_string() || !(*a)[1].is_string() || !(*a)[2].is_string())
+      return fail(topic_file.path, "caps must hold [id, title, kind] triples of texts");
+    const std::string& id = *(*a)[0].as_string();
+    if (auto [seen, fresh] = listed_by_.emplace(id, topic_file.path); !fresh)
+      return fail(topic_file.path, "capability " + id + " is already listed in " + seen->second);
+    display.push_back(id);
+    if (auto it = folder.caps.find(id); it != folder.caps.end()) {
+      if (!read_capability(*it->second, id, *a, topic_file, built[id])) return false;
+    }
+  }
+  for (const auto& [id, file] : folder.caps) {
+    if (!built.count(id))
+      return fail(file->path, "capability " + id + " is not listed in " + topic_file.path);
+  }
+
+  // Pack order: as given, else display order. It must name each capability
+  // file once, so that no procedure is dropped or doubled.
+  std::vector<std::string> pack_order;
+  if (const JsonValue* given = t.find("pack_order")) {
+    if (!given->is_array()) return fail(topic_file.path, "pack_order must be an array of ids");
+    std::set<std::string> seen;
+    for (const JsonValue& v : *given->as_array()) {
+      if (!v.is_string()) return fail(topic_file.path, "pack_order must be an array of ids");
+      const std::string& id = *v.as_string();
+      if (!built.count(id))
+        return fail(topic_file.path, "pack_order names " + id + ", which has no capability file");
+      if (!seen.insert(id).second) return fail(topic_file.path, "pack_order names " + id + " twice");
+      pack_order.push_back(id);
+    }
+    for (const auto& [id, cap] : built) {
+      if (!seen.count(id)) return fail(topic_file.path, "pack_order leaves out " + id);
+    }
+  } else {
+    for (const std::string& id : display) {
+      if (built.count(id)) pack_order.push_back(id);
+    }
+  }
+
+  JsonArray& procedures = *pack_.as_object()->find("procedures")->as_array();
+  JsonArray& forms = *pack_.as_object()->find("forms")->as_array();
+  for (const std::string& id : pack_order) {
+    const JsonValue& doc = built.at(id).doc;
+    procedures.push_back(*doc.find("procedure"));
+    for (const JsonValue& form : *doc.find("forms")->as_array()) forms.push_back(form);
+  }
+
+  JsonObject& index = *index_.as_object();
+  JsonArray ids;
+  for (const std::string& id : display) {
+    ids.emplace_back(id);
+    auto it = built.find(id);
+    if (it == built.end()) continue;
+    index.find("caps")->as_object()->append(id, *it->second.doc.find("index"));
+    if (const JsonValue* explain = it->second.doc.find("explain"))
+      index.find("explain")->as_object()->append(id, *explain);
+  }
+  JsonObject index_topic;
+  index_topic.append("name", *name);
+  index_topic.append("caps", JsonValue(std::move(ids)));
+  index.find("topics")->as_array()->emplace_back(std::move(index_topic));
+
+  JsonObject cat_topic;
+  cat_topic.append("name", *name);
+  cat_topic.append("caps", *caps);
+  cat_topics_.emplace_back(std::move(cat_topic));
+  return true;
+}
+
+AssetDocuments Merger::run(const std::vector<AssetText>& files) {
+  AssetDocuments out;
+  bool ok = read_model() && sort_files(files);
+  for (size_t i = 0; ok && i < topic_order_.size(); ++i) ok = merge_topic(topic_order_[i]);
+  if (!ok) {
+    out.error = error_;
+    return out;
+  }
+  // The family catalogue holds this model's entry alone.
+  JsonObject entry;
+  for (std::string_view name : {"id", "display", "field", "summary", "version"})
+    entry.append(std::string(name), *index_.find(name));
+  entry.append("topics", JsonValue(std::move(cat_topics_)));
+  out.pack = std::move(pack_);
+  out.index = std::move(index_);
+  out.catalogue = JsonValue(JsonArray{JsonValue(std::move(entry))});
+  return out;
+}
+
+}  // namespace
+
+AssetDocuments merge_assets(const AssetText& model, const std::vector<AssetText>& files) {
+  return Merger(model).run(files);
+}
+
+}  // namespace qd
