@@ -7,15 +7,17 @@
 #include <span>
 #include <string_view>
 
-// The model pack: one JSON document merged at build time from assets/pack/.
+// The model pack: one JSON document merged at build time from model.json and
+// the capability files (assets/README.md).
 extern const std::string_view kModelPackJson;
 
 // The family catalogue: a JSON array of the family's models with their topics
-// and capability triples.
+// and capability triples; this model's entry is built from model.json and the
+// topic files.
 extern const std::string_view kCatalogueJson;
 
 // This model's index: one JSON object with a record per capability, merged at
-// build time from assets/index/.
+// build time like the pack.
 extern const std::string_view kModelIndexJson;
 
 // The six DejaVu faces (TrueType data).

@@ -82,6 +82,7 @@ class Merger {
   bool merge_topic(const std::string& folder_name);
   bool read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
                        const AssetText& topic, Capability& out);
+  bool check_agreement(const AssetText& file, const JsonValue& procedure, const JsonValue& record);
 
   const AssetText& model_;
   std::string error_;
@@ -230,6 +231,60 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, const
     const JsonValue* form_key = form.find("key");
     if (form_key && (!form_key->is_string() || *form_key->as_string() != id))
       return fail(file.path, at + ".key must be " + quoted(id));
+  }
+  return check_agreement(file, *procedure, *record);
+}
+
+// The index record repeats what the pack says of the capability for the
+// desktop (conditions, worked question, outputs, example inputs); a change
+// made on one side only is caught here rather than on a page.
+bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
+                             const JsonValue& record) {
+  const JsonValue none = JsonArray{};
+  auto member = [&none](const JsonValue& v, std::string_view name) -> const JsonValue& {
+    const JsonValue* m = v.find(name);
+    return m ? *m : none;
+  };
+  if (member(record, "conditions") != member(procedure, "assumptions"))
+    return fail(file.path, "index.conditions must equal procedure.assumptions");
+  const JsonArray* templates = member(procedure, "templates").as_array();
+  const JsonValue* question = record.find("question");
+  if (templates && !templates->empty() && question && *question != templates->front())
+    return fail(file.path, "index.question must be the first of procedure.templates");
+
+  const JsonArray* outputs = member(procedure, "outputs").as_array();
+  const JsonArray* shown = member(record, "outputs").as_array();
+  if (!outputs || !shown || outputs->size() != shown->size())
+    return fail(file.path, "index.outputs must list procedure.outputs one for one");
+  const JsonObject* kinds = pack_.find("kinds") ? pack_.find("kinds")->as_object() : nullptr;
+  for (size_t i = 0; i < outputs->size(); ++i) {
+    const JsonValue& out = (*outputs)[i];
+    const JsonValue& row = (*shown)[i];
+    const std::string at = "[" + std::to_string(i) + "]";
+    if (member(out, "symbol") != member(row, "symbol") || member(out, "meaning") != member(row, "meaning"))
+      return fail(file.path, "index.outputs" + at + " must have the symbol and meaning of procedure.outputs" + at);
+    // A plain number has no unit; any other kind shows its SI unit.
+    const JsonValue& kind = member(out, "kind");
+    JsonValue unit("");
+    if (!kind.is_string() || *kind.as_string() != "number") {
+      const JsonValue* k = kind.is_string() && kinds ? kinds->find(*kind.as_string()) : nullptr;
+      if (!k) return fail(file.path, "procedure.outputs" + at + ".kind is no kind of " + model_.path);
+      unit = member(*k, "unit");
+    }
+    if (member(row, "unit") != unit)
+      return fail(file.path, "index.outputs" + at + ".unit must be the SI unit of its kind, " +
+                                 json_write(unit));
+  }
+
+  if (const JsonObject* example = member(record, "example").as_object()) {
+    for (const JsonMember& m : example->members) {
+      bool input = false;
+      if (const JsonArray* inputs = member(procedure, "inputs").as_array()) {
+        for (const JsonValue& in : *inputs) input = input || member(in, "symbol") == JsonValue(m.name);
+      }
+      if (!input)
+        return fail(file.path, "index.example names " + quoted(m.name) + ", which is no input of the procedure");
+    }
   }
   return true;
 }

@@ -1,0 +1,245 @@
+#include "asset_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const char* const kModel = R"({
+  "topics": ["growth", "buffers"],
+  "pack": {"kinds": {"z_kind": {"unit": "m"}, "a_kind": {"unit": "s"}}, "procedures": [],
+           "version": "1.0", "forms": [], "skipped": []},
+  "index": {"id": "m", "dist": "d", "display": "M", "field": "F", "summary": "S",
+            "version": "1.0", "topics": [], "caps": {}, "explain": {}}
+})";
+
+// A capability whose index record repeats what its pack record says, as the
+// merge demands; number texts and member orders that a reformat would lose.
+const char* const kBeeProcedure =
+    R"({"key":"c_b","name":"Bee","x":2.50,"e":1E-7,"assumptions":["a > 0"],"templates":["b?"],)"
+    R"("inputs":[{"symbol":"z"},{"symbol":"a"}],)"
+    R"("outputs":[{"symbol":"v","kind":"z_kind","meaning":"vee"},{"symbol":"n","kind":"number","meaning":"count"}]})";
+const char* const kBeeRecord =
+    R"({"name":"Bee","kind":"procedure","conditions":["a > 0"],"question":"b?",)"
+    R"("outputs":[{"symbol":"v","meaning":"vee","unit":"m"},{"symbol":"n","meaning":"count","unit":""}],)"
+    R"("example":{"z":["1e-07",""],"a":["2",""]}})";
+
+// Two topics: one with a capability still to be built (in the catalogue and
+// the index's topic list, nowhere else), one whose pack order differs from
+// its display order.
+Files fixture() {
+  return {
+      {"a/growth/topic.json", R"({"name": "Growth", "caps": [["c_b", "Bee", "procedure"],
+                                                        ["c_planned", "Planned", "procedure"]]})"},
+      {"a/growth/c_b.json", R"({"procedure": )" + std::string(kBeeProcedure) +
+                                R"(, "forms": [{"q": "b?", "outcome": "SOLVED", "key": "c_b", "inputs": {"z": "1", "a": "2"}},
+                                            {"q": "b", "outcome": "NEEDS_INPUT"}],
+                                 "index": )" + kBeeRecord + R"(, "explain": {"standard": "s", "short": null}})"},
+      {"a/buffers/topic.json", R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
+                                                           ["c_y", "Why", "procedure"]],
+                                   "pack_order": ["c_y", "c_x"]})"},
+      {"a/buffers/c_x.json", R"({"procedure": {"key": "c_x", "name": "Ex"},
+                               "forms": [{"q": "x?", "key": "c_x"}],
+                               "index": {"name": "Ex", "kind": "procedure"}})"},
+      {"a/buffers/c_y.json", R"({"index": {"kind": "procedure", "name": "Why"}, "forms": [],
+                               "procedure": {"name": "Why", "key": "c_y"}})"},
+  };
+}
+
+void replace(std::string& text, std::string_view from, std::string_view to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+qd::AssetDocuments merge(const Files& files) {
+  std::vector<qd::AssetText> texts;
+  // Reversed name order: the result must not depend on the order of the files.
+  for (auto it = files.rbegin(); it != files.rend(); ++it) texts.push_back({it->first, it->second});
+  return qd::merge_assets({"a/model.json", kModel}, texts);
+}
+
+TEST(AssetMerge, BuildsTheThreeDocumentsInTheirOrder) {
+  const qd::AssetDocuments docs = merge(fixture());
+  ASSERT_TRUE(docs.ok()) << docs.error;
+  // Procedures and their forms follow the pack order within a topic; index
+  // records follow the display order; members and number texts stay as written.
+  EXPECT_EQ(qd::json_write(docs.pack),
+            R"({"kinds":{"z_kind":{"unit":"m"},"a_kind":{"unit":"s"}},)"
+            R"("procedures":[)" + std::string(kBeeProcedure) + R"(,)"
+            R"({"name":"Why","key":"c_y"},{"key":"c_x","name":"Ex"}],"version":"1.0",)"
+            R"("forms":[{"q":"b?","outcome":"SOLVED","key":"c_b","inputs":{"z":"1","a":"2"}},)"
+            R"({"q":"b","outcome":"NEEDS_INPUT"},{"q":"x?","key":"c_x"}],"skipped":[]})");
+  EXPECT_EQ(qd::json_write(docs.index),
+            R"({"id":"m","dist":"d","display":"M","field":"F","summary":"S","version":"1.0",)"
+            R"("topics":[{"name":"Growth","caps":["c_b","c_planned"]},{"name":"Buffers","caps":["c_x","c_y"]}],)"
+            R"("caps":{"c_b":)" + std::string(kBeeRecord) + R"(,)"
+            R"("c_x":{"name":"Ex","kind":"procedure"},"c_y":{"kind":"procedure","name":"Why"}},)"
+            R"("explain":{"c_b":{"standard":"s","short":null}}})");
+  EXPECT_EQ(qd::json_write(docs.catalogue),
+            R"([{"id":"m","display":"M","field":"F","summary":"S","version":"1.0","topics":[)"
+            R"({"name":"Growth","caps":[["c_b","Bee","procedure"],["c_planned","Planned","procedure"]]},)"
+            R"({"name":"Buffers","caps":[["c_x","Ex","procedure"],["c_y","Why","procedure"]]}]}])");
+}
+
+TEST(AssetMerge, WithoutAPackOrderProceduresFollowTheDisplayOrder) {
+  Files files = fixture();
+  files["a/buffers/topic.json"] =
+      R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"], ["c_y", "Why", "procedure"]]})";
+  const qd::AssetDocuments docs = merge(files);
+  ASSERT_TRUE(docs.ok()) << docs.error;
+  const qd::JsonArray& procedures = *docs.pack.find("procedures")->as_array();
+  ASSERT_EQ(procedures.size(), 3u);
+  EXPECT_EQ(*procedures[1].find("key")->as_string(), "c_x");
+  EXPECT_EQ(*procedures[2].find("key")->as_string(), "c_y");
+}
+
+// Each fault stops the merge with the file to mend and what is wrong with it.
+TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> change;
+    const char* message;  // the start of the error
+  };
+  const Case cases[] = {
+      {"a capability without its index record",
+       [](Files& f) {
+         f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"}, "forms": []})";
+       },
+       R"(a/buffers/c_x.json: member "index" is missing)"},
+      {"a misspelt part",
+       [](Files& f) {
+         f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"}, "forms": [],
+                                       "index": {"name": "Ex", "kind": "procedure"}, "explian": {}})";
+       },
+       R"(a/buffers/c_x.json: member "explian" is not expected)"},
+      {"two files with one id",
+       [](Files& f) { f["a/growth/c_x.json"] = f["a/buffers/c_x.json"]; },
+       "a/buffers/c_x.json: capability c_x is also defined by a/growth/c_x.json"},
+      {"a file named for another capability",
+       [](Files& f) {
+         f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_x", "name": "Why"}, "forms": [],
+                                       "index": {"name": "Why", "kind": "procedure"}})";
+       },
+       R"(a/buffers/c_y.json: procedure.key must be "c_y")"},
+      {"a procedure titled apart from the catalogue",
+       [](Files& f) {
+         f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y", "name": "Whee"}, "forms": [],
+                                       "index": {"name": "Why", "kind": "procedure"}})";
+       },
+       R"(a/buffers/c_y.json: procedure.name must be "Why", the title listed in a/buffers/topic.json)"},
+      {"an index record titled apart from the catalogue",
+       [](Files& f) {
+         f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y", "name": "Why"}, "forms": [],
+                                       "index": {"kind": "procedure"}})";
+       },
+       R"(a/buffers/c_y.json: index.name must be "Why")"},
+      {"conditions apart from the assumptions",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("conditions":["a > 0"])", R"("conditions":["a >= 0"])"); },
+       "a/growth/c_b.json: index.conditions must equal procedure.assumptions"},
+      {"a worked question that is not the first template",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("question":"b?")", R"("question":"b!")"); },
+       "a/growth/c_b.json: index.question must be the first of procedure.templates"},
+      {"an output shown with another meaning",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("meaning":"count","unit")", R"("meaning":"number","unit")"); },
+       "a/growth/c_b.json: index.outputs[1] must have the symbol and meaning of procedure.outputs[1]"},
+      {"an output shown with a unit not of its kind",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("unit":"m")", R"("unit":"s")"); },
+       R"(a/growth/c_b.json: index.outputs[0].unit must be the SI unit of its kind, "m")"},
+      {"an output of an unknown kind",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("kind":"z_kind")", R"("kind":"y_kind")"); },
+       "a/growth/c_b.json: procedure.outputs[0].kind is no kind of a/model.json"},
+      {"an example of a renamed input",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"omega"})"); },
+       R"(a/growth/c_b.json: index.example names "z", which is no input of the procedure)"},
+      {"a form keyed to another capability",
+       [](Files& f) {
+         f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"},
+                                       "forms": [{"q": "x?"}, {"q": "y?", "key": "c_y"}],
+                                       "index": {"name": "Ex", "kind": "procedure"}})";
+       },
+       R"(a/buffers/c_x.json: forms[1].key must be "c_x")"},
+      {"a capability its topic does not list",
+       [](Files& f) { f["a/buffers/c_z.json"] = "{}"; },
+       "a/buffers/c_z.json: capability c_z is not listed in a/buffers/topic.json"},
+      {"a folder that is no topic",
+       [](Files& f) { f["a/bufers/c_z.json"] = "{}"; },
+       R"(a/bufers/c_z.json: folder "bufers" is not a topic listed in a/model.json)"},
+      {"a topic without its topic file",
+       [](Files& f) { f.erase("a/growth/topic.json"); },
+       R"(a/model.json: topic folder "growth" has no topic.json)"},
+      {"a capability listed by two topics",
+       [](Files& f) {
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
+                                         ["c_y", "Why", "procedure"], ["c_b", "Bee", "procedure"]]})";
+       },
+       "a/buffers/topic.json: capability c_b is already listed in a/growth/topic.json"},
+      {"a catalogue entry that is not a triple",
+       [](Files& f) { f["a/growth/topic.json"] = R"({"name": "Growth", "caps": [["c_b", "Bee"]]})"; },
+       "a/growth/topic.json: caps must hold [id, title, kind] triples of texts"},
+      {"a pack order that leaves a capability out",
+       [](Files& f) {
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
+                                         ["c_y", "Why", "procedure"]], "pack_order": ["c_y"]})";
+       },
+       "a/buffers/topic.json: pack_order leaves out c_x"},
+      {"a pack order that names a capability twice",
+       [](Files& f) {
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
+                                         ["c_y", "Why", "procedure"]], "pack_order": ["c_y", "c_x", "c_y"]})";
+       },
+       "a/buffers/topic.json: pack_order names c_y twice"},
+      {"a member name given twice deep inside",
+       [](Files& f) {
+         f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"}, "forms": [],
+                                       "index": {"name": "Ex", "kind": "procedure",
+                                                 "example": {"a": ["1", ""], "a": ["2", ""]}}})";
+       },
+       "a/buffers/c_x.json: a member name is repeated in index.example"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files files = fixture();
+    c.change(files);
+    const qd::AssetDocuments docs = merge(files);
+    EXPECT_FALSE(docs.ok());
+    EXPECT_EQ(docs.error.rfind(c.message, 0), 0u) << docs.error;
+    EXPECT_TRUE(docs.pack.is_null() && docs.index.is_null() && docs.catalogue.is_null());
+  }
+  // A syntax error carries the reader's position.
+  Files files = fixture();
+  files["a/buffers/c_x.json"] = R"({"procedure": {},})";
+  const qd::AssetDocuments syntax = merge(files);
+  EXPECT_EQ(syntax.error.rfind("a/buffers/c_x.json: ", 0), 0u) << syntax.error;
+  EXPECT_NE(syntax.error.find("line 1 column"), std::string::npos) << syntax.error;
+}
+
+TEST(AssetMerge, TheModelFileMustLeaveTheMergedMembersEmptyInPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"topics": [], "pack": {"forms": []}, "index": {}})",
+       "a/model.json: pack.procedures must be an empty array: the capability files fill it"},
+      {R"({"topics": [], "pack": {"procedures": [], "forms": [{}]}, "index": {}})",
+       "a/model.json: pack.forms must be an empty array"},
+      {R"({"topics": [], "pack": {"procedures": [], "forms": []},
+           "index": {"topics": [], "caps": [], "explain": {}}})",
+       "a/model.json: index.caps must be an empty object"},
+      {R"({"topics": [], "pack": {"procedures": [], "forms": []},
+           "index": {"topics": [], "caps": {}, "explain": {}, "id": "m"}})",
+       "a/model.json: index.display must be a text"},
+      {R"({"topics": ["t", "t"], "pack": {}, "index": {}})",
+       R"(a/model.json: topic folder "t" is listed twice)"},
+  };
+  for (const auto& [model, message] : cases) {
+    const qd::AssetDocuments docs = qd::merge_assets({"a/model.json", model}, {});
+    EXPECT_EQ(docs.error.rfind(message, 0), 0u) << docs.error;
+  }
+}
+
+}  // namespace
