@@ -4,6 +4,7 @@
 // order and number texts), so the documents change only where a file does.
 #include "asset_merge.h"
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -48,12 +49,6 @@ std::optional<std::string> repeated_names_at(const JsonValue& v, const std::stri
   return std::nullopt;
 }
 
-// A capability file and its parsed content.
-struct Capability {
-  const AssetText* file = nullptr;
-  JsonValue doc;
-};
-
 // A topic folder: its topic file and its capability files by id.
 struct Folder {
   const AssetText* topic = nullptr;
@@ -72,7 +67,7 @@ class Merger {
     return false;
   }
   bool parse(const AssetText& file, JsonValue& out);
-  bool check_members(const AssetText& file, const JsonObject& o, std::string_view where,
+  bool check_members(const AssetText& file, const JsonObject& o,
                      std::initializer_list<std::string_view> required,
                      std::initializer_list<std::string_view> optional);
   bool empty_slot(const JsonObject& o, std::string_view section, std::string_view name,
@@ -81,7 +76,7 @@ class Merger {
   bool sort_files(const std::vector<AssetText>& files);
   bool merge_topic(const std::string& folder_name);
   bool read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
-                       const AssetText& topic, Capability& out);
+                       const AssetText& topic, JsonValue& out);
   bool check_agreement(const AssetText& file, const JsonValue& procedure, const JsonValue& record);
 
   const AssetText& model_;
@@ -106,18 +101,17 @@ bool Merger::parse(const AssetText& file, JsonValue& out) {
 
 // Every required member is present, and no member is outside both lists: a
 // misspelt member would otherwise drop its content without a word.
-bool Merger::check_members(const AssetText& file, const JsonObject& o, std::string_view where,
+bool Merger::check_members(const AssetText& file, const JsonObject& o,
                            std::initializer_list<std::string_view> required,
                            std::initializer_list<std::string_view> optional) {
-  const std::string in = where.empty() ? std::string() : " in " + std::string(where);
   for (std::string_view name : required) {
-    if (!o.find(name)) return fail(file.path, "member " + quoted(name) + " is missing" + in);
+    if (!o.find(name)) return fail(file.path, "member " + quoted(name) + " is missing");
   }
   for (const JsonMember& m : o.members) {
     bool known = false;
     for (std::string_view name : required) known = known || m.name == name;
     for (std::string_view name : optional) known = known || m.name == name;
-    if (!known) return fail(file.path, "member " + quoted(m.name) + " is not expected" + in);
+    if (!known) return fail(file.path, "member " + quoted(m.name) + " is not expected");
   }
   return true;
 }
@@ -138,7 +132,7 @@ bool Merger::empty_slot(const JsonObject& o, std::string_view section, std::stri
 bool Merger::read_model() {
   if (!parse(model_, model_doc_)) return false;
   const JsonObject& m = *model_doc_.as_object();
-  if (!check_members(model_, m, "", {"topics", "pack", "index"}, {})) return false;
+  if (!check_members(model_, m, {"topics", "pack", "index"}, {})) return false;
   const JsonValue* topics = m.find("topics");
   if (!topics->is_array()) return fail(model_.path, "topics must be an array of folder names");
   for (const JsonValue& t : *topics->as_array()) {
@@ -193,11 +187,10 @@ bool Merger::sort_files(const std::vector<AssetText>& files) {
 }
 
 bool Merger::read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
-                             const AssetText& topic, Capability& out) {
-  out.file = &file;
-  if (!parse(file, out.doc)) return false;
-  const JsonObject& c = *out.doc.as_object();
-  if (!check_members(file, c, "", {"procedure", "forms", "index"}, {"explain"})) return false;
+                             const AssetText& topic, JsonValue& out) {
+  if (!parse(file, out)) return false;
+  const JsonObject& c = *out.as_object();
+  if (!check_members(file, c, {"procedure", "forms", "index"}, {"explain"})) return false;
   const JsonValue* procedure = c.find("procedure");
   const JsonValue* forms = c.find("forms");
   const JsonValue* record = c.find("index");
@@ -297,7 +290,7 @@ bool Merger::merge_topic(const std::string& folder_name) {
   JsonValue topic;
   if (!parse(topic_file, topic)) return false;
   const JsonObject& t = *topic.as_object();
-  if (!check_members(topic_file, t, "", {"name", "caps"}, {"pack_order"})) return false;
+  if (!check_members(topic_file, t, {"name", "caps"}, {"pack_order"})) return false;
   const JsonValue* name = t.find("name");
   const JsonValue* caps = t.find("caps");
   if (!name->is_string()) return fail(topic_file.path, "name must be a text");
@@ -305,7 +298,7 @@ bool Merger::merge_topic(const std::string& folder_name) {
 
   // Display order: every planned capability, with or without a file yet.
   std::vector<std::string> display;
-  std::map<std::string, Capability> built;
+  std::map<std::string, JsonValue> built;  // the capability files by id
   for (const JsonValue& triple : *caps->as_array()) {
     const JsonArray* a = triple.as_array();
     if (!a || a->size() != 3 || !(*a)[0].is_string() || !(*a)[1].is_string() || !(*a)[2].is_string())
@@ -349,7 +342,7 @@ bool Merger::merge_topic(const std::string& folder_name) {
   JsonArray& procedures = *pack_.as_object()->find("procedures")->as_array();
   JsonArray& forms = *pack_.as_object()->find("forms")->as_array();
   for (const std::string& id : pack_order) {
-    const JsonValue& doc = built.at(id).doc;
+    const JsonValue& doc = built.at(id);
     procedures.push_back(*doc.find("procedure"));
     for (const JsonValue& form : *doc.find("forms")->as_array()) forms.push_back(form);
   }
@@ -360,8 +353,8 @@ bool Merger::merge_topic(const std::string& folder_name) {
     ids.emplace_back(id);
     auto it = built.find(id);
     if (it == built.end()) continue;
-    index.find("caps")->as_object()->append(id, *it->second.doc.find("index"));
-    if (const JsonValue* explain = it->second.doc.find("explain"))
+    index.find("caps")->as_object()->append(id, *it->second.find("index"));
+    if (const JsonValue* explain = it->second.find("explain"))
       index.find("explain")->as_object()->append(id, *explain);
   }
   JsonObject index_topic;
