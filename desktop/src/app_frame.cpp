@@ -131,7 +131,7 @@ void layout_about(App& app, const Palette& palette, const ImGuiViewport& viewpor
   ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 10.0f));
   // "###" keeps the window's identity while its title follows the catalogue.
-  const std::string title = "About " + app_window_title() + "###quendra_about";
+  const std::string title = "About " + data_window_title() + "###quendra_about";
   if (ImGui::Begin(title.c_str(), &open,
                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {

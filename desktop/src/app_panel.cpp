@@ -54,7 +54,7 @@ void search_results(App& app, const std::vector<SearchHit>& hits, const Palette&
   }
   if (clicked) {
     const SearchHit& hit = hits[*clicked];
-    data_open_capability(app, hit.model, hit.key, true);
+    app_open_capability(app, hit.model, hit.key, true);
   }
 }
 
@@ -109,7 +109,7 @@ void model_browser(App& app, const Palette& palette) {
   ImGui::PopID();
 
   if (clicked) {
-    data_open_capability(app, clicked->model, clicked->key, true);
+    app_open_capability(app, clicked->model, clicked->key, true);
     // The list already shows the capability; nothing is left to reveal.
     app.reveal_request.reset();
   }
@@ -212,7 +212,7 @@ void app_ui_search_box(App& app, const Palette& palette) {
   }
   if (left && !escape && app_enter_pressed() && app.search_selection < hits.size()) {
     const SearchHit& hit = hits[app.search_selection];
-    data_open_capability(app, hit.model, hit.key, true);
+    app_open_capability(app, hit.model, hit.key, true);
   }
 
   ui::space(6.0f);

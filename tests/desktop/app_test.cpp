@@ -102,7 +102,7 @@ class AppTest : public ::testing::Test {
     io.KeyMap[ImGuiKey_Escape] = kKeyEscape;
     io.KeyMap[ImGuiKey_UpArrow] = kKeyUp;
     io.KeyMap[ImGuiKey_DownArrow] = kKeyDown;
-    math_install_fonts(context_);
+    fonts_install(context_);
 
     AppServices services;
     services.start_compute = [this](ComputeJob job) {
@@ -156,7 +156,7 @@ class AppTest : public ::testing::Test {
   }
 
   CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
-    EXPECT_TRUE(data_open_capability(*app, kModelId, key, compute_now));
+    EXPECT_TRUE(app_open_capability(*app, kModelId, key, compute_now));
     return *app_capability_page(*app);
   }
 
@@ -192,12 +192,12 @@ TEST(AppRules, AnswerHeadings) {
 }
 
 TEST(AppRules, NumbersTimesAndValues) {
-  EXPECT_EQ(format_grouped(0), "0");
-  EXPECT_EQ(format_grouped(999), "999");
-  EXPECT_EQ(format_grouped(1000), "1,000");
-  EXPECT_EQ(format_grouped(100000), "100,000");
-  EXPECT_EQ(format_grouped(1234567), "1,234,567");
-  EXPECT_EQ(format_grouped(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
+  EXPECT_EQ(app_format_grouped(0), "0");
+  EXPECT_EQ(app_format_grouped(999), "999");
+  EXPECT_EQ(app_format_grouped(1000), "1,000");
+  EXPECT_EQ(app_format_grouped(100000), "100,000");
+  EXPECT_EQ(app_format_grouped(1234567), "1,234,567");
+  EXPECT_EQ(app_format_grouped(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
 
   EXPECT_EQ(app_format_elapsed(0.4567), "0.46 ms");
   EXPECT_EQ(app_format_elapsed(45.67), "45.7 ms");
@@ -325,7 +325,7 @@ TEST_F(AppTest, OpeningSomethingUnknownChangesNothing) {
       {"physics", "cmb_c1v1_dilution"},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(data_open_capability(*app, c.model, c.key, true)) << c.model << "/" << c.key;
+    EXPECT_FALSE(app_open_capability(*app, c.model, c.key, true)) << c.model << "/" << c.key;
   }
   EXPECT_EQ(app_capability_page(*app), &page);
   EXPECT_EQ(page.form.rows[0].value, "edited");
@@ -795,12 +795,12 @@ TEST(AppWithWorkers, AComputeComesBackThroughTheChannel) {
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(1320.0f, 860.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  math_install_fonts(context);
+  fonts_install(context);
   auto repaints = std::make_shared<std::atomic<int>>(0);
   AppServices services;
   services.repaint = [repaints] { ++*repaints; };
   App app(/*dark=*/false, std::move(services));
-  ASSERT_TRUE(data_open_capability(app, kModelId, kDilution, /*compute_now=*/true));
+  ASSERT_TRUE(app_open_capability(app, kModelId, kDilution, /*compute_now=*/true));
   const CapabilityPage& page = *app_capability_page(app);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (page.computing && std::chrono::steady_clock::now() < deadline) {
