@@ -190,6 +190,7 @@ struct App {
   bool focus_search = false;
   bool about_open = false;
   bool scroll_to_top = false;
+  bool switch_theme = false;  // asked for by the top bar; done once the frame's windows end
 
   uint64_t last_identity = 0;  // the last page or figure-list identity handed out
   uint64_t new_identity() { return ++last_identity; }
@@ -219,7 +220,8 @@ void app_select_capability(App& app, std::string_view model_id, std::string_view
 void app_start_compute(App& app);
 
 // The theme switch: flips `dark`, applies the theme and redraws the open
-// page's figures when they were drawn in the other theme.
+// page's figures when they were drawn in the other theme. Call it where no
+// style colour is pushed (within a frame, the top bar sets `switch_theme`).
 void app_switch_theme(App& app);
 
 // Applies one worker result to the open page, or drops it when it is not for

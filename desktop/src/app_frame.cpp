@@ -179,6 +179,13 @@ void app_update(App& app) {
   const float left = layout_navigation(app, palette, viewport, top);
   layout_central(app, palette, viewport, top, left);
   layout_about(app, palette, viewport);
+  // The theme replaces the whole style, so it is switched here, where no
+  // window has a colour pushed: a pop restores the colour saved at its push,
+  // which would put the former theme's fill and border back into the style.
+  if (app.switch_theme) {
+    app.switch_theme = false;
+    app_switch_theme(app);
+  }
 }
 
 }  // namespace qd::desktop

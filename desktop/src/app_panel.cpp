@@ -173,11 +173,10 @@ void app_ui_top_bar_row(ImU32 accent, App& app) {
   ImGui::SameLine();
   const float right_x = ImGui::GetWindowContentRegionMax().x - group;
   if (right_x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right_x);
-  const bool switch_theme = ImGui::Button(theme_label);
+  if (ImGui::Button(theme_label)) app.switch_theme = true;
   ui::hover_text("Switch theme");
   ImGui::SameLine();
   if (ImGui::Button("About")) app.about_open = true;
-  if (switch_theme) app_switch_theme(app);
 }
 
 void app_ui_search_box(App& app, const Palette& palette) {

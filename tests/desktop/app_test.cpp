@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -153,6 +154,31 @@ class AppTest : public ::testing::Test {
     for (int i = 0; i < 4 && app->focus_search; ++i) frame();
     EXPECT_FALSE(app->focus_search);
     EXPECT_NE(ImGui::GetActiveID(), 0u);
+  }
+
+  // Clicks the item `id` (a label's "###" part) of the window `window_name`
+  // the way a user does: the pointer is moved along the window's middle row
+  // until the item is hovered, then pressed and released. False when no
+  // point of that row hovers the item.
+  bool click(const char* window_name, const char* id) {
+    ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+    if (window == nullptr) return false;
+    const ImGuiID target = window->GetID(id);
+    ImGuiIO& io = ImGui::GetIO();
+    const float y = window->Pos.y + window->Size.y * 0.5f;
+    bool hovered = false;
+    for (float x = window->Pos.x + window->Size.x - 1.0f; x > window->Pos.x && !hovered; x -= 4.0f) {
+      io.MousePos = ImVec2(x, y);
+      frame();
+      hovered = ImGui::GetHoveredID() == target;
+    }
+    if (!hovered) return false;
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    return true;
   }
 
   CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
@@ -779,13 +805,38 @@ TEST_F(AppTest, PagesLayOutWithoutAWindow) {
   frame();
   app->about_open = true;
   frame();
-  EXPECT_TRUE(app->about_open);
   app_start_compute(*app);
   app->result_sender.send(computed(2, page.page_id, true, answer("NEEDS_INPUT", "C1 is missing")));
   frame();
   EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
   app_switch_theme(*app);
   frame();
+}
+
+// The About window, opened from the top bar, is filled and outlined in the
+// theme in force, also after the theme was switched from the top bar while
+// it was open (the panels around the button set colours of their own).
+TEST_F(AppTest, TheAboutWindowFollowsTheThemeSwitch) {
+  frame();
+  ASSERT_TRUE(click("##quendra_top_bar", "About"));
+  ASSERT_TRUE(app->about_open);
+  for (bool dark : {false, true}) {
+    ASSERT_TRUE(click("##quendra_top_bar", "###theme"));
+    ASSERT_EQ(app->dark, dark);
+    frame();
+    const Palette palette = app_palette(dark);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_WindowBg]), palette.card) << dark;
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_Border]), palette.border) << dark;
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_Text]), palette.text) << dark;
+    // What is drawn: the window's fill is the first shape of its draw list.
+    ImGuiWindow* about = ImGui::FindWindowByName("###quendra_about");
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(about->WasActive);
+    ASSERT_FALSE(about->DrawList->VtxBuffer.empty());
+    EXPECT_EQ(about->DrawList->VtxBuffer[0].col, palette.card) << dark;
+  }
+  EXPECT_TRUE(app->about_open);
 }
 
 // The real compute worker: its result finds its way back to the page.
