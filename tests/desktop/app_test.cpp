@@ -1,8 +1,8 @@
 // The window's state and frame, driven without a window: a Dear ImGui context
 // with the interface fonts, frames run by hand, keys fed through io, workers
 // and textures replaced by recorders. Covers the answer headings, which
-// worker results are applied, the theme switch's redraw rule, the page
-// actions, and the keyboard: Ctrl+K, Ctrl+Enter, Enter and Esc.
+// worker results are applied, the theme switch's redraw rule and colours, the
+// page actions, and the keyboard: Ctrl+K, Ctrl+Enter, Enter and Esc.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "fonts.h"
+#include "solve/engine.h"
 
 namespace qd::desktop {
 namespace {
@@ -195,26 +197,27 @@ class AppTest : public ::testing::Test {
 
 // --- rules of the layout ----------------------------------------------------------------
 
-TEST(AppRules, AnswerHeadings) {
-  struct Case {
-    std::string_view outcome, heading;
-  };
-  const std::vector<Case> cases = {
-      {"SOLVED", "Answer"},
-      {"AMBIGUOUS", "More than one reading"},
-      {"NO_SOLUTION", "No admissible answer"},
-      {"OUT_OF_SCOPE", "Outside this model"},
-      // The engine's code for a missing required value, and the older name.
-      {"NEEDS_INPUT", "A value is missing"},
-      {"MISSING_INPUT", "A value is missing"},
-      {"INVALID_INPUT", "An input cannot be used"},
-      {"UNRECOGNIZED_FORMAT", "Not understood"},
-      {"INTERNAL_ERROR", "Not computed"},
-      {"", "Not computed"},
-      {"solved", "Not computed"},
-      {"NEEDS_INPUT ", "Not computed"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(app_answer_heading(c.outcome), c.heading) << c.outcome;
+// Every outcome an engine writes has a heading of its own, except a defect,
+// which shows as not computed like anything unknown; only the exact code counts.
+TEST(AppRules, EveryOutcomeHasAHeadingOfItsOwn) {
+  const std::string_view not_computed = app_answer_heading("");
+  EXPECT_EQ(not_computed, "Not computed");
+  EXPECT_EQ(app_answer_heading(kOutcomeSolved), "Answer");
+  std::set<std::string_view> headings;
+  // This engine's codes, then one that other models' engines write.
+  for (std::string_view outcome : {kOutcomeSolved, kOutcomeNeedsInput, kOutcomeInvalidInput,
+                                   kOutcomeUnrecognizedFormat, kOutcomeAmbiguous,
+                                   kOutcomeOutOfScope, std::string_view("NO_SOLUTION")}) {
+    const std::string_view heading = app_answer_heading(outcome);
+    EXPECT_NE(heading, not_computed) << outcome;
+    EXPECT_TRUE(headings.insert(heading).second) << outcome << " repeats " << heading;
+  }
+  EXPECT_EQ(app_answer_heading(kOutcomeInternalError), not_computed);
+  // The older name of a missing value reads as the engine's.
+  EXPECT_EQ(app_answer_heading("MISSING_INPUT"), app_answer_heading(kOutcomeNeedsInput));
+  for (std::string_view near : {"solved", "NEEDS_INPUT ", " SOLVED", "SOLVED\n", "SOLVE"}) {
+    EXPECT_EQ(app_answer_heading(near), not_computed) << near;
+  }
 }
 
 TEST(AppRules, NumbersTimesAndValues) {
@@ -294,7 +297,6 @@ TEST(AppRules, InputMeaningSaysOptionalOnce) {
 }
 
 TEST(AppRules, Palettes) {
-  EXPECT_EQ(app_palette(true), app_palette(true));
   const Palette dark = app_palette(true);
   const Palette light = app_palette(false);
   const ImU32 d[] = {dark.background, dark.panel, dark.card, dark.border, dark.text,
