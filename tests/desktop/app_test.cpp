@@ -168,8 +168,9 @@ class AppTest : public ::testing::Test {
     const ImGuiID target = window->GetID(id);
     ImGuiIO& io = ImGui::GetIO();
     const float y = window->Pos.y + window->Size.y * 0.5f;
+    const float left = window->Pos.x;
     bool hovered = false;
-    for (float x = window->Pos.x + window->Size.x - 1.0f; x > window->Pos.x && !hovered; x -= 4.0f) {
+    for (float x = left + window->Size.x - 1.0f; x > left && !hovered; x -= 4.0f) {
       io.MousePos = ImVec2(x, y);
       frame();
       hovered = ImGui::GetHoveredID() == target;
