@@ -77,7 +77,7 @@ Formulas index_like_formulas() {
 // A headless context with the interface fonts, as the self-test makes one.
 struct HeadlessFonts {
   HeadlessFonts() : context(ImGui::CreateContext()) {
-    math_install_fonts(context);
+    fonts_install(context);
     fonts = math_font_set(*ImGui::GetIO().Fonts);
   }
   ~HeadlessFonts() { ImGui::DestroyContext(context); }

@@ -7,7 +7,7 @@
 //
 //   App app(/*dark=*/true, AppServices::for_window(glfwPostEmptyEvent));
 //   app_apply_theme(app.dark);
-//   data_open_capability(app, kModelId, "cmb_osmotic_pressure", /*compute_now=*/true);
+//   app_open_capability(app, kModelId, "cmb_osmotic_pressure", /*compute_now=*/true);
 //   while (running) {
 //     ImGui::NewFrame();
 //     app_update(app);  // drain results, shortcuts, top bar, panel, page, About
@@ -66,9 +66,6 @@ Palette app_palette(bool dark);
 void app_apply_theme(bool dark);
 void app_set_text_styles(ImGuiStyle& style);
 
-// The decimal digits with "," between groups of three: 1234567 -> "1,234,567".
-std::string format_grouped(uint64_t value);
-
 // --- figures and their textures ------------------------------------------------------
 
 // Where figure images become textures. The window uses OpenGL textures;
@@ -83,7 +80,7 @@ class TextureStore {
 
 // OpenGL textures (linear filtering, clamped edges, no mipmaps). Needs the
 // window's GL context current on the calling thread.
-std::unique_ptr<TextureStore> make_gl_texture_store();
+std::unique_ptr<TextureStore> app_gl_texture_store();
 
 // A texture that is released with its owner.
 class FigureTexture {
@@ -160,8 +157,8 @@ struct CapabilityRef {
 // What the App reaches outside itself; tests replace the workers and the
 // textures.
 struct AppServices {
-  std::function<bool(ComputeJob)> start_compute = start_compute_worker;
-  std::function<bool(RerenderJob)> start_rerender = start_rerender_worker;
+  std::function<bool(ComputeJob)> start_compute = workers_start_compute;
+  std::function<bool(RerenderJob)> start_rerender = workers_start_rerender;
   RepaintRequest repaint;
   std::unique_ptr<TextureStore> textures;
 
@@ -193,6 +190,7 @@ struct App {
   bool focus_search = false;
   bool about_open = false;
   bool scroll_to_top = false;
+  bool switch_theme = false;  // asked for by the top bar; done once the frame's windows end
 
   uint64_t last_identity = 0;  // the last page or figure-list identity handed out
   uint64_t new_identity() { return ++last_identity; }
@@ -207,8 +205,8 @@ const CapabilityPage* app_capability_page(const App& app);
 // Opens the capability `key` of the model `model_id` on a new page (the
 // worked example in its form), computing it at once when asked. An unknown
 // model or key changes nothing. Returns whether a page was opened.
-bool data_open_capability(App& app, std::string_view model_id, std::string_view key,
-                          bool compute_now);
+bool app_open_capability(App& app, std::string_view model_id, std::string_view key,
+                         bool compute_now);
 
 // Reads the question box's text and opens what it reads, or keeps the
 // closest capabilities when nothing reads it. A blank question does nothing.
@@ -222,7 +220,8 @@ void app_select_capability(App& app, std::string_view model_id, std::string_view
 void app_start_compute(App& app);
 
 // The theme switch: flips `dark`, applies the theme and redraws the open
-// page's figures when they were drawn in the other theme.
+// page's figures when they were drawn in the other theme. Call it where no
+// style colour is pushed (within a frame, the top bar sets `switch_theme`).
 void app_switch_theme(App& app);
 
 // Applies one worker result to the open page, or drops it when it is not for
@@ -252,6 +251,9 @@ std::string app_input_meaning(std::string_view meaning, bool required);
 
 // "0.46 ms", "45.7 ms", "457 ms".
 std::string app_format_elapsed(double elapsed_ms);
+
+// The decimal digits with "," between groups of three: 1234567 -> "1,234,567".
+std::string app_format_grouped(uint64_t value);
 
 // A shown value cut to 1500 characters (code points) followed by " …".
 std::string app_cut_value(std::string_view value);

@@ -64,12 +64,12 @@ std::vector<FigureEntry> upload(App& app, std::vector<RenderedFigure> figures) {
 AppServices AppServices::for_window(RepaintRequest repaint) {
   AppServices services;
   services.repaint = std::move(repaint);
-  services.textures = make_gl_texture_store();
+  services.textures = app_gl_texture_store();
   return services;
 }
 
 App::App(bool dark_theme, AppServices app_services) : services(std::move(app_services)) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   result_sender = std::move(sender);
   result_receiver = std::move(receiver);
   dark = dark_theme;
@@ -107,9 +107,9 @@ std::vector<FigureEntry> app_upload_figure_textures(TextureStore& store,
   return entries;
 }
 
-bool data_open_capability(App& app, std::string_view model_id, std::string_view key,
-                          bool compute_now) {
-  std::optional<CapabilityOpening> opening = data_prepare_capability(model_id, key);
+bool app_open_capability(App& app, std::string_view model_id, std::string_view key,
+                         bool compute_now) {
+  std::optional<CapabilityOpening> opening = form_prepare_capability(model_id, key);
   if (!opening) return false;
   auto page = std::make_unique<CapabilityPage>();
   page->capability_id = std::move(opening->key);
@@ -132,7 +132,7 @@ bool data_open_capability(App& app, std::string_view model_id, std::string_view 
 void app_submit_question(App& app) {
   const std::string_view question = trim_white_space(app.question_text);
   if (question.empty()) return;
-  QuestionResult result = search_ask_question(question);
+  QuestionResult result = question_ask(question);
   if (auto* unread = std::get_if<UnreadQuestion>(&result)) {
     app.reading.reset();
     app.unread_question = std::move(*unread);
@@ -148,12 +148,12 @@ void app_submit_question(App& app) {
 
 void app_select_capability(App& app, std::string_view model_id, std::string_view key) {
   if (!app.reading) {
-    data_open_capability(app, model_id, key, true);
+    app_open_capability(app, model_id, key, true);
     return;
   }
   const QuestionReading reading = *app.reading;  // opening may not touch it, but stay safe
   const bool own = reading.hit.model == model_id && reading.hit.key == key;
-  const bool opened = data_open_capability(app, model_id, key, false);
+  const bool opened = app_open_capability(app, model_id, key, false);
   app.reading_capability = CapabilityRef{std::string(model_id), std::string(key)};
   if (!opened) return;
 

@@ -63,7 +63,7 @@ struct RepaintGate {
 std::string app_program_name() { return "quendra-cell-molecular-biology"; }
 
 std::string app_version_line() {
-  return app_window_title() + " " + std::string(kProgramVersion) + " (model " +
+  return data_window_title() + " " + std::string(kProgramVersion) + " (model " +
          std::string(kModelId) + ")\n";
 }
 
@@ -96,11 +96,11 @@ bool app_start_dark(const std::optional<std::string>& theme, std::optional<bool>
 
 std::unique_ptr<App> app_create(LaunchOptions options, AppServices services) {
   std::string_view texts[] = {kModelIndexJson};
-  math_install_fonts(ImGui::GetCurrentContext(), texts);
+  fonts_install(ImGui::GetCurrentContext(), texts);
   bool dark = app_start_dark(options.theme, platform_system_dark());
   app_apply_theme(dark);
   auto app = std::make_unique<App>(dark, std::move(services));
-  start_warm_up_worker();  // a thread that does not start is no loss
+  workers_start_warm_up();  // a thread that does not start is no loss
 
   if (options.ask) {
     app->question_text = std::move(*options.ask);
@@ -115,7 +115,7 @@ std::unique_ptr<App> app_create(LaunchOptions options, AppServices services) {
       if (key.empty()) {
         app->page = ModelPage{kModelId};
       } else {
-        data_open_capability(*app, model, key, /*compute_now=*/true);
+        app_open_capability(*app, model, key, /*compute_now=*/true);
       }
     }
   }
@@ -146,7 +146,7 @@ int app_run_window(LaunchOptions options) {
   };
   if (!glfwInit()) return fail(glfw_error_text());
 
-  std::string title = app_window_title();
+  std::string title = data_window_title();
   std::string program = app_program_name();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -225,7 +225,7 @@ int app_run_window(LaunchOptions options) {
   return 0;
 }
 
-int desktop_main(int argc, const char* const* argv) {
+int app_main(int argc, const char* const* argv) {
   std::vector<std::string> args = platform_arguments(argc, argv);
   switch (app_command_mode(args)) {
     case CommandMode::Version:

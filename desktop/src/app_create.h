@@ -2,7 +2,7 @@
 // (version, usage, self-test), the window with its icon, and the creation of
 // the App inside it.
 //
-//   int main(int argc, char** argv) { return qd::desktop::desktop_main(argc, argv); }
+//   int main(int argc, char** argv) { return qd::desktop::app_main(argc, argv); }
 //
 //   quendra-cell-molecular-biology --version
 //   quendra-cell-molecular-biology --open cell_molecular_biology/cmb_c1v1_dilution --theme light
@@ -73,6 +73,6 @@ std::optional<IconImage> app_decode_icon(std::span<const unsigned char> png);
 int app_run_window(LaunchOptions options);
 
 // The program's main: one-shot modes, else the window.
-int desktop_main(int argc, const char* const* argv);
+int app_main(int argc, const char* const* argv);
 
 }  // namespace qd::desktop

@@ -131,7 +131,7 @@ void layout_about(App& app, const Palette& palette, const ImGuiViewport& viewpor
   ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 10.0f));
   // "###" keeps the window's identity while its title follows the catalogue.
-  const std::string title = "About " + app_window_title() + "###quendra_about";
+  const std::string title = "About " + data_window_title() + "###quendra_about";
   if (ImGui::Begin(title.c_str(), &open,
                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
@@ -179,6 +179,13 @@ void app_update(App& app) {
   const float left = layout_navigation(app, palette, viewport, top);
   layout_central(app, palette, viewport, top, left);
   layout_about(app, palette, viewport);
+  // The theme replaces the whole style, so it is switched here, where no
+  // window has a colour pushed: a pop restores the colour saved at its push,
+  // which would put the former theme's fill and border back into the style.
+  if (app.switch_theme) {
+    app.switch_theme = false;
+    app_switch_theme(app);
+  }
 }
 
 }  // namespace qd::desktop

@@ -55,7 +55,7 @@ void runs_label(const std::vector<Run>& runs, float wrap_width) {
   float widest = 0.0f;
   for (const Run& run : runs) {
     ImFont* font = ui::family_font(run.family);
-    const float size = run.em * font_em_scale(*font);
+    const float size = run.em * fonts_em_scale(*font);
     const float scale = font->FontSize > 0.0f ? size / font->FontSize : 1.0f;
     const float ascent = font->Ascent * scale;
     const float descent = std::max(size - ascent, 0.0f);
@@ -314,7 +314,7 @@ void model_header(App& app, const Palette& palette, std::string_view model_id) {
     ui::space(6.0f);
   }
   ImGui::PopID();
-  if (clicked) data_open_capability(app, model_id, *clicked, true);
+  if (clicked) app_open_capability(app, model_id, *clicked, true);
 }
 
 // --- the page body ----------------------------------------------------------------------
@@ -380,7 +380,7 @@ void page_body(float width, App& app, const Palette& palette) {
     ui::space(10.0f);
     if (chosen) {
       app.unread_question.reset();
-      data_open_capability(app, chosen->model, chosen->key, true);
+      app_open_capability(app, chosen->model, chosen->key, true);
     }
   }
   if (std::holds_alternative<std::unique_ptr<CapabilityPage>>(app.page)) {
@@ -513,18 +513,18 @@ void app_ui_central_page(App& app, const Palette& palette) {
 }
 
 void app_ui_about(ImU32 muted, ImU32 accent) {
-  ui::label(app_window_title(), accent, FontFamily::Bold, 24.0f);
-  ui::label("Version " + std::string(program_version()));
+  ui::label(data_window_title(), accent, FontFamily::Bold, 24.0f);
+  ui::label("Version " + std::string(desktop_version()));
   const std::vector<IndexModel>& models = data_catalogue();
   uint64_t capabilities = 0;
   for (const IndexModel& model : models) capabilities += data_model_capability_count(model);
   if (models.size() == 1) {
     const IndexModel& model = models.front();
-    ui::label(format_grouped(capabilities) + " capabilities in " +
+    ui::label(app_format_grouped(capabilities) + " capabilities in " +
               std::to_string(model.topics.size()) + " topics (model version " + model.version +
               "). The app with every Quendra model is at https://example.org/quendra/.");
   } else {
-    ui::label(format_grouped(models.size()) + " models, " + format_grouped(capabilities) +
+    ui::label(app_format_grouped(models.size()) + " models, " + app_format_grouped(capabilities) +
               " capabilities.");
   }
   ui::space(6.0f);

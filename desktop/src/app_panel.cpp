@@ -54,7 +54,7 @@ void search_results(App& app, const std::vector<SearchHit>& hits, const Palette&
   }
   if (clicked) {
     const SearchHit& hit = hits[*clicked];
-    data_open_capability(app, hit.model, hit.key, true);
+    app_open_capability(app, hit.model, hit.key, true);
   }
 }
 
@@ -109,7 +109,7 @@ void model_browser(App& app, const Palette& palette) {
   ImGui::PopID();
 
   if (clicked) {
-    data_open_capability(app, clicked->model, clicked->key, true);
+    app_open_capability(app, clicked->model, clicked->key, true);
     // The list already shows the capability; nothing is left to reveal.
     app.reveal_request.reset();
   }
@@ -173,11 +173,10 @@ void app_ui_top_bar_row(ImU32 accent, App& app) {
   ImGui::SameLine();
   const float right_x = ImGui::GetWindowContentRegionMax().x - group;
   if (right_x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(right_x);
-  const bool switch_theme = ImGui::Button(theme_label);
+  if (ImGui::Button(theme_label)) app.switch_theme = true;
   ui::hover_text("Switch theme");
   ImGui::SameLine();
   if (ImGui::Button("About")) app.about_open = true;
-  if (switch_theme) app_switch_theme(app);
 }
 
 void app_ui_search_box(App& app, const Palette& palette) {
@@ -212,7 +211,7 @@ void app_ui_search_box(App& app, const Palette& palette) {
   }
   if (left && !escape && app_enter_pressed() && app.search_selection < hits.size()) {
     const SearchHit& hit = hits[app.search_selection];
-    data_open_capability(app, hit.model, hit.key, true);
+    app_open_capability(app, hit.model, hit.key, true);
   }
 
   ui::space(6.0f);

@@ -1,5 +1,5 @@
 // app_rules.cpp: the small rules the pages are laid out by: answer headings,
-// time and value texts, cells per row, the page column, reading texts.
+// time, number and value texts, cells per row, the page column, reading texts.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +46,17 @@ std::string app_format_elapsed(double elapsed_ms) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f ms", decimals, elapsed_ms);
   return buffer;
+}
+
+std::string app_format_grouped(uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string app_cut_value(std::string_view value) {

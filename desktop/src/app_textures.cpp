@@ -44,6 +44,6 @@ class GlTextureStore final : public TextureStore {
 
 }  // namespace
 
-std::unique_ptr<TextureStore> make_gl_texture_store() { return std::make_unique<GlTextureStore>(); }
+std::unique_ptr<TextureStore> app_gl_texture_store() { return std::make_unique<GlTextureStore>(); }
 
 }  // namespace qd::desktop

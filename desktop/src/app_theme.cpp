@@ -1,8 +1,5 @@
-// app_theme.cpp: the two themes' palettes, the toolkit style they set, and
-// the grouped number format.
+// app_theme.cpp: the two themes' palettes and the toolkit style they set.
 #include <imgui.h>
-
-#include <string>
 
 #include "app.h"
 
@@ -99,17 +96,6 @@ void app_apply_theme(bool dark) {
   style.WindowMenuButtonPosition = ImGuiDir_None;
   app_set_text_styles(style);
   ImGui::GetStyle() = style;
-}
-
-std::string format_grouped(uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 }  // namespace qd::desktop

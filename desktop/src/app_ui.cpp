@@ -13,7 +13,7 @@ namespace qd::desktop::ui {
 ImFont* family_font(FontFamily family) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.Fonts != nullptr) {
-    if (ImFont* font = font_family(*io.Fonts, family)) return font;
+    if (ImFont* font = fonts_family_font(*io.Fonts, family)) return font;
   }
   return ImGui::GetFont();
 }
@@ -22,7 +22,7 @@ FontScope::FontScope(FontFamily family, float em) : font_(family_font(family)) {
   saved_scale_ = font_->Scale;
   // Dear ImGui sizes the current font as FontGlobalScale * FontSize * Scale;
   // the font's own Scale is the one knob that works inside a window.
-  const float size = em * font_em_scale(*font_);
+  const float size = em * fonts_em_scale(*font_);
   const float global = ImGui::GetIO().FontGlobalScale > 0.0f ? ImGui::GetIO().FontGlobalScale : 1.0f;
   if (font_->FontSize > 0.0f && size > 0.0f) font_->Scale = size / (font_->FontSize * global);
   ImGui::PushFont(font_);
@@ -124,7 +124,7 @@ void FlowRow::before(float width) {
 
 float text_width(std::string_view text, FontFamily family, float em) {
   ImFont* font = family_font(family);
-  const float size = em * font_em_scale(*font);
+  const float size = em * fonts_em_scale(*font);
   return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 

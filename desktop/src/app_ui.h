@@ -8,7 +8,7 @@
 //   card.end();
 //
 // Dear ImGui sizes a font by its line height; the sizes here are ems, as the
-// typesetter measures them (font_em_scale converts). Used by the app's .cpp
+// typesetter measures them (fonts_em_scale converts). Used by the app's .cpp
 // files only.
 #pragma once
 

@@ -328,12 +328,12 @@ size_t data_model_capability_count(const IndexModel& model) {
   return n;
 }
 
-std::string app_window_title(std::span<const IndexModel> models) {
+std::string data_window_title(std::span<const IndexModel> models) {
   const IndexModel* model = data_catalogue_model(models, kModelId);
   return model ? "Quendra " + model->display : "Quendra";
 }
 
-std::string app_window_title() { return app_window_title(data_catalogue()); }
+std::string data_window_title() { return data_window_title(data_catalogue()); }
 
 // --- model index ---------------------------------------------------------------------------
 

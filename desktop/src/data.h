@@ -113,8 +113,8 @@ size_t data_model_capability_count(const IndexModel& model);
 
 // "Quendra {display}" for this model's catalogue entry; "Quendra" when the
 // catalogue has none.
-std::string app_window_title(std::span<const IndexModel> models);
-std::string app_window_title();
+std::string data_window_title(std::span<const IndexModel> models);
+std::string data_window_title();
 
 // --- model index ------------------------------------------------------------------------
 

@@ -3,6 +3,6 @@
 
 namespace qd::desktop {
 
-std::string_view program_version() { return "1.2.0"; }
+std::string_view desktop_version() { return "1.2.0"; }
 
 }  // namespace qd::desktop

@@ -5,6 +5,6 @@
 
 namespace qd::desktop {
 
-std::string_view program_version();
+std::string_view desktop_version();
 
 }  // namespace qd::desktop

@@ -121,9 +121,9 @@ bool inside_clip(Point p) {
 
 void write_point(std::string& out, char letter, Point p) {
   out += letter;
-  out += compute_format_2dp(p.x);
+  out += figure_format_2dp(p.x);
   out += ',';
-  out += compute_format_2dp(p.y);
+  out += figure_format_2dp(p.y);
   out += ' ';
 }
 
@@ -184,13 +184,13 @@ void rewrite_attributes(std::string_view text, std::string& out) {
     // separates attributes with single blanks.
     const bool after_blank = name_start > 0 && text[name_start - 1] == ' ';
     if (after_blank && name == "d") {
-      if (auto clipped = compute_clip_path_data(value)) {
+      if (auto clipped = figure_clip_path_data(value)) {
         out += *clipped;
       } else {
-        out += compute_clamp_svg_numbers(value);
+        out += figure_clamp_svg_numbers(value);
       }
     } else if (after_blank && is_number_attribute(name)) {
-      out += compute_clamp_svg_numbers(value);
+      out += figure_clamp_svg_numbers(value);
     } else {
       out.append(value);
     }
@@ -272,7 +272,7 @@ struct FigureFonts {
 // current one before pango first asks for it (pango's font maps, one per
 // thread, read the current configuration). No font directory is scanned, so
 // fontconfig neither reads the system's fonts nor writes any cache.
-FigureFonts compute_figure_font_db() {
+FigureFonts build_figure_fonts() {
   FigureFonts fonts;
   FcConfig* config = FcConfigCreate();
   if (config == nullptr) return fonts;
@@ -295,7 +295,7 @@ FigureFonts compute_figure_font_db() {
 }
 
 const FigureFonts& figure_fonts() {
-  static const FigureFonts fonts = compute_figure_font_db();
+  static const FigureFonts fonts = build_figure_fonts();
   return fonts;
 }
 
@@ -399,7 +399,7 @@ void unpremultiply(cairo_surface_t* surface, FigureImage& image) {
 
 std::optional<FigureImage> rasterize(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return std::nullopt;
-  const std::string text = compute_prepare_figure_svg(svg, dark);
+  const std::string text = figure_prepare_svg(svg, dark);
   (void)figure_fonts();
   HandlePtr handle = load_svg(text);
   if (!handle) return std::nullopt;
@@ -430,7 +430,7 @@ std::optional<FigureImage> rasterize(std::string_view svg, bool dark, float scal
 
 }  // namespace
 
-std::string compute_format_2dp(double value) {
+std::string figure_format_2dp(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char buf[400];
@@ -444,7 +444,7 @@ std::string compute_format_2dp(double value) {
   return std::string(s);
 }
 
-void compute_clamp_svg_number(std::string_view token, std::string& out) {
+void figure_clamp_svg_number(std::string_view token, std::string& out) {
   if (token.empty()) return;
   double v = 0.0;
   if (!read_decimal(token, v) || std::fabs(v) <= 100000.0) {
@@ -452,16 +452,16 @@ void compute_clamp_svg_number(std::string_view token, std::string& out) {
   } else if (!std::isfinite(v)) {
     out += '0';
   } else {
-    out += compute_format_2dp(std::clamp(v, -100000.0, 100000.0));
+    out += figure_format_2dp(std::clamp(v, -100000.0, 100000.0));
   }
 }
 
-std::string compute_clamp_svg_numbers(std::string_view text) {
+std::string figure_clamp_svg_numbers(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t token_start = 0, token_len = 0;
   auto flush = [&] {
-    compute_clamp_svg_number(text.substr(token_start, token_len), out);
+    figure_clamp_svg_number(text.substr(token_start, token_len), out);
     token_len = 0;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -492,7 +492,7 @@ std::string compute_clamp_svg_numbers(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> compute_clip_path_data(std::string_view d) {
+std::optional<std::string> figure_clip_path_data(std::string_view d) {
   std::vector<PathCommand> commands;
   std::vector<double> numbers;
   std::string_view token;
@@ -571,7 +571,7 @@ std::optional<std::string> compute_clip_path_data(std::string_view d) {
   return out;
 }
 
-std::string compute_prepare_figure_svg(std::string_view svg, bool dark) {
+std::string figure_prepare_svg(std::string_view svg, bool dark) {
   std::string text;
   text.reserve(svg.size());
   rewrite_attributes(svg, text);
@@ -581,7 +581,7 @@ std::string compute_prepare_figure_svg(std::string_view svg, bool dark) {
   return text;
 }
 
-std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool dark, float scale) {
+std::optional<FigureImage> figure_rasterize(std::string_view svg, bool dark, float scale) {
   try {
     return rasterize(svg, dark, scale);
   } catch (const std::bad_alloc&) {

@@ -100,8 +100,8 @@ void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face
     cfg.OversampleH = 2;
     cfg.MergeMode = merge;
     cfg.GlyphRanges = ranges;
-    const std::string_view name = font_family_name(recipe.family);
-    // The first face's name is the family's name: font_family finds it so.
+    const std::string_view name = fonts_family_name(recipe.family);
+    // The first face's name is the family's name: fonts_family_font finds it so.
     std::snprintf(cfg.Name, sizeof cfg.Name, merge ? "%.*s+" : "%.*s", int(name.size()),
                   name.data());
     atlas.AddFont(&cfg);
@@ -144,7 +144,7 @@ bool same_ranges(const ImVector<ImWchar>& a, const ImVector<ImWchar>& b) {
 
 }  // namespace
 
-std::string_view font_family_name(FontFamily family) {
+std::string_view fonts_family_name(FontFamily family) {
   switch (family) {
     case FontFamily::Proportional: return "proportional";
     case FontFamily::Monospace: return "monospace";
@@ -156,10 +156,10 @@ std::string_view font_family_name(FontFamily family) {
   return "proportional";
 }
 
-std::optional<FontFamily> font_family_by_name(std::string_view name) {
+std::optional<FontFamily> fonts_family_by_name(std::string_view name) {
   if (name == "prose") return FontFamily::Proportional;
   for (const FamilyRecipe& recipe : kFamilies) {
-    if (font_family_name(recipe.family) == name) return recipe.family;
+    if (fonts_family_name(recipe.family) == name) return recipe.family;
   }
   return std::nullopt;
 }
@@ -186,15 +186,15 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts) {
   return ranges;
 }
 
-void math_install_fonts(ImGuiContext* context, std::span<const std::string_view> texts,
-                        const FontSizes& sizes) {
+void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts,
+                   const FontSizes& sizes) {
   if (context == nullptr || context->IO.Fonts == nullptr) return;
   ImFontAtlas& atlas = *context->IO.Fonts;
   ImVector<ImWchar> ranges = fonts_glyph_ranges(texts);
 
   InstalledFonts* installed = installed_fonts(*context);
   if (installed != nullptr && installed->sizes == sizes && same_ranges(installed->ranges, ranges) &&
-      atlas.IsBuilt() && font_family(atlas, FontFamily::Proportional) != nullptr) {
+      atlas.IsBuilt() && fonts_family_font(atlas, FontFamily::Proportional) != nullptr) {
     return;
   }
   // The atlas may still point into the old ranges: clear it before they go.
@@ -221,8 +221,8 @@ void math_install_fonts(ImGuiContext* context, std::span<const std::string_view>
   atlas.Build();
 }
 
-ImFont* font_family(const ImFontAtlas& atlas, FontFamily family) {
-  const std::string_view name = font_family_name(family);
+ImFont* fonts_family_font(const ImFontAtlas& atlas, FontFamily family) {
+  const std::string_view name = fonts_family_name(family);
   for (ImFont* font : atlas.Fonts) {
     if (font != nullptr && font->ConfigData != nullptr && std::string_view(font->ConfigData->Name) == name) {
       return font;
@@ -231,7 +231,7 @@ ImFont* font_family(const ImFontAtlas& atlas, FontFamily family) {
   return nullptr;
 }
 
-float font_em_scale(const ImFont& font) {
+float fonts_em_scale(const ImFont& font) {
   const ImFontConfig* cfg = font.ConfigData;
   if (cfg == nullptr || cfg->FontData == nullptr || cfg->FontDataSize <= 0 || cfg->FontNo != 0) {
     return 1.0f;

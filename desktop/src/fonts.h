@@ -11,18 +11,18 @@
 //   math-bf       Serif Bold, Serif, Sans
 //
 //   std::string_view texts[] = {index_json_text};
-//   math_install_fonts(ImGui::GetCurrentContext(), texts);  // outside a frame
-//   ImFont* bold = font_family(*ImGui::GetIO().Fonts, FontFamily::Bold);
+//   fonts_install(ImGui::GetCurrentContext(), texts);  // outside a frame
+//   ImFont* bold = fonts_family_font(*ImGui::GetIO().Fonts, FontFamily::Bold);
 //   ImGui::PushFont(bold);
 //
 // A baked font covers only the characters of its glyph ranges; the ranges are
-// built from the texts given to math_install_fonts (the model index, so every
+// built from the texts given to fonts_install (the model index, so every
 // character of a title, formula or condition) and a fixed list of interface
 // characters (Greek, ℓ, ≥, ∑, ☾, ☀, ...). A character outside them is drawn
 // as the font's fallback glyph.
 //
 // Sizes: Dear ImGui sizes a font by its line height (ascent minus descent),
-// while the typesetter measures in ems; font_em_scale converts. The six faces
+// while the typesetter measures in ems; fonts_em_scale converts. The six faces
 // are referred to in place (the atlas does not own or copy them).
 #pragma once
 
@@ -39,10 +39,10 @@ namespace qd::desktop {
 enum class FontFamily { Proportional, Monospace, Bold, Math, MathItalic, MathBold };
 
 // "proportional", "monospace", "bold", "math", "math-it", "math-bf".
-std::string_view font_family_name(FontFamily family);
+std::string_view fonts_family_name(FontFamily family);
 
 // The family of a name above; "prose" names the proportional family.
-std::optional<FontFamily> font_family_by_name(std::string_view name);
+std::optional<FontFamily> fonts_family_by_name(std::string_view name);
 
 // Raster sizes of the baked fonts, in pixels (multiply by the display's
 // pixel density for sharp text on dense screens).
@@ -69,16 +69,16 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts);
 // texture again afterwards. Installing again with the same texts and sizes
 // leaves the atlas untouched. The glyph ranges belong to the context and are
 // freed when it is destroyed.
-void math_install_fonts(ImGuiContext* context, std::span<const std::string_view> texts = {},
-                        const FontSizes& sizes = {});
+void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts = {},
+                   const FontSizes& sizes = {});
 
-// The family's font in an atlas filled by math_install_fonts, or nullptr
+// The family's font in an atlas filled by fonts_install, or nullptr
 // when the atlas holds no such family (another atlas, or not yet built).
-ImFont* font_family(const ImFontAtlas& atlas, FontFamily family);
+ImFont* fonts_family_font(const ImFontAtlas& atlas, FontFamily family);
 
 // The Dear ImGui size that sets a font's first face at an em of one: pass
-// em * font_em_scale(font) to CalcTextSizeA and AddText. 1 when the face's
+// em * fonts_em_scale(font) to CalcTextSizeA and AddText. 1 when the face's
 // metrics cannot be read.
-float font_em_scale(const ImFont& font);
+float fonts_em_scale(const ImFont& font);
 
 }  // namespace qd::desktop

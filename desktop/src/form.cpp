@@ -5,8 +5,7 @@
 
 namespace qd::desktop {
 
-std::optional<InputForm> data_build_input_form(const Model& model, const CapData* cap,
-                                               std::string_view key) {
+std::optional<InputForm> form_build(const Model& model, const CapData* cap, std::string_view key) {
   const Procedure* procedure = model_find_by_key(model.procedures, key);
   if (!procedure) return std::nullopt;
   InputForm form;
@@ -31,30 +30,30 @@ std::optional<InputForm> data_build_input_form(const Model& model, const CapData
   return form;
 }
 
-std::optional<InputForm> data_build_input_form(std::string_view key) {
+std::optional<InputForm> form_build(std::string_view key) {
   const ModelEntry& entry = data_model_table().front();
   const Model& model = entry.model();
   const ModelIndex* index = data_model_index(entry.id);
-  return data_build_input_form(model, index ? data_index_capability(*index, key) : nullptr, key);
+  return form_build(model, index ? data_index_capability(*index, key) : nullptr, key);
 }
 
-std::string data_capability_title(const CapData* cap, std::string_view key) {
+std::string form_capability_title(const CapData* cap, std::string_view key) {
   if (cap) return cap->name;
   std::string title(key);
   std::replace(title.begin(), title.end(), '_', ' ');
   return title;
 }
 
-std::optional<CapabilityOpening> data_prepare_capability(std::string_view model_id,
+std::optional<CapabilityOpening> form_prepare_capability(std::string_view model_id,
                                                          std::string_view key) {
   if (model_id != kModelId) return std::nullopt;
-  std::optional<InputForm> form = data_build_input_form(key);
+  std::optional<InputForm> form = form_build(key);
   if (!form) return std::nullopt;
   CapabilityOpening opening;
   opening.key = std::string(key);
   const ModelIndex* index = data_model_index(model_id);
   opening.cap_data = index ? data_index_capability(*index, key) : nullptr;
-  opening.title = data_capability_title(opening.cap_data, key);
+  opening.title = form_capability_title(opening.cap_data, key);
   if (auto found = data_catalogue_capability(kModelId, key)) opening.topic = found->topic->name;
   opening.form = std::move(*form);
   opening.model_entry = data_model_entry(model_id);

@@ -2,7 +2,7 @@
 // prefilled with the worked example of the model index; and the non-window
 // part of opening a capability (its form, title and topic).
 //
-//   std::optional<InputForm> form = data_build_input_form("cmb_c1v1_dilution");
+//   std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
 //   form->rows[0].name    // "C1"
 //   form->rows[0].value   // "1000"
 //   form->rows[0].unit    // "mol/m^3", the SI unit of the input's kind
@@ -51,15 +51,14 @@ struct InputForm {
 // The form of the capability `key` of this Model, filled from `cap`'s worked
 // example (none: empty values and SI units); nullopt when no procedure has
 // the key.
-std::optional<InputForm> data_build_input_form(const Model& model, const CapData* cap,
-                                               std::string_view key);
+std::optional<InputForm> form_build(const Model& model, const CapData* cap, std::string_view key);
 // The same for the process-wide Model and the index of the model table's
 // first entry. Any thread.
-std::optional<InputForm> data_build_input_form(std::string_view key);
+std::optional<InputForm> form_build(std::string_view key);
 
 // The title of a capability page: the index record's name, or the key with
 // every "_" shown as a blank when the index has no record.
-std::string data_capability_title(const CapData* cap, std::string_view key);
+std::string form_capability_title(const CapData* cap, std::string_view key);
 
 // What a newly opened capability page holds besides the application's own
 // state.
@@ -75,7 +74,7 @@ struct CapabilityOpening {
 // The form, title and topic of the capability `key` of the model `model_id`;
 // nullopt when the model is not this program's or no procedure has the key,
 // in which case opening changes nothing.
-std::optional<CapabilityOpening> data_prepare_capability(std::string_view model_id,
+std::optional<CapabilityOpening> form_prepare_capability(std::string_view model_id,
                                                          std::string_view key);
 
 }  // namespace qd::desktop

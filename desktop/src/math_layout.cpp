@@ -380,8 +380,8 @@ bool is_integral(std::string_view op) {
 MathFontSet math_font_set(const ImFontAtlas& atlas) {
   auto face = [&atlas](FontFamily family) {
     MathFace f;
-    f.font = font_family(atlas, family);
-    if (f.font != nullptr) f.size_per_em = font_em_scale(*f.font);
+    f.font = fonts_family_font(atlas, family);
+    if (f.font != nullptr) f.size_per_em = fonts_em_scale(*f.font);
     return f;
   };
   return MathFontSet{face(FontFamily::Proportional), face(FontFamily::Math), face(FontFamily::MathItalic),

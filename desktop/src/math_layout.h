@@ -86,7 +86,7 @@ struct MathFontSet {
   MathFace prose, math, math_italic, math_bold;
 };
 
-// The families of an atlas filled by math_install_fonts; a missing family
+// The families of an atlas filled by fonts_install; a missing family
 // gives a face without font, whose text measures 0 wide and is not drawn.
 MathFontSet math_font_set(const ImFontAtlas& atlas);
 

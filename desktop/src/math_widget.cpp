@@ -70,9 +70,9 @@ void show_box(const MathBox& box, float room, float pad, ImU32 colour) {
 // the line, superscripts at 13.2 on its top, subscripts at 13.2 on its
 // bottom.
 void show_eq_runs(std::span<const MathEqRun> eq, ImU32 colour) {
-  const ImFont* font = font_family(*ImGui::GetIO().Fonts, FontFamily::Proportional);
+  const ImFont* font = fonts_family_font(*ImGui::GetIO().Fonts, FontFamily::Proportional);
   if (font == nullptr) font = ImGui::GetFont();
-  const float per_em = font_em_scale(*font);
+  const float per_em = fonts_em_scale(*font);
   const float big = 20.0f * per_em, small = 13.2f * per_em;
   const float room = std::fmax(ImGui::GetContentRegionAvail().x, 1.0f);
 

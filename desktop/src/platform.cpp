@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -116,11 +115,6 @@ void platform_write_stdout(std::string_view text) { write_all(STDOUT_FILENO, tex
 void platform_write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
 
 unsigned platform_processor_count() { return std::thread::hardware_concurrency(); }
-
-unsigned selftest_thread_count(unsigned reported_processors) {
-  if (reported_processors == 0) return 2;
-  return std::min(reported_processors, 8u);
-}
 
 std::optional<bool> platform_dark_from_gtk_theme(const char* gtk_theme) {
   if (gtk_theme == nullptr || gtk_theme[0] == '\0') return std::nullopt;

@@ -5,7 +5,7 @@
 //
 //   std::vector<std::string> args = platform_arguments(argc, argv);  // argv[1..]
 //   platform_write_stdout("Quendra ... 1.2.0\n");
-//   unsigned threads = selftest_thread_count(platform_processor_count());
+//   unsigned processors = platform_processor_count();
 //   bool dark = platform_system_dark().value_or(true);
 //   double t0 = platform_monotonic_ms();
 #pragma once
@@ -34,10 +34,6 @@ void platform_write_stderr(std::string_view text);
 // The number of logical processors the system reports; 0 when it reports
 // none.
 unsigned platform_processor_count();
-
-// The self-test's thread count for a reported processor count: at most 8,
-// and 2 when the system reports none.
-unsigned selftest_thread_count(unsigned reported_processors);
 
 // The desktop's theme preference where it exposes one without a service
 // call: GTK_THEME naming a dark variant ("Adwaita:dark", "Adwaita-dark")

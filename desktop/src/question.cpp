@@ -173,7 +173,7 @@ QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view 
   return make_unread(outcome, question, services);
 }
 
-QuestionResult search_ask_question(std::string_view question) {
+QuestionResult question_ask(std::string_view question) {
   const std::string_view trimmed = trim_white_space(question);
   if (trimmed.empty()) return UnreadQuestion{std::string(kMessageEmptyQuestion), {}};
   const ModelEntry& entry = data_model_table().front();

@@ -2,7 +2,7 @@
 // turned into the desktop's record of its reading: the capability that reads
 // it with the values read, or the closest capabilities when none does.
 //
-//   QuestionResult r = search_ask_question("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL");
+//   QuestionResult r = question_ask("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL");
 //   if (auto* reading = std::get_if<QuestionReading>(&r)) {
 //     reading->hit.key          // "cmb_c1v1_dilution"
 //     reading->inputs[0]        // {"C1", "1000", "mM"} as the reader wrote it
@@ -83,6 +83,6 @@ QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view 
 // Submits a question to the process's question reader. An empty or all-white
 // question gives kMessageEmptyQuestion without asking the reader. Runs on
 // the caller's thread.
-QuestionResult search_ask_question(std::string_view question);
+QuestionResult question_ask(std::string_view question);
 
 }  // namespace qd::desktop

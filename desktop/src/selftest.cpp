@@ -98,7 +98,7 @@ FormulaTally typeset_formulas(const ModelEntry& entry, const ModelIndex& index) 
   io.DisplaySize = ImVec2(1320.0f, 860.0f);
   io.DeltaTime = 1.0f / 60.0f;
   std::string_view texts[] = {entry.index_text};
-  math_install_fonts(context, texts);
+  fonts_install(context, texts);
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // a pass needs a built atlas
@@ -148,7 +148,7 @@ QuestionTally read_questions(const ModelEntry& entry, const ModelIndex& index) {
   for (const auto& [key, cap] : index.caps) {
     if (cap.question.empty()) continue;
     ++tally.example_questions;
-    QuestionResult result = search_ask_question(cap.question);
+    QuestionResult result = question_ask(cap.question);
     const auto* reading = std::get_if<QuestionReading>(&result);
     if (reading == nullptr) continue;
     auto is_this = [&, &key = key](const SearchHit& hit) {
@@ -172,7 +172,7 @@ double percent(unsigned count, unsigned of) {
 
 CapabilityTrial selftest_capability_step(const ModelEntry& entry, std::string_view key) {
   CapabilityTrial trial;
-  std::optional<InputForm> form = data_build_input_form(key);
+  std::optional<InputForm> form = form_build(key);
   if (!form) return trial;
   trial.has_form = true;
   auto [answer, request] = compute_capability(entry, *form);
@@ -181,6 +181,11 @@ CapabilityTrial selftest_capability_step(const ModelEntry& entry, std::string_vi
     trial.figures = compute_draw_figures(&cmb::bio_model, request, /*dark=*/false, 1.0f);
   }
   return trial;
+}
+
+unsigned selftest_thread_count(unsigned reported_processors) {
+  if (reported_processors == 0) return 2;
+  return std::min(reported_processors, 8u);
 }
 
 SelfTestRow selftest_model(uint64_t model_index, const SelfTestOptions& options) {
@@ -244,7 +249,7 @@ int selftest_run_with(const SelfTestOptions& options) {
   };
   double run_start = platform_monotonic_ms();
   std::span<const ModelEntry> table = data_model_table();
-  out(format("%s 1.2.0 self-test: %zu models\n", app_window_title().c_str(), table.size()));
+  out(format("%s 1.2.0 self-test: %zu models\n", data_window_title().c_str(), table.size()));
 
   unsigned thread_count = std::max(options.threads, 1u);
   std::atomic<uint64_t> next_model{0};

@@ -66,6 +66,10 @@ struct SelfTestOptions {
 // The default step: form, compute with the entry, figures of a solved answer.
 CapabilityTrial selftest_capability_step(const ModelEntry& entry, std::string_view key);
 
+// The thread count for a reported processor count: at most 8, and 2 when
+// the system reports none.
+unsigned selftest_thread_count(unsigned reported_processors);
+
 // Tests one model of the model table on the calling thread.
 SelfTestRow selftest_model(uint64_t model_index, const SelfTestOptions& options);
 

@@ -70,7 +70,7 @@ std::optional<WorkerResult> ResultReceiver::receive_for(int timeout_ms) {
   return front;
 }
 
-std::pair<ResultSender, ResultReceiver> make_result_channel() {
+std::pair<ResultSender, ResultReceiver> workers_result_channel() {
   auto queue = std::make_shared<detail::ResultQueue>();
   return {ResultSender(queue), ResultReceiver(queue)};
 }
@@ -92,7 +92,7 @@ void* run_thread_body(void* arg) {
 
 }  // namespace
 
-bool start_background_thread(std::function<void()> body) {
+bool workers_start_thread(std::function<void()> body) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   bool ok = pthread_attr_setstacksize(&attr, kWorkerStackBytes) == 0 &&
@@ -115,7 +115,7 @@ bool start_background_thread(std::function<void()> body) {
 
 // --- workers -----------------------------------------------------------------------
 
-ComputedAnswer compute_crash_answer() {
+ComputedAnswer workers_crash_answer() {
   ComputedAnswer answer;
   answer.outcome = "INTERNAL_ERROR";
   answer.message =
@@ -125,7 +125,7 @@ ComputedAnswer compute_crash_answer() {
   return answer;
 }
 
-void app_compute_worker(ComputeJob job) {
+void workers_compute(ComputeJob job) {
   ComputedResult result;
   try {
     if (job.model_entry == nullptr) throw std::logic_error("compute without a model");
@@ -139,7 +139,7 @@ void app_compute_worker(ComputeJob job) {
     }
   } catch (...) {
     ComputedResult crashed;
-    crashed.answer = compute_crash_answer();
+    crashed.answer = workers_crash_answer();
     try {
       crashed.answer_request = compute_request_text(job.form);
     } catch (...) {
@@ -151,11 +151,11 @@ void app_compute_worker(ComputeJob job) {
   if (job.repaint) job.repaint();
 }
 
-void app_rerender_worker(RerenderJob job) {
+void workers_rerender(RerenderJob job) {
   for (RenderedFigure& figure : job.figures) {
     std::shared_ptr<const FigureImage> image;
     try {
-      if (auto drawn = compute_rasterize_figure(figure.svg, job.dark, 2.0f)) {
+      if (auto drawn = figure_rasterize(figure.svg, job.dark, 2.0f)) {
         image = std::make_shared<const FigureImage>(std::move(*drawn));
       }
     } catch (...) {
@@ -169,7 +169,7 @@ void app_rerender_worker(RerenderJob job) {
   if (job.repaint) job.repaint();
 }
 
-void app_warm_up_worker() {
+void workers_warm_up() {
   try {
     const Model& model = cmb::bio_model();
     (void)ask_rank_capabilities(model, "energy", 1);
@@ -178,16 +178,16 @@ void app_warm_up_worker() {
   }
 }
 
-bool start_compute_worker(ComputeJob job) {
+bool workers_start_compute(ComputeJob job) {
   auto shared = std::make_shared<ComputeJob>(std::move(job));
-  return start_background_thread([shared] { app_compute_worker(std::move(*shared)); });
+  return workers_start_thread([shared] { workers_compute(std::move(*shared)); });
 }
 
-bool start_rerender_worker(RerenderJob job) {
+bool workers_start_rerender(RerenderJob job) {
   auto shared = std::make_shared<RerenderJob>(std::move(job));
-  return start_background_thread([shared] { app_rerender_worker(std::move(*shared)); });
+  return workers_start_thread([shared] { workers_rerender(std::move(*shared)); });
 }
 
-bool start_warm_up_worker() { return start_background_thread([] { app_warm_up_worker(); }); }
+bool workers_start_warm_up() { return workers_start_thread([] { workers_warm_up(); }); }
 
 }  // namespace qd::desktop

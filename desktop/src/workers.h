@@ -1,9 +1,9 @@
 // workers.h: the background workers of the window and the channel through
 // which they hand their results to the user-interface thread.
 //
-//   auto [sender, receiver] = make_result_channel();
+//   auto [sender, receiver] = workers_result_channel();
 //   ComputeJob job{form, entry, ++sequence, dark, page_id, sender, glfwPostEmptyEvent};
-//   start_compute_worker(std::move(job));            // returns at once
+//   workers_start_compute(std::move(job));           // returns at once
 //   ...
 //   while (auto message = receiver.try_receive()) {  // once per frame, never blocks
 //     if (message->sequence == sequence) apply(*message);
@@ -89,7 +89,7 @@ class ResultSender {
   bool send(WorkerResult message) const;
 
  private:
-  friend std::pair<ResultSender, class ResultReceiver> make_result_channel();
+  friend std::pair<ResultSender, class ResultReceiver> workers_result_channel();
   explicit ResultSender(std::shared_ptr<detail::ResultQueue> queue) : queue_(std::move(queue)) {}
   std::shared_ptr<detail::ResultQueue> queue_;
 };
@@ -110,14 +110,14 @@ class ResultReceiver {
   std::optional<WorkerResult> receive_for(int timeout_ms);
 
  private:
-  friend std::pair<ResultSender, ResultReceiver> make_result_channel();
+  friend std::pair<ResultSender, ResultReceiver> workers_result_channel();
   explicit ResultReceiver(std::shared_ptr<detail::ResultQueue> queue) : queue_(std::move(queue)) {}
   void close();
   std::shared_ptr<detail::ResultQueue> queue_;
 };
 
 // A new unbounded channel: any number of senders, one receiver.
-std::pair<ResultSender, ResultReceiver> make_result_channel();
+std::pair<ResultSender, ResultReceiver> workers_result_channel();
 
 // Asks the window to draw a frame; any thread (the app passes
 // glfwPostEmptyEvent). May be empty.
@@ -125,7 +125,7 @@ using RepaintRequest = std::function<void()>;
 
 // Runs `body` on a new detached thread with a 64 MiB stack. False when the
 // system refuses the thread; `body` is then dropped without running.
-bool start_background_thread(std::function<void()> body);
+bool workers_start_thread(std::function<void()> body);
 
 // What a compute worker owns.
 struct ComputeJob {
@@ -156,21 +156,21 @@ struct RerenderJob {
 // same thread, sends one ComputedResult and asks for a repaint. A compute
 // that stops abnormally still sends a result, an INTERNAL_ERROR answer
 // without figures, so the page never waits for ever.
-void app_compute_worker(ComputeJob job);
+void workers_compute(ComputeJob job);
 // Draws every figure again in the job's theme at scale 2.0 (no image where
 // the SVG cannot be drawn), sends one RerenderedResult, asks for a repaint.
-void app_rerender_worker(RerenderJob job);
+void workers_rerender(RerenderJob job);
 // Builds the Model and the question reader's model once for the process by
 // ranking the capabilities for "energy"; sends nothing.
-void app_warm_up_worker();
+void workers_warm_up();
 
 // The worker bodies on their own threads; false when the thread could not be
 // started (the job is dropped, nothing is reported).
-bool start_compute_worker(ComputeJob job);
-bool start_rerender_worker(RerenderJob job);
-bool start_warm_up_worker();
+bool workers_start_compute(ComputeJob job);
+bool workers_start_rerender(RerenderJob job);
+bool workers_start_warm_up();
 
 // The answer a compute worker sends when the compute stopped abnormally.
-ComputedAnswer compute_crash_answer();
+ComputedAnswer workers_crash_answer();
 
 }  // namespace qd::desktop

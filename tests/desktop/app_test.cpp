@@ -1,24 +1,27 @@
 // The window's state and frame, driven without a window: a Dear ImGui context
 // with the interface fonts, frames run by hand, keys fed through io, workers
 // and textures replaced by recorders. Covers the answer headings, which
-// worker results are applied, the theme switch's redraw rule, the page
-// actions, and the keyboard: Ctrl+K, Ctrl+Enter, Enter and Esc.
+// worker results are applied, the theme switch's redraw rule and colours, the
+// page actions, and the keyboard: Ctrl+K, Ctrl+Enter, Enter and Esc.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "fonts.h"
+#include "solve/engine.h"
 
 namespace qd::desktop {
 namespace {
@@ -102,7 +105,7 @@ class AppTest : public ::testing::Test {
     io.KeyMap[ImGuiKey_Escape] = kKeyEscape;
     io.KeyMap[ImGuiKey_UpArrow] = kKeyUp;
     io.KeyMap[ImGuiKey_DownArrow] = kKeyDown;
-    math_install_fonts(context_);
+    fonts_install(context_);
 
     AppServices services;
     services.start_compute = [this](ComputeJob job) {
@@ -155,8 +158,34 @@ class AppTest : public ::testing::Test {
     EXPECT_NE(ImGui::GetActiveID(), 0u);
   }
 
+  // Clicks the item `id` (a label's "###" part) of the window `window_name`
+  // the way a user does: the pointer is moved along the window's middle row
+  // until the item is hovered, then pressed and released. False when no
+  // point of that row hovers the item.
+  bool click(const char* window_name, const char* id) {
+    ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+    if (window == nullptr) return false;
+    const ImGuiID target = window->GetID(id);
+    ImGuiIO& io = ImGui::GetIO();
+    const float y = window->Pos.y + window->Size.y * 0.5f;
+    const float left = window->Pos.x;
+    bool hovered = false;
+    for (float x = left + window->Size.x - 1.0f; x > left && !hovered; x -= 4.0f) {
+      io.MousePos = ImVec2(x, y);
+      frame();
+      hovered = ImGui::GetHoveredID() == target;
+    }
+    if (!hovered) return false;
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    return true;
+  }
+
   CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
-    EXPECT_TRUE(data_open_capability(*app, kModelId, key, compute_now));
+    EXPECT_TRUE(app_open_capability(*app, kModelId, key, compute_now));
     return *app_capability_page(*app);
   }
 
@@ -169,35 +198,36 @@ class AppTest : public ::testing::Test {
 
 // --- rules of the layout ----------------------------------------------------------------
 
-TEST(AppRules, AnswerHeadings) {
-  struct Case {
-    std::string_view outcome, heading;
-  };
-  const std::vector<Case> cases = {
-      {"SOLVED", "Answer"},
-      {"AMBIGUOUS", "More than one reading"},
-      {"NO_SOLUTION", "No admissible answer"},
-      {"OUT_OF_SCOPE", "Outside this model"},
-      // The engine's code for a missing required value, and the older name.
-      {"NEEDS_INPUT", "A value is missing"},
-      {"MISSING_INPUT", "A value is missing"},
-      {"INVALID_INPUT", "An input cannot be used"},
-      {"UNRECOGNIZED_FORMAT", "Not understood"},
-      {"INTERNAL_ERROR", "Not computed"},
-      {"", "Not computed"},
-      {"solved", "Not computed"},
-      {"NEEDS_INPUT ", "Not computed"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(app_answer_heading(c.outcome), c.heading) << c.outcome;
+// Every outcome an engine writes has a heading of its own, except a defect,
+// which shows as not computed like anything unknown; only the exact code counts.
+TEST(AppRules, EveryOutcomeHasAHeadingOfItsOwn) {
+  const std::string_view not_computed = app_answer_heading("");
+  EXPECT_EQ(not_computed, "Not computed");
+  EXPECT_EQ(app_answer_heading(kOutcomeSolved), "Answer");
+  std::set<std::string_view> headings;
+  // This engine's codes, then one that other models' engines write.
+  for (std::string_view outcome : {kOutcomeSolved, kOutcomeNeedsInput, kOutcomeInvalidInput,
+                                   kOutcomeUnrecognizedFormat, kOutcomeAmbiguous,
+                                   kOutcomeOutOfScope, std::string_view("NO_SOLUTION")}) {
+    const std::string_view heading = app_answer_heading(outcome);
+    EXPECT_NE(heading, not_computed) << outcome;
+    EXPECT_TRUE(headings.insert(heading).second) << outcome << " repeats " << heading;
+  }
+  EXPECT_EQ(app_answer_heading(kOutcomeInternalError), not_computed);
+  // The older name of a missing value reads as the engine's.
+  EXPECT_EQ(app_answer_heading("MISSING_INPUT"), app_answer_heading(kOutcomeNeedsInput));
+  for (std::string_view near : {"solved", "NEEDS_INPUT ", " SOLVED", "SOLVED\n", "SOLVE"}) {
+    EXPECT_EQ(app_answer_heading(near), not_computed) << near;
+  }
 }
 
 TEST(AppRules, NumbersTimesAndValues) {
-  EXPECT_EQ(format_grouped(0), "0");
-  EXPECT_EQ(format_grouped(999), "999");
-  EXPECT_EQ(format_grouped(1000), "1,000");
-  EXPECT_EQ(format_grouped(100000), "100,000");
-  EXPECT_EQ(format_grouped(1234567), "1,234,567");
-  EXPECT_EQ(format_grouped(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
+  EXPECT_EQ(app_format_grouped(0), "0");
+  EXPECT_EQ(app_format_grouped(999), "999");
+  EXPECT_EQ(app_format_grouped(1000), "1,000");
+  EXPECT_EQ(app_format_grouped(100000), "100,000");
+  EXPECT_EQ(app_format_grouped(1234567), "1,234,567");
+  EXPECT_EQ(app_format_grouped(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
 
   EXPECT_EQ(app_format_elapsed(0.4567), "0.46 ms");
   EXPECT_EQ(app_format_elapsed(45.67), "45.7 ms");
@@ -268,7 +298,6 @@ TEST(AppRules, InputMeaningSaysOptionalOnce) {
 }
 
 TEST(AppRules, Palettes) {
-  EXPECT_EQ(app_palette(true), app_palette(true));
   const Palette dark = app_palette(true);
   const Palette light = app_palette(false);
   const ImU32 d[] = {dark.background, dark.panel, dark.card, dark.border, dark.text,
@@ -325,7 +354,7 @@ TEST_F(AppTest, OpeningSomethingUnknownChangesNothing) {
       {"physics", "cmb_c1v1_dilution"},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(data_open_capability(*app, c.model, c.key, true)) << c.model << "/" << c.key;
+    EXPECT_FALSE(app_open_capability(*app, c.model, c.key, true)) << c.model << "/" << c.key;
   }
   EXPECT_EQ(app_capability_page(*app), &page);
   EXPECT_EQ(page.form.rows[0].value, "edited");
@@ -779,13 +808,38 @@ TEST_F(AppTest, PagesLayOutWithoutAWindow) {
   frame();
   app->about_open = true;
   frame();
-  EXPECT_TRUE(app->about_open);
   app_start_compute(*app);
   app->result_sender.send(computed(2, page.page_id, true, answer("NEEDS_INPUT", "C1 is missing")));
   frame();
   EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
   app_switch_theme(*app);
   frame();
+}
+
+// The About window, opened from the top bar, is filled and outlined in the
+// theme in force, also after the theme was switched from the top bar while
+// it was open (the panels around the button set colours of their own).
+TEST_F(AppTest, TheAboutWindowFollowsTheThemeSwitch) {
+  frame();
+  ASSERT_TRUE(click("##quendra_top_bar", "About"));
+  ASSERT_TRUE(app->about_open);
+  for (bool dark : {false, true}) {
+    ASSERT_TRUE(click("##quendra_top_bar", "###theme"));
+    ASSERT_EQ(app->dark, dark);
+    frame();
+    const Palette palette = app_palette(dark);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_WindowBg]), palette.card) << dark;
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_Border]), palette.border) << dark;
+    EXPECT_EQ(ImGui::GetColorU32(style.Colors[ImGuiCol_Text]), palette.text) << dark;
+    // What is drawn: the window's fill is the first shape of its draw list.
+    ImGuiWindow* about = ImGui::FindWindowByName("###quendra_about");
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(about->WasActive);
+    ASSERT_FALSE(about->DrawList->VtxBuffer.empty());
+    EXPECT_EQ(about->DrawList->VtxBuffer[0].col, palette.card) << dark;
+  }
+  EXPECT_TRUE(app->about_open);
 }
 
 // The real compute worker: its result finds its way back to the page.
@@ -795,12 +849,12 @@ TEST(AppWithWorkers, AComputeComesBackThroughTheChannel) {
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(1320.0f, 860.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  math_install_fonts(context);
+  fonts_install(context);
   auto repaints = std::make_shared<std::atomic<int>>(0);
   AppServices services;
   services.repaint = [repaints] { ++*repaints; };
   App app(/*dark=*/false, std::move(services));
-  ASSERT_TRUE(data_open_capability(app, kModelId, kDilution, /*compute_now=*/true));
+  ASSERT_TRUE(app_open_capability(app, kModelId, kDilution, /*compute_now=*/true));
   const CapabilityPage& page = *app_capability_page(app);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (page.computing && std::chrono::steady_clock::now() < deadline) {

@@ -257,7 +257,7 @@ TEST(ComputeReadAnswer, OutcomeAndMessageOfOddTexts) {
 
 TEST(ComputeCapability, WorkedExampleOfThisModel) {
   const ModelEntry& entry = data_model_table().front();
-  std::optional<InputForm> form = data_build_input_form("cmb_c1v1_dilution");
+  std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
   ASSERT_TRUE(form.has_value());
   auto [answer, request] = compute_capability(entry, *form);
   EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;

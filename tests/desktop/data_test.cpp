@@ -98,8 +98,8 @@ TEST(Catalogue, LookUps) {
   for (const char* id : {"Cell_Molecular_Biology", " cell_molecular_biology",
                          "cell_molecular_biology ", "cell_molecular_biologyx", ""})
     EXPECT_EQ(data_catalogue_model(id), nullptr) << id;
-  EXPECT_EQ(app_window_title(), "Quendra Cell and Molecular Biology");
-  EXPECT_EQ(app_window_title(std::vector<IndexModel>{}), "Quendra");
+  EXPECT_EQ(data_window_title(), "Quendra Cell and Molecular Biology");
+  EXPECT_EQ(data_window_title(std::vector<IndexModel>{}), "Quendra");
 }
 
 // --- reading catalogue texts --------------------------------------------------------------

@@ -20,14 +20,14 @@ class FontsTest : public ::testing::Test {
   void SetUp() override {
     context_ = ImGui::CreateContext();
     const std::string_view texts[] = {"index text: ♫ and ∮"};
-    math_install_fonts(context_, texts);
+    fonts_install(context_, texts);
   }
   void TearDown() override { ImGui::DestroyContext(context_); }
 
   ImFontAtlas& atlas() { return *ImGui::GetIO().Fonts; }
   ImFont& family(FontFamily f) {
-    ImFont* font = font_family(atlas(), f);
-    EXPECT_NE(font, nullptr) << font_family_name(f);
+    ImFont* font = fonts_family_font(atlas(), f);
+    EXPECT_NE(font, nullptr) << fonts_family_name(f);
     return *font;
   }
   // A glyph's advance per em in a family, or -1 when the family lacks it.
@@ -35,7 +35,7 @@ class FontsTest : public ::testing::Test {
     ImFont& font = family(f);
     const ImFontGlyph* g = font.FindGlyphNoFallback(c);
     if (g == nullptr) return -1.0f;
-    return g->AdvanceX * font_em_scale(font) / font.FontSize;
+    return g->AdvanceX * fonts_em_scale(font) / font.FontSize;
   }
 
   // Whether two families of one raster size hold the same glyph for c.
@@ -56,12 +56,12 @@ TEST_F(FontsTest, SixFamiliesWithTheProportionalOneAsDefault) {
   EXPECT_EQ(atlas().Fonts[0], &family(FontFamily::Proportional));
   for (FontFamily f : {FontFamily::Monospace, FontFamily::Bold, FontFamily::Math, FontFamily::MathItalic,
                        FontFamily::MathBold}) {
-    EXPECT_NE(&family(f), &family(FontFamily::Proportional)) << font_family_name(f);
+    EXPECT_NE(&family(f), &family(FontFamily::Proportional)) << fonts_family_name(f);
   }
-  EXPECT_EQ(font_family_by_name("prose"), FontFamily::Proportional);
-  EXPECT_EQ(font_family_by_name("math-it"), FontFamily::MathItalic);
-  EXPECT_EQ(font_family_by_name("math-bf"), FontFamily::MathBold);
-  EXPECT_EQ(font_family_by_name("serif"), std::nullopt);
+  EXPECT_EQ(fonts_family_by_name("prose"), FontFamily::Proportional);
+  EXPECT_EQ(fonts_family_by_name("math-it"), FontFamily::MathItalic);
+  EXPECT_EQ(fonts_family_by_name("math-bf"), FontFamily::MathBold);
+  EXPECT_EQ(fonts_family_by_name("serif"), std::nullopt);
 }
 
 TEST_F(FontsTest, EveryFamilyCoversTheInterfaceCharactersAndTheGivenTexts) {
@@ -86,9 +86,9 @@ TEST_F(FontsTest, AMissingGlyphComesFromTheNextFaceOfTheFamily) {
   // takes them from Sans.
   for (FontFamily f : {FontFamily::Math, FontFamily::MathItalic, FontFamily::MathBold, FontFamily::Monospace}) {
     EXPECT_FLOAT_EQ(advance_per_em(f, u'ℓ'), advance_per_em(FontFamily::Proportional, u'ℓ'))
-        << font_family_name(f);
+        << fonts_family_name(f);
     EXPECT_FLOAT_EQ(advance_per_em(f, u'∮'), advance_per_em(FontFamily::Proportional, u'∮'))
-        << font_family_name(f);
+        << fonts_family_name(f);
   }
   EXPECT_NE(advance_per_em(FontFamily::Bold, u'ℓ'), advance_per_em(FontFamily::Proportional, u'ℓ'));
   // The monospace digits are the mono face's, all one width.
@@ -102,23 +102,23 @@ TEST_F(FontsTest, FacesOfOneFamilyShareTheEm) {
   // An em of 20 in math-it measures 20 units of the face's design grid
   // scaled to 20 (DejaVu's em is 2048 units).
   ImFont& it = family(FontFamily::MathItalic);
-  const float w = it.CalcTextSizeA(20.0f * font_em_scale(it), FLT_MAX, 0.0f, "MM").x;
+  const float w = it.CalcTextSizeA(20.0f * fonts_em_scale(it), FLT_MAX, 0.0f, "MM").x;
   EXPECT_NEAR(w, 2.0f * advance_per_em(FontFamily::MathItalic, u'M') * 20.0f, 1e-3f);
-  EXPECT_NEAR(font_em_scale(it), (1901.0f + 483.0f) / 2048.0f, 1e-6f);
+  EXPECT_NEAR(fonts_em_scale(it), (1901.0f + 483.0f) / 2048.0f, 1e-6f);
 }
 
 TEST_F(FontsTest, InstallingTwiceLeavesTheAtlasAsItWas) {
   const unsigned char* pixels = atlas().TexPixelsAlpha8;
   ImFont* first = atlas().Fonts[0];
   const std::string_view texts[] = {"index text: ♫ and ∮"};
-  math_install_fonts(context_, texts);
+  fonts_install(context_, texts);
   EXPECT_EQ(atlas().TexPixelsAlpha8, pixels);
   EXPECT_EQ(atlas().Fonts[0], first);
   EXPECT_EQ(atlas().Fonts.Size, 6);
 
   // Other texts rebuild it, with their characters.
   const std::string_view other[] = {"♪"};
-  math_install_fonts(context_, other);
+  fonts_install(context_, other);
   EXPECT_EQ(atlas().Fonts.Size, 6);
   EXPECT_NE(family(FontFamily::Math).FindGlyphNoFallback(u'♪'), nullptr);
   EXPECT_EQ(family(FontFamily::Math).FindGlyphNoFallback(u'♫'), nullptr);
@@ -149,13 +149,13 @@ TEST(FontGlyphRanges, TextsAddTheirCharactersAndControlsAreLeftOut) {
 TEST(FontInstall, EachContextOwnsItsFontsAndFreesThemWithIt) {
   // Several contexts at once, as the self-test makes them.
   ImGuiContext* a = ImGui::CreateContext();
-  math_install_fonts(a);
+  fonts_install(a);
   ImGuiContext* b = ImGui::CreateContext();
-  math_install_fonts(b);
+  fonts_install(b);
   ImGui::SetCurrentContext(a);
-  ImFont* fa = font_family(*ImGui::GetIO().Fonts, FontFamily::Math);
+  ImFont* fa = fonts_family_font(*ImGui::GetIO().Fonts, FontFamily::Math);
   ImGui::SetCurrentContext(b);
-  ImFont* fb = font_family(*ImGui::GetIO().Fonts, FontFamily::Math);
+  ImFont* fb = fonts_family_font(*ImGui::GetIO().Fonts, FontFamily::Math);
   ASSERT_NE(fa, nullptr);
   ASSERT_NE(fb, nullptr);
   EXPECT_NE(fa, fb);

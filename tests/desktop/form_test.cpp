@@ -78,7 +78,7 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
         {"r", "m", "number", "0.1", "m", true}}},
   };
   for (const Case& c : cases) {
-    const std::optional<InputForm> form = data_build_input_form(c.key);
+    const std::optional<InputForm> form = form_build(c.key);
     ASSERT_TRUE(form) << c.key;
     EXPECT_EQ(form->key, c.key);
     EXPECT_EQ(form->model, "cell_molecular_biology");
@@ -87,14 +87,14 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
     EXPECT_FALSE(form->choose_target);
     expect_rows(*form, c.rows);
   }
-  const std::optional<InputForm> addition = data_build_input_form("cmb_buffer_after_addition");
+  const std::optional<InputForm> addition = form_build("cmb_buffer_after_addition");
   EXPECT_EQ(addition->rows[5].choices, (std::vector<std::string>{"acid", "base"}));
   EXPECT_EQ(addition->rows[4].meaning, "amount of strong acid or base added");
 }
 
 TEST(InputForm, UnknownKeyGivesNoForm) {
   for (const char* key : {"cmb_nothing", "", "CMB_C1V1_DILUTION", "cmb_c1v1_dilution "})
-    EXPECT_FALSE(data_build_input_form(key)) << key;
+    EXPECT_FALSE(form_build(key)) << key;
 }
 
 // --- a pack and an index record of our own ---------------------------------------------------
@@ -142,7 +142,7 @@ CapData record(std::vector<ExampleValue> example) {
 TEST(InputForm, RowsFromAPackOfOurOwn) {
   const CapData ratios = record({{"A260", "0.9", ""}, {"A280", "0.5", ""}, {"A230", "0.42", ""}});
   const std::optional<InputForm> form =
-      data_build_input_form(test_model(), &ratios, "cmb_absorbance_ratios");
+      form_build(test_model(), &ratios, "cmb_absorbance_ratios");
   ASSERT_TRUE(form);
   expect_rows(*form, {{"A260", "", "number", "0.9", "", true},
                       {"A280", "", "number", "0.5", "", true},
@@ -158,7 +158,7 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
                                 {"mu_max", "0.72", "1/h"},
                                 {"zz", "1", "m"},
                                 {"tag", "ATG", ""}});
-  const std::optional<InputForm> m = data_build_input_form(test_model(), &monod, "cmb_monod_batch_time");
+  const std::optional<InputForm> m = form_build(test_model(), &monod, "cmb_monod_batch_time");
   ASSERT_TRUE(m);
   expect_rows(*m, {{"X0", "kg/m^3", "number", "0.1", "kg/m^3", true},
                    {"Y", "", "number", " 0.50 ", "", true},
@@ -169,26 +169,26 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
 
 TEST(InputForm, CapabilityWithoutIndexRecord) {
   const std::optional<InputForm> form =
-      data_build_input_form(test_model(), nullptr, "cmb_monod_batch_time");
+      form_build(test_model(), nullptr, "cmb_monod_batch_time");
   ASSERT_TRUE(form);
   expect_rows(*form, {{"X0", "kg/m^3", "number", "", "kg/m^3", true},
                       {"Y", "", "number", "", "", true},
                       {"mu_max", "1/s", "number", "", "1/s", true},
                       {"l", "m", "number", "", "m", false},
                       {"tag", "", "text", "", "", true}});
-  EXPECT_FALSE(data_build_input_form(test_model(), nullptr, "cmb_c1v1_dilution"));
+  EXPECT_FALSE(form_build(test_model(), nullptr, "cmb_c1v1_dilution"));
 }
 
 // --- opening a capability ----------------------------------------------------------------------
 
 TEST(OpenCapability, TitleTopicAndForm) {
   const std::optional<CapabilityOpening> o =
-      data_prepare_capability("cell_molecular_biology", "cmb_c1v1_dilution");
+      form_prepare_capability("cell_molecular_biology", "cmb_c1v1_dilution");
   ASSERT_TRUE(o);
   EXPECT_EQ(o->key, "cmb_c1v1_dilution");
   EXPECT_EQ(o->title, "Dilution of a stock solution (C1 V1 = C2 V2)");
   EXPECT_EQ(o->topic, "Solution biochemistry");
-  EXPECT_EQ(o->form, *data_build_input_form("cmb_c1v1_dilution"));
+  EXPECT_EQ(o->form, *form_build("cmb_c1v1_dilution"));
   ASSERT_NE(o->model_entry, nullptr);
   EXPECT_EQ(o->model_entry->id, "cell_molecular_biology");
   ASSERT_NE(o->cap_data, nullptr);
@@ -206,14 +206,14 @@ TEST(OpenCapability, OtherModelsAndUnknownKeysOpenNothing) {
       {"cell_molecular_biology", ""},
   };
   for (const auto& [model, key] : cases)
-    EXPECT_FALSE(data_prepare_capability(model, key)) << model << " / " << key;
+    EXPECT_FALSE(form_prepare_capability(model, key)) << model << " / " << key;
 }
 
 TEST(OpenCapability, TitleWithoutIndexRecord) {
-  EXPECT_EQ(data_capability_title(nullptr, "cmb_osmotic_pressure"), "cmb osmotic pressure");
+  EXPECT_EQ(form_capability_title(nullptr, "cmb_osmotic_pressure"), "cmb osmotic pressure");
   CapData cap;
   cap.name = "Osmotic pressure (van 't Hoff)";
-  EXPECT_EQ(data_capability_title(&cap, "cmb_osmotic_pressure"), "Osmotic pressure (van 't Hoff)");
+  EXPECT_EQ(form_capability_title(&cap, "cmb_osmotic_pressure"), "Osmotic pressure (van 't Hoff)");
 }
 
 }  // namespace

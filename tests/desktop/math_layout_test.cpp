@@ -32,7 +32,7 @@ class MathLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     context_ = ImGui::CreateContext();
-    math_install_fonts(context_);
+    fonts_install(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1000.0f, 800.0f);
     io.IniFilename = nullptr;
@@ -81,7 +81,7 @@ class MathLayoutTest : public ::testing::Test {
   }
   // The em a text item was set at.
   static float em_of(const MathText& t) {
-    return t.font != nullptr ? t.font_size / font_em_scale(*t.font) : 0.0f;
+    return t.font != nullptr ? t.font_size / fonts_em_scale(*t.font) : 0.0f;
   }
   template <class T>
   static std::vector<const T*> items(const MathBox& box) {

@@ -269,7 +269,7 @@ TEST(QuestionFromOutcome, AtMostSixClosest) {
 
 TEST(AskQuestion, EmptyQuestion) {
   for (const char* q : {"", "   ", "\t\n\u2003"}) {
-    const QuestionResult r = search_ask_question(q);
+    const QuestionResult r = question_ask(q);
     ASSERT_TRUE(std::holds_alternative<UnreadQuestion>(r)) << q;
     EXPECT_EQ(std::get<UnreadQuestion>(r),
               (UnreadQuestion{"Type a question, e.g. one of the worked examples.", {}}));
@@ -282,7 +282,7 @@ TEST(AskQuestion, WorkedQuestionsReadAsTheirCapabilities) {
   for (const auto& [key, cap] : index.caps) {
     SCOPED_TRACE(key);
     // Blanks around the question do not matter.
-    const QuestionResult r = search_ask_question("  " + cap.question + "\n");
+    const QuestionResult r = question_ask("  " + cap.question + "\n");
     const QuestionReading* reading = std::get_if<QuestionReading>(&r);
     ASSERT_NE(reading, nullptr);
     EXPECT_EQ(reading->hit.key, key);
@@ -293,7 +293,7 @@ TEST(AskQuestion, WorkedQuestionsReadAsTheirCapabilities) {
     EXPECT_FALSE(reading->inputs.empty());
   }
   const QuestionReading reading = std::get<QuestionReading>(
-      search_ask_question("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL"));
+      question_ask("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL"));
   EXPECT_EQ(reading.inputs, (std::vector<ReadValue>{{"C1", "1000", "(mmol/L)"},
                                                     {"C2", "50", "(mmol/L)"},
                                                     {"V2", "10", "mL"}}));
@@ -301,7 +301,7 @@ TEST(AskQuestion, WorkedQuestionsReadAsTheirCapabilities) {
 }
 
 TEST(AskQuestion, QuestionNoCapabilityReads) {
-  const QuestionResult r = search_ask_question("What is the airspeed of an unladen swallow?");
+  const QuestionResult r = question_ask("What is the airspeed of an unladen swallow?");
   const UnreadQuestion* u = std::get_if<UnreadQuestion>(&r);
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(u->message, kMessageUnreadQuestion);

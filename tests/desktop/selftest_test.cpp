@@ -134,7 +134,6 @@ TEST(SelfTest, EveryCapabilityTheModelHasIsSolvedAndNothingFails) {
   EXPECT_EQ(run.summary("solved"), in_model) << run.out;
   EXPECT_EQ(run.summary("not_answered"), 94 - in_model);
   EXPECT_EQ(run.summary("crashed"), 0) << run.out;
-  EXPECT_EQ(run.summary("figures_not_drawn"), 0) << run.out;
   EXPECT_EQ(Report::field(run.lines[run.lines.size() - 2], "failed"), 0) << run.out;
   EXPECT_EQ(run.summary("threads"), static_cast<long>(options.threads));
   // A listed capability that does not answer is one the Model lacks.

@@ -16,7 +16,7 @@ WorkerResult rerendered(uint64_t sequence) {
 }
 
 TEST(ResultChannel, ManyProducersOneConsumerGetsEveryMessageWholeAndInOrderPerSender) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   constexpr int kSenders = 6, kEach = 500;
   std::vector<std::thread> threads;
   for (int s = 0; s < kSenders; ++s) {
@@ -54,14 +54,14 @@ TEST(ResultChannel, SendFailsOnceTheReceiverIsGoneAndAnUnconnectedSenderNeverSen
   ResultSender unconnected;
   EXPECT_FALSE(unconnected.send(rerendered(1)));
 
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   EXPECT_TRUE(sender.send(rerendered(1)));
   { ResultReceiver dropped = std::move(receiver); }
   EXPECT_FALSE(sender.send(rerendered(2)));
 }
 
 TEST(ResultChannel, ReceiveForWaitsForALateMessage) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   EXPECT_FALSE(receiver.receive_for(10).has_value());
   std::thread late([copy = sender] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -77,7 +77,7 @@ TEST(ResultChannel, ReceiveForWaitsForALateMessage) {
 TEST(BackgroundThread, RunsTheBodyOnA64MiBStack) {
   std::atomic<size_t> stack_size{0};
   std::atomic<bool> done{false};
-  ASSERT_TRUE(start_background_thread([&] {
+  ASSERT_TRUE(workers_start_thread([&] {
     pthread_attr_t attr;
     size_t size = 0;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -99,7 +99,7 @@ TEST(BackgroundThread, RunsTheBodyOnA64MiBStack) {
 const Model& throwing_model() { throw std::runtime_error("engine defect"); }
 
 TEST(ComputeWorker, AComputeThatThrowsStillSendsAnInternalErrorAndAsksForARepaint) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   static const ModelEntry broken{"broken", &throwing_model, ""};
   std::atomic<int> repaints{0};
   ComputeJob job;
@@ -110,7 +110,7 @@ TEST(ComputeWorker, AComputeThatThrowsStillSendsAnInternalErrorAndAsksForARepain
   job.page_id = 9;
   job.sender = sender;
   job.repaint = [&] { ++repaints; };
-  ASSERT_TRUE(start_compute_worker(std::move(job)));
+  ASSERT_TRUE(workers_start_compute(std::move(job)));
 
   auto message = receiver.receive_for(10000);
   ASSERT_TRUE(message.has_value());
@@ -129,11 +129,11 @@ TEST(ComputeWorker, AComputeThatThrowsStillSendsAnInternalErrorAndAsksForARepain
 }
 
 TEST(ComputeWorker, AWorkedExampleComesBackSolvedWithItsRequest) {
-  auto [sender, receiver] = make_result_channel();
-  std::optional<InputForm> form = data_build_input_form("cmb_c1v1_dilution");
+  auto [sender, receiver] = workers_result_channel();
+  std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
   ASSERT_TRUE(form.has_value());
   ComputeJob job{*form, &data_model_table().front(), 3, true, 5, sender, {}};
-  app_compute_worker(std::move(job));  // on this thread: same body as the worker's
+  workers_compute(std::move(job));  // on this thread: same body as the worker's
 
   auto message = receiver.try_receive();
   ASSERT_TRUE(message.has_value());
@@ -146,7 +146,7 @@ TEST(ComputeWorker, AWorkedExampleComesBackSolvedWithItsRequest) {
 }
 
 TEST(ComputeWorker, RepaintIsAskedEvenWhenTheWindowIsGone) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   { ResultReceiver gone = std::move(receiver); }
   int repaints = 0;
   static const ModelEntry broken{"broken", &throwing_model, ""};
@@ -154,12 +154,12 @@ TEST(ComputeWorker, RepaintIsAskedEvenWhenTheWindowIsGone) {
   job.model_entry = &broken;
   job.sender = sender;
   job.repaint = [&] { ++repaints; };
-  app_compute_worker(std::move(job));
+  workers_compute(std::move(job));
   EXPECT_EQ(repaints, 1);
 }
 
 TEST(RerenderWorker, RedrawsEachFigureInTheNewThemeAndDropsImagesThatDoNotDraw) {
-  auto [sender, receiver] = make_result_channel();
+  auto [sender, receiver] = workers_result_channel();
   RenderedFigure good;
   good.slug = "plot";
   good.svg =
@@ -172,7 +172,7 @@ TEST(RerenderWorker, RedrawsEachFigureInTheNewThemeAndDropsImagesThatDoNotDraw) 
   bad.image = std::make_shared<const FigureImage>();
   int repaints = 0;
   RerenderJob job{{good, bad}, 12, true, 4, sender, [&] { ++repaints; }};
-  app_rerender_worker(std::move(job));
+  workers_rerender(std::move(job));
 
   auto message = receiver.try_receive();
   ASSERT_TRUE(message.has_value());
@@ -190,8 +190,8 @@ TEST(RerenderWorker, RedrawsEachFigureInTheNewThemeAndDropsImagesThatDoNotDraw) 
 }
 
 TEST(WarmUpWorker, SendsNothing) {
-  auto [sender, receiver] = make_result_channel();
-  app_warm_up_worker();
+  auto [sender, receiver] = workers_result_channel();
+  workers_warm_up();
   EXPECT_FALSE(receiver.try_receive().has_value());
 }
 

@@ -1,16 +1,13 @@
-// The stand-in question reader and figure planner over a small pack of their
-// own: ranking by title words, reading documented questions and their checks,
-// the outcome objects' members, and the planner's empty list.
+// The stand-in question reader over a small pack of its own: ranking by title
+// words, reading documented questions and their checks, and the outcome
+// objects' members.
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ask/ask.h"
-#include "solve/engine.h"
-#include "figures/figures.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
@@ -230,21 +227,6 @@ TEST(AskStandinAnswer, QuestionsReadAsNoCapability) {
     EXPECT_EQ(member_text(out, "target"), "null") << c.question;
     EXPECT_EQ(member_text(out, "message"), json_write(JsonValue(c.message))) << c.question;
   }
-}
-
-// --- figures -----------------------------------------------------------------------------
-
-TEST(FiguresStandin, DrawsNothing) {
-  const std::vector<InputItem> items = {{"C1", InputValue::from_text("1000 mmol/L")},
-                                        {"C2", InputValue::from_text("50 mmol/L")},
-                                        {"V2", InputValue::from_text("10 mL")}};
-  const Answer solved = solve(test_model(), "t_dilution", items);
-  ASSERT_EQ(solved.outcome, kOutcomeSolved);
-  EXPECT_TRUE(figures_plan(test_model(), "t_dilution", items, std::nullopt, std::nullopt,
-                           std::nullopt, FiguresSolved{answer_clone(solved), 2000})
-                  .empty());
-  EXPECT_TRUE(figures_plan(test_model(), "t_dilution", items, std::nullopt, 12, 2.5, std::nullopt)
-                  .empty());
 }
 
 }  // namespace
