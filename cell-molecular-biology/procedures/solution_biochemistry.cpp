@@ -245,4 +245,30 @@ PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& rpm,
   return bio_result({{"t", t}, {"t_h", t / bio_seconds_per_hour()}, {"k_factor", k}});
 }
 
+// --- registration ---------------------------------------------------------------------
+
+namespace {
+
+constexpr BioProcedure kProcedures[] = {
+    bio_procedure<proc_c1v1_dilution>("cmb_c1v1_dilution", "C1, C2, V2"),
+    bio_procedure<proc_serial_dilution>("cmb_serial_dilution", "C0, f, n, V"),
+    bio_procedure<proc_henderson_hasselbalch>("cmb_henderson_hasselbalch", "pKa, A, HA"),
+    bio_procedure<proc_buffer_preparation>("cmb_buffer_preparation",
+                                           "C, V, pH, pKa, MW_acid, MW_base"),
+    bio_procedure<proc_buffer_capacity>("cmb_buffer_capacity", "C, pKa, pH"),
+    bio_procedure<proc_buffer_after_addition>("cmb_buffer_after_addition",
+                                              "C, V, pH0, pKa, n_add, added"),
+    bio_procedure<proc_ionic_strength>("cmb_ionic_strength", "c, z"),
+    bio_procedure<proc_molarity_from_mass>("cmb_molarity_from_mass", "m, MW, V"),
+    bio_procedure<proc_mass_for_molarity>("cmb_mass_for_molarity", "C, V, MW"),
+    bio_procedure<proc_percent_wv_to_molarity>("cmb_percent_wv_to_molarity", "p, MW"),
+    bio_procedure<proc_centrifuge_rcf>("cmb_centrifuge_rcf", "rpm, r"),
+    bio_procedure<proc_centrifuge_rpm>("cmb_centrifuge_rpm", "RCF, r"),
+    bio_procedure<proc_sedimentation_time>("cmb_sedimentation_time", "s, rpm, r_min, r_max"),
+};
+
+}  // namespace
+
+std::span<const BioProcedure> solution_biochemistry_procedures() { return kProcedures; }
+
 }  // namespace cmb
