@@ -16,13 +16,19 @@
 // counts no step: it passes the error on, the left operand's first. C++
 // groups `a * b / c` from the left as Python does, but leaves open which
 // operand of one operator it evaluates first: where both operands of one
-// operator compute something that may fail, compute them on lines of their
-// own, in the order the formula is written, so that the first error and the
-// steps stay Python's.
+// operator compute something that may fail (a division, a power, a math
+// call; float + - * fail only when the work budget ends, and then every
+// later step fails alike), compute them on lines of their own, in the order
+// the formula is written, so that the first error and the steps stay
+// Python's. Independent values go on computing after another one failed:
+// check a value (QD_TRY) before a later refusal or loop would report
+// something else first.
 //
 // A comparison is a test that runs when it is asked for (truth(), or by the
 // caller's check), so `a && b` and `a || b` stop as Python's `and` and `or`
-// do; the operands of a comparison are values made before it.
+// do. Only the comparison waits: arithmetic in its operands is done when the
+// test is written down, so `t0 < tiny * s0 && t1 < tiny * s1` counts both
+// products; write the second test where the first has passed.
 #pragma once
 
 #include <concepts>
