@@ -102,17 +102,17 @@ PyValue rerun_dict(const qd::InputArgs& inputs) {
   return qd::py_dict_new(std::move(pairs));
 }
 
-// d[name] for a required input, d.get(name, absent value) for an optional one.
-PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const BioInput> refetch) {
+// d[name] for a required input, d.get(name, None) for an optional one.
+PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcInput> refetch) {
   PyValues args;
   args.reserve(refetch.size());
-  for (const BioInput& input : refetch) {
-    PyValue key = qd::py_str_new(std::string(input.name));
-    if (input.required()) {
+  for (const qd::ProcInput& input : refetch) {
+    PyValue key = qd::py_str_new(input.symbol);
+    if (input.required) {
       QD_TRY(PyValue v, qd::py_getitem(d, key));
       args.push_back(std::move(v));
     } else {
-      const PyValue get_args[2] = {std::move(key), input.absent_value()};
+      const PyValue get_args[2] = {std::move(key), PyValue::none()};
       QD_TRY(PyValue v, qd::py_call_method(d, "get", get_args));
       args.push_back(std::move(v));
     }
@@ -141,7 +141,7 @@ PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
 // The residual of the second run. An error that only means "this run could
 // not be repeated" gives +infinity; an Unsupported error (a work limit) and
 // any error of the comparison are returned, and the caller reports them.
-PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const BioInput> refetch,
+PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs) {
   const PyValue d = rerun_dict(inputs);
   PyResult<PyValues> args = refetch_arguments(d, refetch);
@@ -211,15 +211,15 @@ bool needs_hex_escape(char32_t cp) {
 
 }  // namespace
 
-PyValue BioInput::absent_value() const {
-  return absent == BioAbsent::Float ? PyValue::from_float(fallback) : PyValue::none();
-}
-
-qd::RunResult bio_check(BioBody body, std::span<const BioInput> refetch, PyResult<PyValue> first,
-                        const qd::InputArgs& inputs) {
+qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
+                        PyResult<PyValue> first, const qd::InputArgs& inputs) {
   if (!first.ok()) {
     const PyError& e = first.error();
     if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};
+    // A float past the largest double or a division by a zero that the
+    // inputs made: the same refusal as an infinity in the result.
+    if (e.kind == ErrKind::Overflow || e.kind == ErrKind::ZeroDivision)
+      return qd::RunInvalid{std::string(kBioNotFiniteMessage)};
     if (debug_enabled()) debug_line("internal error: ", bio_py_error_debug(e));
     return qd::RunNothing{};
   }

@@ -2,10 +2,12 @@
 // the RunResult it yields.
 //
 //   PyResult<PyValue> first = body(args);
-//   RunResult r = bio_check(body, row_inputs, std::move(first), inputs);
+//   RunResult r = bio_check(body, record.inputs, std::move(first), inputs);
 //
 // The check maps the body's result to the RunResult (a Value error is the
-// user's message, any other error or a result that is not a dict is nothing),
+// user's message; an Overflow or a ZeroDivision, which only the user's
+// values cause, refuses them as a result that is not a finite number; any
+// other error or a result that is not a dict is nothing),
 // runs the body a second time on arguments fetched afresh from a runtime dict
 // of the inputs and takes the largest relative difference of the outputs as
 // the residual. When the environment variable QD_DEBUG exists (any value,
@@ -14,7 +16,6 @@
 // read afresh at each such point.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,30 +25,6 @@
 #include "runtime/py.h"
 
 namespace cmb {
-
-// What an input of a capability takes when the request leaves it out.
-enum class BioAbsent : uint8_t {
-  Required,  // the run cannot start without it
-  None,      // the body receives None
-  Float,     // the body receives the float `fallback`
-};
-
-// One input of a capability, in the order of the body's parameters.
-struct BioInput {
-  std::string_view name;
-  BioAbsent absent = BioAbsent::Required;
-  double fallback = 0.0;  // only read for BioAbsent::Float
-
-  constexpr bool required() const { return absent == BioAbsent::Required; }
-  // The value a missing optional input takes: None or the float fallback.
-  qd::PyValue absent_value() const;
-};
-
-constexpr BioInput bio_required(std::string_view name) { return {name, BioAbsent::Required, 0.0}; }
-constexpr BioInput bio_optional(std::string_view name) { return {name, BioAbsent::None, 0.0}; }
-constexpr BioInput bio_optional(std::string_view name, double fallback) {
-  return {name, BioAbsent::Float, fallback};
-}
 
 // A capability body called with one value per input, in input order.
 using BioBody = qd::PyResult<qd::PyValue> (*)(std::span<const qd::PyValue> args);
@@ -59,8 +36,8 @@ inline constexpr std::string_view kBioNotFiniteMessage =
 
 // The check of one run: `first` is the body's result, `refetch` the inputs
 // fetched again for the second run (required by subscript, optional by
-// "get" with the absent value), `inputs` the coerced inputs of the request.
-qd::RunResult bio_check(BioBody body, std::span<const BioInput> refetch,
+// "get" with None), `inputs` the coerced inputs of the request.
+qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs);
 
 // The difference of one output between the first run (a) and the re-run

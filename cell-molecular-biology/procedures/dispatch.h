@@ -1,23 +1,30 @@
 // dispatch.h: the capability dispatcher of the biology model, the function
-// the engine's solve calls (through Model::run) for every capability.
+// the engine's solve calls (through Model::run) for every capability, and
+// the registration of the bodies it runs.
 //
-//   qd::InputArgs in;
-//   in["C1"] = qd::InputArg::make_float(1000.0);   // SI units, coerced
-//   in["C2"] = qd::InputArg::make_float(50.0);
-//   in["V2"] = qd::InputArg::make_float(1e-5);
-//   qd::RunResult r = cmb::run_capability("cmb_c1v1_dilution", in);
+//   // in a topic's file, after its bodies:
+//   constexpr BioProcedure kProcedures[] = {
+//       bio_procedure<proc_c1v1_dilution>("cmb_c1v1_dilution", "C1, C2, V2"),
+//       bio_procedure<proc_serial_dilution>("cmb_serial_dilution", "C0, f, n, V"),
+//   };
+//   std::span<const BioProcedure> solution_biochemistry_procedures() { return kProcedures; }
 //
-// One fixed table holds a row per capability: its id, its body and its
-// inputs in the pack's order with their values for when they are absent.
-// An unknown id, a missing required input and a capability whose body is
-// not written yet all give nothing, with no body run and no line written.
+//   qd::RunResult r = cmb::run_capability("cmb_c1v1_dilution", inputs);  // SI, coerced
+//
+// A row names the body's parameters as the pack record names its inputs, in
+// the same order; the record says which inputs are required (an absent
+// optional input reaches the body as None). bio_registration_mismatch tells
+// whether every row agrees with its record; the Model is not built when one
+// does not. A capability without a row answers as an unknown one: nothing,
+// with no line written.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "check.h"
 #include "pack/input_arg.h"
@@ -26,40 +33,74 @@
 
 namespace cmb {
 
-inline constexpr size_t kBioMaxInputs = 7;
-
-// One capability of the model.
-struct BioRow {
+// One registered body.
+struct BioProcedure {
   std::string_view id;
-  BioBody body = nullptr;  // nullptr while the topic's procedures are not written
-  std::array<BioInput, kBioMaxInputs> input_slots{};
-  uint8_t input_count = 0;
-  // The dispatcher runs the generic check for these rows itself, fetching
-  // the single input `seq` again, instead of through a check of the row.
-  bool inline_check = false;
-
-  constexpr std::span<const BioInput> inputs() const { return {input_slots.data(), input_count}; }
+  BioBody body;
+  std::string_view params;  // "C0, f, n, V": the pack's input names, in order
 };
 
-// The whole table, 94 rows in topic order.
-std::span<const BioRow> bio_capability_table();
+namespace detail {
+
+template <class R, class... P>
+constexpr size_t arity_of(R (*)(P...)) {
+  return sizeof...(P);
+}
+
+template <auto Fn, size_t... I>
+qd::PyResult<qd::PyValue> spread(std::span<const qd::PyValue> args, std::index_sequence<I...>) {
+  return Fn(args[I]...);
+}
+
+// The body through the one signature the dispatcher calls.
+template <auto Fn>
+qd::PyResult<qd::PyValue> call_body(std::span<const qd::PyValue> args) {
+  return spread<Fn>(args, std::make_index_sequence<arity_of(Fn)>{});
+}
+
+consteval size_t count_params(std::string_view params) {
+  if (params.empty()) return 0;
+  size_t n = 1;
+  for (char c : params) n += c == ',' ? 1 : 0;
+  return n;
+}
+
+}  // namespace detail
+
+// A row, checked while it is compiled: the body takes one value per name.
+template <auto Fn>
+consteval BioProcedure bio_procedure(std::string_view id, std::string_view params) {
+  if (detail::count_params(params) != detail::arity_of(Fn))
+    throw "the body does not take one value per parameter name";
+  return {id, &detail::call_body<Fn>, params};
+}
+
+// The parameter names of a row, without the blanks around them.
+std::vector<std::string_view> bio_param_names(const BioProcedure& row);
+
+// Every registered row, topic by topic.
+std::span<const std::span<const BioProcedure>> bio_topics();
 
 // The row whose id equals `id` byte for byte, or nullptr.
-const BioRow* bio_find_row(std::string_view id);
+const BioProcedure* bio_find_procedure(std::string_view id);
 
-// The body's arguments in input order: each given input by py_from_input, a
-// missing optional one as its absent value. nullopt when a required input is
-// missing. Names in `inputs` that are not inputs of the row are ignored.
-std::optional<qd::PyValues> bio_row_arguments(const BioRow& row, const qd::InputArgs& inputs);
+// Why the rows do not fit the model's records, or nullopt when each row has
+// a record of its id whose input names are the row's parameters in order.
+std::optional<std::string> bio_registration_mismatch(
+    std::span<const std::span<const BioProcedure>> topics, const qd::Model& model);
 
-// The inputs the row's check fetches again for the second run.
-std::span<const BioInput> bio_row_refetch(const BioRow& row);
+// The body's arguments in the record's input order: each given input by
+// py_from_input, a missing optional one as None. nullopt when a required
+// input is missing. Names in `inputs` that are not inputs are ignored.
+std::optional<qd::PyValues> bio_arguments(std::span<const qd::ProcInput> record,
+                                          const qd::InputArgs& inputs);
 
-// Runs one row: nothing without a body or without a required input, else the
-// body and then its check.
-qd::RunResult bio_run_row(const BioRow& row, const qd::InputArgs& inputs);
+// Runs one row against its record: nothing without a required input, else
+// the body and then its check.
+qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> record,
+                      const qd::InputArgs& inputs);
 
-// The Model's dispatcher.
+// The Model's dispatcher: the row and the record of `id` in bio_model().
 qd::RunResult run_capability(std::string_view id, const qd::InputArgs& inputs);
 
 }  // namespace cmb

@@ -72,6 +72,11 @@ PyResult<PyValue> bio_require(bool condition, std::string_view message) {
   return qd::py_value_error(std::string(message));
 }
 
+PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view message) {
+  if (!condition.ok()) return condition.error();
+  return bio_require(*condition, message);
+}
+
 PyResult<bool> bio_is_finite_number(const PyValue& x) {
   if (!x.is(PyTag::Int) && !x.is(PyTag::BigInt) && !x.is(PyTag::Float)) return false;
   QD_TRY(PyValue finite, qd::pymath_call("isfinite", x));
@@ -184,6 +189,17 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
   return qd::py_add(back, PyValue::from_float(0.0));
 }
 
+PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
+  std::vector<std::pair<PyValue, PyValue>> pairs;
+  pairs.reserve(outputs.size());
+  for (const BioOutput& out : outputs) {
+    QD_TRY(PyValue value, out.value);
+    QD_TRY(PyValue rounded, bio_round_value(value));
+    pairs.emplace_back(qd::py_str_new(std::string(out.key)), std::move(rounded));
+  }
+  return qd::py_dict_new(std::move(pairs));
+}
+
 PyResult<PyValue> bio_round_result(const PyValue& result) {
   QD_TRY(PyValue items, qd::py_call_method(result, "items", {}));
   std::vector<std::pair<PyValue, PyValue>> pairs;
@@ -204,36 +220,5 @@ void bio_slot_fatal(std::string_view what) {
   std::fflush(stderr);
   std::abort();
 }
-
-namespace {
-
-// One slot per constant and thread; the stored result is always a success.
-template <const double& Value>
-PyResult<PyValue> constant_slot() {
-  thread_local BioThreadSlot<PyResult<PyValue>> slot;
-  return slot.get([] { return PyResult<PyValue>(PyValue::from_float(Value)); });
-}
-
-constexpr double kGasConstant = 8.31446261815324;  // J/(mol K)
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kLn2 = 0.6931471805599453;
-constexpr double kStandardGravity = 9.80665;           // m/s^2
-constexpr double kRpmToRadPerS = 0.10471975511965977;  // 2 pi / 60, the double nearest pi / 30
-constexpr double kAvogadro = 6.02214076e23;            // 1/mol
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kFaraday = 96485.33212331001;  // C/mol
-constexpr double kBoltzmann = 1.380649e-23;     // J/K
-
-}  // namespace
-
-PyResult<PyValue> bio_gas_constant() { return constant_slot<kGasConstant>(); }
-PyResult<PyValue> bio_seconds_per_hour() { return constant_slot<kSecondsPerHour>(); }
-PyResult<PyValue> bio_ln2() { return constant_slot<kLn2>(); }
-PyResult<PyValue> bio_standard_gravity() { return constant_slot<kStandardGravity>(); }
-PyResult<PyValue> bio_rpm_to_rad_per_s() { return constant_slot<kRpmToRadPerS>(); }
-PyResult<PyValue> bio_avogadro() { return constant_slot<kAvogadro>(); }
-PyResult<PyValue> bio_seconds_per_minute() { return constant_slot<kSecondsPerMinute>(); }
-PyResult<PyValue> bio_faraday() { return constant_slot<kFaraday>(); }
-PyResult<PyValue> bio_boltzmann() { return constant_slot<kBoltzmann>(); }
 
 }  // namespace cmb

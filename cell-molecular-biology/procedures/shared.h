@@ -1,30 +1,38 @@
 // shared.h: what every capability procedure of the biology model uses before
 // and after it computes: the input checks with their fixed wordings (the
-// messages the user sees for invalid input), the rounding of outputs to 12
-// significant digits, and the module constants in per-thread slots.
+// messages the user sees for invalid input), the result dict with its
+// outputs rounded to 12 significant digits, and the module constants.
 //
 //   QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
-//   QD_CHECK(bio_require(lt_ok, "the final concentration cannot exceed the stock concentration"));
-//   QD_TRY(PyValue R, bio_gas_constant());
-//   ...
-//   return bio_round_result(py_dict_new(std::move(pairs)));
+//   QD_CHECK(bio_require(C2 <= C1, "the final concentration cannot exceed the stock concentration"));
+//   PyCalc V1 = C2 * V2 / C1;
+//   return bio_result({{"V1", V1}, {"V_diluent", V2 - V1}});
 //
 // A failed check is a Value error whose message is the sentence shown to the
 // user; any other error comes from a runtime operation and is returned
 // unchanged. Nothing here keeps state between calls except the per-thread
-// constant slots.
+// slots of the tables.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/py.h"
+#include "runtime/py_calc.h"
 
 namespace cmb {
+
+// The procedures compute with PyCalc: in this namespace the math names are
+// the counted ones, so log(10.0) is Python's math.log(10.0), not std::log.
+using qd::PyCalc;
+using qd::abs, qd::exp, qd::float_of, qd::int_of, qd::len, qd::log, qd::log10, qd::log2,
+    qd::pow, qd::sqrt;
 
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
@@ -32,6 +40,13 @@ namespace cmb {
 // None when `condition` is truthy, else the Value error str(message).
 qd::PyResult<qd::PyValue> bio_require(const qd::PyValue& condition, const qd::PyValue& message);
 qd::PyResult<qd::PyValue> bio_require(bool condition, std::string_view message);
+// A test's error first, then its truth: bio_require(C2 <= C1, "...") or
+// bio_require(is_finite && 1 < f, "...").
+qd::PyResult<qd::PyValue> bio_require(const qd::PyResult<bool>& condition, std::string_view message);
+template <qd::PyCalcTest T>
+qd::PyResult<qd::PyValue> bio_require(const T& test, std::string_view message) {
+  return bio_require(test.ask(), message);
+}
 
 // An int (any size) or float, not a bool, that isfinite accepts. An int too
 // large for a double gives the Overflow error of the conversion.
@@ -68,6 +83,23 @@ qd::PyResult<qd::PyValue> bio_require_fraction(const qd::PyValue& name, const qd
 qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, const qd::PyValue& value,
                                                bool open_low, bool open_high);
 
+// --- the result -------------------------------------------------------------------
+
+// One output of a body: its key and its value, not checked yet.
+struct BioOutput {
+  std::string_view key;
+  PyCalc value;
+};
+using BioOutputs = std::vector<BioOutput>;
+
+// The body's result dict, in the order given: each value checked in turn
+// (the first error is returned) and passed through bio_round_value. The
+// same as bio_round_result of the dict, value by value and step by step.
+qd::PyResult<qd::PyValue> bio_result(std::span<const BioOutput> outputs);
+inline qd::PyResult<qd::PyValue> bio_result(std::initializer_list<BioOutput> outputs) {
+  return bio_result(std::span(outputs.begin(), outputs.size()));
+}
+
 // --- output rounding -------------------------------------------------------------
 
 // A new dict with the same keys in the same order, every value passed
@@ -82,18 +114,18 @@ qd::PyResult<qd::PyValue> bio_round_result(const qd::PyValue& result);
 qd::PyResult<qd::PyValue> bio_round_value(const qd::PyValue& v);
 
 // --- module constants ----------------------------------------------------------------
-// Each gives a float; reading one counts no step of the work budget. A
-// procedure that uses a constant twice reads it twice.
+// Plain floats: reading one counts no step of the work budget.
 
-qd::PyResult<qd::PyValue> bio_gas_constant();        // R, 8.31446261815324 J/(mol K)
-qd::PyResult<qd::PyValue> bio_seconds_per_hour();    // 3600.0 s/h
-qd::PyResult<qd::PyValue> bio_ln2();                 // 0.6931471805599453
-qd::PyResult<qd::PyValue> bio_standard_gravity();    // g, 9.80665 m/s^2
-qd::PyResult<qd::PyValue> bio_rpm_to_rad_per_s();    // 2 pi / 60, (rad/s) per (rev/min)
-qd::PyResult<qd::PyValue> bio_avogadro();            // N_A, 6.02214076e23 1/mol
-qd::PyResult<qd::PyValue> bio_seconds_per_minute();  // 60.0 s/min
-qd::PyResult<qd::PyValue> bio_faraday();             // F, 96485.33212331001 C/mol
-qd::PyResult<qd::PyValue> bio_boltzmann();           // k_B, 1.380649e-23 J/K
+constexpr double bio_gas_constant() { return 8.31446261815324; }      // R, J/(mol K)
+constexpr double bio_seconds_per_hour() { return 3600.0; }            // s/h
+constexpr double bio_ln2() { return 0.6931471805599453; }
+constexpr double bio_standard_gravity() { return 9.80665; }           // g, m/s^2
+// 2 pi / 60, the double nearest pi / 30: (rad/s) per (rev/min).
+constexpr double bio_rpm_to_rad_per_s() { return 0.10471975511965977; }
+constexpr double bio_avogadro() { return 6.02214076e23; }             // N_A, 1/mol
+constexpr double bio_seconds_per_minute() { return 60.0; }            // s/min
+constexpr double bio_faraday() { return 96485.33212331001; }          // F, C/mol
+constexpr double bio_boltzmann() { return 1.380649e-23; }             // k_B, J/K
 
 // --- per-thread slots ------------------------------------------------------------------
 

@@ -9,14 +9,11 @@
 // computed twice, as the formula reads.
 #include "solution_biochemistry.h"
 
-#include <initializer_list>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "runtime/py_calc.h"
 #include "runtime/py_ops.h"
-#include "runtime/pymath.h"
 #include "shared.h"
 
 namespace cmb {
@@ -28,105 +25,10 @@ using qd::PyValues;
 
 namespace {
 
-using Pairs = std::vector<std::pair<PyValue, PyValue>>;
-
-PyValue num(double x) { return PyValue::from_float(x); }
-PyValue integer(int64_t n) { return PyValue::from_int(n); }
-
-void put(Pairs& pairs, std::string_view key, PyValue value) {
-  pairs.emplace_back(qd::py_str_new(std::string(key)), std::move(value));
-}
-
-// The result dict in the order its entries were put, every float rounded
-// to 12 significant digits. The same as bio_round_result of the dict made
-// first, value by value and step by step, without walking a dict that
-// nobody else has seen through its items().
-PyResult<PyValue> finish(Pairs pairs) {
-  for (auto& entry : pairs) {
-    QD_TRY(entry.second, bio_round_value(entry.second));
-  }
-  return qd::py_dict_new(std::move(pairs));
-}
-
-struct Named {
-  std::string_view key;
-  PyValue value;
-};
-
-// The result dict of the entries given, in their order; for a body whose
-// outputs are all known at the end.
-PyResult<PyValue> finish(std::initializer_list<Named> entries) {
-  Pairs pairs;
-  pairs.reserve(entries.size());
-  for (const Named& e : entries) put(pairs, e.key, e.value);
-  return finish(std::move(pairs));
-}
-
-// A concentration in mol/m^3 given three times: as itself, as mM (the same
-// number) and as M.
-PyResult<PyValue> put_molar(Pairs& pairs, std::string_view si, std::string_view mM,
-                            std::string_view M, const PyValue& c) {
-  QD_TRY(PyValue in_M, qd::py_truediv(c, num(1000.0)));
-  put(pairs, si, c);
-  put(pairs, mM, c);
-  put(pairs, M, std::move(in_M));
-  return PyValue::none();
-}
+bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
 
 bool is_text(const PyValue& v, std::string_view text) {
   return v.is(PyTag::Str) && v.str() == text;
-}
-
-// --- buffers: Henderson-Hasselbalch both ways ---------------------------------------
-
-// pH = pKa + log10(base / acid); the amounts or concentrations may be in any
-// one unit.
-PyResult<PyValue> hh_ph(const PyValue& pKa, const PyValue& base, const PyValue& acid) {
-  QD_TRY(PyValue q, qd::py_truediv(base, acid));
-  QD_TRY(PyValue l, qd::pymath_call("log10", q));
-  return qd::py_add(pKa, l);
-}
-
-// The base-to-acid ratio at a pH: 10.0 ** (pH - pKa).
-PyResult<PyValue> base_acid_ratio(const PyValue& pH, const PyValue& pKa) {
-  QD_TRY(PyValue d, qd::py_sub(pH, pKa));
-  return qd::py_pow(num(10.0), d);
-}
-
-// The base form's share of a total at the ratio r: (total r) / (1.0 + r).
-PyResult<PyValue> base_share(const PyValue& total, const PyValue& r) {
-  QD_TRY(PyValue top, qd::py_mul(total, r));
-  QD_TRY(PyValue bottom, qd::py_add(num(1.0), r));
-  return qd::py_truediv(top, bottom);
-}
-
-// x / (Ka + h) ** 2, the shape of the buffer's term of the capacity.
-PyResult<PyValue> over_squared_sum(const PyValue& x, const PyValue& Ka, const PyValue& h) {
-  QD_TRY(PyValue sum, qd::py_add(Ka, h));
-  QD_TRY(PyValue square, qd::py_pow(sum, integer(2)));
-  return qd::py_truediv(x, square);
-}
-
-// --- molarity and mass -----------------------------------------------------------------
-
-// (C V) MW: kg from mol/m^3, m^3 and kg/mol.
-PyResult<PyValue> mass_kg(const PyValue& C, const PyValue& V, const PyValue& MW) {
-  QD_TRY(PyValue n, qd::py_mul(C, V));
-  return qd::py_mul(n, MW);
-}
-
-PyResult<PyValue> kg_to_g(const PyValue& kg) { return qd::py_mul(kg, num(1000.0)); }
-
-// --- centrifugation ------------------------------------------------------------------
-
-PyResult<PyValue> rad_per_s_to_rpm(const PyValue& omega) {
-  QD_TRY(PyValue per_rpm, bio_rpm_to_rad_per_s());
-  return qd::py_truediv(omega, per_rpm);
-}
-
-PyResult<PyValue> log_radius_ratio(const PyValue& r_max, const PyValue& r_min) {
-  QD_TRY(PyValue q, qd::py_truediv(r_max, r_min));
-  return qd::pymath_call("log", q);
 }
 
 }  // namespace
@@ -135,34 +37,19 @@ PyResult<PyValue> log_radius_ratio(const PyValue& r_max, const PyValue& r_min) {
 
 PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const PyValue& V2) {
   QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
-  QD_TRY(bool not_above, qd::py_le(C2, C1));
-  QD_CHECK(bio_require(not_above, "the final concentration cannot exceed the stock concentration"));
-  QD_TRY(PyValue C2V2, qd::py_mul(C2, V2));
-  QD_TRY(PyValue V1, qd::py_truediv(C2V2, C1));
-  QD_TRY(PyValue V1_uL, qd::py_mul(V1, num(1000000000.0)));
-  QD_TRY(PyValue V_diluent, qd::py_sub(V2, V1));
-  QD_TRY(PyValue factor, qd::py_truediv(C1, C2));
-  return finish(
-      {{"V1", V1}, {"V1_uL", V1_uL}, {"V_diluent", V_diluent}, {"dilution_factor", factor}});
+  QD_CHECK(bio_require(C2 <= C1, "the final concentration cannot exceed the stock concentration"));
+  const PyCalc V1 = C2 * V2 / C1;
+  return bio_result({{"V1", V1}, {"V1_uL", V1 * 1000000000.0}, {"V_diluent", V2 - V1},
+                     {"dilution_factor", C1 / C2}});
 }
 
 PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, const PyValue& n,
                                        const PyValue& V) {
   QD_CHECK(bio_require_positive("C0", {C0}));
-  QD_TRY(bool f_ok, bio_is_finite_number(f));
-  if (f_ok) {
-    QD_TRY(f_ok, qd::py_lt(integer(1), f));
-  }
-  QD_CHECK(bio_require(f_ok, "the dilution factor per step must exceed 1"));
-  bool n_ok = n.is_integral();
-  if (n_ok) {
-    QD_TRY(n_ok, qd::py_le(integer(1), n));
-  }
-  if (n_ok) {
-    QD_TRY(n_ok, qd::py_le(n, integer(30)));
-  }
-  QD_CHECK(bio_require(n_ok, "the number of steps must be a whole number from 1 to 30"));
-
+  QD_CHECK(bio_require(bio_is_finite_number(f) && 1 < f,
+                       "the dilution factor per step must exceed 1"));
+  QD_CHECK(bio_require(n.is_integral() && 1 <= n && n <= 30,
+                       "the number of steps must be a whole number from 1 to 30"));
   // Each step divides the previous concentration by f, so the k-th entry is
   // C0 / f / f ... (k times), not C0 / f ** k.
   QD_TRY(const int64_t steps, qd::py_to_i64(n));
@@ -170,25 +57,21 @@ PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, cons
   concentrations.reserve(size_t(steps));
   PyValue c = C0;
   for (int64_t k = 0; k < steps; ++k) {
-    QD_TRY(c, qd::py_truediv(c, f));
+    QD_TRY(c, c / f);
     concentrations.push_back(c);
   }
-  Pairs out;
-  put(out, "C_final", concentrations.back());
-  QD_TRY(PyValue total, qd::py_pow(f, n));
-  put(out, "total_dilution", std::move(total));
-  put(out, "concentrations_mM", qd::py_list_new(std::move(concentrations)));
-
+  // f ** n fails before the tube volume is looked at.
+  QD_TRY(PyValue total, pow(f, n));
+  BioOutputs out = {{"C_final", concentrations.back()},
+                    {"total_dilution", total},
+                    {"concentrations_mM", qd::py_list_new(std::move(concentrations))}};
   // The tube volume is optional and checked only once the series is known.
-  if (!qd::py_is(V, PyValue::none())) {
+  if (!is_none(V)) {
     QD_CHECK(bio_require_positive("the tube volume V", {V}));
-    QD_TRY(PyValue transfer, qd::py_truediv(V, f));
-    put(out, "transfer", std::move(transfer));
-    QD_TRY(PyValue carried, qd::py_truediv(V, f));
-    QD_TRY(PyValue diluent, qd::py_sub(V, carried));
-    put(out, "diluent", std::move(diluent));
+    out.push_back({"transfer", V / f});
+    out.push_back({"diluent", V - V / f});
   }
-  return finish(std::move(out));
+  return bio_result(out);
 }
 
 // --- buffers -----------------------------------------------------------------
@@ -197,15 +80,8 @@ PyResult<PyValue> proc_henderson_hasselbalch(const PyValue& pKa, const PyValue& 
                                              const PyValue& HA) {
   QD_CHECK(bio_require_all_finite({pKa}));
   QD_CHECK(bio_require_positive("the base and acid concentrations", {A, HA}));
-  QD_TRY(PyValue pH, hh_ph(pKa, A, HA));
-  Pairs out;
-  put(out, "pH", std::move(pH));
-  QD_TRY(PyValue ratio, qd::py_truediv(A, HA));
-  put(out, "ratio", std::move(ratio));
-  QD_TRY(PyValue total, qd::py_add(A, HA));
-  QD_TRY(PyValue fraction_base, qd::py_truediv(A, total));
-  put(out, "fraction_base", std::move(fraction_base));
-  return finish(std::move(out));
+  const PyCalc pH = pKa + log10(A / HA);
+  return bio_result({{"pH", pH}, {"ratio", A / HA}, {"fraction_base", A / (A + HA)}});
 }
 
 PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, const PyValue& pH,
@@ -213,74 +89,44 @@ PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, co
                                           const PyValue& MW_base) {
   QD_CHECK(bio_require_positive("C and V", {C, V}));
   QD_CHECK(bio_require_all_finite({pH, pKa}));
-  QD_TRY(PyValue r, base_acid_ratio(pH, pKa));
-  QD_TRY(PyValue C_base, base_share(C, r));
-  QD_TRY(PyValue C_acid, qd::py_sub(C, C_base));
-  QD_TRY(PyValue n_base, qd::py_mul(C_base, V));
-  QD_TRY(PyValue n_acid, qd::py_mul(C_acid, V));
-  Pairs out;
-  put(out, "C_base", C_base);
-  put(out, "C_acid", C_acid);
-  put(out, "n_base", std::move(n_base));
-  put(out, "n_acid", std::move(n_acid));
-  put(out, "ratio", std::move(r));
-
+  // The ratio fails (overflows) before the molar masses are looked at.
+  QD_TRY(const PyValue r, pow(10.0, pH - pKa));
+  const PyCalc C_base = C * r / (1.0 + r);
+  const PyCalc C_acid = C - C_base;
+  BioOutputs out = {{"C_base", C_base}, {"C_acid", C_acid}, {"n_base", C_base * V},
+                    {"n_acid", C_acid * V}, {"ratio", r}};
   // The molar masses are optional and checked after the recipe, so a bad
   // concentration, volume or pH is reported first.
-  struct Form {
-    const PyValue& MW;
-    const PyValue& conc;
-    std::string_view names;
-    std::string_view key;
-  };
-  for (const Form& form : {Form{MW_acid, C_acid, "the acid molar mass", "m_acid_g"},
-                           Form{MW_base, C_base, "the base molar mass", "m_base_g"}}) {
-    if (qd::py_is(form.MW, PyValue::none())) continue;
-    QD_CHECK(bio_require_positive(form.names, {form.MW}));
-    QD_TRY(PyValue kg, mass_kg(form.conc, V, form.MW));
-    QD_TRY(PyValue grams, kg_to_g(kg));
-    put(out, form.key, std::move(grams));
+  if (!is_none(MW_acid)) {
+    QD_CHECK(bio_require_positive("the acid molar mass", {MW_acid}));
+    out.push_back({"m_acid_g", C_acid * V * MW_acid * 1000.0});
   }
-  return finish(std::move(out));
+  if (!is_none(MW_base)) {
+    QD_CHECK(bio_require_positive("the base molar mass", {MW_base}));
+    out.push_back({"m_base_g", C_base * V * MW_base * 1000.0});
+  }
+  return bio_result(out);
 }
 
 PyResult<PyValue> proc_buffer_capacity(const PyValue& C, const PyValue& pKa, const PyValue& pH) {
   QD_CHECK(bio_require_positive("C", {C}));
   QD_CHECK(bio_require_all_finite({pKa, pH}));
   // Concentrations in mol/L from here on, as Kw and Ka are.
-  QD_TRY(PyValue minus_pH, qd::py_neg(pH));
-  QD_TRY(PyValue h, qd::py_pow(num(10.0), minus_pH));
-  QD_TRY(PyValue minus_pKa, qd::py_neg(pKa));
-  QD_TRY(PyValue Ka, qd::py_pow(num(10.0), minus_pKa));
-  const PyValue Kw = num(1e-14);  // water at 25 degC
-  QD_TRY(PyValue c, qd::py_mul(C, num(0.001)));
-  QD_TRY(PyValue ln10, qd::pymath_call("log", num(10.0)));
-
+  const PyCalc h = pow(10.0, -pH);
+  const PyCalc Ka = pow(10.0, -pKa);
+  const PyCalc Kw = 1e-14;  // water at 25 degC
+  const PyCalc c = C * 0.001;
+  PyCalc L = log(10.0);
   // beta = ln 10 ([H+] + Kw/[H+] + c Ka [H+] / (Ka + [H+])^2)
-  QD_TRY(PyValue Kw_over_h, qd::py_truediv(Kw, h));
-  QD_TRY(PyValue water, qd::py_add(h, Kw_over_h));
-  QD_TRY(PyValue cKa, qd::py_mul(c, Ka));
-  QD_TRY(PyValue cKah, qd::py_mul(cKa, h));
-  QD_TRY(PyValue buffer, over_squared_sum(cKah, Ka, h));
-  QD_TRY(PyValue terms, qd::py_add(water, buffer));
-  QD_TRY(PyValue beta_molar, qd::py_mul(ln10, terms));
-
+  const PyCalc water = h + Kw / h;
+  const PyCalc buffer = c * Ka * h / pow(Ka + h, 2);
+  const PyCalc beta_molar = L * (water + buffer);
   // The buffer's own term, multiplied out from ln 10 on: a different
   // association from ln 10 times `buffer`, and so possibly another last bit.
-  QD_TRY(PyValue ln10_again, qd::pymath_call("log", num(10.0)));
-  QD_TRY(PyValue Lc, qd::py_mul(ln10_again, c));
-  QD_TRY(PyValue LcKa, qd::py_mul(Lc, Ka));
-  QD_TRY(PyValue LcKah, qd::py_mul(LcKa, h));
-  QD_TRY(PyValue own, over_squared_sum(LcKah, Ka, h));
-
-  Pairs out;
-  QD_TRY(PyValue beta, qd::py_mul(beta_molar, num(1000.0)));
-  put(out, "beta", std::move(beta));
-  QD_TRY(PyValue beta_mM, qd::py_mul(beta_molar, num(1000.0)));
-  put(out, "beta_mM", std::move(beta_mM));
-  QD_TRY(PyValue own_mM, qd::py_mul(own, num(1000.0)));
-  put(out, "beta_buffer_mM", std::move(own_mM));
-  return finish(std::move(out));
+  L = log(10.0);
+  const PyCalc own = L * c * Ka * h / pow(Ka + h, 2);
+  return bio_result({{"beta", beta_molar * 1000.0}, {"beta_mM", beta_molar * 1000.0},
+                     {"beta_buffer_mM", own * 1000.0}});
 }
 
 PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
@@ -293,114 +139,79 @@ PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
   // one of the two choices.
   const bool adds_base = is_text(added, "base");
   QD_CHECK(bio_require(adds_base || is_text(added, "acid"), "added: acid or base (strong)"));
-
-  QD_TRY(PyValue r, base_acid_ratio(pH0, pKa));
-  QD_TRY(PyValue CV, qd::py_mul(C, V));
-  QD_TRY(PyValue base, base_share(CV, r));
-  QD_TRY(PyValue CV_again, qd::py_mul(C, V));
-  QD_TRY(PyValue acid, qd::py_sub(CV_again, base));
-
+  const PyCalc r = pow(10.0, pH0 - pKa);
+  const PyCalc base = C * V * r / (1.0 + r);
+  const PyCalc acid = C * V - base;
   // The added amount converts the form it consumes into the other one; it
   // must stay below that form (equal would leave nothing of it).
-  PyValue new_base, new_acid;
+  PyCalc nb = 0, na = 0;
   if (adds_base) {
-    QD_TRY(bool room, qd::py_lt(n_add, acid));
-    QD_CHECK(bio_require(room, "the base added exceeds the acid form: the buffer is exhausted"));
-    QD_TRY(new_base, qd::py_add(base, n_add));
-    QD_TRY(new_acid, qd::py_sub(acid, n_add));
+    QD_CHECK(bio_require(n_add < acid,
+                         "the base added exceeds the acid form: the buffer is exhausted"));
+    nb = base + n_add;
+    na = acid - n_add;
   } else {
-    QD_TRY(bool room, qd::py_lt(n_add, base));
-    QD_CHECK(bio_require(room, "the acid added exceeds the base form: the buffer is exhausted"));
-    QD_TRY(new_base, qd::py_sub(base, n_add));
-    QD_TRY(new_acid, qd::py_add(acid, n_add));
+    QD_CHECK(bio_require(n_add < base,
+                         "the acid added exceeds the base form: the buffer is exhausted"));
+    nb = base - n_add;
+    na = acid + n_add;
   }
-  QD_TRY(PyValue pH, hh_ph(pKa, new_base, new_acid));
-  QD_TRY(PyValue delta, qd::py_sub(pH, pH0));
-
-  return finish({{"pH", pH}, {"delta_pH", delta}, {"n_base", new_base}, {"n_acid", new_acid}});
+  const PyCalc pH = pKa + log10(nb / na);
+  return bio_result({{"pH", pH}, {"delta_pH", pH - pH0}, {"n_base", nb}, {"n_acid", na}});
 }
 
 // --- ionic strength ------------------------------------------------------------
 
 PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
-  QD_TRY(PyValue n_c, qd::py_len(c));
-  QD_TRY(PyValue n_z, qd::py_len(z));
-  bool paired = qd::py_eq(n_c, n_z);
-  if (paired) {
-    QD_TRY(paired, qd::py_le(integer(1), n_c));
-  }
-  QD_CHECK(bio_require(paired, "give one charge per concentration"));
-
+  QD_TRY(const PyValue n_c, qd::py_len(c));
+  QD_CHECK(bio_require(n_c == len(z) && 1 <= n_c, "give one charge per concentration"));
   // Every concentration is tested before any charge.
   QD_TRY(qd::PyIter cs, qd::py_iter_new(c));
-  while (std::optional<PyValue> x = qd::py_iter_next(cs)) {
-    QD_TRY(bool ok, bio_is_finite_number(*x));
-    if (ok) {
-      QD_TRY(ok, qd::py_le(integer(0), *x));
-    }
-    QD_CHECK(bio_require(ok, "concentrations must be zero or positive"));
+  while (std::optional<PyValue> x = cs.next()) {
+    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 <= *x,
+                         "concentrations must be zero or positive"));
   }
   QD_TRY(qd::PyIter zs, qd::py_iter_new(z));
-  while (std::optional<PyValue> q = qd::py_iter_next(zs)) {
-    QD_TRY(bool ok, bio_is_finite_number(*q));
-    if (ok) {
-      QD_TRY(PyValue whole, qd::py_int(*q));
-      ok = qd::py_eq(*q, whole) && !qd::py_eq(*q, integer(0));
-    }
-    QD_CHECK(bio_require(ok, "charges must be non-zero whole numbers"));
+  while (std::optional<PyValue> q = zs.next()) {
+    QD_CHECK(bio_require(bio_is_finite_number(*q) && *q == int_of(*q) && *q != 0,
+                         "charges must be non-zero whole numbers"));
   }
-
   // I = 0.5 * sum((c_i z_i) z_i), summed from the first ion to the last.
+  // The lengths are equal, so no subscript fails.
   QD_TRY(const int64_t ions, qd::py_to_i64(n_c));
-  PyValue sum = num(0.0);
+  const PyCalc cv = c, zv = z;
+  PyCalc s = 0.0;
   for (int64_t i = 0; i < ions; ++i) {
-    const PyValue index = integer(i);
-    QD_TRY(PyValue ci, qd::py_getitem(c, index));
-    QD_TRY(PyValue zi, qd::py_getitem(z, index));
-    QD_TRY(PyValue cz, qd::py_mul(ci, zi));
-    QD_TRY(PyValue zi_again, qd::py_getitem(z, index));
-    QD_TRY(PyValue term, qd::py_mul(cz, zi_again));
-    QD_TRY(sum, qd::py_iadd(sum, term));
+    const PyCalc index = PyCalc::integer(i);
+    s += cv[index] * zv[index] * zv[index];
   }
-  QD_TRY(PyValue I, qd::py_mul(num(0.5), sum));
-  Pairs out;
-  QD_CHECK(put_molar(out, "I", "I_mM", "I_M", I));
-  return finish(std::move(out));
+  const PyCalc I = 0.5 * s;
+  return bio_result({{"I", I}, {"I_mM", I}, {"I_M", I / 1000.0}});
 }
 
 // --- molarity and mass -----------------------------------------------------------
 
 PyResult<PyValue> proc_molarity_from_mass(const PyValue& m, const PyValue& MW, const PyValue& V) {
   QD_CHECK(bio_require_positive("m, MW and V", {m, MW, V}));
-  QD_TRY(PyValue moles, qd::py_truediv(m, MW));
-  QD_TRY(PyValue C, qd::py_truediv(moles, V));
-  Pairs out;
-  QD_CHECK(put_molar(out, "C", "C_mM", "C_M", C));
-  QD_TRY(PyValue n, qd::py_truediv(m, MW));
-  put(out, "n", std::move(n));
-  return finish(std::move(out));
+  const PyCalc C = m / MW / V;
+  return bio_result({{"C", C}, {"C_mM", C}, {"C_M", C / 1000.0}, {"n", m / MW}});
 }
 
 PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, const PyValue& MW) {
   QD_CHECK(bio_require_positive("C, V and MW", {C, V, MW}));
-  QD_TRY(PyValue m, mass_kg(C, V, MW));
-  QD_TRY(PyValue m_g, kg_to_g(m));
-  QD_TRY(PyValue m_mg, qd::py_mul(m, num(1000000.0)));
-  QD_TRY(PyValue n, qd::py_mul(C, V));
-  return finish({{"m", m}, {"m_g", m_g}, {"m_mg", m_mg}, {"n", n}});
+  const PyCalc m = C * V * MW;
+  return bio_result(
+      {{"m", m}, {"m_g", m * 1000.0}, {"m_mg", m * 1000000.0}, {"n", C * V}});
 }
 
 PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& MW) {
   QD_CHECK(bio_require_fraction("the per cent w/v as a fraction", p, true, true));
   QD_CHECK(bio_require_positive("MW", {MW}));
   // 1 % w/v is 10 g/L, so the fraction times 1000 is kg/m^3 (numerically g/L).
-  QD_TRY(PyValue rho, qd::py_mul(p, num(1000.0)));
-  QD_TRY(PyValue C, qd::py_truediv(rho, MW));
-  Pairs out;
-  QD_CHECK(put_molar(out, "C", "C_mM", "C_M", C));
-  put(out, "mass_concentration", rho);
-  put(out, "g_per_L", std::move(rho));
-  return finish(std::move(out));
+  const PyCalc rho = p * 1000.0;
+  const PyCalc C = rho / MW;
+  return bio_result({{"C", C}, {"C_mM", C}, {"C_M", C / 1000.0},
+                     {"mass_concentration", rho}, {"g_per_L", rho}});
 }
 
 // --- centrifugation and sedimentation ------------------------------------------------
@@ -408,50 +219,56 @@ PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& M
 PyResult<PyValue> proc_centrifuge_rcf(const PyValue& rpm, const PyValue& r) {
   QD_CHECK(bio_require_positive("the rotor speed and the radius", {rpm, r}));
   // RCF = omega^2 r / g with omega in rad/s.
-  QD_TRY(PyValue w2, qd::py_mul(rpm, rpm));
-  QD_TRY(PyValue w2r, qd::py_mul(w2, r));
-  QD_TRY(PyValue g, bio_standard_gravity());
-  QD_TRY(PyValue RCF, qd::py_truediv(w2r, g));
-  QD_TRY(PyValue rpm_value, rad_per_s_to_rpm(rpm));
-  return finish({{"RCF", RCF}, {"rpm_value", rpm_value}});
+  const PyCalc RCF = rpm * rpm * r / bio_standard_gravity();
+  return bio_result({{"RCF", RCF}, {"rpm_value", rpm / bio_rpm_to_rad_per_s()}});
 }
 
 PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
   QD_CHECK(bio_require_positive("the RCF and the radius", {RCF, r}));
   // omega = sqrt(RCF g / r) in rad/s.
-  QD_TRY(PyValue g, bio_standard_gravity());
-  QD_TRY(PyValue force, qd::py_mul(RCF, g));
-  QD_TRY(PyValue w2, qd::py_truediv(force, r));
-  QD_TRY(PyValue omega, qd::pymath_call("sqrt", w2));
-  QD_TRY(PyValue rpm_value, rad_per_s_to_rpm(omega));
-  return finish({{"omega", omega}, {"rpm_value", rpm_value}});
+  const PyCalc omega = sqrt(RCF * bio_standard_gravity() / r);
+  return bio_result({{"omega", omega}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
 }
 
 PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& rpm,
                                           const PyValue& r_min, const PyValue& r_max) {
   QD_CHECK(bio_require_positive("s, the rotor speed and the radii", {s, rpm, r_min, r_max}));
-  QD_TRY(bool ordered, qd::py_lt(r_min, r_max));
-  QD_CHECK(bio_require(ordered, "r_max must exceed r_min"));
-  QD_TRY(PyValue s_SI, qd::py_mul(s, num(1e-13)));  // svedbergs to seconds
-
-  // t = ln(r_max / r_min) / (omega^2 s)
-  QD_TRY(PyValue L, log_radius_ratio(r_max, r_min));
-  QD_TRY(PyValue w2, qd::py_mul(rpm, rpm));
-  QD_TRY(PyValue w2s, qd::py_mul(w2, s_SI));
-  QD_TRY(PyValue t, qd::py_truediv(L, w2s));
-
+  QD_CHECK(bio_require(r_min < r_max, "r_max must exceed r_min"));
+  const PyCalc s_SI = s * 1e-13;  // svedbergs to seconds
+  // t = ln(r_max / r_min) / (omega^2 s); the logarithm before the divisor.
+  PyCalc L = log(r_max / r_min);
+  const PyCalc t = L / (rpm * rpm * s_SI);
   // k = ln(r_max / r_min) / omega^2 / 3600 * 1e13: the pelleting time in
   // hours of a particle of one svedberg, from the inputs afresh.
-  QD_TRY(PyValue L_again, log_radius_ratio(r_max, r_min));
-  QD_TRY(PyValue w2_again, qd::py_mul(rpm, rpm));
-  QD_TRY(PyValue k1, qd::py_truediv(L_again, w2_again));
-  QD_TRY(PyValue per_hour, bio_seconds_per_hour());
-  QD_TRY(PyValue k2, qd::py_truediv(k1, per_hour));
-  QD_TRY(PyValue k, qd::py_mul(k2, num(1e13)));
-
-  QD_TRY(PyValue per_hour_again, bio_seconds_per_hour());
-  QD_TRY(PyValue t_h, qd::py_truediv(t, per_hour_again));
-  return finish({{"t", t}, {"t_h", t_h}, {"k_factor", k}});
+  L = log(r_max / r_min);
+  const PyCalc k = L / (rpm * rpm) / bio_seconds_per_hour() * 1e13;
+  return bio_result({{"t", t}, {"t_h", t / bio_seconds_per_hour()}, {"k_factor", k}});
 }
+
+// --- registration ---------------------------------------------------------------------
+
+namespace {
+
+constexpr BioProcedure kProcedures[] = {
+    bio_procedure<proc_c1v1_dilution>("cmb_c1v1_dilution", "C1, C2, V2"),
+    bio_procedure<proc_serial_dilution>("cmb_serial_dilution", "C0, f, n, V"),
+    bio_procedure<proc_henderson_hasselbalch>("cmb_henderson_hasselbalch", "pKa, A, HA"),
+    bio_procedure<proc_buffer_preparation>("cmb_buffer_preparation",
+                                           "C, V, pH, pKa, MW_acid, MW_base"),
+    bio_procedure<proc_buffer_capacity>("cmb_buffer_capacity", "C, pKa, pH"),
+    bio_procedure<proc_buffer_after_addition>("cmb_buffer_after_addition",
+                                              "C, V, pH0, pKa, n_add, added"),
+    bio_procedure<proc_ionic_strength>("cmb_ionic_strength", "c, z"),
+    bio_procedure<proc_molarity_from_mass>("cmb_molarity_from_mass", "m, MW, V"),
+    bio_procedure<proc_mass_for_molarity>("cmb_mass_for_molarity", "C, V, MW"),
+    bio_procedure<proc_percent_wv_to_molarity>("cmb_percent_wv_to_molarity", "p, MW"),
+    bio_procedure<proc_centrifuge_rcf>("cmb_centrifuge_rcf", "rpm, r"),
+    bio_procedure<proc_centrifuge_rpm>("cmb_centrifuge_rpm", "RCF, r"),
+    bio_procedure<proc_sedimentation_time>("cmb_sedimentation_time", "s, rpm, r_min, r_max"),
+};
+
+}  // namespace
+
+std::span<const BioProcedure> solution_biochemistry_procedures() { return kProcedures; }
 
 }  // namespace cmb

@@ -11,14 +11,21 @@
 // the pack's inputs (an absent optional input is None), checks them, computes
 // through the runtime's counted operators and returns its result dict with
 // every float rounded to 12 significant digits. A refused input is a Value
-// error whose text is the user's message; any other error is a defect or an
+// error whose text is the user's message; an Overflow or ZeroDivision comes
+// from values past what a double holds; any other error is a defect or an
 // exhausted work budget. The dispatcher runs each body and then its
 // self-check.
 #pragma once
 
+#include <span>
+
+#include "dispatch.h"
 #include "runtime/py.h"
 
 namespace cmb {
+
+// The rows of this topic, one per body below.
+std::span<const BioProcedure> solution_biochemistry_procedures();
 
 // --- dilutions ---------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "check.h"
@@ -31,11 +32,16 @@ const qd::Model* BioModelOnce::try_get() {
   std::string failure;
   try {
     qd::PackLoadResult loaded = qd::pack_load_model(pack_text_());
-    if (loaded.ok()) {
+    if (!loaded.ok()) {
+      failure = loaded.error();
+    } else if (std::optional<std::string> mismatch =
+                   bio_registration_mismatch(bio_topics(), *loaded)) {
+      // A body whose parameters are not its record's inputs would be handed
+      // the wrong values: refuse the build, as for a pack that does not load.
+      failure = *mismatch;
+    } else {
       model = std::make_unique<qd::Model>(std::move(*loaded));
       model->run = run_capability;
-    } else {
-      failure = loaded.error();
     }
   } catch (const std::bad_alloc&) {
     failure = "out of memory";

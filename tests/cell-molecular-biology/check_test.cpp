@@ -52,6 +52,14 @@ Script results(PyResult<PyValue> first, PyResult<PyValue> second) {
 }
 Script always(PyResult<PyValue> r) { return results(r, r); }
 
+// An input of a record as the check reads it: its name and whether it is required.
+qd::ProcInput input(std::string name, bool required = true) {
+  qd::ProcInput in;
+  in.symbol = std::move(name);
+  in.required = required;
+  return in;
+}
+
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,14 +73,14 @@ class CheckTest : public ::testing::Test {
 
   // Runs the body once as the dispatcher does, then the check; `lines` gets
   // what the check wrote to the error stream.
-  qd::RunResult run(Script script, std::span<const BioInput> refetch = {},
+  qd::RunResult run(Script script, std::span<const qd::ProcInput> refetch = {},
                     const qd::InputArgs& inputs = {}) {
     g_script = std::move(script);
     g_calls.clear();
     PyValues args;
-    for (const BioInput& in : refetch) {
-      auto it = inputs.find(std::string(in.name));
-      args.push_back(it != inputs.end() ? qd::py_from_input(it->second) : in.absent_value());
+    for (const qd::ProcInput& in : refetch) {
+      auto it = inputs.find(in.symbol);
+      args.push_back(it != inputs.end() ? qd::py_from_input(it->second) : PyValue::none());
     }
     PyResult<PyValue> first = scripted(args);
     testing::internal::CaptureStderr();
@@ -110,8 +118,6 @@ TEST_F(CheckTest, OtherErrorsAreNothingWithAnInternalErrorLine) {
   const std::vector<Case> cases = {
       {qd::py_type_error_new("unsupported operand for +"),
        "internal error: Type(\"unsupported operand for +\")\n"},
-      {qd::py_zero_division(), "internal error: ZeroDivision\n"},
-      {qd::py_overflow(), "internal error: Overflow\n"},
       {qd::py_index_error(), "internal error: Index\n"},
       {qd::py_key_error("'x'"), "internal error: Key(\"'x'\")\n"},
       {qd::py_unsupported("work limit"), "internal error: Unsupported(\"work limit\")\n"},
@@ -126,6 +132,18 @@ TEST_F(CheckTest, OtherErrorsAreNothingWithAnInternalErrorLine) {
     unsetenv("QD_DEBUG");
     run(always(c.error));
     EXPECT_EQ(lines, "") << "without QD_DEBUG: " << c.line;
+  }
+}
+
+// Only values past what a double holds make these: the inputs are refused.
+TEST_F(CheckTest, OverflowAndZeroDivisionRefuseTheInputsAsNotFinite) {
+  setenv("QD_DEBUG", "1", 1);
+  for (const PyError& e : {qd::py_overflow(), qd::py_zero_division()}) {
+    qd::RunResult r = run(always(e));
+    ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(r)) << bio_py_error_debug(e);
+    EXPECT_EQ(std::get<qd::RunInvalid>(r).message, kBioNotFiniteMessage);
+    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(lines, "");
   }
 }
 
@@ -187,7 +205,7 @@ TEST_F(CheckTest, ResidualIsTheLargestDifferenceInTheSecondRunsOrder) {
 }
 
 TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
-  const BioInput refetch[] = {bio_required("xs"), bio_optional("l", 0.01), bio_optional("V")};
+  const qd::ProcInput refetch[] = {input("xs"), input("l", false), input("V", false)};
   const qd::InputArgs inputs = {{"xs", qd::InputArg::make_vector({1.0, 2.0})},
                                 {"unused", qd::InputArg::make_int(3)}};
   // The body changes its list in place; the second run must not see that.
@@ -203,8 +221,7 @@ TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
   const PyValues& second = g_calls[1];
   ASSERT_EQ(second.size(), 3u);
   EXPECT_EQ(qd::py_repr(second[0]), "[1.0, 2.0, 9.0]");  // appended to by the second run itself
-  EXPECT_TRUE(second[1].is(PyTag::Float));
-  EXPECT_EQ(second[1].as_float(), 0.01);
+  EXPECT_TRUE(second[1].is(PyTag::None));
   EXPECT_TRUE(second[2].is(PyTag::None));
   EXPECT_FALSE(second[0].same_object(g_calls[0][0]));
 }
@@ -248,7 +265,7 @@ TEST_F(CheckTest, SecondRunErrors) {
 }
 
 TEST_F(CheckTest, MissingRequiredInputOnTheSecondFetchIsInfinite) {
-  const BioInput refetch[] = {bio_required("x")};
+  const qd::ProcInput refetch[] = {input("x")};
   qd::RunResult r = run(always(Dict({{"a", F(1.0)}})), refetch, {});
   EXPECT_EQ(residual_of(r), kInf);
   EXPECT_EQ(g_calls.size(), 1u);  // the fetch failed before the second run
@@ -338,15 +355,9 @@ constexpr const char* kFakePack = R"json({
 })json";
 
 qd::RunResult run_fake(std::string_view, const qd::InputArgs& inputs) {
-  static constexpr BioRow row = [] {
-    BioRow r{};
-    r.id = "cmb_fake";
-    r.body = scripted;
-    r.input_slots[0] = bio_required("x");
-    r.input_count = 1;
-    return r;
-  }();
-  return bio_run_row(row, inputs);
+  static constexpr BioProcedure row{"cmb_fake", scripted, "x"};
+  static const qd::ProcInput record[] = {input("x")};
+  return bio_run(row, record, inputs);
 }
 
 TEST_F(CheckTest, SolveReportsANonFiniteResultAsInvalidInput) {

@@ -1,5 +1,5 @@
 // The once-built Model: one build for all threads, a failed build that can
-// be tried again, and a dispatcher table that agrees with the pack.
+// be tried again, and registered bodies that agree with the pack.
 #include "lib.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "dispatch.h"
 #include "model_pack.h"
+#include "solution_biochemistry.h"
 
 namespace cmb {
 namespace {
@@ -25,20 +26,35 @@ TEST(BioModel, OneRecordForEveryThreadWithTheDispatcher) {
   EXPECT_EQ(bio_model().model, "cell_molecular_biology");
 }
 
-// Every capability of the pack has a row whose inputs are the pack's, in
-// order and with the same required marks.
-TEST(BioModel, TableAgreesWithThePack) {
+// Every registered body takes its record's inputs, in order, and the check
+// names the first row that does not.
+TEST(BioModel, RegisteredBodiesMatchTheirRecords) {
   const qd::Model& model = bio_model();
-  for (const qd::Procedure& p : model.procedures) {
-    const BioRow* row = bio_find_row(p.key);
-    ASSERT_NE(row, nullptr) << p.key;
-    EXPECT_TRUE(p.native) << p.key;
-    ASSERT_EQ(row->input_count, p.inputs.size()) << p.key;
-    for (size_t i = 0; i < p.inputs.size(); ++i) {
-      EXPECT_EQ(row->inputs()[i].name, p.inputs[i].symbol) << p.key << " input " << i;
-      EXPECT_EQ(row->inputs()[i].required(), p.inputs[i].required)
-          << p.key << " " << p.inputs[i].symbol;
+  EXPECT_EQ(bio_registration_mismatch(bio_topics(), model), std::nullopt);
+  for (std::span<const BioProcedure> topic : bio_topics()) {
+    for (const BioProcedure& row : topic) {
+      const qd::Procedure* record = qd::model_find_by_key(model.procedures, row.id);
+      ASSERT_NE(record, nullptr) << row.id;
+      EXPECT_TRUE(record->native) << row.id;
     }
+  }
+  struct Case {
+    BioProcedure row;
+    const char* mismatch;
+  };
+  const Case cases[] = {
+      {bio_procedure<proc_centrifuge_rcf>("cmb_centrifuge_rcf", "r, rpm"),
+       "cmb_centrifuge_rcf: the body takes r, rpm, the record lists rpm, r"},
+      {bio_procedure<proc_centrifuge_rcf>("cmb_centrifuge_rcf", "rpm, radius"),
+       "cmb_centrifuge_rcf: the body takes rpm, radius, the record lists rpm, r"},
+      {bio_procedure<proc_centrifuge_rcf>("cmb_henderson_hasselbalch", "pKa, A"),
+       "cmb_henderson_hasselbalch: the body takes pKa, A, the record lists pKa, A, HA"},
+      {bio_procedure<proc_centrifuge_rcf>("cmb_no_such", "rpm, r"),
+       "cmb_no_such: a body without a record"},
+  };
+  for (const Case& c : cases) {
+    const std::span<const BioProcedure> topics[] = {bio_topics()[0], std::span(&c.row, 1)};
+    EXPECT_EQ(bio_registration_mismatch(topics, model), c.mismatch);
   }
 }
 

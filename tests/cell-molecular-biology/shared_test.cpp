@@ -312,16 +312,11 @@ TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
 
 // --- constants ----------------------------------------------------------------------------------
 
-double get(PyResult<PyValue> (*accessor)()) {
-  PyResult<PyValue> r = accessor();
-  EXPECT_TRUE(r.ok());
-  EXPECT_TRUE(r->is(PyTag::Float));
-  return r->as_float();
-}
+double get(double (*accessor)()) { return accessor(); }
 
 struct Constant {
   const char* name;
-  PyResult<PyValue> (*accessor)();
+  double (*accessor)();
   double value;
 };
 
@@ -340,24 +335,10 @@ const std::vector<Constant>& constants() {
   return table;
 }
 
-TEST(BioConstants, ValuesAreTheStoredDoublesInEveryThread) {
+TEST(BioConstants, ValuesAreTheStoredDoubles) {
   EXPECT_TRUE(same_bits(0.10471975511965977, 2.0 * M_PI / 60.0));
   EXPECT_TRUE(same_bits(0.6931471805599453, std::log(2.0)));
-  std::vector<double> here;
-  const uint64_t before = steps();
-  for (const Constant& c : constants()) {
-    EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name;
-    EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name << ", second access";
-    here.push_back(get(c.accessor));
-  }
-  EXPECT_EQ(steps(), before);  // reading a constant is not an operation
-  std::vector<double> there;
-  std::thread t([&] {
-    for (const Constant& c : constants()) there.push_back(get(c.accessor));
-  });
-  t.join();
-  ASSERT_EQ(there.size(), here.size());
-  for (size_t i = 0; i < here.size(); ++i) EXPECT_TRUE(same_bits(here[i], there[i])) << i;
+  for (const Constant& c : constants()) EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name;
 }
 
 TEST(BioConstants, WorkedValues) {
@@ -365,15 +346,15 @@ TEST(BioConstants, WorkedValues) {
     EXPECT_TRUE(r.ok());
     return r.ok() ? *r : PyValue::none();
   };
-  PyValue omega = value(qd::py_mul(I(3000), value(bio_rpm_to_rad_per_s())));
+  PyValue omega = value(qd::py_mul(I(3000), F(bio_rpm_to_rad_per_s())));
   EXPECT_TRUE(same_bits(omega.as_float(), 314.1592653589793));
-  PyValue rt = value(qd::py_mul(value(bio_gas_constant()), F(298.15)));
-  PyValue rt_f = value(qd::py_truediv(rt, value(bio_faraday())));
+  PyValue rt = value(qd::py_mul(F(bio_gas_constant()), F(298.15)));
+  PyValue rt_f = value(qd::py_truediv(rt, F(bio_faraday())));
   EXPECT_TRUE(same_bits(rt_f.as_float(), 0.025692579121085843));
-  PyValue hours = value(qd::py_truediv(I(7200), value(bio_seconds_per_hour())));
+  PyValue hours = value(qd::py_truediv(I(7200), F(bio_seconds_per_hour())));
   EXPECT_TRUE(hours.is(PyTag::Float));
   EXPECT_EQ(hours.as_float(), 2.0);
-  PyValue seconds = value(qd::py_mul(I(2), value(bio_seconds_per_minute())));
+  PyValue seconds = value(qd::py_mul(I(2), F(bio_seconds_per_minute())));
   EXPECT_TRUE(seconds.is(PyTag::Float));
   EXPECT_EQ(seconds.as_float(), 120.0);
 }

@@ -189,8 +189,10 @@ TEST(SolutionBiochemistry, SerialDilution) {
      Refused{"C0 must be a positive number"}},
     {"bad factor and tube volume", {num("C0", 10), num("f", 0.5), whole("n", 4), num("V", 0)},
      Refused{factor}},
-    // f ** n passes the largest double after the series is computed.
-    {"total dilution overflows", {num("C0", 10), num("f", 1e11), whole("n", 30)}, Internal{}},
+    // f ** n passes the largest double after the series is computed: the
+    // user's values, not a defect.
+    {"total dilution overflows", {num("C0", 10), num("f", 1e11), whole("n", 30)}, Refused{"the result is not a finite number for these inputs"}},
+    {"a factor of 1e308", {num("C0", 10), num("f", 1e308), whole("n", 4)}, Refused{"the result is not a finite number for these inputs"}},
   });
   // What coercion refuses or converts, the body refuses on its own.
   for (const InputArg& n : {InputArg::make_int(0), InputArg::make_int(31), f(4.0)}) {
@@ -254,7 +256,10 @@ TEST(SolutionBiochemistry, BufferPreparation) {
      Solved{{val("C_base", 0.0), val("C_acid", 100.0), val("n_base", 0.0), val("n_acid", 0.1),
              val("ratio", 0.0)}}},
     {"ratio overflows", {num("C", 100), num("V", 0.001), num("pH", 400), num("pKa", 7.21)},
-     Internal{}},
+     Refused{"the result is not a finite number for these inputs"}},
+    // The overflow comes before the check of a molar mass given after it.
+    {"ratio overflows and zero acid mass",
+     {num("C", 100), num("V", 0.001), num("pH", 400), num("pKa", 7.21), num("MW_acid", 0)}, Refused{"the result is not a finite number for these inputs"}},
     {"zero volume", {num("C", 100), num("V", 0), num("pH", 7.4), num("pKa", 7.21)},
      Refused{"C and V must be a positive number"}},
     // The molar masses are checked after the recipe.
@@ -290,8 +295,9 @@ TEST(SolutionBiochemistry, BufferCapacity) {
     {"no buffer", {num("C", 0), num("pKa", 7.21), num("pH", 7.21)},
      Refused{"C must be a positive number"}},
     // [H+] underflows to 0.0 and Kw / [H+] divides by zero.
-    {"pH 400", {num("C", 100), num("pKa", 7.21), num("pH", 400)}, Internal{}},
-    {"pH -400", {num("C", 100), num("pKa", 7.21), num("pH", -400)}, Internal{}},
+    {"pH 400", {num("C", 100), num("pKa", 7.21), num("pH", 400)}, Refused{"the result is not a finite number for these inputs"}},
+    // 10 ** 400 overflows.
+    {"pH -400", {num("C", 100), num("pKa", 7.21), num("pH", -400)}, Refused{"the result is not a finite number for these inputs"}},
   });
   expect_body_refuses("cmb_buffer_capacity", {{"C", f(-1)}, {"pKa", f(7.21)}, {"pH", f(kNaN)}},
                       "C must be a positive number");
@@ -498,9 +504,11 @@ TEST(SolutionBiochemistry, SedimentationTime) {
     // Positivity comes before the order of the radii.
     {"no coefficient and radii swapped",
      {num("s", 0), num("rpm", 4188.79), num("r_min", 0.1), num("r_max", 0.05)}, Refused{positive}},
-    // omega^2 s underflows to zero: a division by zero, not a refusal.
+    // omega^2 s underflows to zero, and the time divides by it.
     {"rotor barely turning", {num("s", 70), num("rpm", 1e-160), num("r_min", 0.05),
-                              num("r_max", 0.1)}, Internal{}},
+                              num("r_max", 0.1)}, Refused{"the result is not a finite number for these inputs"}},
+    {"rotor at 1e-320 rad/s", {num("s", 70), num("rpm", 1e-320), num("r_min", 0.05),
+                               num("r_max", 0.1)}, Refused{"the result is not a finite number for these inputs"}},
   });
   expect_body_refuses("cmb_sedimentation_time",
                       {{"s", f(70)}, {"rpm", f(kInf)}, {"r_min", f(0.05)}, {"r_max", f(0.1)}},

@@ -1,0 +1,78 @@
+// py_calc.cpp: the operators of PyCalc over the runtime's counted operations.
+#include "runtime/py_calc.h"
+
+#include "runtime/py_ops.h"
+#include "runtime/pymath.h"
+
+namespace qd {
+
+namespace {
+
+using Binary = PyResult<PyValue> (*)(const PyValue&, const PyValue&);
+
+// The left operand's error first, then the right one's; an operation on an
+// error computes nothing.
+PyCalc apply(Binary op, const PyCalc& a, const PyCalc& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  return op(*a, *b);
+}
+
+PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
+  if (!a.ok()) return a;
+  return op(*a);
+}
+
+}  // namespace
+
+PyCalc& PyCalc::operator+=(const PyCalc& right) {
+  *this = apply(py_iadd, *this, right);
+  return *this;
+}
+
+PyCalc PyCalc::operator[](const PyCalc& key) const { return apply(py_getitem, *this, key); }
+
+PyCalc operator+(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }
+PyCalc operator-(const PyCalc& a, const PyCalc& b) { return apply(py_sub, a, b); }
+PyCalc operator*(const PyCalc& a, const PyCalc& b) { return apply(py_mul, a, b); }
+PyCalc operator/(const PyCalc& a, const PyCalc& b) { return apply(py_truediv, a, b); }
+PyCalc operator-(const PyCalc& a) { return apply(py_neg, a); }
+PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a, b); }
+PyCalc pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
+PyCalc abs(const PyCalc& a) { return apply(py_abs, a); }
+
+PyCalc len(const PyCalc& a) { return apply(py_len, a); }
+PyCalc int_of(const PyCalc& a) { return apply(py_int, a); }
+PyCalc float_of(const PyCalc& a) { return apply(py_float, a); }
+
+PyCalc math_call(std::string_view name, const PyCalc& x) {
+  if (!x.ok()) return x;
+  return pymath_call(name, *x);
+}
+PyCalc sqrt(const PyCalc& x) { return math_call("sqrt", x); }
+PyCalc exp(const PyCalc& x) { return math_call("exp", x); }
+PyCalc log(const PyCalc& x) { return math_call("log", x); }
+PyCalc log10(const PyCalc& x) { return math_call("log10", x); }
+PyCalc log2(const PyCalc& x) { return math_call("log2", x); }
+
+PyResult<bool> PyCalcCompare::ask() const {
+  if (!a.ok()) return a.error();
+  if (!b.ok()) return b.error();
+  switch (order) {
+    case PyCalcOrder::Lt:
+      return py_lt(*a, *b);
+    case PyCalcOrder::Le:
+      return py_le(*a, *b);
+    case PyCalcOrder::Gt:
+      return py_lt(*b, *a);
+    case PyCalcOrder::Ge:
+      return py_le(*b, *a);
+    case PyCalcOrder::Eq:
+      return py_eq(*a, *b);
+    case PyCalcOrder::Ne:
+      return !py_eq(*a, *b);
+  }
+  return py_other_error("comparison");
+}
+
+}  // namespace qd

@@ -1,0 +1,197 @@
+// py_calc.h: `PyCalc`, a runtime value under calculation that carries the
+// first error of the arithmetic that made it, so that a procedure body can
+// be written as its formula reads and check the value once where it needs
+// it (a test, an output).
+//
+//   PyCalc V1 = C2 * V2 / C1;                 // (C2 * V2) / C1, two counted steps
+//   PyCalc h = pow(10.0, -pH);                // 10.0 ** (-pH)
+//   PyCalc L = log(r_max / r_min);            // math.log
+//   QD_TRY(PyValue v, V1);                    // the value, or the first error
+//   QD_TRY(bool ordered, truth(r_min < r_max));
+//   ok = truth(is_int && 1 <= n && n <= 30);  // Python's `and`: stops at the first false
+//
+// Every operator and math call goes through the runtime's counted
+// operation (py_ops.h, pymath.h), with its floats, its errors and its step.
+// An operation whose operand already carries an error computes nothing and
+// counts no step: it passes the error on, the left operand's first. C++
+// groups `a * b / c` from the left as Python does, but leaves open which
+// operand of one operator it evaluates first: where both operands of one
+// operator compute something that may fail (a division, a power, a math
+// call; float + - * fail only when the work budget ends, and then every
+// later step fails alike), compute them on lines of their own, in the order
+// the formula is written, so that the first error and the steps stay
+// Python's. Independent values go on computing after another one failed:
+// check a value (QD_TRY) before a later refusal or loop would report
+// something else first.
+//
+// A comparison is a test that runs when it is asked for (truth(), or by the
+// caller's check), so `a && b` and `a || b` stop as Python's `and` and `or`
+// do. Only the comparison waits: arithmetic in its operands is done when the
+// test is written down, so `t0 < tiny * s0 && t1 < tiny * s1` counts both
+// products; write the second test where the first has passed.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "runtime/py.h"
+
+namespace qd {
+
+class PyCalc {
+ public:
+  PyCalc(PyValue value) : r_(std::move(value)) {}
+  PyCalc(PyResult<PyValue> result) : r_(std::move(result)) {}
+  PyCalc(PyError error) : r_(std::move(error)) {}
+  // Literals as Python writes them: 2.0 is a float, 2 an int.
+  PyCalc(double x) : r_(PyValue::from_float(x)) {}
+  PyCalc(int n) : r_(PyValue::from_int(n)) {}
+  // A C++ bool would pass as the int 0 or 1; Python's True is another value.
+  PyCalc(bool) = delete;
+  static PyCalc integer(int64_t n) { return PyValue::from_int(n); }
+
+  // The PyResult interface, so that QD_TRY takes a PyCalc as it is.
+  bool ok() const { return r_.ok(); }
+  const PyValue& operator*() const& { return *r_; }
+  PyValue&& operator*() && { return *std::move(r_); }
+  const PyValue* operator->() const { return &*r_; }
+  const PyError& error() const& { return r_.error(); }
+  PyError&& error() && { return std::move(r_).error(); }
+  const PyResult<PyValue>& result() const& { return r_; }
+  PyResult<PyValue>&& result() && { return std::move(r_); }
+
+  // sum += term: in place for a list, as Python's +=.
+  PyCalc& operator+=(const PyCalc& right);
+  // xs[i]
+  PyCalc operator[](const PyCalc& key) const;
+
+ private:
+  PyResult<PyValue> r_;
+};
+
+// --- arithmetic -------------------------------------------------------------------
+
+PyCalc operator+(const PyCalc& a, const PyCalc& b);
+PyCalc operator-(const PyCalc& a, const PyCalc& b);
+PyCalc operator*(const PyCalc& a, const PyCalc& b);
+PyCalc operator/(const PyCalc& a, const PyCalc& b);  // Python's / (true division)
+PyCalc operator-(const PyCalc& a);
+PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
+PyCalc pow(const PyCalc& base, const PyCalc& exp);   // base ** exp
+PyCalc abs(const PyCalc& a);
+
+// --- builtins ---------------------------------------------------------------------
+
+PyCalc len(const PyCalc& a);
+PyCalc int_of(const PyCalc& a);    // int(a)
+PyCalc float_of(const PyCalc& a);  // float(a)
+
+// --- the math module ------------------------------------------------------------------
+
+// math.{name}(x) for a one-argument function of pymath_call.
+PyCalc math_call(std::string_view name, const PyCalc& x);
+PyCalc sqrt(const PyCalc& x);
+PyCalc exp(const PyCalc& x);
+PyCalc log(const PyCalc& x);    // the natural logarithm
+PyCalc log10(const PyCalc& x);
+PyCalc log2(const PyCalc& x);
+
+// --- tests ------------------------------------------------------------------------------
+
+// A truth not asked yet. Asking gives the bool or the first error.
+template <class T>
+concept PyCalcTest = requires(const T& t) {
+  { t.ask() } -> std::same_as<PyResult<bool>>;
+};
+
+enum class PyCalcOrder : uint8_t { Lt, Le, Gt, Ge, Eq, Ne };
+
+// a < b and the others, made when asked: one counted step (== and != count
+// none and never fail, as py_eq). A carried error of an operand is the
+// answer, the left one's first.
+struct PyCalcCompare {
+  PyCalc a;
+  PyCalc b;
+  PyCalcOrder order;
+  PyResult<bool> ask() const;
+};
+
+// A truth already known: a bool, a result or a test asked before.
+struct PyCalcKnown {
+  PyResult<bool> value;
+  PyResult<bool> ask() const { return value; }
+};
+
+template <PyCalcTest L, PyCalcTest R>
+struct PyCalcAnd {
+  L left;
+  R right;
+  PyResult<bool> ask() const {
+    PyResult<bool> l = left.ask();
+    if (!l.ok() || !*l) return l;
+    return right.ask();
+  }
+};
+
+template <PyCalcTest L, PyCalcTest R>
+struct PyCalcOr {
+  L left;
+  R right;
+  PyResult<bool> ask() const {
+    PyResult<bool> l = left.ask();
+    if (!l.ok() || *l) return l;
+    return right.ask();
+  }
+};
+
+template <PyCalcTest T>
+struct PyCalcNot {
+  T test;
+  PyResult<bool> ask() const {
+    PyResult<bool> r = test.ask();
+    if (!r.ok()) return r;
+    return !*r;
+  }
+};
+
+inline PyCalcCompare operator<(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Lt}; }
+inline PyCalcCompare operator<=(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Le}; }
+inline PyCalcCompare operator>(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Gt}; }
+inline PyCalcCompare operator>=(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Ge}; }
+inline PyCalcCompare operator==(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Eq}; }
+inline PyCalcCompare operator!=(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Ne}; }
+
+// A bool or a PyResult<bool> beside a test reads as a known truth.
+inline PyCalcKnown known(bool b) { return {b}; }
+inline PyCalcKnown known(PyResult<bool> r) { return {std::move(r)}; }
+
+template <class T>
+concept PyCalcTruthLike = std::same_as<std::remove_cvref_t<T>, bool> ||
+                          std::same_as<std::remove_cvref_t<T>, PyResult<bool>>;
+
+template <PyCalcTest L, PyCalcTest R>
+PyCalcAnd<L, R> operator&&(L l, R r) { return {std::move(l), std::move(r)}; }
+template <PyCalcTruthLike L, PyCalcTest R>
+PyCalcAnd<PyCalcKnown, R> operator&&(L l, R r) { return {known(std::move(l)), std::move(r)}; }
+template <PyCalcTest L, PyCalcTruthLike R>
+PyCalcAnd<L, PyCalcKnown> operator&&(L l, R r) { return {std::move(l), known(std::move(r))}; }
+
+template <PyCalcTest L, PyCalcTest R>
+PyCalcOr<L, R> operator||(L l, R r) { return {std::move(l), std::move(r)}; }
+template <PyCalcTruthLike L, PyCalcTest R>
+PyCalcOr<PyCalcKnown, R> operator||(L l, R r) { return {known(std::move(l)), std::move(r)}; }
+template <PyCalcTest L, PyCalcTruthLike R>
+PyCalcOr<L, PyCalcKnown> operator||(L l, R r) { return {std::move(l), known(std::move(r))}; }
+
+template <PyCalcTest T>
+PyCalcNot<T> operator!(T t) { return {std::move(t)}; }
+
+// Asks a test now.
+template <PyCalcTest T>
+PyResult<bool> truth(const T& test) { return test.ask(); }
+inline PyResult<bool> truth(bool b) { return b; }
+inline PyResult<bool> truth(PyResult<bool> r) { return r; }
+
+}  // namespace qd
