@@ -216,11 +216,11 @@ PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& M
 
 // --- centrifugation and sedimentation ------------------------------------------------
 
-PyResult<PyValue> proc_centrifuge_rcf(const PyValue& rpm, const PyValue& r) {
-  QD_CHECK(bio_require_positive("the rotor speed and the radius", {rpm, r}));
-  // RCF = omega^2 r / g with omega in rad/s.
-  const PyCalc RCF = rpm * rpm * r / bio_standard_gravity();
-  return bio_result({{"RCF", RCF}, {"rpm_value", rpm / bio_rpm_to_rad_per_s()}});
+PyResult<PyValue> proc_centrifuge_rcf(const PyValue& omega, const PyValue& r) {
+  QD_CHECK(bio_require_positive("the rotor speed and the radius", {omega, r}));
+  // RCF = omega^2 r / g with omega in rad/s (the input named rpm).
+  const PyCalc RCF = omega * omega * r / bio_standard_gravity();
+  return bio_result({{"RCF", RCF}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
 }
 
 PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
@@ -230,18 +230,18 @@ PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
   return bio_result({{"omega", omega}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
 }
 
-PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& rpm,
+PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& omega,
                                           const PyValue& r_min, const PyValue& r_max) {
-  QD_CHECK(bio_require_positive("s, the rotor speed and the radii", {s, rpm, r_min, r_max}));
+  QD_CHECK(bio_require_positive("s, the rotor speed and the radii", {s, omega, r_min, r_max}));
   QD_CHECK(bio_require(r_min < r_max, "r_max must exceed r_min"));
   const PyCalc s_SI = s * 1e-13;  // svedbergs to seconds
   // t = ln(r_max / r_min) / (omega^2 s); the logarithm before the divisor.
   PyCalc L = log(r_max / r_min);
-  const PyCalc t = L / (rpm * rpm * s_SI);
+  const PyCalc t = L / (omega * omega * s_SI);
   // k = ln(r_max / r_min) / omega^2 / 3600 * 1e13: the pelleting time in
   // hours of a particle of one svedberg, from the inputs afresh.
   L = log(r_max / r_min);
-  const PyCalc k = L / (rpm * rpm) / bio_seconds_per_hour() * 1e13;
+  const PyCalc k = L / (omega * omega) / bio_seconds_per_hour() * 1e13;
   return bio_result({{"t", t}, {"t_h", t / bio_seconds_per_hour()}, {"k_factor", k}});
 }
 

@@ -90,15 +90,17 @@ qd::PyResult<qd::PyValue> proc_percent_wv_to_molarity(const qd::PyValue& p, cons
 
 // --- centrifugation and sedimentation ------------------------------------------------
 
-// rpm the rotor speed in rad/s, r in m. Keys: RCF (multiples of g), rpm_value.
-qd::PyResult<qd::PyValue> proc_centrifuge_rcf(const qd::PyValue& rpm, const qd::PyValue& r);
+// omega the rotor speed in rad/s (the input named rpm), r in m.
+// Keys: RCF (multiples of g), rpm_value.
+qd::PyResult<qd::PyValue> proc_centrifuge_rcf(const qd::PyValue& omega, const qd::PyValue& r);
 
 // RCF in multiples of g, r in m. Keys: omega (rad/s), rpm_value.
 qd::PyResult<qd::PyValue> proc_centrifuge_rpm(const qd::PyValue& RCF, const qd::PyValue& r);
 
-// s in svedbergs, rpm in rad/s, r_min and r_max in m.
+// s in svedbergs, omega the rotor speed in rad/s (the input named rpm), r_min
+// and r_max in m.
 // Keys: t (s), t_h (hours), k_factor (hours times svedbergs).
-qd::PyResult<qd::PyValue> proc_sedimentation_time(const qd::PyValue& s, const qd::PyValue& rpm,
+qd::PyResult<qd::PyValue> proc_sedimentation_time(const qd::PyValue& s, const qd::PyValue& omega,
                                                   const qd::PyValue& r_min,
                                                   const qd::PyValue& r_max);
 
