@@ -18,9 +18,9 @@ constexpr uint64_t kMaxDerivatives = 10000;
 constexpr size_t kMaxDiffTreeSize = 4000;
 // Earlier derivatives that a new one is compared with to find a period.
 constexpr size_t kPeriodWindow = 16;
-// Term products an expansion may form: (x + y + z + t)**64 alone needs
-// millions, and a power of it would not finish.
-constexpr uint64_t kMaxExpandProducts = 2000000;
+// Term products an expansion may form (about half a second): (x + 1)**64
+// needs 4,000, (x + y + z + t)**64 millions and a power of it would not end.
+constexpr uint64_t kMaxExpandProducts = 100000;
 
 struct NamedFunc {
   std::string_view name;
