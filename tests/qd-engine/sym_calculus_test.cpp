@@ -177,6 +177,20 @@ Expr raw_pow(Expr b, Expr e) { return Expr::make_pow(std::move(b), std::move(e))
 Expr raw_func(FuncKind k, Expr a) { return Expr::make_func(k, std::move(a)); }
 const Expr kZeroValued = sin(pi / N(5)) - sin(pi / N(5)) + raw_func(FuncKind::Sin, N(0));
 
+template <class Case, class Evaluator>
+void check_evaluator(const std::vector<Case>& cases, Evaluator evaluate) {
+  for (const Case& c : cases) {
+    auto r = evaluate(c.e, sym_no_symbols);
+    if (c.value) {
+      ASSERT_TRUE(r.ok()) << c.what;
+      EXPECT_EQ(*r, *c.value) << c.what;
+    } else {
+      ASSERT_FALSE(r.ok()) << c.what << " gave " << *r;
+      EXPECT_EQ(r.error(), c.failure) << c.what;
+    }
+  }
+}
+
 TEST(SymEvalf, StrictRules) {
   struct Case {
     const char* what;
@@ -206,16 +220,7 @@ TEST(SymEvalf, StrictRules) {
       fails("0**-1 tree", raw_pow(N(0), N(-1)), EvalFailure::Undefined),
       fails("10**400", pow(N(10), N(400)), EvalFailure::Undefined),
   };
-  for (const Case& c : cases) {
-    Result<double, EvalFailure> r = sym_evalf(c.e, sym_no_symbols);
-    if (c.value) {
-      ASSERT_TRUE(r.ok()) << c.what;
-      EXPECT_EQ(*r, *c.value) << c.what;
-    } else {
-      ASSERT_FALSE(r.ok()) << c.what << " gave " << *r;
-      EXPECT_EQ(r.error(), c.failure) << c.what;
-    }
-  }
+  check_evaluator(cases, sym_evalf);
 }
 
 TEST(SymEvalf, LenientRules) {
@@ -245,16 +250,7 @@ TEST(SymEvalf, LenientRules) {
       fails("(-2)**(1/2)", pow(N(-2), R(1, 2)), LenientFailure::Complex),
       fails("(-2)**pi", pow(N(-2), pi), LenientFailure::Complex),
   };
-  for (const Case& c : cases) {
-    Result<double, LenientFailure> r = pysym_evalf(c.e, sym_no_symbols);
-    if (c.value) {
-      ASSERT_TRUE(r.ok()) << c.what;
-      EXPECT_EQ(*r, *c.value) << c.what;
-    } else {
-      ASSERT_FALSE(r.ok()) << c.what << " gave " << *r;
-      EXPECT_EQ(r.error(), c.failure) << c.what;
-    }
-  }
+  check_evaluator(cases, pysym_evalf);
 }
 
 }  // namespace
