@@ -256,8 +256,11 @@ TEST(MethodDispatch, HandsOnByKind) {
       {"set add", py_set_new({I(1)}), "add", {I(2)}, Ok("None"), "{1, 2}"},
       {"set unknown", py_set_new({I(1)}), "append", {},
        Err(ErrKind::Unsupported, "method set.append"), nullptr},
-      {"Poly", py_poly_new(Poly{{mpq_class(1)}, S("x"), PyValue::none()}), "foo", {},
+      {"Poly", py_poly_new(Poly{{mpq_class(1), mpq_class(0), mpq_class(1)}, S("x"), PyValue::none()}),
+       "eval", {I(2)}, Ok("5"), nullptr},
+      {"Poly unknown", py_poly_new(Poly{{mpq_class(1)}, S("x"), PyValue::none()}), "foo", {},
        Err(ErrKind::Unsupported, "polynomial method .foo"), nullptr},
+      {"Expr", py_expr_new(Expr::symbol("x")), "subs", {S("x"), I(2)}, Ok("2"), nullptr},
   });
 }
 

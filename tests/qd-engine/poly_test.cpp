@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "sym/pysym.h"
 
 namespace qd {
@@ -128,8 +129,14 @@ class PolyOperators : public ::testing::Test {
  protected:
   const PyValue p = PV({Q(1), Q(0), Q(1)});  // x**2 + 1
   const PyValue x = PV({Q(0), Q(1)});
-  const PyError no_expr = py_unsupported("symbolic expressions are not available");
 };
+
+// Expects an Expr value with this printed text.
+void expect_expr(const PyResult<PyValue>& r, const std::string& text) {
+  ASSERT_TRUE(r.ok()) << py_error_debug(r.error());
+  ASSERT_EQ(r->tag(), PyTag::Expr) << py_repr(*r);
+  EXPECT_EQ(py_repr(*r), text);
+}
 
 TEST_F(PolyOperators, NumbersAndPolysCombineExactly) {
   expect_poly(py_add(p, PyValue::from_int(1)), {Q(2), Q(0), Q(1)});
@@ -165,22 +172,30 @@ TEST_F(PolyOperators, WholePowersUpTo512) {
   EXPECT_EQ(c[512], mpq_class(middle));
   EXPECT_EQ(c[1], Q(0));
 
-  // Powers beyond 512, negative or fractional need expressions.
-  for (PyValue e : {PyValue::from_int(513), PyValue::from_int(-1), PyValue::from_float(0.5), p}) {
-    expect_error(py_pow(p, e), no_expr);
-  }
-  expect_error(py_pow(PyValue::from_int(2), p), no_expr);
+  // Powers beyond 512, negative or fractional, and Poly exponents, are
+  // expressions.
+  expect_expr(py_pow(p, PyValue::from_int(513)), "(x**2 + 1)**513");
+  expect_expr(py_pow(p, PyValue::from_int(-1)), "1/(x**2 + 1)");
+  expect_expr(py_pow(p, PyValue::from_float(0.5)), "sqrt(x**2 + 1)");
+  expect_expr(py_pow(p, p), "(x**2 + 1)**(x**2 + 1)");
+  expect_expr(py_pow(PyValue::from_int(2), p), "2**(x**2 + 1)");
 }
 
 TEST_F(PolyOperators, CasesThatNeedExpressions) {
-  expect_error(py_truediv(p, PyValue::from_int(2)), no_expr);
-  // Another generator is not a coefficient vector over x.
-  expect_error(py_add(p, PV({Q(0), Q(1)}, py_str_new("y"))), no_expr);
-  // A Poly holding symbolic coefficients does not combine coefficient-wise.
-  Poly sym = P({});
-  sym.sym_coeffs = py_list_new({});
-  expect_error(py_add(p, py_poly_new(sym)), no_expr);
-  expect_error(pysym_neg(PyValue::adopt(PyTag::Expr, new PyExprObj())), no_expr);
+  expect_expr(py_truediv(p, PyValue::from_int(2)), "x**2/2 + 1/2");
+  expect_expr(py_truediv(p, PyValue::from_int(0)), "zoo");
+  // Another generator is not a coefficient vector over x: the expression
+  // fallback keeps both whole.
+  expect_expr(py_add(p, PV({Q(0), Q(1)}, py_str_new("y"))), "x**2 + y + 1");
+  // A Poly with expression coefficients takes part with its whole
+  // expression, never as the zero polynomial.
+  PyResult<PyValue> irrational = pysym_call("Poly", std::vector<PyValue>{*pysym_call("S", std::vector<PyValue>{py_str_new("x*y + 1")}), py_str_new("x")});
+  ASSERT_TRUE(irrational.ok()) << py_error_debug(irrational.error());
+  expect_expr(py_add(p, *irrational), "x*y + x**2 + 2");
+  expect_expr(py_pow(*irrational, PyValue::from_int(2)), "(x*y + 1)**2");
+  // A number or an expression that is a polynomial in x combines exactly.
+  expect_poly(py_add(p, *pysym_call("S", std::vector<PyValue>{py_str_new("x^3")})), {Q(1), Q(0), Q(1), Q(1)});
+  expect_expr(py_add(p, *pysym_call("S", std::vector<PyValue>{py_str_new("sin(x)")})), "x**2 + sin(x) + 1");
 }
 
 TEST_F(PolyOperators, OperandsWithoutAnExpressionAreTypeErrors) {
@@ -206,9 +221,9 @@ TEST_F(PolyOperators, OperandsWithoutAnExpressionAreTypeErrors) {
 TEST_F(PolyOperators, ExprOperandsAndDeclines) {
   EXPECT_FALSE(pysym_binop(PyValue::from_int(1), PyValue::from_float(2), "+"));
   EXPECT_FALSE(pysym_binop(py_str_new("a"), py_list_new({}), "*"));
-  const PyValue e = PyValue::adopt(PyTag::Expr, new PyExprObj());
-  expect_error(*pysym_binop(e, PyValue::from_int(1), "+"), no_expr);
-  expect_error(*pysym_binop(PyValue::from_float(0.5), e, "**"), no_expr);
+  const PyValue e = py_expr_new(Expr::symbol("y"));
+  expect_expr(*pysym_binop(e, PyValue::from_int(1), "+"), "y + 1");
+  expect_expr(*pysym_binop(PyValue::from_float(0.5), e, "**"), "(1/2)**y");
   expect_error(*pysym_binop(e, py_str_new("s"), "+"), py_type_error_new("unsupported operand for +"));
   expect_error(*pysym_binop(PyValue::from_float(INFINITY), e, "*"), py_type_error_new("unsupported operand for *"));
 }
@@ -224,10 +239,6 @@ TEST_F(PolyOperators, DenseHighPowersAreRefused) {
   PyResult<PyValue> r = py_pow(PV(sparse), PyValue::from_int(512));
   ASSERT_TRUE(r.ok()) << py_error_debug(r.error());
   EXPECT_EQ(r->poly().poly.coeffs.size(), 512u * 512u + 1);
-}
-
-TEST(PolyStandIn, EvalNeedsAPoint) {
-  EXPECT_EQ(poly_eval_needs_point(), py_type_error_new("eval() needs a point"));
 }
 
 }  // namespace

@@ -100,6 +100,24 @@ Poly poly_monic(const Poly& p) {
   return poly_like(p, std::move(c));
 }
 
+// Coefficient products that a power may take before it is refused: the result
+// of (x + 1)**512 raised to 512 has 262,145 huge coefficients.
+constexpr double kMaxPowerWork = 2e7;
+
+PyResult<Poly> poly_pow_checked(const Poly& p, uint64_t n) {
+  if (p.coeffs.size() >= 2 && n >= 2) {
+    double nonzero = 0.0;
+    for (const mpq_class& c : p.coeffs) nonzero += sgn(c) != 0 ? 1.0 : 0.0;
+    // The last squarings multiply about (n * nonzero / 2)^2 pairs of terms;
+    // this bounds the whole power from above.
+    const double work = 0.5 * static_cast<double>(n) * static_cast<double>(n) * nonzero * nonzero;
+    if (work > kMaxPowerWork) return py_unsupported("a polynomial power too large to expand");
+  }
+  return poly_pow(p, n);
+}
+
+bool poly_is_rational(const Poly& p) { return p.sym_coeffs.is(PyTag::None); }
+
 mpq_class poly_eval_at(const Coeffs& c, const mpq_class& x) {
   mpq_class acc = 0;
   for (size_t i = c.size(); i-- > 0;) acc = acc * x + c[i];
