@@ -8,6 +8,7 @@
 
 #include "check.h"
 #include "dispatch.h"
+#include "figures/figures.h"
 #include "model_pack.h"
 
 namespace cmb {
@@ -34,6 +35,7 @@ const qd::Model* BioModelOnce::try_get() {
     if (loaded.ok()) {
       model = std::make_unique<qd::Model>(std::move(*loaded));
       model->run = run_capability;
+      model->plan_figures = qd::figures_plan;
     } else {
       failure = loaded.error();
     }

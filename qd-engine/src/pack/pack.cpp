@@ -313,6 +313,7 @@ PackLoadResult load(std::string_view text) {
     model.forms = std::move(*forms->as_array());
   }
   model.run = nullptr;
+  model.plan_figures = nullptr;
   return model;
 }
 

@@ -1,12 +1,13 @@
 // pack.h: the model pack and the Model, the engine's read-only description of
 // the model: capability procedures with their inputs and outputs, quantity
 // kinds, formula families, the reader's vocabulary and documented questions,
-// and the slot of the model's dispatcher.
+// and the slots of the model's dispatcher and figure planner.
 //
 //   PackLoadResult r = pack_load_model(pack_json_text);
 //   if (!r.ok()) return r.error();                      // "no kinds", ...
 //   Model model = std::move(*r);
 //   model.run = run_capability;                         // once, before sharing
+//   model.plan_figures = figures_plan;                  // figures/figures.h
 //   const Procedure* p = model_find_by_key(model.procedures, "cmb_absorbance_ratios");
 //   const QuantityKind* k = model_find_kind(model, "length");   // k->unit == "m"
 //
@@ -29,6 +30,7 @@
 
 #include "pack/expr.h"
 #include "pack/input_arg.h"
+#include "pack/input_value.h"
 #include "json/json.h"
 #include "runtime/result.h"
 #include "pack/units.h"
@@ -205,6 +207,18 @@ using RunResult = std::variant<RunDone, RunInvalid, RunNothing>;
 // The model's dispatcher: the capability key and the coerced inputs by name.
 using RunCapabilityFn = RunResult (*)(std::string_view key, const InputArgs& inputs);
 
+// The figure planner of a solved answer; figures.h says what it receives and
+// returns (its Figure and FiguresSolved are defined there).
+struct Model;
+struct Figure;
+struct FiguresSolved;
+using FiguresPlanFn = std::vector<Figure> (*)(const Model& model, std::string_view key,
+                                              std::span<const InputItem> inputs,
+                                              std::optional<std::string_view> target,
+                                              std::optional<uint64_t> points,
+                                              std::optional<double> solve_ms,
+                                              std::optional<FiguresSolved> solved);
+
 // --- the Model ---------------------------------------------------------------------------
 
 struct Model {
@@ -218,11 +232,13 @@ struct Model {
   PackNameMap<QuantityKind> kinds;
   PackNameMap<PackLabel> labels;      // phrase to (kind, role)
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
+  FiguresPlanFn plan_figures = nullptr;  // none: answers come without figures
 };
 
 using PackLoadResult = Result<Model, std::string>;
 
-// Reads a model pack document into a Model whose run is none. The first
+// Reads a model pack document into a Model whose run and plan_figures are
+// none. The first
 // failure ends the load with its message, and nothing of the partial record
 // is returned:
 //   the JSON reader's message ("{} at line {} column {}");
