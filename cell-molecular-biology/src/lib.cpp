@@ -10,11 +10,12 @@
 #include "dispatch.h"
 #include "figures/figures.h"
 #include "model_pack.h"
+#include "runtime/unicode_text.h"
 
 namespace cmb {
 
 std::string bio_model_failure_report(std::string_view message) {
-  return "the bundled model data is valid: " + bio_quoted_text(message);
+  return "the bundled model data is valid: " + qd::text_debug_quoted(message);
 }
 
 const qd::Model* BioModelOnce::try_get() {

@@ -45,31 +45,11 @@ std::optional<double> read_typed_float(std::string_view text) {
   return parse_float_literal(cleaned);
 }
 
-bool equals_ascii_lower(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 // The standard reader of a double, which also takes the words inf, infinity
 // and nan in any letter case after an optional sign.
 std::optional<double> read_standard_double(std::string_view text) {
   if (std::optional<double> x = num_read_double(text)) return x;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (equals_ascii_lower(text, "inf") || equals_ascii_lower(text, "infinity")) {
-    return negative ? -std::numeric_limits<double>::infinity()
-                    : std::numeric_limits<double>::infinity();
-  }
-  if (equals_ascii_lower(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
-  return std::nullopt;
+  return num_read_inf_nan(text);
 }
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }

@@ -31,32 +31,12 @@ const JsonArray* member_array(const JsonValue& object, std::string_view name) {
   return v ? v->as_array() : nullptr;
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A symbol default's value written as text: trimmed, then a decimal number
 // or one of the words inf, infinity and nan (any case, optional sign).
 ExprResult<double> read_default_text(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (t.empty()) return "cannot parse float from empty string";
-  std::string_view word = t;
-  bool negative = false;
-  if (word[0] == '+' || word[0] == '-') {
-    negative = word[0] == '-';
-    word.remove_prefix(1);
-  }
-  if (ascii_iequals(word, "inf") || ascii_iequals(word, "infinity")) {
-    return negative ? -HUGE_VAL : HUGE_VAL;
-  }
-  if (ascii_iequals(word, "nan")) return std::nan("");
+  if (std::optional<double> word = num_read_inf_nan(t)) return *word;
   std::optional<double> v = num_read_double(t);
   if (!v) return "invalid float literal";
   return *v;

@@ -186,6 +186,10 @@ struct RunOutputItem {
   friend bool operator==(const RunOutputItem&, const RunOutputItem&) = default;
 };
 
+// The largest self-check residual of a SOLVED answer: solve refuses a larger
+// one, and the model's dispatcher reports it when QD_DEBUG asks.
+inline constexpr double kResidualLimit = 1e-9;
+
 // The procedure finished: its outputs in the order of its result, and the
 // residual of its self-check (a NaN residual fails the check).
 struct RunDone {

@@ -7,14 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 
 namespace qd {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
 

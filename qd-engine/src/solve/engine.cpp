@@ -397,26 +397,11 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
   }
   if (i == t.size()) return std::nullopt;
 
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  const size_t start = i;
-  if (t[i] == '+' || t[i] == '-') ++i;
-  size_t int_digits = 0;
-  while (i < t.size() && is_digit(t[i])) ++i, ++int_digits;
-  if (int_digits > 0) {
-    if (i < t.size() && t[i] == '.') {
-      ++i;
-      while (i < t.size() && is_digit(t[i])) ++i;
-    }
-  } else {
-    if (i >= t.size() || t[i] != '.') return std::nullopt;
-    ++i;
-    size_t frac_digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++frac_digits;
-    if (frac_digits == 0) return std::nullopt;
-  }
   // An exponent only when a digit follows "e" and its sign: in "3e" and "3 eV"
   // the letter starts the unit.
-  i = num_exponent_end(t, i);
+  const size_t start = i;
+  i = num_decimal_end(t, start);
+  if (i == start) return std::nullopt;
   std::optional<double> number = num_read_double(t.substr(start, i - start));
   if (!number) return std::nullopt;
   std::string_view unit = trim_unit_text(t.substr(i));

@@ -51,9 +51,6 @@ inline constexpr std::string_view kMessageInternalError =
 inline constexpr std::string_view kMessageCheckFailed =
     "I computed a value but it did not pass the checks, so I am not showing it.";
 
-// The largest self-check residual of a SOLVED answer.
-inline constexpr double kResidualLimit = 1e-9;
-
 // --- the Answer -----------------------------------------------------------------
 
 // One computed output: the output's symbol, its JSON value exactly as the
