@@ -23,7 +23,7 @@ std::optional<InputForm> data_build_input_form(const Model& model, const CapData
     row.example_unit = row.unit;
     row.name = input.symbol;
     row.meaning = input.meaning;
-    row.type = input.type.empty() ? "number" : input.type;
+    row.type = input.type_name.empty() ? "number" : input.type_name;
     row.choices = input.choices;
     row.required = input.required;
     form.rows.push_back(std::move(row));

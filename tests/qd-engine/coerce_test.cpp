@@ -83,7 +83,8 @@ std::string describe(const CoerceResult<InputArg>& r) {
 ProcInput typed(std::string type) {
   ProcInput p;
   p.symbol = "x";
-  p.type = std::move(type);
+  p.type = input_type_from_name(type);
+  p.type_name = std::move(type);
   return p;
 }
 
@@ -102,7 +103,7 @@ struct CoerceCase {
 void run_cases(const std::vector<CoerceCase>& cases) {
   for (const CoerceCase& c : cases) {
     EXPECT_EQ(describe(coerce_input(c.input, c.value)), c.want)
-        << c.input.type << " given " << input_value_repr(c.value);
+        << c.input.type_name << " given " << input_value_repr(c.value);
   }
 }
 

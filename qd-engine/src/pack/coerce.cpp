@@ -310,15 +310,18 @@ CoerceResult<InputArg> coerce_edges(const ProcInput& input, const InputValue& va
 }
 
 CoerceResult<InputArg> coerce_by_type(const ProcInput& input, const InputValue& value) {
-  const std::string& type = input.type;
-  if (type == "text") return coerce_text(input, value);
-  if (type == "choice") return coerce_choice(input, value);
-  if (type == "integer") return coerce_integer(input, value);
-  if (type == "boolean") return coerce_boolean(input, value);
-  if (type == "vector") return coerce_vector(input, value);
-  if (type == "matrix") return coerce_matrix(input, value);
-  if (type == "edges") return coerce_edges(input, value);
-  return fail(input.symbol, "unknown input type " + py_str_repr(type));
+  switch (input.type) {
+    case InputType::Text: return coerce_text(input, value);
+    case InputType::Choice: return coerce_choice(input, value);
+    case InputType::Integer: return coerce_integer(input, value);
+    case InputType::Boolean: return coerce_boolean(input, value);
+    case InputType::Vector: return coerce_vector(input, value);
+    case InputType::Matrix: return coerce_matrix(input, value);
+    case InputType::Edges: return coerce_edges(input, value);
+    case InputType::Number:  // read as a quantity by solve, never coerced
+    case InputType::Unknown: break;
+  }
+  return fail(input.symbol, "unknown input type " + py_str_repr(input.type_name));
 }
 
 }  // namespace

@@ -162,9 +162,11 @@ ProcInput read_input(const JsonValue& input) {
   ProcInput out;
   out.symbol = pack_read_text(input, "symbol");
   out.kind = pack_read_text(input, "kind");
+  out.kind_class = kind_class_of(out.kind);
   out.meaning = pack_read_text(input, "meaning");
   out.required = pack_read_flag(input, "required", true);
-  out.type = pack_read_text(input, "type");
+  out.type_name = pack_read_text(input, "type");
+  out.type = input_type_from_name(out.type_name);
   out.choices = pack_read_text_list(input, "choices");
   out.min = pack_read_bound(member_or_null(input, "min"));
   out.max = pack_read_bound(member_or_null(input, "max"));
@@ -305,6 +307,26 @@ PackLoadResult pack_load_model(std::string_view text) {
   } catch (const std::bad_alloc&) {
     return std::string("out of memory");
   }
+}
+
+KindClass kind_class_of(std::string_view kind_name) {
+  if (kind_name == "number") return KindClass::Number;
+  if (kind_name == "integer") return KindClass::Integer;
+  return KindClass::Quantity;
+}
+
+InputType input_type_from_name(std::string_view type_name) {
+  static constexpr std::pair<std::string_view, InputType> kNames[] = {
+      {"", InputType::Number},          {"number", InputType::Number},
+      {"integer", InputType::Integer},  {"boolean", InputType::Boolean},
+      {"text", InputType::Text},        {"choice", InputType::Choice},
+      {"vector", InputType::Vector},    {"matrix", InputType::Matrix},
+      {"edges", InputType::Edges},
+  };
+  for (const auto& [name, type] : kNames) {
+    if (name == type_name) return type;
+  }
+  return InputType::Unknown;
 }
 
 const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key) {

@@ -57,12 +57,29 @@ struct InputBound {
   friend bool operator==(const InputBound&, const InputBound&) = default;
 };
 
-// One input of a procedure. An input has no default value.
+// What a kind name says about a value: the names "number" and "integer" are
+// plain numbers (an integer input must be whole), any other name is a
+// quantity kind of the Model (a name the Model lacks reads as a plain number).
+enum class KindClass : uint8_t { Number, Integer, Quantity };
+KindClass kind_class_of(std::string_view kind_name);
+
+// The declared type of an input. A Number input is read as a quantity with
+// its unit into SI; every other type is coerced to its value (coerce.h).
+// Unknown is a type text the engine does not know.
+enum class InputType : uint8_t { Number, Integer, Boolean, Text, Choice, Vector, Matrix, Edges, Unknown };
+// The type a pack's type text names, byte for byte: "number" and "" are
+// Number, "vector" Vector, "Vector" Unknown.
+InputType input_type_from_name(std::string_view type_name);
+
+// One input of a procedure. An input has no default value. The loader sets
+// kind_class from kind and type from type_name.
 struct ProcInput {
   std::string symbol;
-  std::string kind;     // a kind name of the Model's kinds, or "number"
+  std::string kind;  // a kind name of the Model's kinds, "number" or "integer"
+  KindClass kind_class = KindClass::Quantity;
   std::string meaning;
-  std::string type;     // "number", "integer", "vector", "text", "choice", ...; "" reads as number
+  InputType type = InputType::Number;
+  std::string type_name;  // as the pack writes it ("" when absent), for messages
   bool required = true;
   std::vector<std::string> choices;
   std::optional<InputBound> min;

@@ -51,7 +51,7 @@ Answer answer_internal_error() {
 }
 
 std::string_view kind_unit_text(const Model& model, std::string_view kind) {
-  if (kind == "number") return {};
+  if (kind_class_of(kind) == KindClass::Number) return {};
   const QuantityKind* k = model_find_kind(model, kind);
   return k == nullptr ? std::string_view() : std::string_view(k->unit);
 }

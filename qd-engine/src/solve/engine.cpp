@@ -139,7 +139,8 @@ std::string input_list_text(const Procedure& procedure) {
 // Reads one item of a number input into SI; an Answer when it does not read.
 std::optional<Answer> read_number_item(const Model& model, const ProcInput& input,
                                        const InputItem& item, Inputs& state) {
-  const QuantityKind* kind = input.kind == "number" ? nullptr : state.kind_of(model, input.kind);
+  const QuantityKind* kind =
+      input.kind_class == KindClass::Number ? nullptr : state.kind_of(model, input.kind);
   double value = 0.0;
   if (kind != nullptr) {
     std::optional<QuantityParts> reading = read_quantity_parts(item.value, kind->unit);
@@ -167,15 +168,15 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
 
 std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInput& input,
                                       const InputItem& item, Inputs& state) {
-  if (input.type != "choice" && !procedure.native) {
-    return answer_with_outcome(kOutcomeInvalidInput,
-                               item.name + ": a " + input.type + " input is not supported by this build.");
+  if (input.type != InputType::Choice && !procedure.native) {
+    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": a " + input.type_name +
+                                                         " input is not supported by this build.");
   }
   CoerceResult<InputArg> arg = coerce_input(input, item.value);
   if (!arg.ok()) {
     const std::optional<std::string>& message = arg.error().message;
     if (message) return answer_with_outcome(kOutcomeInvalidInput, *message + ".");
-    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type +
+    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
   if (const std::string* text = arg->as_text()) state.store_text(item.name, *text);
@@ -291,7 +292,7 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
                                                            procedure.key + ". It takes: " +
                                                            input_list_text(procedure) + ".");
     }
-    std::optional<Answer> failed = input->type.empty() || input->type == "number"
+    std::optional<Answer> failed = input->type == InputType::Number
                                        ? read_number_item(model, *input, item, state)
                                        : read_typed_item(procedure, *input, item, state);
     if (failed) return std::move(*failed);
@@ -320,7 +321,7 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
 
   // 6. Inputs of the kind named "integer" must be whole (an infinity is).
   for (const ProcInput& input : procedure.inputs) {
-    if (input.kind != "integer") continue;
+    if (input.kind_class != KindClass::Integer) continue;
     for (const SiValue& entry : state.si) {
       if (entry.name != input.symbol) continue;
       if (!(entry.value == std::trunc(entry.value))) {
