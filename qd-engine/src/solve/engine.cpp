@@ -7,6 +7,8 @@
 #include "solve/engine.h"
 
 #include <array>
+#include <span>
+#include <vector>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -187,10 +189,10 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
 // The value of a condition's difference, NaN when it is not real.
 double condition_value(const ExprNode& diff, const ExprValues& values) {
   ExprResult<ExprComplex> v = expr_eval(diff, values);
-  if (!v.ok()) return std::numeric_limits<double>::quiet_NaN();
+  if (!v.ok()) return kNaN;
   const double re = v->real();
   if (std::fabs(v->imag()) > 1e-12 * std::max(1.0, std::fabs(re))) {
-    return std::numeric_limits<double>::quiet_NaN();
+    return kNaN;
   }
   return re;
 }
@@ -220,7 +222,7 @@ double equations_residual(const Procedure& procedure, const ExprValues& values) 
   for (const ProcEquation& eq : procedure.equations) {
     ExprResult<ExprComplex> l = expr_eval(eq.lhs, values);
     ExprResult<ExprComplex> r = expr_eval(eq.rhs, values);
-    double term = std::numeric_limits<double>::infinity();
+    double term = kInf;
     if (l.ok() && r.ok()) {
       const ExprComplex d = *l - *r;
       const double size = std::hypot(l->real(), l->imag()) + std::hypot(r->real(), r->imag());
@@ -268,23 +270,33 @@ Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& s
   return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.texts, model);
 }
 
-Answer solve_procedure(const Model& model, const Procedure& procedure,
-                       std::span<const InputItem> items) {
-  Inputs state;
-  state.si.reserve(items.size());
-  state.args.reserve(procedure.inputs.size());
+// The procedure road's stages, in the order users see their failures. Each
+// answers nothing when its check passes.
 
-  // Which of the procedure's inputs were given, by their place in the pack;
-  // held in place for procedures of ordinary size.
-  std::array<char, 16> given_few{};
-  std::vector<char> given_many;
-  std::span<char> given(given_few.data(), procedure.inputs.size());
-  if (procedure.inputs.size() > given_few.size()) {
-    given_many.assign(procedure.inputs.size(), 0);
-    given = given_many;
+// Which of the procedure's inputs were given, by their place in the pack;
+// held in place for procedures of ordinary size.
+class GivenInputs {
+ public:
+  explicit GivenInputs(size_t count) {
+    if (count > few_.size()) many_.assign(count, 0);
+    flags_ = count > few_.size() ? std::span<char>(many_) : std::span<char>(few_.data(), count);
   }
+  GivenInputs(const GivenInputs&) = delete;
+  GivenInputs& operator=(const GivenInputs&) = delete;
+  void mark(size_t i) { flags_[i] = 1; }
+  bool given(size_t i) const { return flags_[i] != 0; }
 
-  // 1-3. Items in the caller's order: the name, then the item's reading.
+ private:
+  std::array<char, 16> few_{};
+  std::vector<char> many_;
+  std::span<char> flags_;
+};
+
+// The items in the caller's order: the name, then the item's reading (a
+// number with its unit, or a coerced value).
+std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
+                                 std::span<const InputItem> items, Inputs& state,
+                                 GivenInputs& given) {
   for (const InputItem& item : items) {
     const ProcInput* input = procedure_find_input(procedure, item.name);
     if (input == nullptr) {
@@ -295,17 +307,21 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
     std::optional<Answer> failed = input->type == InputType::Number
                                        ? read_number_item(model, *input, item, state)
                                        : read_typed_item(procedure, *input, item, state);
-    if (failed) return std::move(*failed);
-    given[static_cast<size_t>(input - procedure.inputs.data())] = 1;
+    if (failed) return failed;
+    given.mark(static_cast<size_t>(input - procedure.inputs.data()));
   }
+  return std::nullopt;
+}
 
-  // 4. Required inputs, in pack order.
+// Every required input is given; the missing ones are named in pack order.
+std::optional<Answer> check_required_inputs(const Procedure& procedure, const Inputs& state,
+                                            const GivenInputs& given) {
   std::string missing_symbols, missing_meanings;
   for (size_t i = 0; i < procedure.inputs.size(); ++i) {
     const ProcInput& input = procedure.inputs[i];
     // The map decides when the flag is not set: a pack that repeats a
     // symbol has both inputs given by one item.
-    if (!input.required || given[i] || state.args.contains(input.symbol)) continue;
+    if (!input.required || given.given(i) || state.args.contains(input.symbol)) continue;
     if (!missing_symbols.empty()) {
       missing_symbols += ", ";
       missing_meanings += "; ";
@@ -313,13 +329,14 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
     missing_symbols += input.symbol;
     missing_meanings += input.meaning;
   }
-  if (!missing_symbols.empty()) {
-    return answer_with_outcome(kOutcomeNeedsInput, procedure.key + " needs " + missing_symbols +
-                                                       " (" + missing_meanings + "). Example: " +
-                                                       procedure.structured_example + ".");
-  }
+  if (missing_symbols.empty()) return std::nullopt;
+  return answer_with_outcome(kOutcomeNeedsInput, procedure.key + " needs " + missing_symbols + " (" +
+                                                     missing_meanings + "). Example: " +
+                                                     procedure.structured_example + ".");
+}
 
-  // 6. Inputs of the kind named "integer" must be whole (an infinity is).
+// Inputs of the kind "integer" are whole (an infinity is).
+std::optional<Answer> check_whole_inputs(const Procedure& procedure, const Inputs& state) {
   for (const ProcInput& input : procedure.inputs) {
     if (input.kind_class != KindClass::Integer) continue;
     for (const SiValue& entry : state.si) {
@@ -330,34 +347,51 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
       break;
     }
   }
+  return std::nullopt;
+}
 
-  // 7. Conditions. The value map is built only when something evaluates
-  // expressions: most procedures have neither conditions nor equations.
-  ExprValues values;
-  const bool need_values = !procedure.conditions.empty() || !procedure.native;
-  if (need_values) values = state.expr_values();
+// The procedure's conditions hold for the inputs' values.
+std::optional<Answer> check_conditions(const Procedure& procedure, const Inputs& state,
+                                       const ExprValues& values) {
   for (const ProcCondition& condition : procedure.conditions) {
     if (!condition_holds(condition.op, condition_value(condition.diff, values))) {
       return answer_procedure_invalid(procedure, state.si,
                                       "the condition " + condition.text + " does not hold for these inputs");
     }
   }
+  return std::nullopt;
+}
 
-  // 8. The dispatcher.
-  if (procedure.native) {
-    if (model.run == nullptr) return answer_internal_error();
-    RunResult result = model.run(procedure.key, state.args);
-    if (RunDone* done = std::get_if<RunDone>(&result)) {
-      return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
-                           done->residual, std::move(state.si), state.texts, model);
-    }
-    if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
-      return answer_procedure_invalid(procedure, state.si, invalid->message);
-    }
-    return answer_internal_error();
+// A native procedure: the Model's dispatcher computes it.
+Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& state) {
+  if (model.run == nullptr) return answer_internal_error();
+  RunResult result = model.run(procedure.key, state.args);
+  if (RunDone* done = std::get_if<RunDone>(&result)) {
+    return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
+                         done->residual, std::move(state.si), state.texts, model);
   }
+  if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
+    return answer_procedure_invalid(procedure, state.si, invalid->message);
+  }
+  return answer_internal_error();
+}
 
-  // 9. The output expressions.
+Answer solve_procedure(const Model& model, const Procedure& procedure,
+                       std::span<const InputItem> items) {
+  Inputs state;
+  state.si.reserve(items.size());
+  state.args.reserve(procedure.inputs.size());
+  GivenInputs given(procedure.inputs.size());
+
+  if (auto failed = read_items(model, procedure, items, state, given)) return std::move(*failed);
+  if (auto failed = check_required_inputs(procedure, state, given)) return std::move(*failed);
+  if (auto failed = check_whole_inputs(procedure, state)) return std::move(*failed);
+  // The value map is built only when something evaluates expressions: most
+  // procedures have neither conditions nor equations.
+  ExprValues values;
+  if (!procedure.conditions.empty() || !procedure.native) values = state.expr_values();
+  if (auto failed = check_conditions(procedure, state, values)) return std::move(*failed);
+  if (procedure.native) return run_dispatcher(model, procedure, state);
   return run_expressions(model, procedure, state, std::move(values));
 }
 
