@@ -602,6 +602,52 @@ TEST(Solve, CoercionFailures) {
   }
 }
 
+// A message shows at most 60 characters of a value the user gave, then "…":
+// a megabyte pasted into a field must not come back as a megabyte of text.
+TEST(Solve, LongValuesAreCutInMessages) {
+  const std::string ones(60, '1');
+  const std::string sixty(60, 'y');
+  std::string accents;
+  for (int i = 0; i < 70; ++i) accents += "\u00e9";  // é, two bytes each
+  std::string first_sixty_accents;
+  for (int i = 0; i < 60; ++i) first_sixty_accents += "\u00e9";
+  std::string list = "[";
+  for (int i = 0; i < 100; ++i) list += (i ? ", " : "") + std::to_string(i);
+  list += "]";
+  const std::string listed = "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1\u2026";
+  const std::string choices = "mode: one of competitive, uncompetitive, noncompetitive; got '";
+
+  struct Case {
+    const char* key;
+    InputItem item;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_absorbance_ratios", {"A260", InputValue::from_text(std::string(1 << 20, '1') + "x")},
+       "A260='" + ones + "\u2026' is not a number."},
+      {"cmb_absorbance_ratios", {"A260", InputValue::wrap_json(*json_parse(list))},
+       "A260=" + listed + " is not a number."},
+      {"t_dilution", {"C1", InputValue::from_text(std::string(100, 'a'))},
+       "cannot read C1='" + std::string(60, 'a') +
+           "\u2026': give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
+      {"t_typed", {"mode", InputValue::from_text(sixty)}, choices + sixty + "'."},
+      {"t_typed", {"mode", InputValue::from_text(sixty + "z")}, choices + sixty + "\u2026'."},
+      {"t_typed", {"mode", InputValue::from_text(accents)}, choices + first_sixty_accents + "\u2026'."},
+      {"t_typed", {"g", InputValue::from_text(std::string(100, 'X'))},
+       "g: cannot read the edge '" + std::string(60, 'X') + "\u2026'; write 'A-B 4' or 'A B 4'."},
+  };
+  for (const Case& c : cases) {
+    Answer a = run(test_model(), c.key, {c.item});
+    EXPECT_EQ(a.outcome, kOutcomeInvalidInput) << c.item.name;
+    EXPECT_EQ(a.message, c.message) << c.item.name;
+  }
+  // The name of an input that does not exist, and a key, are cut the same way.
+  const Answer unknown = run(test_model(), "t_typed", {text(std::string(100, 'q').c_str(), "1")});
+  EXPECT_EQ(unknown.message.substr(0, 65), "'" + std::string(60, 'q') + "\u2026'");
+  EXPECT_EQ(run(test_model(), std::string(100, 'k'), {}).message,
+            "unknown capability '" + std::string(60, 'k') + "\u2026'");
+}
+
 TEST(Solve, TypedInputsOfAProcedureThatIsNotNative) {
   // Only choices are coerced for a procedure computed from its expressions.
   Answer a = run(test_model(), "t_growth", {json("xs", "[1, 2]")});

@@ -8,6 +8,7 @@
 #include "runtime/num_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
 #include "runtime/pyre.h"
 #include "runtime/unicode_text.h"
 
@@ -127,7 +128,7 @@ std::optional<int64_t> read_integer_text(std::string_view text) {
 CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& value) {
   const JsonValue* json = value.as_json();
   if (json != nullptr && json->is_bool()) {
-    return fail(input.symbol, "expected a whole number, got " + json_value_repr(*json));
+    return fail(input.symbol, "expected a whole number, got " + input_value_repr(value));
   }
   const std::string written_exactly =
       "expected a whole number written exactly, got " + input_value_repr(value);
@@ -261,7 +262,7 @@ CoerceResult<std::vector<std::vector<InputValue>>> edge_text_rows(std::string_vi
       if (!m.ok()) return no_message();
     }
     if (m->is(PyTag::None)) {
-      return fail(name, "cannot read the edge " + py_str_repr(trimmed) +
+      return fail(name, "cannot read the edge " + py_str_repr(text_excerpt(trimmed, kShownValueChars)) +
                             "; write 'A-B 4' or 'A B 4'");
     }
     rows.push_back(matched_groups(*m));

@@ -98,13 +98,13 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
     case InputKind::Json: {
       const JsonValue& json = *value.as_json();
       if (json.is_bool()) {
-        return CoerceError{with_name(name, "expected a number, got " + json_value_repr(json))};
+        return CoerceError{with_name(name, "expected a number, got " + input_value_repr(value))};
       }
       if (const std::string* text = json.as_number_text()) {
         const std::optional<double> read = num_read_double(*text);
         // An overflowing number text is "not a number", unlike an infinity
         // that was written out: the text is the fault, not the value.
-        if (!read || std::isinf(*read)) return not_a_number(name, json_value_repr(json));
+        if (!read || std::isinf(*read)) return not_a_number(name, input_value_repr(value));
         return *read;
       }
       if (const std::string* s = json.as_string()) {
@@ -113,7 +113,7 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
         x = *read;
         break;
       }
-      return not_a_number(name, json_value_repr(json));
+      return not_a_number(name, input_value_repr(value));
     }
   }
   if (!std::isfinite(x)) {

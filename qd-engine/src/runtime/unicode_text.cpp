@@ -275,4 +275,12 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string text_excerpt(std::string_view text, size_t max_chars) {
+  const size_t cut = utf8_offset_of_char(text, max_chars);
+  if (cut >= text.size()) return std::string(text);
+  std::string out(text.substr(0, cut));
+  out += "\u2026";  // …
+  return out;
+}
+
 }  // namespace qd

@@ -300,7 +300,8 @@ std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
   for (const InputItem& item : items) {
     const ProcInput* input = procedure_find_input(procedure, item.name);
     if (input == nullptr) {
-      return answer_with_outcome(kOutcomeInvalidInput, "'" + item.name + "' is not an input of " +
+      return answer_with_outcome(kOutcomeInvalidInput, "'" + text_excerpt(item.name, kShownValueChars) +
+                                                           "' is not an input of " +
                                                            procedure.key + ". It takes: " +
                                                            input_list_text(procedure) + ".");
     }
@@ -461,7 +462,8 @@ Answer solve(const Model& model, std::string_view key, std::span<const InputItem
     if (const Formula* formula = model_find_by_key(model.formulas, key)) {
       return solve_formula(model, *formula, key, items, target);
     }
-    return answer_with_outcome(kOutcomeInvalidInput, "unknown capability '" + std::string(key) + "'");
+    return answer_with_outcome(kOutcomeInvalidInput,
+                               "unknown capability '" + text_excerpt(key, kShownValueChars) + "'");
   } catch (...) {
     // Only running out of memory (or a dispatcher that broke its promise)
     // gets here. The outcome text fits the string's inline buffer, so this
