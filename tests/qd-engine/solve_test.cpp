@@ -34,7 +34,8 @@ constexpr const char* kPack = R"json({
     "volume": {"dim": ["0", "3"], "unit": "m^3"},
     "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"},
     "temperature": {"dim": ["0", "0", "0", "0", "1"], "unit": "K"},
-    "temperature_difference": {"dim": ["0", "0", "0", "0", "1"], "unit": "K", "difference": true}
+    "temperature_difference": {"dim": ["0", "0", "0", "0", "1"], "unit": "K", "difference": true},
+    "angular_frequency": {"dim": ["0", "0", "-1", "0", "0", "0", "0", "1"], "unit": "rad/s"}
   },
   "relations": [
     {"key": "f_motion", "name": "Uniform motion", "symbols": {"d": {"kind": "length"}},
@@ -84,7 +85,8 @@ constexpr const char* kPack = R"json({
         {"symbol": "flag", "kind": "number", "meaning": "switch", "type": "boolean", "required": false},
         {"symbol": "m", "kind": "number", "meaning": "matrix", "type": "matrix", "required": false},
         {"symbol": "g", "kind": "number", "meaning": "graph", "type": "edges", "required": false},
-        {"symbol": "w", "kind": "length", "meaning": "width", "required": false}
+        {"symbol": "w", "kind": "length", "meaning": "width", "required": false},
+        {"symbol": "omega", "kind": "angular_frequency", "meaning": "rotor speed", "required": false}
       ],
       "outputs": [{"symbol": "count", "kind": "number", "meaning": "inputs seen"}]
     },
@@ -224,6 +226,16 @@ Answer run(const Model& model, std::string_view key, const std::vector<InputItem
 
 std::vector<InputItem> dilution_items() {
   return {text("C1", "2 mmol/L"), text("V1", "0.5 L"), text("V2", "2 L")};
+}
+
+TEST(IndefiniteArticle, FollowsTheFirstLetter) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"angular frequency", "an"}, {"amount", "an"},   {"Energy", "an"}, {"osmotic pressure", "an"},
+      {"ionic strength", "an"},    {"enzyme activity", "an"}, {"length", "a"},  {"molar mass", "a"},
+      {"", "a"},                   {"1 mM", "a"},      {"\u00e9t\u00e9", "a"},
+  };
+  for (const auto& [phrase, article] : cases) EXPECT_EQ(indefinite_article(phrase), article) << phrase;
+  EXPECT_EQ(kind_words("angular_frequency"), "angular frequency");
 }
 
 // --- outcomes and messages ---------------------------------------------------------
@@ -593,6 +605,7 @@ TEST(Solve, CoercionFailures) {
       {text("g", "A"), "g: cannot read the edge 'A'; write 'A-B 4' or 'A B 4'."},
       {text("g", "A-B 4, B-C"), "g: give a weight for every edge or for none."},
       {text("w", "3 s"), "w is a length: its unit must be like m, not 's'."},
+      {text("omega", "3 Hz"), "omega is an angular frequency: its unit must be like rad/s, not 'Hz'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item.name + "=" + input_value_repr(c.item.value));

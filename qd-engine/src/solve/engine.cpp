@@ -25,14 +25,6 @@ namespace qd {
 
 namespace {
 
-std::string with_blanks(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '_') c = ' ';
-  }
-  return out;
-}
-
 // A quantity's number and the unit text after it, as views into the raw
 // text or the default unit: what read_quantity_input gives, without copying
 // the unit.
@@ -150,10 +142,11 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
     const Unit* unit = state.unit_of(reading->unit);
     if (unit == nullptr) return answer_unreadable_input(item.value, *kind, item.name);
     if (unit->dim != kind->dim) {
+      const std::string kind_name = kind_words(kind->name);
       return answer_with_outcome(kOutcomeInvalidInput,
-                                 item.name + " is a " + with_blanks(kind->name) +
-                                     ": its unit must be like " + kind->unit + ", not '" +
-                                     std::string(reading->unit) + "'.");
+                                 item.name + " is " + std::string(indefinite_article(kind_name)) +
+                                     " " + kind_name + ": its unit must be like " + kind->unit +
+                                     ", not '" + std::string(reading->unit) + "'.");
     }
     value = units_to_si(reading->number, *unit, kind->difference);
   } else {

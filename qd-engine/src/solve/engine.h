@@ -116,6 +116,15 @@ Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
 // INTERNAL_ERROR with kMessageInternalError.
 Answer answer_internal_error();
 
+// A kind's name as words: "angular_frequency" -> "angular frequency".
+std::string kind_words(std::string_view kind_name);
+// The indefinite article that goes before a phrase, chosen by its first
+// sound as its first letter tells it: "an" before a vowel letter (a, e, i,
+// o, u, either case), "a" before anything else: "an angular frequency", "a
+// length". Words whose first letter sounds otherwise ("a unit", "an hour")
+// would need exceptions; no kind of this model starts with one.
+std::string_view indefinite_article(std::string_view phrase);
+
 // "" for the kind "number"; otherwise the unit text of the Model's kind of
 // that name, "" when there is none.
 std::string_view kind_unit_text(const Model& model, std::string_view kind);
