@@ -86,7 +86,8 @@ constexpr const char* kPack = R"json({
         {"symbol": "m", "kind": "number", "meaning": "matrix", "type": "matrix", "required": false},
         {"symbol": "g", "kind": "number", "meaning": "graph", "type": "edges", "required": false},
         {"symbol": "w", "kind": "length", "meaning": "width", "required": false},
-        {"symbol": "omega", "kind": "angular_frequency", "meaning": "rotor speed", "required": false}
+        {"symbol": "omega", "kind": "angular_frequency", "meaning": "rotor speed", "required": false},
+        {"symbol": "identity", "kind": "number", "meaning": "sequence identity in percent", "required": false}
       ],
       "outputs": [{"symbol": "count", "kind": "number", "meaning": "inputs seen"}]
     },
@@ -491,6 +492,9 @@ TEST(Solve, PlainNumbers) {
       {json("A260", "false"), 0.0},
       {integer("A260", -7), -7.0},
       {num("A260", 0.9), 0.9},
+      // A "%" reads as the question reader reads it: a hundredth.
+      {text("A260", "0.9%"), 0.009000000000000001},
+      {text("A260", "50 %"), 0.5},
   };
   for (const SiCase& c : cases) {
     SCOPED_TRACE(input_value_repr(c.item.value));
@@ -500,6 +504,16 @@ TEST(Solve, PlainNumbers) {
     EXPECT_EQ(a.si[0].name, "A260");
     EXPECT_DOUBLE_EQ(a.si[0].value, c.si);
   }
+}
+
+// An input whose meaning speaks of "percent" takes the number before "%" as
+// it is written.
+TEST(Solve, PercentageKeepsItsWrittenSize) {
+  const Answer a = run(test_model(), "t_typed", {text("identity", "97.5%")});
+  ASSERT_EQ(a.outcome, kOutcomeSolved) << a.message;
+  EXPECT_EQ(a.si, (SiList{{"identity", 97.5}}));
+  const Answer refused = run(test_model(), "t_typed", {text("identity", "97.5%%")});
+  EXPECT_EQ(refused.message, "identity='97.5%%' is not a number.");
 }
 
 TEST(Solve, RepeatedItemKeepsItsFirstPlace) {

@@ -122,7 +122,16 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
   return x;
 }
 
-std::optional<double> coerce_read_plain_number(const InputValue& value) {
+PercentReading coerce_percent_reading(const ProcInput& input) {
+  constexpr std::string_view kWord = "percent";
+  const std::string_view meaning = input.meaning;
+  for (size_t i = 0; i + kWord.size() <= meaning.size(); ++i) {
+    if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return PercentReading::Written;
+  }
+  return PercentReading::Fraction;
+}
+
+std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent) {
   switch (value.kind()) {
     case InputKind::Int:
       return static_cast<double>(*value.as_int());
@@ -141,16 +150,23 @@ std::optional<double> coerce_read_plain_number(const InputValue& value) {
     const size_t start = i;
     if (!is_white_space(utf8_next(raw, i))) text.append(raw.substr(start, i - start));
   }
+  // A "%" after the number, as a question or the form's hint writes it.
+  const bool percent_sign = !text.empty() && text.back() == '%';
+  if (percent_sign) text.pop_back();
+  std::optional<double> x;
   if (const size_t slash = text.find('/'); slash != std::string::npos) {
     const std::optional<double> left = read_standard_double(std::string_view(text).substr(0, slash));
     const std::optional<double> right =
         read_standard_double(std::string_view(text).substr(slash + 1));
     if (!left || !right || *right == 0.0) return std::nullopt;
-    return *left / *right;
+    x = *left / *right;
+  } else {
+    // Without a quotient the words inf and nan are refused: the reader below
+    // takes no letter but an exponent's e or E, so no alphabetic text reads.
+    x = num_read_double(text);
   }
-  // Without a quotient the words inf and nan are refused: the reader below
-  // takes no letter but an exponent's e or E, so no alphabetic text reads.
-  return num_read_double(text);
+  if (x && percent_sign && percent == PercentReading::Fraction) *x /= 100.0;
+  return x;
 }
 
 bool is_integer_text(std::string_view text) {

@@ -150,7 +150,8 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
     }
     value = units_to_si(reading->number, *unit, kind->difference);
   } else {
-    std::optional<double> plain = coerce_read_plain_number(item.value);
+    std::optional<double> plain =
+        coerce_read_plain_number(item.value, coerce_percent_reading(input));
     if (!plain) {
       return answer_with_outcome(kOutcomeInvalidInput,
                                  item.name + "=" + input_value_repr(item.value) + " is not a number.");
