@@ -2,8 +2,6 @@
 // difference it measures and its diagnostic lines.
 #include "check.h"
 
-#include <unicode/uchar.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +25,10 @@ using qd::PyResult;
 using qd::PyTag;
 using qd::PyValue;
 using qd::PyValues;
+using qd::kInf;
+using qd::kNaN;
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kResidualLimit = 1e-9;
 
 // Looked up at every point where a line may be due, so that a change of
 // the environment takes effect at the next line.
@@ -160,55 +156,6 @@ bool is_type_like_error(const PyError& e) {
          (e.kind == ErrKind::Other && e.message == "TypeError");
 }
 
-std::string_view error_kind_name(ErrKind kind) {
-  switch (kind) {
-    case ErrKind::Value:
-      return "Value";
-    case ErrKind::ZeroDivision:
-      return "ZeroDivision";
-    case ErrKind::Overflow:
-      return "Overflow";
-    case ErrKind::Type:
-      return "Type";
-    case ErrKind::Key:
-      return "Key";
-    case ErrKind::Index:
-      return "Index";
-    case ErrKind::Unsupported:
-      return "Unsupported";
-    case ErrKind::Other:
-      return "Other";
-  }
-  return "Other";
-}
-
-bool kind_has_message(ErrKind kind) {
-  return kind != ErrKind::ZeroDivision && kind != ErrKind::Overflow && kind != ErrKind::Index;
-}
-
-// Characters written as \u{hex}: controls, format characters, surrogates,
-// private use, unassigned code points, line and paragraph separators, spaces
-// other than the blank, and marks that join the character before them.
-bool needs_hex_escape(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7f) return true;
-  if (cp < 0x7f) return false;
-  const UChar32 c = static_cast<UChar32>(cp);
-  switch (u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_SPACE_SEPARATOR:
-      return true;
-    default:
-      break;
-  }
-  return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
-}
-
 }  // namespace
 
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
@@ -220,7 +167,7 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
     // inputs made: the same refusal as an infinity in the result.
     if (e.kind == ErrKind::Overflow || e.kind == ErrKind::ZeroDivision)
       return qd::RunInvalid{std::string(kBioNotFiniteMessage)};
-    if (debug_enabled()) debug_line("internal error: ", bio_py_error_debug(e));
+    if (debug_enabled()) debug_line("internal error: ", qd::py_error_debug(e));
     return qd::RunNothing{};
   }
   const PyValue& result = *first;
@@ -238,10 +185,10 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   if (value.ok()) {
     done.residual = *value;
   } else {
-    if (debug_enabled()) debug_line("check error: ", bio_py_error_debug(value.error()));
+    if (debug_enabled()) debug_line("check error: ", qd::py_error_debug(value.error()));
     done.residual = kNaN;
   }
-  if (!(done.residual <= kResidualLimit) && debug_enabled()) {
+  if (!(done.residual <= qd::kResidualLimit) && debug_enabled()) {
     debug_line("check failed: residual ", bio_residual_text(done.residual));
   }
   return done;
@@ -292,56 +239,6 @@ PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
   }
   QD_TRY(PyValue scale, running_max(ax, ay));
   return qd::py_truediv(delta, scale);
-}
-
-std::string bio_quoted_text(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  size_t i = 0;
-  while (i < text.size()) {
-    const char32_t cp = qd::utf8_next(text, i);
-    switch (cp) {
-      case U'"':
-        out += "\\\"";
-        continue;
-      case U'\\':
-        out += "\\\\";
-        continue;
-      case U'\n':
-        out += "\\n";
-        continue;
-      case U'\r':
-        out += "\\r";
-        continue;
-      case U'\t':
-        out += "\\t";
-        continue;
-      case U'\0':
-        out += "\\0";
-        continue;
-      default:
-        break;
-    }
-    if (!needs_hex_escape(cp)) {
-      qd::utf8_append(out, cp);
-      continue;
-    }
-    // The fewest hex digits: \u{7f}, \u{200b}.
-    std::string digits;
-    for (char32_t v = cp; v != 0; v >>= 4) digits.insert(digits.begin(), kHex[v & 15]);
-    out += "\\u{" + digits + "}";
-  }
-  out += '"';
-  return out;
-}
-
-std::string bio_py_error_debug(const PyError& e) {
-  std::string out(error_kind_name(e.kind));
-  if (!kind_has_message(e.kind)) return out;
-  out += '(';
-  out += bio_quoted_text(e.message);
-  out += ')';
-  return out;
 }
 
 std::string bio_residual_text(double residual) {

@@ -47,13 +47,6 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
 // element, their largest difference.
 qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::PyValue& b);
 
-// The diagnostic text of an error: Value("..."), Type("..."), Key("..."),
-// Unsupported("..."), Other("..."), or the bare ZeroDivision, Overflow, Index.
-std::string bio_py_error_debug(const qd::PyError& e);
-
-// A text in double quotes with \" \\ \n \r \t \0 and \u{hex} for the other
-// characters that do not print.
-std::string bio_quoted_text(std::string_view text);
 
 // A residual as the check-failed line writes it: plain decimal with the
 // fewest digits that read back (0.0000000025, 3), inf, NaN.

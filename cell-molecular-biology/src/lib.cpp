@@ -9,12 +9,14 @@
 
 #include "check.h"
 #include "dispatch.h"
+#include "figures/figures.h"
 #include "model_pack.h"
+#include "runtime/unicode_text.h"
 
 namespace cmb {
 
 std::string bio_model_failure_report(std::string_view message) {
-  return "the bundled model data is valid: " + bio_quoted_text(message);
+  return "the bundled model data is valid: " + qd::text_debug_quoted(message);
 }
 
 const qd::Model* BioModelOnce::try_get() {
@@ -42,6 +44,7 @@ const qd::Model* BioModelOnce::try_get() {
     } else {
       model = std::make_unique<qd::Model>(std::move(*loaded));
       model->run = run_capability;
+      model->plan_figures = qd::figures_plan;
     }
   } catch (const std::bad_alloc&) {
     failure = "out of memory";

@@ -4,11 +4,12 @@
 //   const qd::Model& model = cmb::bio_model();
 //   qd::Answer a = qd::solve(model, "cmb_c1v1_dilution", items);
 //
-// The Model's dispatcher is run_capability. The pack is compiled in, so a
-// pack that does not load, or a registered body whose parameters are not its
-// record's inputs, is a defect of the build: the thread that meets it
-// stops with the report "the bundled model data is valid: \"{message}\"" on
-// the error stream, and the next call tries the build again.
+// The Model's dispatcher is run_capability and its figure planner
+// figures_plan. The pack is compiled in, so a pack that does not load, or a
+// registered body whose parameters are not its record's inputs, is a defect
+// of the build: the thread that meets it stops with the report "the bundled
+// model data is valid: \"{message}\"" on the error stream, and the next call
+// tries the build again.
 #pragma once
 
 #include <atomic>

@@ -161,22 +161,12 @@ std::optional<std::string> fill_explanation(const Explain& explain, const InputF
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 JsonValue compute_explain_input_value(std::string_view text, std::string_view type) {
   if (type == "boolean") {
-    if (equals_ignoring_ascii_case(text, "true")) return JsonValue(true);
-    if (equals_ignoring_ascii_case(text, "false")) return JsonValue(false);
+    if (ascii_iequals(text, "true")) return JsonValue(true);
+    if (ascii_iequals(text, "false")) return JsonValue(false);
   }
   const bool has_sign = !text.empty() && (text[0] == '-' || text[0] == '+');
   const std::string_view rest = has_sign ? text.substr(1) : text;
@@ -191,17 +181,8 @@ JsonValue compute_explain_input_value(std::string_view text, std::string_view ty
     if (std::optional<JsonValue> n = JsonValue::number_from_text(digits)) return std::move(*n);
   }
 
-  // A decimal: only digits, signs, points and exponent letters after the
-  // sign, starting with a digit or a point, reading as a finite double.
-  bool decimal_chars = !rest.empty() && (is_ascii_digit(rest[0]) || rest[0] == '.');
-  for (char c : rest) {
-    decimal_chars = decimal_chars && (is_ascii_digit(c) || c == '+' || c == '-' || c == '.' ||
-                                      c == 'e' || c == 'E');
-  }
-  if (decimal_chars) {
-    std::optional<double> x = num_read_double(text);
-    if (x && std::isfinite(*x)) return JsonValue(*x);
-  }
+  // A decimal that reads as a finite double.
+  if (std::optional<double> x = num_read_double(text); x && std::isfinite(*x)) return JsonValue(*x);
   return JsonValue(text);
 }
 

@@ -24,6 +24,7 @@
 #include <span>
 
 #include "embedded.h"
+#include "runtime/num_text.h"
 
 namespace qd::desktop {
 
@@ -33,71 +34,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_exp(char c) { return c == 'e' || c == 'E'; }
-
-// Reads a plain decimal number: optional sign, digits with an optional point
-// (digits may be missing on one side), optional exponent. Anything else,
-// including "inf", "nan" and hex, is not a number here. A value too large for
-// a double reads as infinity, one too small as zero.
-bool read_decimal(std::string_view s, double& out) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  const std::size_t mantissa_start = i;
-  std::size_t int_digits = 0, frac_digits = 0;
-  while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
-  const std::size_t point = i;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
-  }
-  if (int_digits + frac_digits == 0) return false;
-  const std::size_t mantissa_end = i;
-  long long exponent = 0;
-  if (i < s.size() && is_exp(s[i])) {
-    ++i;
-    bool exp_negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      exp_negative = s[i] == '-';
-      ++i;
-    }
-    const std::size_t exp_start = i;
-    while (i < s.size() && is_digit(s[i])) {
-      // Saturate: only the sign of a huge exponent matters below.
-      if (exponent < 1'000'000'000'000LL) exponent = exponent * 10 + (s[i] - '0');
-      ++i;
-    }
-    if (i == exp_start) return false;
-    if (exp_negative) exponent = -exponent;
-  }
-  if (i != s.size()) return false;
-
-  const char* first = s.data() + mantissa_start;
-  const char* last = s.data() + s.size();
-  double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone; tell overflow from underflow by the
-    // decimal position of the first significant digit.
-    long long lead = 0;  // the number lies in [10^(lead-1), 10^lead)
-    std::size_t k = mantissa_start;
-    while (k < point && s[k] == '0') ++k;
-    if (k < point) {
-      lead = static_cast<long long>(point - k);
-    } else {
-      std::size_t z = point + 1;
-      while (z < mantissa_end && s[z] == '0') ++z;
-      lead = -static_cast<long long>(z - (point + 1));
-    }
-    value = lead + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (ec != std::errc() || ptr != last) {
-    return false;
-  }
-  out = negative ? -value : value;
-  return true;
-}
 
 // ---- path rule -----------------------------------------------------------
 
@@ -446,8 +382,9 @@ std::string figure_format_2dp(double value) {
 
 void figure_clamp_svg_number(std::string_view token, std::string& out) {
   if (token.empty()) return;
-  double v = 0.0;
-  if (!read_decimal(token, v) || std::fabs(v) <= 100000.0) {
+  const std::optional<double> read = num_read_double(token);
+  const double v = read.value_or(0.0);
+  if (!read || std::fabs(v) <= 100000.0) {
     out.append(token);
   } else if (!std::isfinite(v)) {
     out += '0';
@@ -500,11 +437,11 @@ std::optional<std::string> figure_clip_path_data(std::string_view d) {
   bool accepted = true;
   auto end_token = [&] {
     if (token.empty()) return;
-    double v = 0.0;
-    if (!read_decimal(token, v) || commands.empty()) {
+    const std::optional<double> read = num_read_double(token);
+    if (!read || commands.empty()) {
       accepted = false;
     } else {
-      numbers.push_back(v);
+      numbers.push_back(read.value_or(0.0));
       ++commands.back().count;
     }
     token = {};

@@ -22,7 +22,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     row.example_unit = row.unit;
     row.name = input.symbol;
     row.meaning = input.meaning;
-    row.type = input.type.empty() ? "number" : input.type;
+    row.type = input.type_name.empty() ? "number" : input.type_name;
     row.choices = input.choices;
     row.required = input.required;
     form.rows.push_back(std::move(row));

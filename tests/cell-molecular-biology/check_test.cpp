@@ -140,7 +140,7 @@ TEST_F(CheckTest, OverflowAndZeroDivisionRefuseTheInputsAsNotFinite) {
   setenv("QD_DEBUG", "1", 1);
   for (const PyError& e : {qd::py_overflow(), qd::py_zero_division()}) {
     qd::RunResult r = run(always(e));
-    ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(r)) << bio_py_error_debug(e);
+    ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(r)) << qd::py_error_debug(e);
     EXPECT_EQ(std::get<qd::RunInvalid>(r).message, kBioNotFiniteMessage);
     EXPECT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(lines, "");
@@ -438,24 +438,6 @@ TEST(BioOutputDifference, Cases) {
 
 // --- texts of the lines
 // -------------------------------------------------------------------------------
-
-TEST(BioPyErrorDebug, KindNameAndQuotedMessage) {
-  const std::vector<std::pair<PyError, std::string>> cases = {
-      {qd::py_value_error("x must be a positive number"),
-       R"(Value("x must be a positive number"))"},
-      {qd::py_type_error_new(""), R"(Type(""))"},
-      {qd::py_key_error("'seq'"), R"(Key("'seq'"))"},
-      {qd::py_other_error("a\"b\\c"), R"(Other("a\"b\\c"))"},
-      {qd::py_unsupported(std::string("n\nr\rt\tz\0!", 9)), R"(Unsupported("n\nr\rt\tz\0!"))"},
-      {qd::py_value_error("\x1b[0m\x7f"), R"(Value("\u{1b}[0m\u{7f}"))"},
-      {qd::py_value_error("\u00e9 \u00b5m \u200b \u00a0 \u0301"),
-       "Value(\"\u00e9 \u00b5m \\u{200b} \\u{a0} \\u{301}\")"},
-      {qd::py_zero_division(), "ZeroDivision"},
-      {qd::py_overflow(), "Overflow"},
-      {qd::py_index_error(), "Index"},
-  };
-  for (const auto& [error, text] : cases) EXPECT_EQ(bio_py_error_debug(error), text);
-}
 
 TEST(BioResidualText, PlainDecimalShortestDigits) {
   const std::vector<std::pair<double, std::string>> cases = {

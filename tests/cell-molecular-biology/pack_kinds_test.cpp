@@ -151,7 +151,7 @@ TEST(PackKinds, DocumentedQuestionsStateValuesOfTheirInputsKinds) {
       for (const qd::JsonMember& m : inputs->as_object()->members) {
         const qd::ProcInput* in = qd::procedure_find_input(*p, m.name);
         ASSERT_NE(in, nullptr) << m.name;
-        if (in->type != "number" || in->kind == "number") continue;
+        if (in->type != qd::InputType::Number || in->kind_class == qd::KindClass::Number) continue;
         const qd::QuantityKind* kind = qd::model_find_kind(model(), in->kind);
         ASSERT_NE(kind, nullptr);
         ASSERT_TRUE(m.value.is_string()) << m.name;

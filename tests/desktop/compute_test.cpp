@@ -1,10 +1,9 @@
 // The desktop's compute step: the request text of a form, the ComputedAnswer
 // of each outcome, the details of a solved answer, and the drawn figures.
 //
-// This file defines figures_plan itself (objects come before the libraries on
-// the link line, so the engine's planner is not linked in). By default it
-// draws nothing, like the planner's stand-in; a test can hand it figures to
-// return, and every test can see whether it was given a cached answer.
+// The test's Model carries a planner of its own. By default it draws
+// nothing, like the planner's stand-in; a test can hand it figures to return,
+// and every test can see whether it was given a cached answer.
 
 #include "compute.h"
 
@@ -24,18 +23,6 @@
 
 namespace qd {
 
-namespace {
-thread_local std::vector<Figure> t_planned_figures;
-thread_local std::optional<std::optional<FiguresSolved>> t_plan_solved;  // set by each call
-}  // namespace
-
-std::vector<Figure> figures_plan(const Model&, std::string_view, std::span<const InputItem>,
-                                 std::optional<std::string_view>, std::optional<uint64_t>,
-                                 std::optional<double>, std::optional<FiguresSolved> solved) {
-  t_plan_solved = std::move(solved);
-  return t_planned_figures;
-}
-
 namespace desktop {
 
 // Readable failures for result lines.
@@ -47,6 +34,16 @@ void PrintTo(const AnswerLine& l, std::ostream* os) {
 namespace {
 
 using namespace qd::test;
+
+thread_local std::vector<Figure> t_planned_figures;
+thread_local std::optional<std::optional<FiguresSolved>> t_plan_solved;  // set by each call
+
+std::vector<Figure> test_plan(const Model&, std::string_view, std::span<const InputItem>,
+                              std::optional<std::string_view>, std::optional<uint64_t>,
+                              std::optional<double>, std::optional<FiguresSolved> solved) {
+  t_plan_solved = std::move(solved);
+  return t_planned_figures;
+}
 
 // --- a small model of our own ---------------------------------------------------------
 
@@ -90,7 +87,11 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
 }
 
 const Model& test_model() {
-  static const Model model = load_test_model(kPack, test_run);
+  static const Model model = [] {
+    Model m = load_test_model(kPack, test_run);
+    m.plan_figures = test_plan;
+    return m;
+  }();
   return model;
 }
 

@@ -9,7 +9,9 @@
 //   which the other refuses as not finite);
 // - a text that is_integer_text accepts reads as a number once its
 //   underscores are gone (commas the number reader drops itself), or, past
-//   the range of a double (some 309 digits), is refused as not finite.
+//   the range of a double (some 309 digits), is refused as not finite;
+// - a plain number x written with "%" after it reads as x / 100, or as x
+//   when the percentage keeps its written size.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,13 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!worded) fail("an unexpected message", *m);
   }
 
-  const std::optional<double> plain = qd::coerce_read_plain_number(value);
+  const std::optional<double> plain =
+      qd::coerce_read_plain_number(value, qd::PercentReading::Fraction);
   const bool quotient = text.find('/') != std::string::npos;
   if (plain && std::isnan(*plain) && !quotient) fail("a plain number is NaN", text);
 
   if (!text.empty() && !quotient && only_float_characters(text)) {
     if (number.ok() != (plain && std::isfinite(*plain))) fail("the readers disagree", text);
     if (number.ok() && !same_double(*number, *plain)) fail("the readers read apart", text);
+  }
+
+  // A "%" after a number that reads divides it by 100, or keeps its size.
+  if (plain && text.find('%') == std::string::npos) {
+    const qd::InputValue with_sign = qd::InputValue::from_text(text + "%");
+    const std::optional<double> share =
+        qd::coerce_read_plain_number(with_sign, qd::PercentReading::Fraction);
+    const std::optional<double> written =
+        qd::coerce_read_plain_number(with_sign, qd::PercentReading::Written);
+    if (!share || !written) fail("a number with a per cent sign does not read", text);
+    const bool nan = std::isnan(*plain);
+    if (!nan && !same_double(*share, *plain / 100.0)) fail("a share is not a hundredth", text);
+    if (!nan && !same_double(*written, *plain)) fail("a written percentage changes size", text);
   }
 
   if (qd::is_integer_text(text)) {

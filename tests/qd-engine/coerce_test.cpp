@@ -83,7 +83,8 @@ std::string describe(const CoerceResult<InputArg>& r) {
 ProcInput typed(std::string type) {
   ProcInput p;
   p.symbol = "x";
-  p.type = std::move(type);
+  p.type = input_type_from_name(type);
+  p.type_name = std::move(type);
   return p;
 }
 
@@ -102,7 +103,7 @@ struct CoerceCase {
 void run_cases(const std::vector<CoerceCase>& cases) {
   for (const CoerceCase& c : cases) {
     EXPECT_EQ(describe(coerce_input(c.input, c.value)), c.want)
-        << c.input.type << " given " << input_value_repr(c.value);
+        << c.input.type_name << " given " << input_value_repr(c.value);
   }
 }
 
@@ -165,6 +166,49 @@ TEST(CoerceReadNumber, ReadsAndRefuses) {
   }
 }
 
+// A "%" after a plain number: a share reads as a hundredth, a percentage
+// keeps its written size; either way the rest must read on its own.
+TEST(CoerceReadPlainNumber, PerCentSign) {
+  struct Case {
+    const char* text;
+    std::optional<double> share, written;
+  };
+  const Case cases[] = {
+      {"0.9%", 0.9 / 100.0, 0.9},
+      {"20 %", 0.2, 20.0},
+      {" 5\u00a0% ", 0.05, 5.0},
+      {"1/2%", 0.005, 0.5},
+      {"-3%", -0.03, -3.0},
+      {"%", std::nullopt, std::nullopt},
+      {"5%%", std::nullopt, std::nullopt},
+      {"%5", std::nullopt, std::nullopt},
+      {"5% 2", std::nullopt, std::nullopt},
+      {"abc%", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(coerce_read_plain_number(T(c.text), PercentReading::Fraction), c.share) << c.text;
+    EXPECT_EQ(coerce_read_plain_number(T(c.text), PercentReading::Written), c.written) << c.text;
+  }
+  // Only a text carries the sign.
+  EXPECT_EQ(coerce_read_plain_number(F(20.0), PercentReading::Fraction), 20.0);
+}
+
+TEST(CoercePercentReading, MeaningThatSaysPercent) {
+  const std::pair<const char*, PercentReading> cases[] = {
+      {"yield in percent", PercentReading::Written},
+      {"Percentage identity", PercentReading::Written},
+      {"GC PERCENT", PercentReading::Written},
+      {"concentration in per cent w/v (written with %, e.g. 0.9%)", PercentReading::Fraction},
+      {"fraction of cells", PercentReading::Fraction},
+      {"", PercentReading::Fraction},
+  };
+  for (const auto& [meaning, reading] : cases) {
+    ProcInput input;
+    input.meaning = meaning;
+    EXPECT_EQ(coerce_percent_reading(input), reading) << meaning;
+  }
+}
+
 TEST(CoerceReadPlainNumber, WhiteSpaceQuotientsAndWords) {
   struct Case {
     InputValue value;
@@ -205,10 +249,10 @@ TEST(CoerceReadPlainNumber, WhiteSpaceQuotientsAndWords) {
       {T("1/inf"), 0.0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(coerce_read_plain_number(c.value), c.want) << input_value_repr(c.value);
+    EXPECT_EQ(coerce_read_plain_number(c.value, PercentReading::Fraction), c.want) << input_value_repr(c.value);
   }
   // NaN is no zero divisor.
-  const std::optional<double> q = coerce_read_plain_number(T("1/nan"));
+  const std::optional<double> q = coerce_read_plain_number(T("1/nan"), PercentReading::Fraction);
   ASSERT_TRUE(q.has_value());
   EXPECT_TRUE(std::isnan(*q));
 }

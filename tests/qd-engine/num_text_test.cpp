@@ -237,6 +237,49 @@ TEST(NumExponentEnd, TakesTheExponentOnlyWhenADigitFollows) {
   }
 }
 
+TEST(NumDecimalEnd, EndsWhereTheNumberEnds) {
+  struct Case {
+    std::string_view text;
+    size_t from, end;
+  };
+  const Case cases[] = {
+      {"-2.5e3 mM", 0, 6}, {"3 eV", 0, 1},  {"3eV", 0, 1},   {"5.", 0, 2},
+      {".5", 0, 2},        {"+.5e-2", 0, 6}, {"x 12/s", 2, 4}, {"12.3.4", 0, 4},
+      {".", 0, 0},         {"-", 0, 0},      {"-.e5", 0, 0},  {"e5", 0, 0},
+      {"", 0, 0},          {"inf", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(num_decimal_end(c.text, c.from), c.end) << c.text;
+    // What it takes reads as a number.
+    if (c.end > c.from) {
+      EXPECT_TRUE(num_read_double(c.text.substr(c.from, c.end - c.from))) << c.text;
+    }
+  }
+}
+
+TEST(NumReadInfNan, WordsInAnyCaseAfterOneSign) {
+  EXPECT_EQ(num_read_inf_nan("inf"), kInf);
+  EXPECT_EQ(num_read_inf_nan("-Infinity"), -kInf);
+  EXPECT_EQ(num_read_inf_nan("+INF"), kInf);
+  const std::optional<double> nan = num_read_inf_nan("-NaN");
+  ASSERT_TRUE(nan);
+  EXPECT_TRUE(std::isnan(*nan));
+  EXPECT_FALSE(std::signbit(*nan));  // a NaN has no sign here
+  for (std::string_view text : {"", "+", "in", "infinit", "--inf", " inf", "inf ", "nan1", "1"}) {
+    EXPECT_FALSE(num_read_inf_nan(text)) << text;
+  }
+}
+
+TEST(AsciiIequals, FoldsAsciiLettersOnly) {
+  EXPECT_TRUE(ascii_iequals("NaN", "nan"));
+  EXPECT_TRUE(ascii_iequals("TRUE", "tRuE"));
+  EXPECT_TRUE(ascii_iequals("", ""));
+  EXPECT_FALSE(ascii_iequals("true", "true "));
+  EXPECT_FALSE(ascii_iequals("\u00c9", "\u00e9"));  // É and é
+  EXPECT_FALSE(ascii_iequals("[", "{"));               // '[' + 32 is '{'
+  EXPECT_FALSE(ascii_iequals("@", "`"));
+}
+
 TEST(ParseFloatLiteral, AcceptsPythonFloatTexts) {
   const std::vector<ReadCase> cases = {
       {"2.5", 2.5},

@@ -113,8 +113,10 @@ TEST_F(TestPack, ProceduresInOrderWithAllFields) {
   // Neither required nor type given: required, and the empty type.
   EXPECT_EQ(n.inputs[0].symbol, "x");
   EXPECT_TRUE(n.inputs[0].required);
-  EXPECT_EQ(n.inputs[0].type, "");
+  EXPECT_EQ(n.inputs[0].type, InputType::Number);
+  EXPECT_EQ(n.inputs[0].type_name, "");
   EXPECT_EQ(n.inputs[0].kind, "");
+  EXPECT_EQ(n.inputs[0].kind_class, KindClass::Quantity);
   ASSERT_EQ(n.outputs.size(), 1u);
   EXPECT_FALSE(n.outputs[0].expr.has_value());
   EXPECT_TRUE(n.conditions.empty());
@@ -134,8 +136,10 @@ TEST_F(TestPack, InputsWithBoundsCountsAndChoices) {
 
   const ProcInput& n0 = p.inputs[0];
   EXPECT_EQ(n0.kind, "integer");
+  EXPECT_EQ(n0.kind_class, KindClass::Integer);
   EXPECT_EQ(n0.meaning, "starting count");
-  EXPECT_EQ(n0.type, "integer");
+  EXPECT_EQ(n0.type, InputType::Integer);
+  EXPECT_EQ(n0.type_name, "integer");
   EXPECT_EQ(n0.min, (InputBound{1.0, "1"}));
   EXPECT_EQ(n0.max, (InputBound{100.0, "100.0"}));
 
@@ -146,10 +150,10 @@ TEST_F(TestPack, InputsWithBoundsCountsAndChoices) {
   const ProcInput& td = p.inputs[2];
   EXPECT_FALSE(td.required);
   EXPECT_EQ(td.min, (InputBound{-3.0, "-3"}));
-  EXPECT_EQ(td.type, "");
+  EXPECT_EQ(td.type, InputType::Number);
 
   const ProcInput& mode = p.inputs[3];
-  EXPECT_EQ(mode.type, "choice");
+  EXPECT_EQ(mode.type, InputType::Choice);
   EXPECT_EQ(mode.choices, (std::vector<std::string>{"Base", "dsDNA"}));
 
   const ProcInput& fractions = p.inputs[4];
@@ -164,6 +168,24 @@ TEST_F(TestPack, InputsWithBoundsCountsAndChoices) {
 
   EXPECT_EQ(procedure_find_input(p, "td"), &p.inputs[2]);
   EXPECT_EQ(procedure_find_input(p, "TD"), nullptr);
+}
+
+// The type and kind texts are read once, byte for byte.
+TEST(PackNames, TypeAndKindClassOfTheirTexts) {
+  const std::pair<std::string_view, InputType> types[] = {
+      {"", InputType::Number},           {"number", InputType::Number},
+      {"integer", InputType::Integer},   {"boolean", InputType::Boolean},
+      {"text", InputType::Text},         {"choice", InputType::Choice},
+      {"vector", InputType::Vector},     {"matrix", InputType::Matrix},
+      {"edges", InputType::Edges},       {"Vector", InputType::Unknown},
+      {" text", InputType::Unknown},     {"list", InputType::Unknown},
+  };
+  for (const auto& [name, type] : types) EXPECT_EQ(input_type_from_name(name), type) << name;
+  EXPECT_EQ(kind_class_of("number"), KindClass::Number);
+  EXPECT_EQ(kind_class_of("integer"), KindClass::Integer);
+  for (std::string_view name : {"length", "", "Number", "integers"}) {
+    EXPECT_EQ(kind_class_of(name), KindClass::Quantity) << name;
+  }
 }
 
 TEST_F(TestPack, OutputsConditionsAndEquationsEvaluate) {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/py.h"
 #include "runtime/py_ops.h"
@@ -129,12 +132,23 @@ TEST(PyValueInPlaceAdd, ExtendsListsAndOtherwiseAdds) {
   EXPECT_EQ(py_repr(*t2), "(1, 2)");
 }
 
+// The text of the QD_DEBUG lines: characters that do not print are escaped
+// so that a line stays one line and shows what the message holds.
 TEST(PyValueErrors, DebugTextShowsKindAndQuotedMessage) {
-  EXPECT_EQ(py_error_debug(py_key_error("'k'")), "Key(\"'k'\")");
-  EXPECT_EQ(py_error_debug(py_index_error()), "Index");
-  EXPECT_EQ(py_error_debug(py_zero_division()), "ZeroDivision");
-  EXPECT_EQ(py_error_debug(py_value_error("a \"b\"\n")), "Value(\"a \\\"b\\\"\\n\")");
-  EXPECT_EQ(py_error_debug(py_unsupported("work limit")), "Unsupported(\"work limit\")");
+  const std::vector<std::pair<PyError, std::string>> cases = {
+      {py_value_error("x must be a positive number"), R"(Value("x must be a positive number"))"},
+      {py_type_error_new(""), R"(Type(""))"},
+      {py_key_error("'seq'"), R"(Key("'seq'"))"},
+      {py_other_error("a\"b\\c"), R"(Other("a\"b\\c"))"},
+      {py_unsupported(std::string("n\nr\rt\tz\0!", 9)), R"(Unsupported("n\nr\rt\tz\0!"))"},
+      {py_value_error("\x1b[0m\x7f"), R"(Value("\u{1b}[0m\u{7f}"))"},
+      {py_value_error("\u00e9 \u00b5m \u200b \u00a0 \u0301"),
+       "Value(\"\u00e9 \u00b5m \\u{200b} \\u{a0} \\u{301}\")"},
+      {py_zero_division(), "ZeroDivision"},
+      {py_overflow(), "Overflow"},
+      {py_index_error(), "Index"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(py_error_debug(error), text);
 }
 
 TEST(PyValueIntegers, LeaveAndReenterTheSixtyFourBitRange) {

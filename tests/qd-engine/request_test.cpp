@@ -2,10 +2,9 @@
 // the reading of a request's inputs, the last-Answer cell that solve_request
 // fills, and what figures_for_request hands the planner.
 //
-// This file defines figures_plan itself. Objects come before the library on
-// the link line, so figures_for_request calls this recording planner and the
-// engine's own one is never linked in: the tests see exactly the arguments
-// the entry passes, whatever the real planner would draw.
+// The test's Model carries a recording planner of its own, so the tests see
+// exactly the arguments the entry passes, whatever the real planner would
+// draw.
 
 #include "solve/request.h"
 
@@ -27,7 +26,7 @@ namespace qd {
 
 namespace {
 
-// What the last figures_plan call on this thread received.
+// What the last planner call on this thread received.
 struct PlanCall {
   std::string key;
   InputItems inputs;
@@ -39,9 +38,7 @@ struct PlanCall {
 thread_local std::optional<PlanCall> t_plan;
 thread_local std::vector<Figure> t_figures_to_return;
 
-}  // namespace
-
-std::vector<Figure> figures_plan(const Model&, std::string_view key,
+std::vector<Figure> recording_plan(const Model&, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
@@ -56,8 +53,6 @@ std::vector<Figure> figures_plan(const Model&, std::string_view key,
   t_plan = std::move(call);
   return t_figures_to_return;
 }
-
-namespace {
 
 using namespace qd::test;
 
@@ -97,7 +92,11 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
 }
 
 const Model& test_model() {
-  static const Model model = load_test_model(kPack, test_run);
+  static const Model model = [] {
+    Model m = load_test_model(kPack, test_run);
+    m.plan_figures = recording_plan;
+    return m;
+  }();
   return model;
 }
 
@@ -207,6 +206,18 @@ TEST_F(RequestTest, OtherOutcomesEmptyTheCellAndBadTextLeavesIt) {
 }
 
 // --- figures_for_request ---------------------------------------------------------------
+
+// The planner is the Model's: one without a planner draws nothing, and the
+// entry neither solves nor reads a request for it.
+TEST_F(RequestTest, ModelWithoutPlannerHasNoFigures) {
+  Model bare = load_test_model(kPack, test_run);
+  ASSERT_EQ(bare.plan_figures, nullptr);
+  (void)solve_request(bare, kSolvedRequest);
+  const int runs = t_runs;
+  EXPECT_EQ(figures_for_request(bare, kSolvedRequest), "[]");
+  EXPECT_EQ(t_runs, runs);
+  EXPECT_FALSE(t_plan.has_value());
+}
 
 TEST_F(RequestTest, FiguresReuseTheAnswerOfTheSameRequest) {
   (void)solve_request(model, kSolvedRequest);

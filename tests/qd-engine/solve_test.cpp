@@ -34,7 +34,8 @@ constexpr const char* kPack = R"json({
     "volume": {"dim": ["0", "3"], "unit": "m^3"},
     "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"},
     "temperature": {"dim": ["0", "0", "0", "0", "1"], "unit": "K"},
-    "temperature_difference": {"dim": ["0", "0", "0", "0", "1"], "unit": "K", "difference": true}
+    "temperature_difference": {"dim": ["0", "0", "0", "0", "1"], "unit": "K", "difference": true},
+    "angular_frequency": {"dim": ["0", "0", "-1", "0", "0", "0", "0", "1"], "unit": "rad/s"}
   },
   "relations": [
     {"key": "f_motion", "name": "Uniform motion", "symbols": {"d": {"kind": "length"}},
@@ -84,7 +85,9 @@ constexpr const char* kPack = R"json({
         {"symbol": "flag", "kind": "number", "meaning": "switch", "type": "boolean", "required": false},
         {"symbol": "m", "kind": "number", "meaning": "matrix", "type": "matrix", "required": false},
         {"symbol": "g", "kind": "number", "meaning": "graph", "type": "edges", "required": false},
-        {"symbol": "w", "kind": "length", "meaning": "width", "required": false}
+        {"symbol": "w", "kind": "length", "meaning": "width", "required": false},
+        {"symbol": "omega", "kind": "angular_frequency", "meaning": "rotor speed", "required": false},
+        {"symbol": "identity", "kind": "number", "meaning": "sequence identity in percent", "required": false}
       ],
       "outputs": [{"symbol": "count", "kind": "number", "meaning": "inputs seen"}]
     },
@@ -224,6 +227,16 @@ Answer run(const Model& model, std::string_view key, const std::vector<InputItem
 
 std::vector<InputItem> dilution_items() {
   return {text("C1", "2 mmol/L"), text("V1", "0.5 L"), text("V2", "2 L")};
+}
+
+TEST(IndefiniteArticle, FollowsTheFirstLetter) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"angular frequency", "an"}, {"amount", "an"},   {"Energy", "an"}, {"osmotic pressure", "an"},
+      {"ionic strength", "an"},    {"enzyme activity", "an"}, {"length", "a"},  {"molar mass", "a"},
+      {"", "a"},                   {"1 mM", "a"},      {"\u00e9t\u00e9", "a"},
+  };
+  for (const auto& [phrase, article] : cases) EXPECT_EQ(indefinite_article(phrase), article) << phrase;
+  EXPECT_EQ(kind_words("angular_frequency"), "angular frequency");
 }
 
 // --- outcomes and messages ---------------------------------------------------------
@@ -479,6 +492,9 @@ TEST(Solve, PlainNumbers) {
       {json("A260", "false"), 0.0},
       {integer("A260", -7), -7.0},
       {num("A260", 0.9), 0.9},
+      // A "%" reads as the question reader reads it: a hundredth.
+      {text("A260", "0.9%"), 0.009000000000000001},
+      {text("A260", "50 %"), 0.5},
   };
   for (const SiCase& c : cases) {
     SCOPED_TRACE(input_value_repr(c.item.value));
@@ -488,6 +504,16 @@ TEST(Solve, PlainNumbers) {
     EXPECT_EQ(a.si[0].name, "A260");
     EXPECT_DOUBLE_EQ(a.si[0].value, c.si);
   }
+}
+
+// An input whose meaning speaks of "percent" takes the number before "%" as
+// it is written.
+TEST(Solve, PercentageKeepsItsWrittenSize) {
+  const Answer a = run(test_model(), "t_typed", {text("identity", "97.5%")});
+  ASSERT_EQ(a.outcome, kOutcomeSolved) << a.message;
+  EXPECT_EQ(a.si, (SiList{{"identity", 97.5}}));
+  const Answer refused = run(test_model(), "t_typed", {text("identity", "97.5%%")});
+  EXPECT_EQ(refused.message, "identity='97.5%%' is not a number.");
 }
 
 TEST(Solve, RepeatedItemKeepsItsFirstPlace) {
@@ -593,6 +619,7 @@ TEST(Solve, CoercionFailures) {
       {text("g", "A"), "g: cannot read the edge 'A'; write 'A-B 4' or 'A B 4'."},
       {text("g", "A-B 4, B-C"), "g: give a weight for every edge or for none."},
       {text("w", "3 s"), "w is a length: its unit must be like m, not 's'."},
+      {text("omega", "3 Hz"), "omega is an angular frequency: its unit must be like rad/s, not 'Hz'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item.name + "=" + input_value_repr(c.item.value));
@@ -600,6 +627,52 @@ TEST(Solve, CoercionFailures) {
     EXPECT_EQ(a.outcome, kOutcomeInvalidInput);
     EXPECT_EQ(a.message, c.message);
   }
+}
+
+// A message shows at most 60 characters of a value the user gave, then "…":
+// a megabyte pasted into a field must not come back as a megabyte of text.
+TEST(Solve, LongValuesAreCutInMessages) {
+  const std::string ones(60, '1');
+  const std::string sixty(60, 'y');
+  std::string accents;
+  for (int i = 0; i < 70; ++i) accents += "\u00e9";  // é, two bytes each
+  std::string first_sixty_accents;
+  for (int i = 0; i < 60; ++i) first_sixty_accents += "\u00e9";
+  std::string list = "[";
+  for (int i = 0; i < 100; ++i) list += (i ? ", " : "") + std::to_string(i);
+  list += "]";
+  const std::string listed = "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1\u2026";
+  const std::string choices = "mode: one of competitive, uncompetitive, noncompetitive; got '";
+
+  struct Case {
+    const char* key;
+    InputItem item;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_absorbance_ratios", {"A260", InputValue::from_text(std::string(1 << 20, '1') + "x")},
+       "A260='" + ones + "\u2026' is not a number."},
+      {"cmb_absorbance_ratios", {"A260", InputValue::wrap_json(*json_parse(list))},
+       "A260=" + listed + " is not a number."},
+      {"t_dilution", {"C1", InputValue::from_text(std::string(100, 'a'))},
+       "cannot read C1='" + std::string(60, 'a') +
+           "\u2026': give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
+      {"t_typed", {"mode", InputValue::from_text(sixty)}, choices + sixty + "'."},
+      {"t_typed", {"mode", InputValue::from_text(sixty + "z")}, choices + sixty + "\u2026'."},
+      {"t_typed", {"mode", InputValue::from_text(accents)}, choices + first_sixty_accents + "\u2026'."},
+      {"t_typed", {"g", InputValue::from_text(std::string(100, 'X'))},
+       "g: cannot read the edge '" + std::string(60, 'X') + "\u2026'; write 'A-B 4' or 'A B 4'."},
+  };
+  for (const Case& c : cases) {
+    Answer a = run(test_model(), c.key, {c.item});
+    EXPECT_EQ(a.outcome, kOutcomeInvalidInput) << c.item.name;
+    EXPECT_EQ(a.message, c.message) << c.item.name;
+  }
+  // The name of an input that does not exist, and a key, are cut the same way.
+  const Answer unknown = run(test_model(), "t_typed", {text(std::string(100, 'q').c_str(), "1")});
+  EXPECT_EQ(unknown.message.substr(0, 65), "'" + std::string(60, 'q') + "\u2026'");
+  EXPECT_EQ(run(test_model(), std::string(100, 'k'), {}).message,
+            "unknown capability '" + std::string(60, 'k') + "\u2026'");
 }
 
 TEST(Solve, TypedInputsOfAProcedureThatIsNotNative) {

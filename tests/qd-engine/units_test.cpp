@@ -214,6 +214,23 @@ TEST(UnitsSymbols, TableHoldsEachNameOnceAndReadsItBack) {
   EXPECT_NE(units_lookup_symbol("Cal")->scale, units_lookup_symbol("cal")->scale);
 }
 
+// One name without the text reader around it: the offset belongs to the
+// Celsius names alone, and a prefix only goes before a prefixable symbol.
+TEST(UnitsSymbols, LookupOfOneName) {
+  const std::optional<UnitName> celsius = units_lookup_name("degC");
+  ASSERT_TRUE(celsius);
+  EXPECT_EQ(celsius->offset, 273.15);
+  EXPECT_EQ(celsius->unit().dim, dim({{B::Temperature, {1, 1}}}));
+  const std::optional<UnitName> microlitre = units_lookup_name("uL");
+  ASSERT_TRUE(microlitre);
+  EXPECT_EQ(microlitre->offset, 0.0);
+  EXPECT_DOUBLE_EQ(microlitre->scale, 1e-9);
+  EXPECT_EQ(units_lookup_name("min")->scale, 60.0);  // the minute, not milli-"in"
+  for (std::string_view name : {"kmin", "katm", "dL", "", "u", "m L"}) {
+    EXPECT_FALSE(units_lookup_name(name)) << name;
+  }
+}
+
 TEST(UnitsSymbols, WholeNameBeforePrefix) {
   const std::vector<Accepted> cases = {
       {"min", dim({{B::Time, {1, 1}}}), 60.0},                    // not milli-"in"

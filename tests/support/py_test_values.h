@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/num_text.h"
 #include "runtime/py.h"
 
 namespace qd::test {
@@ -26,8 +27,7 @@ namespace qd::test {
 // brings it along with the makers.
 using qd::ErrKind, qd::PyError, qd::PyResult, qd::PyTag, qd::PyValue, qd::PyValues;
 
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using qd::kInf, qd::kNaN;
 
 inline PyValue I(int64_t n) { return PyValue::from_int(n); }
 inline PyValue F(double x) { return PyValue::from_float(x); }

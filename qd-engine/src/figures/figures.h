@@ -1,10 +1,16 @@
 // figures.h: the figures of a solved answer. The planner re-solves the
 // capability at sample points within a work and time budget and draws at
 // most four figures, each a complete SVG document of 520 x 340 user units.
+// Today a stand-in answers (figures_standin.cpp): it draws no figure.
 //
-//   std::vector<Figure> figs = figures_plan(model, "cmb_c1v1_dilution", items,
-//                                           std::nullopt, std::nullopt, std::nullopt,
-//                                           FiguresSolved{answer_clone(a), steps});
+// The engine reaches the planner through the Model (model.plan_figures, a
+// FiguresPlanFn of pack.h), which the model's library sets to figures_plan
+// and a test may set to a planner of its own:
+//
+//   model.plan_figures = figures_plan;
+//   std::vector<Figure> figs = model.plan_figures(model, "cmb_c1v1_dilution", items,
+//                                                 std::nullopt, std::nullopt, std::nullopt,
+//                                                 FiguresSolved{answer_clone(a), steps});
 //   for (const Figure& f : figs) show(f.title, f.svg, f.caption);
 //
 // The planner reports no errors: an answer that is not SOLVED, or a request
@@ -50,7 +56,7 @@ inline constexpr uint64_t kFiguresMaxPoints = 400;
 // 0 counting as 1); `solve_ms` is the time of one solve in milliseconds, when
 // known. Without a `solved` answer, or with one that is not SOLVED, the
 // planner solves the request itself first and gives no figures when that
-// solve is not SOLVED. Never fails; any thread.
+// solve is not SOLVED. Never fails; any thread. A FiguresPlanFn.
 std::vector<Figure> figures_plan(const Model& model, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,

@@ -8,6 +8,7 @@
 #include "runtime/num_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
 #include "runtime/pyre.h"
 #include "runtime/unicode_text.h"
 
@@ -127,7 +128,7 @@ std::optional<int64_t> read_integer_text(std::string_view text) {
 CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& value) {
   const JsonValue* json = value.as_json();
   if (json != nullptr && json->is_bool()) {
-    return fail(input.symbol, "expected a whole number, got " + json_value_repr(*json));
+    return fail(input.symbol, "expected a whole number, got " + input_value_repr(value));
   }
   const std::string written_exactly =
       "expected a whole number written exactly, got " + input_value_repr(value);
@@ -261,7 +262,7 @@ CoerceResult<std::vector<std::vector<InputValue>>> edge_text_rows(std::string_vi
       if (!m.ok()) return no_message();
     }
     if (m->is(PyTag::None)) {
-      return fail(name, "cannot read the edge " + py_str_repr(trimmed) +
+      return fail(name, "cannot read the edge " + py_str_repr(text_excerpt(trimmed, kShownValueChars)) +
                             "; write 'A-B 4' or 'A B 4'");
     }
     rows.push_back(matched_groups(*m));
@@ -310,15 +311,18 @@ CoerceResult<InputArg> coerce_edges(const ProcInput& input, const InputValue& va
 }
 
 CoerceResult<InputArg> coerce_by_type(const ProcInput& input, const InputValue& value) {
-  const std::string& type = input.type;
-  if (type == "text") return coerce_text(input, value);
-  if (type == "choice") return coerce_choice(input, value);
-  if (type == "integer") return coerce_integer(input, value);
-  if (type == "boolean") return coerce_boolean(input, value);
-  if (type == "vector") return coerce_vector(input, value);
-  if (type == "matrix") return coerce_matrix(input, value);
-  if (type == "edges") return coerce_edges(input, value);
-  return fail(input.symbol, "unknown input type " + py_str_repr(type));
+  switch (input.type) {
+    case InputType::Text: return coerce_text(input, value);
+    case InputType::Choice: return coerce_choice(input, value);
+    case InputType::Integer: return coerce_integer(input, value);
+    case InputType::Boolean: return coerce_boolean(input, value);
+    case InputType::Vector: return coerce_vector(input, value);
+    case InputType::Matrix: return coerce_matrix(input, value);
+    case InputType::Edges: return coerce_edges(input, value);
+    case InputType::Number:  // read as a quantity by solve, never coerced
+    case InputType::Unknown: break;
+  }
+  return fail(input.symbol, "unknown input type " + py_str_repr(input.type_name));
 }
 
 }  // namespace

@@ -50,13 +50,23 @@ using CoerceResult = Result<T, CoerceError>;
 // and "{}: {} is not a finite number" (the value quoted as Python writes it).
 CoerceResult<double> coerce_read_number(const InputValue& value, std::string_view name);
 
+// How a "%" written after a plain number reads.
+enum class PercentReading : uint8_t {
+  Fraction,  // a share: "0.9%" is 0.009, as the question reader reads it
+  Written,   // the input is a percentage itself: "20%" stays 20
+};
+// Written for an input whose meaning, lower-cased, contains "percent";
+// Fraction for every other input.
+PercentReading coerce_percent_reading(const ProcInput& input);
+
 // The plain reading of a number input that has no unit: Int and Float as
 // they are, JSON true 1.0 and false 0.0; a text loses all its white space
-// ("2 5" reads 25) and, when it holds a "/", is the quotient of the parts on
-// either side of the first one (a zero divisor is not a number). nullopt:
-// not a number. The value may be an infinity or NaN only through a quotient
-// whose parts are written inf or nan.
-std::optional<double> coerce_read_plain_number(const InputValue& value);
+// ("2 5" reads 25), may end in one "%" (read by `percent`: "0.9 %" is 0.009
+// or 0.9), and, when it holds a "/", is the quotient of the parts on either
+// side of the first one (a zero divisor is not a number). nullopt: not a
+// number. The value may be an infinity or NaN only through a quotient whose
+// parts are written inf or nan.
+std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent);
 
 // Whether a trimmed text, less one leading "+", "-" or U+2212, is ASCII
 // digits, "," and "_" beginning with a digit: 1,000, −42, +7, 1__0.

@@ -45,31 +45,11 @@ std::optional<double> read_typed_float(std::string_view text) {
   return parse_float_literal(cleaned);
 }
 
-bool equals_ascii_lower(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 // The standard reader of a double, which also takes the words inf, infinity
 // and nan in any letter case after an optional sign.
 std::optional<double> read_standard_double(std::string_view text) {
   if (std::optional<double> x = num_read_double(text)) return x;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (equals_ascii_lower(text, "inf") || equals_ascii_lower(text, "infinity")) {
-    return negative ? -std::numeric_limits<double>::infinity()
-                    : std::numeric_limits<double>::infinity();
-  }
-  if (equals_ascii_lower(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
-  return std::nullopt;
+  return num_read_inf_nan(text);
 }
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -118,13 +98,13 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
     case InputKind::Json: {
       const JsonValue& json = *value.as_json();
       if (json.is_bool()) {
-        return CoerceError{with_name(name, "expected a number, got " + json_value_repr(json))};
+        return CoerceError{with_name(name, "expected a number, got " + input_value_repr(value))};
       }
       if (const std::string* text = json.as_number_text()) {
         const std::optional<double> read = num_read_double(*text);
         // An overflowing number text is "not a number", unlike an infinity
         // that was written out: the text is the fault, not the value.
-        if (!read || std::isinf(*read)) return not_a_number(name, json_value_repr(json));
+        if (!read || std::isinf(*read)) return not_a_number(name, input_value_repr(value));
         return *read;
       }
       if (const std::string* s = json.as_string()) {
@@ -133,7 +113,7 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
         x = *read;
         break;
       }
-      return not_a_number(name, json_value_repr(json));
+      return not_a_number(name, input_value_repr(value));
     }
   }
   if (!std::isfinite(x)) {
@@ -142,7 +122,16 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
   return x;
 }
 
-std::optional<double> coerce_read_plain_number(const InputValue& value) {
+PercentReading coerce_percent_reading(const ProcInput& input) {
+  constexpr std::string_view kWord = "percent";
+  const std::string_view meaning = input.meaning;
+  for (size_t i = 0; i + kWord.size() <= meaning.size(); ++i) {
+    if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return PercentReading::Written;
+  }
+  return PercentReading::Fraction;
+}
+
+std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent) {
   switch (value.kind()) {
     case InputKind::Int:
       return static_cast<double>(*value.as_int());
@@ -161,16 +150,23 @@ std::optional<double> coerce_read_plain_number(const InputValue& value) {
     const size_t start = i;
     if (!is_white_space(utf8_next(raw, i))) text.append(raw.substr(start, i - start));
   }
+  // A "%" after the number, as a question or the form's hint writes it.
+  const bool percent_sign = !text.empty() && text.back() == '%';
+  if (percent_sign) text.pop_back();
+  std::optional<double> x;
   if (const size_t slash = text.find('/'); slash != std::string::npos) {
     const std::optional<double> left = read_standard_double(std::string_view(text).substr(0, slash));
     const std::optional<double> right =
         read_standard_double(std::string_view(text).substr(slash + 1));
     if (!left || !right || *right == 0.0) return std::nullopt;
-    return *left / *right;
+    x = *left / *right;
+  } else {
+    // Without a quotient the words inf and nan are refused: the reader below
+    // takes no letter but an exponent's e or E, so no alphabetic text reads.
+    x = num_read_double(text);
   }
-  // Without a quotient the words inf and nan are refused: the reader below
-  // takes no letter but an exponent's e or E, so no alphabetic text reads.
-  return num_read_double(text);
+  if (x && percent_sign && percent == PercentReading::Fraction) *x /= 100.0;
+  return x;
 }
 
 bool is_integer_text(std::string_view text) {

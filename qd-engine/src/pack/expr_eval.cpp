@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "pack/expr.h"
+#include "runtime/num_text.h"
 
 namespace qd {
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr double kE = 2.718281828459045;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool is_integer(double c) { return c == std::trunc(c); }
 

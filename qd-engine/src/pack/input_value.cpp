@@ -4,6 +4,7 @@
 
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd {
 
@@ -110,8 +111,8 @@ std::string json_value_repr(const JsonValue& json) {
 }
 
 std::string input_value_repr(const InputValue& value) {
-  if (const std::string* t = value.as_text()) return py_str_repr(*t);
-  return input_value_text(value);
+  if (const std::string* t = value.as_text()) return py_str_repr(text_excerpt(*t, kShownValueChars));
+  return text_excerpt(input_value_text(value), kShownValueChars);
 }
 
 std::string input_value_text(const InputValue& value) {
@@ -135,9 +136,10 @@ std::string input_values_repr(std::span<const InputValue> values) {
     if (!first) out += ", ";
     first = false;
     out += input_value_repr(v);
+    if (out.size() > 4 * kShownValueChars) break;  // already more than is shown
   }
   out += ']';
-  return out;
+  return text_excerpt(out, kShownValueChars);
 }
 
 }  // namespace qd

@@ -94,12 +94,21 @@ InputValue input_value_from_json(const JsonValue& json);
 // The value written as a Python literal: None, True, 3, 2.5, nan, 'text',
 // [1, 'a'], {'k': 1} (keys quoted, members in document order).
 std::string json_value_repr(const JsonValue& json);
+// The most characters of a value that a message shows: a value is echoed so
+// that the user can find it, and a megabyte pasted into a field must not
+// come back as a megabyte of message.
+inline constexpr size_t kShownValueChars = 60;
+
 // Python literal of a raw value; the form in which every message quotes it.
+// A longer value is cut to kShownValueChars characters followed by "…": a
+// text inside its quotes ('ACGT…'), any other value as written ([1, 2, …).
 std::string input_value_repr(const InputValue& value);
-// Plain text of a raw value: a Text unquoted and untrimmed, any other value
-// as input_value_repr writes it. For values read as words.
+// Plain text of a raw value, whole: a Text unquoted and untrimmed, any other
+// value as json_value_repr or the number's repr writes it. For values read
+// as words.
 std::string input_value_text(const InputValue& value);
-// The values as a Python list: ['A', 2, 0.5].
+// The values as a Python list for messages: ['A', 2, 0.5], cut like
+// input_value_repr when longer.
 std::string input_values_repr(std::span<const InputValue> values);
 
 }  // namespace qd

@@ -31,32 +31,12 @@ const JsonArray* member_array(const JsonValue& object, std::string_view name) {
   return v ? v->as_array() : nullptr;
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A symbol default's value written as text: trimmed, then a decimal number
 // or one of the words inf, infinity and nan (any case, optional sign).
 ExprResult<double> read_default_text(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (t.empty()) return "cannot parse float from empty string";
-  std::string_view word = t;
-  bool negative = false;
-  if (word[0] == '+' || word[0] == '-') {
-    negative = word[0] == '-';
-    word.remove_prefix(1);
-  }
-  if (ascii_iequals(word, "inf") || ascii_iequals(word, "infinity")) {
-    return negative ? -HUGE_VAL : HUGE_VAL;
-  }
-  if (ascii_iequals(word, "nan")) return std::nan("");
+  if (std::optional<double> word = num_read_inf_nan(t)) return *word;
   std::optional<double> v = num_read_double(t);
   if (!v) return "invalid float literal";
   return *v;
@@ -182,9 +162,11 @@ ProcInput read_input(const JsonValue& input) {
   ProcInput out;
   out.symbol = pack_read_text(input, "symbol");
   out.kind = pack_read_text(input, "kind");
+  out.kind_class = kind_class_of(out.kind);
   out.meaning = pack_read_text(input, "meaning");
   out.required = pack_read_flag(input, "required", true);
-  out.type = pack_read_text(input, "type");
+  out.type_name = pack_read_text(input, "type");
+  out.type = input_type_from_name(out.type_name);
   out.choices = pack_read_text_list(input, "choices");
   out.min = pack_read_bound(member_or_null(input, "min"));
   out.max = pack_read_bound(member_or_null(input, "max"));
@@ -313,6 +295,7 @@ PackLoadResult load(std::string_view text) {
     model.forms = std::move(*forms->as_array());
   }
   model.run = nullptr;
+  model.plan_figures = nullptr;
   return model;
 }
 
@@ -324,6 +307,26 @@ PackLoadResult pack_load_model(std::string_view text) {
   } catch (const std::bad_alloc&) {
     return std::string("out of memory");
   }
+}
+
+KindClass kind_class_of(std::string_view kind_name) {
+  if (kind_name == "number") return KindClass::Number;
+  if (kind_name == "integer") return KindClass::Integer;
+  return KindClass::Quantity;
+}
+
+InputType input_type_from_name(std::string_view type_name) {
+  static constexpr std::pair<std::string_view, InputType> kNames[] = {
+      {"", InputType::Number},          {"number", InputType::Number},
+      {"integer", InputType::Integer},  {"boolean", InputType::Boolean},
+      {"text", InputType::Text},        {"choice", InputType::Choice},
+      {"vector", InputType::Vector},    {"matrix", InputType::Matrix},
+      {"edges", InputType::Edges},
+  };
+  for (const auto& [name, type] : kNames) {
+    if (name == type_name) return type;
+  }
+  return InputType::Unknown;
 }
 
 const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key) {

@@ -1,12 +1,13 @@
 // pack.h: the model pack and the Model, the engine's read-only description of
 // the model: capability procedures with their inputs and outputs, quantity
 // kinds, formula families, the reader's vocabulary and documented questions,
-// and the slot of the model's dispatcher.
+// and the slots of the model's dispatcher and figure planner.
 //
 //   PackLoadResult r = pack_load_model(pack_json_text);
 //   if (!r.ok()) return r.error();                      // "no kinds", ...
 //   Model model = std::move(*r);
 //   model.run = run_capability;                         // once, before sharing
+//   model.plan_figures = figures_plan;                  // figures/figures.h
 //   const Procedure* p = model_find_by_key(model.procedures, "cmb_absorbance_ratios");
 //   const QuantityKind* k = model_find_kind(model, "length");   // k->unit == "m"
 //
@@ -29,6 +30,7 @@
 
 #include "pack/expr.h"
 #include "pack/input_arg.h"
+#include "pack/input_value.h"
 #include "json/json.h"
 #include "runtime/result.h"
 #include "pack/units.h"
@@ -55,12 +57,29 @@ struct InputBound {
   friend bool operator==(const InputBound&, const InputBound&) = default;
 };
 
-// One input of a procedure. An input has no default value.
+// What a kind name says about a value: the names "number" and "integer" are
+// plain numbers (an integer input must be whole), any other name is a
+// quantity kind of the Model (a name the Model lacks reads as a plain number).
+enum class KindClass : uint8_t { Number, Integer, Quantity };
+KindClass kind_class_of(std::string_view kind_name);
+
+// The declared type of an input. A Number input is read as a quantity with
+// its unit into SI; every other type is coerced to its value (coerce.h).
+// Unknown is a type text the engine does not know.
+enum class InputType : uint8_t { Number, Integer, Boolean, Text, Choice, Vector, Matrix, Edges, Unknown };
+// The type a pack's type text names, byte for byte: "number" and "" are
+// Number, "vector" Vector, "Vector" Unknown.
+InputType input_type_from_name(std::string_view type_name);
+
+// One input of a procedure. An input has no default value. The loader sets
+// kind_class from kind and type from type_name.
 struct ProcInput {
   std::string symbol;
-  std::string kind;     // a kind name of the Model's kinds, or "number"
+  std::string kind;  // a kind name of the Model's kinds, "number" or "integer"
+  KindClass kind_class = KindClass::Quantity;
   std::string meaning;
-  std::string type;     // "number", "integer", "vector", "text", "choice", ...; "" reads as number
+  InputType type = InputType::Number;
+  std::string type_name;  // as the pack writes it ("" when absent), for messages
   bool required = true;
   std::vector<std::string> choices;
   std::optional<InputBound> min;
@@ -184,6 +203,10 @@ struct RunOutputItem {
   friend bool operator==(const RunOutputItem&, const RunOutputItem&) = default;
 };
 
+// The largest self-check residual of a SOLVED answer: solve refuses a larger
+// one, and the model's dispatcher reports it when QD_DEBUG asks.
+inline constexpr double kResidualLimit = 1e-9;
+
 // The procedure finished: its outputs in the order of its result, and the
 // residual of its self-check (a NaN residual fails the check).
 struct RunDone {
@@ -205,6 +228,18 @@ using RunResult = std::variant<RunDone, RunInvalid, RunNothing>;
 // The model's dispatcher: the capability key and the coerced inputs by name.
 using RunCapabilityFn = RunResult (*)(std::string_view key, const InputArgs& inputs);
 
+// The figure planner of a solved answer; figures.h says what it receives and
+// returns (its Figure and FiguresSolved are defined there).
+struct Model;
+struct Figure;
+struct FiguresSolved;
+using FiguresPlanFn = std::vector<Figure> (*)(const Model& model, std::string_view key,
+                                              std::span<const InputItem> inputs,
+                                              std::optional<std::string_view> target,
+                                              std::optional<uint64_t> points,
+                                              std::optional<double> solve_ms,
+                                              std::optional<FiguresSolved> solved);
+
 // --- the Model ---------------------------------------------------------------------------
 
 struct Model {
@@ -218,11 +253,13 @@ struct Model {
   PackNameMap<QuantityKind> kinds;
   PackNameMap<PackLabel> labels;      // phrase to (kind, role)
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
+  FiguresPlanFn plan_figures = nullptr;  // none: answers come without figures
 };
 
 using PackLoadResult = Result<Model, std::string>;
 
-// Reads a model pack document into a Model whose run is none. The first
+// Reads a model pack document into a Model whose run and plan_figures are
+// none. The first
 // failure ends the load with its message, and nothing of the partial record
 // is returned:
 //   the JSON reader's message ("{} at line {} column {}");

@@ -123,6 +123,22 @@ const UnitSymbol* units_lookup_symbol(std::string_view name);
 // The whole table, in a fixed order.
 std::span<const UnitSymbol> units_symbol_table();
 
+// One unit name as the tables give it: whole exponents, the SI value of one
+// unit, and the Celsius offset (0 for every other name).
+struct UnitName {
+  const std::array<int8_t, kBaseDimCount>* dim;  // into the constant tables
+  double scale;
+  double offset;
+
+  Unit unit() const;
+};
+
+// The unit of one name: the whole name first, so that "min" is the minute
+// and "kg" the kilogram, then the special names ("degC", "°", "rev"), and
+// only then an SI prefix before a prefixable symbol ("uL", "km"). nullopt
+// for a name that is none of these.
+std::optional<UnitName> units_lookup_name(std::string_view name);
+
 // The result of units_parse_unit: a Unit, or the message for the user.
 using UnitResult = Result<Unit, std::string>;
 

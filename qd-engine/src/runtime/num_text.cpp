@@ -250,7 +250,7 @@ std::optional<double> num_read_double(std::string_view text) {
   auto r = std::from_chars(number, end, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     // Too large reads as an infinity, too small as zero, as strtod does.
-    value = seen_nonzero && lead + written_exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = seen_nonzero && lead + written_exp > 0 ? kInf : 0.0;
   } else if (r.ec != std::errc() || r.ptr != end) {
     return std::nullopt;
   }
@@ -260,27 +260,13 @@ std::optional<double> num_read_double(std::string_view text) {
 std::optional<double> parse_float_literal(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (t.empty()) return std::nullopt;
+  if (std::optional<double> word = num_read_inf_nan(t)) return word;
   bool negative = false;
   if (t[0] == '+' || t[0] == '-') {
     negative = t[0] == '-';
     t.remove_prefix(1);
   }
   if (t.empty()) return std::nullopt;
-
-  // inf, infinity and nan in any ASCII case.
-  if (t.size() <= 8) {
-    char lower[8];
-    for (size_t k = 0; k < t.size(); ++k) {
-      const char c = t[k];
-      lower[k] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    const std::string_view l(lower, t.size());
-    if (l == "inf" || l == "infinity") {
-      return negative ? -std::numeric_limits<double>::infinity()
-                      : std::numeric_limits<double>::infinity();
-    }
-    if (l == "nan") return std::numeric_limits<double>::quiet_NaN();
-  }
 
   // Underscores only between two ASCII digits; then only digits, signs,
   // points and exponent letters, at least one digit, and no sign or exponent
@@ -323,6 +309,33 @@ size_t num_exponent_end(std::string_view t, size_t i) {
   if (j >= t.size() || t[j] < '0' || t[j] > '9') return i;
   while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
   return j;
+}
+
+size_t num_decimal_end(std::string_view t, size_t i) {
+  const size_t start = i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t int_digits = 0;
+  while (i < t.size() && is_digit(t[i])) ++i, ++int_digits;
+  if (i < t.size() && t[i] == '.') {
+    size_t frac_digits = 0;
+    ++i;
+    while (i < t.size() && is_digit(t[i])) ++i, ++frac_digits;
+    if (int_digits == 0 && frac_digits == 0) return start;
+  } else if (int_digits == 0) {
+    return start;
+  }
+  return num_exponent_end(t, i);
+}
+
+std::optional<double> num_read_inf_nan(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (ascii_iequals(text, "inf") || ascii_iequals(text, "infinity")) return negative ? -kInf : kInf;
+  if (ascii_iequals(text, "nan")) return kNaN;
+  return std::nullopt;
 }
 
 }  // namespace qd

@@ -8,11 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qd {
+
+// The two non-finite doubles, named once.
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The shortest decimal digits that read back as |x| (finite, non-zero x):
 // digits d1..dn without leading or trailing zeros and the exponent e of d1,
@@ -34,6 +39,18 @@ std::string num_json_float_text(double x);
 // an optional point, optional exponent; correctly rounded; overflow gives an
 // infinity and underflow zero. nullopt when the whole text is not that.
 std::optional<double> num_read_double(std::string_view text);
+
+// The end of the decimal number that starts at t[i]: an optional sign, then
+// digits with an optional point and fraction, or a point and at least one
+// digit, then an exponent as num_exponent_end reads it. i itself when no
+// number starts there. The number's text reads by num_read_double.
+//   num_decimal_end("-2.5e3 mM", 0) -> 6     num_decimal_end("3 eV", 0) -> 1
+size_t num_decimal_end(std::string_view t, size_t i);
+
+// The words inf, infinity and nan in any ASCII letter case, after an
+// optional sign; nullopt for any other text (white space included). A NaN
+// has no sign.
+std::optional<double> num_read_inf_nan(std::string_view text);
 
 // The end of an exponent that may start at t[i]: past "e" or "E", its sign
 // and its digits when a digit follows; i itself otherwise, so that in "3e"

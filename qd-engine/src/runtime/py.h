@@ -84,7 +84,9 @@ PyError py_unsupported_operand(std::string_view op);
 // Allocation refused or failed: the result would not fit in memory.
 PyError py_out_of_memory();
 
-// The diagnostic text: kind name, then the message as a quoted literal.
+// The diagnostic text of an error: Value("..."), Type("..."), Key("..."),
+// Unsupported("..."), Other("...") with the message quoted by
+// text_debug_quoted, or the bare ZeroDivision, Overflow, Index.
 std::string py_error_debug(const PyError& e);
 
 // A value or a PyError. Like absl::StatusOr: test ok(), then use *r or r->.

@@ -1,4 +1,4 @@
-// The arithmetic operators *, /, +, -, // and unary minus on runtime values.
+// The arithmetic operators *, /, +, -, //, ** and unary minus on runtime values.
 //
 // Each counted operator (*, /, +, -) counts a step, offers the pair to the
 // mpf tower and then the symbolic tower, and only then walks its own ladder
@@ -181,7 +181,7 @@ PyResult<PyValue> bigint_op(ArithOp op, const mpz_class& x, const mpz_class& y) 
       // The product has bits(x) + bits(y) or one fewer bits: refuse the
       // clear cases before GMP allocates, check the exact length otherwise.
       if (bit_length(x) + bit_length(y) > kPyBigIntMaxBits + 1) {
-        return py_unsupported("an integer beyond 64 bits");
+        return py_integer_beyond_64_bits();
       }
       return py_int_from_bigint_checked(x * y);
     }
@@ -295,6 +295,78 @@ PyResult<PyValue> apply(ArithOp op, const PyValue& a, const PyValue& b) {
     return PyValue::from_float(x / y);
   }
   return py_unsupported_operand("/");
+}
+
+// --- the power operator's cases ----------------------------------------------
+
+// The float power of two real operands, both converted first (the base's
+// error first).
+PyResult<PyValue> real_pow(const PyValue& a, const PyValue& b) {
+  QD_TRY(double x, py_to_f64(a));
+  QD_TRY(double y, py_to_f64(b));
+  return py_float_pow(x, y);
+}
+
+// Bool or int base and bool or int exponent.
+PyResult<PyValue> small_int_pow(int64_t f, int64_t e) {
+  if (e < 0) {
+    if (f == 0) return py_zero_division();
+    return py_float_pow(double(f), double(e));
+  }
+  if (f == -1) return PyValue::from_int(e % 2 == 0 ? 1 : -1);
+  if (f == 0) return PyValue::from_int(e == 0 ? 1 : 0);
+  if (f == 1) return PyValue::from_int(1);
+  if (e >= (int64_t(1) << 32)) return py_integer_beyond_64_bits();
+  int64_t result = 1;
+  int64_t p = f;
+  for (uint64_t rest = uint64_t(e); rest != 0; rest >>= 1) {
+    if (rest & 1) {
+      if (__builtin_mul_overflow(result, p, &result)) return py_bigint_pow(mpz_class(f), uint64_t(e));
+    }
+    if (rest > 1 && __builtin_mul_overflow(p, p, &p)) return py_bigint_pow(mpz_class(f), uint64_t(e));
+  }
+  return PyValue::from_int(result);
+}
+
+// The exponent of a power with a Fraction operand as a 64-bit integer, when
+// it is a bool, an int or a whole Fraction. nullopt for any other exponent.
+std::optional<PyResult<int64_t>> fraction_case_exponent(const PyValue& b) {
+  if (b.is_small_int()) return PyResult<int64_t>(b.as_int());
+  if (b.is(PyTag::Fraction) && b.fraction().get_den() == 1) {
+    return py_fraction_exponent_to_i64(b.fraction());
+  }
+  return std::nullopt;
+}
+
+PyResult<PyValue> fraction_pow_case(const PyValue& a, const PyValue& b) {
+  auto exp = fraction_case_exponent(b);
+  if (!exp) {
+    if (is_real(a) || a.is(PyTag::Fraction)) return real_pow(a, b);
+    return py_unsupported_operand("**");
+  }
+  QD_TRY(int64_t e, std::move(*exp));
+  if (a.is_integral()) {
+    if (e >= 0) return py_pow(a, PyValue::from_int(e));
+    mpq_class base(a.is(PyTag::BigInt) ? a.bigint() : mpz_class(a.as_int()));
+    QD_TRY(mpq_class q, py_fraction_pow(base, e));
+    return py_fraction_new(std::move(q));
+  }
+  if (a.is(PyTag::Float) || a.is(PyTag::Mpf)) return real_pow(a, b);
+  if (a.is(PyTag::Fraction)) {
+    QD_TRY(mpq_class q, py_fraction_pow(a.fraction(), e));
+    return py_fraction_new(std::move(q));
+  }
+  return py_unsupported_operand("**");
+}
+
+PyResult<PyValue> bigint_pow_case(const PyValue& a, const PyValue& b, const mpz_class& base,
+                                  const mpz_class& exp) {
+  if (sgn(exp) < 0) return real_pow(a, b);
+  if (sgn(base) == 0) return PyValue::from_int(0);
+  if (base == 1) return PyValue::from_int(1);
+  if (base == -1) return PyValue::from_int(mpz_odd_p(exp.get_mpz_t()) ? -1 : 1);
+  if (!exp.fits_ulong_p()) return py_integer_beyond_64_bits();
+  return py_bigint_pow(base, exp.get_ui());
 }
 
 }  // namespace
@@ -473,6 +545,24 @@ PyResult<PyValue> py_neg(const PyValue& a) {
     }
     default: return py_unsupported_operand("unary -");
   }
+}
+
+// The power operator: the towers first, then complex, Fraction, int and big
+// int cases, then the real case. Not counted as a step.
+PyResult<PyValue> py_pow(const PyValue& a, const PyValue& b) {
+  if (auto r = pympf_binop(a, b, "**")) return std::move(*r);
+  if (auto r = pysym_binop(a, b, "**")) return std::move(*r);
+  if (a.is(PyTag::Complex) || b.is(PyTag::Complex)) {
+    if (auto ops = py_complex_operands(a, b)) {
+      QD_TRY(PyComplexPair r, py_complex_pow(ops->first, ops->second));
+      return PyValue::from_complex(r.first, r.second);
+    }
+  }
+  if (a.is(PyTag::Fraction) || b.is(PyTag::Fraction)) return fraction_pow_case(a, b);
+  if (a.is_small_int() && b.is_small_int()) return small_int_pow(a.as_int(), b.as_int());
+  if (auto ops = py_bigint_operands(a, b)) return bigint_pow_case(a, b, ops->first, ops->second);
+  if (is_real(a) && is_real(b)) return real_pow(a, b);
+  return py_unsupported_operand("**");
 }
 
 }  // namespace qd

@@ -145,7 +145,7 @@ PyResult<double> py_to_f64(const PyValue& v) {
 
 PyResult<int64_t> py_to_i64(const PyValue& v) {
   if (v.is_small_int()) return v.as_int();
-  if (v.is(PyTag::BigInt)) return py_unsupported("an integer beyond 64 bits");
+  if (v.is(PyTag::BigInt)) return py_integer_beyond_64_bits();
   return py_type_error_new("an integer is required");
 }
 

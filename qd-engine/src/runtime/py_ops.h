@@ -24,7 +24,7 @@ PyValue py_int_sub_exact(int64_t x, int64_t y);
 // Python's float floor division; ZeroDivision for a zero divisor.
 PyResult<double> py_float_floordiv(double x, double y);
 
-// --- exact numbers and powers (pyfrac.cpp) ----------------------------------
+// --- the power operator (py_arith.cpp); not counted -------------------------
 PyResult<PyValue> py_pow(const PyValue& base, const PyValue& exp);
 
 // --- comparisons (py_compare.cpp) -------------------------------------------

@@ -62,27 +62,9 @@ static bool err_kind_has_message(ErrKind k) {
 std::string py_error_debug(const PyError& e) {
   std::string out(err_kind_name(e.kind));
   if (!err_kind_has_message(e.kind)) return out;
-  out += "(\"";
-  static const char* hex = "0123456789abcdef";
-  for (unsigned char ch : e.message) {
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (ch < 0x20 || ch == 0x7f) {
-          out += "\\u{";
-          out += hex[ch >> 4];
-          out += hex[ch & 15];
-          out += '}';
-        } else {
-          out += char(ch);
-        }
-    }
-  }
-  out += "\")";
+  out += '(';
+  out += text_debug_quoted(e.message);
+  out += ')';
   return out;
 }
 

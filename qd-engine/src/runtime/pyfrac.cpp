@@ -1,24 +1,18 @@
 // Big integers and exact fractions: canonical int results, correctly rounded
-// conversions to double, the decimal Fraction of a float, and the power
-// operator with all its numeric cases.
+// conversions to double, the decimal Fraction of a float, and the numeric
+// pieces that the power operator (py_arith.cpp) combines.
 #include "runtime/pyfrac.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "runtime/num_text.h"
 #include "runtime/py_ops.h"
-#include "runtime/pympf.h"
-#include "sym/pysym.h"
 
 namespace qd {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PyError integer_beyond_64_bits() { return py_unsupported("an integer beyond 64 bits"); }
 
 uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
 
@@ -78,84 +72,12 @@ PyComplexPair complex_powu(PyComplexPair x, uint64_t n) {
   return r;
 }
 
-// The float power of two real operands, both converted first (the base's
-// error first).
-PyResult<PyValue> real_pow(const PyValue& a, const PyValue& b) {
-  QD_TRY(double x, py_to_f64(a));
-  QD_TRY(double y, py_to_f64(b));
-  return py_float_pow(x, y);
-}
-
-bool is_real(const PyValue& v) {
-  return v.is_integral() || v.is(PyTag::Float) || v.is(PyTag::Mpf);
-}
-
-// Bool or int base and bool or int exponent.
-PyResult<PyValue> small_int_pow(int64_t f, int64_t e) {
-  if (e < 0) {
-    if (f == 0) return py_zero_division();
-    return py_float_pow(double(f), double(e));
-  }
-  if (f == -1) return PyValue::from_int(e % 2 == 0 ? 1 : -1);
-  if (f == 0) return PyValue::from_int(e == 0 ? 1 : 0);
-  if (f == 1) return PyValue::from_int(1);
-  if (e >= (int64_t(1) << 32)) return integer_beyond_64_bits();
-  int64_t result = 1;
-  int64_t p = f;
-  for (uint64_t rest = uint64_t(e); rest != 0; rest >>= 1) {
-    if (rest & 1) {
-      if (__builtin_mul_overflow(result, p, &result)) return py_bigint_pow(mpz_class(f), uint64_t(e));
-    }
-    if (rest > 1 && __builtin_mul_overflow(p, p, &p)) return py_bigint_pow(mpz_class(f), uint64_t(e));
-  }
-  return PyValue::from_int(result);
-}
-
-// The exponent of a power with a Fraction operand as a 64-bit integer, when
-// it is a bool, an int or a whole Fraction. nullopt for any other exponent.
-std::optional<PyResult<int64_t>> fraction_case_exponent(const PyValue& b) {
-  if (b.is_small_int()) return PyResult<int64_t>(b.as_int());
-  if (b.is(PyTag::Fraction) && b.fraction().get_den() == 1) {
-    return py_fraction_exponent_to_i64(b.fraction());
-  }
-  return std::nullopt;
-}
-
-PyResult<PyValue> fraction_pow_case(const PyValue& a, const PyValue& b) {
-  auto exp = fraction_case_exponent(b);
-  if (!exp) {
-    if (is_real(a) || a.is(PyTag::Fraction)) return real_pow(a, b);
-    return py_unsupported_operand("**");
-  }
-  QD_TRY(int64_t e, std::move(*exp));
-  if (a.is_integral()) {
-    if (e >= 0) return py_pow(a, PyValue::from_int(e));
-    mpq_class base(a.is(PyTag::BigInt) ? a.bigint() : mpz_class(a.as_int()));
-    QD_TRY(mpq_class q, py_fraction_pow(base, e));
-    return py_fraction_new(std::move(q));
-  }
-  if (a.is(PyTag::Float) || a.is(PyTag::Mpf)) return real_pow(a, b);
-  if (a.is(PyTag::Fraction)) {
-    QD_TRY(mpq_class q, py_fraction_pow(a.fraction(), e));
-    return py_fraction_new(std::move(q));
-  }
-  return py_unsupported_operand("**");
-}
-
-PyResult<PyValue> bigint_pow_case(const PyValue& a, const PyValue& b, const mpz_class& base,
-                                  const mpz_class& exp) {
-  if (sgn(exp) < 0) return real_pow(a, b);
-  if (sgn(base) == 0) return PyValue::from_int(0);
-  if (base == 1) return PyValue::from_int(1);
-  if (base == -1) return PyValue::from_int(mpz_odd_p(exp.get_mpz_t()) ? -1 : 1);
-  if (!exp.fits_ulong_p()) return integer_beyond_64_bits();
-  return py_bigint_pow(base, exp.get_ui());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Integers.
+
+PyError py_integer_beyond_64_bits() { return py_unsupported("an integer beyond 64 bits"); }
 
 PyValue py_int_from_bigint(const mpz_class& v) {
   static_assert(sizeof(long) == sizeof(int64_t), "GMP's long must be 64 bits");
@@ -164,12 +86,12 @@ PyValue py_int_from_bigint(const mpz_class& v) {
 }
 
 PyResult<PyValue> py_int_from_bigint_checked(const mpz_class& v) {
-  if (bit_length(v) > kPyBigIntMaxBits) return integer_beyond_64_bits();
+  if (bit_length(v) > kPyBigIntMaxBits) return py_integer_beyond_64_bits();
   return py_int_from_bigint(v);
 }
 
 PyStatus py_exact_size_check(uint64_t bits) {
-  if (bits > kPyExactMaxBits) return integer_beyond_64_bits();
+  if (bits > kPyExactMaxBits) return py_integer_beyond_64_bits();
   return PyOk{};
 }
 
@@ -328,14 +250,14 @@ PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e) {
     return PyValue::from_int(e % 2 == 0 ? 1 : -1);
   }
   // (k - 1) * e > bound, without overflowing the product.
-  if (e > kPyBigIntMaxBits / (k - 1)) return integer_beyond_64_bits();
+  if (e > kPyBigIntMaxBits / (k - 1)) return py_integer_beyond_64_bits();
   mpz_class r;
   mpz_pow_ui(r.get_mpz_t(), base.get_mpz_t(), e);
   return py_int_from_bigint(r);
 }
 
 PyResult<int64_t> py_fraction_exponent_to_i64(const mpq_class& q) {
-  if (!q.get_num().fits_slong_p()) return integer_beyond_64_bits();
+  if (!q.get_num().fits_slong_p()) return py_integer_beyond_64_bits();
   return int64_t(q.get_num().get_si());
 }
 
@@ -357,29 +279,13 @@ PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e) {
   if (ue > 0) {
     const uint64_t kn = bit_length(num), kd = bit_length(den);
     if ((kn > 0 && ue > kPyExactMaxBits / kn) || ue > kPyExactMaxBits / kd) {
-      return integer_beyond_64_bits();
+      return py_integer_beyond_64_bits();
     }
   }
   mpq_class r;
   mpz_pow_ui(mpq_numref(r.get_mpq_t()), num.get_mpz_t(), ue);
   mpz_pow_ui(mpq_denref(r.get_mpq_t()), den.get_mpz_t(), ue);
   return r;
-}
-
-PyResult<PyValue> py_pow(const PyValue& a, const PyValue& b) {
-  if (auto r = pympf_binop(a, b, "**")) return std::move(*r);
-  if (auto r = pysym_binop(a, b, "**")) return std::move(*r);
-  if (a.is(PyTag::Complex) || b.is(PyTag::Complex)) {
-    if (auto ops = py_complex_operands(a, b)) {
-      QD_TRY(PyComplexPair r, py_complex_pow(ops->first, ops->second));
-      return PyValue::from_complex(r.first, r.second);
-    }
-  }
-  if (a.is(PyTag::Fraction) || b.is(PyTag::Fraction)) return fraction_pow_case(a, b);
-  if (a.is_small_int() && b.is_small_int()) return small_int_pow(a.as_int(), b.as_int());
-  if (auto ops = py_bigint_operands(a, b)) return bigint_pow_case(a, b, ops->first, ops->second);
-  if (is_real(a) && is_real(b)) return real_pow(a, b);
-  return py_unsupported_operand("**");
 }
 
 }  // namespace qd

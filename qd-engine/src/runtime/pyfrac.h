@@ -22,6 +22,10 @@ inline constexpr uint64_t kPyExactMaxBits = uint64_t(1) << 28;
 // A complex number as (real part, imaginary part).
 using PyComplexPair = std::pair<double, double>;
 
+// Unsupported "an integer beyond 64 bits": an integer or exact result past
+// the runtime's bounds.
+PyError py_integer_beyond_64_bits();
+
 // Nearest double, ties to even, subnormals included; +-inf beyond the range.
 // (GMP's mpz_get_d and mpq_get_d truncate.)
 double bigint_to_double(const mpz_class& x);

@@ -198,4 +198,89 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+namespace {
+
+// Characters written as \u{hex}: controls, format characters, surrogates,
+// private use, unassigned code points, line and paragraph separators, spaces
+// other than the blank, and marks that join the character before them.
+bool needs_hex_escape(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7f) return true;
+  if (cp < 0x7f) return false;
+  const UChar32 c = static_cast<UChar32>(cp);
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
+      return true;
+    default:
+      break;
+  }
+  return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+}
+
+}  // namespace
+
+std::string text_debug_quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < text.size()) {
+    const char32_t cp = utf8_next(text, i);
+    switch (cp) {
+      case U'"':
+        out += "\\\"";
+        continue;
+      case U'\\':
+        out += "\\\\";
+        continue;
+      case U'\n':
+        out += "\\n";
+        continue;
+      case U'\r':
+        out += "\\r";
+        continue;
+      case U'\t':
+        out += "\\t";
+        continue;
+      case U'\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
+    }
+    if (!needs_hex_escape(cp)) {
+      utf8_append(out, cp);
+      continue;
+    }
+    // The fewest hex digits: \u{7f}, \u{200b}.
+    std::string digits;
+    for (char32_t v = cp; v != 0; v >>= 4) digits.insert(digits.begin(), kHex[v & 15]);
+    out += "\\u{" + digits + "}";
+  }
+  out += '"';
+  return out;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string text_excerpt(std::string_view text, size_t max_chars) {
+  const size_t cut = utf8_offset_of_char(text, max_chars);
+  if (cut >= text.size()) return std::string(text);
+  std::string out(text.substr(0, cut));
+  out += "\u2026";  // …
+  return out;
+}
+
 }  // namespace qd

@@ -26,8 +26,22 @@ size_t utf8_offset_of_char(std::string_view text, size_t chars);
 // copied as it is. The mapping is at most three times as long as the text.
 void utf8_append_upper(std::string& out, std::string_view text);
 
+// The first max_chars characters of text, with "…" after them when the text
+// is longer; the text itself otherwise. Never splits a character.
+std::string text_excerpt(std::string_view text, size_t max_chars);
+
+// Whether a and b are equal with ASCII letters compared without case; every
+// other byte must match exactly ("NaN" equals "nan", "É" does not equal "é").
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 std::string_view trim_white_space(std::string_view text);
+
+// A text in double quotes for diagnostics: \" \\ \n \r \t \0, and \u{hex}
+// with the fewest digits for every other character that does not print
+// (controls, format characters, separators other than the blank, unassigned
+// and private-use code points, combining marks): "a\u{200b}b".
+std::string text_debug_quoted(std::string_view text);
 
 }  // namespace qd

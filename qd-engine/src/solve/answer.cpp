@@ -18,10 +18,7 @@ Answer answer_with_outcome(std::string_view outcome, std::string message) {
 
 Answer answer_unreadable_input(const InputValue& raw, const QuantityKind& kind,
                                std::string_view input_name) {
-  std::string kind_name = kind.name;
-  for (char& c : kind_name) {
-    if (c == '_') c = ' ';
-  }
+  const std::string kind_name = kind_words(kind.name);
   std::string message = "cannot read ";
   message += input_name;
   message += '=';
@@ -46,12 +43,31 @@ Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
   return a;
 }
 
+std::string kind_words(std::string_view kind_name) {
+  std::string out(kind_name);
+  for (char& c : out) {
+    if (c == '_') c = ' ';
+  }
+  return out;
+}
+
+std::string_view indefinite_article(std::string_view phrase) {
+  if (phrase.empty()) return "a";
+  switch (phrase.front()) {
+    case 'a': case 'e': case 'i': case 'o': case 'u':
+    case 'A': case 'E': case 'I': case 'O': case 'U':
+      return "an";
+    default:
+      return "a";
+  }
+}
+
 Answer answer_internal_error() {
   return answer_with_outcome(kOutcomeInternalError, std::string(kMessageInternalError));
 }
 
 std::string_view kind_unit_text(const Model& model, std::string_view kind) {
-  if (kind == "number") return {};
+  if (kind_class_of(kind) == KindClass::Number) return {};
   const QuantityKind* k = model_find_kind(model, kind);
   return k == nullptr ? std::string_view() : std::string_view(k->unit);
 }

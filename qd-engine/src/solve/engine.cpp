@@ -7,6 +7,8 @@
 #include "solve/engine.h"
 
 #include <array>
+#include <span>
+#include <vector>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -22,14 +24,6 @@
 namespace qd {
 
 namespace {
-
-std::string with_blanks(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '_') c = ' ';
-  }
-  return out;
-}
 
 // A quantity's number and the unit text after it, as views into the raw
 // text or the default unit: what read_quantity_input gives, without copying
@@ -139,7 +133,8 @@ std::string input_list_text(const Procedure& procedure) {
 // Reads one item of a number input into SI; an Answer when it does not read.
 std::optional<Answer> read_number_item(const Model& model, const ProcInput& input,
                                        const InputItem& item, Inputs& state) {
-  const QuantityKind* kind = input.kind == "number" ? nullptr : state.kind_of(model, input.kind);
+  const QuantityKind* kind =
+      input.kind_class == KindClass::Number ? nullptr : state.kind_of(model, input.kind);
   double value = 0.0;
   if (kind != nullptr) {
     std::optional<QuantityParts> reading = read_quantity_parts(item.value, kind->unit);
@@ -147,14 +142,16 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
     const Unit* unit = state.unit_of(reading->unit);
     if (unit == nullptr) return answer_unreadable_input(item.value, *kind, item.name);
     if (unit->dim != kind->dim) {
+      const std::string kind_name = kind_words(kind->name);
       return answer_with_outcome(kOutcomeInvalidInput,
-                                 item.name + " is a " + with_blanks(kind->name) +
-                                     ": its unit must be like " + kind->unit + ", not '" +
-                                     std::string(reading->unit) + "'.");
+                                 item.name + " is " + std::string(indefinite_article(kind_name)) +
+                                     " " + kind_name + ": its unit must be like " + kind->unit +
+                                     ", not '" + std::string(reading->unit) + "'.");
     }
     value = units_to_si(reading->number, *unit, kind->difference);
   } else {
-    std::optional<double> plain = coerce_read_plain_number(item.value);
+    std::optional<double> plain =
+        coerce_read_plain_number(item.value, coerce_percent_reading(input));
     if (!plain) {
       return answer_with_outcome(kOutcomeInvalidInput,
                                  item.name + "=" + input_value_repr(item.value) + " is not a number.");
@@ -167,15 +164,15 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
 
 std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInput& input,
                                       const InputItem& item, Inputs& state) {
-  if (input.type != "choice" && !procedure.native) {
-    return answer_with_outcome(kOutcomeInvalidInput,
-                               item.name + ": a " + input.type + " input is not supported by this build.");
+  if (input.type != InputType::Choice && !procedure.native) {
+    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": a " + input.type_name +
+                                                         " input is not supported by this build.");
   }
   CoerceResult<InputArg> arg = coerce_input(input, item.value);
   if (!arg.ok()) {
     const std::optional<std::string>& message = arg.error().message;
     if (message) return answer_with_outcome(kOutcomeInvalidInput, *message + ".");
-    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type +
+    return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
   if (const std::string* text = arg->as_text()) state.store_text(item.name, *text);
@@ -186,10 +183,10 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
 // The value of a condition's difference, NaN when it is not real.
 double condition_value(const ExprNode& diff, const ExprValues& values) {
   ExprResult<ExprComplex> v = expr_eval(diff, values);
-  if (!v.ok()) return std::numeric_limits<double>::quiet_NaN();
+  if (!v.ok()) return kNaN;
   const double re = v->real();
   if (std::fabs(v->imag()) > 1e-12 * std::max(1.0, std::fabs(re))) {
-    return std::numeric_limits<double>::quiet_NaN();
+    return kNaN;
   }
   return re;
 }
@@ -219,7 +216,7 @@ double equations_residual(const Procedure& procedure, const ExprValues& values) 
   for (const ProcEquation& eq : procedure.equations) {
     ExprResult<ExprComplex> l = expr_eval(eq.lhs, values);
     ExprResult<ExprComplex> r = expr_eval(eq.rhs, values);
-    double term = std::numeric_limits<double>::infinity();
+    double term = kInf;
     if (l.ok() && r.ok()) {
       const ExprComplex d = *l - *r;
       const double size = std::hypot(l->real(), l->imag()) + std::hypot(r->real(), r->imag());
@@ -267,44 +264,59 @@ Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& s
   return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.texts, model);
 }
 
-Answer solve_procedure(const Model& model, const Procedure& procedure,
-                       std::span<const InputItem> items) {
-  Inputs state;
-  state.si.reserve(items.size());
-  state.args.reserve(procedure.inputs.size());
+// The procedure road's stages, in the order users see their failures. Each
+// answers nothing when its check passes.
 
-  // Which of the procedure's inputs were given, by their place in the pack;
-  // held in place for procedures of ordinary size.
-  std::array<char, 16> given_few{};
-  std::vector<char> given_many;
-  std::span<char> given(given_few.data(), procedure.inputs.size());
-  if (procedure.inputs.size() > given_few.size()) {
-    given_many.assign(procedure.inputs.size(), 0);
-    given = given_many;
+// Which of the procedure's inputs were given, by their place in the pack;
+// held in place for procedures of ordinary size.
+class GivenInputs {
+ public:
+  explicit GivenInputs(size_t count) {
+    if (count > few_.size()) many_.assign(count, 0);
+    flags_ = count > few_.size() ? std::span<char>(many_) : std::span<char>(few_.data(), count);
   }
+  GivenInputs(const GivenInputs&) = delete;
+  GivenInputs& operator=(const GivenInputs&) = delete;
+  void mark(size_t i) { flags_[i] = 1; }
+  bool given(size_t i) const { return flags_[i] != 0; }
 
-  // 1-3. Items in the caller's order: the name, then the item's reading.
+ private:
+  std::array<char, 16> few_{};
+  std::vector<char> many_;
+  std::span<char> flags_;
+};
+
+// The items in the caller's order: the name, then the item's reading (a
+// number with its unit, or a coerced value).
+std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
+                                 std::span<const InputItem> items, Inputs& state,
+                                 GivenInputs& given) {
   for (const InputItem& item : items) {
     const ProcInput* input = procedure_find_input(procedure, item.name);
     if (input == nullptr) {
-      return answer_with_outcome(kOutcomeInvalidInput, "'" + item.name + "' is not an input of " +
+      return answer_with_outcome(kOutcomeInvalidInput, "'" + text_excerpt(item.name, kShownValueChars) +
+                                                           "' is not an input of " +
                                                            procedure.key + ". It takes: " +
                                                            input_list_text(procedure) + ".");
     }
-    std::optional<Answer> failed = input->type.empty() || input->type == "number"
+    std::optional<Answer> failed = input->type == InputType::Number
                                        ? read_number_item(model, *input, item, state)
                                        : read_typed_item(procedure, *input, item, state);
-    if (failed) return std::move(*failed);
-    given[static_cast<size_t>(input - procedure.inputs.data())] = 1;
+    if (failed) return failed;
+    given.mark(static_cast<size_t>(input - procedure.inputs.data()));
   }
+  return std::nullopt;
+}
 
-  // 4. Required inputs, in pack order.
+// Every required input is given; the missing ones are named in pack order.
+std::optional<Answer> check_required_inputs(const Procedure& procedure, const Inputs& state,
+                                            const GivenInputs& given) {
   std::string missing_symbols, missing_meanings;
   for (size_t i = 0; i < procedure.inputs.size(); ++i) {
     const ProcInput& input = procedure.inputs[i];
     // The map decides when the flag is not set: a pack that repeats a
     // symbol has both inputs given by one item.
-    if (!input.required || given[i] || state.args.contains(input.symbol)) continue;
+    if (!input.required || given.given(i) || state.args.contains(input.symbol)) continue;
     if (!missing_symbols.empty()) {
       missing_symbols += ", ";
       missing_meanings += "; ";
@@ -312,15 +324,16 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
     missing_symbols += input.symbol;
     missing_meanings += input.meaning;
   }
-  if (!missing_symbols.empty()) {
-    return answer_with_outcome(kOutcomeNeedsInput, procedure.key + " needs " + missing_symbols +
-                                                       " (" + missing_meanings + "). Example: " +
-                                                       procedure.structured_example + ".");
-  }
+  if (missing_symbols.empty()) return std::nullopt;
+  return answer_with_outcome(kOutcomeNeedsInput, procedure.key + " needs " + missing_symbols + " (" +
+                                                     missing_meanings + "). Example: " +
+                                                     procedure.structured_example + ".");
+}
 
-  // 6. Inputs of the kind named "integer" must be whole (an infinity is).
+// Inputs of the kind "integer" are whole (an infinity is).
+std::optional<Answer> check_whole_inputs(const Procedure& procedure, const Inputs& state) {
   for (const ProcInput& input : procedure.inputs) {
-    if (input.kind != "integer") continue;
+    if (input.kind_class != KindClass::Integer) continue;
     for (const SiValue& entry : state.si) {
       if (entry.name != input.symbol) continue;
       if (!(entry.value == std::trunc(entry.value))) {
@@ -329,34 +342,51 @@ Answer solve_procedure(const Model& model, const Procedure& procedure,
       break;
     }
   }
+  return std::nullopt;
+}
 
-  // 7. Conditions. The value map is built only when something evaluates
-  // expressions: most procedures have neither conditions nor equations.
-  ExprValues values;
-  const bool need_values = !procedure.conditions.empty() || !procedure.native;
-  if (need_values) values = state.expr_values();
+// The procedure's conditions hold for the inputs' values.
+std::optional<Answer> check_conditions(const Procedure& procedure, const Inputs& state,
+                                       const ExprValues& values) {
   for (const ProcCondition& condition : procedure.conditions) {
     if (!condition_holds(condition.op, condition_value(condition.diff, values))) {
       return answer_procedure_invalid(procedure, state.si,
                                       "the condition " + condition.text + " does not hold for these inputs");
     }
   }
+  return std::nullopt;
+}
 
-  // 8. The dispatcher.
-  if (procedure.native) {
-    if (model.run == nullptr) return answer_internal_error();
-    RunResult result = model.run(procedure.key, state.args);
-    if (RunDone* done = std::get_if<RunDone>(&result)) {
-      return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
-                           done->residual, std::move(state.si), state.texts, model);
-    }
-    if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
-      return answer_procedure_invalid(procedure, state.si, invalid->message);
-    }
-    return answer_internal_error();
+// A native procedure: the Model's dispatcher computes it.
+Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& state) {
+  if (model.run == nullptr) return answer_internal_error();
+  RunResult result = model.run(procedure.key, state.args);
+  if (RunDone* done = std::get_if<RunDone>(&result)) {
+    return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
+                         done->residual, std::move(state.si), state.texts, model);
   }
+  if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
+    return answer_procedure_invalid(procedure, state.si, invalid->message);
+  }
+  return answer_internal_error();
+}
 
-  // 9. The output expressions.
+Answer solve_procedure(const Model& model, const Procedure& procedure,
+                       std::span<const InputItem> items) {
+  Inputs state;
+  state.si.reserve(items.size());
+  state.args.reserve(procedure.inputs.size());
+  GivenInputs given(procedure.inputs.size());
+
+  if (auto failed = read_items(model, procedure, items, state, given)) return std::move(*failed);
+  if (auto failed = check_required_inputs(procedure, state, given)) return std::move(*failed);
+  if (auto failed = check_whole_inputs(procedure, state)) return std::move(*failed);
+  // The value map is built only when something evaluates expressions: most
+  // procedures have neither conditions nor equations.
+  ExprValues values;
+  if (!procedure.conditions.empty() || !procedure.native) values = state.expr_values();
+  if (auto failed = check_conditions(procedure, state, values)) return std::move(*failed);
+  if (procedure.native) return run_dispatcher(model, procedure, state);
   return run_expressions(model, procedure, state, std::move(values));
 }
 
@@ -397,26 +427,11 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
   }
   if (i == t.size()) return std::nullopt;
 
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  const size_t start = i;
-  if (t[i] == '+' || t[i] == '-') ++i;
-  size_t int_digits = 0;
-  while (i < t.size() && is_digit(t[i])) ++i, ++int_digits;
-  if (int_digits > 0) {
-    if (i < t.size() && t[i] == '.') {
-      ++i;
-      while (i < t.size() && is_digit(t[i])) ++i;
-    }
-  } else {
-    if (i >= t.size() || t[i] != '.') return std::nullopt;
-    ++i;
-    size_t frac_digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++frac_digits;
-    if (frac_digits == 0) return std::nullopt;
-  }
   // An exponent only when a digit follows "e" and its sign: in "3e" and "3 eV"
   // the letter starts the unit.
-  i = num_exponent_end(t, i);
+  const size_t start = i;
+  i = num_decimal_end(t, start);
+  if (i == start) return std::nullopt;
   std::optional<double> number = num_read_double(t.substr(start, i - start));
   if (!number) return std::nullopt;
   std::string_view unit = trim_unit_text(t.substr(i));
@@ -441,7 +456,8 @@ Answer solve(const Model& model, std::string_view key, std::span<const InputItem
     if (const Formula* formula = model_find_by_key(model.formulas, key)) {
       return solve_formula(model, *formula, key, items, target);
     }
-    return answer_with_outcome(kOutcomeInvalidInput, "unknown capability '" + std::string(key) + "'");
+    return answer_with_outcome(kOutcomeInvalidInput,
+                               "unknown capability '" + text_excerpt(key, kShownValueChars) + "'");
   } catch (...) {
     // Only running out of memory (or a dispatcher that broke its promise)
     // gets here. The outcome text fits the string's inline buffer, so this

@@ -51,9 +51,6 @@ inline constexpr std::string_view kMessageInternalError =
 inline constexpr std::string_view kMessageCheckFailed =
     "I computed a value but it did not pass the checks, so I am not showing it.";
 
-// The largest self-check residual of a SOLVED answer.
-inline constexpr double kResidualLimit = 1e-9;
-
 // --- the Answer -----------------------------------------------------------------
 
 // One computed output: the output's symbol, its JSON value exactly as the
@@ -118,6 +115,15 @@ Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
                                 std::string_view reason);
 // INTERNAL_ERROR with kMessageInternalError.
 Answer answer_internal_error();
+
+// A kind's name as words: "angular_frequency" -> "angular frequency".
+std::string kind_words(std::string_view kind_name);
+// The indefinite article that goes before a phrase, chosen by its first
+// sound as its first letter tells it: "an" before a vowel letter (a, e, i,
+// o, u, either case), "a" before anything else: "an angular frequency", "a
+// length". Words whose first letter sounds otherwise ("a unit", "an hour")
+// would need exceptions; no kind of this model starts with one.
+std::string_view indefinite_article(std::string_view phrase);
 
 // "" for the kind "number"; otherwise the unit text of the Model's kind of
 // that name, "" when there is none.

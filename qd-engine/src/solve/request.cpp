@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "solve/engine.h"
-#include "figures/figures.h"
+#include "figures/figures.h"  // the planner's records
 #include "runtime/num_text.h"
 #include "runtime/py.h"
 
@@ -129,6 +129,7 @@ std::string solve_request_text(const Model& model, std::string_view request_text
 }
 
 std::string figures_for_request_text(const Model& model, std::string_view request_text) {
+  if (model.plan_figures == nullptr) return "[]";
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return "[]";
   const JsonValue& request = *parsed;
@@ -149,7 +150,7 @@ std::string figures_for_request_text(const Model& model, std::string_view reques
   const std::string key = string_member(request, "key");
   const std::optional<std::string> target = target_member(request);
   std::vector<Figure> figures =
-      figures_plan(model, key, items, target ? std::optional<std::string_view>(*target) : std::nullopt,
+      model.plan_figures(model, key, items, target ? std::optional<std::string_view>(*target) : std::nullopt,
                    budget, ms, std::move(cached));
 
   JsonArray list;

@@ -2,8 +2,9 @@
 // crosses between the two as JSON text: the request
 //   {"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9","A280":"0.5"},"target":null}
 // goes to solve_request, which answers with the Answer's JSON text; the same
-// request text then goes to figures_for_request, which answers with the
-// figures as a JSON array of {"slug","title","svg","caption"} objects.
+// request text then goes to figures_for_request, which hands it to the
+// Model's figure planner and answers with the figures as a JSON array of
+// {"slug","title","svg","caption"} objects.
 //
 //   std::string answer = solve_request(model, request);   // {"outcome":"SOLVED",...}
 //   std::string figures = figures_for_request(model, request);
@@ -33,8 +34,9 @@ namespace qd {
 // runs no solve and leaves the cell alone. "" only when writing fails.
 std::string solve_request(const Model& model, std::string_view request_text);
 
-// The figures of the request's answer as a compact JSON array, in the
-// planner's order; "[]" when the text is not JSON or there are none. Reads
+// The figures of the request's answer as a compact JSON array, in the order
+// of the Model's planner (model.plan_figures); "[]" when the Model has no
+// planner, the text is not JSON or there are none. Reads
 // "key", "inputs" (at most the first 64), "target", "budget" (an unsigned
 // decimal integer) and "ms" (a positive finite number). Reads the cell,
 // never writes it.
