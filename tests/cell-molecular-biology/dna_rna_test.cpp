@@ -5,134 +5,17 @@
 // the body through the dispatcher), and sequences that must never crash.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
-#include "dispatch.h"
 #include "dna_rna.h"
-#include "lib.h"
-#include "solve/engine.h"
-#include "../support/py_test_values.h"
+#include "../support/bio_solve_cases.h"
 
 namespace {
 
-using qd::InputArg;
-using qd::InputArgs;
-using qd::InputItem;
-using qd::InputValue;
+using namespace bio_cases;
 using namespace qd::test;
-
-// --- requests -----------------------------------------------------------------
-
-// GCC 12 at -O1 (the sanitizer build) follows the JSON alternative of the
-// InputValue's variant through the move and warns that its vector may be
-// uninitialized, though the value holds a number.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
-InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-InputItem text(const char* name, std::string t) { return {name, InputValue::from_text(std::move(t))}; }
-
-// --- expected answers -------------------------------------------------------------
-
-// One output: a float (compared by value), an int (its exact JSON text) or
-// a str.
-struct Out {
-  std::string name;
-  std::variant<double, int64_t, std::string> value;
-};
-Out val(const char* name, double x) { return {name, x}; }
-Out count(const char* name, int64_t n) { return {name, n}; }
-Out str(const char* name, std::string s) { return {name, std::move(s)}; }
-
-struct Solved {
-  std::vector<Out> outputs;  // every output, in the order of the result
-};
-// A refusal by the body: "{procedure name}: {sentence}."
-struct Refused {
-  std::string sentence;
-};
-// A refusal before the body runs, the whole message.
-struct Coercion {
-  std::string message;
-};
-struct Internal {};
-
-using Expected = std::variant<Solved, Refused, Coercion, Internal>;
-
-struct Case {
-  std::string label;
-  std::vector<InputItem> inputs;
-  Expected expected;
-};
-
-double number_of(const qd::JsonValue& v) {
-  const std::string* t = v.as_number_text();
-  return t ? std::strtod(t->c_str(), nullptr) : kNaN;
-}
-
-void expect_output(const Out& want, const qd::JsonValue& got) {
-  if (const double* x = std::get_if<double>(&want.value)) {
-    EXPECT_EQ(number_of(got), *x) << want.name;
-  } else if (const int64_t* n = std::get_if<int64_t>(&want.value)) {
-    const std::string* t = got.as_number_text();
-    ASSERT_NE(t, nullptr) << want.name;
-    EXPECT_EQ(*t, std::to_string(*n)) << want.name;  // an int, not a float
-  } else {
-    const std::string* s = got.as_string();
-    ASSERT_NE(s, nullptr) << want.name;
-    EXPECT_EQ(*s, std::get<std::string>(want.value)) << want.name;
-  }
-}
-
-void expect_answer(const char* key, const Case& c) {
-  SCOPED_TRACE(std::string(key) + ": " + c.label);
-  const qd::Procedure* proc = qd::model_find_by_key(cmb::bio_model().procedures, key);
-  ASSERT_NE(proc, nullptr);
-  const qd::Answer a = qd::solve(cmb::bio_model(), key, c.inputs);
-  if (const auto* s = std::get_if<Solved>(&c.expected)) {
-    ASSERT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
-    ASSERT_EQ(a.values.size(), s->outputs.size());
-    for (size_t i = 0; i < s->outputs.size(); ++i) {
-      EXPECT_EQ(a.values[i].name, s->outputs[i].name);
-      expect_output(s->outputs[i], a.values[i].value);
-    }
-  } else if (const auto* r = std::get_if<Refused>(&c.expected)) {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-    EXPECT_EQ(a.message, proc->name + ": " + r->sentence + ".");
-  } else if (const auto* m = std::get_if<Coercion>(&c.expected)) {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-    EXPECT_EQ(a.message, m->message);
-  } else {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInternalError);
-    EXPECT_EQ(a.message, qd::kMessageInternalError);
-  }
-}
-
-void expect_all(const char* key, const std::vector<Case>& cases) {
-  for (const Case& c : cases) expect_answer(key, c);
-}
-
-// The dispatcher's view: the body's own refusal of values that solve's
-// coercion would refuse or convert first.
-void expect_body_refuses(const char* key, const InputArgs& in, const std::string& sentence) {
-  SCOPED_TRACE(key);
-  const qd::RunResult r = cmb::run_capability(key, in);
-  const auto* invalid = std::get_if<qd::RunInvalid>(&r);
-  ASSERT_NE(invalid, nullptr);
-  EXPECT_EQ(invalid->message, sentence);
-}
-
-InputArg f(double x) { return InputArg::make_float(x); }
-InputArg i(int64_t n) { return InputArg::make_int(n); }
-InputArg t(const char* s) { return InputArg::make_text(s); }
 
 const char* kForeign = "the sequence may contain only A, C, G, T or U";
 const char* kEmpty = "the sequence is empty";
@@ -747,24 +630,9 @@ TEST(DnaRna, NonFiniteScalarsAreRefused) {
 // the body: the pack's records, its units and the bodies agree.
 TEST(DnaRna, DocumentedQuestionValuesSolve) {
   int forms = 0, variants = 0;
-  for (const qd::JsonValue& form : cmb::bio_model().forms) {
-    const std::string key = qd::pack_read_text(form, "key");
-    const qd::Procedure* p = qd::model_find_by_key(cmb::bio_model().procedures, key);
-    if (!p || p->topic.rfind("DNA and RNA", 0) != 0) continue;
-    std::vector<const qd::JsonValue*> statements = {&form};
-    for (const qd::JsonValue& c : *form.find("checks")->as_array()) statements.push_back(&c);
-    for (const qd::JsonValue* s : statements) {
-      SCOPED_TRACE(qd::pack_read_text(*s, "q"));
-      std::vector<InputItem> items;
-      for (const qd::JsonMember& m : s->find("inputs")->as_object()->members) {
-        items.push_back(m.value.is_string()
-                            ? InputItem{m.name, InputValue::from_text(*m.value.as_string())}
-                            : InputItem{m.name, InputValue::from_float(number_of(m.value))});
-      }
-      const qd::Answer a = qd::solve(cmb::bio_model(), key, items);
-      EXPECT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
-      ++(s == &form ? forms : variants);
-    }
+  for (const DocumentedRun& run : solve_documented("DNA and RNA")) {
+    EXPECT_EQ(run.answer.outcome, qd::kOutcomeSolved) << run.q << ": " << run.answer.message;
+    ++(run.is_form ? forms : variants);
   }
   EXPECT_EQ(forms, 43);
   EXPECT_EQ(variants, 67);
