@@ -112,7 +112,7 @@ class DispatchTest : public ::testing::Test {
 // An id of the family without a body answers as an id nobody knows.
 TEST_F(DispatchTest, UnknownAndUnwrittenIdsAnswerNothingSilently) {
   const InputArgs seq = {{"seq", text("ATGC")}};
-  for (std::string_view id : {"cmb_tm_basic", "CMB_C1V1_DILUTION", " cmb_c1v1_dilution", "", "cmb_"}) {
+  for (std::string_view id : {"CMB_C1V1_DILUTION", " cmb_c1v1_dilution", "", "cmb_"}) {
     testing::internal::CaptureStderr();
     qd::RunResult r = run_capability(id, seq);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
