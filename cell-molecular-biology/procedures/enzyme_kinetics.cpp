@@ -27,8 +27,6 @@ using qd::PyValues;
 
 namespace {
 
-bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
-
 bool is_word(const PyValue& v, std::string_view word) {
   return qd::py_eq(v, qd::py_str_new(std::string(word)));
 }
@@ -49,6 +47,12 @@ PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
   QD_TRY(const PyValue n_v, qd::py_len(v));
   return bio_require(qd::py_eq(n_S, n_v) && 3 <= len(S),
                      "give at least 3 substrate concentrations with one rate each");
+}
+
+// len(xs) as a count for a loop over the indices.
+PyResult<int64_t> count_of(const PyValue& xs) {
+  QD_TRY(const PyValue n, qd::py_len(xs));
+  return qd::py_to_i64(n);
 }
 
 // The items of a tuple the size the caller unpacks into.
@@ -234,7 +238,7 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
   BioOutputs out = {{"rate", rate}, {"units", units}, {"units_per_mL", units_per_mL}};
   // The protein concentration is optional and checked only after the
   // activity is known; kg/m^3 is numerically mg/mL.
-  if (!is_none(protein)) {
+  if (!bio_is_none(protein)) {
     QD_CHECK(bio_require_positive("the protein concentration", {protein}));
     out.push_back({"specific_activity", units_per_mL / protein});
   }
@@ -272,8 +276,7 @@ PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
 }
 
 PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyValue& K) {
-  QD_TRY(const PyValue n_value, qd::py_len(S));
-  QD_TRY(const int64_t n, qd::py_to_i64(n_value));
+  QD_TRY(const int64_t n, count_of(S));
   const PyCalc Ss = S, vs = v;
   PyCalc a = 0.0, b = 0.0;
   for (int64_t i = 0; i < n; ++i) {
@@ -289,8 +292,7 @@ PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyVa
 }
 
 PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
-  QD_TRY(const PyValue n_value, qd::py_len(S));
-  QD_TRY(const int64_t n, qd::py_to_i64(n_value));
+  QD_TRY(const int64_t n, count_of(S));
   const PyCalc Ss = S, vs = v;
   // A = a, B = b, C = da/dK, D = db/dK, with df/dK = -S / (K + S)^2.
   PyCalc A = 0.0, B = 0.0, C = 0.0, D = 0.0;
@@ -362,7 +364,7 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
     QD_TRY(const PyValues ab, unpack(sums, 2));
     const PyCalc a = ab[0];
     QD_TRY(PyValue score, -a * a / ab[1]);
-    bool better = is_none(best_K);
+    bool better = bio_is_none(best_K);
     if (!better) {
       QD_TRY(better, qd::py_lt(score, best_score));
     }
@@ -371,7 +373,7 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
       best_score = std::move(score);
     }
   }
-  QD_CHECK(bio_require(!is_none(best_K), no_minimum));
+  QD_CHECK(bio_require(!bio_is_none(best_K), no_minimum));
 
   const PyValue Km = best_K;
   QD_TRY(const PyValue sums, bio_mm_fit_sums(S, v, Km));
@@ -379,8 +381,7 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
   QD_TRY(const PyValue Vmax, PyCalc(ab[0]) / ab[1]);
   // rss about the fitted curve, sst about the mean rate.
   QD_TRY(const PyValue vbar, bio_mean(v));
-  QD_TRY(const PyValue n_value, qd::py_len(S));
-  QD_TRY(const int64_t n, qd::py_to_i64(n_value));
+  QD_TRY(const int64_t n, count_of(S));
   const PyCalc Ss = S, vs = v;
   PyCalc rss = 0.0, sst = 0.0;
   for (int64_t i = 0; i < n; ++i) {
