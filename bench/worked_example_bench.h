@@ -44,7 +44,7 @@ inline qd::InputArgs coerced(const Example& e) {
   const qd::Procedure* proc = qd::model_find_by_key(cmb::bio_model().procedures, e.key);
   qd::InputArgs args;
   for (const InputItem& item : e.inputs) {
-    std::string type;
+    qd::InputType type = qd::InputType::Number;
     for (const qd::ProcInput& in : proc->inputs) {
       if (in.symbol == item.name) type = in.type;
     }
@@ -52,7 +52,7 @@ inline qd::InputArgs coerced(const Example& e) {
       args[item.name] = qd::InputArg::make_float(*x);
     } else if (const int64_t* n = item.value.as_int()) {
       args[item.name] = qd::InputArg::make_int(*n);
-    } else if (type == "vector") {
+    } else if (type == qd::InputType::Vector) {
       std::vector<double> xs;
       for (const char* p = item.value.as_text()->c_str(); *p;) {
         char* end = nullptr;

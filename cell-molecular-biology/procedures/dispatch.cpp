@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "enzyme_kinetics.h"
 #include "lib.h"
 #include "runtime/py_io.h"
 #include "dna_rna.h"
@@ -17,9 +18,10 @@ using qd::PyValues;
 namespace {
 
 // One entry per topic whose bodies are written.
-const std::array<std::span<const BioProcedure>, 2> kTopics = {
+const std::span<const BioProcedure> kTopics[] = {
     solution_biochemistry_procedures(),
     dna_rna_procedures(),
+    enzyme_kinetics_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {

@@ -60,6 +60,8 @@ PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& v
 
 }  // namespace
 
+bool bio_is_none(const PyValue& x) { return qd::py_is(x, PyValue::none()); }
+
 // --- input checks ------------------------------------------------------------
 
 PyResult<PyValue> bio_require(const PyValue& condition, const PyValue& message) {

@@ -34,6 +34,9 @@ using qd::PyCalc;
 using qd::abs, qd::exp, qd::float_of, qd::int_of, qd::len, qd::log, qd::log10, qd::log2,
     qd::pow, qd::sqrt;
 
+// `x is None`: how a body tells an absent optional input.
+bool bio_is_none(const qd::PyValue& x);
+
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
 

@@ -25,8 +25,6 @@ using qd::PyValues;
 
 namespace {
 
-bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
-
 bool is_text(const PyValue& v, std::string_view text) {
   return v.is(PyTag::Str) && v.str() == text;
 }
@@ -66,7 +64,7 @@ PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, cons
                     {"total_dilution", total},
                     {"concentrations_mM", qd::py_list_new(std::move(concentrations))}};
   // The tube volume is optional and checked only once the series is known.
-  if (!is_none(V)) {
+  if (!bio_is_none(V)) {
     QD_CHECK(bio_require_positive("the tube volume V", {V}));
     out.push_back({"transfer", V / f});
     out.push_back({"diluent", V - V / f});
@@ -97,11 +95,11 @@ PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, co
                     {"n_acid", C_acid * V}, {"ratio", r}};
   // The molar masses are optional and checked after the recipe, so a bad
   // concentration, volume or pH is reported first.
-  if (!is_none(MW_acid)) {
+  if (!bio_is_none(MW_acid)) {
     QD_CHECK(bio_require_positive("the acid molar mass", {MW_acid}));
     out.push_back({"m_acid_g", C_acid * V * MW_acid * 1000.0});
   }
-  if (!is_none(MW_base)) {
+  if (!bio_is_none(MW_base)) {
     QD_CHECK(bio_require_positive("the base molar mass", {MW_base}));
     out.push_back({"m_base_g", C_base * V * MW_base * 1000.0});
   }
