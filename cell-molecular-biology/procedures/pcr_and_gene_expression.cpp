@@ -50,6 +50,21 @@ PyResult<LineFit> fit_line(const PyValue& x, const PyValue& y) {
 // A Ct of a qPCR run lies in (0, 60] cycles.
 constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
 
+// The result of one enzyme's run along a chain: `out` (its time t and the
+// rest), and, when an initiation rate is given, the enzymes engaged at
+// steady state (k_init t) and their spacing (rate / k_init). An absent
+// k_init is None; a given 0 is present and refused.
+PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue& rate,
+                                  const PyValue& k_init, std::string_view engaged,
+                                  std::string_view spacing) {
+  if (!is_none(k_init)) {
+    QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
+    out.push_back({engaged, k_init * t});
+    out.push_back({spacing, rate / k_init});
+  }
+  return bio_result(out);
+}
+
 }  // namespace
 
 // --- PCR -----------------------------------------------------------------------
@@ -194,14 +209,8 @@ PyResult<PyValue> proc_transcription_time(const PyValue& n, const PyValue& rate,
                        "the gene length must be a whole number of nucleotides"));
   QD_CHECK(bio_require_positive("the elongation rate", {rate}));
   const PyCalc t = n / rate;
-  BioOutputs out = {{"t", t}, {"t_min", t / bio_seconds_per_minute()}};
-  // Absent is None; a given 0 is present and refused.
-  if (!is_none(k_init)) {
-    QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
-    out.push_back({"polymerases", k_init * t});
-    out.push_back({"spacing_nt", rate / k_init});
-  }
-  return bio_result(out);
+  return with_initiation({{"t", t}, {"t_min", t / bio_seconds_per_minute()}}, t, rate, k_init,
+                         "polymerases", "spacing_nt");
 }
 
 PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate,
@@ -211,15 +220,10 @@ PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate
   QD_CHECK(bio_require_positive("the elongation rate", {rate}));
   const PyCalc t = n_aa / rate;
   // One codon per amino acid and the stop codon, in exact integers.
-  BioOutputs out = {{"t", t},
-                    {"t_min", t / bio_seconds_per_minute()},
-                    {"coding_nt", 3 * (PyCalc(n_aa) + 1)}};
-  if (!is_none(k_init)) {
-    QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
-    out.push_back({"ribosomes", k_init * t});
-    out.push_back({"spacing_codons", rate / k_init});
-  }
-  return bio_result(out);
+  return with_initiation({{"t", t},
+                          {"t_min", t / bio_seconds_per_minute()},
+                          {"coding_nt", 3 * (PyCalc(n_aa) + 1)}},
+                         t, rate, k_init, "ribosomes", "spacing_codons");
 }
 
 PyResult<PyValue> proc_expression_steady_state(const PyValue& k_tx, const PyValue& delta_m,
