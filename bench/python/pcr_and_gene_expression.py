@@ -12,89 +12,14 @@ Usage: python3 bench/python/pcr_and_gene_expression.py
 """
 
 import math
-import timeit
+
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
 # --- module constants -----------------------------------------------------------
 
 LN2 = 0.6931471805599453
 SECONDS_PER_MINUTE = 60.0
 SECONDS_PER_HOUR = 3600.0
-
-# --- input checks, rounding and the line fit ------------------------------------------
-
-
-def is_finite_number(x):
-    if isinstance(x, bool) or not isinstance(x, (int, float)):
-        return False
-    return math.isfinite(x)
-
-
-def require(ok, message):
-    if not ok:
-        raise ValueError(str(message))
-
-
-def require_positive(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 < v, f"{names} must be a positive number")
-
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
-
-
-def require_all_finite(values):
-    for v in values:
-        require(is_finite_number(v), "every input must be a finite number")
-
-
-def require_fraction(name, value, open_low, open_high):
-    require(is_finite_number(value), f"{name} must be a number")
-    low = 0 < value if open_low else 0 <= value
-    ok = (value < 1 if open_high else value <= 1) if low else low
-    require(ok, f"{name} must be a fraction between 0 and 1")
-
-
-def round_value(v):
-    if v is None or isinstance(v, (bool, str, int)):
-        return v
-    if isinstance(v, (list, tuple)):
-        return [round_value(x) for x in v]
-    if v == 0:
-        return 0.0
-    if not math.isfinite(v):
-        return v
-    return float(format(v, ".12g")) + 0.0
-
-
-def round_result(d):
-    return {k: round_value(v) for k, v in d.items()}
-
-
-def mean(xs):
-    total = 0.0
-    for x in xs:
-        total += x
-    return total / len(xs)
-
-
-def fit_line(x, y):
-    n = len(x)
-    mx, my = mean(x), mean(y)
-    sxx = sxy = syy = 0.0
-    for i in range(n):
-        dx = x[i] - mx
-        dy = y[i] - my
-        sxx += dx * dx
-        sxy += dx * dy
-        syy += dy * dy
-    require(0 < sxx, "the x values must not all be equal")
-    slope = sxy / sxx
-    intercept = my - slope * mx
-    r2 = 1.0 if syy == 0 else sxy * sxy / (sxx * syy)
-    return slope, intercept, r2
-
 
 # --- the bodies ---------------------------------------------------------------------
 
@@ -228,38 +153,6 @@ def induction_dynamics(k_tx, delta_m, k_tl, delta_p, t):
     return round_result({"m": m, "p": p, "fraction_of_steady_state": p / p_ss})
 
 
-# --- the self-check's second run ----------------------------------------------------------
-
-
-def output_difference(a, b):
-    if isinstance(a, (list, tuple)) or isinstance(b, (list, tuple)):
-        if not (isinstance(a, (list, tuple)) and isinstance(b, (list, tuple))):
-            return math.inf
-        if len(a) != len(b):
-            return math.inf
-        return max([output_difference(x, y) for x, y in zip(a, b)] + [0.0])
-    if isinstance(a, (str, bool)) or isinstance(b, (str, bool)):
-        return 0.0 if a == b else math.inf
-    x, y = float(a), float(b)
-    delta = abs(x - y)
-    if delta == 0:
-        return 0.0
-    if abs(x) < 1e-15 and abs(y) < 1e-15:
-        return 0.0
-    return delta / max(abs(x), abs(y))
-
-
-def run_checked(body, args):
-    first = body(*args)
-    again = body(*args)
-    worst = 0.0
-    for k, v in again.items():
-        if k not in first:
-            return first, math.inf
-        worst = max(worst, output_difference(first[k], v))
-    return first, worst
-
-
 # The worked examples, in SI units.
 EXAMPLES = [
     ("pcr_amplification", pcr_amplification, (100.0, 1.0, 30)),
@@ -278,16 +171,8 @@ EXAMPLES = [
 ]
 
 
-def per_call_ns(fn, args):
-    timer = timeit.Timer(lambda: run_checked(fn, args))
-    number, _ = timer.autorange()
-    return min(timer.repeat(repeat=7, number=number)) / number * 1e9
-
-
 def main():
-    print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
-        print(f"  {name:24s} {per_call_ns(fn, args):8.0f} ns")
+    report(EXAMPLES)
 
 
 if __name__ == "__main__":
