@@ -70,6 +70,12 @@ TEST(PcrAndGeneExpression, PcrAmplification) {
     // N0 is tested first.
     {"no template and a bad efficiency", {num("N0", 0), num("E", 2), whole("n", 30)},
      Refused{"the initial copies N0 must be a positive number"}},
+    // The JSON number 1e400 reads as NaN, the text 1e400 as infinity: both
+    // reach the body, which refuses them.
+    {"E given as the JSON number 1e400", {num("N0", 100), num("E", kNaN), whole("n", 30)},
+     Refused{"the efficiency E must be a number"}},
+    {"E given as the text 1e400", {num("N0", 100), text("E", "1e400"), whole("n", 30)},
+     Refused{"the efficiency E must be a number"}},
     // N0 fold passes the largest double: refused, not a solved null.
     {"copies beyond the double range", {num("N0", 1e291), num("E", 1), whole("n", 60)},
      Refused{kNotFinite}},
@@ -313,13 +319,21 @@ TEST(PcrAndGeneExpression, MrnaHalfLifeFit) {
                       "the x values must not all be equal");
   expect_body_refuses("cmb_mrna_half_life_fit", lists({0, 10, 20}, {1, kInf, 0.25}),
                       "levels must be positive");
-  std::string t101, l101;
-  for (int k = 0; k < 101; ++k) {
-    t101 += (k ? ", " : "") + std::to_string(k);
-    l101 += k ? ", 1" : "2";
-  }
-  expect_answer("cmb_mrna_half_life_fit", {"101 points", {text("t", t101.c_str()), text("level", l101.c_str())},
-                                           Coercion{"t: allows at most 100 entries, got 101."}});
+  // The longest course coercion lets through, and one point more.
+  auto course = [](int points) {
+    std::string t, level;
+    for (int k = 0; k < points; ++k) {
+      t += (k ? ", " : "") + std::to_string(k);
+      level += k ? ", 1" : "2";
+    }
+    return std::vector<InputItem>{{"t", InputValue::from_text(t)}, {"level", InputValue::from_text(level)}};
+  };
+  expect_answer("cmb_mrna_half_life_fit",
+                {"100 points", course(100),
+                 Solved{{val("k_per_min", 0.000411770602313), val("half_life_min", 1683.33333333),
+                         val("initial_fit", 1.02769056676), val("r2", 0.029702970297)}}});
+  expect_answer("cmb_mrna_half_life_fit",
+                {"101 points", course(101), Coercion{"t: allows at most 100 entries, got 101."}});
   EXPECT_EQ(body_error(cmb::proc_mrna_half_life_fit(Floats({100, 200, 300}),
                                                     Floats({1e300, 1e200, 1e100}))),
             ErrKind::Overflow);
