@@ -7,15 +7,11 @@
 // Each reports the mean and the fastest of its repetitions; the Python
 // driver reports the fastest.
 
-#include <benchmark/benchmark.h>
-
-// The biology model's headers come with its library; a bench target built
-// against the engine alone gets a placeholder that says what is missing.
-#if __has_include("lib.h") && __has_include("dispatch.h")
-
 #include <vector>
 
 #include "worked_example_bench.h"
+
+#ifdef QD_HAVE_BIO_MODEL
 
 namespace {
 
@@ -49,19 +45,6 @@ const std::vector<bench::WorkedExample>& examples() {
 }
 
 const bool registered = bench::register_worked_examples(examples());
-
-}  // namespace
-
-#else
-
-namespace {
-
-void BM_SolveWorkedExample(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
-}
-BENCHMARK(BM_SolveWorkedExample);
 
 }  // namespace
 

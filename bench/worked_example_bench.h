@@ -12,10 +12,16 @@
 //   }
 //   const bool registered = register_worked_examples(examples());
 //
-// Include it only where the biology model's headers are available.
+// The biology model's headers come with its library; a bench target built
+// against the engine alone gets a placeholder benchmark that says what is
+// missing, and QD_HAVE_BIO_MODEL stays undefined, so a topic's benchmark
+// writes its examples under #ifdef QD_HAVE_BIO_MODEL.
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#if __has_include("lib.h") && __has_include("dispatch.h")
+#define QD_HAVE_BIO_MODEL 1
 
 #include <algorithm>
 #include <cstdint>
@@ -111,3 +117,21 @@ inline bool register_worked_examples(const std::vector<WorkedExample>& examples)
 }
 
 }  // namespace bench
+
+#else
+
+namespace bench {
+
+inline void BM_WithoutTheModel(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
+}
+inline const bool kPlaceholder = [] {
+  benchmark::RegisterBenchmark("solve/without_the_model", BM_WithoutTheModel);
+  return true;
+}();
+
+}  // namespace bench
+
+#endif
