@@ -76,7 +76,7 @@ PyResult<PyValue> proc_pcr_amplification(const PyValue& N0, const PyValue& E, co
                        "the number of cycles must be a whole number from 0 to 60"));
   const PyCalc fold = pow(1.0 + E, n);
   // n times the log of one cycle's factor, not the log of the fold: the two
-  // agree to rounding, and this one stays finite with the fold.
+  // agree to rounding.
   return bio_result({{"N", N0 * fold}, {"fold", fold}, {"log10_fold", n * log10(1.0 + E)}});
 }
 
@@ -121,7 +121,7 @@ PyResult<PyValue> proc_qpcr_standard_curve(const PyValue& quantity, const PyValu
   QD_TRY(const LineFit fit, fit_line(qd::py_list_new(std::move(x)), Ct));
   const PyCalc m = fit.slope;
   QD_CHECK(bio_require(m < 0, "Ct must fall as the quantity rises (a negative slope)"));
-  // A slope this shallow (above about -0.0032) overflows the power.
+  // A slope between about -0.0032 and 0 overflows the power.
   const PyCalc F = pow(10.0, -1.0 / m);
   return bio_result({{"slope", m}, {"intercept", fit.intercept}, {"r2", fit.r2},
                      {"efficiency", F - 1.0}, {"amplification_factor", F}});
@@ -250,8 +250,9 @@ PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& de
   const PyCalc d = delta_p - delta_m;
   // Rates within one part in 1e9 of the larger one take the limit of the
   // general form, t e^(-delta t), instead of dividing by their difference.
+  const PyCalc gap = abs(d);
   const PyCalc bound = 1e-9 * larger(delta_p, delta_m);
-  QD_TRY(const bool equal, truth(abs(d) <= bound));
+  QD_TRY(const bool equal, truth(gap <= bound));
   PyCalc g = 0.0;
   if (equal) {
     g = t * exp(-PyCalc(delta_m) * t);
