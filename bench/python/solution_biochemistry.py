@@ -12,60 +12,14 @@ Usage: python3 bench/python/solution_biochemistry.py
 """
 
 import math
-import timeit
+
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
 # --- module constants -----------------------------------------------------------
 
 STANDARD_GRAVITY = 9.80665
 RPM_TO_RAD_PER_S = 2 * math.pi / 60
 SECONDS_PER_HOUR = 3600.0
-
-# --- input checks and rounding ------------------------------------------------------
-
-
-def is_finite_number(x):
-    if isinstance(x, bool) or not isinstance(x, (int, float)):
-        return False
-    return math.isfinite(x)
-
-
-def require(ok, message):
-    if not ok:
-        raise ValueError(str(message))
-
-
-def require_positive(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 < v, f"{names} must be a positive number")
-
-
-def require_all_finite(values):
-    for v in values:
-        require(is_finite_number(v), "every input must be a finite number")
-
-
-def require_fraction(name, value, open_low, open_high):
-    require(is_finite_number(value), f"{name} must be a number")
-    low = 0 < value if open_low else 0 <= value
-    ok = (value < 1 if open_high else value <= 1) if low else low
-    require(ok, f"{name} must be a fraction between 0 and 1")
-
-
-def round_value(v):
-    if v is None or isinstance(v, (bool, str, int)):
-        return v
-    if isinstance(v, (list, tuple)):
-        return [round_value(x) for x in v]
-    if v == 0:
-        return 0.0
-    if not math.isfinite(v):
-        return v
-    return float(format(v, ".12g")) + 0.0
-
-
-def round_result(d):
-    return {k: round_value(v) for k, v in d.items()}
-
 
 # --- the bodies ---------------------------------------------------------------------
 
@@ -212,38 +166,6 @@ def sedimentation_time(s, rpm, r_min, r_max):
     return round_result({"t": t, "t_h": t / SECONDS_PER_HOUR, "k_factor": k})
 
 
-# --- the self-check's second run ----------------------------------------------------------
-
-
-def output_difference(a, b):
-    if isinstance(a, (list, tuple)) or isinstance(b, (list, tuple)):
-        if not (isinstance(a, (list, tuple)) and isinstance(b, (list, tuple))):
-            return math.inf
-        if len(a) != len(b):
-            return math.inf
-        return max([output_difference(x, y) for x, y in zip(a, b)] + [0.0])
-    if isinstance(a, (str, bool)) or isinstance(b, (str, bool)):
-        return 0.0 if a == b else math.inf
-    x, y = float(a), float(b)
-    delta = abs(x - y)
-    if delta == 0:
-        return 0.0
-    if abs(x) < 1e-15 and abs(y) < 1e-15:
-        return 0.0
-    return delta / max(abs(x), abs(y))
-
-
-def run_checked(body, args):
-    first = body(*args)
-    again = body(*args)
-    worst = 0.0
-    for k, v in again.items():
-        if k not in first:
-            return first, math.inf
-        worst = max(worst, output_difference(first[k], v))
-    return first, worst
-
-
 # The worked examples, in SI units.
 EXAMPLES = [
     ("c1v1_dilution", c1v1_dilution, (1000.0, 50.0, 1e-05)),
@@ -262,16 +184,8 @@ EXAMPLES = [
 ]
 
 
-def per_call_ns(fn, args):
-    timer = timeit.Timer(lambda: run_checked(fn, args))
-    number, _ = timer.autorange()
-    return min(timer.repeat(repeat=7, number=number)) / number * 1e9
-
-
 def main():
-    print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
-        print(f"  {name:24s} {per_call_ns(fn, args):8.0f} ns")
+    report(EXAMPLES)
 
 
 if __name__ == "__main__":

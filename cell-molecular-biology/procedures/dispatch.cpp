@@ -3,10 +3,11 @@
 
 #include <array>
 
+#include "dna_rna.h"
 #include "enzyme_kinetics.h"
 #include "lib.h"
+#include "pcr_and_gene_expression.h"
 #include "runtime/py_io.h"
-#include "dna_rna.h"
 #include "solution_biochemistry.h"
 
 namespace cmb {
@@ -22,6 +23,7 @@ const std::span<const BioProcedure> kTopics[] = {
     solution_biochemistry_procedures(),
     dna_rna_procedures(),
     enzyme_kinetics_procedures(),
+    pcr_and_gene_expression_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {
