@@ -5,6 +5,7 @@
 
 #include "lib.h"
 #include "runtime/py_io.h"
+#include "enzyme_binding.h"
 #include "solution_biochemistry.h"
 
 namespace cmb {
@@ -16,8 +17,9 @@ using qd::PyValues;
 namespace {
 
 // One entry per topic whose bodies are written.
-const std::array<std::span<const BioProcedure>, 1> kTopics = {
+const std::array<std::span<const BioProcedure>, 2> kTopics = {
     solution_biochemistry_procedures(),
+    enzyme_binding_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {
