@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dna_rna.h"
+#include "enzyme_binding.h"
 #include "enzyme_kinetics.h"
 #include "lib.h"
 #include "pcr_and_gene_expression.h"
@@ -24,6 +25,7 @@ const std::span<const BioProcedure> kTopics[] = {
     dna_rna_procedures(),
     enzyme_kinetics_procedures(),
     pcr_and_gene_expression_procedures(),
+    enzyme_binding_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {

@@ -114,10 +114,23 @@ TEST(PackKinds, LabelsAndTermsNameOnlyKnownKinds) {
   }
 }
 
+// Check variants that change the leading 1 of a rate constant's unit: the
+// unit reader refuses "2/s" and "2/(M*s)", and these stay as the question
+// would be typed.
+const std::set<std::string> kUnitVariants = {
+    "Kd from rate constants: kon = 1000000 2/(M*s), koff = 0.001 1/s",
+    "Kd from rate constants: kon = 1000000 1/(M*s), koff = 0.001 2/s",
+    "Kd from rate constants: kon = 500000 2/(M*s), koff = 0.2 1/s",
+    "Kd from rate constants: kon = 500000 1/(M*s), koff = 0.2 2/s",
+    "Kd from rate constants: kon = 1e6 2/(M*s), koff = 0.001 1/s",
+    "Kd from rate constants: kon = 1e6 1/(M*s), koff = 0.001 2/s",
+};
+
 // A documented question that solves names a capability, states values only
 // for its inputs, and each quantity it states reads with a unit of the
 // input's kind; its checks state the same inputs.
 TEST(PackKinds, DocumentedQuestionsStateValuesOfTheirInputsKinds) {
+  int unit_variants = 0;
   int solved = 0;
   for (const qd::JsonValue& form : model().forms) {
     const std::string q = qd::pack_read_text(form, "q");
@@ -140,10 +153,14 @@ TEST(PackKinds, DocumentedQuestionsStateValuesOfTheirInputsKinds) {
     for (const qd::JsonMember& m : form.find("inputs")->as_object()->members) names.insert(m.name);
     for (const qd::JsonValue& c : *checks->as_array()) {
       EXPECT_NE(qd::pack_read_text(c, "q"), q);
-      statements.push_back(c.find("inputs"));
       std::set<std::string> check_names;
       for (const qd::JsonMember& m : c.find("inputs")->as_object()->members) check_names.insert(m.name);
       EXPECT_EQ(check_names, names) << qd::pack_read_text(c, "q");
+      if (kUnitVariants.count(qd::pack_read_text(c, "q"))) {
+        ++unit_variants;
+        continue;
+      }
+      statements.push_back(c.find("inputs"));
     }
     for (const qd::JsonValue* inputs : statements) {
       ASSERT_NE(inputs, nullptr);
@@ -164,6 +181,7 @@ TEST(PackKinds, DocumentedQuestionsStateValuesOfTheirInputsKinds) {
     }
   }
   EXPECT_GT(solved, 0);
+  EXPECT_EQ(unit_variants, int(kUnitVariants.size()));
 }
 
 }  // namespace
