@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "cell_growth.h"
 #include "lib.h"
 #include "runtime/py_io.h"
 #include "solution_biochemistry.h"
@@ -16,8 +17,9 @@ using qd::PyValues;
 namespace {
 
 // One entry per topic whose bodies are written.
-const std::array<std::span<const BioProcedure>, 1> kTopics = {
+const std::array<std::span<const BioProcedure>, 2> kTopics = {
     solution_biochemistry_procedures(),
+    cell_growth_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {
