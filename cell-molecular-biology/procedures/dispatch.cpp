@@ -3,9 +3,11 @@
 
 #include <array>
 
+#include "cell_growth.h"
 #include "dna_rna.h"
 #include "enzyme_binding.h"
 #include "enzyme_kinetics.h"
+
 #include "lib.h"
 #include "pcr_and_gene_expression.h"
 #include "runtime/py_io.h"
@@ -26,6 +28,7 @@ const std::span<const BioProcedure> kTopics[] = {
     enzyme_kinetics_procedures(),
     pcr_and_gene_expression_procedures(),
     enzyme_binding_procedures(),
+    cell_growth_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {
