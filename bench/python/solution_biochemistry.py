@@ -268,10 +268,14 @@ def per_call_ns(fn, args):
     return min(timer.repeat(repeat=7, number=number)) / number * 1e9
 
 
-def main():
+def report(examples):
     print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
+    for name, fn, args in examples:
         print(f"  {name:24s} {per_call_ns(fn, args):8.0f} ns")
+
+
+def main():
+    report(EXAMPLES)
 
 
 if __name__ == "__main__":

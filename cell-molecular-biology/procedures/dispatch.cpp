@@ -4,6 +4,7 @@
 #include <array>
 
 #include "lib.h"
+#include "membranes_diffusion.h"
 #include "runtime/py_io.h"
 #include "solution_biochemistry.h"
 
@@ -16,8 +17,9 @@ using qd::PyValues;
 namespace {
 
 // One entry per topic whose bodies are written.
-const std::array<std::span<const BioProcedure>, 1> kTopics = {
+const std::array<std::span<const BioProcedure>, 2> kTopics = {
     solution_biochemistry_procedures(),
+    membranes_diffusion_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {

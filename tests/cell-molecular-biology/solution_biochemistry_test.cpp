@@ -16,6 +16,7 @@
 #include "solve/engine.h"
 #include "lib.h"
 #include "solution_biochemistry.h"
+#include "../support/capability_cases.h"
 #include "../support/py_test_values.h"
 
 namespace {
@@ -25,108 +26,7 @@ using qd::InputArgs;
 using qd::InputItem;
 using qd::InputValue;
 using namespace qd::test;
-
-// --- requests -----------------------------------------------------------------
-
-// GCC 12 at -O1 (the sanitizer build) follows the JSON alternative of the
-// InputValue's variant through the move and warns that its vector may be
-// uninitialized, though the value holds a number.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
-InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-InputItem text(const char* name, const char* t) { return {name, InputValue::from_text(t)}; }
-
-// --- expected answers -------------------------------------------------------------
-
-// One output: a number, or a list of numbers.
-struct Out {
-  std::string name;
-  std::vector<double> values;
-  bool list = false;
-};
-Out val(const char* name, double x) { return {name, {x}, false}; }
-Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs), true}; }
-
-struct Solved {
-  std::vector<Out> outputs;  // every output, in the order of the result
-};
-// A refusal by the body: "{procedure name}: {sentence}."
-struct Refused {
-  std::string sentence;
-};
-// A refusal before the body runs, the whole message.
-struct Coercion {
-  std::string message;
-};
-struct Internal {};
-
-using Expected = std::variant<Solved, Refused, Coercion, Internal>;
-
-struct Case {
-  std::string label;
-  std::vector<InputItem> inputs;
-  Expected expected;
-};
-
-double number_of(const qd::JsonValue& v) {
-  const std::string* t = v.as_number_text();
-  return t ? std::strtod(t->c_str(), nullptr) : kNaN;
-}
-
-void expect_answer(const char* key, const Case& c) {
-  SCOPED_TRACE(std::string(key) + ": " + c.label);
-  const qd::Procedure* proc = qd::model_find_by_key(cmb::bio_model().procedures, key);
-  ASSERT_NE(proc, nullptr);
-  const qd::Answer a = qd::solve(cmb::bio_model(), key, c.inputs);
-  if (const auto* s = std::get_if<Solved>(&c.expected)) {
-    ASSERT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
-    ASSERT_EQ(a.values.size(), s->outputs.size());
-    for (size_t i = 0; i < s->outputs.size(); ++i) {
-      const Out& want = s->outputs[i];
-      const qd::AnswerValue& got = a.values[i];
-      EXPECT_EQ(got.name, want.name);
-      if (want.list) {
-        const qd::JsonArray* items = got.value.as_array();
-        ASSERT_NE(items, nullptr) << want.name;
-        ASSERT_EQ(items->size(), want.values.size()) << want.name;
-        for (size_t k = 0; k < items->size(); ++k) EXPECT_EQ(number_of((*items)[k]), want.values[k]);
-      } else {
-        EXPECT_EQ(number_of(got.value), want.values[0]) << want.name;
-      }
-    }
-  } else if (const auto* r = std::get_if<Refused>(&c.expected)) {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-    EXPECT_EQ(a.message, proc->name + ": " + r->sentence + ".");
-  } else if (const auto* m = std::get_if<Coercion>(&c.expected)) {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-    EXPECT_EQ(a.message, m->message);
-  } else {
-    EXPECT_EQ(a.outcome, qd::kOutcomeInternalError);
-    EXPECT_EQ(a.message, qd::kMessageInternalError);
-  }
-}
-
-void expect_all(const char* key, const std::vector<Case>& cases) {
-  for (const Case& c : cases) expect_answer(key, c);
-}
-
-// The dispatcher's view: the body's own refusal of values that solve's
-// coercion would refuse or convert first.
-void expect_body_refuses(const char* key, const InputArgs& in, const std::string& sentence) {
-  SCOPED_TRACE(key);
-  const qd::RunResult r = cmb::run_capability(key, in);
-  const auto* invalid = std::get_if<qd::RunInvalid>(&r);
-  ASSERT_NE(invalid, nullptr);
-  EXPECT_EQ(invalid->message, sentence);
-}
-
-InputArg f(double x) { return InputArg::make_float(x); }
+using namespace cmb::test;
 
 // --- dilutions ---------------------------------------------------------------------
 
@@ -522,36 +422,9 @@ TEST(SolutionBiochemistry, SedimentationTime) {
 // may land outside what the body accepts (little acid form left for the
 // base added), but its values must still read and reach the body.
 TEST(SolutionBiochemistry, DocumentedQuestionValuesReachTheBodies) {
-  int forms = 0, variants = 0;
-  for (const qd::JsonValue& form : cmb::bio_model().forms) {
-    const std::string key = qd::pack_read_text(form, "key");
-    const qd::Procedure* p = qd::model_find_by_key(cmb::bio_model().procedures, key);
-    if (!p || p->topic.rfind("solution biochemistry", 0) != 0) continue;
-    std::vector<const qd::JsonValue*> statements = {&form};
-    for (const qd::JsonValue& c : *form.find("checks")->as_array()) statements.push_back(&c);
-    for (const qd::JsonValue* s : statements) {
-      SCOPED_TRACE(qd::pack_read_text(*s, "q"));
-      std::vector<InputItem> items;
-      for (const qd::JsonMember& m : s->find("inputs")->as_object()->members) {
-        items.push_back(m.value.is_string()
-                            ? InputItem{m.name, InputValue::from_text(*m.value.as_string())}
-                            : InputItem{m.name, InputValue::from_float(number_of(m.value))});
-      }
-      const qd::Answer a = qd::solve(cmb::bio_model(), key, items);
-      if (s == &form) {
-        ++forms;
-        EXPECT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
-        continue;
-      }
-      ++variants;
-      if (a.outcome != qd::kOutcomeSolved) {
-        EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-        EXPECT_EQ(a.message.rfind(p->name + ": ", 0), 0u) << a.message;
-      }
-    }
-  }
-  EXPECT_EQ(forms, 34);
-  EXPECT_EQ(variants, 114);
+  const DocumentedCount count = expect_documented_values_solve("solution biochemistry", true);
+  EXPECT_EQ(count.forms, 34);
+  EXPECT_EQ(count.variants, 114);
 }
 
 // The bodies compute through the counted operators: a work budget that ends

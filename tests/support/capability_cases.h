@@ -1,0 +1,191 @@
+// Tables of capability cases solved end to end through solve with the
+// model's own Model, shared by the tests of every topic:
+//
+//   expect_all("cmb_c1v1_dilution", {
+//     {"worked example", {num("C1", 1000), num("C2", 50), num("V2", 1e-5)},
+//      Solved{{val("V1", 5e-07), val("V1_uL", 500.0), ...}}},
+//     {"zero stock", {num("C1", 0), ...}, Refused{"C1, C2 and V2 must be a positive number"}},
+//   });
+//   expect_body_refuses("cmb_c1v1_dilution", {{"C1", f(kNaN)}, ...}, "...");
+//
+// A Solved case names every output in the order of the result; a Refused
+// case gives the body's sentence, which solve shows after the procedure's
+// name; a Coercion case the whole message of a refusal before the body.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "dispatch.h"
+#include "lib.h"
+#include "solve/engine.h"
+#include "py_test_values.h"
+
+namespace cmb::test {
+
+using qd::InputArg;
+using qd::InputArgs;
+using qd::InputItem;
+using qd::InputValue;
+using qd::test::kNaN;
+
+// --- requests -----------------------------------------------------------------
+
+// GCC 12 at -O1 (the sanitizer build) follows the JSON alternative of the
+// InputValue's variant through the move and warns that its vector may be
+// uninitialized, though the value holds a number.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+inline InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
+inline InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+inline InputItem text(const char* name, const char* t) { return {name, InputValue::from_text(t)}; }
+
+// A coerced input as the dispatcher receives it.
+inline InputArg f(double x) { return InputArg::make_float(x); }
+
+// --- expected answers -------------------------------------------------------------
+
+// One output: a number, a list of numbers or a text.
+struct Out {
+  std::string name;
+  std::vector<double> values;
+  bool list = false;
+  std::optional<std::string> text;
+};
+inline Out val(const char* name, double x) { return {name, {x}, false, {}}; }
+inline Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs), true, {}}; }
+inline Out words(const char* name, std::string t) { return {name, {}, false, std::move(t)}; }
+
+struct Solved {
+  std::vector<Out> outputs;  // every output, in the order of the result
+};
+// A refusal by the body: "{procedure name}: {sentence}."
+struct Refused {
+  std::string sentence;
+};
+// A refusal before the body runs, the whole message.
+struct Coercion {
+  std::string message;
+};
+struct Internal {};
+
+using Expected = std::variant<Solved, Refused, Coercion, Internal>;
+
+struct Case {
+  std::string label;
+  std::vector<InputItem> inputs;
+  Expected expected;
+};
+
+inline double number_of(const qd::JsonValue& v) {
+  const std::string* t = v.as_number_text();
+  return t ? std::strtod(t->c_str(), nullptr) : kNaN;
+}
+
+inline void expect_answer(const char* key, const Case& c) {
+  SCOPED_TRACE(std::string(key) + ": " + c.label);
+  const qd::Procedure* proc = qd::model_find_by_key(cmb::bio_model().procedures, key);
+  ASSERT_NE(proc, nullptr);
+  const qd::Answer a = qd::solve(cmb::bio_model(), key, c.inputs);
+  if (const auto* s = std::get_if<Solved>(&c.expected)) {
+    ASSERT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
+    ASSERT_EQ(a.values.size(), s->outputs.size());
+    for (size_t i = 0; i < s->outputs.size(); ++i) {
+      const Out& want = s->outputs[i];
+      const qd::AnswerValue& got = a.values[i];
+      EXPECT_EQ(got.name, want.name);
+      if (want.text) {
+        const std::string* t = got.value.as_string();
+        ASSERT_NE(t, nullptr) << want.name;
+        EXPECT_EQ(*t, *want.text) << want.name;
+      } else if (want.list) {
+        const qd::JsonArray* items = got.value.as_array();
+        ASSERT_NE(items, nullptr) << want.name;
+        ASSERT_EQ(items->size(), want.values.size()) << want.name;
+        for (size_t k = 0; k < items->size(); ++k) EXPECT_EQ(number_of((*items)[k]), want.values[k]);
+      } else {
+        EXPECT_EQ(number_of(got.value), want.values[0]) << want.name;
+      }
+    }
+  } else if (const auto* r = std::get_if<Refused>(&c.expected)) {
+    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
+    EXPECT_EQ(a.message, proc->name + ": " + r->sentence + ".");
+  } else if (const auto* m = std::get_if<Coercion>(&c.expected)) {
+    EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
+    EXPECT_EQ(a.message, m->message);
+  } else {
+    EXPECT_EQ(a.outcome, qd::kOutcomeInternalError);
+    EXPECT_EQ(a.message, qd::kMessageInternalError);
+  }
+}
+
+inline void expect_all(const char* key, const std::vector<Case>& cases) {
+  for (const Case& c : cases) expect_answer(key, c);
+}
+
+// The dispatcher's view: the body's own refusal of values that solve's
+// coercion would refuse or convert first.
+inline void expect_body_refuses(const char* key, const InputArgs& in, const std::string& sentence) {
+  SCOPED_TRACE(key);
+  const qd::RunResult r = cmb::run_capability(key, in);
+  const auto* invalid = std::get_if<qd::RunInvalid>(&r);
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_EQ(invalid->message, sentence);
+}
+
+// --- documented questions ------------------------------------------------------------
+
+// How many documented statements of a topic solved.
+struct DocumentedCount {
+  int forms = 0;     // solved forms
+  int variants = 0;  // their check variants
+};
+
+// Solves the values of every solved form of the topic whose pack topic
+// starts with `topic` (the form and each check variant) and expects the
+// form SOLVED. A variant must be SOLVED too, or, when `variants_may_refuse`,
+// refused by the body (its values still read and reached it).
+inline DocumentedCount expect_documented_values_solve(std::string_view topic,
+                                                      bool variants_may_refuse) {
+  DocumentedCount count;
+  for (const qd::JsonValue& form : cmb::bio_model().forms) {
+    const std::string key = qd::pack_read_text(form, "key");
+    const qd::Procedure* p = qd::model_find_by_key(cmb::bio_model().procedures, key);
+    if (!p || p->topic.rfind(topic, 0) != 0) continue;
+    std::vector<const qd::JsonValue*> statements = {&form};
+    for (const qd::JsonValue& c : *form.find("checks")->as_array()) statements.push_back(&c);
+    for (const qd::JsonValue* s : statements) {
+      SCOPED_TRACE(qd::pack_read_text(*s, "q"));
+      std::vector<InputItem> items;
+      for (const qd::JsonMember& m : s->find("inputs")->as_object()->members) {
+        items.push_back(m.value.is_string()
+                            ? InputItem{m.name, InputValue::from_text(*m.value.as_string())}
+                            : InputItem{m.name, InputValue::from_float(number_of(m.value))});
+      }
+      const qd::Answer a = qd::solve(cmb::bio_model(), key, items);
+      const bool form_itself = s == &form;
+      ++(form_itself ? count.forms : count.variants);
+      if (form_itself || !variants_may_refuse || a.outcome == qd::kOutcomeSolved) {
+        EXPECT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
+      } else {
+        EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
+        EXPECT_EQ(a.message.rfind(p->name + ": ", 0), 0u) << a.message;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace cmb::test
