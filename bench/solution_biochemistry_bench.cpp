@@ -4,62 +4,18 @@
 // bench/python/solution_biochemistry.py times CPython running the same body
 // and its check's second run, for comparison; run/ times that same part of
 // ours alone (the dispatcher on inputs already coerced: body and self-check).
-// Each reports the mean and the fastest of its repetitions; the Python
-// driver reports the fastest.
+// The Python driver reports the fastest; worked_examples.h says what each
+// benchmark reports.
 
-#include <benchmark/benchmark.h>
+#include "worked_examples.h"
 
-// The biology model's headers come with its library; a bench target built
-// against the engine alone gets a placeholder that says what is missing.
-#if __has_include("lib.h") && __has_include("dispatch.h")
+#if QD_BENCH_HAS_MODEL
 
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <variant>
 #include <vector>
-
-#include "dispatch.h"
-#include "solve/engine.h"
-#include "lib.h"
 
 namespace {
 
-using qd::InputItem;
-using qd::InputValue;
-
-InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
-InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
-InputItem text(const char* name, const char* t) { return {name, InputValue::from_text(t)}; }
-
-struct Example {
-  const char* key;
-  std::vector<InputItem> inputs;
-};
-
-// The coerced form of an example's inputs, as solve hands them on: every
-// value in SI, the integer an int, the lists of numbers, the choice's text.
-qd::InputArgs coerced(const Example& e) {
-  qd::InputArgs args;
-  for (const InputItem& item : e.inputs) {
-    if (const double* x = item.value.as_float()) {
-      args[item.name] = qd::InputArg::make_float(*x);
-    } else if (const int64_t* n = item.value.as_int()) {
-      args[item.name] = qd::InputArg::make_int(*n);
-    } else if (item.name == "c" || item.name == "z") {
-      std::vector<double> xs;
-      for (const char* p = item.value.as_text()->c_str(); *p;) {
-        char* end = nullptr;
-        xs.push_back(std::strtod(p, &end));
-        p = *end ? end + 1 : end;
-      }
-      args[item.name] = qd::InputArg::make_vector(std::move(xs));
-    } else {
-      args[item.name] = qd::InputArg::make_text(*item.value.as_text());
-    }
-  }
-  return args;
-}
+using namespace qd_bench;
 
 // The worked examples, in SI units, as the model index gives them.
 const std::vector<Example>& examples() {
@@ -86,52 +42,7 @@ const std::vector<Example>& examples() {
   return all;
 }
 
-void BM_SolveWorkedExample(benchmark::State& state, const Example* example) {
-  const qd::Model& model = cmb::bio_model();
-  for (auto _ : state) {
-    qd::Answer answer = qd::solve(model, example->key, example->inputs);
-    benchmark::DoNotOptimize(answer);
-  }
-  const qd::Answer answer = qd::solve(model, example->key, example->inputs);
-  if (answer.outcome != qd::kOutcomeSolved) state.SkipWithError(answer.message.c_str());
-}
-
-void BM_RunWorkedExample(benchmark::State& state, const Example* example) {
-  const qd::InputArgs args = coerced(*example);
-  for (auto _ : state) {
-    qd::RunResult result = cmb::run_capability(example->key, args);
-    benchmark::DoNotOptimize(result);
-  }
-  const qd::RunResult result = cmb::run_capability(example->key, args);
-  const auto* done = std::get_if<qd::RunDone>(&result);
-  if (!done || done->residual != 0.0) state.SkipWithError("the example did not compute");
-}
-
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-const bool registered = [] {
-  for (const Example& e : examples()) {
-    const std::string name = e.key + 4;  // without "cmb_"
-    benchmark::RegisterBenchmark(("solve/" + name).c_str(), BM_SolveWorkedExample, &e)
-        ->ComputeStatistics("min", fastest);
-    benchmark::RegisterBenchmark(("run/" + name).c_str(), BM_RunWorkedExample, &e)
-        ->ComputeStatistics("min", fastest);
-  }
-  return true;
-}();
-
-}  // namespace
-
-#else
-
-namespace {
-
-void BM_SolveWorkedExample(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
-}
-BENCHMARK(BM_SolveWorkedExample);
+const bool registered = register_worked_examples(examples());
 
 }  // namespace
 

@@ -170,15 +170,15 @@ PyResult<PyValue> proc_donnan_equilibrium(const PyValue& A, const PyValue& zA, c
   const PyCalc f = RT / bio_faraday();
   const PyCalc L = log(PyCalc(c) / K_in);
   const PyCalc E = f * L;
-  // Every inside particle once (the impermeant anions whatever their
-  // charge) against the two salt ions outside; mol/m^3 is mOsm/L.
-  const PyCalc inside = K_in + Cl_in + A;
+  // The excess counts every inside particle once (the impermeant anions
+  // whatever their charge) against the two salt ions outside; mol/m^3 is
+  // mOsm/L.
   return bio_result({{"K_in", K_in},
                      {"Cl_in", Cl_in},
                      {"ratio", K_in / c},
                      {"E", E},
                      {"E_mV", E * 1000.0},
-                     {"excess_mOsm", inside - 2.0 * PyCalc(c)}});
+                     {"excess_mOsm", K_in + Cl_in + A - 2.0 * PyCalc(c)}});
 }
 
 // --- permeation ------------------------------------------------------------------------
@@ -242,9 +242,9 @@ PyResult<PyValue> proc_channel_current(const PyValue& N, const PyValue& Po, cons
   QD_CHECK(bio_require_all_finite({V, E}));
   const PyCalc G = PyCalc(N) * Po * gamma;
   const PyCalc I = G * (PyCalc(V) - E);
-  // The driving force again for the single channel: gamma (V - E).
-  const PyCalc dV = PyCalc(V) - E;
-  return bio_result({{"I", I}, {"I_pA", I * 1e12}, {"G", G}, {"i_single", PyCalc(gamma) * dV}});
+  // The single channel's driving force is V - E formed again.
+  return bio_result(
+      {{"I", I}, {"I_pA", I * 1e12}, {"G", G}, {"i_single", PyCalc(gamma) * (PyCalc(V) - E)}});
 }
 
 // --- registration ---------------------------------------------------------------------
