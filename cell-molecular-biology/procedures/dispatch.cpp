@@ -1,14 +1,12 @@
 // dispatch.cpp: the registered topics and the dispatcher.
 #include "dispatch.h"
 
-#include <array>
-
 #include "cell_growth.h"
 #include "dna_rna.h"
 #include "enzyme_binding.h"
 #include "enzyme_kinetics.h"
-
 #include "lib.h"
+#include "membranes_diffusion.h"
 #include "pcr_and_gene_expression.h"
 #include "runtime/py_io.h"
 #include "solution_biochemistry.h"
@@ -23,12 +21,13 @@ namespace {
 
 // One entry per topic whose bodies are written.
 const std::span<const BioProcedure> kTopics[] = {
-    solution_biochemistry_procedures(),
+    cell_growth_procedures(),
     dna_rna_procedures(),
     enzyme_kinetics_procedures(),
-    pcr_and_gene_expression_procedures(),
     enzyme_binding_procedures(),
-    cell_growth_procedures(),
+    membranes_diffusion_procedures(),
+    pcr_and_gene_expression_procedures(),
+    solution_biochemistry_procedures(),
 };
 
 std::string joined(std::span<const std::string_view> names) {

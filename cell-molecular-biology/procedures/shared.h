@@ -129,6 +129,7 @@ constexpr double bio_avogadro() { return 6.02214076e23; }             // N_A, 1/
 constexpr double bio_seconds_per_minute() { return 60.0; }            // s/min
 constexpr double bio_faraday() { return 96485.33212331001; }          // F, C/mol
 constexpr double bio_boltzmann() { return 1.380649e-23; }             // k_B, J/K
+constexpr double bio_pi() { return 3.141592653589793; }               // the double nearest pi
 
 // --- per-thread slots ------------------------------------------------------------------
 

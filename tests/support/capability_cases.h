@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,14 +58,16 @@ inline InputArg f(double x) { return InputArg::make_float(x); }
 
 // --- expected answers -------------------------------------------------------------
 
-// One output: a number, or a list of numbers.
+// One output: a number, a list of numbers or a text.
 struct Out {
   std::string name;
   std::vector<double> values;
   bool list = false;
+  std::optional<std::string> text;
 };
-inline Out val(const char* name, double x) { return {name, {x}, false}; }
-inline Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs), true}; }
+inline Out val(const char* name, double x) { return {name, {x}, false, {}}; }
+inline Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs), true, {}}; }
+inline Out words(const char* name, std::string t) { return {name, {}, false, std::move(t)}; }
 
 struct Solved {
   std::vector<Out> outputs;  // every output, in the order of the result
@@ -104,7 +107,11 @@ inline void expect_answer(const char* key, const Case& c) {
       const Out& want = s->outputs[i];
       const qd::AnswerValue& got = a.values[i];
       EXPECT_EQ(got.name, want.name);
-      if (want.list) {
+      if (want.text) {
+        const std::string* t = got.value.as_string();
+        ASSERT_NE(t, nullptr) << want.name;
+        EXPECT_EQ(*t, *want.text) << want.name;
+      } else if (want.list) {
         const qd::JsonArray* items = got.value.as_array();
         ASSERT_NE(items, nullptr) << want.name;
         ASSERT_EQ(items->size(), want.values.size()) << want.name;
