@@ -14,7 +14,7 @@
 #include "lib.h"
 #include "solve/engine.h"
 #include "../support/py_test_values.h"
-#include "../support/solve_cases.h"
+#include "../support/capability_cases.h"
 
 namespace {
 

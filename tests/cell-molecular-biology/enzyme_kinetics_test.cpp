@@ -13,11 +13,11 @@
 #include "enzyme_kinetics.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
-#include "../support/bio_solve_cases.h"
+#include "../support/capability_cases.h"
 
 namespace {
 
-using namespace bio_cases;
+using namespace cmb::test;
 using qd::test::kInf;
 using qd::test::kNaN;
 using namespace qd::test;

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "solution_biochemistry.h"
-#include "../support/bio_solve_cases.h"
+#include "../support/capability_cases.h"
 
 namespace {
 
-using namespace bio_cases;
+using namespace cmb::test;
 using namespace qd::test;
 
 // --- dilutions ---------------------------------------------------------------------

@@ -51,23 +51,29 @@ inline InputItem whole(const char* name, int64_t n) { return {name, InputValue::
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-inline InputItem text(const char* name, const char* t) { return {name, InputValue::from_text(t)}; }
+inline InputItem text(const char* name, std::string t) {
+  return {name, InputValue::from_text(std::move(t))};
+}
 
-// A coerced float input, as the dispatcher receives it.
+// Coerced inputs, as the dispatcher receives them.
 inline InputArg f(double x) { return InputArg::make_float(x); }
+inline InputArg i(int64_t n) { return InputArg::make_int(n); }
+inline InputArg t(const char* s) { return InputArg::make_text(s); }
 
 // --- expected answers -------------------------------------------------------------
 
-// One output: a number, a list of numbers or a text.
+// One output: a float, an int, a str or a list of floats. Compared exactly:
+// a float by value, an int by its JSON text (so that 8.0 does not pass for
+// 8), a str as text, a list element by element.
 struct Out {
   std::string name;
-  std::vector<double> values;
-  bool list = false;
-  std::optional<std::string> text;
+  std::variant<double, int64_t, std::string, std::vector<double>> value;
 };
-inline Out val(const char* name, double x) { return {name, {x}, false, {}}; }
-inline Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs), true, {}}; }
-inline Out words(const char* name, std::string t) { return {name, {}, false, std::move(t)}; }
+inline Out val(const char* name, double x) { return {name, x}; }
+inline Out count(const char* name, int64_t n) { return {name, n}; }
+inline Out str(const char* name, std::string s) { return {name, std::move(s)}; }
+inline Out words(const char* name, std::string s) { return str(name, std::move(s)); }
+inline Out list(const char* name, std::vector<double> xs) { return {name, std::move(xs)}; }
 
 struct Solved {
   std::vector<Out> outputs;  // every output, in the order of the result
@@ -95,6 +101,26 @@ inline double number_of(const qd::JsonValue& v) {
   return t ? std::strtod(t->c_str(), nullptr) : qd::test::kNaN;
 }
 
+inline void expect_output(const Out& want, const qd::JsonValue& got) {
+  if (const double* x = std::get_if<double>(&want.value)) {
+    EXPECT_EQ(number_of(got), *x) << want.name;
+  } else if (const int64_t* n = std::get_if<int64_t>(&want.value)) {
+    const std::string* text = got.as_number_text();
+    ASSERT_NE(text, nullptr) << want.name;
+    EXPECT_EQ(*text, std::to_string(*n)) << want.name;
+  } else if (const std::string* s = std::get_if<std::string>(&want.value)) {
+    const std::string* text = got.as_string();
+    ASSERT_NE(text, nullptr) << want.name;
+    EXPECT_EQ(*text, *s) << want.name;
+  } else {
+    const std::vector<double>& xs = std::get<std::vector<double>>(want.value);
+    const qd::JsonArray* items = got.as_array();
+    ASSERT_NE(items, nullptr) << want.name;
+    ASSERT_EQ(items->size(), xs.size()) << want.name;
+    for (size_t k = 0; k < items->size(); ++k) EXPECT_EQ(number_of((*items)[k]), xs[k]);
+  }
+}
+
 inline void expect_answer(const char* key, const Case& c) {
   SCOPED_TRACE(std::string(key) + ": " + c.label);
   const qd::Procedure* proc = qd::model_find_by_key(bio_model().procedures, key);
@@ -107,18 +133,7 @@ inline void expect_answer(const char* key, const Case& c) {
       const Out& want = s->outputs[i];
       const qd::AnswerValue& got = a.values[i];
       EXPECT_EQ(got.name, want.name);
-      if (want.text) {
-        const std::string* t = got.value.as_string();
-        ASSERT_NE(t, nullptr) << want.name;
-        EXPECT_EQ(*t, *want.text) << want.name;
-      } else if (want.list) {
-        const qd::JsonArray* items = got.value.as_array();
-        ASSERT_NE(items, nullptr) << want.name;
-        ASSERT_EQ(items->size(), want.values.size()) << want.name;
-        for (size_t k = 0; k < items->size(); ++k) EXPECT_EQ(number_of((*items)[k]), want.values[k]);
-      } else {
-        EXPECT_EQ(number_of(got.value), want.values[0]) << want.name;
-      }
+      expect_output(want, got.value);
     }
   } else if (const auto* r = std::get_if<Refused>(&c.expected)) {
     EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
@@ -148,18 +163,31 @@ inline void expect_body_refuses(const char* key, const InputArgs& in, const std:
 
 // --- the documented questions ---------------------------------------------------------
 
-struct FormTally {
-  int forms = 0;
-  int variants = 0;
+// The inputs a documented question or check variant stores: a text as
+// typed, a number as a float.
+inline std::vector<InputItem> stated_inputs(const qd::JsonValue& statement) {
+  std::vector<InputItem> items;
+  for (const qd::JsonMember& m : statement.find("inputs")->as_object()->members) {
+    items.push_back(m.value.is_string()
+                        ? InputItem{m.name, InputValue::from_text(*m.value.as_string())}
+                        : InputItem{m.name, InputValue::from_float(number_of(m.value))});
+  }
+  return items;
+}
+
+// One documented question of the pack, or one of its check variants,
+// solved with the inputs it stores (a text as typed, a number as a float).
+struct DocumentedRun {
+  std::string q;
+  bool is_form = false;  // false for a check variant
+  const qd::Procedure* procedure = nullptr;
+  qd::Answer answer;
 };
 
-// Solves every documented question of the pack topics that begin with
-// `topic`, and each of its check variants, with the inputs the pack stores
-// for it (a text as typed, a number as a float). Every form must solve; a
-// variant must solve too, or, when `variants_may_refuse`, be refused by
-// its body (a changed value may land outside what the body accepts).
-inline FormTally expect_documented_forms_solve(std::string_view topic, bool variants_may_refuse) {
-  FormTally tally;
+// Every form with a key whose procedure's pack topic starts with `topic`,
+// and each of its check variants, in pack order.
+inline std::vector<DocumentedRun> solve_documented(std::string_view topic) {
+  std::vector<DocumentedRun> runs;
   for (const qd::JsonValue& form : bio_model().forms) {
     const std::string key = qd::pack_read_text(form, "key");
     const qd::Procedure* p = qd::model_find_by_key(bio_model().procedures, key);
@@ -167,23 +195,32 @@ inline FormTally expect_documented_forms_solve(std::string_view topic, bool vari
     std::vector<const qd::JsonValue*> statements = {&form};
     for (const qd::JsonValue& c : *form.find("checks")->as_array()) statements.push_back(&c);
     for (const qd::JsonValue* s : statements) {
-      SCOPED_TRACE(qd::pack_read_text(*s, "q"));
-      std::vector<InputItem> items;
-      for (const qd::JsonMember& m : s->find("inputs")->as_object()->members) {
-        items.push_back(m.value.is_string()
-                            ? InputItem{m.name, InputValue::from_text(*m.value.as_string())}
-                            : InputItem{m.name, InputValue::from_float(number_of(m.value))});
-      }
-      const qd::Answer a = qd::solve(bio_model(), key, items);
-      const bool variant = s != &form;
-      ++(variant ? tally.variants : tally.forms);
-      if (variant && variants_may_refuse && a.outcome != qd::kOutcomeSolved) {
-        EXPECT_EQ(a.outcome, qd::kOutcomeInvalidInput);
-        EXPECT_EQ(a.message.rfind(p->name + ": ", 0), 0u) << a.message;
-        continue;
-      }
-      EXPECT_EQ(a.outcome, qd::kOutcomeSolved) << a.message;
+      runs.push_back({qd::pack_read_text(*s, "q"), s == &form, p,
+                      qd::solve(bio_model(), key, stated_inputs(*s))});
     }
+  }
+  return runs;
+}
+
+struct FormTally {
+  int forms = 0;
+  int variants = 0;
+};
+
+// Every form of the topic must solve; a variant must solve too, or, when
+// `variants_may_refuse`, be refused by its body (a changed value may land
+// outside what the body accepts).
+inline FormTally expect_documented_forms_solve(std::string_view topic, bool variants_may_refuse) {
+  FormTally tally;
+  for (const DocumentedRun& run : solve_documented(topic)) {
+    SCOPED_TRACE(run.q);
+    ++(run.is_form ? tally.forms : tally.variants);
+    if (!run.is_form && variants_may_refuse && run.answer.outcome != qd::kOutcomeSolved) {
+      EXPECT_EQ(run.answer.outcome, qd::kOutcomeInvalidInput);
+      EXPECT_EQ(run.answer.message.rfind(run.procedure->name + ": ", 0), 0u) << run.answer.message;
+      continue;
+    }
+    EXPECT_EQ(run.answer.outcome, qd::kOutcomeSolved) << run.answer.message;
   }
   return tally;
 }
