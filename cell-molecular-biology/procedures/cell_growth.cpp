@@ -26,7 +26,6 @@ using qd::PyValues;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // A colony count is any int (a bool counts as one) of at least 0; a float
 // fails even when whole, since a count read as 150.0 was not typed as one.
@@ -250,11 +249,11 @@ PyResult<PyValue> proc_transformation_efficiency(const PyValue& colonies, const 
 PyResult<PyValue> proc_cell_geometry(const PyValue& d) {
   QD_CHECK(bio_require_positive("the diameter d", {d}));
   const PyCalc r = d / 2.0;
-  const PyCalc sphere = PyCalc(4.0) / 3.0 * kPi;
+  const PyCalc sphere = PyCalc(4.0) / 3.0 * bio_pi();
   const PyCalc r3 = pow(r, 3);
   const PyCalc V = sphere * r3;
   // r times r, not r ** 2.
-  const PyCalc A = PyCalc(4.0) * kPi * r * r;
+  const PyCalc A = PyCalc(4.0) * bio_pi() * r * r;
   return bio_result({{"V", V},
                      {"V_fL", V * 1e18},
                      {"A", A},

@@ -32,13 +32,12 @@ using qd::PyValue;
 
 namespace {
 
-bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
 
 PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
 
 // An optional input's value, or the default the Part gives it.
 PyValue or_default(const PyValue& v, double fallback) {
-  return is_none(v) ? PyValue::from_float(fallback) : v;
+  return bio_is_none(v) ? PyValue::from_float(fallback) : v;
 }
 
 // The cleaned text and whether it is RNA (it holds a U).
@@ -93,7 +92,7 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   const PyCalc c_ug_mL = amount / path_cm;
   BioOutputs out = {{"c", c_ug_mL * 0.001}, {"c_ug_mL", c_ug_mL}};
   // The volume is checked only once the concentration is known.
-  if (!is_none(V)) {
+  if (!bio_is_none(V)) {
     QD_CHECK(bio_require_positive("the volume V", {V}));
     out.push_back({"mass_ug", c_ug_mL * V * 1000000.0});
   }
@@ -109,7 +108,7 @@ PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A28
   const PyCalc b280 = A280 - A320;
   QD_CHECK(bio_require(0 < b260 && 0 < b280, "the background A320 must be below A260 and A280"));
   BioOutputs out = {{"ratio_260_280", b260 / b280}};
-  if (!is_none(A230)) {
+  if (!bio_is_none(A230)) {
     QD_CHECK(bio_require_positive("A230", {A230}));
     const PyCalc b230 = A230 - A320;
     QD_CHECK(bio_require(0 < b230, "the background A320 must be below A230"));
@@ -184,7 +183,7 @@ PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyV
   const PyCalc c = A280 / t;
   BioOutputs out = {{"c", c}, {"c_uM", c * 1000.0}};
   // The molar mass is checked after the concentration is known.
-  if (!is_none(MW)) {
+  if (!bio_is_none(MW)) {
     QD_CHECK(bio_require_positive("the molar mass", {MW}));
     out.push_back({"c_mg_mL", c * MW});
   }

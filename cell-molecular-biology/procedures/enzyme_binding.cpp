@@ -32,7 +32,6 @@ using qd::PyValues;
 
 namespace {
 
-bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
 
 // Every item of `values` is a finite number above 0, else `message`.
 PyResult<PyValue> require_all_positive(const PyValue& values, std::string_view message) {
@@ -110,7 +109,7 @@ PyResult<PyValue> proc_fraction_bound(const PyValue& L, const PyValue& Kd, const
   QD_TRY(const PyValue percent, 100.0 * theta);
   BioOutputs out = {{"theta", theta}, {"theta_percent", percent}};
   // The receptor total is optional and checked only once theta is known.
-  if (!is_none(Rt)) {
+  if (!bio_is_none(Rt)) {
     QD_CHECK(bio_require_positive("the receptor concentration Rt", {Rt}));
     out.push_back({"bound", theta * Rt});
   }

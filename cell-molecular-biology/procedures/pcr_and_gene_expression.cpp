@@ -26,7 +26,6 @@ using qd::PyValues;
 
 namespace {
 
-bool is_none(const PyValue& v) { return qd::py_is(v, PyValue::none()); }
 
 // max(a, b) by the runtime's comparison: b replaces a only when a < b.
 PyCalc larger(const PyCalc& a, const PyCalc& b) {
@@ -57,7 +56,7 @@ constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
 PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue& rate,
                                   const PyValue& k_init, std::string_view engaged,
                                   std::string_view spacing) {
-  if (!is_none(k_init)) {
+  if (!bio_is_none(k_init)) {
     QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
     out.push_back({engaged, k_init * t});
     out.push_back({spacing, rate / k_init});
