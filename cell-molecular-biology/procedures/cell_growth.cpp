@@ -26,7 +26,6 @@ using qd::PyValues;
 
 namespace {
 
-
 // A colony count is any int (a bool counts as one) of at least 0; a float
 // fails even when whole, since a count read as 150.0 was not typed as one.
 PyResult<PyValue> require_colony_count(const PyValue& colonies) {
