@@ -3,19 +3,13 @@
 // and self-check). bench/python/cell_growth.py times CPython running the
 // same bodies and their checks' second runs, for comparison.
 
-#include <benchmark/benchmark.h>
-
-// The biology model's headers come with its library; a bench target built
-// against the engine alone gets a placeholder that says what is missing.
-#if __has_include("lib.h") && __has_include("dispatch.h")
-
 #include <vector>
 
 #include "worked_example_bench.h"
 
-using namespace worked_example_bench;
-
 namespace {
+
+using namespace worked_example_bench;
 
 // The worked examples, in SI units, as the model index gives them.
 const std::vector<Example>& examples() {
@@ -49,20 +43,3 @@ const std::vector<Example>& examples() {
 const bool registered = register_worked_examples(examples());
 
 }  // namespace
-
-#else
-
-using namespace worked_example_bench;
-
-namespace {
-
-void BM_SolveWorkedExample(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
-}
-BENCHMARK(BM_SolveWorkedExample);
-
-}  // namespace
-
-#endif

@@ -5,12 +5,6 @@
 // nearest-neighbour melting temperature of Biopython's Tm_NN on the same
 // duplex, for comparison.
 
-#include <benchmark/benchmark.h>
-
-// The biology model's headers come with its library; a bench target built
-// against the engine alone gets a placeholder that says what is missing.
-#if __has_include("lib.h") && __has_include("dispatch.h")
-
 #include <vector>
 
 #include "worked_example_bench.h"
@@ -54,18 +48,3 @@ const std::vector<Example>& examples() {
 const bool registered = register_worked_examples(examples());
 
 }  // namespace
-
-#else
-
-namespace {
-
-void BM_SolveWorkedExample(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
-}
-BENCHMARK(BM_SolveWorkedExample);
-
-}  // namespace
-
-#endif

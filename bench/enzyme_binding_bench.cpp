@@ -5,18 +5,13 @@
 // body and its check's second run, for comparison; run/ times that same
 // part of ours alone (the dispatcher on inputs already coerced).
 
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
 #include "worked_example_bench.h"
 
 namespace {
 
-using worked_example_bench::num;
-using worked_example_bench::text;
-using worked_example_bench::whole;
-using Example = worked_example_bench::Example;
+using namespace worked_example_bench;
 
 // The worked examples, in SI units, as the model index gives them.
 const std::vector<Example>& examples() {
@@ -37,6 +32,6 @@ const std::vector<Example>& examples() {
   return all;
 }
 
-const bool registered = worked_example_bench::register_worked_examples(examples());
+const bool registered = register_worked_examples(examples());
 
 }  // namespace

@@ -5,11 +5,9 @@
 // and its check's second run, for comparison. frap_diffusion searches its
 // root in each of the two runs, about 11,000 counted operations each.
 
-#include "worked_example_bench.h"
-
-#if QD_BENCH_HAS_MODEL
-
 #include <vector>
+
+#include "worked_example_bench.h"
 
 namespace {
 
@@ -44,5 +42,3 @@ const std::vector<Example>& examples() {
 const bool registered = register_worked_examples(examples());
 
 }  // namespace
-
-#endif

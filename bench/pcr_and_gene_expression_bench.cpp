@@ -11,17 +11,13 @@
 
 #include "worked_example_bench.h"
 
-#ifdef QD_HAVE_BIO_MODEL
-
 namespace {
 
-using worked_example_bench::num;
-using worked_example_bench::text;
-using worked_example_bench::whole;
+using namespace worked_example_bench;
 
 // The worked examples, in SI units, as the model index gives them.
-const std::vector<worked_example_bench::Example>& examples() {
-  static const std::vector<worked_example_bench::Example> all = {
+const std::vector<Example>& examples() {
+  static const std::vector<Example> all = {
       {"cmb_pcr_amplification", {num("N0", 100), num("E", 1), whole("n", 30)}},
       {"cmb_pcr_cycles_needed", {num("N0", 100), num("N", 1e10), num("E", 0.95)}},
       {"cmb_qpcr_standard_curve",
@@ -47,8 +43,6 @@ const std::vector<worked_example_bench::Example>& examples() {
   return all;
 }
 
-const bool registered = worked_example_bench::register_worked_examples(examples());
+const bool registered = register_worked_examples(examples());
 
 }  // namespace
-
-#endif

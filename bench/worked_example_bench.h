@@ -7,21 +7,17 @@
 //   const bool registered = register_worked_examples(examples());
 //
 // Each benchmark reports the mean and the fastest of its repetitions.
-// Include only where the biology model's headers are available.
+// The examples need only the engine; the loop needs the biology model's
+// headers, which come with its library. A benchmark built against the
+// engine alone registers one placeholder that says what is missing instead.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <variant>
 #include <vector>
 
-#include "dispatch.h"
-#include "lib.h"
-#include "solve/engine.h"
+#include "pack/input_value.h"
 
 namespace worked_example_bench {
 
@@ -36,6 +32,21 @@ struct Example {
   const char* key;
   std::vector<InputItem> inputs;
 };
+
+}  // namespace worked_example_bench
+
+#if __has_include("lib.h") && __has_include("dispatch.h")
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "dispatch.h"
+#include "lib.h"
+#include "solve/engine.h"
+
+namespace worked_example_bench {
 
 // The coerced form of an example's inputs, as solve hands them on: every
 // number in SI, an integer an int, a vector the list of its numbers, a text
@@ -104,3 +115,22 @@ inline bool register_worked_examples(const std::vector<Example>& examples) {
 }
 
 }  // namespace worked_example_bench
+
+#else
+
+namespace worked_example_bench {
+
+inline void BM_SolveWorkedExample(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  state.SkipWithError("built without the biology model: link this benchmark with cmb_model");
+}
+
+inline bool register_worked_examples(const std::vector<Example>&) {
+  benchmark::RegisterBenchmark("BM_SolveWorkedExample", BM_SolveWorkedExample);
+  return true;
+}
+
+}  // namespace worked_example_bench
+
+#endif

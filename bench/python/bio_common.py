@@ -1,13 +1,22 @@
-"""What the Python mirrors of the model's topics share: the input checks
-with their fixed wordings, the rounding of the outputs to 12 significant
-digits, the mean and the least-squares line, the self-check's second run
-with its comparison of the outputs, and the timing driver.
+"""What the Python mirrors of the model's topics share: the constants more
+than one topic uses, the input checks with their fixed wordings, the
+rounding of the outputs to 12 significant digits, the mean, the
+least-squares line and the bisection root search, the self-check's second
+run with its comparison of the outputs, and the timing driver.
 
 Each mirror imports it: from bio_common import *
 """
 
 import math
 import timeit
+
+# --- constants shared by the topics ---------------------------------------------------
+
+LN2 = 0.6931471805599453
+AVOGADRO = 6.02214076e23
+GAS_CONSTANT = 8.31446261815324
+SECONDS_PER_MINUTE = 60.0
+SECONDS_PER_HOUR = 3600.0
 
 # --- input checks and rounding ------------------------------------------------------
 
@@ -61,7 +70,7 @@ def round_result(d):
     return {k: round_value(v) for k, v in d.items()}
 
 
-# --- the mean and the least-squares line -----------------------------------------------
+# --- the mean, the least-squares line and the root search -----------------------------------------------
 
 
 def mean(xs):
@@ -86,6 +95,29 @@ def fit_line(x, y):
     intercept = my - slope * mx
     r2 = 1.0 if syy == 0 else sxy * sxy / (sxx * syy)
     return slope, intercept, r2
+
+
+def find_root(f, a, b, n):
+    """Bisection on [a, b] for at most n halvings; f(a) and f(b) must differ in sign."""
+    fa = f(a)
+    fb = f(b)
+    if fa == 0:
+        return a
+    if fb == 0:
+        return b
+    require((0 < fa) != (0 < fb), "no root in the interval")
+    for _ in range(n):
+        m = 0.5 * (a + b)
+        if m == a or m == b:
+            break
+        fm = f(m)
+        if fm == 0:
+            return m
+        if (0 < fm) == (0 < fa):
+            a, fa = m, fm
+        else:
+            b = m
+    return 0.5 * (a + b)
 
 
 # --- the self-check's second run ----------------------------------------------------------
@@ -123,13 +155,20 @@ def run_checked(body, args):
 # --- timing -----------------------------------------------------------------------------
 
 
-def per_call_ns(fn, args):
-    timer = timeit.Timer(lambda: run_checked(fn, args))
+def call_ns(call):
+    """The fastest of seven timeit repeats of call(), in ns per call."""
+    timer = timeit.Timer(call)
     number, _ = timer.autorange()
     return min(timer.repeat(repeat=7, number=number)) / number * 1e9
 
 
-def report(examples):
+def per_call_ns(fn, args):
+    return call_ns(lambda: run_checked(fn, args))
+
+
+def report(examples, width=24):
+    """One line per (name, body, args): the body and its second run, per call;
+    width is the name column, as wide as the topic's longest name."""
     print("CPython, body and its self-check's second run, per call:")
     for name, fn, args in examples:
-        print(f"  {name:24s} {per_call_ns(fn, args):8.0f} ns")
+        print(f"  {name:{width}s} {per_call_ns(fn, args):8.0f} ns")

@@ -1,24 +1,15 @@
 """CPython running the fourteen procedures of the topic "Cell growth" as they
 are written for this model, on inputs already in SI units: the figure that
 bench/cell_growth_bench.cpp (solve on each worked example) is compared with.
-The input checks, the rounding and the self-check's second run are the ones
-of solution_biochemistry.py.
+The input checks, the rounding, the line fit and the self-check's second run
+come from bio_common.py.
 
 Usage: python3 bench/python/cell_growth.py
 """
 
 import math
 
-from solution_biochemistry import (SECONDS_PER_HOUR, is_finite_number, per_call_ns, require,
-                                   require_all_finite, require_positive, round_result)
-
-LN2 = 0.6931471805599453
-AVOGADRO = 6.02214076e23
-
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
 
 def require_phase_fractions(fractions):
@@ -29,30 +20,6 @@ def require_phase_fractions(fractions):
     for f in fractions:
         total += f
     require(abs(total - 1.0) <= 1e-6, "the four fractions must add up to 1")
-
-
-def mean(xs):
-    total = 0.0
-    for x in xs:
-        total += x
-    return total / len(xs)
-
-
-def fit_line(x, y):
-    n = len(x)
-    mx, my = mean(x), mean(y)
-    sxx = sxy = syy = 0.0
-    for i in range(n):
-        dx = x[i] - mx
-        dy = y[i] - my
-        sxx += dx * dx
-        sxy += dx * dy
-        syy += dy * dy
-    require(0 < sxx, "the x values must not all be equal")
-    slope = sxy / sxx
-    intercept = my - slope * mx
-    r2 = 1.0 if syy == 0 else (sxy * sxy) / (sxx * syy)
-    return slope, intercept, r2
 
 
 # --- the bodies ---------------------------------------------------------------------
@@ -234,9 +201,7 @@ EXAMPLES = [
 
 
 def main():
-    print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
-        print(f"  {name:28s} {per_call_ns(fn, args):8.0f} ns")
+    report(EXAMPLES, 28)
 
 
 if __name__ == "__main__":

@@ -12,18 +12,9 @@ Usage: python3 bench/python/dna_rna.py
 """
 
 import math
-import timeit
 
-from solution_biochemistry import (is_finite_number, require, require_fraction, require_positive,
-                                   round_result, run_checked)
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
-
-
-AVOGADRO = 6.02214076e23
 WATER = 18.0153
 PHOSPHATE = 79.979902
 A260_FACTORS = {"dsDNA": 50.0, "ssDNA": 33.0, "RNA": 40.0}
@@ -389,16 +380,8 @@ EXAMPLES = [
 ]
 
 
-def per_call_ns(call):
-    timer = timeit.Timer(call)
-    number, _ = timer.autorange()
-    return min(timer.repeat(repeat=7, number=number)) / number * 1e9
-
-
 def main():
-    print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
-        print(f"  {name:30s} {per_call_ns(lambda: run_checked(fn, args)):8.0f} ns")
+    report(EXAMPLES, 30)
     try:
         from Bio.SeqUtils import MeltingTemp as mt
     except ImportError:
@@ -406,7 +389,7 @@ def main():
         return
     seq = "CGTTCCAAAGATGTGGGCATGAGCTTAC"
     call = lambda: mt.Tm_NN(seq, nn_table=mt.DNA_NN4, Na=50, dnac1=250, dnac2=250, saltcorr=5)
-    print(f"  {'Biopython Tm_NN':30s} {per_call_ns(call):8.0f} ns")
+    print(f"  {'Biopython Tm_NN':30s} {call_ns(call):8.0f} ns")
 
 
 if __name__ == "__main__":

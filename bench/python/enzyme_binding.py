@@ -11,80 +11,8 @@ Usage: python3 bench/python/enzyme_binding.py
 """
 
 import math
-import timeit
 
-# --- module constants -----------------------------------------------------------
-
-GAS_CONSTANT = 8.31446261815324
-LN2 = 0.6931471805599453
-
-# --- input checks, rounding and the line fit ------------------------------------------
-
-
-def is_finite_number(x):
-    if isinstance(x, bool) or not isinstance(x, (int, float)):
-        return False
-    return math.isfinite(x)
-
-
-def require(ok, message):
-    if not ok:
-        raise ValueError(str(message))
-
-
-def require_positive(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 < v, f"{names} must be a positive number")
-
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
-
-
-def require_fraction(name, value, open_low, open_high):
-    require(is_finite_number(value), f"{name} must be a number")
-    low = 0 < value if open_low else 0 <= value
-    ok = (value < 1 if open_high else value <= 1) if low else low
-    require(ok, f"{name} must be a fraction between 0 and 1")
-
-
-def round_value(v):
-    if v is None or isinstance(v, (bool, str, int)):
-        return v
-    if isinstance(v, (list, tuple)):
-        return [round_value(x) for x in v]
-    if v == 0:
-        return 0.0
-    if not math.isfinite(v):
-        return v
-    return float(format(v, ".12g")) + 0.0
-
-
-def round_result(d):
-    return {k: round_value(v) for k, v in d.items()}
-
-
-def mean(xs):
-    total = 0.0
-    for x in xs:
-        total += x
-    return total / len(xs)
-
-
-def fit_line(x, y):
-    mx, my = mean(x), mean(y)
-    sxx = sxy = syy = 0.0
-    for i in range(len(x)):
-        dx = x[i] - mx
-        dy = y[i] - my
-        sxx += dx * dx
-        sxy += dx * dy
-        syy += dy * dy
-    require(0 < sxx, "the x values must not all be equal")
-    slope = sxy / sxx
-    return slope, my - slope * mx, 1.0 if syy == 0 else (sxy * sxy) / (sxx * syy)
-
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
 # --- the bodies ---------------------------------------------------------------------
 
@@ -172,38 +100,6 @@ def scatchard_fit(B, F):
     return round_result({"Kd": -1.0 / m, "Bmax": -a / m, "slope": m, "intercept": a, "r2": r2})
 
 
-# --- the self-check's second run ----------------------------------------------------------
-
-
-def output_difference(a, b):
-    if isinstance(a, (list, tuple)) or isinstance(b, (list, tuple)):
-        if not (isinstance(a, (list, tuple)) and isinstance(b, (list, tuple))):
-            return math.inf
-        if len(a) != len(b):
-            return math.inf
-        return max([output_difference(x, y) for x, y in zip(a, b)] + [0.0])
-    if isinstance(a, (str, bool)) or isinstance(b, (str, bool)):
-        return 0.0 if a == b else math.inf
-    x, y = float(a), float(b)
-    delta = abs(x - y)
-    if delta == 0:
-        return 0.0
-    if abs(x) < 1e-15 and abs(y) < 1e-15:
-        return 0.0
-    return delta / max(abs(x), abs(y))
-
-
-def run_checked(body, args):
-    first = body(*args)
-    again = body(*args)
-    worst = 0.0
-    for k, v in again.items():
-        if k not in first:
-            return first, math.inf
-        worst = max(worst, output_difference(first[k], v))
-    return first, worst
-
-
 # The worked examples, in SI units.
 EXAMPLES = [
     ("ligand_depletion_binding", ligand_depletion_binding, (1e-05, 2e-05, 1e-05)),
@@ -220,16 +116,8 @@ EXAMPLES = [
 ]
 
 
-def per_call_ns(fn, args):
-    timer = timeit.Timer(lambda: run_checked(fn, args))
-    number, _ = timer.autorange()
-    return min(timer.repeat(repeat=7, number=number)) / number * 1e9
-
-
 def main():
-    print("CPython, body and its self-check's second run, per call:")
-    for name, fn, args in EXAMPLES:
-        print(f"  {name:26s} {per_call_ns(fn, args):8.0f} ns")
+    report(EXAMPLES, 26)
 
 
 if __name__ == "__main__":

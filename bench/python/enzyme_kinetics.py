@@ -12,18 +12,9 @@ Usage: python3 bench/python/enzyme_kinetics.py
 
 import math
 
-from solution_biochemistry import (is_finite_number, per_call_ns, require,
-                                   require_all_finite, require_fraction,
-                                   require_positive, round_result)
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
-GAS_CONSTANT = 8.31446261815324
-SECONDS_PER_MINUTE = 60.0
 INHIBITION_MODES = {"competitive": None, "uncompetitive": None, "noncompetitive": None}
-
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
 
 
 # --- inhibition ----------------------------------------------------------------------
@@ -134,26 +125,6 @@ def enzyme_assay_activity(dA, dt, eps, l, V_assay, V_enzyme, protein=None):
 # --- fits ------------------------------------------------------------------------------------
 
 
-def mean(xs):
-    total = 0.0
-    for x in xs:
-        total += x
-    return total / len(xs)
-
-
-def fit_line(x, y):
-    mx, my = mean(x), mean(y)
-    sxx = sxy = syy = 0.0
-    for i in range(len(x)):
-        dx, dy = x[i] - mx, y[i] - my
-        sxx += dx * dx
-        sxy += dx * dy
-        syy += dy * dy
-    require(0 < sxx, "the x values must not all be equal")
-    slope = sxy / sxx
-    return slope, my - slope * mx, 1.0 if syy == 0 else (sxy * sxy) / (sxx * syy)
-
-
 def require_points(S, v):
     require(len(S) == len(v) and 3 <= len(S),
             "give at least 3 substrate concentrations with one rate each")
@@ -170,27 +141,6 @@ def lineweaver_burk_fit(S, v):
             "the double-reciprocal line must have a positive slope and intercept")
     return round_result({"Km": slope / intercept, "Vmax": 1.0 / intercept, "slope": slope,
                          "intercept": intercept, "r2": r2})
-
-
-def find_root(f, a, b, n):
-    fa, fb = f(a), f(b)
-    if fa == 0:
-        return a
-    if fb == 0:
-        return b
-    require((0 < fa) != (0 < fb), "no root in the interval")
-    for _ in range(n):
-        m = 0.5 * (a + b)
-        if m == a or m == b:
-            break
-        fm = f(m)
-        if fm == 0:
-            return m
-        if (0 < fm) == (0 < fa):
-            a, fa = m, fm
-        else:
-            b = m
-    return 0.5 * (a + b)
 
 
 def mm_fit_sums(S, v, K):

@@ -2,36 +2,18 @@
 diffusion" as they are written for this model, on inputs already in SI
 units: the figure that bench/membranes_diffusion_bench.cpp (solve on each
 worked example) is compared with. Each timed call runs the body and the
-self-check's second run, as bench/python/solution_biochemistry.py does, whose
-input checks, rounding and check it shares.
+self-check's second run; the input checks, rounding, check and root search
+come from bio_common.py.
 
 Usage: python3 bench/python/membranes_diffusion.py
 """
 
 import math
 
-from solution_biochemistry import (
-    is_finite_number,
-    report,
-    require,
-    require_all_finite,
-    require_fraction,
-    require_positive,
-    round_result,
-    run_checked,
-)
+from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
-GAS_CONSTANT = 8.31446261815324
 FARADAY = 96485.33212331001
-AVOGADRO = 6.02214076e23
 BOLTZMANN = 1.380649e-23
-SECONDS_PER_MINUTE = 60.0
-LN2 = 0.6931471805599453
-
-
-def require_non_negative(names, values):
-    for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
 
 
 # --- osmosis -------------------------------------------------------------------------
@@ -115,28 +97,6 @@ def frap_half_recovery(x):
         if 500 < k:
             break
     return math.exp(-x) * (s0 + s1) - 0.5
-
-
-def find_root(f, a, b, n):
-    fa = f(a)
-    fb = f(b)
-    if fa == 0:
-        return a
-    if fb == 0:
-        return b
-    require((0 < fa) != (0 < fb), "no root in the interval")
-    for _ in range(n):
-        m = 0.5 * (a + b)
-        if m == a or m == b:
-            break
-        fm = f(m)
-        if fm == 0:
-            return m
-        if (0 < fm) == (0 < fa):
-            a, fa = m, fm
-        else:
-            b = m
-    return 0.5 * (a + b)
 
 
 def frap_diffusion(w, t_half):

@@ -15,12 +15,6 @@ import math
 
 from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
-# --- module constants -----------------------------------------------------------
-
-LN2 = 0.6931471805599453
-SECONDS_PER_MINUTE = 60.0
-SECONDS_PER_HOUR = 3600.0
-
 # --- the bodies ---------------------------------------------------------------------
 
 

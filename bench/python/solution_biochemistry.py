@@ -19,7 +19,6 @@ from bio_common import *  # noqa: F401,F403  the checks, rounding and driver
 
 STANDARD_GRAVITY = 9.80665
 RPM_TO_RAD_PER_S = 2 * math.pi / 60
-SECONDS_PER_HOUR = 3600.0
 
 # --- the bodies ---------------------------------------------------------------------
 
