@@ -259,9 +259,8 @@ struct Model {
 using PackLoadResult = Result<Model, std::string>;
 
 // Reads a model pack document into a Model whose run and plan_figures are
-// none. The first
-// failure ends the load with its message, and nothing of the partial record
-// is returned:
+// none. The first failure ends the load with its message, and nothing of the
+// partial record is returned:
 //   the JSON reader's message ("{} at line {} column {}");
 //   "no kinds", "bad dimension of {kind}";
 //   "no relations", "no symbols", "no forms", "bad forms", "expected a list",
