@@ -89,11 +89,21 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
 
 // The dict d of the second run: fresh values, so that nothing the first run
 // did to its arguments reaches the second.
-PyValue rerun_dict(const qd::InputArgs& inputs) {
+// Its keys are the record's own names where the input is one, so that
+// their strs are made once per thread (py_str_cached).
+PyValue rerun_dict(const qd::InputArgs& inputs, std::span<const qd::ProcInput> record) {
   std::vector<std::pair<PyValue, PyValue>> pairs;
   pairs.reserve(inputs.size());
   for (const auto& [name, arg] : inputs) {
-    pairs.emplace_back(qd::py_str_new(name), qd::py_from_input(arg));
+    const qd::ProcInput* input = nullptr;
+    for (const qd::ProcInput& in : record) {
+      if (in.symbol == name) {
+        input = &in;
+        break;
+      }
+    }
+    pairs.emplace_back(input != nullptr ? qd::py_str_cached(input->symbol) : qd::py_str_new(name),
+                       qd::py_from_input(arg));
   }
   return qd::py_dict_new(std::move(pairs));
 }
@@ -103,7 +113,7 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
   PyValues args;
   args.reserve(refetch.size());
   for (const qd::ProcInput& input : refetch) {
-    PyValue key = qd::py_str_new(input.symbol);
+    PyValue key = qd::py_str_cached(input.symbol);
     if (input.required) {
       QD_TRY(PyValue v, qd::py_getitem(d, key));
       args.push_back(std::move(v));
@@ -116,9 +126,9 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
   return args;
 }
 
-// The largest output difference of the re-run against the first run, in
-// the re-run's order; +infinity for an output the first run lacks.
-PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
+}  // namespace
+
+PyResult<PyValue> bio_compare_outputs_generic(const PyValue& first, const PyValue& second) {
   PyValue worst = PyValue::from_float(0.0);
   QD_TRY(PyValue items, qd::py_call_method(second, "items", {}));
   QD_TRY(qd::PyIter it, qd::py_iter_new(items));
@@ -134,19 +144,59 @@ PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second) {
   return worst;
 }
 
+// The walk of
+//   worst = 0.0
+//   for k, b in second.items():
+//       if k not in first: return inf
+//       worst = max(worst, output_difference(first[k], b))
+// over the dicts' own items, with no view, tuple or iterator made. An
+// output that is the same float in both runs, the common case, is settled
+// without the general difference: its two counted steps (the subtraction
+// and max's comparison) are counted all the same, so step counts and the
+// work limit stay those of the general walk.
+PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& second) {
+  if (!first.is(PyTag::Dict) || !second.is(PyTag::Dict)) return bio_compare_outputs_generic(first, second);
+  PyValue worst = PyValue::from_float(0.0);
+  qd::PyDictObj& d1 = first.dict();
+  qd::PyDictObj& d2 = second.dict();
+  qd::PySharedBorrow borrow1(d1.borrow);
+  qd::PySharedBorrow borrow2(d2.borrow);
+  for (const auto& [key, b] : d2.items) {
+    const PyValue* a = nullptr;
+    for (const auto& [k, v] : d1.items) {
+      if (qd::py_eq(k, key)) {
+        a = &v;
+        break;
+      }
+    }
+    if (a == nullptr) return PyValue::from_float(kInf);
+    if (a->is(PyTag::Float) && b.is(PyTag::Float) && a->as_float() == b.as_float()) {
+      // The difference is 0.0, which never replaces the running maximum.
+      QD_CHECK(qd::py_count_step());
+      QD_CHECK(qd::py_count_step());
+      continue;
+    }
+    QD_TRY(PyValue diff, bio_output_difference(*a, b));
+    QD_TRY(worst, running_max(worst, diff));
+  }
+  return worst;
+}
+
+namespace {
+
 // The residual of the second run. An error that only means "this run could
 // not be repeated" gives +infinity; an Unsupported error (a work limit) and
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs) {
-  const PyValue d = rerun_dict(inputs);
+  const PyValue d = rerun_dict(inputs, refetch);
   PyResult<PyValues> args = refetch_arguments(d, refetch);
   PyResult<PyValue> second = args.ok() ? body(*args) : PyResult<PyValue>(args.error());
   if (!second.ok()) {
     if (second.error().kind == ErrKind::Unsupported) return std::move(second).error();
     return PyValue::from_float(kInf);
   }
-  return compare_outputs(first, *second);
+  return bio_compare_outputs(first, *second);
 }
 
 // Value and Type errors of float() mean "no float conversion"; an Other

@@ -48,6 +48,16 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
 qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::PyValue& b);
 
 
+// The residual of a second run: the largest output difference of `second`
+// against `first`, in the second run's order, +infinity for an output the
+// first run lacks. Outputs that are the same float in both runs are settled
+// at once (their two counted steps still counted); everything else takes
+// the general walk, bio_compare_outputs_generic, which the fast one must
+// match in value, error and steps.
+qd::PyResult<qd::PyValue> bio_compare_outputs(const qd::PyValue& first, const qd::PyValue& second);
+qd::PyResult<qd::PyValue> bio_compare_outputs_generic(const qd::PyValue& first,
+                                                      const qd::PyValue& second);
+
 // A residual as the check-failed line writes it: plain decimal with the
 // fewest digits that read back (0.0000000025, 3), inf, NaN.
 std::string bio_residual_text(double residual);

@@ -217,7 +217,7 @@ PyResult<PyValue> proc_library_size(const PyValue& G, const PyValue& I, const Py
   const PyCalc b = log(1.0 - q);
   const PyCalc clones_exact = a / b;
   // A value within 1e-9 above a whole number is that number, not the next.
-  const PyCalc clones = qd::math_call("ceil", clones_exact - 1e-9);
+  const PyCalc clones = qd::math_call(qd::PyMathFn::Ceil, clones_exact - 1e-9);
   return bio_result({{"clones_exact", clones_exact}, {"clones", clones}});
 }
 

@@ -94,7 +94,7 @@ PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, co
   const PyCalc gap = abs(n - r);
   const PyCalc tolerance = 1e-9 * larger(1.0, n);
   QD_TRY(const bool snaps, truth(gap <= tolerance));
-  const PyCalc cycles = snaps ? int_of(r) : qd::math_call("ceil", n);
+  const PyCalc cycles = snaps ? int_of(r) : qd::math_call(qd::PyMathFn::Ceil, n);
   return bio_result({{"cycles_exact", n}, {"cycles", cycles}});
 }
 

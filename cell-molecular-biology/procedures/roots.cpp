@@ -99,7 +99,7 @@ PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
     if (done) break;
   }
   QD_TRY(PyValue neg_x, qd::py_neg(x));
-  QD_TRY(PyValue decay, qd::pymath_call("exp", neg_x));
+  QD_TRY(PyValue decay, qd::pymath_call(qd::PyMathFn::Exp, neg_x));
   QD_TRY(PyValue sum, qd::py_add(s0, s1));
   QD_TRY(PyValue scaled, qd::py_mul(decay, sum));
   return qd::py_sub(scaled, PyValue::from_float(0.5));

@@ -2,6 +2,7 @@
 // biology procedures.
 #include "shared.h"
 
+#include <cmath>
 #include <string>
 
 #include "runtime/py_methods.h"
@@ -26,10 +27,6 @@ PyValue none() { return PyValue::none(); }
 // anything else gives its repr.
 PyResult<std::string> names_text(const PyValue& names) { return qd::pyfmt_format(names, ""); }
 
-PyValue values_tuple(std::initializer_list<PyValue> values) {
-  return qd::py_tuple_new(PyValues(values));
-}
-
 // Walks `values` in order (a list live at a cursor, any other iterable as a
 // snapshot) and stops at the first error `each` gives.
 template <class Each>
@@ -46,6 +43,19 @@ PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
   if (!ok) return false;
   const PyValue zero = PyValue::from_int(0);
   return or_equal ? qd::py_le(zero, v) : qd::py_lt(zero, v);
+}
+
+// require_each_above_zero over values listed in the code with names given
+// as text: the same tests, steps and message, without the tuple and the
+// str that the general form walks (str() of a str is itself).
+PyResult<PyValue> require_each_listed_above_zero(std::string_view names,
+                                                 std::initializer_list<PyValue> values,
+                                                 bool or_equal, std::string_view words) {
+  for (const PyValue& v : values) {
+    QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
+    if (!ok) return qd::py_value_error(std::string(names) + std::string(words));
+  }
+  return none();
 }
 
 PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& values,
@@ -80,8 +90,12 @@ PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view 
 }
 
 PyResult<bool> bio_is_finite_number(const PyValue& x) {
-  if (!x.is(PyTag::Int) && !x.is(PyTag::BigInt) && !x.is(PyTag::Float)) return false;
-  QD_TRY(PyValue finite, qd::pymath_call("isfinite", x));
+  // math.isfinite of a float is the C test, and every int of 64 bits is
+  // finite as a float; a big int may overflow the conversion.
+  if (x.is(PyTag::Float)) return std::isfinite(x.as_float());
+  if (x.is(PyTag::Int)) return true;
+  if (!x.is(PyTag::BigInt)) return false;
+  QD_TRY(PyValue finite, qd::pymath_call(qd::PyMathFn::IsFinite, x));
   return qd::py_truthy(finite);
 }
 
@@ -91,7 +105,7 @@ PyResult<PyValue> bio_require_positive(const PyValue& names, const PyValue& valu
 
 PyResult<PyValue> bio_require_positive(std::string_view names,
                                        std::initializer_list<PyValue> values) {
-  return bio_require_positive(qd::py_str_new(std::string(names)), values_tuple(values));
+  return require_each_listed_above_zero(names, values, false, " must be a positive number");
 }
 
 PyResult<PyValue> bio_require_non_negative(const PyValue& names, const PyValue& values) {
@@ -100,7 +114,7 @@ PyResult<PyValue> bio_require_non_negative(const PyValue& names, const PyValue& 
 
 PyResult<PyValue> bio_require_non_negative(std::string_view names,
                                            std::initializer_list<PyValue> values) {
-  return bio_require_non_negative(qd::py_str_new(std::string(names)), values_tuple(values));
+  return require_each_listed_above_zero(names, values, true, " must be zero or positive");
 }
 
 PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
@@ -111,7 +125,12 @@ PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
 }
 
 PyResult<PyValue> bio_require_all_finite(std::initializer_list<PyValue> values) {
-  return bio_require_all_finite(values_tuple(values));
+  // The values as listed: the walk over a tuple of them, without the tuple.
+  for (const PyValue& v : values) {
+    QD_TRY(bool ok, bio_is_finite_number(v));
+    QD_CHECK(bio_require(ok, "every input must be a finite number"));
+  }
+  return none();
 }
 
 PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
@@ -197,7 +216,7 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   for (const BioOutput& out : outputs) {
     QD_TRY(PyValue value, out.value);
     QD_TRY(PyValue rounded, bio_round_value(value));
-    pairs.emplace_back(qd::py_str_new(std::string(out.key)), std::move(rounded));
+    pairs.emplace_back(qd::py_str_cached(out.key), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));
 }

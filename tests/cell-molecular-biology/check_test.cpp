@@ -436,6 +436,60 @@ TEST(BioOutputDifference, Cases) {
   EXPECT_EQ(bio_output_difference(L({huge}), L({I(1)})).error().kind, qd::ErrKind::Overflow);
 }
 
+// --- the comparison of the two runs ------------------------------------------------
+
+// The walk that settles equal floats at once gives what the general walk
+// gives: the same value or error and the same number of counted steps, also
+// when the work budget runs out at any of its steps.
+TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
+  struct Case {
+    const char* what;
+    PyValue first, second;
+  };
+  const PyValue huge = qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
+  const std::vector<Case> cases = {
+      {"all equal floats", Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}}),
+       Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}})},
+      {"zero and minus zero", Dict({{"a", F(0.0)}}), Dict({{"a", F(-0.0)}})},
+      {"one differs", Dict({{"a", F(1.0)}, {"b", F(2.0)}, {"c", F(3.0)}}),
+       Dict({{"a", F(1.0)}, {"b", F(2.0000001)}, {"c", F(3.0)}})},
+      {"second order differs", Dict({{"a", F(1.0)}, {"b", F(2.0)}}),
+       Dict({{"b", F(2.5)}, {"a", F(1.0)}})},
+      {"a key the first lacks", Dict({{"a", F(1.0)}}), Dict({{"a", F(1.0)}, {"z", F(1.0)}})},
+      {"a key the second lacks", Dict({{"a", F(1.0)}, {"z", F(1.0)}}), Dict({{"a", F(1.0)}})},
+      {"int and equal float", Dict({{"n", I(2)}}), Dict({{"n", F(2.0)}})},
+      {"ints", Dict({{"n", I(3)}, {"x", F(1.0)}}), Dict({{"n", I(4)}, {"x", F(1.0)}})},
+      {"lists and texts", Dict({{"xs", L({F(1.0), F(2.0)})}, {"s", S("ACGT")}}),
+       Dict({{"xs", L({F(1.0), F(2.5)})}, {"s", S("ACGT")}})},
+      {"NaN in the second", Dict({{"a", F(1.0)}, {"b", F(2.0)}}),
+       Dict({{"a", F(kNaN)}, {"b", F(2.0)}})},
+      {"an overflowing int", Dict({{"a", F(1.0)}, {"n", huge}}), Dict({{"a", F(1.0)}, {"n", I(1)}})},
+      {"not a dict", Dict({{"a", F(1.0)}}), L({F(1.0)})},
+  };
+  auto run = [](auto compare, const Case& c, uint64_t budget_after) {
+    uint64_t& counter = qd::py_step_counter_cell();
+    uint64_t& budget = qd::py_step_budget_cell();
+    const uint64_t saved_budget = budget;
+    const bool saved_exhausted = qd::py_step_exhausted_cell();
+    const uint64_t before = counter;
+    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
+    PyResult<PyValue> r = compare(c.first, c.second);
+    const uint64_t steps = counter - before;
+    budget = saved_budget;
+    qd::py_step_exhausted_cell() = saved_exhausted;
+    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
+    return std::make_pair(text, steps);
+  };
+  for (const Case& c : cases) {
+    const auto general = run(bio_compare_outputs_generic, c, UINT64_MAX);
+    EXPECT_EQ(run(bio_compare_outputs, c, UINT64_MAX), general) << c.what;
+    for (uint64_t budget = 0; budget < general.second; ++budget) {
+      EXPECT_EQ(run(bio_compare_outputs, c, budget), run(bio_compare_outputs_generic, c, budget))
+          << c.what << ", budget " << budget;
+    }
+  }
+}
+
 // --- texts of the lines
 // -------------------------------------------------------------------------------
 

@@ -317,6 +317,46 @@ TEST(MathCall, RefusedNamesAndArguments) {
   expect_error(pymath_call("floor", PyValue::none()), py_type_error_new("a number is required"), "None");
 }
 
+// Each id is the function of its name: a table slip would call the wrong
+// C function (sqrt under the name "log1p") without any other test noticing.
+TEST(MathCall, IdsNameTheirFunctions) {
+  const struct {
+    const char* name;
+    PyMathFn id;
+    double x;
+    double want;
+  } cases[] = {
+      {"sin", PyMathFn::Sin, 0.5, std::sin(0.5)},       {"cos", PyMathFn::Cos, 0.5, std::cos(0.5)},
+      {"tan", PyMathFn::Tan, 0.5, std::tan(0.5)},       {"asin", PyMathFn::Asin, 0.5, std::asin(0.5)},
+      {"acos", PyMathFn::Acos, 0.5, std::acos(0.5)},    {"atan", PyMathFn::Atan, 0.5, std::atan(0.5)},
+      {"tanh", PyMathFn::Tanh, 0.5, std::tanh(0.5)},    {"asinh", PyMathFn::Asinh, 0.5, std::asinh(0.5)},
+      {"erf", PyMathFn::Erf, 0.5, std::erf(0.5)},       {"erfc", PyMathFn::Erfc, 0.5, std::erfc(0.5)},
+      {"sinh", PyMathFn::Sinh, 0.5, std::sinh(0.5)},    {"cosh", PyMathFn::Cosh, 0.5, std::cosh(0.5)},
+      {"exp", PyMathFn::Exp, 0.5, std::exp(0.5)},       {"expm1", PyMathFn::Expm1, 0.5, std::expm1(0.5)},
+      {"acosh", PyMathFn::Acosh, 1.5, std::acosh(1.5)}, {"atanh", PyMathFn::Atanh, 0.5, std::atanh(0.5)},
+      {"log", PyMathFn::Log, 0.5, std::log(0.5)},       {"log2", PyMathFn::Log2, 0.5, std::log2(0.5)},
+      {"log10", PyMathFn::Log10, 0.5, std::log10(0.5)}, {"log1p", PyMathFn::Log1p, 0.5, std::log1p(0.5)},
+      {"sqrt", PyMathFn::Sqrt, 0.5, std::sqrt(0.5)},    {"fabs", PyMathFn::Fabs, -0.5, 0.5},
+      {"radians", PyMathFn::Radians, 180.0, 3.141592653589793},
+      {"degrees", PyMathFn::Degrees, 3.141592653589793, 180.0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(pymath_find(c.name), c.id) << c.name;
+    // Within a few ulps: the compiler folds the expected values with exact
+    // arithmetic where the C library may be one ulp off.
+    EXPECT_DOUBLE_EQ(float_of(pymath_call(c.id, F(c.x))), c.want) << c.name;
+  }
+  const struct {
+    const char* name;
+    PyMathFn id;
+  } others[] = {{"floor", PyMathFn::Floor}, {"ceil", PyMathFn::Ceil},     {"trunc", PyMathFn::Trunc},
+                {"gamma", PyMathFn::Gamma}, {"lgamma", PyMathFn::Lgamma}, {"isnan", PyMathFn::IsNan},
+                {"isinf", PyMathFn::IsInf}, {"isfinite", PyMathFn::IsFinite}};
+  for (const auto& c : others) EXPECT_EQ(pymath_find(c.name), c.id) << c.name;
+  EXPECT_EQ(pymath_find("hypot"), std::nullopt);
+  EXPECT_EQ(pymath_find("Sqrt"), std::nullopt);
+}
+
 TEST(Round, HalvesGoToEven) {
   struct Case {
     PyValue x;

@@ -374,6 +374,11 @@ inline PyFunctionObj& PyValue::function() const { return *static_cast<PyFunction
 // Constructors (each takes ownership of what it is given).
 
 PyValue py_str_new(std::string text);
+// A str of `text`, shared with earlier calls on this thread that gave the
+// same text from the same address: the fixed names code writes at every
+// call (a result's keys, an input's name) are made once per thread. A str
+// cannot change, so sharing one is never seen, except by `is`.
+PyValue py_str_cached(std::string_view text);
 PyValue py_list_new(PyValues items);
 PyValue py_list_from_floats(std::span<const double> xs);
 PyValue py_tuple_new(PyValues items);

@@ -45,15 +45,15 @@ PyCalc len(const PyCalc& a) { return apply(py_len, a); }
 PyCalc int_of(const PyCalc& a) { return apply(py_int, a); }
 PyCalc float_of(const PyCalc& a) { return apply(py_float, a); }
 
-PyCalc math_call(std::string_view name, const PyCalc& x) {
+PyCalc math_call(PyMathFn fn, const PyCalc& x) {
   if (!x.ok()) return x;
-  return pymath_call(name, *x);
+  return pymath_call(fn, *x);
 }
-PyCalc sqrt(const PyCalc& x) { return math_call("sqrt", x); }
-PyCalc exp(const PyCalc& x) { return math_call("exp", x); }
-PyCalc log(const PyCalc& x) { return math_call("log", x); }
-PyCalc log10(const PyCalc& x) { return math_call("log10", x); }
-PyCalc log2(const PyCalc& x) { return math_call("log2", x); }
+PyCalc sqrt(const PyCalc& x) { return math_call(PyMathFn::Sqrt, x); }
+PyCalc exp(const PyCalc& x) { return math_call(PyMathFn::Exp, x); }
+PyCalc log(const PyCalc& x) { return math_call(PyMathFn::Log, x); }
+PyCalc log10(const PyCalc& x) { return math_call(PyMathFn::Log10, x); }
+PyCalc log2(const PyCalc& x) { return math_call(PyMathFn::Log2, x); }
 
 PyResult<bool> PyCalcCompare::ask() const {
   if (!a.ok()) return a.error();

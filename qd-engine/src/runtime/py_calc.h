@@ -37,6 +37,7 @@
 #include <utility>
 
 #include "runtime/py.h"
+#include "runtime/pymath.h"
 
 namespace qd {
 
@@ -90,8 +91,8 @@ PyCalc float_of(const PyCalc& a);  // float(a)
 
 // --- the math module ------------------------------------------------------------------
 
-// math.{name}(x) for a one-argument function of pymath_call.
-PyCalc math_call(std::string_view name, const PyCalc& x);
+// math.{fn}(x) for a one-argument function of pymath_call.
+PyCalc math_call(PyMathFn fn, const PyCalc& x);
 PyCalc sqrt(const PyCalc& x);
 PyCalc exp(const PyCalc& x);
 PyCalc log(const PyCalc& x);    // the natural logarithm

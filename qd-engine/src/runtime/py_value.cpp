@@ -1,8 +1,10 @@
 // Runtime values: type names, errors, constructors, truth, iteration and the
 // in-place addition of lists.
+#include <array>
 #include <cmath>
 
 #include "runtime/py.h"
+
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
@@ -69,6 +71,24 @@ std::string py_error_debug(const PyError& e) {
 }
 
 PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
+
+PyValue py_str_cached(std::string_view text) {
+  // Direct-mapped on the text's address; a slot is a hit only when its
+  // text is the same, so a view whose memory was reused for other text
+  // just takes the slot over.
+  struct Slot {
+    const char* at = nullptr;
+    PyValue str;
+  };
+  constexpr size_t kSlots = 256;
+  thread_local std::array<Slot, kSlots> slots;
+  const auto address = reinterpret_cast<uintptr_t>(text.data());
+  Slot& slot = slots[(address ^ (address >> 9) ^ text.size()) % kSlots];
+  if (slot.at == text.data() && slot.str.is(PyTag::Str) && slot.str.str() == text) return slot.str;
+  slot.at = text.data();
+  slot.str = py_str_new(std::string(text));
+  return slot.str;
+}
 
 PyValue py_list_new(PyValues items) {
   return PyValue::adopt(PyTag::List, new PyListObj(std::move(items)));

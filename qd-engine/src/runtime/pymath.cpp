@@ -54,7 +54,7 @@ bool bigint_beyond_double(const mpz_class& n) {
 
 // log, log2 or log10 of a positive big integer n = u * 2^m, 0.5 <= u <= 1:
 // the named logarithm of u plus m times the logarithm of 2.
-double bigint_log(std::string_view name, const mpz_class& n) {
+double bigint_log(PyMathFn fn, const mpz_class& n) {
   const size_t m_bits = mpz_sizeinbase(n.get_mpz_t(), 2);
   uint64_t shift = 0;
   // u = n / 2^m: the top bits over 2^64, rounded once to 53 bits.
@@ -65,8 +65,8 @@ double bigint_log(std::string_view name, const mpz_class& n) {
     u = 0.5;
     m += 1.0;
   }
-  if (name == "log2") return std::log2(u) + m;
-  if (name == "log10") return std::log10(u) + m * 0.3010299956639812;
+  if (fn == PyMathFn::Log2) return std::log2(u) + m;
+  if (fn == PyMathFn::Log10) return std::log10(u) + m * 0.3010299956639812;
   return std::log(u) + m * 0.6931471805599453;
 }
 
@@ -230,7 +230,6 @@ enum class Rule : uint8_t {
 };
 
 struct MathFn {
-  std::string_view name;
   double (*fn)(double);
   Rule rule;
 };
@@ -244,31 +243,32 @@ double c_fn(double x) {
   return F(x);
 }
 
+// Indexed by PyMathFn, from Sin to Degrees.
 const MathFn kMathFns[] = {
-    {"sin", c_fn<std::sin>, Rule::Periodic},
-    {"cos", c_fn<std::cos>, Rule::Periodic},
-    {"tan", c_fn<std::tan>, Rule::Periodic},
-    {"asin", c_fn<std::asin>, Rule::UnitInterval},
-    {"acos", c_fn<std::acos>, Rule::UnitInterval},
-    {"atan", c_fn<std::atan>, Rule::Plain},
-    {"tanh", c_fn<std::tanh>, Rule::Plain},
-    {"asinh", c_fn<std::asinh>, Rule::Plain},
-    {"erf", c_fn<std::erf>, Rule::Plain},
-    {"erfc", c_fn<std::erfc>, Rule::Plain},
-    {"sinh", c_fn<std::sinh>, Rule::Overflowing},
-    {"cosh", c_fn<std::cosh>, Rule::Overflowing},
-    {"exp", c_fn<std::exp>, Rule::Overflowing},
-    {"expm1", c_fn<std::expm1>, Rule::Overflowing},
-    {"acosh", c_fn<std::acosh>, Rule::AtLeastOne},
-    {"atanh", c_fn<std::atanh>, Rule::OpenUnit},
-    {"log", c_fn<std::log>, Rule::Positive},
-    {"log2", c_fn<std::log2>, Rule::Positive},
-    {"log10", c_fn<std::log10>, Rule::Positive},
-    {"log1p", c_fn<std::log1p>, Rule::AboveMinusOne},
-    {"sqrt", c_fn<std::sqrt>, Rule::NonNegative},
-    {"fabs", c_fn<std::fabs>, Rule::Plain},
-    {"radians", fn_radians, Rule::Plain},
-    {"degrees", fn_degrees, Rule::Plain},
+    {c_fn<std::sin>, Rule::Periodic},
+    {c_fn<std::cos>, Rule::Periodic},
+    {c_fn<std::tan>, Rule::Periodic},
+    {c_fn<std::asin>, Rule::UnitInterval},
+    {c_fn<std::acos>, Rule::UnitInterval},
+    {c_fn<std::atan>, Rule::Plain},
+    {c_fn<std::tanh>, Rule::Plain},
+    {c_fn<std::asinh>, Rule::Plain},
+    {c_fn<std::erf>, Rule::Plain},
+    {c_fn<std::erfc>, Rule::Plain},
+    {c_fn<std::sinh>, Rule::Overflowing},
+    {c_fn<std::cosh>, Rule::Overflowing},
+    {c_fn<std::exp>, Rule::Overflowing},
+    {c_fn<std::expm1>, Rule::Overflowing},
+    {c_fn<std::acosh>, Rule::AtLeastOne},
+    {c_fn<std::atanh>, Rule::OpenUnit},
+    {c_fn<std::log>, Rule::Positive},
+    {c_fn<std::log2>, Rule::Positive},
+    {c_fn<std::log10>, Rule::Positive},
+    {c_fn<std::log1p>, Rule::AboveMinusOne},
+    {c_fn<std::sqrt>, Rule::NonNegative},
+    {c_fn<std::fabs>, Rule::Plain},
+    {fn_radians, Rule::Plain},
+    {fn_degrees, Rule::Plain},
 };
 
 PyResult<PyValue> apply_rule(const MathFn& f, double x) {
@@ -295,12 +295,24 @@ PyResult<PyValue> apply_rule(const MathFn& f, double x) {
 
 enum class Rounding : uint8_t { Floor, Ceil, Trunc };
 
-std::optional<Rounding> rounding_of(std::string_view name) {
-  if (name == "floor") return Rounding::Floor;
-  if (name == "ceil") return Rounding::Ceil;
-  if (name == "trunc") return Rounding::Trunc;
-  return std::nullopt;
+std::optional<Rounding> rounding_of(PyMathFn fn) {
+  switch (fn) {
+    case PyMathFn::Floor: return Rounding::Floor;
+    case PyMathFn::Ceil: return Rounding::Ceil;
+    case PyMathFn::Trunc: return Rounding::Trunc;
+    default: return std::nullopt;
+  }
 }
+
+// Indexed by PyMathFn.
+constexpr std::string_view kMathNames[] = {
+    "sin",   "cos",   "tan",   "asin",    "acos",    "atan",   "tanh",  "asinh",
+    "erf",   "erfc",  "sinh",  "cosh",    "exp",     "expm1",  "acosh", "atanh",
+    "log",   "log2",  "log10", "log1p",   "sqrt",    "fabs",   "radians", "degrees",
+    "floor", "ceil",  "trunc", "gamma",   "lgamma",  "isnan",  "isinf", "isfinite",
+};
+static_assert(std::size(kMathNames) == size_t(PyMathFn::IsFinite) + 1);
+static_assert(std::size(kMathFns) == size_t(PyMathFn::Degrees) + 1);
 
 // floor, ceil or trunc of an exact rational, exactly.
 PyValue round_fraction(const mpq_class& q, Rounding how) {
@@ -333,14 +345,21 @@ PyResult<PyValue> float_result(PyResult<double> r) {
 
 }  // namespace
 
-PyResult<PyValue> pymath_call(std::string_view name, const PyValue& arg) {
-  const std::optional<Rounding> rounding = rounding_of(name);
+std::optional<PyMathFn> pymath_find(std::string_view name) {
+  for (size_t i = 0; i < std::size(kMathNames); ++i) {
+    if (kMathNames[i] == name) return static_cast<PyMathFn>(i);
+  }
+  return std::nullopt;
+}
+
+PyResult<PyValue> pymath_call(PyMathFn fn, const PyValue& arg) {
+  const std::optional<Rounding> rounding = rounding_of(fn);
   if (arg.is(PyTag::BigInt)) {
     if (rounding) return arg;
-    const bool is_log = name == "log" || name == "log2" || name == "log10";
+    const bool is_log = fn == PyMathFn::Log || fn == PyMathFn::Log2 || fn == PyMathFn::Log10;
     if (is_log && bigint_beyond_double(arg.bigint())) {
       if (sgn(arg.bigint()) < 0) return domain_error();
-      return PyValue::from_float(bigint_log(name, arg.bigint()));
+      return PyValue::from_float(bigint_log(fn, arg.bigint()));
     }
   } else if (arg.is(PyTag::Fraction) && rounding) {
     return round_fraction(arg.fraction(), *rounding);
@@ -348,14 +367,21 @@ PyResult<PyValue> pymath_call(std::string_view name, const PyValue& arg) {
 
   QD_TRY(const double x, py_to_f64(arg));
   if (rounding) return round_double(arg, x, *rounding);
-  for (const MathFn& f : kMathFns) {
-    if (f.name == name) return apply_rule(f, x);
+  if (fn <= PyMathFn::Degrees) return apply_rule(kMathFns[size_t(fn)], x);
+  switch (fn) {
+    case PyMathFn::Gamma: return float_result(math_gamma(x));
+    case PyMathFn::Lgamma: return float_result(math_lgamma(x));
+    case PyMathFn::IsNan: return PyValue::from_bool(std::isnan(x));
+    case PyMathFn::IsInf: return PyValue::from_bool(std::isinf(x));
+    default: return PyValue::from_bool(std::isfinite(x));
   }
-  if (name == "gamma") return float_result(math_gamma(x));
-  if (name == "lgamma") return float_result(math_lgamma(x));
-  if (name == "isnan") return PyValue::from_bool(std::isnan(x));
-  if (name == "isinf") return PyValue::from_bool(std::isinf(x));
-  if (name == "isfinite") return PyValue::from_bool(std::isfinite(x));
+}
+
+PyResult<PyValue> pymath_call(std::string_view name, const PyValue& arg) {
+  if (const std::optional<PyMathFn> fn = pymath_find(name)) return pymath_call(*fn, arg);
+  // An argument without a float conversion is reported before the name.
+  QD_TRY(const double x, py_to_f64(arg));
+  (void)x;
   return py_unsupported("math." + std::string(name));
 }
 
