@@ -1,6 +1,8 @@
 // dispatch.cpp: the registered topics and the dispatcher.
 #include "dispatch.h"
 
+#include <unordered_map>
+
 #include "cell_growth.h"
 #include "dna_rna.h"
 #include "enzyme_binding.h"
@@ -116,12 +118,36 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
   return bio_check(row.body, record, std::move(first), inputs);
 }
 
+namespace {
+
+// Each registered id with its row and its record in bio_model(), built at
+// the first call: the dispatcher runs on every solve, and both lists are
+// otherwise searched from the start.
+struct Registered {
+  const BioProcedure* row;
+  const qd::Procedure* record;
+};
+using RegisteredIndex = std::unordered_map<std::string_view, Registered>;
+
+RegisteredIndex registered_index() {
+  const qd::Model& model = bio_model();
+  RegisteredIndex index;
+  for (std::span<const BioProcedure> topic : kTopics) {
+    for (const BioProcedure& row : topic) {
+      const qd::Procedure* record = qd::model_find_procedure(model, row.id);
+      if (record != nullptr) index.try_emplace(row.id, Registered{&row, record});  // the first row wins
+    }
+  }
+  return index;
+}
+
+}  // namespace
+
 qd::RunResult run_capability(std::string_view id, const qd::InputArgs& inputs) {
-  const BioProcedure* row = bio_find_procedure(id);
-  if (row == nullptr) return qd::RunNothing{};
-  const qd::Procedure* record = qd::model_find_by_key(bio_model().procedures, id);
-  if (record == nullptr) return qd::RunNothing{};
-  return bio_run(*row, record->inputs, inputs);
+  static const RegisteredIndex index = registered_index();
+  const auto it = index.find(id);
+  if (it == index.end()) return qd::RunNothing{};
+  return bio_run(*it->second.row, it->second.record->inputs, inputs);
 }
 
 }  // namespace cmb

@@ -272,6 +272,17 @@ PackLoadResult load(std::string_view text) {
       model.procedures.push_back(std::move(*p));
     }
   }
+  for (size_t i = 0; i < model.procedures.size(); ++i) {
+    Procedure& procedure = model.procedures[i];
+    model.procedure_at.try_emplace(procedure.key, i);  // the first of a repeated key wins
+    for (ProcInput& input : procedure.inputs) {
+      if (input.kind_class != KindClass::Quantity) continue;
+      const QuantityKind* kind = model_find_kind(model, input.kind);
+      if (kind == nullptr) continue;
+      input.quantity = *kind;
+      if (UnitResult unit = units_parse_unit(kind->unit); unit.ok()) input.quantity_unit = *unit;
+    }
+  }
 
   if (const JsonValue* labels = doc.find("labels"); labels && labels->is_object()) {
     for (const JsonMember& member : labels->as_object()->members) {
@@ -341,6 +352,16 @@ const Formula* model_find_by_key(std::span<const Formula> formulas, std::string_
     if (f.key == key) return &f;
   }
   return nullptr;
+}
+
+const Procedure* model_find_procedure(const Model& model, std::string_view key) {
+  // A Model made by hand has no index: its records are searched in order.
+  if (auto it = model.procedure_at.find(key);
+      it != model.procedure_at.end() && it->second < model.procedures.size() &&
+      model.procedures[it->second].key == key) {
+    return &model.procedures[it->second];
+  }
+  return model_find_by_key(model.procedures, key);
 }
 
 const QuantityKind* model_find_kind(const Model& model, std::string_view name) {

@@ -46,6 +46,15 @@ struct PackNameHash {
 template <class V>
 using PackNameMap = std::unordered_map<std::string, V, PackNameHash, std::equal_to<>>;
 
+// --- quantity kinds ----------------------------------------------------------------
+
+struct QuantityKind {
+  std::string name;  // the key under which the Model holds it
+  std::string unit;  // the kind's SI unit as unit text ("m/s", "1")
+  Dimension dim;
+  bool difference = false;  // a difference of readings: unit offsets do not apply
+};
+
 // --- procedures --------------------------------------------------------------
 
 // A declared bound of an input: the value, and the text that messages show
@@ -86,6 +95,11 @@ struct ProcInput {
   std::optional<InputBound> max;
   std::optional<uint64_t> min_length;
   std::optional<uint64_t> max_length;
+  // Filled by the loader for a quantity input whose kind the Model has: a
+  // copy of that kind and its unit text read once, so that solving does
+  // not look either up again. Empty in a record made by hand.
+  std::optional<QuantityKind> quantity;
+  std::optional<Unit> quantity_unit;
 };
 
 struct ProcOutput {
@@ -128,14 +142,7 @@ struct Procedure {
   bool native = false;  // computed by the Model's dispatcher, not from output expressions
 };
 
-// --- quantity kinds and labels -------------------------------------------------
-
-struct QuantityKind {
-  std::string name;  // the key under which the Model holds it
-  std::string unit;  // the kind's SI unit as unit text ("m/s", "1")
-  Dimension dim;
-  bool difference = false;  // a difference of readings: unit offsets do not apply
-};
+// --- labels ---------------------------------------------------------------------
 
 // What a phrase of the reader's vocabulary names: a kind and a role
 // ("plain", "initial", "final", ...).
@@ -252,6 +259,8 @@ struct Model {
   JsonValue terms;                    // the reader's term groups, whole; null when absent
   PackNameMap<QuantityKind> kinds;
   PackNameMap<PackLabel> labels;      // phrase to (kind, role)
+  // Each procedure key to its first place in `procedures`, made by the loader.
+  PackNameMap<size_t> procedure_at;
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
   FiguresPlanFn plan_figures = nullptr;  // none: answers come without figures
 };
@@ -275,6 +284,9 @@ PackLoadResult pack_load_model(std::string_view text);
 // The first record whose key equals `key` byte for byte, or nullptr.
 const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key);
 const Formula* model_find_by_key(std::span<const Formula> formulas, std::string_view key);
+
+// model_find_by_key(model.procedures, key) through the loader's index.
+const Procedure* model_find_procedure(const Model& model, std::string_view key);
 
 // The kind of this name, or nullptr.
 const QuantityKind* model_find_kind(const Model& model, std::string_view name);

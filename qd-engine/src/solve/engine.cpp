@@ -133,13 +133,17 @@ std::string input_list_text(const Procedure& procedure) {
 // Reads one item of a number input into SI; an Answer when it does not read.
 std::optional<Answer> read_number_item(const Model& model, const ProcInput& input,
                                        const InputItem& item, Inputs& state) {
-  const QuantityKind* kind =
-      input.kind_class == KindClass::Number ? nullptr : state.kind_of(model, input.kind);
+  const QuantityKind* kind = input.kind_class == KindClass::Number ? nullptr
+                            : input.quantity                         ? &*input.quantity
+                                                                     : state.kind_of(model, input.kind);
   double value = 0.0;
   if (kind != nullptr) {
     std::optional<QuantityParts> reading = read_quantity_parts(item.value, kind->unit);
     if (!reading) return answer_unreadable_input(item.value, *kind, item.name);
-    const Unit* unit = state.unit_of(reading->unit);
+    // A number without a unit is in the kind's own unit, read once by the loader.
+    const Unit* unit = input.quantity_unit && reading->unit.data() == kind->unit.data()
+                           ? &*input.quantity_unit
+                           : state.unit_of(reading->unit);
     if (unit == nullptr) return answer_unreadable_input(item.value, *kind, item.name);
     if (unit->dim != kind->dim) {
       const std::string kind_name = kind_words(kind->name);
@@ -450,7 +454,7 @@ std::optional<QuantityReading> read_quantity_input(const InputValue& raw,
 Answer solve(const Model& model, std::string_view key, std::span<const InputItem> items,
              std::optional<std::string_view> target) {
   try {
-    if (const Procedure* procedure = model_find_by_key(model.procedures, key)) {
+    if (const Procedure* procedure = model_find_procedure(model, key)) {
       return solve_procedure(model, *procedure, items);
     }
     if (const Formula* formula = model_find_by_key(model.formulas, key)) {
