@@ -2,8 +2,10 @@
 // biology procedures.
 #include "shared.h"
 
+#include <optional>
 #include <string>
 
+#include "runtime/num_round.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
@@ -184,10 +186,17 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
   if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   QD_TRY(PyValue finite, qd::pymath_call("isfinite", v));
   if (!qd::py_truthy(finite)) return v;
+  // A float mostly rounds directly in double arithmetic, to the same bits as
+  // the text route; the rest, and every other number, go through the text.
+  // Either way the read-back passes through one counted addition, so the
+  // step count and the "work limit" error do not depend on the route.
+  if (v.is(PyTag::Float)) {
+    if (std::optional<double> r = qd::num_round_sig12(v.as_float()))
+      return qd::py_add(PyValue::from_float(*r), PyValue::from_float(0.0));
+  }
   // Twelve significant digits by the runtime's own format and read-back, so
   // the digits are exactly those Python's format(v, ".12g") gives.
-  QD_TRY(std::string text, qd::pyfmt_format(v, ".12g"));
-  QD_TRY(PyValue back, qd::py_float(qd::py_str_new(std::move(text))));
+  QD_TRY(PyValue back, qd::py_round_sig12_text(v));
   return qd::py_add(back, PyValue::from_float(0.0));
 }
 
