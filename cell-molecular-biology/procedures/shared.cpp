@@ -3,8 +3,10 @@
 #include "shared.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "runtime/num_round.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
@@ -198,15 +200,26 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
     default:
       break;
   }
+  // A float mostly rounds directly in double arithmetic, to the same bits as
+  // the text route; the rest, and every other number, go through the text.
+  // Either way the read-back passes through one counted addition, so the
+  // step count and the "work limit" error do not depend on the route. The
+  // zero and finiteness tests below are, for a float, these two.
+  if (v.is(PyTag::Float)) {
+    const double x = v.as_float();
+    if (x == 0.0) return PyValue::from_float(0.0);
+    if (!std::isfinite(x)) return v;
+    if (std::optional<double> r = qd::num_round_sig12(x))
+      return qd::py_add(PyValue::from_float(*r), PyValue::from_float(0.0));
+  }
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.
   if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
-  QD_TRY(PyValue finite, qd::pymath_call("isfinite", v));
+  QD_TRY(PyValue finite, qd::pymath_call(qd::PyMathFn::IsFinite, v));
   if (!qd::py_truthy(finite)) return v;
   // Twelve significant digits by the runtime's own format and read-back, so
   // the digits are exactly those Python's format(v, ".12g") gives.
-  QD_TRY(std::string text, qd::pyfmt_format(v, ".12g"));
-  QD_TRY(PyValue back, qd::py_float(qd::py_str_new(std::move(text))));
+  QD_TRY(PyValue back, qd::py_round_sig12_text(v));
   return qd::py_add(back, PyValue::from_float(0.0));
 }
 

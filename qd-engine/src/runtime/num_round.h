@@ -1,0 +1,31 @@
+// num_round.h: a double rounded to twelve significant digits and read back,
+// float(format(x, ".12g")), by two routes that must agree bit for bit: a
+// direct one in double arithmetic for the common range, and the general one
+// through the runtime's own format and float().
+//
+//   num_round_sig12(1.0 / 3.0)                          -> 0.333333333333
+//   num_round_sig12(1e-300)                             -> nullopt (take the text route)
+//   py_round_sig12_text(PyValue::from_float(0.1 + 0.2)) -> the float 0.3
+#pragma once
+
+#include <optional>
+
+#include "runtime/py.h"
+
+namespace qd {
+
+// The double nearest to x's exact binary value rounded half to even to 12
+// significant decimal digits, for a finite non-zero x; nullopt when the
+// direct computation cannot be sure of the digits (x outside about
+// [1e-11, 1e34) in magnitude, an exact or too-close tie at the 12th digit,
+// an exponent guess off by one) or x is zero, subnormal, infinite or NaN.
+// Counts no step. Whenever it gives a value, that value is the one
+// py_round_sig12_text gives.
+std::optional<double> num_round_sig12(double x);
+
+// float(format(v, ".12g")): the runtime's format to text, then float() of
+// the text. Any value format and float() accept; their first error
+// otherwise. Counts what those two count (no step for a float).
+PyResult<PyValue> py_round_sig12_text(const PyValue& v);
+
+}  // namespace qd

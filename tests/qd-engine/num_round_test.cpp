@@ -1,0 +1,313 @@
+// Twelve-significant-digit rounding: the direct route against the text
+// route (format ".12g", then float()) bit for bit over a short sweep of
+// number families, and bio_round_value's result, step count and work-limit
+// error whichever route a float takes. bench/round_sweep_bench.cpp runs the
+// same families at ten million values.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shared.h"
+#include "runtime/num_round.h"
+#include "runtime/py_ops.h"
+#include "runtime/pymath.h"
+#include "../support/py_test_values.h"
+
+namespace qd {
+namespace {
+
+using namespace test;
+
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr double kMinNormal = std::numeric_limits<double>::min();
+constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();
+
+double read(const std::string& text) {
+  std::optional<double> x = num_read_double(text);
+  return x ? *x : kNaN;
+}
+
+// Every value goes through both routes whenever the direct one answers;
+// the first few differences are kept with their bits for the report.
+struct Sweep {
+  size_t values = 0;
+  size_t in_range = 0;  // 1e-11 <= |x| < 1e34, where the direct route works
+  size_t direct = 0;
+  std::vector<std::string> mismatches;
+
+  void check(double x) {
+    ++values;
+    if (std::fabs(x) >= 1e-11 && std::fabs(x) < 1e34) ++in_range;
+    const std::optional<double> fast = num_round_sig12(x);
+    if (!fast) return;
+    ++direct;
+    const PyResult<PyValue> text = py_round_sig12_text(F(x));
+    if (text.ok() && text->is(PyTag::Float) && same_bits(*fast, text->as_float())) return;
+    if (mismatches.size() < 10) {
+      char line[160];
+      std::snprintf(line, sizeof line, "x=%.17g direct=%.17g text=%.17g%s", x, *fast,
+                    text.ok() ? text->as_float() : kNaN, text.ok() ? "" : " (an error)");
+      mismatches.emplace_back(line);
+    }
+  }
+  // x, and its neighbours one ulp either side.
+  void check_around(double x) {
+    check(std::nextafter(x, -kInf));
+    check(x);
+    check(std::nextafter(x, kInf));
+  }
+  void check_both_signs(double x) {
+    check(x);
+    check(-x);
+  }
+  std::string report() const {
+    std::string out;
+    for (const std::string& m : mismatches) out += m + "\n";
+    return out;
+  }
+};
+
+// A double of random bits with its binary exponent in [lo, hi].
+double random_double(std::mt19937_64& rng, int lo, int hi) {
+  const uint64_t mantissa = rng() & ((uint64_t(1) << 52) - 1);
+  const int exponent = std::uniform_int_distribution<int>(lo, hi)(rng);
+  return std::bit_cast<double>((uint64_t(exponent + 1023) << 52) | mantissa);
+}
+
+// A decimal of 1 to 17 random digits with an exponent in [lo, hi], read to
+// the nearest double: the numbers people type and procedures produce.
+double random_short_decimal(std::mt19937_64& rng, int lo, int hi) {
+  const int digits = std::uniform_int_distribution<int>(1, 17)(rng);
+  std::string text;
+  for (int i = 0; i < digits; ++i) text += char('0' + rng() % 10);
+  text += "e" + std::to_string(std::uniform_int_distribution<int>(lo, hi)(rng));
+  return read(text);
+}
+
+// --- the direct route alone -----------------------------------------------------------
+
+TEST(NumRoundSig12, KnownValues) {
+  struct Case {
+    double x, out;
+  };
+  const std::vector<Case> cases = {
+      {1.0 / 3.0, 0.333333333333},
+      {-2.0 / 3.0, -0.666666666667},
+      {0.1 + 0.2, 0.3},
+      {123456789.123456789, 123456789.123},
+      {6.02214076e23, 6.02214076e23},
+      {1.0000000000001, 1.0},
+      // Rounds up into the next decade.
+      {999999999999.6, 1e12},
+      {9.999999999996e-5, 1e-4},
+      // A power of ten itself: n is exactly 10^11 with a residual of zero
+      // or above.
+      {1e-5, 1e-5},
+      {1.0, 1.0},
+      {1e22, 1e22},
+      // The ends of the exact powers: 10^-22 and 10^22 as scales.
+      {1.234567890123456e-11, 1.23456789012e-11},
+      {9.876543210987654e33, 9.87654321099e33},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> r = num_round_sig12(c.x);
+    ASSERT_TRUE(r.has_value()) << c.x;
+    EXPECT_TRUE(same_bits(*r, c.out)) << c.x << " gave " << *r;
+  }
+}
+
+TEST(NumRoundSig12, LeavesToTheTextRouteWhatItCannotProve) {
+  const std::vector<double> cases = {
+      0.0, -0.0, kInf, -kInf, kNaN, kMinSubnormal, kMinNormal, kMaxDouble,
+      // Below 10^-11 and at or above 10^34 the scale is not an exact power.
+      9.99e-12, 1e-300, 1e34, 1e300,
+      // Exact ties at the 12th digit: the even neighbour needs the exact
+      // value, which the rounded residual cannot show.
+      100000000000.5, 123456789012.5, 1234567890125.0, 2.5e12 + 5.0,
+      // Not ties, but scaled by 10^18 .. 10^22 they lie within 2^-54 of
+      // one, so the rounded residual is exactly one half. The even neighbour
+      // is wrong for the first three (just under a half with n odd, just over
+      // with n even) and right by luck for the last.
+      1.306430068535e-07, 4.213212428995e-09, 1.274505084325e-11, 1.894274515315e-08,
+  };
+  for (double x : cases) EXPECT_FALSE(num_round_sig12(x).has_value()) << x;
+}
+
+// --- the two routes, bit for bit ------------------------------------------------------
+
+TEST(NumRoundSig12, AgreesWithTheTextRouteOnRandomDoubles) {
+  std::mt19937_64 rng(20240611);
+  Sweep any_bits, in_range;
+  for (int i = 0; i < 60000; ++i) any_bits.check(std::bit_cast<double>(rng()));
+  // Binary exponents -40..116 cover the direct route's range and a little
+  // beyond either end.
+  for (int i = 0; i < 100000; ++i) in_range.check_both_signs(random_double(rng, -40, 116));
+  EXPECT_TRUE(any_bits.mismatches.empty()) << any_bits.report();
+  EXPECT_TRUE(in_range.mismatches.empty()) << in_range.report();
+  // Almost every double in range is decided directly; a route that gave up
+  // on everything would pass the comparison and be useless.
+  EXPECT_GT(in_range.direct, in_range.in_range * 99 / 100);
+}
+
+TEST(NumRoundSig12, AgreesWithTheTextRouteOnShortDecimals) {
+  std::mt19937_64 rng(7);
+  Sweep sweep;
+  for (int i = 0; i < 60000; ++i) sweep.check_both_signs(random_short_decimal(rng, -30, 30));
+  EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
+  EXPECT_GT(sweep.direct, sweep.in_range * 99 / 100);
+}
+
+TEST(NumRoundSig12, AgreesWithTheTextRouteOnPowersOfTen) {
+  Sweep sweep;
+  for (int e = -320; e <= 308; ++e) sweep.check_around(read("1e" + std::to_string(e)));
+  EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
+}
+
+// n + 1/2 at the 12th digit, read to the nearest double (an exact tie when
+// it is representable), and one ulp either side: the values whose rounding
+// direction hangs on the last bits of the residual.
+TEST(NumRoundSig12, AgreesWithTheTextRouteAtHalfwayPoints) {
+  std::mt19937_64 rng(99);
+  std::uniform_int_distribution<uint64_t> twelve_digits(100000000000, 999999999999);
+  Sweep sweep;
+  for (int e = -14; e <= 36; ++e) {
+    std::vector<uint64_t> ns = {100000000000, 100000000001, 999999999998, 999999999999};
+    for (int i = 0; i < 150; ++i) ns.push_back(twelve_digits(rng));
+    for (uint64_t n : ns) {
+      // n.5 x 10^(e - 11): the digits n, then 5, then exponent e - 12.
+      const double x = read(std::to_string(n) + "5e" + std::to_string(e - 12));
+      sweep.check_around(x);
+      sweep.check_around(-x);
+    }
+  }
+  EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
+}
+
+TEST(NumRoundSig12, AgreesWithTheTextRouteOnAwkwardValues) {
+  std::mt19937_64 rng(3);
+  Sweep sweep;
+  for (int i = 0; i < 2000; ++i) {
+    // Subnormals, at random and at both ends.
+    sweep.check(std::bit_cast<double>(rng() & ((uint64_t(1) << 52) - 1)));
+  }
+  const std::vector<double> awkward = {
+      0.0, -0.0, kInf, -kInf, kNaN, kMinSubnormal, kMinNormal, kMaxDouble,
+      std::nextafter(kMinNormal, 0.0),
+      // Just under and at the decades where the exponent guess turns.
+      9.999999999995e-12, 1e-11, 9.9999999999949e-12, 9.99999999999949e33, 9.9999999999995e33,
+      99999999999.95, 99999999999.949997, 999999999999.5, 999999999999.49994,
+      // 2^k around the decade thresholds, where the binary exponent alone
+      // gives the decimal one wrongly.
+      std::ldexp(1.0, -37), std::ldexp(1.0, 10), std::ldexp(1.0, 20), std::ldexp(1.0, 93),
+      std::ldexp(1.0, 112), 1024.0, 1000.0, 999.9999999999999,
+      // Within 2^-54 of a tie once scaled, as above; and within 2^-53, where
+      // the rounded residual still shows the side (n even above, n odd below).
+      1.306430068535e-07, 4.213212428995e-09, 1.274505084325e-11, 1.894274515315e-08,
+      1.044947718585e-07, 1.176670574775e-07, 9.404529467265e-09, 1.383957592355e-11,
+      // Familiar results.
+      0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 1e23, 8.31446261815324, 6.02214076e23, 96485.33212331001,
+      0.6931471805599453, 1.5e-7, 2.5e-6, 0.30000000000000004, 4.35, 0.000123456789012345,
+      9007199254740993.0, 9007199254740992.0, 4503599627370495.5,
+  };
+  for (double x : awkward) sweep.check_around(x);
+  EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
+}
+
+// --- bio_round_value whichever route --------------------------------------------------
+
+// bio_round_value as it stood with the text route alone: the reference the
+// direct route must match in value, error and steps.
+PyResult<PyValue> round_by_text(const PyValue& v) {
+  if (py_eq(v, I(0))) return F(0.0);
+  QD_TRY(PyValue finite, pymath_call("isfinite", v));
+  if (!py_truthy(finite)) return v;
+  QD_TRY(PyValue back, py_round_sig12_text(v));
+  return py_add(back, F(0.0));
+}
+
+struct Outcome {
+  PyResult<PyValue> result;
+  uint64_t steps;
+  bool exhausted;
+};
+
+template <class Round>
+Outcome run(Round round, const PyValue& v) {
+  const uint64_t before = steps();
+  PyResult<PyValue> r = round(v);
+  return {std::move(r), steps() - before, py_step_exhausted_cell()};
+}
+
+// Floats on both routes: the direct one, and the text one for the values it
+// turns away.
+const std::vector<double>& route_cases() {
+  static const std::vector<double> cases = {
+      1.0 / 3.0, -2.0 / 3.0, 6.02214076e23, 1e-5,  999999999999.6,            // direct
+      1e-300,    kMaxDouble, kMinSubnormal, 123456789012.5, 100000000000.5,  // text
+  };
+  return cases;
+}
+
+TEST(BioRoundValueRoutes, SameValueAndStepsAsTheTextRoute) {
+  size_t direct = 0;
+  for (double x : route_cases()) {
+    if (num_round_sig12(x)) ++direct;
+    const Outcome got = run(cmb::bio_round_value, F(x));
+    const Outcome want = run(round_by_text, F(x));
+    ASSERT_TRUE(got.result.ok()) << x;
+    ASSERT_TRUE(want.result.ok()) << x;
+    ASSERT_TRUE(got.result->is(PyTag::Float)) << x;
+    EXPECT_TRUE(same_bits(got.result->as_float(), want.result->as_float())) << x;
+    EXPECT_EQ(got.steps, want.steps) << x;
+    EXPECT_EQ(got.steps, 1u) << x;
+  }
+  // The table exercises both routes.
+  EXPECT_GT(direct, 0u);
+  EXPECT_LT(direct, route_cases().size());
+}
+
+// The budget set so the next step fails, and put back afterwards.
+struct BudgetExhaustedAtNextStep {
+  uint64_t budget = py_step_budget_cell();
+  bool exhausted = py_step_exhausted_cell();
+  BudgetExhaustedAtNextStep() {
+    py_step_budget_cell() = py_step_counter_cell();
+    py_step_exhausted_cell() = false;
+  }
+  ~BudgetExhaustedAtNextStep() {
+    py_step_budget_cell() = budget;
+    py_step_exhausted_cell() = exhausted;
+  }
+};
+
+TEST(BioRoundValueRoutes, SameWorkLimitErrorAsTheTextRoute) {
+  for (double x : route_cases()) {
+    Outcome got{F(0.0), 0, false}, want{F(0.0), 0, false};
+    {
+      BudgetExhaustedAtNextStep limit;
+      got = run(cmb::bio_round_value, F(x));
+    }
+    {
+      BudgetExhaustedAtNextStep limit;
+      want = run(round_by_text, F(x));
+    }
+    ASSERT_FALSE(want.result.ok()) << x;
+    EXPECT_EQ(error_of(got.result), want.result.error()) << x;
+    EXPECT_EQ(got.steps, want.steps) << x;
+    EXPECT_TRUE(got.exhausted) << x;
+  }
+  // The budget is back: the next rounding succeeds.
+  EXPECT_TRUE(cmb::bio_round_value(F(1.0 / 3.0)).ok());
+}
+
+}  // namespace
+}  // namespace qd
