@@ -275,6 +275,12 @@ PackLoadResult load(std::string_view text) {
   for (size_t i = 0; i < model.procedures.size(); ++i) {
     Procedure& procedure = model.procedures[i];
     model.procedure_at.try_emplace(procedure.key, i);  // the first of a repeated key wins
+    for (ProcOutput& output : procedure.outputs) {
+      const QuantityKind* kind = kind_class_of(output.kind) == KindClass::Number
+                                     ? nullptr
+                                     : model_find_kind(model, output.kind);
+      output.unit = kind == nullptr ? std::string() : kind->unit;
+    }
     for (ProcInput& input : procedure.inputs) {
       if (input.kind_class != KindClass::Quantity) continue;
       const QuantityKind* kind = model_find_kind(model, input.kind);

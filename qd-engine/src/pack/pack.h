@@ -107,6 +107,9 @@ struct ProcOutput {
   std::string kind;
   std::string meaning;
   std::optional<ExprNode> expr;  // how a procedure that is not native computes it
+  // The unit text of its kind ("" for a plain number or a kind the Model
+  // lacks), filled by the loader; empty in a record made by hand.
+  std::optional<std::string> unit;
 };
 
 // A condition on the inputs: the value of diff compared with zero by op

@@ -110,7 +110,8 @@ class KindUnits {
 
 std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
   const ProcOutput* out = find_output(procedure, symbol);
-  return out == nullptr ? std::string() : std::string(units(out->kind));
+  if (out == nullptr) return std::string();
+  return out->unit ? *out->unit : std::string(units(out->kind));
 }
 
 // A JSON number whose text reads as a finite double.
@@ -162,7 +163,9 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.input_details.reserve(si.size() + text_inputs.size());
   for (const SiValue& entry : si) {
     const ProcInput* input = procedure_find_input(procedure, entry.name);
-    std::string unit = input == nullptr ? std::string() : std::string(units(input->kind));
+    std::string unit = input == nullptr  ? std::string()
+                       : input->quantity ? input->quantity->unit
+                                         : std::string(units(input->kind));
     a.input_details.push_back({entry.name, std::move(unit), entry.value, std::string()});
   }
   for (const auto& [name, text] : text_inputs) {
