@@ -128,6 +128,29 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
 
 }  // namespace
 
+std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
+                                      const qd::InputArgs& inputs) {
+  PyValues args;
+  args.reserve(record.size());
+  for (const qd::ProcInput& input : record) {
+    auto it = inputs.find(input.symbol);
+    if (it != inputs.end()) {
+      args.push_back(qd::py_from_input(it->second));
+    } else if (input.required) {
+      return std::nullopt;
+    } else {
+      args.push_back(PyValue::none());
+    }
+  }
+  return args;
+}
+
+PyResult<PyValues> bio_refetch_generic(std::span<const qd::ProcInput> refetch,
+                                       const qd::InputArgs& inputs) {
+  const PyValue d = rerun_dict(inputs, refetch);
+  return refetch_arguments(d, refetch);
+}
+
 PyResult<PyValue> bio_compare_outputs_generic(const PyValue& first, const PyValue& second) {
   PyValue worst = PyValue::from_float(0.0);
   QD_TRY(PyValue items, qd::py_call_method(second, "items", {}));
@@ -189,9 +212,13 @@ namespace {
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs) {
-  const PyValue d = rerun_dict(inputs, refetch);
-  PyResult<PyValues> args = refetch_arguments(d, refetch);
-  PyResult<PyValue> second = args.ok() ? body(*args) : PyResult<PyValue>(args.error());
+  // The arguments straight from the map: the values the general fetch
+  // (bio_refetch_generic) takes out of the dict d, without building d. A
+  // missing required input is its KeyError: the run cannot be repeated.
+  std::optional<PyValues> args = bio_arguments(refetch, inputs);
+  if (!args) return PyValue::from_float(kInf);
+  PyResult<PyValue> second = body(*args);
+  args.reset();
   if (!second.ok()) {
     if (second.error().kind == ErrKind::Unsupported) return std::move(second).error();
     return PyValue::from_float(kInf);

@@ -16,6 +16,7 @@
 // read afresh at each such point.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,20 @@ using BioBody = qd::PyResult<qd::PyValue> (*)(std::span<const qd::PyValue> args)
 // result is refused rather than shown as a solved value of null.
 inline constexpr std::string_view kBioNotFiniteMessage =
     "the result is not a finite number for these inputs";
+
+// The body's arguments in the record's input order: each given input by
+// py_from_input, a missing optional one as None. nullopt when a required
+// input is missing. Names in `inputs` that are not inputs are ignored. The
+// first run takes these; so does the second, which must get exactly what
+// bio_refetch_generic fetches out of the re-run dict.
+std::optional<qd::PyValues> bio_arguments(std::span<const qd::ProcInput> record,
+                                          const qd::InputArgs& inputs);
+
+// The second run's arguments the general way: the re-run dict d of the
+// inputs (a str key per input name, py_from_input of each value), then
+// d[name] for a required input and d.get(name, None) for an optional one.
+qd::PyResult<qd::PyValues> bio_refetch_generic(std::span<const qd::ProcInput> refetch,
+                                               const qd::InputArgs& inputs);
 
 // The check of one run: `first` is the body's result, `refetch` the inputs
 // fetched again for the second run (required by subscript, optional by

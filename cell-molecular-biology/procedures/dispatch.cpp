@@ -91,23 +91,6 @@ std::optional<std::string> bio_registration_mismatch(
   return std::nullopt;
 }
 
-std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
-                                      const qd::InputArgs& inputs) {
-  PyValues args;
-  args.reserve(record.size());
-  for (const qd::ProcInput& input : record) {
-    auto it = inputs.find(input.symbol);
-    if (it != inputs.end()) {
-      args.push_back(qd::py_from_input(it->second));
-    } else if (input.required) {
-      return std::nullopt;
-    } else {
-      args.push_back(PyValue::none());
-    }
-  }
-  return args;
-}
-
 qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> record,
                       const qd::InputArgs& inputs) {
   std::optional<PyValues> args = bio_arguments(record, inputs);

@@ -89,12 +89,6 @@ const BioProcedure* bio_find_procedure(std::string_view id);
 std::optional<std::string> bio_registration_mismatch(
     std::span<const std::span<const BioProcedure>> topics, const qd::Model& model);
 
-// The body's arguments in the record's input order: each given input by
-// py_from_input, a missing optional one as None. nullopt when a required
-// input is missing. Names in `inputs` that are not inputs are ignored.
-std::optional<qd::PyValues> bio_arguments(std::span<const qd::ProcInput> record,
-                                          const qd::InputArgs& inputs);
-
 // Runs one row against its record: nothing without a required input, else
 // the body and then its check.
 qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> record,

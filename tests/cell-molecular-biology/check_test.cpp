@@ -436,6 +436,50 @@ TEST(BioOutputDifference, Cases) {
   EXPECT_EQ(bio_output_difference(L({huge}), L({I(1)})).error().kind, qd::ErrKind::Overflow);
 }
 
+// --- the second run's arguments -------------------------------------------------------
+
+// The arguments taken straight from the map are those the general fetch takes
+// out of the re-run dict: the same values in the same order, None for a
+// missing optional input, and no arguments where the dict fetch fails.
+TEST(BioArguments, MatchTheFetchFromTheRerunDict) {
+  const std::vector<qd::ProcInput> record = {input("C1"), input("seq"), input("n"),
+                                             input("xs"), input("V", false), input("flag", false)};
+  struct Case {
+    const char* what;
+    qd::InputArgs inputs;
+  };
+  const std::vector<Case> cases = {
+      {"every input",
+       {{"C1", qd::InputArg::make_float(0.5)}, {"seq", qd::InputArg::make_text("ATGC")},
+        {"n", qd::InputArg::make_int(4)}, {"xs", qd::InputArg::make_vector({1.0, 2.5})},
+        {"V", qd::InputArg::make_float(-0.0)}, {"flag", qd::InputArg::make_bool(true)}}},
+      {"optional ones missing",
+       {{"C1", qd::InputArg::make_float(1e300)}, {"seq", qd::InputArg::make_text("")},
+        {"n", qd::InputArg::make_int(-7)}, {"xs", qd::InputArg::make_vector({})}}},
+      {"names that are no input",
+       {{"C1", qd::InputArg::make_float(1.0)}, {"seq", qd::InputArg::make_text("G")},
+        {"n", qd::InputArg::make_int(0)}, {"xs", qd::InputArg::make_vector({3.0})},
+        {"other", qd::InputArg::make_float(2.0)}}},
+      {"a required one missing",
+       {{"C1", qd::InputArg::make_float(1.0)}, {"n", qd::InputArg::make_int(1)},
+        {"xs", qd::InputArg::make_vector({3.0})}}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PyValues> direct = bio_arguments(record, c.inputs);
+    const PyResult<PyValues> general = bio_refetch_generic(record, c.inputs);
+    ASSERT_EQ(direct.has_value(), general.ok()) << c.what;
+    if (!direct) {
+      EXPECT_EQ(general.error().kind, qd::ErrKind::Key) << c.what;
+      continue;
+    }
+    ASSERT_EQ(direct->size(), general->size()) << c.what;
+    for (size_t i = 0; i < direct->size(); ++i) {
+      EXPECT_EQ((*direct)[i].tag(), (*general)[i].tag()) << c.what << " " << i;
+      EXPECT_EQ(qd::py_repr((*direct)[i]), qd::py_repr((*general)[i])) << c.what << " " << i;
+    }
+  }
+}
+
 // --- the comparison of the two runs ------------------------------------------------
 
 // The walk that settles equal floats at once gives what the general walk
