@@ -79,11 +79,18 @@ def idlest_core(allowed, span=0.5):
 
 
 def build_type(build):
+    """The build's configuration: the cache's CMAKE_BUILD_TYPE, or when that is
+    empty (CMakeLists.txt chose the default) the one Ninja's rules are named for."""
     try:
         with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
             for line in f:
-                if line.startswith("CMAKE_BUILD_TYPE:"):
-                    return line.split("=", 1)[1].strip() or "(none)"
+                if line.startswith("CMAKE_BUILD_TYPE:") and line.split("=", 1)[1].strip():
+                    return line.split("=", 1)[1].strip()
+        with open(os.path.join(build, "CMakeFiles", "rules.ninja"), encoding="utf-8") as f:
+            m = re.search(r"^rule CXX_COMPILER__\w+?_(Debug|Release|RelWithDebInfo|MinSizeRel)$",
+                          f.read(), re.M)
+            if m:
+                return m.group(1)
     except OSError:
         pass
     return "unknown"
