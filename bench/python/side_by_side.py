@@ -107,8 +107,9 @@ def run_ours(binary, core, names, args):
     pattern = "^(" + "|".join(re.escape(n) for n in names) + ")$"
     command = [binary, "--benchmark_filter=" + pattern, "--benchmark_format=json",
                f"--benchmark_repetitions={args.repetitions}",
-               f"--benchmark_min_time={args.min_time}",
-               "--benchmark_report_aggregates_only=true"]
+               f"--benchmark_min_time={args.min_time}"]
+    if args.repetitions > 1:  # one repetition has no aggregates, only its own run
+        command.append("--benchmark_report_aggregates_only=true")
     done = subprocess.run(command, capture_output=True, text=True,
                           preexec_fn=lambda: os.sched_setaffinity(0, {core}))
     if done.returncode != 0:
@@ -119,7 +120,7 @@ def run_ours(binary, core, names, args):
         name = b.get("run_name", b["name"])
         if b.get("error_occurred"):
             result[name] = b.get("error_message", "error")
-        elif b.get("aggregate_name") == "median":
+        elif b.get("aggregate_name") == "median" or args.repetitions == 1:
             t = b["cpu_time"] if args.cpu else b["real_time"]
             result[name] = t * scale[b.get("time_unit", "ns")]
     for n in names:
@@ -214,7 +215,8 @@ def main():
     print(f"Topic {args.topic}: {binary} ({build_type(build)} build) beside "
           f"bench/python/{args.topic}.py")
     print(f"CPython {platform.python_version()} ({sys.executable}); both sides pinned to core {core}")
-    print(f"Medians of {args.repetitions} repetitions of at least {args.min_time} s each; {clock}")
+    spans = f"Medians of {args.repetitions} repetitions" if args.repetitions > 1 else "One repetition"
+    print(f"{spans} of at least {args.min_time} s each; {clock}")
     print("Load average before: {:.2f} {:.2f} {:.2f}; after: {:.2f} {:.2f} {:.2f}".format(
         *load_before, *load_after))
     print(f"Goal: solve at least {GOAL_RATIO:g}x faster than the mirror; "
