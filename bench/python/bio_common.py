@@ -2,12 +2,15 @@
 than one topic uses, the input checks with their fixed wordings, the
 rounding of the outputs to 12 significant digits, the mean, the
 least-squares line and the bisection root search, the self-check's second
-run with its comparison of the outputs, and the timing driver.
+run with its comparison of the outputs, and the timing driver (side_by_side.py
+times the mirrors through median_call_ns instead).
 
 Each mirror imports it: from bio_common import *
 """
 
 import math
+import statistics
+import time
 import timeit
 
 # --- constants shared by the topics ---------------------------------------------------
@@ -160,6 +163,16 @@ def call_ns(call):
     timer = timeit.Timer(call)
     number, _ = timer.autorange()
     return min(timer.repeat(repeat=7, number=number)) / number * 1e9
+
+
+def median_call_ns(call, repeat=9, min_time=0.2, clock=time.perf_counter):
+    """The median of repeat timeit repeats of call(), in ns per call; each repeat
+    runs call() enough times to last at least min_time seconds on clock."""
+    timer = timeit.Timer(call, timer=clock)
+    number, taken = timer.autorange()
+    if taken < min_time:
+        number = math.ceil(number * min_time / taken)
+    return statistics.median(timer.repeat(repeat=repeat, number=number)) / number * 1e9
 
 
 def per_call_ns(fn, args):
