@@ -3,6 +3,7 @@
 #include "json/json.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -487,23 +488,50 @@ JsonParseResult json_parse(std::string_view text) {
 
 namespace {
 
+constexpr uint64_t kEveryByte(unsigned char c) { return 0x0101010101010101ULL * c; }
+
+// Whether any of the eight bytes needs a look of its own: a quote, a
+// backslash, a control character or a byte beyond ASCII.
+bool word_needs_look(uint64_t x) {
+  constexpr uint64_t kLow = kEveryByte(0x01);
+  constexpr uint64_t kHigh = kEveryByte(0x80);
+  auto has_zero_byte = [](uint64_t v) { return ((v - kLow) & ~v & kHigh) != 0; };
+  // Any byte below 0x20, or with its top bit set.
+  const bool control_or_high = (((x - kEveryByte(0x20)) & ~x) | x) & kHigh;
+  return control_or_high || has_zero_byte(x ^ kEveryByte('"')) || has_zero_byte(x ^ kEveryByte('\\'));
+}
+
+// Characters that need no escape are copied in runs: a scan to the next byte
+// that needs a look (eight bytes at a time), then one append per run.
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      size_t len = utf8_sequence_length(s, i);
-      if (len == 0) {
-        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
-        ++i;
-      } else {
-        out.append(s.data() + i, len);
-        i += len;
-      }
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  const char* p = begin;
+  const char* run = begin;
+  while (p < end) {
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if (word_needs_look(word)) break;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++p;
       continue;
     }
+    if (c >= 0x80) {
+      // A well-formed sequence stays in the run.
+      const size_t len = utf8_sequence_length(s, static_cast<size_t>(p - begin));
+      if (len != 0) {
+        p += len;
+        continue;
+      }
+    }
+    out.append(run, static_cast<size_t>(p - run));
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -514,15 +542,16 @@ void write_string(std::string& out, std::string_view s) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          out.append(escape, sizeof escape);
         } else {
-          out += static_cast<char>(c);
+          out += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
         }
     }
-    ++i;
+    ++p;
+    run = p;
   }
+  out.append(run, static_cast<size_t>(p - run));
   out += '"';
 }
 
@@ -532,7 +561,7 @@ void write_value(std::string& out, const JsonValue& v) {
       out += "null";
       return;
     case JsonKind::Bool:
-      out += *v.as_bool() ? "true" : "false";
+      out += *v.as_bool() ? std::string_view("true") : std::string_view("false");
       return;
     case JsonKind::Number:
       out += *v.as_number_text();
@@ -578,6 +607,32 @@ std::string json_write(const JsonValue& value) {
   } catch (const std::length_error&) {
   }
   return {};
+}
+
+void json_append(std::string& out, const JsonValue& value) { write_value(out, value); }
+
+void json_append_string(std::string& out, std::string_view text) { write_string(out, text); }
+
+JsonText JsonText::of_value(JsonValue value) {
+  JsonText t;
+  t.v_ = std::move(value);
+  return t;
+}
+
+std::string JsonText::str() const {
+  if (const std::string* text = std::get_if<std::string>(&v_)) {
+    try {
+      return *text;
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+  }
+  return json_write(std::get<JsonValue>(v_));
+}
+
+bool JsonText::equals(std::string_view text) const {
+  if (const std::string* own = std::get_if<std::string>(&v_)) return std::string_view(*own) == text;
+  return std::string_view(str()) == text;
 }
 
 }  // namespace qd

@@ -1,10 +1,14 @@
-// The Answer: its makers, its JSON form, the deep copy, the request key of
-// the last-Answer cell and the cell itself.
+// The Answer: its makers, its JSON form (as a value tree and as text written
+// directly), the deep copy, the request key of the last-Answer cell and the
+// cell itself.
 
 #include <array>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "solve/engine.h"
+#include "solve/request.h"
 #include "runtime/num_text.h"
 
 namespace qd {
@@ -219,6 +223,124 @@ JsonValue answer_to_json(const Answer& answer) {
   return JsonValue(std::move(o));
 }
 
+namespace {
+
+// What json_write writes for JsonValue(x): the float text, null when not
+// finite.
+void append_double(std::string& out, double x) { out += num_json_float_text(x); }
+
+void append_optional_text(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    json_append_string(out, *text);
+  } else {
+    out += "null";
+  }
+}
+
+// Whether the Answer's constant members are those the procedure fixes, so
+// that the procedure's precomputed text stands for them.
+bool constants_from(const Answer& a, const Procedure& p) {
+  if (p.answer_constants_json.empty()) return false;
+  const std::string_view phrase = p.outputs.empty() ? std::string_view() : p.outputs.front().meaning;
+  return a.name == p.name && a.equation == p.method && a.phrase == phrase &&
+         a.assumptions == p.assumptions;
+}
+
+// A little above the usual length of the text, so that it is written into
+// one buffer without growing it.
+size_t text_size_hint(const Answer& a, const std::string* constants) {
+  size_t n = 96 + a.outcome.size() + a.message.size();
+  if (a.unit) n += a.unit->size();
+  if (a.solved_for) n += 16 + a.solved_for->size();
+  if (a.target) n += 12 + a.target->size();
+  for (const SiValue& e : a.si) n += 32 + e.name.size();
+  for (const AnswerValue& v : a.values) {
+    n += 32 + v.name.size() + v.unit.size();
+    if (const std::string* t = v.value.as_number_text()) n += t->size();
+    if (const std::string* t = v.value.as_string()) n += t->size();
+  }
+  if (constants != nullptr) {
+    n += constants->size();
+  } else {
+    n += 64 + a.phrase.size() + a.name.size() + a.equation.size();
+    for (const std::string& s : a.assumptions) n += 3 + s.size();
+  }
+  return n;
+}
+
+void write_answer_text(std::string& out, const Answer& a, const Procedure* source) {
+  const std::string* constants =
+      source != nullptr && constants_from(a, *source) ? &source->answer_constants_json : nullptr;
+  out.reserve(text_size_hint(a, constants));
+  out += R"({"outcome":)";
+  json_append_string(out, a.outcome);
+  out += R"(,"message":)";
+  json_append_string(out, a.message);
+  out += R"(,"value":)";
+  if (a.value) {
+    append_double(out, *a.value);
+  } else {
+    out += "null";
+  }
+  out += R"(,"unit":)";
+  append_optional_text(out, a.unit);
+  if (a.solved_for) {
+    out += R"(,"solved_for":)";
+    json_append_string(out, *a.solved_for);
+  }
+  if (!a.si.empty()) {
+    out += R"(,"si":[)";
+    bool first = true;
+    for (const SiValue& entry : a.si) {
+      out += first ? "[" : ",[";
+      first = false;
+      json_append_string(out, entry.name);
+      out += ',';
+      append_double(out, entry.value);
+      out += ']';
+    }
+    out += ']';
+  }
+  if (!a.values.empty()) {
+    out += R"(,"values":[)";
+    bool first = true;
+    for (const AnswerValue& v : a.values) {
+      out += first ? "[" : ",[";
+      first = false;
+      json_append_string(out, v.name);
+      out += ',';
+      json_append(out, v.value);
+      out += ',';
+      json_append_string(out, v.unit);
+      out += ']';
+    }
+    out += ']';
+  }
+  if (a.target) {
+    out += R"(,"target":)";
+    json_append_string(out, *a.target);
+  }
+  if (constants != nullptr) {
+    out += *constants;
+  } else {
+    pack_append_answer_constants(out, a.phrase, a.assumptions, a.name, a.equation);
+  }
+  out += '}';
+}
+
+}  // namespace
+
+std::string answer_json_text(const Answer& answer, const Procedure* source) {
+  try {
+    std::string out;
+    write_answer_text(out, answer, source);
+    return out;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return {};
+}
+
 Answer answer_clone(const Answer& answer) {
   // Every member is a value type (JSON values own their elements), so the
   // copy constructor is already deep.
@@ -227,16 +349,21 @@ Answer answer_clone(const Answer& answer) {
 
 std::string request_cache_key(const JsonValue& request) {
   static const JsonValue kNull;
-  const JsonValue* parts[3] = {request.find("key"), request.find("inputs"), request.find("target")};
-  std::string key = "[";
-  for (int i = 0; i < 3; ++i) {
-    const std::string text = json_write(parts[i] != nullptr ? *parts[i] : kNull);
-    if (text.empty()) return {};  // the writer ran out of memory
-    if (i > 0) key += ',';
-    key += text;
+  try {
+    std::string key = "[";
+    const char* separator = "";
+    for (std::string_view name : {"key", "inputs", "target"}) {
+      const JsonValue* part = request.find(name);
+      key += separator;
+      separator = ",";
+      json_append(key, part != nullptr ? *part : kNull);
+    }
+    key += ']';
+    return key;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  key += ']';
-  return key;
+  return {};  // the writer ran out of memory
 }
 
 std::optional<LastAnswer>& last_answer_tls_slot() {
