@@ -1,0 +1,199 @@
+// The Answer's JSON text written directly (answer_json_text) against its
+// value tree written by json_write (answer_to_json), over Answers of every
+// maker and outcome, values of every JSON kind, numbers that are not finite
+// and texts that need escapes; and the procedure's precomputed constant
+// members, used exactly when the Answer still carries them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+#include "pack/pack.h"
+#include "solve/engine.h"
+#include "solve/request.h"
+#include "../support/test_pack.h"
+
+namespace qd {
+namespace {
+
+using namespace qd::test;
+
+constexpr const char* kPack = R"json({
+  "model": "answer_text_test",
+  "kinds": {"volume": {"dim": ["0", "3"], "unit": "m^3"}},
+  "relations": [],
+  "procedures": [
+    {
+      "key": "t_dilution", "name": "Dilution \"C1 V1\" \u00e9", "method": "V1 = C2 V2 / C1\n",
+      "primary": "V1", "assumptions": ["volumes add", "", "tab\there"],
+      "inputs": [{"symbol": "C1", "kind": "number", "meaning": "stock"}],
+      "outputs": [
+        {"symbol": "V1", "kind": "volume", "meaning": "volume of stock"},
+        {"symbol": "f", "kind": "number", "meaning": "factor"}
+      ]
+    },
+    {"key": "t_bare", "primary": "x"}
+  ]
+})json";
+
+const Model& test_model() {
+  static const Model model = load_test_model(kPack);
+  return model;
+}
+
+const Procedure& dilution() { return test_model().procedures[0]; }
+const Procedure& bare() { return test_model().procedures[1]; }
+
+std::string tree_text(const Answer& a) { return json_write(answer_to_json(a)); }
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const std::string kAwkward = "say \"hi\"\\ \x01\x1f\n\t caf\xC3\xA9 \xF0\x9F\x98\x80 bad\xFF\xC3";
+
+Answer solved_dilution(std::vector<AnswerValue> values, double residual = 0.0) {
+  return finish_solved(dilution(), std::move(values), residual,
+                       {{"C1", 2.5}, {"V2", kNaN}, {"x", -0.0}, {"y", 1e16}, {"z", 5e-324}},
+                       {{"note", "a text input"}}, test_model());
+}
+
+std::vector<Answer> sample_answers() {
+  std::vector<Answer> all;
+  for (std::string_view outcome :
+       {kOutcomeSolved, kOutcomeNeedsInput, kOutcomeInvalidInput, kOutcomeUnrecognizedFormat,
+        kOutcomeAmbiguous, kOutcomeOutOfScope, kOutcomeInternalError}) {
+    all.push_back(answer_with_outcome(outcome, "a message for " + std::string(outcome)));
+  }
+  all.push_back(answer_with_outcome(kOutcomeInvalidInput, kAwkward));
+  all.push_back(answer_with_outcome("", ""));
+  all.push_back(answer_internal_error());
+  all.push_back(answer_procedure_invalid(dilution(), {{"C1", kInf}, {"V", -kInf}, {kAwkward, 0.1}},
+                                         "the condition C1 > 0 does not hold"));
+  all.push_back(answer_unreadable_input(InputValue::from_text("ab\"c"), QuantityKind{"molar_concentration", "mol/m^3"},
+                                        "C1"));
+
+  // Solved, with values of every JSON kind and units present and empty.
+  const JsonValue list = parse(R"([1, "two", [3.50, null], {"k": false}])");
+  all.push_back(solved_dilution({{"V1", JsonValue(5e-7), "m^3"},
+                                 {"f", parse("1e400"), ""},
+                                 {"s", JsonValue(kAwkward), kAwkward},
+                                 {"l", list, "x"},
+                                 {"n", JsonValue(), ""},
+                                 {"b", JsonValue(true), ""},
+                                 {"i", JsonValue(-42), ""},
+                                 {"o", parse(R"({})"), ""}}));
+  // A primary that is no finite number leaves no value.
+  all.push_back(solved_dilution({{"V1", JsonValue("text"), "m^3"}}));
+  // A failed self-check keeps the constants and drops the values.
+  all.push_back(solved_dilution({{"V1", JsonValue(1.0), "m^3"}}, 1.0));
+  all.push_back(solved_dilution({{"V1", JsonValue(1.0), "m^3"}}, kNaN));
+  all.push_back(finish_solved(bare(), {{"x", JsonValue(2.0), ""}}, 0.0, {}, {}, test_model()));
+
+  // Built by hand: values that are not finite, present but empty texts.
+  for (double x : {kNaN, kInf, -kInf, -0.0, 0.0, 1e16, 1e15, 1.5e-7, 0.00001, -123.456, 5e-324,
+                   std::numeric_limits<double>::max()}) {
+    Answer a = answer_with_outcome(kOutcomeSolved, "");
+    a.value = x;
+    a.unit = "";
+    a.solved_for = "";
+    a.target = "";
+    a.si = {{"x", x}};
+    a.values = {{"x", JsonValue(x), ""}};
+    all.push_back(std::move(a));
+  }
+  Answer texts;
+  texts.outcome = kAwkward;
+  texts.message = kAwkward;
+  texts.unit = kAwkward;
+  texts.solved_for = kAwkward;
+  texts.target = kAwkward;
+  texts.phrase = kAwkward;
+  texts.assumptions = {kAwkward, "", kAwkward};
+  texts.name = kAwkward;
+  texts.equation = kAwkward;
+  all.push_back(std::move(texts));
+  // Only the later constant members.
+  Answer tail = answer_with_outcome(kOutcomeSolved, "");
+  tail.equation = "y = x";
+  all.push_back(tail);
+  tail.assumptions = {"one"};
+  all.push_back(tail);
+  return all;
+}
+
+TEST(AnswerText, EqualsTheTreeWrittenByJsonWrite) {
+  const std::vector<Answer> answers = sample_answers();
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const Answer& a = answers[i];
+    const std::string want = tree_text(a);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(answer_json_text(a), want) << "answer " << i;
+    // Naming a procedure changes nothing, whether or not the Answer came
+    // from it.
+    EXPECT_EQ(answer_json_text(a, &dilution()), want) << "answer " << i;
+    EXPECT_EQ(answer_json_text(a, &bare()), want) << "answer " << i;
+  }
+}
+
+TEST(AnswerText, TheTextOfSolvedAndFailedAnswers) {
+  // Spot checks of the form itself, beside the comparison with the tree.
+  EXPECT_EQ(answer_json_text(answer_internal_error()),
+            R"({"outcome":"INTERNAL_ERROR","message":")" + std::string(kMessageInternalError) +
+                R"(","value":null,"unit":null})");
+  EXPECT_EQ(answer_json_text(solved_dilution({{"V1", JsonValue(5e-7), "m^3"}, {"f", parse("20"), ""}}),
+                             &dilution()),
+            R"({"outcome":"SOLVED","message":"","value":5e-7,"unit":"m^3","solved_for":"V1",)"
+            R"("si":[["C1",2.5],["V2",null],["x",0.0],["y",1e+16],["z",5e-324]],)"
+            R"("values":[["V1",5e-7,"m^3"],["f",20,""]],"target":"V1","phrase":"volume of stock",)"
+            R"("assumptions":["volumes add","","tab\there"],"name":"Dilution \"C1 V1\" )"
+            "\xC3\xA9"
+            R"(","equation":"V1 = C2 V2 / C1\n"})");
+}
+
+TEST(AnswerText, LoaderWritesEachProceduresConstantMembersOnce) {
+  EXPECT_EQ(dilution().answer_constants_json,
+            R"(,"phrase":"volume of stock","assumptions":["volumes add","","tab\there"],)"
+            R"("name":"Dilution \"C1 V1\" )"
+            "\xC3\xA9"
+            R"(","equation":"V1 = C2 V2 / C1\n")");
+  EXPECT_EQ(bare().answer_constants_json, "");
+}
+
+// The precomputed text stands in only while the Answer carries exactly the
+// procedure's constants; a marker in a copy of the procedure shows which
+// text was used.
+TEST(AnswerText, ConstantsAreCopiedOnlyWhenTheAnswerStillCarriesThem) {
+  Procedure marked = dilution();
+  marked.answer_constants_json = R"(,"marker":1)";
+  const Answer solved = solved_dilution({{"V1", JsonValue(5e-7), "m^3"}});
+  const std::string with_marker = answer_json_text(solved, &marked);
+  EXPECT_NE(with_marker.find(R"(,"target":"V1","marker":1})"), std::string::npos) << with_marker;
+
+  struct Change {
+    const char* what;
+    void (*apply)(Answer&);
+  };
+  const std::vector<Change> changes = {
+      {"name", [](Answer& a) { a.name += " "; }},
+      {"equation", [](Answer& a) { a.equation.clear(); }},
+      {"phrase", [](Answer& a) { a.phrase = "factor"; }},
+      {"assumptions order", [](Answer& a) { std::swap(a.assumptions[0], a.assumptions[2]); }},
+      {"assumptions count", [](Answer& a) { a.assumptions.pop_back(); }},
+  };
+  for (const Change& change : changes) {
+    Answer a = answer_clone(solved);
+    change.apply(a);
+    EXPECT_EQ(answer_json_text(a, &marked), tree_text(a)) << change.what;
+  }
+  // A procedure record without the precomputed text is written field by field.
+  Procedure unmarked = dilution();
+  unmarked.answer_constants_json.clear();
+  EXPECT_EQ(answer_json_text(solved, &unmarked), tree_text(solved));
+}
+
+}  // namespace
+}  // namespace qd
