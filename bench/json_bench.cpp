@@ -1,7 +1,9 @@
 // The JSON entry against the solve it wraps: solve_request on a worked
 // example's request text (read the request, solve, fill the last-Answer
-// cell, write the Answer) beside solve alone on the same inputs, and the
-// Answer's text on its own, through the value tree and written directly.
+// cell, write the Answer) beside solve alone on the same inputs; the
+// Answer's text on its own, through the value tree and written directly
+// (with and without the procedure's precomputed constant members); and the
+// reading of the request.
 // Each reports the mean and the fastest of its repetitions.
 
 #include <benchmark/benchmark.h>
@@ -79,6 +81,27 @@ void BM_AnswerTreeText(benchmark::State& state, const RequestExample* example) {
   }
 }
 
+void BM_AnswerText(benchmark::State& state, const RequestExample* example) {
+  const qd::Answer answer = solved(example);
+  for (auto _ : state) {
+    std::string text = qd::answer_json_text(answer);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+// With the procedure's precomputed constant members, as solve_request
+// writes it (the lookup of the procedure included).
+void BM_AnswerTextFromProcedure(benchmark::State& state, const RequestExample* example) {
+  const qd::Model& model = cmb::bio_model();
+  const qd::Answer answer = solved(example);
+  const std::string key = *parsed(example->request).find("key")->as_string();
+  for (auto _ : state) {
+    const qd::Procedure* source = qd::model_find_by_key(model.procedures, key);
+    std::string text = qd::answer_json_text(answer, source);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 void BM_ParseRequest(benchmark::State& state, const RequestExample* example) {
   for (auto _ : state) {
     qd::JsonParseResult r = qd::json_parse(example->request);
@@ -96,6 +119,11 @@ bool register_all() {
     benchmark::RegisterBenchmark(("solve/" + name).c_str(), BM_Solve, &e)
         ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("answer_tree_text/" + name).c_str(), BM_AnswerTreeText, &e)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(("answer_text/" + name).c_str(), BM_AnswerText, &e)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(("answer_text_from_procedure/" + name).c_str(),
+                                 BM_AnswerTextFromProcedure, &e)
         ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("json_parse/" + name).c_str(), BM_ParseRequest, &e)
         ->ComputeStatistics("min", fastest);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,34 @@ TEST(AnswerText, EqualsTheTreeWrittenByJsonWrite) {
     // from it.
     EXPECT_EQ(answer_json_text(a, &dilution()), want) << "answer " << i;
     EXPECT_EQ(answer_json_text(a, &bare()), want) << "answer " << i;
+  }
+}
+
+// Whole numbers below 2^53 take a shorter road to their float text than
+// other doubles; the text must be the same to the byte.
+TEST(AnswerText, WholeNumbersWriteAsEveryOtherDouble) {
+  std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 10.0, 1000.0, 1e15, -1e15, 999999999999999.0,
+                            9007199254740991.0, -9007199254740991.0, 9007199254740992.0,
+                            9007199254740994.0, 1e16, 1e17, 123456789012345.0, 0.5, -2.5,
+                            4503599627370495.5, 1e-300, 5e-324, kInf, -kInf, kNaN,
+                            std::numeric_limits<double>::max()};
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = static_cast<int>(random() % 64);
+    const double whole = static_cast<double>(random() >> (63 - bits % 63)) * (i % 2 ? -1.0 : 1.0);
+    xs.push_back(whole);
+    xs.push_back(std::ldexp(whole, static_cast<int>(random() % 21) - 10));  // some not whole
+    xs.push_back(std::nextafter(whole, 0.0));
+  }
+  Answer a = answer_with_outcome(kOutcomeSolved, "");
+  for (double x : xs) a.si.push_back({"x", x});
+  a.value = 1e15;
+  EXPECT_EQ(answer_json_text(a), tree_text(a));
+  for (double x : xs) {
+    a.value = x;
+    a.si.resize(1);
+    a.si[0].value = x;
+    ASSERT_EQ(answer_json_text(a), tree_text(a)) << x;
   }
 }
 

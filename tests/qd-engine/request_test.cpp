@@ -152,6 +152,20 @@ TEST_F(RequestTest, TextThatIsNotJson) {
   EXPECT_EQ(json_write(*answer.find("outcome")), R"("SOLVED")");
 }
 
+// Two Models with a capability of the same key, asked in turn on one
+// thread: each answer names its own Model's record.
+TEST_F(RequestTest, AnswerTextFollowsTheModelOfEachCall) {
+  std::string other_pack = kPack;
+  const std::string from = R"("name": "Ratio")";
+  other_pack.replace(other_pack.find(from), from.size(), R"("name": "Other \"ratio\"")");
+  const Model other = load_test_model(other_pack, test_run);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(solve_request(model, kSolvedRequest).find(R"("name":"Ratio")"), std::string::npos);
+    EXPECT_NE(solve_request(other, kSolvedRequest).find(R"("name":"Other \"ratio\"")"),
+              std::string::npos);
+  }
+}
+
 TEST(RequestInputItems, ObjectArrayAndOtherForms) {
   const JsonValue object = parse(R"({"inputs":{"A260":"0.9","n":3,"x":2.5,"l":[1],"z":null}})");
   EXPECT_EQ(request_input_items(object),

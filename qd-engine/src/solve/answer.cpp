@@ -3,7 +3,9 @@
 // cell itself.
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -12,6 +14,8 @@
 #include "runtime/num_text.h"
 
 namespace qd {
+
+using namespace std::string_view_literals;
 
 Answer answer_with_outcome(std::string_view outcome, std::string message) {
   Answer a;
@@ -226,14 +230,31 @@ JsonValue answer_to_json(const Answer& answer) {
 namespace {
 
 // What json_write writes for JsonValue(x): the float text, null when not
-// finite.
-void append_double(std::string& out, double x) { out += num_json_float_text(x); }
+// finite. A whole number below 2^53 in magnitude (inputs in SI often are)
+// needs no search for its shortest digits: every other number with as few
+// digits lies at least 1 away, outside its rounding interval, so the
+// digits are the number's own and the float text is them with ".0".
+void append_double(std::string& out, double x) {
+  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+  if (std::fabs(x) < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
+    if (x == 0) {
+      out += "0.0"sv;  // a negative zero too
+      return;
+    }
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr;
+    out.append(buf, static_cast<size_t>(end - buf));
+    out += ".0"sv;
+    return;
+  }
+  out += num_json_float_text(x);
+}
 
 void append_optional_text(std::string& out, const std::optional<std::string>& text) {
   if (text) {
     json_append_string(out, *text);
   } else {
-    out += "null";
+    out += "null"sv;
   }
 }
 
@@ -272,27 +293,27 @@ void write_answer_text(std::string& out, const Answer& a, const Procedure* sourc
   const std::string* constants =
       source != nullptr && constants_from(a, *source) ? &source->answer_constants_json : nullptr;
   out.reserve(text_size_hint(a, constants));
-  out += R"({"outcome":)";
+  out += R"({"outcome":)"sv;
   json_append_string(out, a.outcome);
-  out += R"(,"message":)";
+  out += R"(,"message":)"sv;
   json_append_string(out, a.message);
-  out += R"(,"value":)";
+  out += R"(,"value":)"sv;
   if (a.value) {
     append_double(out, *a.value);
   } else {
-    out += "null";
+    out += "null"sv;
   }
-  out += R"(,"unit":)";
+  out += R"(,"unit":)"sv;
   append_optional_text(out, a.unit);
   if (a.solved_for) {
-    out += R"(,"solved_for":)";
+    out += R"(,"solved_for":)"sv;
     json_append_string(out, *a.solved_for);
   }
   if (!a.si.empty()) {
-    out += R"(,"si":[)";
+    out += R"(,"si":[)"sv;
     bool first = true;
     for (const SiValue& entry : a.si) {
-      out += first ? "[" : ",[";
+      out += first ? "["sv : ",["sv;
       first = false;
       json_append_string(out, entry.name);
       out += ',';
@@ -302,10 +323,10 @@ void write_answer_text(std::string& out, const Answer& a, const Procedure* sourc
     out += ']';
   }
   if (!a.values.empty()) {
-    out += R"(,"values":[)";
+    out += R"(,"values":[)"sv;
     bool first = true;
     for (const AnswerValue& v : a.values) {
-      out += first ? "[" : ",[";
+      out += first ? "["sv : ",["sv;
       first = false;
       json_append_string(out, v.name);
       out += ',';
@@ -317,7 +338,7 @@ void write_answer_text(std::string& out, const Answer& a, const Procedure* sourc
     out += ']';
   }
   if (a.target) {
-    out += R"(,"target":)";
+    out += R"(,"target":)"sv;
     json_append_string(out, *a.target);
   }
   if (constants != nullptr) {

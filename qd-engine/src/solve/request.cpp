@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "solve/engine.h"
@@ -136,6 +138,25 @@ bool cell_key_matches(const JsonText& stored, const JsonValue& request) {
   return stored == request_cache_key(request);
 }
 
+// The procedure of the capability `key`, whose precomputed constant members
+// the Answer's text copies. The one found last on this thread is tried
+// first: a session computes one capability again and again, and a search of
+// the Model's procedures costs more than writing the members.
+const Procedure* answer_source(const Model& model, std::string_view key) {
+  thread_local const Procedure* last = nullptr;
+  const std::span<const Procedure> all = model.procedures;
+  // Only a record of this Model counts (one left from another Model may
+  // point anywhere).
+  const std::less_equal<const Procedure*> at_or_before;
+  if (last != nullptr && at_or_before(all.data(), last) && !at_or_before(all.data() + all.size(), last) &&
+      last->key == key) {
+    return last;
+  }
+  const Procedure* found = model_find_by_key(all, key);
+  if (found != nullptr) last = found;
+  return found;
+}
+
 std::string solve_request_text(const Model& model, std::string_view request_text) {
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return unrecognized_request(parsed.error());
@@ -150,17 +171,17 @@ std::string solve_request_text(const Model& model, std::string_view request_text
   const uint64_t steps = py_step_counter_cell() - before;
 
   // Only an Answer finished from a procedure carries its name.
-  const Procedure* source = answer.name.empty() ? nullptr : model_find_by_key(model.procedures, key);
+  const Procedure* source = answer.name.empty() ? nullptr : answer_source(model, key);
   std::string text = answer_json_text(answer, source);
   // Neither the Answer nor the request is needed past this point (the key
   // above is a view into the request: it is not read again), so the cell
   // takes both over; the key's text is written only if a figure step asks.
   std::optional<LastAnswer>& cell = last_answer_tls_slot();
+  // The cell's former contents go first, so the new ones are built in place.
+  cell.reset();
   if (answer.outcome == kOutcomeSolved) {
-    cell = LastAnswer{std::move(answer), JsonText::of_value(JsonValue(take_cache_key_members(request))),
-                      steps};
-  } else {
-    cell.reset();
+    cell.emplace(LastAnswer{std::move(answer),
+                            JsonText::of_value(JsonValue(take_cache_key_members(request))), steps});
   }
   return text;
 }
