@@ -140,9 +140,9 @@ TEST(AnswerText, EqualsTheTreeWrittenByJsonWrite) {
   }
 }
 
-// Whole numbers below 2^53 take a shorter road to their float text than
-// other doubles; the text must be the same to the byte.
-TEST(AnswerText, WholeNumbersWriteAsEveryOtherDouble) {
+// Whole numbers below 2^53 and short decimals take a shorter road to their
+// float text than other doubles; the text must be the same to the byte.
+TEST(AnswerText, ShortNumbersWriteAsEveryOtherDouble) {
   std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 10.0, 1000.0, 1e15, -1e15, 999999999999999.0,
                             9007199254740991.0, -9007199254740991.0, 9007199254740992.0,
                             9007199254740994.0, 1e16, 1e17, 123456789012345.0, 0.5, -2.5,
@@ -155,6 +155,22 @@ TEST(AnswerText, WholeNumbersWriteAsEveryOtherDouble) {
     xs.push_back(whole);
     xs.push_back(std::ldexp(whole, static_cast<int>(random() % 21) - 10));  // some not whole
     xs.push_back(std::nextafter(whole, 0.0));
+  }
+  // Decimals of 1 to 17 digits at every scale, and numbers next to them.
+  for (int i = 0; i < 40000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    uint64_t m = random() % 100000000000000000ULL;
+    while (m >= 10 && std::to_string(m).size() > static_cast<size_t>(digits)) m /= 10;
+    const int exponent = static_cast<int>(random() % 60) - 35;
+    const double x = std::stod(std::to_string(m) + "e" + std::to_string(exponent)) * (i % 3 ? 1 : -1);
+    xs.push_back(x);
+    xs.push_back(std::nextafter(x, kInf));
+  }
+  for (const char* text : {"1e-05", "0.00001", "0.0001", "1e-06", "1.5e-06", "9.99999e-06", "0.1", "0.2",
+                           "0.3", "7.21", "0.13799", "60.7661064127", "5e-7", "9.5e-6",
+                           "1e-22", "1.5e-22", "9e-23", "123456789012345e-10", "999999999999999.9",
+                           "99999999999999.99", "0.30000000000000004", "1e15", "1e14"}) {
+    xs.push_back(std::stod(text));
   }
   Answer a = answer_with_outcome(kOutcomeSolved, "");
   for (double x : xs) a.si.push_back({"x", x});

@@ -2,6 +2,7 @@
 // directly), the deep copy, the request key of the last-Answer cell and the
 // cell itself.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -229,14 +230,54 @@ JsonValue answer_to_json(const Answer& answer) {
 
 namespace {
 
+// The float text of a number that is not whole, as num_json_float_text
+// writes it, from its shortest digits and the decimal exponent E of the
+// first digit: positional for E from -5 to 15 (the point falls before or
+// inside the digits, since the number has a fraction), else d[.ddd]e-7.
+void append_fraction_text(std::string& out, bool negative, std::string_view digits, int e) {
+  char buf[48];
+  char* p = buf;
+  if (negative) *p++ = '-';
+  const int n = static_cast<int>(digits.size());
+  if (e >= -5 && e <= 15) {
+    if (e < 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int k = 0; k < -e - 1; ++k) *p++ = '0';
+      p = std::copy(digits.begin(), digits.end(), p);
+    } else {
+      p = std::copy(digits.begin(), digits.begin() + e + 1, p);
+      *p++ = '.';
+      p = std::copy(digits.begin() + e + 1, digits.end(), p);
+    }
+  } else {
+    *p++ = digits[0];
+    if (n > 1) {
+      *p++ = '.';
+      p = std::copy(digits.begin() + 1, digits.end(), p);
+    }
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    p = std::to_chars(p, buf + sizeof buf, e < 0 ? -e : e).ptr;
+  }
+  out.append(buf, static_cast<size_t>(p - buf));
+}
+
 // What json_write writes for JsonValue(x): the float text, null when not
-// finite. A whole number below 2^53 in magnitude (inputs in SI often are)
-// needs no search for its shortest digits: every other number with as few
-// digits lies at least 1 away, outside its rounding interval, so the
-// digits are the number's own and the float text is them with ".0".
+// finite; the same text as num_json_float_text, to the byte.
+//
+// Most numbers of an Answer (inputs in SI, results the model rounds) are
+// short decimals, whose shortest digits need no search: when m / 10^d
+// reads back as |x| for a whole m below 10^15, then m's digits (without
+// trailing zeros) are x's shortest digits, because two decimals of at most
+// 15 significant digits lie further apart than a double's rounding
+// interval is wide, so no other decimal as short reads back as x. A whole
+// number below 2^53 is the case d = 0 (every other whole number is at least
+// 1 away, outside its interval). Other numbers take the general road.
 void append_double(std::string& out, double x) {
   constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-  if (std::fabs(x) < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
+  const double a = std::fabs(x);
+  if (a < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
     if (x == 0) {
       out += "0.0"sv;  // a negative zero too
       return;
@@ -246,6 +287,30 @@ void append_double(std::string& out, double x) {
     out.append(buf, static_cast<size_t>(end - buf));
     out += ".0"sv;
     return;
+  }
+  // Powers of ten up to 10^22 are exact doubles, so m / 10^d is the double
+  // nearest to the decimal, as reading its text gives.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr double kShortLimit = 1e15;  // m below it: at most 15 digits
+  if (a >= 1e-22 && a < kShortLimit) {
+    for (int d = 1; d <= 22; ++d) {
+      const double t = a * kPow10[d];
+      if (t >= kShortLimit) break;
+      const double m = std::nearbyint(t);
+      if (m == 0 || m / kPow10[d] != a) continue;
+      char digits[24];
+      int n = static_cast<int>(
+          std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(m)).ptr - digits);
+      int places = d;
+      while (n > 1 && digits[n - 1] == '0') {
+        --n;
+        --places;
+      }
+      append_fraction_text(out, x < 0, std::string_view(digits, static_cast<size_t>(n)), n - 1 - places);
+      return;
+    }
   }
   out += num_json_float_text(x);
 }

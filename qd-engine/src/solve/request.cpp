@@ -180,8 +180,8 @@ std::string solve_request_text(const Model& model, std::string_view request_text
   // The cell's former contents go first, so the new ones are built in place.
   cell.reset();
   if (answer.outcome == kOutcomeSolved) {
-    cell.emplace(LastAnswer{std::move(answer),
-                            JsonText::of_value(JsonValue(take_cache_key_members(request))), steps});
+    cell.emplace(std::move(answer), JsonText::of_value(JsonValue(take_cache_key_members(request))),
+                 steps);
   }
   return text;
 }
