@@ -74,8 +74,10 @@ std::vector<Answer> sample_answers() {
   all.push_back(answer_internal_error());
   all.push_back(answer_procedure_invalid(dilution(), {{"C1", kInf}, {"V", -kInf}, {kAwkward, 0.1}},
                                          "the condition C1 > 0 does not hold"));
-  all.push_back(answer_unreadable_input(InputValue::from_text("ab\"c"), QuantityKind{"molar_concentration", "mol/m^3"},
-                                        "C1"));
+  QuantityKind concentration;
+  concentration.name = "molar_concentration";
+  concentration.unit = "mol/m^3";
+  all.push_back(answer_unreadable_input(InputValue::from_text("ab\"c"), concentration, "C1"));
 
   // Solved, with values of every JSON kind and units present and empty.
   const JsonValue list = parse(R"([1, "two", [3.50, null], {"k": false}])");
@@ -117,6 +119,18 @@ std::vector<Answer> sample_answers() {
   texts.name = kAwkward;
   texts.equation = kAwkward;
   all.push_back(std::move(texts));
+  // Texts longer than the writer's buffer, and many short pieces that fill
+  // it again and again, at every offset.
+  for (size_t length : {1000u, 1023u, 1024u, 1025u, 3000u}) {
+    Answer big = answer_with_outcome(kOutcomeSolved, std::string(length, 'm'));
+    big.unit = std::string(length, 'u') + "\n";
+    for (int i = 0; i < 150; ++i) {
+      big.si.push_back({"s" + std::to_string(i), i * 0.1});
+      big.values.push_back({std::string(i % 7, 'v'), JsonValue(1.0 / (i + 3)), i % 2 ? "m" : ""});
+    }
+    big.name = std::string(length, 'n');
+    all.push_back(std::move(big));
+  }
   // Only the later constant members.
   Answer tail = answer_with_outcome(kOutcomeSolved, "");
   tail.equation = "y = x";

@@ -632,6 +632,10 @@ void json_append(std::string& out, const JsonValue& value) { write_value(out, va
 
 void json_append_string(std::string& out, std::string_view text) { write_string(out, text); }
 
+bool json_text_is_plain(std::string_view text) {
+  return skip_plain(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 JsonText JsonText::of_value(JsonValue value) {
   JsonText t;
   t.v_ = std::move(value);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -234,9 +235,8 @@ namespace {
 // writes it, from its shortest digits and the decimal exponent E of the
 // first digit: positional for E from -5 to 15 (the point falls before or
 // inside the digits, since the number has a fraction), else d[.ddd]e-7.
-void append_fraction_text(std::string& out, bool negative, std::string_view digits, int e) {
-  char buf[48];
-  char* p = buf;
+// Writes at most 26 bytes at p; returns the end.
+char* write_fraction_text(char* p, bool negative, std::string_view digits, int e) {
   if (negative) *p++ = '-';
   const int n = static_cast<int>(digits.size());
   if (e >= -5 && e <= 15) {
@@ -244,27 +244,30 @@ void append_fraction_text(std::string& out, bool negative, std::string_view digi
       *p++ = '0';
       *p++ = '.';
       for (int k = 0; k < -e - 1; ++k) *p++ = '0';
-      p = std::copy(digits.begin(), digits.end(), p);
-    } else {
-      p = std::copy(digits.begin(), digits.begin() + e + 1, p);
-      *p++ = '.';
-      p = std::copy(digits.begin() + e + 1, digits.end(), p);
+      return std::copy(digits.begin(), digits.end(), p);
     }
-  } else {
-    *p++ = digits[0];
-    if (n > 1) {
-      *p++ = '.';
-      p = std::copy(digits.begin() + 1, digits.end(), p);
-    }
-    *p++ = 'e';
-    *p++ = e < 0 ? '-' : '+';
-    p = std::to_chars(p, buf + sizeof buf, e < 0 ? -e : e).ptr;
+    p = std::copy(digits.begin(), digits.begin() + e + 1, p);
+    *p++ = '.';
+    return std::copy(digits.begin() + e + 1, digits.end(), p);
   }
-  out.append(buf, static_cast<size_t>(p - buf));
+  *p++ = digits[0];
+  if (n > 1) {
+    *p++ = '.';
+    p = std::copy(digits.begin() + 1, digits.end(), p);
+  }
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  return std::to_chars(p, p + 4, e < 0 ? -e : e).ptr;
 }
 
+// The most bytes write_double writes: a sign, 17 digits, a point and an
+// exponent of four characters, or a positional text of 15 digits after
+// "0.0000", all below this.
+constexpr size_t kDoubleTextMax = 32;
+
 // What json_write writes for JsonValue(x): the float text, null when not
-// finite; the same text as num_json_float_text, to the byte.
+// finite; the same text as num_json_float_text, to the byte. Writes at most
+// kDoubleTextMax bytes at p; returns the end.
 //
 // Most numbers of an Answer (inputs in SI, results the model rounds) are
 // short decimals, whose shortest digits need no search: when m / 10^d
@@ -274,19 +277,15 @@ void append_fraction_text(std::string& out, bool negative, std::string_view digi
 // interval is wide, so no other decimal as short reads back as x. A whole
 // number below 2^53 is the case d = 0 (every other whole number is at least
 // 1 away, outside its interval). Other numbers take the general road.
-void append_double(std::string& out, double x) {
+char* write_double(char* p, double x) {
   constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
   const double a = std::fabs(x);
   if (a < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
-    if (x == 0) {
-      out += "0.0"sv;  // a negative zero too
-      return;
-    }
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr;
-    out.append(buf, static_cast<size_t>(end - buf));
-    out += ".0"sv;
-    return;
+    // A negative zero converts to 0 and is written 0.0, as the general road does.
+    p = std::to_chars(p, p + 20, static_cast<int64_t>(x)).ptr;
+    *p++ = '.';
+    *p++ = '0';
+    return p;
   }
   // Powers of ten up to 10^22 are exact doubles, so m / 10^d is the double
   // nearest to the decimal, as reading its text gives.
@@ -308,20 +307,87 @@ void append_double(std::string& out, double x) {
         --n;
         --places;
       }
-      append_fraction_text(out, x < 0, std::string_view(digits, static_cast<size_t>(n)), n - 1 - places);
-      return;
+      return write_fraction_text(p, x < 0, std::string_view(digits, static_cast<size_t>(n)),
+                                 n - 1 - places);
     }
   }
-  out += num_json_float_text(x);
+  const std::string text = num_json_float_text(x);
+  return std::copy(text.begin(), text.end(), p);
 }
 
-void append_optional_text(std::string& out, const std::optional<std::string>& text) {
-  if (text) {
-    json_append_string(out, *text);
-  } else {
-    out += "null"sv;
+// The Answer's text put together in a buffer on the stack and handed to the
+// string when the buffer fills: most Answers go over in one append.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::string& out) : out_(out) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+
+  // Small enough to be inlined, so that literals are copied by fixed moves.
+  void raw(std::string_view s) {
+    if (s.size() > room()) return raw_after_flush(s);
+    std::memcpy(buf_ + used_, s.data(), s.size());
+    used_ += s.size();
   }
-}
+  void raw(char c) {
+    if (room() == 0) flush();
+    buf_[used_++] = c;
+  }
+  // A JSON string: the text between quotes when it needs no escape, else
+  // as json_append_string writes it.
+  void text(std::string_view s) {
+    if (json_text_is_plain(s)) {
+      raw('"');
+      raw(s);
+      raw('"');
+    } else {
+      flush();
+      json_append_string(out_, s);
+    }
+  }
+  void optional_text(const std::optional<std::string>& s) {
+    if (s) {
+      text(*s);
+    } else {
+      raw("null"sv);
+    }
+  }
+  void number(double x) {
+    if (room() < kDoubleTextMax) flush();
+    used_ = static_cast<size_t>(write_double(buf_ + used_, x) - buf_);
+  }
+  void value(const JsonValue& v) {
+    if (const std::string* number_text = v.as_number_text()) {
+      raw(*number_text);
+    } else if (const std::string* s = v.as_string()) {
+      text(*s);
+    } else {
+      flush();
+      json_append(out_, v);
+    }
+  }
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
+ private:
+  void raw_after_flush(std::string_view s) {
+    flush();
+    if (s.size() > sizeof buf_) {
+      out_.append(s);
+    } else {
+      std::memcpy(buf_, s.data(), s.size());
+      used_ = s.size();
+    }
+  }
+
+  size_t room() const { return sizeof buf_ - used_; }
+
+  std::string& out_;
+  char buf_[1024];
+  size_t used_ = 0;
+};
 
 // Whether the Answer's constant members are those the procedure fixes, so
 // that the procedure's precomputed text stands for them.
@@ -332,86 +398,64 @@ bool constants_from(const Answer& a, const Procedure& p) {
          a.assumptions == p.assumptions;
 }
 
-// A little above the usual length of the text, so that it is written into
-// one buffer without growing it.
-size_t text_size_hint(const Answer& a, const std::string* constants) {
-  size_t n = 96 + a.outcome.size() + a.message.size();
-  if (a.unit) n += a.unit->size();
-  if (a.solved_for) n += 16 + a.solved_for->size();
-  if (a.target) n += 12 + a.target->size();
-  for (const SiValue& e : a.si) n += 32 + e.name.size();
-  for (const AnswerValue& v : a.values) {
-    n += 32 + v.name.size() + v.unit.size();
-    if (const std::string* t = v.value.as_number_text()) n += t->size();
-    if (const std::string* t = v.value.as_string()) n += t->size();
-  }
-  if (constants != nullptr) {
-    n += constants->size();
-  } else {
-    n += 64 + a.phrase.size() + a.name.size() + a.equation.size();
-    for (const std::string& s : a.assumptions) n += 3 + s.size();
-  }
-  return n;
-}
-
 void write_answer_text(std::string& out, const Answer& a, const Procedure* source) {
-  const std::string* constants =
-      source != nullptr && constants_from(a, *source) ? &source->answer_constants_json : nullptr;
-  out.reserve(text_size_hint(a, constants));
-  out += R"({"outcome":)"sv;
-  json_append_string(out, a.outcome);
-  out += R"(,"message":)"sv;
-  json_append_string(out, a.message);
-  out += R"(,"value":)"sv;
+  TextBuilder w(out);
+  w.raw(R"({"outcome":)"sv);
+  w.text(a.outcome);
+  w.raw(R"(,"message":)"sv);
+  w.text(a.message);
+  w.raw(R"(,"value":)"sv);
   if (a.value) {
-    append_double(out, *a.value);
+    w.number(*a.value);
   } else {
-    out += "null"sv;
+    w.raw("null"sv);
   }
-  out += R"(,"unit":)"sv;
-  append_optional_text(out, a.unit);
+  w.raw(R"(,"unit":)"sv);
+  w.optional_text(a.unit);
   if (a.solved_for) {
-    out += R"(,"solved_for":)"sv;
-    json_append_string(out, *a.solved_for);
+    w.raw(R"(,"solved_for":)"sv);
+    w.text(*a.solved_for);
   }
   if (!a.si.empty()) {
-    out += R"(,"si":[)"sv;
+    w.raw(R"(,"si":[)"sv);
     bool first = true;
     for (const SiValue& entry : a.si) {
-      out += first ? "["sv : ",["sv;
+      w.raw(first ? "["sv : ",["sv);
       first = false;
-      json_append_string(out, entry.name);
-      out += ',';
-      append_double(out, entry.value);
-      out += ']';
+      w.text(entry.name);
+      w.raw(',');
+      w.number(entry.value);
+      w.raw(']');
     }
-    out += ']';
+    w.raw(']');
   }
   if (!a.values.empty()) {
-    out += R"(,"values":[)"sv;
+    w.raw(R"(,"values":[)"sv);
     bool first = true;
     for (const AnswerValue& v : a.values) {
-      out += first ? "["sv : ",["sv;
+      w.raw(first ? "["sv : ",["sv);
       first = false;
-      json_append_string(out, v.name);
-      out += ',';
-      json_append(out, v.value);
-      out += ',';
-      json_append_string(out, v.unit);
-      out += ']';
+      w.text(v.name);
+      w.raw(',');
+      w.value(v.value);
+      w.raw(',');
+      w.text(v.unit);
+      w.raw(']');
     }
-    out += ']';
+    w.raw(']');
   }
   if (a.target) {
-    out += R"(,"target":)"sv;
-    json_append_string(out, *a.target);
+    w.raw(R"(,"target":)"sv);
+    w.text(*a.target);
   }
-  if (constants != nullptr) {
-    out += *constants;
+  if (source != nullptr && constants_from(a, *source)) {
+    w.raw(source->answer_constants_json);
   } else {
+    w.flush();
     pack_append_answer_constants(out, a.phrase, a.assumptions, a.name, a.equation);
   }
-  out += '}';
+  w.raw('}');
+  w.flush();
 }
 
 }  // namespace
