@@ -331,6 +331,18 @@ TEST(JsonValue, AppendWritesAfterWhatIsThere) {
   EXPECT_EQ(empty, "\"\"");
 }
 
+TEST(JsonValue, PlainTextsAreWrittenAsTheyAre) {
+  for (const char* plain : {"", "a", "V1 = C2 V2 / C1; diluent = V2 - V1", "<>&'/~ {}[]", "0123456789abcdefg",
+                            "0123456789abcde\x7F"}) {
+    EXPECT_TRUE(json_text_is_plain(plain)) << plain;
+    EXPECT_EQ(json_write(JsonValue(plain)), "\"" + std::string(plain) + "\"");
+  }
+  // Text beyond ASCII is written as it is too, but only after a closer look.
+  for (const char* other : {"\"", "a\\", "tab\there", "caf\xC3\xA9", "0123456789abcde\x1F", "\xFF"}) {
+    EXPECT_FALSE(json_text_is_plain(other)) << other;
+  }
+}
+
 TEST(JsonText, HeldAsTextOrAsTheValueItWrites) {
   const JsonText text = "[\"k\",{}]";
   EXPECT_EQ(text.value(), nullptr);

@@ -217,8 +217,9 @@ std::string json_write(const JsonValue& value);
 // around the whole document.
 void json_append(std::string& out, const JsonValue& value);
 void json_append_string(std::string& out, std::string_view text);
-// Whether a text's JSON string is the text itself between quotes: printable
-// ASCII only, without a quote or a backslash.
+// Whether a text's JSON string is the text itself between quotes as far as
+// a scan of its bytes tells: ASCII from the blank up (DEL too), without a
+// quote or a backslash. Text beyond ASCII answers false.
 bool json_text_is_plain(std::string_view text);
 
 // A compact JSON text held either as the text or as the value it is the text
