@@ -257,6 +257,112 @@ TEST(JsonValue, WriterEscapesOnlyQuoteBackslashAndControls) {
             "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
 }
 
+// The writer copies plain characters in runs it finds eight bytes at a time,
+// so each character that needs a look is tried at every place in and across
+// those eight bytes, with plain text on both sides.
+TEST(JsonValue, WriterEscapesWhereverTheCharacterFalls) {
+  struct Piece {
+    std::string raw;
+    std::string written;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  std::vector<Piece> pieces = {
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\x7F", "\x7F"},
+      {"/", "/"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      // Not UTF-8: every byte that begins no character becomes U+FFFD.
+      {"\x80", fffd},
+      {"\xFF", fffd},
+      {"\xC3", fffd},                       // cut short (a plain byte follows)
+      {"\xC0\xAF", fffd + fffd},            // overlong
+      {"\xE0\x80\x80", fffd + fffd + fffd}, // overlong
+      {"\xED\xA0\x80", fffd + fffd + fffd}, // a surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"\xE2\x82", fffd + fffd},
+  };
+  const char* kShort[] = {"\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006",
+                          "\\u0007", "\\b",     "\\t",     "\\n",     "\\u000b", "\\f",     "\\r",
+                          "\\u000e", "\\u000f", "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014",
+                          "\\u0015", "\\u0016", "\\u0017", "\\u0018", "\\u0019", "\\u001a", "\\u001b",
+                          "\\u001c", "\\u001d", "\\u001e", "\\u001f"};
+  for (int c = 0; c < 0x20; ++c) pieces.push_back({std::string(1, static_cast<char>(c)), kShort[c]});
+
+  const std::string plain = "abcdefghijklmnopqrstu";
+  for (const Piece& piece : pieces) {
+    for (size_t before = 0; before <= 17; ++before) {
+      for (size_t after : {0, 1, 7, 8, 9}) {
+        const std::string head = plain.substr(0, before), tail = plain.substr(0, after);
+        EXPECT_EQ(json_write(JsonValue(head + piece.raw + tail)),
+                  "\"" + head + piece.written + tail + "\"")
+            << "piece " << piece.written << " after " << before << " before " << after;
+        // Twice in a row, and across a run of the same piece.
+        EXPECT_EQ(json_write(JsonValue(head + piece.raw + piece.raw + tail)),
+                  "\"" + head + piece.written + piece.written + tail + "\"");
+      }
+    }
+  }
+
+  // Every printable ASCII character but the quote and the backslash is
+  // copied as it is, next to any other.
+  std::string printable;
+  for (int c = 0x20; c < 0x7F; ++c) {
+    if (c != '"' && c != '\\') printable += static_cast<char>(c);
+  }
+  for (size_t start = 0; start < 8; ++start) {
+    const std::string text = printable.substr(start) + printable;
+    EXPECT_EQ(json_write(JsonValue(text)), "\"" + text + "\"");
+  }
+}
+
+TEST(JsonValue, AppendWritesAfterWhatIsThere) {
+  const JsonValue value = *json_parse(R"({"a":[1.50,"x\n"],"b":null,"c":true})");
+  std::string out = "prefix:";
+  json_append(out, value);
+  EXPECT_EQ(out, "prefix:" + json_write(value));
+  json_append_string(out, "q\"\x01\xC3\xA9");
+  EXPECT_EQ(out, "prefix:" + json_write(value) + "\"q\\\"\\u0001\xC3\xA9\"");
+  std::string empty;
+  json_append_string(empty, "");
+  EXPECT_EQ(empty, "\"\"");
+}
+
+TEST(JsonValue, PlainTextsAreWrittenAsTheyAre) {
+  for (const char* plain : {"", "a", "V1 = C2 V2 / C1; diluent = V2 - V1", "<>&'/~ {}[]", "0123456789abcdefg",
+                            "0123456789abcde\x7F"}) {
+    EXPECT_TRUE(json_text_is_plain(plain)) << plain;
+    EXPECT_EQ(json_write(JsonValue(plain)), "\"" + std::string(plain) + "\"");
+  }
+  // Text beyond ASCII is written as it is too, but only after a closer look.
+  for (const char* other : {"\"", "a\\", "tab\there", "caf\xC3\xA9", "0123456789abcde\x1F", "\xFF"}) {
+    EXPECT_FALSE(json_text_is_plain(other)) << other;
+  }
+}
+
+TEST(JsonText, HeldAsTextOrAsTheValueItWrites) {
+  const JsonText text = "[\"k\",{}]";
+  EXPECT_EQ(text.value(), nullptr);
+  EXPECT_EQ(text.str(), "[\"k\",{}]");
+  EXPECT_EQ(text, "[\"k\",{}]");
+  EXPECT_FALSE(text == "[\"k\", {}]");
+
+  const JsonValue value = *json_parse(R"( ["k", {"a": 1.50, "b": "\u00e9"}, null] )");
+  const JsonText written = JsonText::of_value(value);
+  ASSERT_NE(written.value(), nullptr);
+  EXPECT_EQ(*written.value(), value);
+  EXPECT_EQ(written.str(), "[\"k\",{\"a\":1.50,\"b\":\"\xC3\xA9\"},null]");
+  EXPECT_EQ(written, written.str());
+  EXPECT_FALSE(written == "[\"k\",{\"a\":1.5,\"b\":\"\xC3\xA9\"},null]");
+  EXPECT_FALSE(written == "");
+
+  EXPECT_EQ(JsonText(), "");
+  EXPECT_EQ(JsonText::of_value(JsonValue()).str(), "null");
+}
+
 struct FloatText {
   double x;
   std::string text;

@@ -152,6 +152,20 @@ TEST_F(RequestTest, TextThatIsNotJson) {
   EXPECT_EQ(json_write(*answer.find("outcome")), R"("SOLVED")");
 }
 
+// Two Models with a capability of the same key, asked in turn on one
+// thread: each answer names its own Model's record.
+TEST_F(RequestTest, AnswerTextFollowsTheModelOfEachCall) {
+  std::string other_pack = kPack;
+  const std::string from = R"("name": "Ratio")";
+  other_pack.replace(other_pack.find(from), from.size(), R"("name": "Other \"ratio\"")");
+  const Model other = load_test_model(other_pack, test_run);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(solve_request(model, kSolvedRequest).find(R"("name":"Ratio")"), std::string::npos);
+    EXPECT_NE(solve_request(other, kSolvedRequest).find(R"("name":"Other \"ratio\"")"),
+              std::string::npos);
+  }
+}
+
 TEST(RequestInputItems, ObjectArrayAndOtherForms) {
   const JsonValue object = parse(R"({"inputs":{"A260":"0.9","n":3,"x":2.5,"l":[1],"z":null}})");
   EXPECT_EQ(request_input_items(object),
@@ -267,6 +281,34 @@ TEST_F(RequestTest, FiguresOfAnotherRequestGetNoCachedAnswer) {
     ASSERT_TRUE(t_plan.has_value()) << request;
     EXPECT_TRUE(t_plan->solved.has_value()) << request;
   }
+}
+
+// The cell compares key texts: a repeated input name is read away, so a
+// request that repeats one has the same key as one that does not, though
+// the values read differ in their flag.
+TEST_F(RequestTest, FiguresCompareKeyTextsNotTheValuesRead) {
+  const char* repeated = R"({"key":"t_ratio","inputs":{"a":"3","b":"4","a":"3"},"target":null})";
+  ASSERT_EQ(request_cache_key(parse(repeated)), request_cache_key(parse(kSolvedRequest)));
+  const std::vector<std::pair<const char*, const char*>> pairs = {{repeated, kSolvedRequest},
+                                                                  {kSolvedRequest, repeated}};
+  for (const auto& [solved, figures] : pairs) {
+    (void)solve_request(model, solved);
+    ASSERT_TRUE(last_answer_tls_slot().has_value());
+    EXPECT_EQ(last_answer_tls_slot()->key, request_cache_key(parse(solved)));
+    t_plan.reset();
+    (void)figures_for_request(model, figures);
+    ASSERT_TRUE(t_plan.has_value()) << figures;
+    EXPECT_TRUE(t_plan->solved.has_value()) << figures;
+  }
+  // A cell filled by hand with a key text is compared the same way.
+  last_answer_tls_slot()->key = request_cache_key(parse(kSolvedRequest));
+  t_plan.reset();
+  (void)figures_for_request(model, repeated);
+  ASSERT_TRUE(t_plan.has_value());
+  EXPECT_TRUE(t_plan->solved.has_value());
+  last_answer_tls_slot()->key = R"(["t_ratio",{"a":"3"},null])";
+  (void)figures_for_request(model, kSolvedRequest);
+  EXPECT_FALSE(t_plan->solved.has_value());
 }
 
 TEST_F(RequestTest, FailedSolveLeavesNothingForTheFigures) {

@@ -2,7 +2,9 @@
 // and the compact writer.
 #include "json/json.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -168,6 +170,39 @@ int hex_value(char c) {
   return -1;
 }
 
+constexpr uint64_t kEveryByte(unsigned char c) { return 0x0101010101010101ULL * c; }
+
+// Whether any of the eight bytes needs a look of its own: a quote, a
+// backslash, a control character or a byte beyond ASCII.
+bool word_needs_look(uint64_t x) {
+  constexpr uint64_t kLow = kEveryByte(0x01);
+  constexpr uint64_t kHigh = kEveryByte(0x80);
+  auto has_zero_byte = [](uint64_t v) { return ((v - kLow) & ~v & kHigh) != 0; };
+  // Any byte below 0x20, or with its top bit set.
+  const bool control_or_high = (((x - kEveryByte(0x20)) & ~x) | x) & kHigh;
+  return control_or_high || has_zero_byte(x ^ kEveryByte('"')) || has_zero_byte(x ^ kEveryByte('\\'));
+}
+
+// The bytes a string writes as they are: printable ASCII but the quote and
+// the backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// The first byte from p on that needs a look of its own, or end.
+const char* skip_plain(const char* p, const char* end) {
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (word_needs_look(word)) break;
+    p += 8;
+  }
+  while (p < end && kPlainByte[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 // Objects up to this size find repeated names by a scan; larger ones build a
 // hash index so that a document with a huge object still reads in linear time.
 constexpr size_t kLinearNameScan = 8;
@@ -257,12 +292,8 @@ class JsonReader {
         return parse_object(out, depth);
       case '[':
         return parse_array(out, depth);
-      case '"': {
-        std::string text;
-        if (!parse_string(text)) return false;
-        out = JsonValue(std::move(text));
-        return true;
-      }
+      case '"':
+        return parse_string(out.v_.emplace<std::string>());
       case 't':
         return parse_literal(out, "true", JsonValue(true));
       case 'f':
@@ -296,7 +327,7 @@ class JsonReader {
       return fail(int_start + 1, "leading zeros are not allowed");
     }
     pos_ = n.end;
-    out = JsonValue(JsonValue::Number{std::string(s_.substr(start, pos_ - start))});
+    out.v_.emplace<JsonValue::Number>(JsonValue::Number{std::string(s_.substr(start, pos_ - start))});
     return true;
   }
 
@@ -317,13 +348,10 @@ class JsonReader {
   bool parse_string(std::string& out) {
     size_t open = pos_++;
     for (;;) {
-      // Copy a run of plain characters at once.
+      // Copy a run of plain characters at once. Most strings of a request
+      // are short: a byte at a time finds their end sooner than words do.
       size_t run = pos_;
-      while (run < s_.size()) {
-        unsigned char c = static_cast<unsigned char>(s_[run]);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++run;
-      }
+      while (run < s_.size() && kPlainByte[static_cast<unsigned char>(s_[run])]) ++run;
       out.append(s_.data() + pos_, run - pos_);
       pos_ = run;
       if (at_end()) return fail(open, "unterminated string");
@@ -388,11 +416,10 @@ class JsonReader {
 
   bool parse_array(JsonValue& out, int depth) {
     if (!enter(depth)) return false;
-    JsonArray items;
+    JsonArray& items = out.v_.emplace<JsonArray>();
     skip_ws();
     if (!at_end() && peek() == ']') {
       ++pos_;
-      out = JsonValue(std::move(items));
       return true;
     }
     for (;;) {
@@ -405,20 +432,22 @@ class JsonReader {
       if (c == ']') break;
       if (c != ',') return fail(pos_ - 1, "expected ',' or ']'");
     }
-    out = JsonValue(std::move(items));
     return true;
   }
 
   bool parse_object(JsonValue& out, int depth) {
     if (!enter(depth)) return false;
-    JsonObject obj;
+    // Values are read in place: the object, and each member's value, where
+    // they stay.
+    JsonObject& obj = out.v_.emplace<JsonObject>();
     std::optional<MemberNameIndex> index;
     skip_ws();
     if (!at_end() && peek() == '}') {
       ++pos_;
-      out = JsonValue(std::move(obj));
       return true;
     }
+    // Room for the few members of most objects: no regrowth while reading them.
+    obj.members.reserve(4);
     for (;;) {
       skip_ws();
       if (at_end()) return fail_end();
@@ -452,10 +481,9 @@ class JsonReader {
       if (slot != members.size() - 1) {
         members.pop_back();
         obj.repeated_names = true;
+        members[slot].value = JsonValue();  // the later value replaces it
       }
-      JsonValue value;
-      if (!parse_value(value, depth + 1)) return false;
-      members[slot].value = std::move(value);
+      if (!parse_value(members[slot].value, depth + 1)) return false;
 
       skip_ws();
       if (at_end()) return fail_end();
@@ -464,7 +492,6 @@ class JsonReader {
       if (c == '}') break;
       if (c != ',') return fail(pos_ - 1, "expected ',' or '}'");
     }
-    out = JsonValue(std::move(obj));
     return true;
   }
 
@@ -487,23 +514,43 @@ JsonParseResult json_parse(std::string_view text) {
 
 namespace {
 
+// Characters that need no escape are copied in runs: a scan to the next byte
+// that needs a look (eight bytes at a time), then one append per run.
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      size_t len = utf8_sequence_length(s, i);
-      if (len == 0) {
-        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
-        ++i;
-      } else {
-        out.append(s.data() + i, len);
-        i += len;
-      }
-      continue;
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  const char* p = skip_plain(begin, end);
+  if (p == end) {
+    // Most texts need no escape at all, and most are short: quoted in a
+    // buffer of their own, they cost one append.
+    char quoted[64];
+    if (s.size() + 2 <= sizeof quoted) {
+      quoted[0] = '"';
+      std::memcpy(quoted + 1, begin, s.size());
+      quoted[s.size() + 1] = '"';
+      out.append(quoted, s.size() + 2);
+    } else {
+      out.reserve(out.size() + s.size() + 2);
+      out += '"';
+      out.append(begin, s.size());
+      out += '"';
     }
+    return;
+  }
+  out += '"';
+  const char* run = begin;
+  while (p < end) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      // A well-formed sequence stays in the run.
+      const size_t len = utf8_sequence_length(s, static_cast<size_t>(p - begin));
+      if (len != 0) {
+        p = skip_plain(p + len, end);
+        continue;
+      }
+    }
+    out.append(run, static_cast<size_t>(p - run));
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -514,15 +561,16 @@ void write_string(std::string& out, std::string_view s) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          out.append(escape, sizeof escape);
         } else {
-          out += static_cast<char>(c);
+          out += "\xEF\xBF\xBD";  // U+FFFD for a byte that begins no character
         }
     }
-    ++i;
+    run = p + 1;
+    p = skip_plain(run, end);
   }
+  out.append(run, static_cast<size_t>(p - run));
   out += '"';
 }
 
@@ -532,7 +580,7 @@ void write_value(std::string& out, const JsonValue& v) {
       out += "null";
       return;
     case JsonKind::Bool:
-      out += *v.as_bool() ? "true" : "false";
+      out += *v.as_bool() ? std::string_view("true") : std::string_view("false");
       return;
     case JsonKind::Number:
       out += *v.as_number_text();
@@ -578,6 +626,36 @@ std::string json_write(const JsonValue& value) {
   } catch (const std::length_error&) {
   }
   return {};
+}
+
+void json_append(std::string& out, const JsonValue& value) { write_value(out, value); }
+
+void json_append_string(std::string& out, std::string_view text) { write_string(out, text); }
+
+bool json_text_is_plain(std::string_view text) {
+  return skip_plain(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
+JsonText JsonText::of_value(JsonValue value) {
+  JsonText t;
+  t.v_ = std::move(value);
+  return t;
+}
+
+std::string JsonText::str() const {
+  if (const std::string* text = std::get_if<std::string>(&v_)) {
+    try {
+      return *text;
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+  }
+  return json_write(std::get<JsonValue>(v_));
+}
+
+bool JsonText::equals(std::string_view text) const {
+  if (const std::string* own = std::get_if<std::string>(&v_)) return std::string_view(*own) == text;
+  return std::string_view(str()) == text;
 }
 
 }  // namespace qd

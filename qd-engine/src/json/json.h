@@ -210,6 +210,49 @@ JsonParseResult json_parse(std::string_view text);
 // the empty text only when memory runs out. Never throws.
 std::string json_write(const JsonValue& value);
 
+// What json_write writes, of a value or of a text as a JSON string, appended
+// to `out`: for writers that put one document together from parts without a
+// value tree. Throws std::bad_alloc or std::length_error only when memory
+// runs out, leaving part of the text in `out`; such a writer catches once
+// around the whole document.
+void json_append(std::string& out, const JsonValue& value);
+void json_append_string(std::string& out, std::string_view text);
+// Whether a text's JSON string is the text itself between quotes as far as
+// a scan of its bytes tells: ASCII from the blank up (DEL too), without a
+// quote or a backslash. Text beyond ASCII answers false.
+bool json_text_is_plain(std::string_view text);
+
+// A compact JSON text held either as the text or as the value it is the text
+// of, written only when it is read: a text that is made on every call but
+// read on few costs no writing on the others.
+//
+//   JsonText key = JsonText::of_value(JsonValue(JsonArray{...}));  // nothing written
+//   if (key == other_text) ...                                       // written here
+class JsonText {
+ public:
+  JsonText() = default;  // the empty text
+  JsonText(std::string text) : v_(std::move(text)) {}
+  JsonText(std::string_view text) : v_(std::string(text)) {}
+  JsonText(const char* text) : v_(std::string(text)) {}
+  // The text json_write gives for the value, when it is read.
+  static JsonText of_value(JsonValue value);
+
+  // The text; "" when writing the value runs out of memory. Never throws.
+  std::string str() const;
+  // The value, when the text is held as one; nullptr when held as text.
+  const JsonValue* value() const { return std::get_if<JsonValue>(&v_); }
+
+  // Whether the texts are equal byte for byte; this one is written when held
+  // as a value.
+  bool equals(std::string_view text) const;
+  // Found only for a JsonText operand, so comparisons of plain texts never
+  // turn into one.
+  friend bool operator==(const JsonText& a, std::string_view b) { return a.equals(b); }
+
+ private:
+  std::variant<std::string, JsonValue> v_;
+};
+
 // Whether a text is a JSON number by the grammar of number_from_text.
 bool json_is_number_text(std::string_view text);
 

@@ -232,6 +232,9 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   out.keywords = pack_read_text_list(proc, "keywords");
   out.templates = pack_read_text_list(proc, "templates");
   out.questions = pack_read_text_list(proc, "questions");
+  pack_append_answer_constants(out.answer_constants_json,
+                               out.outputs.empty() ? std::string_view() : out.outputs.front().meaning,
+                               out.assumptions, out.name, out.method);
   return out;
 }
 
@@ -344,6 +347,31 @@ InputType input_type_from_name(std::string_view type_name) {
     if (name == type_name) return type;
   }
   return InputType::Unknown;
+}
+
+void pack_append_answer_constants(std::string& out, std::string_view phrase,
+                                  std::span<const std::string> assumptions, std::string_view name,
+                                  std::string_view equation) {
+  if (!phrase.empty()) {
+    out += R"(,"phrase":)";
+    json_append_string(out, phrase);
+  }
+  if (!assumptions.empty()) {
+    out += R"(,"assumptions":[)";
+    for (size_t i = 0; i < assumptions.size(); ++i) {
+      if (i > 0) out += ',';
+      json_append_string(out, assumptions[i]);
+    }
+    out += ']';
+  }
+  if (!name.empty()) {
+    out += R"(,"name":)";
+    json_append_string(out, name);
+  }
+  if (!equation.empty()) {
+    out += R"(,"equation":)";
+    json_append_string(out, equation);
+  }
 }
 
 const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key) {

@@ -143,7 +143,20 @@ struct Procedure {
   std::vector<std::string> templates;
   std::vector<std::string> questions;
   bool native = false;  // computed by the Model's dispatcher, not from output expressions
+  // The members of an Answer's JSON text that this record alone fixes
+  // (phrase, assumptions, name, equation), written once by the loader with
+  // pack_append_answer_constants, so that an answer's text copies them
+  // instead of writing them again. Empty for a record built otherwise.
+  std::string answer_constants_json;
 };
+
+// The members "phrase", "assumptions", "name" and "equation" of an Answer's
+// JSON text, each left out when empty, in the order and form of
+// answer_to_json (engine.h): ,"phrase":"...","assumptions":["..."],...
+// Appended to `out`; throws std::bad_alloc only when memory runs out.
+void pack_append_answer_constants(std::string& out, std::string_view phrase,
+                                  std::span<const std::string> assumptions, std::string_view name,
+                                  std::string_view equation);
 
 // --- labels ---------------------------------------------------------------------
 

@@ -1,13 +1,23 @@
-// The Answer: its makers, its JSON form, the deep copy, the request key of
-// the last-Answer cell and the cell itself.
+// The Answer: its makers, its JSON form (as a value tree and as text written
+// directly), the deep copy, the request key of the last-Answer cell and the
+// cell itself.
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "solve/engine.h"
+#include "solve/request.h"
 #include "runtime/num_text.h"
 
 namespace qd {
+
+using namespace std::string_view_literals;
 
 Answer answer_with_outcome(std::string_view outcome, std::string message) {
   Answer a;
@@ -222,6 +232,248 @@ JsonValue answer_to_json(const Answer& answer) {
   return JsonValue(std::move(o));
 }
 
+namespace {
+
+// The float text of a number that is not whole, as num_json_float_text
+// writes it, from its shortest digits and the decimal exponent E of the
+// first digit: positional for E from -5 to 15 (the point falls before or
+// inside the digits, since the number has a fraction), else d[.ddd]e-7.
+// Writes at most 26 bytes at p; returns the end.
+char* write_fraction_text(char* p, bool negative, std::string_view digits, int e) {
+  if (negative) *p++ = '-';
+  const int n = static_cast<int>(digits.size());
+  if (e >= -5 && e <= 15) {
+    if (e < 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int k = 0; k < -e - 1; ++k) *p++ = '0';
+      return std::copy(digits.begin(), digits.end(), p);
+    }
+    p = std::copy(digits.begin(), digits.begin() + e + 1, p);
+    *p++ = '.';
+    return std::copy(digits.begin() + e + 1, digits.end(), p);
+  }
+  *p++ = digits[0];
+  if (n > 1) {
+    *p++ = '.';
+    p = std::copy(digits.begin() + 1, digits.end(), p);
+  }
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  return std::to_chars(p, p + 4, e < 0 ? -e : e).ptr;
+}
+
+// The most bytes write_double writes: a sign, 17 digits, a point and an
+// exponent of four characters, or a positional text of 15 digits after
+// "0.0000", all below this.
+constexpr size_t kDoubleTextMax = 32;
+
+// What json_write writes for JsonValue(x): the float text, null when not
+// finite; the same text as num_json_float_text, to the byte. Writes at most
+// kDoubleTextMax bytes at p; returns the end.
+//
+// Most numbers of an Answer (inputs in SI, results the model rounds) are
+// short decimals, whose shortest digits need no search: when m / 10^d
+// reads back as |x| for a whole m below 10^15, then m's digits (without
+// trailing zeros) are x's shortest digits, because two decimals of at most
+// 15 significant digits lie further apart than a double's rounding
+// interval is wide, so no other decimal as short reads back as x. A whole
+// number below 2^53 is the case d = 0 (every other whole number is at least
+// 1 away, outside its interval). Other numbers take the general road.
+char* write_double(char* p, double x) {
+  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+  const double a = std::fabs(x);
+  if (a < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
+    // A negative zero converts to 0 and is written 0.0, as the general road does.
+    p = std::to_chars(p, p + 20, static_cast<int64_t>(x)).ptr;
+    *p++ = '.';
+    *p++ = '0';
+    return p;
+  }
+  // Powers of ten up to 10^22 are exact doubles, so m / 10^d is the double
+  // nearest to the decimal, as reading its text gives.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr double kShortLimit = 1e15;  // m below it: at most 15 digits
+  if (a >= 1e-22 && a < kShortLimit) {
+    for (int d = 1; d <= 22; ++d) {
+      const double t = a * kPow10[d];
+      if (t >= kShortLimit) break;
+      const double m = std::nearbyint(t);
+      if (m == 0 || m / kPow10[d] != a) continue;
+      char digits[24];
+      int n = static_cast<int>(
+          std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(m)).ptr - digits);
+      int places = d;
+      while (n > 1 && digits[n - 1] == '0') {
+        --n;
+        --places;
+      }
+      return write_fraction_text(p, x < 0, std::string_view(digits, static_cast<size_t>(n)),
+                                 n - 1 - places);
+    }
+  }
+  const std::string text = num_json_float_text(x);
+  return std::copy(text.begin(), text.end(), p);
+}
+
+// The Answer's text put together in a buffer on the stack and handed to the
+// string when the buffer fills: most Answers go over in one append.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::string& out) : out_(out) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+
+  // Small enough to be inlined, so that literals are copied by fixed moves.
+  void raw(std::string_view s) {
+    if (s.size() > room()) return raw_after_flush(s);
+    std::memcpy(buf_ + used_, s.data(), s.size());
+    used_ += s.size();
+  }
+  void raw(char c) {
+    if (room() == 0) flush();
+    buf_[used_++] = c;
+  }
+  // A JSON string: the text between quotes when it needs no escape, else
+  // as json_append_string writes it.
+  void text(std::string_view s) {
+    if (json_text_is_plain(s)) {
+      raw('"');
+      raw(s);
+      raw('"');
+    } else {
+      flush();
+      json_append_string(out_, s);
+    }
+  }
+  void optional_text(const std::optional<std::string>& s) {
+    if (s) {
+      text(*s);
+    } else {
+      raw("null"sv);
+    }
+  }
+  void number(double x) {
+    if (room() < kDoubleTextMax) flush();
+    used_ = static_cast<size_t>(write_double(buf_ + used_, x) - buf_);
+  }
+  void value(const JsonValue& v) {
+    if (const std::string* number_text = v.as_number_text()) {
+      raw(*number_text);
+    } else if (const std::string* s = v.as_string()) {
+      text(*s);
+    } else {
+      flush();
+      json_append(out_, v);
+    }
+  }
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
+ private:
+  void raw_after_flush(std::string_view s) {
+    flush();
+    if (s.size() > sizeof buf_) {
+      out_.append(s);
+    } else {
+      std::memcpy(buf_, s.data(), s.size());
+      used_ = s.size();
+    }
+  }
+
+  size_t room() const { return sizeof buf_ - used_; }
+
+  std::string& out_;
+  char buf_[1024];
+  size_t used_ = 0;
+};
+
+// Whether the Answer's constant members are those the procedure fixes, so
+// that the procedure's precomputed text stands for them.
+bool constants_from(const Answer& a, const Procedure& p) {
+  if (p.answer_constants_json.empty()) return false;
+  const std::string_view phrase = p.outputs.empty() ? std::string_view() : p.outputs.front().meaning;
+  return a.name == p.name && a.equation == p.method && a.phrase == phrase &&
+         a.assumptions == p.assumptions;
+}
+
+void write_answer_text(std::string& out, const Answer& a, const Procedure* source) {
+  TextBuilder w(out);
+  w.raw(R"({"outcome":)"sv);
+  w.text(a.outcome);
+  w.raw(R"(,"message":)"sv);
+  w.text(a.message);
+  w.raw(R"(,"value":)"sv);
+  if (a.value) {
+    w.number(*a.value);
+  } else {
+    w.raw("null"sv);
+  }
+  w.raw(R"(,"unit":)"sv);
+  w.optional_text(a.unit);
+  if (a.solved_for) {
+    w.raw(R"(,"solved_for":)"sv);
+    w.text(*a.solved_for);
+  }
+  if (!a.si.empty()) {
+    w.raw(R"(,"si":[)"sv);
+    bool first = true;
+    for (const SiValue& entry : a.si) {
+      w.raw(first ? "["sv : ",["sv);
+      first = false;
+      w.text(entry.name);
+      w.raw(',');
+      w.number(entry.value);
+      w.raw(']');
+    }
+    w.raw(']');
+  }
+  if (!a.values.empty()) {
+    w.raw(R"(,"values":[)"sv);
+    bool first = true;
+    for (const AnswerValue& v : a.values) {
+      w.raw(first ? "["sv : ",["sv);
+      first = false;
+      w.text(v.name);
+      w.raw(',');
+      w.value(v.value);
+      w.raw(',');
+      w.text(v.unit);
+      w.raw(']');
+    }
+    w.raw(']');
+  }
+  if (a.target) {
+    w.raw(R"(,"target":)"sv);
+    w.text(*a.target);
+  }
+  if (source != nullptr && constants_from(a, *source)) {
+    w.raw(source->answer_constants_json);
+  } else {
+    w.flush();
+    pack_append_answer_constants(out, a.phrase, a.assumptions, a.name, a.equation);
+  }
+  w.raw('}');
+  w.flush();
+}
+
+}  // namespace
+
+std::string answer_json_text(const Answer& answer, const Procedure* source) {
+  try {
+    std::string out;
+    write_answer_text(out, answer, source);
+    return out;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return {};
+}
+
 Answer answer_clone(const Answer& answer) {
   // Every member is a value type (JSON values own their elements), so the
   // copy constructor is already deep.
@@ -230,16 +482,21 @@ Answer answer_clone(const Answer& answer) {
 
 std::string request_cache_key(const JsonValue& request) {
   static const JsonValue kNull;
-  const JsonValue* parts[3] = {request.find("key"), request.find("inputs"), request.find("target")};
-  std::string key = "[";
-  for (int i = 0; i < 3; ++i) {
-    const std::string text = json_write(parts[i] != nullptr ? *parts[i] : kNull);
-    if (text.empty()) return {};  // the writer ran out of memory
-    if (i > 0) key += ',';
-    key += text;
+  try {
+    std::string key = "[";
+    const char* separator = "";
+    for (std::string_view name : {"key", "inputs", "target"}) {
+      const JsonValue* part = request.find(name);
+      key += separator;
+      separator = ",";
+      json_append(key, part != nullptr ? *part : kNull);
+    }
+    key += ']';
+    return key;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  key += ']';
-  return key;
+  return {};  // the writer ran out of memory
 }
 
 std::optional<LastAnswer>& last_answer_tls_slot() {

@@ -161,10 +161,12 @@ Answer answer_clone(const Answer& answer);
 std::string request_cache_key(const JsonValue& request);
 
 // The last SOLVED Answer of this thread, with the cache key of the request
-// that produced it and the runtime operator steps its solve took.
+// that produced it and the runtime operator steps its solve took. The key is
+// the request_cache_key text; solve_request keeps it as the request's three
+// members and leaves the writing to the figure step that compares it.
 struct LastAnswer {
   Answer answer;
-  std::string key;
+  JsonText key;
   uint64_t steps = 0;
 };
 // The calling thread's cell: empty at the thread's first use, dropped with

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "solve/engine.h"
@@ -28,20 +29,6 @@ std::string unrecognized_request(const std::string& reason) {
   o.append("outcome", JsonValue(kOutcomeUnrecognizedFormat));
   o.append("message", JsonValue("not a JSON request: " + reason));
   return json_write(JsonValue(std::move(o)));
-}
-
-std::string string_member(const JsonValue& request, std::string_view name) {
-  const JsonValue* v = request.find(name);
-  const std::string* s = v == nullptr ? nullptr : v->as_string();
-  return s == nullptr ? std::string() : *s;
-}
-
-// A string "target", also an empty one; anything else is no target.
-std::optional<std::string> target_member(const JsonValue& request) {
-  const JsonValue* v = request.find("target");
-  const std::string* s = v == nullptr ? nullptr : v->as_string();
-  if (s == nullptr) return std::nullopt;
-  return *s;
 }
 
 // "budget": only a run of decimal digits that fits in 64 bits; 12.5, -3,
@@ -101,29 +88,80 @@ InputItems request_input_items(const JsonValue& request, size_t limit) {
 
 namespace {
 
+// The request's "key" when it is a string, else "": a view into the request.
+std::string_view key_member(const JsonValue& request) {
+  const JsonValue* v = request.find("key");
+  const std::string* s = v == nullptr ? nullptr : v->as_string();
+  return s == nullptr ? std::string_view() : std::string_view(*s);
+}
+
+// A string "target", also an empty one, as a view into the request.
+std::optional<std::string_view> target_view(const JsonValue& request) {
+  const JsonValue* v = request.find("target");
+  const std::string* s = v == nullptr ? nullptr : v->as_string();
+  if (s == nullptr) return std::nullopt;
+  return std::string_view(*s);
+}
+
+constexpr std::string_view kCacheKeyMembers[3] = {"key", "inputs", "target"};
+
+// The members request_cache_key writes, taken out of the request: JSON null
+// for a missing one (and all three when the request is no object).
+JsonArray take_cache_key_members(JsonValue& request) {
+  JsonArray parts(3);
+  if (JsonObject* o = request.as_object()) {
+    for (size_t i = 0; i < 3; ++i) {
+      if (JsonValue* v = o->find(kCacheKeyMembers[i])) parts[i] = std::move(*v);
+    }
+  }
+  return parts;
+}
+
+// Whether the cell's key is the cache key of this request. Equal members
+// write equal texts, so only members that differ need their texts compared
+// (a text can hide a difference of the values, such as a repeated input
+// name).
+bool cell_key_matches(const JsonText& stored, const JsonValue& request) {
+  if (const JsonValue* value = stored.value()) {
+    const JsonArray* parts = value->as_array();
+    if (parts != nullptr && parts->size() == 3) {
+      static const JsonValue kNull;
+      bool same = true;
+      for (size_t i = 0; i < 3 && same; ++i) {
+        const JsonValue* member = request.find(kCacheKeyMembers[i]);
+        same = (*parts)[i] == (member != nullptr ? *member : kNull);
+      }
+      if (same) return true;
+    }
+  }
+  return stored == request_cache_key(request);
+}
+
 std::string solve_request_text(const Model& model, std::string_view request_text) {
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return unrecognized_request(parsed.error());
-  const JsonValue& request = *parsed;
+  JsonValue& request = *parsed;
 
   const InputItems items = request_input_items(request);
-  const std::string key = string_member(request, "key");
-  const std::optional<std::string> target = target_member(request);
+  const std::string_view key = key_member(request);
 
   const uint64_t before = py_step_counter_cell();
-  Answer answer = solve(model, key, items,
-                        target ? std::optional<std::string_view>(*target) : std::nullopt);
+  Answer answer = solve(model, key, items, target_view(request));
   // Unsigned arithmetic: a wrap of the counter still gives the right count.
   const uint64_t steps = py_step_counter_cell() - before;
 
-  std::string text = json_write(answer_to_json(answer));
-  // The Answer is not needed past this point, so the cell takes it over
-  // instead of a copy.
+  // Only an Answer finished from a procedure carries its name.
+  const Procedure* source = answer.name.empty() ? nullptr : model_find_procedure(model, key);
+  std::string text = answer_json_text(answer, source);
+  // Neither the Answer nor the request is needed past this point (the key
+  // above is a view into the request: it is not read again), so the cell
+  // takes both over; the key's text is written only if a figure step asks.
   std::optional<LastAnswer>& cell = last_answer_tls_slot();
+  // The cell's former contents go first, so the new ones are built in place.
+  cell.reset();
   if (answer.outcome == kOutcomeSolved) {
-    cell = LastAnswer{std::move(answer), request_cache_key(request), steps};
-  } else {
-    cell.reset();
+    cell.emplace(std::move(answer), JsonText::of_value(JsonValue(take_cache_key_members(request))),
+                 steps);
   }
   return text;
 }
@@ -142,30 +180,28 @@ std::string figures_for_request_text(const Model& model, std::string_view reques
   // target or any other input byte gives another key.
   std::optional<FiguresSolved> cached;
   {
-    const std::string key = request_cache_key(request);
     const std::optional<LastAnswer>& cell = last_answer_tls_slot();
-    if (cell && cell->key == key) cached = FiguresSolved{answer_clone(cell->answer), cell->steps};
+    if (cell && cell_key_matches(cell->key, request)) {
+      cached = FiguresSolved{answer_clone(cell->answer), cell->steps};
+    }
   }
 
-  const std::string key = string_member(request, "key");
-  const std::optional<std::string> target = target_member(request);
-  std::vector<Figure> figures =
-      model.plan_figures(model, key, items, target ? std::optional<std::string_view>(*target) : std::nullopt,
-                   budget, ms, std::move(cached));
+  std::vector<Figure> figures = model.plan_figures(model, key_member(request), items,
+                                                   target_view(request), budget, ms, std::move(cached));
 
-  JsonArray list;
-  list.reserve(figures.size());
-  for (Figure& f : figures) {
-    JsonObject o;
-    o.members.reserve(4);
-    o.append("slug", JsonValue(std::move(f.slug)));
-    o.append("title", JsonValue(std::move(f.title)));
-    o.append("svg", JsonValue(std::move(f.svg)));
-    o.append("caption", JsonValue(std::move(f.caption)));
-    list.emplace_back(std::move(o));
+  std::string text = "[";
+  for (const Figure& f : figures) {
+    text += text.size() == 1 ? R"({"slug":)" : R"(,{"slug":)";
+    json_append_string(text, f.slug);
+    text += R"(,"title":)";
+    json_append_string(text, f.title);
+    text += R"(,"svg":)";
+    json_append_string(text, f.svg);
+    text += R"(,"caption":)";
+    json_append_string(text, f.caption);
+    text += '}';
   }
-  std::string text = json_write(JsonValue(std::move(list)));
-  if (text.empty()) return "[]";
+  text += ']';
   return text;
 }
 
@@ -184,6 +220,8 @@ std::string figures_for_request(const Model& model, std::string_view request_tex
   try {
     return figures_for_request_text(model, request_text);
   } catch (const std::bad_alloc&) {
+    return "[]";
+  } catch (const std::length_error&) {
     return "[]";
   }
 }

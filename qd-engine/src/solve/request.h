@@ -24,6 +24,7 @@
 #include "pack/input_value.h"
 #include "json/json.h"
 #include "pack/pack.h"
+#include "solve/engine.h"
 
 namespace qd {
 
@@ -41,6 +42,14 @@ std::string solve_request(const Model& model, std::string_view request_text);
 // decimal integer) and "ms" (a positive finite number). Reads the cell,
 // never writes it.
 std::string figures_for_request(const Model& model, std::string_view request_text);
+
+// The Answer's compact JSON text: exactly json_write(answer_to_json(answer)),
+// written straight into one string without the value tree. When `source` is
+// the procedure the Answer was finished from and the Answer's phrase,
+// assumptions, name and equation are still that procedure's, its
+// precomputed text of those members is copied instead of written again. ""
+// only when memory runs out.
+std::string answer_json_text(const Answer& answer, const Procedure* source = nullptr);
 
 // The request's "inputs" as InputItems: an object gives one item per member;
 // an array one per element, named by its first entry when that is a string
