@@ -65,22 +65,20 @@ SciParts shortest_parts(double x, char* buf) {
 // into its correctly rounded p digits (p <= 15), when that can be done
 // without the exact binary value; false leaves the exact path to the caller.
 //
-// A normal double x is within 2^-53 x of its shortest digits D, while the
-// grid of decimals with at most 15 significant digits is coarser than
-// 10^-15 x, so:
-// - D of at most p digits is the rounded p digits, zeros after it (x lies
-//   closer to D than half a step of the p-digit grid);
-// - otherwise no rounding midpoint of the p-digit grid lies strictly between
-//   x and D: such a midpoint has p + 1 digits and reads back as x, so it
-//   would be the shorter text when D has p + 2 or more digits, and with p + 1
-//   it would be a second point of the (p + 1)-digit grid as close to x as D,
-//   impossible while that grid is coarser than the spacing of doubles
-//   (p + 1 <= 15). Rounding D to p places then gives x's digits, unless D
-//   ends exactly on the midpoint, a tie that only the exact value decides.
+// The shortest digits D are, among the decimals of fewest digits that read
+// back as x, the closest to x. So:
+// - D of at most p digits is the rounded p digits, zeros after it: a normal
+//   double lies within 2^-53 x of D, closer than half a step of the p-digit
+//   grid (more than 10^-p x / 2, for p <= 15). Not so for a subnormal:
+//   the shortest digits of 4.94e-324 are "5".
+// - Otherwise no rounding midpoint M of the p-digit grid lies strictly
+//   between x and D: M has p + 1 digits and would read back as x, so it
+//   would be shorter than D, or as short and closer to x. Rounding D to p
+//   places gives x's digits, unless D is M itself, a tie that only the
+//   exact value decides.
 bool round_shortest(char* buf, SciParts& s, size_t p) {
   const size_t n = s.count;
   if (n <= p) return true;
-  if (p == 15 && n == 16) return false;
   if (n == p + 1 && buf[p] == '5') return false;
   s.count = p;
   if (buf[p] < '5') return true;
