@@ -147,10 +147,10 @@ TEST(FloatTextDigits, RoundedDigitsMatchToCharsForEveryCount) {
   }
 }
 
-// The cases the shortcut from the shortest digits must hand to the exact
-// path: the shortest digits end on the rounding midpoint, or sit one digit
-// past 15 where two 16-digit decimals can read back as one double.
-TEST(FloatTextDigits, TiesAndSixteenDigitsTakeTheExactValue) {
+// Where rounding the shortest digits is not enough: they end on the
+// rounding midpoint (the exact value decides), carry into a new leading
+// digit, or belong to a subnormal.
+TEST(FloatTextDigits, TiesCarriesAndSubnormals) {
   struct Case {
     double x;
     size_t p;

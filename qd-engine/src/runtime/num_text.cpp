@@ -30,11 +30,12 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A double's scientific digits: the digits without the point and the
-// decimal exponent of the first digit.
+// decimal exponent of the first digit. Sixteen bytes, so that it comes back
+// from a call in two registers rather than through the stack.
 struct SciParts {
-  const char* digits;  // points into the caller's buffer
-  size_t count;
-  int exponent;
+  char* digits;  // points into the caller's buffer
+  uint32_t count;
+  int32_t exponent;
 };
 
 // Parses "d[.ddd]e±x" in place: the point is removed by moving the first
@@ -46,19 +47,62 @@ SciParts split_scientific(char* first, char* last) {
   if (e - first > 1) {
     // "d.ddd": shift d over the point.
     first[1] = first[0];
-    return {first + 1, size_t(e - first - 1), exponent};
+    return {first + 1, uint32_t(e - first - 1), exponent};
   }
   return {first, 1, exponent};
 }
 
-// The shortest digits of |x| (finite, non-zero) in `buf` (at least 20
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+
+// The eight digits of v < 10^8, leading zeros included: four independent
+// pairs rather than one chain of divisions.
+inline void write_eight_digits(char* out, uint32_t v) {
+  const uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The digits of v (at most 17) ending at `end`; returns where they start.
+// Eight at a time while the rest needs 64 bits, then pairs in 32 bits.
+inline char* write_digits_before(char* end, uint64_t v) {
+  char* p = end;
+  while (v >= 100000000) {
+    p -= 8;
+    write_eight_digits(p, static_cast<uint32_t>(v % 100000000));
+    v /= 100000000;
+  }
+  auto u = static_cast<uint32_t>(v);
+  while (u >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (u % 100), 2);
+    u /= 100;
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  return p;
+}
+
+// The shortest digits of |x| (finite, non-zero) in `buf` (at least 17
 // bytes), the closest to |x| when several are shortest, ties to even.
-// Dragonbox leaves no trailing zeros in the significand.
+// {fmt}'s Dragonbox gives them as an integer below 10^17, without trailing
+// zeros. They are written back from the end of the seventeen places, so
+// their count needs no reckoning first.
 SciParts shortest_parts(double x, char* buf) {
   const auto dec = fmt::detail::dragonbox::to_decimal(std::fabs(x));
-  const auto r = std::to_chars(buf, buf + 20, dec.significand);
-  const auto n = static_cast<size_t>(r.ptr - buf);
-  return {buf, n, dec.exponent + static_cast<int>(n) - 1};
+  char* const end = buf + 17;
+  char* const first = write_digits_before(end, dec.significand);
+  const auto n = static_cast<int>(end - first);
+  return {first, static_cast<uint32_t>(n), dec.exponent + n - 1};
 }
 
 // Turns the shortest digits of a normal double (in buf, described by s)
@@ -76,11 +120,12 @@ SciParts shortest_parts(double x, char* buf) {
 //   would be shorter than D, or as short and closer to x. Rounding D to p
 //   places gives x's digits, unless D is M itself, a tie that only the
 //   exact value decides.
-bool round_shortest(char* buf, SciParts& s, size_t p) {
+bool round_shortest(SciParts& s, size_t p) {
+  char* const buf = s.digits;
   const size_t n = s.count;
   if (n <= p) return true;
   if (n == p + 1 && buf[p] == '5') return false;
-  s.count = p;
+  s.count = static_cast<uint32_t>(p);
   if (buf[p] < '5') return true;
   size_t k = p;
   while (k > 0 && buf[k - 1] == '9') buf[--k] = '0';
@@ -108,7 +153,7 @@ SciParts rounded_parts(double x, size_t p, char* buf) {
   const double ax = std::fabs(x);
   if (p <= 15 && ax >= std::numeric_limits<double>::min()) {
     SciParts s = shortest_parts(ax, buf);
-    if (round_shortest(buf, s, p)) return s;
+    if (round_shortest(s, p)) return s;
   }
   // "d.", p - 1 digits, "e-324": p + 7 bytes.
   auto r = std::to_chars(buf, buf + kExactDigits + 16, ax, std::chars_format::scientific,
