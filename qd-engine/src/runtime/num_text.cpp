@@ -308,6 +308,82 @@ std::string num_format_sig_digits(double value, size_t digits) {
   return std::string(out, o);
 }
 
+namespace {
+
+// to_chars's text of x with a precision, for the counts the shortest digits
+// do not decide: sized for the 309 integer digits of the largest double,
+// sign, point and exponent beside the precision's digits.
+std::string chars_text(double x, std::chars_format format, size_t places) {
+  char small[400];
+  if (places <= 64) {
+    const auto r = std::to_chars(small, small + sizeof small, x, format, static_cast<int>(places));
+    return std::string(small, r.ptr);
+  }
+  std::string out(places + 330, '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), x, format,
+                               static_cast<int>(places));
+  out.resize(static_cast<size_t>(r.ptr - out.data()));
+  return out;
+}
+
+bool normal_nonzero(double x) {
+  const double ax = std::fabs(x);
+  return ax >= std::numeric_limits<double>::min() && ax <= std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+std::string num_format_fixed(double x, size_t places) {
+  if (places <= 24 && normal_nonzero(x)) {
+    // Rounding at 10^-places keeps e + 1 + places significant digits.
+    char buf[32];
+    SciParts s = shortest_parts(x, buf);
+    const int p = s.exponent + 1 + static_cast<int>(places);
+    if (p >= 1 && p <= 15 && round_shortest(s, static_cast<size_t>(p))) {
+      const int e = s.exponent;
+      const auto n = static_cast<int>(s.count);
+      // The digit of 10^k is digits[e - k], zero past the digits.
+      auto digit_at = [&s, e, n](int k) { return e - k < n ? s.digits[e - k] : '0'; };
+      char out[48];
+      char* o = out;
+      if (x < 0) *o++ = '-';
+      if (e < 0) {
+        *o++ = '0';
+      } else {
+        for (int k = e; k >= 0; --k) *o++ = digit_at(k);
+      }
+      if (places > 0) {
+        *o++ = '.';
+        for (int k = -1; k >= -static_cast<int>(places); --k) *o++ = e - k < 0 ? '0' : digit_at(k);
+      }
+      return std::string(out, o);
+    }
+  }
+  return chars_text(x, std::chars_format::fixed, places);
+}
+
+std::string num_format_scientific(double x, size_t places) {
+  if (places <= 14 && normal_nonzero(x)) {
+    char buf[32];
+    SciParts s = shortest_parts(x, buf);
+    if (round_shortest(s, places + 1)) {
+      char out[48];
+      char* o = out;
+      if (x < 0) *o++ = '-';
+      *o++ = s.digits[0];
+      if (places > 0) {
+        *o++ = '.';
+        for (size_t k = 1; k <= places; ++k) *o++ = k < s.count ? s.digits[k] : '0';
+      }
+      *o++ = 'e';
+      *o++ = s.exponent < 0 ? '-' : '+';
+      o = write_exponent_digits(o, s.exponent, 2);
+      return std::string(out, o);
+    }
+  }
+  return chars_text(x, std::chars_format::scientific, places);
+}
+
 std::optional<double> num_read_double(std::string_view text) {
   // Check the whole grammar first: from_chars would also take "inf", "nan"
   // and stop early on "1e" or "1.5x".
