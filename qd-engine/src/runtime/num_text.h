@@ -19,17 +19,32 @@ namespace qd {
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The shortest decimal digits that read back as |x| (finite, non-zero x):
-// digits d1..dn without leading or trailing zeros and the exponent e of d1,
-// |x| = d1.d2...dn x 10^e.
-struct ShortestDigits {
+// Decimal digits d1..dn without leading or trailing zeros and the exponent
+// e of d1: d1.d2...dn x 10^e.
+struct DecimalDigits {
   std::string digits;
   int exponent = 0;
 };
+using ShortestDigits = DecimalDigits;
+
+// The shortest decimal digits that read back as |x| (finite, non-zero x).
 ShortestDigits num_shortest_digits(double x);
+
+// |x| (finite, non-zero) correctly rounded from its exact binary value to
+// n significant digits, ties to even, trailing zeros dropped; 0 counts as 1.
+//   num_rounded_digits(0.125, 2) -> {"12", -1}
+DecimalDigits num_rounded_digits(double x, size_t digits);
 
 // n significant digits exactly as Python's format(x, ".{n}g"); 0 counts as 1.
 std::string num_format_sig_digits(double value, size_t digits);
+
+// std::to_chars's text of x with `places` digits after the point, in fixed
+// and in scientific notation (Python's "f" and "e" before their layout):
+// correctly rounded from the exact binary value, ties to even.
+//   num_format_fixed(-1234.5678, 2)      -> "-1234.57"
+//   num_format_scientific(1234.5678, 2)  -> "1.23e+03"
+std::string num_format_fixed(double x, size_t places);
+std::string num_format_scientific(double x, size_t places);
 
 // The JSON writer's text of a double: positional for exponents -5..15
 // (1.0, 0.00001), else 1e+16 / 1.5e-7; a non-finite value gives "null".
