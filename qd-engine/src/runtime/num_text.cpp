@@ -124,20 +124,22 @@ constexpr uint64_t kPow10[] = {1,
                                10000000000000000,
                                100000000000000000};
 
-// A decimal significand * 10^exponent without trailing zeros, and its
-// count of digits.
+// A decimal significand * 10^exponent, without trailing zeros.
 struct Decimal {
   uint64_t significand;
   int exponent;
-  int count;
 };
 
 Decimal shortest_decimal(double ax) {
   const auto dec = fmt::detail::dragonbox::to_decimal(ax);
-  const uint64_t v = dec.significand;
-  // bit_width * log10(2) is the digit count or one less.
+  return {dec.significand, dec.exponent};
+}
+
+// The number of digits of v (0 < v < 10^17): bit_width * log10(2) is the
+// count or one less.
+int digit_count(uint64_t v) {
   const int guess = (std::bit_width(v) * 1233) >> 12;
-  return {v, dec.exponent, guess + (v >= kPow10[guess] ? 1 : 0)};
+  return guess + (v >= kPow10[guess] ? 1 : 0);
 }
 
 // Rounds the shortest decimal d of a normal double x to p significant
@@ -157,27 +159,26 @@ Decimal shortest_decimal(double ax) {
 //   places gives x's digits, unless D is M itself, a tie that only the
 //   exact value decides.
 bool round_decimal(Decimal& d, int p) {
-  if (d.count <= p) return true;
-  const int drop = d.count - p;
+  // The common case needs no digit count, which would wait on Dragonbox.
+  if (d.significand < kPow10[p]) return true;
+  const int drop = digit_count(d.significand) - p;
   const uint64_t unit = kPow10[drop];
   const uint64_t kept = d.significand / unit;
   const uint64_t rest = d.significand - kept * unit;
   // D has no trailing zeros, so only a single dropped 5 is a midpoint.
   if (rest == unit / 2) return false;
+  // 9.99... may round up to 10.0...: its zeros go with the others.
   d.significand = kept + (rest > unit / 2 ? 1 : 0);
-  d.exponent += drop;
-  // 9.99... rounds up to 10.0...: one digit more, before the zeros go.
-  d.count = p + (d.significand == kPow10[p] ? 1 : 0);
-  const int zeros = fmt::detail::dragonbox::remove_trailing_zeros(d.significand);
-  d.exponent += zeros;
-  d.count -= zeros;
+  d.exponent += drop + fmt::detail::dragonbox::remove_trailing_zeros(d.significand);
   return true;
 }
 
-// d's digits in `buf` (at least 17 bytes).
+// d's digits in `buf` (at least 17 bytes), written back from the end.
 SciParts decimal_parts(const Decimal& d, char* buf) {
-  char* const first = write_digits_before(buf + 17, d.significand);
-  return {first, static_cast<uint32_t>(d.count), d.exponent + d.count - 1};
+  char* const end = buf + 17;
+  char* const first = write_digits_before(end, d.significand);
+  const auto n = static_cast<int>(end - first);
+  return {first, static_cast<uint32_t>(n), d.exponent + n - 1};
 }
 
 // A double's exact decimal expansion has at most 767 significant digits and
@@ -377,7 +378,7 @@ std::string num_format_fixed(double x, size_t places) {
   if (places <= 24 && normal_nonzero(x)) {
     // Rounding at 10^-places keeps e + 1 + places significant digits.
     Decimal d = shortest_decimal(std::fabs(x));
-    const int p = d.exponent + d.count + static_cast<int>(places);
+    const int p = d.exponent + digit_count(d.significand) + static_cast<int>(places);
     if (p >= 1 && p <= 15 && round_decimal(d, p)) {
       char buf[32];
       const SciParts s = decimal_parts(d, buf);
