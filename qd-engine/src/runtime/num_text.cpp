@@ -105,9 +105,47 @@ SciParts shortest_parts(double x, char* buf) {
   return {first, static_cast<uint32_t>(n), dec.exponent + n - 1};
 }
 
-// Turns the shortest digits of a normal double (in buf, described by s)
-// into its correctly rounded p digits (p <= 15), when that can be done
-// without the exact binary value; false leaves the exact path to the caller.
+constexpr uint64_t kPow10[] = {1,
+                               10,
+                               100,
+                               1000,
+                               10000,
+                               100000,
+                               1000000,
+                               10000000,
+                               100000000,
+                               1000000000,
+                               10000000000,
+                               100000000000,
+                               1000000000000,
+                               10000000000000,
+                               100000000000000,
+                               1000000000000000,
+                               10000000000000000,
+                               100000000000000000};
+
+// A decimal significand * 10^exponent, without trailing zeros.
+struct Decimal {
+  uint64_t significand;
+  int exponent;
+};
+
+Decimal shortest_decimal(double ax) {
+  const auto dec = fmt::detail::dragonbox::to_decimal(ax);
+  return {dec.significand, dec.exponent};
+}
+
+// The number of digits of v (0 < v < 10^17): bit_width * log10(2) is the
+// count or one less.
+int digit_count(uint64_t v) {
+  const int guess = (std::bit_width(v) * 1233) >> 12;
+  return guess + (v >= kPow10[guess] ? 1 : 0);
+}
+
+// Rounds the shortest decimal d of a normal double x to p significant
+// digits (p <= 15), when that can be done without the exact binary value:
+// it then holds x correctly rounded to p digits, trailing zeros dropped.
+// False leaves the exact path to the caller.
 //
 // The shortest digits D are, among the decimals of fewest digits that read
 // back as x, the closest to x. So:
@@ -120,24 +158,27 @@ SciParts shortest_parts(double x, char* buf) {
 //   would be shorter than D, or as short and closer to x. Rounding D to p
 //   places gives x's digits, unless D is M itself, a tie that only the
 //   exact value decides.
-bool round_shortest(SciParts& s, size_t p) {
-  char* const buf = s.digits;
-  const size_t n = s.count;
-  if (n <= p) return true;
-  if (n == p + 1 && buf[p] == '5') return false;
-  s.count = static_cast<uint32_t>(p);
-  if (buf[p] < '5') return true;
-  size_t k = p;
-  while (k > 0 && buf[k - 1] == '9') buf[--k] = '0';
-  if (k == 0) {
-    // 9.99... rounds up to 10.0...: one leading digit, exponent one higher.
-    buf[0] = '1';
-    s.count = 1;
-    ++s.exponent;
-  } else {
-    ++buf[k - 1];
-  }
+bool round_decimal(Decimal& d, int p) {
+  // The common case needs no digit count, which would wait on Dragonbox.
+  if (d.significand < kPow10[p]) return true;
+  const int drop = digit_count(d.significand) - p;
+  const uint64_t unit = kPow10[drop];
+  const uint64_t kept = d.significand / unit;
+  const uint64_t rest = d.significand - kept * unit;
+  // D has no trailing zeros, so only a single dropped 5 is a midpoint.
+  if (rest == unit / 2) return false;
+  // 9.99... may round up to 10.0...: its zeros go with the others.
+  d.significand = kept + (rest > unit / 2 ? 1 : 0);
+  d.exponent += drop + fmt::detail::dragonbox::remove_trailing_zeros(d.significand);
   return true;
+}
+
+// d's digits in `buf` (at least 17 bytes), written back from the end.
+SciParts decimal_parts(const Decimal& d, char* buf) {
+  char* const end = buf + 17;
+  char* const first = write_digits_before(end, d.significand);
+  const auto n = static_cast<int>(end - first);
+  return {first, static_cast<uint32_t>(n), d.exponent + n - 1};
 }
 
 // A double's exact decimal expansion has at most 767 significant digits and
@@ -152,8 +193,8 @@ constexpr size_t kExactDigits = 800;
 SciParts rounded_parts(double x, size_t p, char* buf) {
   const double ax = std::fabs(x);
   if (p <= 15 && ax >= std::numeric_limits<double>::min()) {
-    SciParts s = shortest_parts(ax, buf);
-    if (round_shortest(s, p)) return s;
+    Decimal d = shortest_decimal(ax);
+    if (round_decimal(d, static_cast<int>(p))) return decimal_parts(d, buf);
   }
   // "d.", p - 1 digits, "e-324": p + 7 bytes.
   auto r = std::to_chars(buf, buf + kExactDigits + 16, ax, std::chars_format::scientific,
@@ -336,10 +377,11 @@ bool normal_nonzero(double x) {
 std::string num_format_fixed(double x, size_t places) {
   if (places <= 24 && normal_nonzero(x)) {
     // Rounding at 10^-places keeps e + 1 + places significant digits.
-    char buf[32];
-    SciParts s = shortest_parts(x, buf);
-    const int p = s.exponent + 1 + static_cast<int>(places);
-    if (p >= 1 && p <= 15 && round_shortest(s, static_cast<size_t>(p))) {
+    Decimal d = shortest_decimal(std::fabs(x));
+    const int p = d.exponent + digit_count(d.significand) + static_cast<int>(places);
+    if (p >= 1 && p <= 15 && round_decimal(d, p)) {
+      char buf[32];
+      const SciParts s = decimal_parts(d, buf);
       const int e = s.exponent;
       const auto n = static_cast<int>(s.count);
       // The digit of 10^k is digits[e - k], zero past the digits.
@@ -364,9 +406,10 @@ std::string num_format_fixed(double x, size_t places) {
 
 std::string num_format_scientific(double x, size_t places) {
   if (places <= 14 && normal_nonzero(x)) {
-    char buf[32];
-    SciParts s = shortest_parts(x, buf);
-    if (round_shortest(s, places + 1)) {
+    Decimal d = shortest_decimal(std::fabs(x));
+    if (round_decimal(d, static_cast<int>(places) + 1)) {
+      char buf[32];
+      const SciParts s = decimal_parts(d, buf);
       char out[48];
       char* o = out;
       if (x < 0) *o++ = '-';
