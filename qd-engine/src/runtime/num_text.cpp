@@ -1,9 +1,9 @@
 // Doubles to decimal text and back. Shortest round-trip digits come from
 // {fmt}'s Dragonbox core, which hands back the significand and its power of
-// ten as integers (three to four times faster here than libstdc++'s
-// std::to_chars, which writes and we re-read a text). Digits at a chosen
-// count come from those shortest digits when they decide the rounding, and
-// otherwise from std::to_chars, correctly rounded from the exact binary
+// ten as integers, where libstdc++'s std::to_chars writes a text that we
+// would read back (text_bench compares the two). Digits at a chosen count
+// (up to 15) come from those shortest digits when they decide the rounding,
+// and otherwise from std::to_chars, correctly rounded from the exact binary
 // value with ties to even. Both are wrapped for Python's layout rules;
 // reading is std::from_chars behind our own grammar check. The writers work
 // in stack buffers and allocate only the returned string.
