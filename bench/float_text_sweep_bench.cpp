@@ -1,12 +1,12 @@
 // The long form of tests/qd-engine/float_text_test.cpp: ten million values
 // per job through the float writers (shortest digits, digits rounded to 1 to
-// 17 places, the fixed and scientific texts), each compared with
+// 17 places, the scientific text of 0 to 16 places), each compared with
 // std::to_chars, the general path they stand in for. One iteration per job;
 // a mismatch fails the job with the first value that differed. The
 // benchmark's time is the whole sweep (value making, both writers and the
 // comparison); text_bench times the writers alone.
 //
-//   build/bench/float_text_sweep_bench                 (all jobs, about two minutes)
+//   build/bench/float_text_sweep_bench                 (all jobs, about a minute and a half)
 //   build/bench/float_text_sweep_bench --benchmark_filter=Shortest
 
 #include <benchmark/benchmark.h>
@@ -146,28 +146,21 @@ void sweep(benchmark::State& state, int precision) {
   if (mismatches != 0) state.SkipWithError(("digits differ from std::to_chars: " + first).c_str());
 }
 
-// Python's "f" (0 to 20 places, values below 1e20: past that every count
-// needs more than 17 digits and the text is to_chars's own) and "e" (0 to
-// 16 places) against to_chars's text.
-void text_sweep(benchmark::State& state, std::chars_format format) {
+// Python's "e" (0 to 16 places) against to_chars's scientific text.
+void BM_ScientificSweep(benchmark::State& state) {
   const auto places = static_cast<size_t>(state.range(0));
-  const bool fixed = format == std::chars_format::fixed;
   size_t mismatches = 0;
   std::string first;
   for (auto _ : state) {
     ValueStream values;
     std::vector<double> chunk(kChunk);
     for (size_t done = 0; done < kValues; done += kChunk) {
-      for (double& x : chunk) {
-        do {
-          x = values.next();
-        } while (fixed && std::fabs(x) >= 1e20);
-      }
+      for (double& x : chunk) x = values.next();
       for (const double x : chunk) {
-        const std::string ours =
-            fixed ? qd::num_format_fixed(x, places) : qd::num_format_scientific(x, places);
+        const std::string ours = qd::num_format_scientific(x, places);
         char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, x, format, static_cast<int>(places));
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+                                     static_cast<int>(places));
         if (ours != std::string_view(buf, size_t(r.ptr - buf)) && mismatches++ == 0) {
           char bits[24];
           std::snprintf(bits, sizeof bits, "0x%016llx",
@@ -180,13 +173,6 @@ void text_sweep(benchmark::State& state, std::chars_format format) {
   state.counters["values"] = double(kValues);
   state.counters["mismatches"] = double(mismatches);
   if (mismatches != 0) state.SkipWithError(("text differs from std::to_chars: " + first).c_str());
-}
-
-void BM_FixedSweep(benchmark::State& state) { text_sweep(state, std::chars_format::fixed); }
-BENCHMARK(BM_FixedSweep)->DenseRange(0, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_ScientificSweep(benchmark::State& state) {
-  text_sweep(state, std::chars_format::scientific);
 }
 BENCHMARK(BM_ScientificSweep)->DenseRange(0, 16)->Iterations(1)->Unit(benchmark::kMillisecond);
 

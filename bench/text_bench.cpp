@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "runtime/num_text.h"
@@ -58,8 +59,10 @@ BENCHMARK(BM_JsonFloatText)->DenseRange(0, 3);
 // correctly rounded (".{n}g", ".{n-1}e"), and n places after the point
 // (".{n}f"). Each runs over 4096 computed-looking values (17 significant
 // digits, magnitudes 1e-8 to 1e8, both signs), so that no branch learns the
-// value. The writers pick the fastest that gives std::to_chars's digits:
-// float_text_test and float_text_sweep_bench hold them to that.
+// value. The runtime takes the fastest that gives std::to_chars's digits
+// (float_text_test and float_text_sweep_bench hold it to that); "f" stays
+// with to_chars, as {fmt}'s fixed writer falls back to big-number
+// arithmetic from about 12 places on.
 
 namespace {
 
@@ -218,5 +221,29 @@ void BM_FixedFmtFormatTo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FixedFmtFormatTo)->Arg(0)->Arg(2)->Arg(6)->Arg(12)->Arg(20);
+
+// The "e" text end to end: to_chars and the string, as the runtime wrote
+// it before, beside num_format_scientific (the shortest digits rounded when
+// they decide it).
+void BM_SciToCharsString(benchmark::State& state) {
+  const std::vector<double>& v = computed_values();
+  const auto places = static_cast<int>(state.range(0));
+  char buf[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, v[i++ & kMask], std::chars_format::scientific, places);
+    benchmark::DoNotOptimize(std::string(buf, r.ptr));
+  }
+}
+BENCHMARK(BM_SciToCharsString)->Arg(0)->Arg(2)->Arg(6)->Arg(11)->Arg(14);
+
+void BM_SciRuntimeE(benchmark::State& state) {
+  const std::vector<double>& v = computed_values();
+  const auto places = static_cast<size_t>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qd::num_format_scientific(v[i++ & kMask], places));
+}
+BENCHMARK(BM_SciRuntimeE)->Arg(0)->Arg(2)->Arg(6)->Arg(11)->Arg(14);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The float writers' digits against std::to_chars, the general path they
 // stand in for: the shortest round-trip digits, the digits correctly
-// rounded to each count the runtime writes (1 to 17), and the fixed and
-// scientific texts of Python's "f" and "e", over random bit
+// rounded to each count the runtime writes (1 to 17), and the scientific
+// text of Python's "e", over random bit
 // patterns, short decimals, powers of ten and their neighbours, exact
 // decimal ties, values beside decimal midpoints, subnormals and the
 // extremes. bench/float_text_sweep_bench.cpp runs the same comparison on
@@ -154,31 +154,13 @@ std::string reference_text(double x, std::chars_format format, int places) {
   return std::string(buf, r.ptr);
 }
 
-// Python's "f" and "e" write to_chars's text: fixed with 0 to 20 places,
-// scientific with 0 to 16 (17 significant digits).
-TEST(FloatTextDigits, FixedAndScientificTextsMatchToChars) {
+// Python's "e" writes to_chars's scientific text, 0 to 16 places (17
+// significant digits).
+TEST(FloatTextDigits, ScientificTextsMatchToChars) {
   std::vector<double> values = sample_values();
   for (double x : {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.005, 0.015, 0.0095, 9.995, 999.9951,
                    1e22, 1e23, 123456789012345678.0}) {
     values.push_back(x);
-  }
-  // Past 1e20 every count of places needs more than 17 digits: the fixed
-  // texts there are to_chars's own, long and slow to compare.
-  std::vector<double> moderate;
-  for (const double x : values) {
-    if (std::fabs(x) < 1e20) moderate.push_back(x);
-  }
-  for (int places = 0; places <= 20; ++places) {
-    int mismatches = 0;
-    for (const double x : moderate) {
-      const std::string ours = num_format_fixed(x, size_t(places));
-      const std::string ref = reference_text(x, std::chars_format::fixed, places);
-      if (ours != ref && ++mismatches <= 5) {
-        ADD_FAILURE() << bits_text(x) << " fixed to " << places << ": " << ours << " against "
-                      << ref;
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << "fixed, " << places << " places";
   }
   for (int places = 0; places <= 16; ++places) {
     int mismatches = 0;
@@ -186,11 +168,11 @@ TEST(FloatTextDigits, FixedAndScientificTextsMatchToChars) {
       const std::string ours = num_format_scientific(x, size_t(places));
       const std::string ref = reference_text(x, std::chars_format::scientific, places);
       if (ours != ref && ++mismatches <= 5) {
-        ADD_FAILURE() << bits_text(x) << " scientific to " << places << ": " << ours
-                      << " against " << ref;
+        ADD_FAILURE() << bits_text(x) << " to " << places << " places: " << ours << " against "
+                      << ref;
       }
     }
-    EXPECT_EQ(mismatches, 0) << "scientific, " << places << " places";
+    EXPECT_EQ(mismatches, 0) << places << " places";
   }
 }
 

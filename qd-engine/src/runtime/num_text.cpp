@@ -1,9 +1,9 @@
 // Doubles to decimal text and back. Shortest round-trip digits come from
 // {fmt}'s Dragonbox core, which hands back the significand and its power of
-// ten as integers (three to four times faster here than libstdc++'s
-// std::to_chars, which writes and we re-read a text). Digits at a chosen
-// count come from those shortest digits when they decide the rounding, and
-// otherwise from std::to_chars, correctly rounded from the exact binary
+// ten as integers, where libstdc++'s std::to_chars writes a text that we
+// would read back (text_bench compares the two). Digits at a chosen count
+// (up to 15) come from those shortest digits when they decide the rounding,
+// and otherwise from std::to_chars, correctly rounded from the exact binary
 // value with ties to even. Both are wrapped for Python's layout rules;
 // reading is std::from_chars behind our own grammar check. The writers work
 // in stack buffers and allocate only the returned string.
@@ -351,18 +351,18 @@ std::string num_format_sig_digits(double value, size_t digits) {
 
 namespace {
 
-// to_chars's text of x with a precision, for the counts the shortest digits
-// do not decide: sized for the 309 integer digits of the largest double,
-// sign, point and exponent beside the precision's digits.
-std::string chars_text(double x, std::chars_format format, size_t places) {
-  char small[400];
+// to_chars's scientific text of x, for the counts the shortest digits do
+// not decide: sign, digits, point and exponent beside the places.
+std::string chars_scientific(double x, size_t places) {
+  char small[96];
   if (places <= 64) {
-    const auto r = std::to_chars(small, small + sizeof small, x, format, static_cast<int>(places));
+    const auto r = std::to_chars(small, small + sizeof small, x, std::chars_format::scientific,
+                                 static_cast<int>(places));
     return std::string(small, r.ptr);
   }
-  std::string out(places + 330, '\0');
-  const auto r = std::to_chars(out.data(), out.data() + out.size(), x, format,
-                               static_cast<int>(places));
+  std::string out(places + 16, '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), x,
+                               std::chars_format::scientific, static_cast<int>(places));
   out.resize(static_cast<size_t>(r.ptr - out.data()));
   return out;
 }
@@ -373,36 +373,6 @@ bool normal_nonzero(double x) {
 }
 
 }  // namespace
-
-std::string num_format_fixed(double x, size_t places) {
-  if (places <= 24 && normal_nonzero(x)) {
-    // Rounding at 10^-places keeps e + 1 + places significant digits.
-    Decimal d = shortest_decimal(std::fabs(x));
-    const int p = d.exponent + digit_count(d.significand) + static_cast<int>(places);
-    if (p >= 1 && p <= 15 && round_decimal(d, p)) {
-      char buf[32];
-      const SciParts s = decimal_parts(d, buf);
-      const int e = s.exponent;
-      const auto n = static_cast<int>(s.count);
-      // The digit of 10^k is digits[e - k], zero past the digits.
-      auto digit_at = [&s, e, n](int k) { return e - k < n ? s.digits[e - k] : '0'; };
-      char out[48];
-      char* o = out;
-      if (x < 0) *o++ = '-';
-      if (e < 0) {
-        *o++ = '0';
-      } else {
-        for (int k = e; k >= 0; --k) *o++ = digit_at(k);
-      }
-      if (places > 0) {
-        *o++ = '.';
-        for (int k = -1; k >= -static_cast<int>(places); --k) *o++ = e - k < 0 ? '0' : digit_at(k);
-      }
-      return std::string(out, o);
-    }
-  }
-  return chars_text(x, std::chars_format::fixed, places);
-}
 
 std::string num_format_scientific(double x, size_t places) {
   if (places <= 14 && normal_nonzero(x)) {
@@ -424,7 +394,7 @@ std::string num_format_scientific(double x, size_t places) {
       return std::string(out, o);
     }
   }
-  return chars_text(x, std::chars_format::scientific, places);
+  return chars_scientific(x, places);
 }
 
 std::optional<double> num_read_double(std::string_view text) {

@@ -38,12 +38,10 @@ DecimalDigits num_rounded_digits(double x, size_t digits);
 // n significant digits exactly as Python's format(x, ".{n}g"); 0 counts as 1.
 std::string num_format_sig_digits(double value, size_t digits);
 
-// std::to_chars's text of x with `places` digits after the point, in fixed
-// and in scientific notation (Python's "f" and "e" before their layout):
-// correctly rounded from the exact binary value, ties to even.
-//   num_format_fixed(-1234.5678, 2)      -> "-1234.57"
-//   num_format_scientific(1234.5678, 2)  -> "1.23e+03"
-std::string num_format_fixed(double x, size_t places);
+// std::to_chars's scientific text of x with `places` digits after the
+// point (Python's "e" before its layout): correctly rounded from the exact
+// binary value, ties to even.
+//   num_format_scientific(-1234.5678, 2)  -> "-1.23e+03"
 std::string num_format_scientific(double x, size_t places);
 
 // The JSON writer's text of a double: positional for exponents -5..15
