@@ -23,33 +23,12 @@
 #include <vector>
 
 #include "runtime/num_text.h"
+#include "../tests/support/double_samples.h"
 
 namespace {
 
 constexpr size_t kValues = 10'000'000;
 constexpr size_t kChunk = 1 << 16;
-
-// Digits and exponent of to_chars's scientific text of |x|, trailing zeros
-// dropped: with a precision, the correctly rounded digits; without, the
-// shortest.
-qd::DecimalDigits reference_digits(double x, int precision) {
-  char buf[64];
-  const double ax = std::fabs(x);
-  const auto r = precision < 0
-                     ? std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific)
-                     : std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
-                                     precision);
-  qd::DecimalDigits d;
-  const char* p = buf;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') d.digits.push_back(*p);
-  }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  ++p;
-  if (*p == '+') ++p;
-  std::from_chars(p, r.ptr, d.exponent);
-  return d;
-}
 
 double from_text(const char* first, const char* last) {
   double v = 0;
@@ -134,7 +113,7 @@ void sweep(benchmark::State& state, int precision) {
         const qd::DecimalDigits ours = precision < 0
                                            ? qd::num_shortest_digits(x)
                                            : qd::num_rounded_digits(x, size_t(precision) + 1);
-        const qd::DecimalDigits ref = reference_digits(x, precision);
+        const qd::DecimalDigits ref = qd::test::to_chars_digits(x, precision);
         if (ours.digits != ref.digits || ours.exponent != ref.exponent) {
           if (mismatches++ == 0) first = describe(x, ours, ref);
         }

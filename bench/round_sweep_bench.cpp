@@ -22,30 +22,17 @@
 #include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
+#include "../tests/support/double_samples.h"
 
 namespace qd {
 namespace {
 
+using test::random_double;
+using test::random_short_decimal;
+
 double read(const std::string& text) {
   std::optional<double> x = num_read_double(text);
   return x ? *x : kNaN;
-}
-
-// A double of random bits with its binary exponent in [lo, hi].
-double random_double(std::mt19937_64& rng, int lo, int hi) {
-  const uint64_t mantissa = rng() & ((uint64_t(1) << 52) - 1);
-  const int exponent = std::uniform_int_distribution<int>(lo, hi)(rng);
-  return std::bit_cast<double>((uint64_t(exponent + 1023) << 52) | mantissa);
-}
-
-// A decimal of 1 to 17 random digits with an exponent in [lo, hi], read to
-// the nearest double.
-double random_short_decimal(std::mt19937_64& rng, int lo, int hi) {
-  const int digits = std::uniform_int_distribution<int>(1, 17)(rng);
-  std::string text;
-  for (int i = 0; i < digits; ++i) text += char('0' + rng() % 10);
-  text += "e" + std::to_string(std::uniform_int_distribution<int>(lo, hi)(rng));
-  return read(text);
 }
 
 struct Sweep {

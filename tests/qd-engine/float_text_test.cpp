@@ -22,30 +22,10 @@
 
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
+#include "../support/double_samples.h"
 
 namespace qd {
 namespace {
-
-// Digits and exponent of to_chars's scientific text of |x|: with a
-// precision, the correctly rounded digits; without, the shortest.
-DecimalDigits reference_digits(double x, int precision) {
-  char buf[64];
-  const double ax = std::fabs(x);
-  const auto r = precision < 0
-                     ? std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific)
-                     : std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
-                                     precision);
-  const std::string text(buf, r.ptr);
-  const size_t e = text.find('e');
-  DecimalDigits d;
-  for (size_t k = 0; k < e; ++k) {
-    if (text[k] != '.') d.digits.push_back(text[k]);
-  }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  const size_t exp_at = e + 1 + (text[e + 1] == '+' ? 1 : 0);
-  std::from_chars(text.data() + exp_at, text.data() + text.size(), d.exponent);
-  return d;
-}
 
 double from_text(const std::string& text) {
   double v = 0;
@@ -123,7 +103,7 @@ std::string bits_text(double x) {
 TEST(FloatTextDigits, ShortestDigitsMatchToChars) {
   int mismatches = 0;
   for (const double x : sample_values()) {
-    const DecimalDigits ours = num_shortest_digits(x), ref = reference_digits(x, -1);
+    const DecimalDigits ours = num_shortest_digits(x), ref = test::to_chars_digits(x, -1);
     if ((ours.digits != ref.digits || ours.exponent != ref.exponent) && ++mismatches <= 10) {
       ADD_FAILURE() << bits_text(x) << ": " << ours.digits << "e" << ours.exponent << " against "
                     << ref.digits << "e" << ref.exponent;
@@ -138,7 +118,7 @@ TEST(FloatTextDigits, RoundedDigitsMatchToCharsForEveryCount) {
     int mismatches = 0;
     for (const double x : values) {
       const DecimalDigits ours = num_rounded_digits(x, p);
-      const DecimalDigits ref = reference_digits(x, static_cast<int>(p) - 1);
+      const DecimalDigits ref = test::to_chars_digits(x, static_cast<int>(p) - 1);
       if ((ours.digits != ref.digits || ours.exponent != ref.exponent) && ++mismatches <= 5) {
         ADD_FAILURE() << bits_text(x) << " to " << p << " digits: " << ours.digits << "e"
                       << ours.exponent << " against " << ref.digits << "e" << ref.exponent;

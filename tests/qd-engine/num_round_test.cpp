@@ -21,6 +21,7 @@
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
 #include "../support/py_test_values.h"
+#include "../support/double_samples.h"
 
 namespace qd {
 namespace {
@@ -75,23 +76,6 @@ struct Sweep {
     return out;
   }
 };
-
-// A double of random bits with its binary exponent in [lo, hi].
-double random_double(std::mt19937_64& rng, int lo, int hi) {
-  const uint64_t mantissa = rng() & ((uint64_t(1) << 52) - 1);
-  const int exponent = std::uniform_int_distribution<int>(lo, hi)(rng);
-  return std::bit_cast<double>((uint64_t(exponent + 1023) << 52) | mantissa);
-}
-
-// A decimal of 1 to 17 random digits with an exponent in [lo, hi], read to
-// the nearest double: the numbers people type and procedures produce.
-double random_short_decimal(std::mt19937_64& rng, int lo, int hi) {
-  const int digits = std::uniform_int_distribution<int>(1, 17)(rng);
-  std::string text;
-  for (int i = 0; i < digits; ++i) text += char('0' + rng() % 10);
-  text += "e" + std::to_string(std::uniform_int_distribution<int>(lo, hi)(rng));
-  return read(text);
-}
 
 // --- the direct route alone -----------------------------------------------------------
 
