@@ -1,0 +1,435 @@
+// The question reader's tokeniser and word folding. One forward pass over at
+// most 2000 characters: the typographic characters a pasted question brings
+// (no-break spaces, dashes, curly quotes, "×", "≤") are first made the ASCII
+// ones the rules below look for, then the walk cuts tokens, looking back one
+// character and ahead a bounded distance.
+
+#include "ask/ask_tokens.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+const std::array<std::string_view, 110> stop_words = {
+    "a",       "an",      "the",     "of",        "in",     "on",      "at",     "to",
+    "for",     "and",     "or",      "is",        "are",    "was",     "were",   "be",
+    "been",    "by",      "with",    "from",      "as",     "that",    "this",   "these",
+    "those",   "it",      "its",     "what",      "which",  "who",     "whom",   "find",
+    "compute", "calculate", "determine", "given", "give",   "using",   "use",    "how",
+    "does",    "do",      "if",      "when",      "where",  "there",   "then",   "than",
+    "into",    "per",     "has",     "have",      "had",    "will",    "would",  "can",
+    "could",   "should",  "must",    "we",        "you",    "your",    "our",    "i",
+    "me",      "my",      "they",    "their",     "he",     "she",     "his",    "her",
+    "them",    "so",      "such",    "each",      "any",    "all",     "some",   "about",
+    "after",   "before",  "over",    "under",     "between", "through", "during", "out",
+    "up",      "down",    "off",     "not",       "no",     "only",    "also",   "very",
+    "just",    "please",  "evaluate", "obtain",   "get",    "whats",   "what's", "let",
+    "suppose", "assume",  "consider", "value",    "result", "answer",
+};
+
+bool ask_is_stop_word(std::string_view word) {
+  // 110 short entries: a linear scan that compares lengths first is cheaper
+  // than hashing the word.
+  for (std::string_view w : stop_words) {
+    if (w.size() == word.size() && w == word) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// The next code point of text at i; a byte that starts no valid sequence
+// reads as U+FFFD, one byte long, so that every text has a character count.
+char32_t next_char(std::string_view text, size_t& i) {
+  const size_t at = i;
+  const char32_t cp = utf8_next(text, i);
+  if (i - at == 1 && cp >= 0x80) return 0xFFFD;
+  return cp;
+}
+
+bool is_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+// General categories Nd, Nl and No: "2", "Ⅻ", "²" all continue a word.
+bool is_numeric(char32_t c) {
+  if (c < 0x80) return c >= '0' && c <= '9';
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool is_ascii(std::string_view s) {
+  unsigned char acc = 0;
+  for (char ch : s) acc |= static_cast<unsigned char>(ch);
+  return acc < 0x80;
+}
+
+// The full lower-case mapping in the root locale. Whole texts go to ICU at
+// once because the final-sigma rule needs the characters around each sigma.
+std::string lower_case(std::string_view s) {
+  std::string out(s);
+  if (is_ascii(s)) {
+    for (char& ch : out) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    }
+    return out;
+  }
+  // A full lower-case mapping is at most three bytes for each byte of text
+  // ("İ", two bytes, becomes three); one retry covers any underestimate.
+  std::string mapped(s.size() * 3 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                        static_cast<int32_t>(mapped.size()), nullptr, status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    mapped.assign(static_cast<size_t>(n), '\0');
+    status = U_ZERO_ERROR;
+    n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                  static_cast<int32_t>(mapped.size()), nullptr, status);
+  }
+  // The texts are valid UTF-8 by construction, so ICU has no reason to fail;
+  // if it does, the text as written is the best lower form there is.
+  if (U_FAILURE(status)) return out;
+  mapped.resize(static_cast<size_t>(n));
+  return mapped;
+}
+
+std::string encode(const char32_t* begin, const char32_t* end) {
+  std::string out;
+  out.reserve(static_cast<size_t>(end - begin));
+  for (const char32_t* p = begin; p != end; ++p) utf8_append(out, *p);
+  return out;
+}
+
+// The working text: the first kAskMaxChars characters with the typographic
+// characters made ASCII, so that one rule covers "−5" and "-5", "don’t" and
+// "don't", "3×4" and "3*4".
+std::vector<char32_t> working_chars(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(std::min<size_t>(text.size(), 2 * kAskMaxChars));
+  size_t i = 0;
+  for (size_t count = 0; count < kAskMaxChars && i < text.size(); ++count) {
+    const char32_t c = next_char(text, i);
+    switch (c) {
+      case 0x00A0: out.push_back(' '); break;
+      case 0x00B7:
+      case 0x00D7:
+      case 0x22C5: out.push_back('*'); break;
+      case 0x2013:
+      case 0x2014:
+      case 0x2212: out.push_back('-'); break;
+      case 0x2018:
+      case 0x2019: out.push_back('\''); break;
+      case 0x201C:
+      case 0x201D: out.push_back('"'); break;
+      case 0x2264: out.push_back('<'), out.push_back('='); break;
+      case 0x2265: out.push_back('>'), out.push_back('='); break;
+      default: out.push_back(c); break;
+    }
+  }
+  return out;
+}
+
+// A piece of a parenthesised list: digits and "+-.eE" only, at least one
+// digit, and a whole decimal literal ("5." and ".5" read, "1-2" and "1e do not).
+bool is_list_number(const std::vector<char32_t>& piece) {
+  if (piece.empty()) return false;
+  bool has_digit = false;
+  std::string ascii;
+  ascii.reserve(piece.size());
+  for (char32_t c : piece) {
+    if (is_digit(c)) {
+      has_digit = true;
+    } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
+      return false;
+    }
+    ascii.push_back(static_cast<char>(c));
+  }
+  return has_digit && num_read_double(ascii).has_value();
+}
+
+// The number list "(1, 2, 3)" whose "(" is at i, with the index of its ")";
+// nullopt when the parenthesis holds anything else.
+struct NumberList {
+  std::string text;
+  size_t close;
+};
+std::optional<NumberList> number_list_at(const std::vector<char32_t>& w, size_t i) {
+  constexpr size_t kLookAhead = 4000;
+  const size_t limit = std::min(w.size(), i + 1 + kLookAhead);
+  size_t j = i + 1;
+  while (j < limit && w[j] != '(' && w[j] != ')') ++j;
+  if (j >= limit || w[j] != ')') return std::nullopt;
+
+  constexpr size_t kMaxPieces = 2000;
+  std::vector<std::vector<char32_t>> pieces;
+  size_t start = i + 1;
+  for (size_t k = i + 1; k <= j; ++k) {
+    if (k < j && w[k] != ',') continue;
+    size_t b = start, e = k;
+    while (b < e && is_white_space(w[b])) ++b;
+    while (e > b && is_white_space(w[e - 1])) --e;
+    if (pieces.size() == kMaxPieces) return std::nullopt;
+    pieces.emplace_back(w.begin() + static_cast<ptrdiff_t>(b), w.begin() + static_cast<ptrdiff_t>(e));
+    start = k + 1;
+  }
+  if (pieces.size() < 2) return std::nullopt;
+  NumberList out{"(", j};
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    if (!is_list_number(pieces[p])) return std::nullopt;
+    if (p > 0) out.text += ", ";
+    for (char32_t c : pieces[p]) out.text.push_back(static_cast<char>(c));
+  }
+  out.text += ")";
+  return out;
+}
+
+// The index of the "]" that closes the "[" at i, within 4001 characters.
+std::optional<size_t> bracket_close_at(const std::vector<char32_t>& w, size_t i) {
+  constexpr size_t kScan = 4001;
+  const size_t limit = std::min(w.size(), i + kScan);
+  long depth = 0;
+  for (size_t j = i; j < limit; ++j) {
+    if (w[j] == '[') ++depth;
+    else if (w[j] == ']' && --depth == 0) return j;
+  }
+  return std::nullopt;
+}
+
+// A "+" or "-" is a number's sign only where a value may start: at the start,
+// after white space or after an opening bracket, a separator or a relation
+// ("x=-5", "(-1, 2)"); after a word or a number it is an operator or a
+// hyphen ("2-3", "x-2").
+bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
+  if (i + 1 >= w.size()) return false;
+  const char32_t next = w[i + 1];
+  if (!is_digit(next) && !(next == '.' && i + 2 < w.size() && is_digit(w[i + 2]))) return false;
+  if (i == 0) return true;
+  const char32_t before = w[i - 1];
+  if (is_white_space(before)) return true;
+  switch (before) {
+    case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The end of the number that starts at i (a sign included).
+size_t number_end(const std::vector<char32_t>& w, size_t i) {
+  const size_t n = w.size();
+  if (w[i] == '+' || w[i] == '-') ++i;
+  while (i < n && is_digit(w[i])) ++i;
+  if (i + 1 < n && w[i] == '.' && is_digit(w[i + 1])) {
+    i += 1;
+    while (i < n && is_digit(w[i])) ++i;
+  }
+  // An exponent only when no letter follows its digits: "2e3x" is 2 and the
+  // word e3x, "3eV" is 3 and eV.
+  if (i < n && (w[i] == 'e' || w[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (w[j] == '+' || w[j] == '-')) ++j;
+    if (j < n && is_digit(w[j])) {
+      while (j < n && is_digit(w[j])) ++j;
+      if (j >= n || !is_letter(w[j])) i = j;
+    }
+  }
+  return i;
+}
+
+// The end of the word that starts at i: letters, numeric characters and "_",
+// with a "-" or "'" inside only before a letter ("CO2-saturated", "don't";
+// "5-fold" and "x-2" are not one word).
+size_t word_end(const std::vector<char32_t>& w, size_t i) {
+  const size_t n = w.size();
+  ++i;
+  while (i < n) {
+    const char32_t c = w[i];
+    if (is_letter(c) || is_numeric(c) || c == '_') {
+      ++i;
+    } else if ((c == '-' || c == '\'') && i + 1 < n && is_letter(w[i + 1])) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+std::vector<QuestionToken> ask_tokenize(std::string_view text) {
+  const std::vector<char32_t> w = working_chars(text);
+  const size_t n = w.size();
+  std::vector<QuestionToken> tokens;
+  size_t i = 0;
+  auto add = [&](std::string lower, std::string written, double value, bool space, TokenKind kind) {
+    tokens.push_back(QuestionToken{std::move(lower), std::move(written), value, space, kind});
+  };
+  while (i < n && tokens.size() < kAskMaxTokens) {
+    const char32_t c = w[i];
+    if (is_white_space(c)) {
+      ++i;
+      continue;
+    }
+    const bool space = i == 0 || is_white_space(w[i - 1]);
+    if (c == '(') {
+      if (std::optional<NumberList> list = number_list_at(w, i)) {
+        add(list->text, list->text, kNoValue, space, TokenKind::list);
+        i = list->close + 1;
+        continue;
+      }
+    } else if (c == '[') {
+      if (std::optional<size_t> close = bracket_close_at(w, i)) {
+        std::string written = encode(w.data() + i, w.data() + *close + 1);
+        std::string lower = lower_case(written);  // before `written` is moved away
+        add(std::move(lower), std::move(written), kNoValue, space, TokenKind::list);
+        i = *close + 1;
+        continue;
+      }
+    }
+    const bool starts_number = is_digit(c) || (c == '.' && i + 1 < n && is_digit(w[i + 1])) ||
+                               ((c == '+' || c == '-') && sign_starts_number(w, i));
+    if (starts_number) {
+      const size_t end = number_end(w, i);
+      std::string written = encode(w.data() + i, w.data() + end);  // ASCII only
+      const std::optional<double> value = num_read_double(written);
+      std::string lower = lower_case(written);
+      add(std::move(lower), std::move(written), value ? *value : kNoValue, space, TokenKind::number);
+      i = end;
+      continue;
+    }
+    if (is_letter(c) || c == '_') {
+      const size_t end = word_end(w, i);
+      std::string written = encode(w.data() + i, w.data() + end);
+      std::string lower = lower_case(written);
+      add(std::move(lower), std::move(written), kNoValue, space, TokenKind::word);
+      i = end;
+      continue;
+    }
+    std::string written = encode(w.data() + i, w.data() + i + 1);
+    std::string lower = lower_case(written);
+    add(std::move(lower), std::move(written), kNoValue, space, TokenKind::symbol);
+    ++i;
+  }
+  return tokens;
+}
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+size_t char_count(std::string_view s) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); ++count) next_char(s, i);
+  return count;
+}
+
+// Greek letters that stand for a quantity are compared by name, so that "μ"
+// in a question meets "mu" in a capability's text; the micro sign is a
+// different character that looks the same.
+std::string_view greek_name(std::string_view word) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"\u03C3", "sigma"}, {"\u03BC", "mu"},    {"\u00B5", "mu"},   {"\u03BB", "lambda"},
+      {"\u03B1", "alpha"}, {"\u03B2", "beta"},  {"\u03C1", "rho"},  {"\u03B8", "theta"},
+      {"\u03C9", "omega"}, {"\u03B4", "delta"}, {"\u0394", "delta"}, {"\u03C0", "pi"},
+  };
+  for (const auto& [letter, name] : kNames) {
+    if (word == letter) return name;
+  }
+  return {};
+}
+
+std::string without_apostrophes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    if (ch != '\'') out.push_back(ch);
+  }
+  return out;
+}
+
+// Calls f on each non-empty piece of s between "-"s.
+template <typename F>
+void for_each_hyphen_piece(std::string_view s, F&& f) {
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t dash = s.find('-', start);
+    if (dash == std::string_view::npos) dash = s.size();
+    if (dash > start) f(s.substr(start, dash - start));
+    start = dash + 1;
+  }
+}
+
+}  // namespace
+
+std::string ask_normalize_word(std::string_view word) {
+  if (std::string_view name = greek_name(word); !name.empty()) return std::string(name);
+  if (word == "times") return std::string(word);
+  const size_t chars = char_count(word);
+  if (chars < 4) return std::string(word);
+  if (chars >= 5 && ends_with(word, "ies")) {
+    return std::string(word.substr(0, word.size() - 3)) + "y";
+  }
+  if (ends_with(word, "s")) {
+    // "mass", "virus", "analysis": an "s" that is not a plural ending.
+    if (ends_with(word, "ss") || ends_with(word, "us") || ends_with(word, "is")) return std::string(word);
+    return std::string(word.substr(0, word.size() - 1));
+  }
+  return std::string(word);
+}
+
+std::vector<std::string> ask_normalized_words(std::string_view text) {
+  std::vector<std::string> out;
+  for (const QuestionToken& token : ask_tokenize(text)) {
+    if (token.kind != TokenKind::word) continue;
+    const std::string w = without_apostrophes(token.lower);
+    std::string normal = ask_normalize_word(w);
+    if (!ask_is_stop_word(w) && !ask_is_stop_word(normal)) out.push_back(std::move(normal));
+    // A hyphenated word also counts as its pieces, so that "Michaelis-Menten"
+    // meets a text that says "Michaelis constant".
+    if (w.find('-') != std::string::npos) {
+      for_each_hyphen_piece(w, [&](std::string_view piece) {
+        if (!ask_is_stop_word(piece)) out.push_back(ask_normalize_word(piece));
+      });
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionToken>& tokens) {
+  std::vector<std::string> out;
+  for (const QuestionToken& token : tokens) {
+    if (token.kind != TokenKind::word) continue;
+    for_each_hyphen_piece(token.lower, [&](std::string_view piece) { out.push_back(without_apostrophes(piece)); });
+  }
+  return out;
+}
+
+std::vector<char32_t> text_prefix_chars(std::string_view text, size_t n) {
+  std::vector<char32_t> out;
+  out.reserve(std::min(n, text.size()));
+  for (size_t i = 0; out.size() < n && i < text.size();) out.push_back(next_char(text, i));
+  return out;
+}
+
+std::string text_prefix(std::string_view text, size_t n) {
+  const std::vector<char32_t> chars = text_prefix_chars(text, n);
+  return encode(chars.data(), chars.data() + chars.size());
+}
+
+}  // namespace qd
