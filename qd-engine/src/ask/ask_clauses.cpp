@@ -1,0 +1,307 @@
+// ask_clauses.cpp: the reader's word lists and the clause, head-word and
+// context-word operations over question tokens.
+
+#include "ask/ask_clauses.h"
+
+#include <algorithm>
+#include <array>
+
+#include <unicode/casemap.h>
+
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// Words passed over before the head of an asked phrase: articles, forms of
+// "be" and the adjectives that dress a quantity ("the expected total ...").
+constexpr std::array<std::string_view, 29> kLeadingWords = {
+    "a",     "is",     "an",     "be",       "are",      "was",       "the",       "its",
+    "new",   "were",   "this",   "that",     "will",     "much",      "many",      "their",
+    "these", "would",  "value",  "exact",    "total",    "values",    "needed",    "required",
+    "expected", "resulting", "numerical", "approximate", "corresponding"};
+
+// Words at which a head phrase or complement stops: prepositions,
+// conjunctions and verbs that open the rest of the sentence.
+constexpr std::array<std::string_view, 55> kPhraseEndingWords = {
+    "given",  "with",   "when",   "if",     "where",   "using",  "that",   "which", "whose",
+    "assuming", "for",  "from",   "of",     "in",      "at",     "to",     "by",    "on",
+    "after",  "before", "under",  "between", "while",  "as",     "than",   "and",   "or",
+    "is",     "are",    "was",    "were",   "be",      "will",   "does",   "do",    "would",
+    "should", "can",    "could",  "must",   "has",     "have",   "had",    "about", "around",
+    "over",   "across", "among",  "within", "per",     "versus", "vs",     "into",  "onto",
+    "through"};
+
+// Words after a head phrase that open its complement ("mass *of* glucose").
+constexpr std::array<std::string_view, 5> kComplementOpeners = {"of", "in", "for", "about", "around"};
+
+// Words a complement passes over without ending or counting.
+constexpr std::array<std::string_view, 10> kComplementSkipWords = {
+    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
+
+constexpr std::array<std::string_view, 14> kQuestionWords = {
+    "how",     "what",    "find",    "give",    "which",    "state",     "obtain",
+    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
+
+// First words of a text that states or checks something rather than asking
+// for a quantity.
+constexpr std::array<std::string_view, 50> kStatementOpeners = {
+    "verify", "check", "show",  "prove",   "decide",   "test",  "confirm", "is",   "are",   "does",
+    "do",     "can",   "will",  "would",   "should",   "could", "if",      "given", "suppose", "assume",
+    "consider", "let", "use",   "using",   "with",     "for",   "in",      "a",    "an",    "there",
+    "we",     "i",     "you",   "they",    "it",       "here",  "this",    "that", "these", "those",
+    "imagine", "assess", "tell", "say",    "on",       "at",    "after",   "when", "two",   "three"};
+
+// Nouns that name a collection or a value in general, never what the value
+// is of ("the following data", "each sample").
+constexpr std::array<std::string_view, 26> kListNouns = {
+    "set",    "data",   "list",    "item",   "value",   "given",   "score",      "point",  "these",
+    "those",  "above",  "below",   "entry",  "group",   "sample",  "number",     "series", "result",
+    "figure", "record", "dataset", "reading", "following", "collection", "observation", "measurement"};
+
+template <size_t N>
+bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+std::string without_apostrophes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    if (ch != '\'') out.push_back(ch);
+  }
+  return out;
+}
+
+// A word token's form for the word lists: its lower-case text without
+// apostrophes, so that "What" and "What's" both read as "what"/"whats".
+std::string list_form(const QuestionToken& t) { return without_apostrophes(t.lower); }
+
+// Whether a symbol's text (one character as written) is one of `chars`.
+bool symbol_in(const QuestionToken& t, std::string_view chars) {
+  return t.kind == TokenKind::symbol && t.text.size() == 1 && chars.find(t.text[0]) != std::string_view::npos;
+}
+
+// The full lower-case mapping in the root locale.
+std::string lower_case(std::string_view s) {
+  std::string mapped(s.size() * 3 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                        static_cast<int32_t>(mapped.size()), nullptr, status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    mapped.assign(static_cast<size_t>(n), '\0');
+    status = U_ZERO_ERROR;
+    n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                  static_cast<int32_t>(mapped.size()), nullptr, status);
+  }
+  // A text that ICU cannot map (not UTF-8) is best kept as written.
+  if (U_FAILURE(status)) return std::string(s);
+  mapped.resize(static_cast<size_t>(n));
+  return mapped;
+}
+
+// Calls f with each piece of `s` split at every `sep`, empty pieces included.
+template <class F>
+void for_each_piece(std::string_view s, char sep, F&& f) {
+  size_t from = 0;
+  for (;;) {
+    const size_t at = s.find(sep, from);
+    if (at == std::string_view::npos) {
+      f(s.substr(from));
+      return;
+    }
+    f(s.substr(from, at - from));
+    from = at + 1;
+  }
+}
+
+// One window of words around a value. Returns false when the token ends
+// the window; a word counts and appends its non-stop normalised pieces.
+struct ContextWindow {
+  std::vector<ContextWord>& out;
+  size_t counted = 0;
+
+  template <class WeightOf>
+  bool take(const QuestionToken& t, WeightOf weight_of) {
+    if (t.kind == TokenKind::symbol) return !symbol_in(t, ".?!;,");
+    if (t.kind != TokenKind::word) return false;  // a number or a list
+    if (t.lower == "and") return false;
+    const float weight = weight_of(counted);
+    ++counted;
+    for_each_piece(t.lower, '-', [&](std::string_view piece) {
+      std::string normal = ask_normalize_word(without_apostrophes(piece));
+      if (!ask_is_stop_word(normal)) out.push_back(ContextWord{std::move(normal), weight});
+    });
+    return true;
+  }
+};
+
+}  // namespace
+
+bool ask_is_leading_word(std::string_view word) { return in_list(kLeadingWords, word); }
+bool ask_is_phrase_ending_word(std::string_view word) { return in_list(kPhraseEndingWords, word); }
+bool ask_is_complement_opener(std::string_view word) { return in_list(kComplementOpeners, word); }
+bool ask_is_complement_skip_word(std::string_view word) { return in_list(kComplementSkipWords, word); }
+bool ask_is_question_word(std::string_view word) { return in_list(kQuestionWords, word); }
+bool ask_is_statement_opener(std::string_view word) { return in_list(kStatementOpeners, word); }
+bool ask_is_list_noun(std::string_view word) { return in_list(kListNouns, word); }
+
+ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t first, size_t end) {
+  constexpr size_t kMaxHead = 8;
+  constexpr size_t kMaxComplement = 6;
+  ContentWords out;
+  end = std::min(end, tokens.size());
+  size_t i = first;
+  // Head phrase: numbers, a quote or "%" and the leading words may stand
+  // before its first word ("3 new samples"); after it, any non-word or a
+  // phrase-ending word stops it.
+  for (; i < end && out.head.size() < kMaxHead; ++i) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::word) {
+      if (!out.head.empty()) break;
+      if (t.kind == TokenKind::number) continue;
+      if (t.kind == TokenKind::symbol && (t.text == "'" || t.text == "%")) continue;
+      break;
+    }
+    std::string w = list_form(t);
+    if (out.head.empty()) {
+      // The first head word may be a phrase-ending word: "of glucose" keeps "of".
+      if (ask_is_leading_word(w)) continue;
+    } else if (ask_is_phrase_ending_word(w)) {
+      break;
+    }
+    out.head.push_back(std::move(w));
+  }
+  // i is now the token that ended the head phrase, or the token after its
+  // eighth word.
+  if (i >= end || !ask_is_complement_opener(tokens[i].lower)) return out;
+  for (++i; i < end && out.complement.size() < kMaxComplement; ++i) {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::word) break;
+    std::string w = list_form(t);
+    if (ask_is_complement_skip_word(w)) continue;
+    if (ask_is_phrase_ending_word(w)) break;
+    out.complement.push_back(std::move(w));
+  }
+  return out;
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, size_t index,
+                                             size_t count) {
+  std::vector<ContextWord> out;
+  // The words next to a value name it best; farther ones weigh less.
+  ContextWindow back{out};
+  for (size_t i = index; i-- > 0 && back.counted < 6;) {
+    if (!back.take(tokens[i], [](size_t before) { return before < 2 ? 1.0f : 0.8f; })) break;
+  }
+  // A word right after a value ("5 mL water") names it strongly; the words
+  // after that mostly belong to the rest of the sentence.
+  ContextWindow fwd{out};
+  for (size_t i = index + count + 1; i < tokens.size() && fwd.counted < 3; ++i) {
+    if (!fwd.take(tokens[i], [](size_t before) { return before == 0 ? 1.5f : 0.5f; })) break;
+  }
+  return out;
+}
+
+float phrase_match_score(const std::vector<ContextWord>& context, const WordSet& words,
+                         const WordWeights& weights) {
+  if (context.empty() || words.empty()) return 0.0f;
+  float sum = 0.0f;
+  std::unordered_set<std::string_view> seen;
+  for (const ContextWord& c : context) {
+    if (!words.contains(c.text) || !seen.insert(c.text).second) continue;
+    float factor = 1.0f;
+    if (!weights.empty()) {
+      if (auto it = weights.find(c.text); it != weights.end()) factor = std::max(it->second, 0.5f);
+    }
+    sum += factor * c.weight;
+  }
+  return sum;
+}
+
+AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
+  size_t start = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == TokenKind::word && ask_is_question_word(list_form(tokens[i]))) start = i;
+  }
+  size_t end = tokens.size();
+  for (size_t i = start + 1; i < tokens.size(); ++i) {
+    if (symbol_in(tokens[i], ".?!;")) {
+      end = i;
+      break;
+    }
+  }
+  return AskedClause{start, end};
+}
+
+std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& tokens) {
+  if (tokens.empty()) return {};
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  const QuestionToken& first = tokens[clause.start];
+  if (first.kind == TokenKind::word && ask_is_question_word(list_form(first))) {
+    return ask_content_words(tokens, clause.start + 1, clause.end).head;
+  }
+  // No question word: the start is 0. A text that opens as a statement or a
+  // check ("Verify that ...", "5 mL of water") asks for no quantity.
+  if (first.kind != TokenKind::word || ask_is_statement_opener(list_form(first))) return {};
+  return ask_content_words(tokens, 0, clause.end).head;
+}
+
+std::vector<std::string> phrase_word_list(std::string_view text) {
+  std::string lowered = lower_case(text);
+  std::replace(lowered.begin(), lowered.end(), '-', ' ');
+  std::replace(lowered.begin(), lowered.end(), '_', ' ');
+  return ask_split_hyphenated_words(ask_tokenize(lowered));
+}
+
+WordSet word_set_from_phrases(std::string_view text) {
+  WordSet set;
+  for (std::string& w : ask_normalized_words(text)) {
+    // Words of one or two characters ("ph", "k") are too ambiguous to tell
+    // a phrase apart.
+    if (utf8_char_count(w) >= 3 && w.find('-') == std::string::npos && !ask_is_list_noun(w)) {
+      set.insert(std::move(w));
+    }
+  }
+  return set;
+}
+
+WordSet input_word_set(std::string_view meaning, std::string_view symbol) {
+  WordSet set;
+  for (std::string& w : ask_normalized_words(meaning)) set.insert(std::move(w));
+  // A symbol's pieces are kept however short: "C_out" is told apart by "c".
+  for_each_piece(lower_case(symbol), '_', [&](std::string_view piece) {
+    if (!piece.empty()) set.insert(ask_normalize_word(piece));
+  });
+  return set;
+}
+
+void add_telling_word(WordSet& set, std::string_view word) {
+  std::string normal = ask_normalize_word(word);
+  if (ask_is_stop_word(normal) || ask_is_list_noun(normal)) return;
+  set.insert(std::move(normal));
+}
+
+std::vector<std::string> word_pieces_normalized(std::string_view word) {
+  std::vector<std::string> out;
+  for_each_piece(word, '-', [&](std::string_view piece) {
+    out.push_back(piece.empty() ? std::string() : ask_normalize_word(piece));
+  });
+  return out;
+}
+
+std::vector<std::string> keep_telling_words(std::vector<std::string>&& words, const WordSet& exclude) {
+  std::vector<std::string> kept;
+  for (std::string& w : words) {
+    if (utf8_char_count(w) < 3 || ask_is_stop_word(w) || ask_is_list_noun(w) || exclude.contains(w)) continue;
+    kept.push_back(std::move(w));
+  }
+  words.clear();
+  return kept;
+}
+
+bool ask_is_list_input_type(std::string_view t) { return t == "edges" || t == "vector" || t == "matrix"; }
+bool ask_is_number_input_type(std::string_view t) { return t.empty() || t == "integer" || t == "number"; }
+bool ask_is_choice_input_type(std::string_view t) { return t == "choice"; }
+
+}  // namespace qd
