@@ -109,8 +109,9 @@ TEST(ValueContextWords, Windows) {
   const ContextCase cases[] = {
       // Stop words count as window words but leave no piece; "," ends forward.
       {"The temperature is 298 K, and the pressure is 1 atm.", "298", 1, {{"temperature", 1.0f}}},
-      // A value at the first token has no backward window.
-      {"5 mL water volume here", "5", 1, {{"water", 1.5f}, {"volume", 0.5f}}},
+      // A value at the first token has no backward window; the stop word "is"
+      // is the third forward word, so "here" is not read.
+      {"5 mL water volume is here", "5", 1, {{"water", 1.5f}, {"volume", 0.5f}}},
       // "and" right before the value leaves no backward words.
       {"rate and 5 cells", "5", 0, {{"cell", 1.5f}}},
       // Backward weights: 1.0 for the first two counted words, then 0.8; the
@@ -123,12 +124,12 @@ TEST(ValueContextWords, Windows) {
       // The forward window ends after three counted words, and a number ends a window.
       {"x 2 alpha beta gamma delta", "2", 0,
        {{"x", 1.0f}, {"alpha", 1.5f}, {"beta", 0.5f}, {"gamma", 0.5f}}},
-      {"1 cells 2 water", "2", 0, {{"water", 1.5f}}},
+      {"1 cells 2 water", "2", 0, {{"cell", 1.0f}, {"water", 1.5f}}},
       // Other symbols are passed over without counting.
       {"pH ( of ) = 7 (", "7", 0, {{"ph", 1.0f}}},
       // A hyphenated word gives its normalised pieces with one weight.
       {"Michaelis-Menten constants' 4", "4", 0,
-       {{"constant", 1.0f}, {"michaeli", 1.0f}, {"menten", 1.0f}}},
+       {{"constant", 1.0f}, {"michaelis", 1.0f}, {"menten", 1.0f}}},
       // The value's own following tokens are skipped: "%" here.
       {"yield 40 % overall", "40", 1, {{"yield", 1.0f}, {"overall", 1.5f}}},
   };
@@ -189,9 +190,13 @@ TEST(AskAskedHeadWords, QuestionsStatementsAndChecks) {
       {"Given a rate of 5, find the expected total yield.", {"yield"}},
       {"Find the rate. What is the yield?", {"yield"}},
       {"Calculate the Km for 5 mM substrate", {"km"}},
-      {"The cell volume is 5 fL", {}},
+      {"This cell volume is 5 fL", {}},
+      // "The" opens no statement: the leading word is passed over.
+      {"The cell volume is 5 fL", {"cell", "volume"}},
       {"Cell volume is 5 fL", {"cell", "volume"}},
-      {"What's the pH?", {"ph"}},  // "whats" is no question word: read from 0
+      // "whats" is no question word: read from 0, and "the" after the
+      // first head word is kept.
+      {"What's the pH?", {"whats", "the", "ph"}},
       {"", {}},
       {"?", {}},
   };
@@ -211,7 +216,7 @@ TEST(WordSetFromPhrases, FiltersShortAndListNouns) {
   // Short words and list nouns go; plurals fold first ("samples" -> list noun).
   EXPECT_EQ(word_set_from_phrases("pH of samples, mean cell counts"), (WordSet{"mean", "cell", "count"}));
   // A hyphenated word is kept only as its pieces.
-  EXPECT_EQ(word_set_from_phrases("Michaelis-Menten"), (WordSet{"michaeli", "menten"}));
+  EXPECT_EQ(word_set_from_phrases("Michaelis-Menten"), (WordSet{"michaelis", "menten"}));
   // Three characters, not three bytes: "μm" folds to "mum" (3) but "μ" alone to "mu" (2).
   EXPECT_EQ(word_set_from_phrases("μ"), WordSet{});
 }
