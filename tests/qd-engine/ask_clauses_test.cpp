@@ -130,6 +130,9 @@ TEST(ValueContextWords, Windows) {
       // A hyphenated word gives its normalised pieces with one weight.
       {"Michaelis-Menten constants' 4", "4", 0,
        {{"constant", 1.0f}, {"michaelis", 1.0f}, {"menten", 1.0f}}},
+      // Pieces are tested against the stop words after folding: "what's"
+      // folds to the stop word "what", "does" to "doe", which is not one.
+      {"what's does 6", "6", 0, {{"doe", 1.0f}}},
       // The value's own following tokens are skipped: "%" here.
       {"yield 40 % overall", "40", 1, {{"yield", 1.0f}, {"overall", 1.5f}}},
   };
