@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include <unicode/casemap.h>
 
 #include "runtime/unicode_text.h"
 
@@ -64,40 +63,13 @@ bool in_list(const std::array<std::string_view, N>& list, std::string_view word)
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string without_apostrophes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    if (ch != '\'') out.push_back(ch);
-  }
-  return out;
-}
-
 // A word token's form for the word lists: its lower-case text without
 // apostrophes, so that "What" and "What's" both read as "what"/"whats".
-std::string list_form(const QuestionToken& t) { return without_apostrophes(t.lower); }
+std::string list_form(const QuestionToken& t) { return ask_without_apostrophes(t.lower); }
 
 // Whether a symbol's text (one character as written) is one of `chars`.
 bool symbol_in(const QuestionToken& t, std::string_view chars) {
   return t.kind == TokenKind::symbol && t.text.size() == 1 && chars.find(t.text[0]) != std::string_view::npos;
-}
-
-// The full lower-case mapping in the root locale.
-std::string lower_case(std::string_view s) {
-  std::string mapped(s.size() * 3 + 4, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
-                                        static_cast<int32_t>(mapped.size()), nullptr, status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    mapped.assign(static_cast<size_t>(n), '\0');
-    status = U_ZERO_ERROR;
-    n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
-                                  static_cast<int32_t>(mapped.size()), nullptr, status);
-  }
-  // A text that ICU cannot map (not UTF-8) is best kept as written.
-  if (U_FAILURE(status)) return std::string(s);
-  mapped.resize(static_cast<size_t>(n));
-  return mapped;
 }
 
 // Calls f with each piece of `s` split at every `sep`, empty pieces included.
@@ -129,7 +101,7 @@ struct ContextWindow {
     const float weight = weight_of(counted);
     ++counted;
     for_each_piece(t.lower, '-', [&](std::string_view piece) {
-      std::string normal = ask_normalize_word(without_apostrophes(piece));
+      std::string normal = ask_normalize_word(ask_without_apostrophes(piece));
       if (!ask_is_stop_word(normal)) out.push_back(ContextWord{std::move(normal), weight});
     });
     return true;
@@ -248,7 +220,7 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
 }
 
 std::vector<std::string> phrase_word_list(std::string_view text) {
-  std::string lowered = lower_case(text);
+  std::string lowered = text_lower(text);
   std::replace(lowered.begin(), lowered.end(), '-', ' ');
   std::replace(lowered.begin(), lowered.end(), '_', ' ');
   return ask_split_hyphenated_words(ask_tokenize(lowered));
@@ -270,7 +242,7 @@ WordSet input_word_set(std::string_view meaning, std::string_view symbol) {
   WordSet set;
   for (std::string& w : ask_normalized_words(meaning)) set.insert(std::move(w));
   // A symbol's pieces are kept however short: "C_out" is told apart by "c".
-  for_each_piece(lower_case(symbol), '_', [&](std::string_view piece) {
+  for_each_piece(text_lower(symbol), '_', [&](std::string_view piece) {
     if (!piece.empty()) set.insert(ask_normalize_word(piece));
   });
   return set;

@@ -10,7 +10,6 @@
 #include <limits>
 #include <optional>
 
-#include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
 #include "runtime/num_text.h"
@@ -70,41 +69,6 @@ bool is_numeric(char32_t c) {
 }
 
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-bool is_ascii(std::string_view s) {
-  unsigned char acc = 0;
-  for (char ch : s) acc |= static_cast<unsigned char>(ch);
-  return acc < 0x80;
-}
-
-// The full lower-case mapping in the root locale. Whole texts go to ICU at
-// once because the final-sigma rule needs the characters around each sigma.
-std::string lower_case(std::string_view s) {
-  std::string out(s);
-  if (is_ascii(s)) {
-    for (char& ch : out) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    }
-    return out;
-  }
-  // A full lower-case mapping is at most three bytes for each byte of text
-  // ("İ", two bytes, becomes three); one retry covers any underestimate.
-  std::string mapped(s.size() * 3 + 4, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
-                                        static_cast<int32_t>(mapped.size()), nullptr, status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    mapped.assign(static_cast<size_t>(n), '\0');
-    status = U_ZERO_ERROR;
-    n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
-                                  static_cast<int32_t>(mapped.size()), nullptr, status);
-  }
-  // The texts are valid UTF-8 by construction, so ICU has no reason to fail;
-  // if it does, the text as written is the best lower form there is.
-  if (U_FAILURE(status)) return out;
-  mapped.resize(static_cast<size_t>(n));
-  return mapped;
-}
 
 std::string encode(const char32_t* begin, const char32_t* end) {
   std::string out;
@@ -294,7 +258,7 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
     } else if (c == '[') {
       if (std::optional<size_t> close = bracket_close_at(w, i)) {
         std::string written = encode(w.data() + i, w.data() + *close + 1);
-        std::string lower = lower_case(written);  // before `written` is moved away
+        std::string lower = text_lower(written);  // before `written` is moved away
         add(std::move(lower), std::move(written), kNoValue, space, TokenKind::list);
         i = *close + 1;
         continue;
@@ -306,7 +270,7 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
       const size_t end = number_end(w, i);
       std::string written = encode(w.data() + i, w.data() + end);  // ASCII only
       const std::optional<double> value = num_read_double(written);
-      std::string lower = lower_case(written);
+      std::string lower = text_lower(written);
       add(std::move(lower), std::move(written), value ? *value : kNoValue, space, TokenKind::number);
       i = end;
       continue;
@@ -314,13 +278,13 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
     if (is_letter(c) || c == '_') {
       const size_t end = word_end(w, i);
       std::string written = encode(w.data() + i, w.data() + end);
-      std::string lower = lower_case(written);
+      std::string lower = text_lower(written);
       add(std::move(lower), std::move(written), kNoValue, space, TokenKind::word);
       i = end;
       continue;
     }
     std::string written = encode(w.data() + i, w.data() + i + 1);
-    std::string lower = lower_case(written);
+    std::string lower = text_lower(written);
     add(std::move(lower), std::move(written), kNoValue, space, TokenKind::symbol);
     ++i;
   }
@@ -354,15 +318,6 @@ std::string_view greek_name(std::string_view word) {
   return {};
 }
 
-std::string without_apostrophes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    if (ch != '\'') out.push_back(ch);
-  }
-  return out;
-}
-
 // Calls f on each non-empty piece of s between "-"s.
 template <typename F>
 void for_each_hyphen_piece(std::string_view s, F&& f) {
@@ -376,6 +331,16 @@ void for_each_hyphen_piece(std::string_view s, F&& f) {
 }
 
 }  // namespace
+
+std::string ask_without_apostrophes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    if (ch != '\'') out.push_back(ch);
+  }
+  return out;
+}
+
 
 std::string ask_normalize_word(std::string_view word) {
   if (std::string_view name = greek_name(word); !name.empty()) return std::string(name);
@@ -397,7 +362,7 @@ std::vector<std::string> ask_normalized_words(std::string_view text) {
   std::vector<std::string> out;
   for (const QuestionToken& token : ask_tokenize(text)) {
     if (token.kind != TokenKind::word) continue;
-    const std::string w = without_apostrophes(token.lower);
+    const std::string w = ask_without_apostrophes(token.lower);
     std::string normal = ask_normalize_word(w);
     if (!ask_is_stop_word(w) && !ask_is_stop_word(normal)) out.push_back(std::move(normal));
     // A hyphenated word also counts as its pieces, so that "Michaelis-Menten"
@@ -415,7 +380,7 @@ std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionTo
   std::vector<std::string> out;
   for (const QuestionToken& token : tokens) {
     if (token.kind != TokenKind::word) continue;
-    for_each_hyphen_piece(token.lower, [&](std::string_view piece) { out.push_back(without_apostrophes(piece)); });
+    for_each_hyphen_piece(token.lower, [&](std::string_view piece) { out.push_back(ask_without_apostrophes(piece)); });
   }
   return out;
 }

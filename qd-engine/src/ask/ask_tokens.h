@@ -52,6 +52,10 @@ bool ask_is_stop_word(std::string_view word);
 // its first kAskMaxChars characters.
 std::vector<QuestionToken> ask_tokenize(std::string_view text);
 
+// The text with every apostrophe removed: how a word is compared with the
+// reader's word lists ("what's" -> "whats").
+std::string ask_without_apostrophes(std::string_view s);
+
 // The folded form of one (lower-cased) word: a Greek letter spelled out
 // ("μ" -> "mu"), a plural ending dropped ("cells" -> "cell", "activities" ->
 // "activity"; "mass", "virus", "analysis" stay).

@@ -283,4 +283,32 @@ std::string text_excerpt(std::string_view text, size_t max_chars) {
   return out;
 }
 
+// Whole texts go to ICU at once because the final-sigma rule needs the
+// characters around each sigma.
+std::string text_lower(std::string_view s) {
+  std::string out(s);
+  if (std::all_of(s.begin(), s.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    for (char& ch : out) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    }
+    return out;
+  }
+  // A full lower-case mapping is at most three bytes for each byte of text
+  // ("İ", two bytes, becomes three); one retry covers any underestimate.
+  std::string mapped(s.size() * 3 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                        static_cast<int32_t>(mapped.size()), nullptr, status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    mapped.assign(static_cast<size_t>(n), '\0');
+    status = U_ZERO_ERROR;
+    n = icu::CaseMap::utf8ToLower("", 0, s.data(), static_cast<int32_t>(s.size()), mapped.data(),
+                                  static_cast<int32_t>(mapped.size()), nullptr, status);
+  }
+  // A text ICU cannot map (not UTF-8) is best kept as written.
+  if (U_FAILURE(status)) return out;
+  mapped.resize(static_cast<size_t>(n));
+  return mapped;
+}
+
 }  // namespace qd

@@ -34,6 +34,11 @@ std::string text_excerpt(std::string_view text, size_t max_chars);
 // other byte must match exactly ("NaN" equals "nan", "É" does not equal "é").
 bool ascii_iequals(std::string_view a, std::string_view b);
 
+// The full lower-case mapping of UTF-8 text in the root locale (final sigma
+// from its context, "İ" to "i̇"); ASCII text without ICU. Text ICU cannot
+// map comes back as written.
+std::string text_lower(std::string_view text);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 std::string_view trim_white_space(std::string_view text);
