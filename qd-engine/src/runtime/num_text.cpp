@@ -290,20 +290,20 @@ std::string num_float_repr(double x) {
   return std::string(out, p);
 }
 
-std::string num_json_float_text(double x) {
-  if (!std::isfinite(x)) return "null";
-  if (x == 0) return "0.0";
+char* num_json_float_write(char* out, double x) {
+  if (!std::isfinite(x)) return std::copy_n("null", 4, out);
+  if (x == 0) return std::copy_n("0.0", 3, out);
   char buf[32];
   const SciParts s = shortest_parts(x, buf);
-  char out[40];
   char* p = out;
   if (x < 0) *p++ = '-';
-  if (s.exponent >= -5 && s.exponent <= 15) {
-    p = write_positional(p, s);
-  } else {
-    p = write_exponent_form(p, s.digits, s.count, s.exponent, 1);
-  }
-  return std::string(out, p);
+  if (s.exponent >= -5 && s.exponent <= 15) return write_positional(p, s);
+  return write_exponent_form(p, s.digits, s.count, s.exponent, 1);
+}
+
+std::string num_json_float_text(double x) {
+  char out[kNumJsonFloatMax];
+  return std::string(out, num_json_float_write(out, x));
 }
 
 std::string num_format_sig_digits(double value, size_t digits) {

@@ -47,6 +47,10 @@ std::string num_format_scientific(double x, size_t places);
 // The JSON writer's text of a double: positional for exponents -5..15
 // (1.0, 0.00001), else 1e+16 / 1.5e-7; a non-finite value gives "null".
 std::string num_json_float_text(double x);
+// num_json_float_text written at `out`, which has room for kNumJsonFloatMax
+// bytes; returns the end.
+inline constexpr size_t kNumJsonFloatMax = 40;
+char* num_json_float_write(char* out, double x);
 
 // The standard decimal reader: optional sign (a leading "+" too), digits with
 // an optional point, optional exponent; correctly rounded; overflow gives an

@@ -234,90 +234,6 @@ JsonValue answer_to_json(const Answer& answer) {
 
 namespace {
 
-// The float text of a number that is not whole, as num_json_float_text
-// writes it, from its shortest digits and the decimal exponent E of the
-// first digit: positional for E from -5 to 15 (the point falls before or
-// inside the digits, since the number has a fraction), else d[.ddd]e-7.
-// Writes at most 26 bytes at p; returns the end.
-char* write_fraction_text(char* p, bool negative, std::string_view digits, int e) {
-  if (negative) *p++ = '-';
-  const int n = static_cast<int>(digits.size());
-  if (e >= -5 && e <= 15) {
-    if (e < 0) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int k = 0; k < -e - 1; ++k) *p++ = '0';
-      return std::copy(digits.begin(), digits.end(), p);
-    }
-    p = std::copy(digits.begin(), digits.begin() + e + 1, p);
-    *p++ = '.';
-    return std::copy(digits.begin() + e + 1, digits.end(), p);
-  }
-  *p++ = digits[0];
-  if (n > 1) {
-    *p++ = '.';
-    p = std::copy(digits.begin() + 1, digits.end(), p);
-  }
-  *p++ = 'e';
-  *p++ = e < 0 ? '-' : '+';
-  return std::to_chars(p, p + 4, e < 0 ? -e : e).ptr;
-}
-
-// The most bytes write_double writes: a sign, 17 digits, a point and an
-// exponent of four characters, or a positional text of 15 digits after
-// "0.0000", all below this.
-constexpr size_t kDoubleTextMax = 32;
-
-// What json_write writes for JsonValue(x): the float text, null when not
-// finite; the same text as num_json_float_text, to the byte. Writes at most
-// kDoubleTextMax bytes at p; returns the end.
-//
-// Most numbers of an Answer (inputs in SI, results the model rounds) are
-// short decimals, whose shortest digits need no search: when m / 10^d
-// reads back as |x| for a whole m below 10^15, then m's digits (without
-// trailing zeros) are x's shortest digits, because two decimals of at most
-// 15 significant digits lie further apart than a double's rounding
-// interval is wide, so no other decimal as short reads back as x. A whole
-// number below 2^53 is the case d = 0 (every other whole number is at least
-// 1 away, outside its interval). Other numbers take the general road.
-char* write_double(char* p, double x) {
-  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-  const double a = std::fabs(x);
-  if (a < kExactIntegers && x == std::trunc(x)) {  // false for NaN and infinities
-    // A negative zero converts to 0 and is written 0.0, as the general road does.
-    p = std::to_chars(p, p + 20, static_cast<int64_t>(x)).ptr;
-    *p++ = '.';
-    *p++ = '0';
-    return p;
-  }
-  // Powers of ten up to 10^22 are exact doubles, so m / 10^d is the double
-  // nearest to the decimal, as reading its text gives.
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr double kShortLimit = 1e15;  // m below it: at most 15 digits
-  if (a >= 1e-22 && a < kShortLimit) {
-    for (int d = 1; d <= 22; ++d) {
-      const double t = a * kPow10[d];
-      if (t >= kShortLimit) break;
-      const double m = std::nearbyint(t);
-      if (m == 0 || m / kPow10[d] != a) continue;
-      char digits[24];
-      int n = static_cast<int>(
-          std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(m)).ptr - digits);
-      int places = d;
-      while (n > 1 && digits[n - 1] == '0') {
-        --n;
-        --places;
-      }
-      return write_fraction_text(p, x < 0, std::string_view(digits, static_cast<size_t>(n)),
-                                 n - 1 - places);
-    }
-  }
-  const std::string text = num_json_float_text(x);
-  return std::copy(text.begin(), text.end(), p);
-}
-
 // The Answer's text put together in a buffer on the stack and handed to the
 // string when the buffer fills: most Answers go over in one append.
 class TextBuilder {
@@ -356,8 +272,9 @@ class TextBuilder {
     }
   }
   void number(double x) {
-    if (room() < kDoubleTextMax) flush();
-    used_ = static_cast<size_t>(write_double(buf_ + used_, x) - buf_);
+    // What json_write writes for JsonValue(x), to the byte.
+    if (room() < kNumJsonFloatMax) flush();
+    used_ = static_cast<size_t>(num_json_float_write(buf_ + used_, x) - buf_);
   }
   void value(const JsonValue& v) {
     if (const std::string* number_text = v.as_number_text()) {
