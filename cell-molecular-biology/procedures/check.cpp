@@ -89,21 +89,11 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
 
 // The dict d of the second run: fresh values, so that nothing the first run
 // did to its arguments reaches the second.
-// Its keys are the record's own names where the input is one, so that
-// their strs are made once per thread (py_str_cached).
-PyValue rerun_dict(const qd::InputArgs& inputs, std::span<const qd::ProcInput> record) {
+PyValue rerun_dict(const qd::InputArgs& inputs) {
   std::vector<std::pair<PyValue, PyValue>> pairs;
   pairs.reserve(inputs.size());
   for (const auto& [name, arg] : inputs) {
-    const qd::ProcInput* input = nullptr;
-    for (const qd::ProcInput& in : record) {
-      if (in.symbol == name) {
-        input = &in;
-        break;
-      }
-    }
-    pairs.emplace_back(input != nullptr ? qd::py_str_cached(input->symbol) : qd::py_str_new(name),
-                       qd::py_from_input(arg));
+    pairs.emplace_back(qd::py_str_new(name), qd::py_from_input(arg));
   }
   return qd::py_dict_new(std::move(pairs));
 }
@@ -113,7 +103,7 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
   PyValues args;
   args.reserve(refetch.size());
   for (const qd::ProcInput& input : refetch) {
-    PyValue key = qd::py_str_cached(input.symbol);
+    PyValue key = qd::py_str_new(input.symbol);
     if (input.required) {
       QD_TRY(PyValue v, qd::py_getitem(d, key));
       args.push_back(std::move(v));
@@ -147,7 +137,7 @@ std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
 
 PyResult<PyValues> bio_refetch_generic(std::span<const qd::ProcInput> refetch,
                                        const qd::InputArgs& inputs) {
-  const PyValue d = rerun_dict(inputs, refetch);
+  const PyValue d = rerun_dict(inputs);
   return refetch_arguments(d, refetch);
 }
 
