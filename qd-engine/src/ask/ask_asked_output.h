@@ -1,0 +1,20 @@
+// ask_asked_output.h: which output of a procedure a question asks for, from
+// the words of its asking clause ("What is the change in pH?" asks a buffer
+// calculation for delta_pH), or none when the question does not single one
+// out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_tokens.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// The symbol of the asked output, or nullopt. Reads its arguments only.
+std::optional<std::string> ask_asked_output(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens);
+
+}  // namespace qd

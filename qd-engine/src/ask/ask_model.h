@@ -1,0 +1,96 @@
+// ask_model.h: the reader model, the question reader's precomputed view of a
+// Model: weighted phrases per capability, the rarity weight (idf) of every
+// word, the sorted vocabulary, the documented questions as learned forms,
+// the input symbols, the name words and the capabilities by the types and
+// kinds of their inputs. Built once per Model and shared read-only.
+//
+//   std::shared_ptr<const ReaderModel> rm = ask_reader_model(model);  // cached
+//   rm->entries[0].key        // "cmb_absorbance_ratios": procedures in pack order
+//   rm->idf.at("cmb")         // 0.6931472f: a word of all 94 entries
+//
+// Weights are 32-bit floats, computed in the order written below; nothing a
+// reader model holds depends on the iteration order of a hash table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_forms.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// One phrase of a capability: its weight and its normalised content words.
+struct WeightedPhrase {
+  float weight = 0.0f;
+  WordSet words;
+};
+
+// One capability as the reader sees it: formula families first, then
+// procedures, each in Model order; the reader names one by its index.
+struct CapabilityEntry {
+  std::string key;
+  std::string name;
+  std::string topic;  // underscores made blanks; "other" / "formulas" when empty
+  std::vector<WeightedPhrase> phrases;
+  std::vector<std::string> texts;  // the snippet's candidates, in order
+  std::string text;                // the snippet when no text matches
+  std::string kind;                // "procedure" or "formula"
+};
+
+// The words of an entry's name, sorted and distinct, and the sum of their
+// idf weights in that order.
+struct NameWords {
+  std::vector<std::string> words;
+  float idf_sum = 0.0f;
+};
+
+// The (type, kind) pairs of a procedure's inputs, sorted by type then kind;
+// a pair occurs once per input that gives it.
+using InputSignature = std::vector<std::pair<std::string, std::string>>;
+
+struct ReaderModel {
+  std::vector<CapabilityEntry> entries;
+  std::vector<std::string> vocabulary;  // every phrase word, sorted, distinct
+  std::vector<LearnedForm> forms;       // the learned documented questions, in pack order
+  std::vector<NameWords> name_words;    // one per entry, at its index
+  WordWeights idf;                      // ln(N / df + 1) per vocabulary word
+  WordSet symbols;                      // lower-cased input and formula symbols
+  // Required-inputs signature, and all-inputs signature ending in ("*",
+  // "all"), to the keys of the procedures that give it, in procedure order.
+  std::map<InputSignature, std::vector<std::string>> signatures;
+};
+
+// The reader model of a Model, built whole. Never fails.
+ReaderModel ask_build_model(const Model& model);
+
+// Appends a phrase of the given weight holding the content words of texts.
+void ask_add_phrase(std::vector<WeightedPhrase>& phrases, float weight,
+                    const std::vector<std::string>& texts);
+
+// The signature of the inputs (only the required ones when required_only):
+// (type, or "number" when empty; kind), sorted.
+InputSignature proc_input_type_kinds(const std::vector<ProcInput>& inputs, bool required_only);
+
+// The idf weight of a word: ln(n / df + 1), quotient and sum in float, the
+// logarithm taken in double of that float and rounded to float.
+float ask_idf(float n, float df);
+
+// The 64-bit fingerprint of what a reader model is built from (SipHash-1-3,
+// zero keys, over the model id and version, the number of forms, the family
+// keys and each procedure's key, name, template and input counts).
+uint64_t reader_model_fingerprint(const Model& model);
+
+// The shared reader model of a Model: looked up in a process-wide cache of at
+// most 64, keyed by the Model's address and fingerprint, and built outside
+// the cache's lock on a miss (two threads that miss at once both build).
+std::shared_ptr<const ReaderModel> ask_reader_model(const Model& model);
+
+}  // namespace qd
