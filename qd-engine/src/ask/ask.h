@@ -1,8 +1,7 @@
 // ask.h: the question reader's two entries: ranking the capabilities of a
 // Model for a few words (the search box), and answering a question typed in
-// words with its outcome object.
-// Today a stand-in answers (ask_standin.cpp): it ranks by title words and
-// reads only the pack's documented questions, letter for letter.
+// words with its outcome object. Both read the Model's reader model, built
+// on first use and cached (ask_model.h).
 //
 //   std::string hits = ask_rank_capabilities(model, "osmotic", 60);
 //       // [{"key":"cmb_osmotic_pressure","name":"Osmotic pressure ...",

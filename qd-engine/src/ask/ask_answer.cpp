@@ -1,0 +1,194 @@
+// ask_answer.cpp: answering a typed question. The question is first laid
+// over the documented questions of the pack; one that is worded as one of
+// them, with other values in its value positions, is answered as that one.
+// Otherwise the capabilities are ranked for its words and the best of them
+// read against it.
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ask/ask.h"
+#include "ask/ask_asked_output.h"
+#include "ask/ask_forms.h"
+#include "ask/ask_model.h"
+#include "ask/ask_outcome.h"
+#include "ask/ask_rank.h"
+#include "ask/ask_read.h"
+#include "ask/ask_values.h"
+#include "runtime/unicode_text.h"
+#include "solve/engine.h"
+
+namespace qd {
+namespace {
+
+// Beyond these a question is refused before it is read, and the documented
+// matches are not looked for further.
+constexpr size_t kMaxDocumentedMatches = 17;
+constexpr size_t kMaxRankingWords = 60;
+constexpr size_t kAlternativeLimit = 4;
+
+constexpr std::string_view kMessageNotAnsweredByPackage =
+    "This documented question is not answered by the package: see the capability's guide for "
+    "what it computes.";
+
+struct DocumentedMatch {
+  const LearnedForm* form;
+  InputItems items;
+};
+
+// The documented questions that the core tokens match, in pack order.
+std::vector<DocumentedMatch> documented_matches(const ReaderModel& rm,
+                                                std::span<const QuestionToken> core) {
+  std::vector<DocumentedMatch> matches;
+  for (const LearnedForm& form : rm.forms) {
+    std::optional<InputItems> items = ask_match_form(form, core);
+    if (!items) continue;
+    matches.push_back({&form, std::move(*items)});
+    if (matches.size() == kMaxDocumentedMatches) break;
+  }
+  return matches;
+}
+
+// A form's capability key, or "!" and its outcome for a form without one.
+std::string match_key(const LearnedForm& form) {
+  return form.key.empty() ? "!" + form.outcome : form.key;
+}
+
+// Same target, and the same inputs read as the same values, as the first.
+bool matches_agree_with(const DocumentedMatch& first, const DocumentedMatch& other) {
+  if (first.form->target != other.form->target) return false;
+  if (first.items.size() != other.items.size()) return false;
+  for (size_t i = 0; i < first.items.size(); ++i) {
+    if (first.items[i].name != other.items[i].name) return false;
+    if (!json_values_identical(input_value_to_json(first.items[i].value),
+                               input_value_to_json(other.items[i].value)))
+      return false;
+  }
+  return true;
+}
+
+JsonValue answer_documented(const Model& model, const std::vector<QuestionToken>& tokens,
+                            const std::vector<DocumentedMatch>& matches) {
+  std::vector<std::string> keys;
+  for (const DocumentedMatch& m : matches) keys.push_back(match_key(*m.form));
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+  const DocumentedMatch& first = matches.front();
+  const bool agree = keys.size() == 1 && std::all_of(matches.begin(), matches.end(),
+                                                     [&](const DocumentedMatch& m) {
+                                                       return matches_agree_with(first, m);
+                                                     });
+  if (!agree) {
+    std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
+    JsonValue out = ask_short_outcome(kOutcomeAmbiguous,
+                                      "This question matches documented questions of different "
+                                      "capabilities, or reads its values differently: choose one.");
+    out.as_object()->set("alternatives", JsonValue(ask_alternatives(model, keys)));
+    out.as_object()->set("reading", JsonValue("form"));
+    return out;
+  }
+
+  const LearnedForm& form = *first.form;
+  if (form.key.empty()) {
+    JsonValue out = ask_short_outcome(
+        form.outcome.empty() ? kOutcomeUnrecognizedFormat : std::string_view(form.outcome),
+        kMessageNotAnsweredByPackage);
+    out.as_object()->set("reading", JsonValue("form"));
+    return out;
+  }
+
+  Reading reading;
+  reading.key = form.key;
+  reading.values = first.items;
+  reading.target = form.target;
+  // A procedure answers the output the question asks for, whatever the
+  // documented question named.
+  if (const Procedure* procedure = model_find_by_key(model.procedures, form.key))
+    reading.target = ask_asked_output(*procedure, tokens);
+  return ask_write_outcome(model, reading, "form", {});
+}
+
+// The question's distinct content words, normalised, at most 60: the
+// ranking's query.
+std::vector<std::string> ranking_words(std::span<const QuestionToken> core) {
+  std::vector<std::string> words;
+  std::unordered_set<std::string> taken;
+  for (const QuestionToken& t : core) {
+    if (t.kind != TokenKind::word) continue;
+    std::string word = ask_normalize_word(ask_without_apostrophes(t.lower));
+    if (ask_is_stop_word(word) || !taken.insert(word).second) continue;
+    words.push_back(std::move(word));
+    if (words.size() == kMaxRankingWords) break;
+  }
+  return words;
+}
+
+// The keys of the first candidates, best first.
+std::vector<std::string> candidate_keys(const ReaderModel& rm,
+                                        const std::vector<RankedCandidate>& candidates,
+                                        size_t limit) {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < candidates.size() && i < limit; ++i)
+    keys.push_back(rm.entries[candidates[i].index].key);
+  return keys;
+}
+
+JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
+                            const std::vector<QuestionToken>& tokens,
+                            std::span<const QuestionToken> core) {
+  const std::vector<std::string> words = ranking_words(core);
+  std::vector<MatchGroup> groups;
+  groups.reserve(words.size());
+  for (const std::string& w : words) groups.push_back({WordMatch{w, 1.0f}});
+  const std::vector<RankedCandidate> candidates = ask_capability_candidates(rm, groups);
+  if (candidates.empty())
+    return ask_short_outcome(kOutcomeUnrecognizedFormat,
+                             "No capability of this model matches these words. Search the "
+                             "capabilities or use one of the documented examples.");
+
+  const QuestionReadings read = ask_read_candidates(model, rm, tokens, candidates);
+  if (read.readings.empty()) {
+    std::string notes;
+    for (const std::string& note : read.notes) notes += (notes.empty() ? "" : "; ") + note;
+    JsonValue out = ask_short_outcome(
+        kOutcomeOutOfScope, "No capability of this model reads this question" +
+                                (notes.empty() ? std::string() : " (" + notes + ")") +
+                                ". Search the capabilities, or use a documented example.");
+    out.as_object()->set("alternatives",
+                         JsonValue(ask_alternatives(
+                             model, candidate_keys(rm, candidates, kAlternativeLimit))));
+    return out;
+  }
+  // Only the stand-in reading route stands behind this yet, and it reads
+  // nothing: the best reading is written as it is.
+  return ask_write_outcome(model, read.readings.front(), "reader", {});
+}
+
+}  // namespace
+
+JsonValue ask_answer(const Model& model, std::string_view question) {
+  if (utf8_char_count(question) > kAskMaxChars)
+    return ask_short_outcome(kOutcomeInvalidInput,
+                             "The question is longer than " + std::to_string(kAskMaxChars) +
+                                 " characters.");
+  const std::vector<QuestionToken> tokens = ask_tokenize(question);
+  if (tokens.size() >= kAskMaxTokens)
+    return ask_short_outcome(kOutcomeInvalidInput, "The question is too long to read.");
+  if (tokens.empty())
+    return ask_short_outcome(kOutcomeUnrecognizedFormat,
+                             "Type a question, e.g. one of the documented examples.");
+
+  const std::shared_ptr<const ReaderModel> rm = ask_reader_model(model);
+  const auto [start, end] = ask_question_core(tokens);
+  const std::span<const QuestionToken> core(tokens.data() + start, end - start);
+
+  const std::vector<DocumentedMatch> matches = documented_matches(*rm, core);
+  if (!matches.empty()) return answer_documented(model, tokens, matches);
+  return answer_by_reading(model, *rm, tokens, core);
+}
+
+}  // namespace qd
