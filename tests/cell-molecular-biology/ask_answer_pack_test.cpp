@@ -1,0 +1,93 @@
+// Every documented question of the pack, typed as written, is answered as
+// documented: the same outcome, read through its form, and when solved the
+// documented capability with its documented inputs, in order.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ask/ask.h"
+#include "ask/ask_values.h"
+#include "json/json.h"
+#include "lib.h"
+#include "pack/input_value.h"
+#include "runtime/num_text.h"
+#include "solve/engine.h"
+
+namespace {
+
+using qd::JsonValue;
+
+std::string text_of(const JsonValue* v) {
+  return v != nullptr && v->as_string() ? *v->as_string() : std::string();
+}
+
+// A documented number and a read one: texts by text, numbers by the 1e-9
+// rule (the reader divides a percentage by 100 where the pack writes the
+// product: 41% reads 0.41, documented 0.41000000000000003).
+bool same_input(const JsonValue& documented, const JsonValue& read) {
+  if (documented.as_number_text() && read.as_number_text()) {
+    const double a = qd::num_read_double(*documented.as_number_text()).value_or(NAN);
+    const double b = qd::num_read_double(*read.as_number_text()).value_or(NAN);
+    return qd::close(a, b);
+  }
+  return qd::json_write(documented) == qd::json_write(read);
+}
+
+TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
+  const qd::Model& model = cmb::bio_model();
+  size_t forms = 0, solved = 0;
+  for (const JsonValue& form : model.forms) {
+    const std::string q = text_of(form.find("q"));
+    const std::string outcome = text_of(form.find("outcome"));
+    SCOPED_TRACE(q);
+    ++forms;
+    const JsonValue out = qd::ask_answer(model, q);
+    EXPECT_EQ(text_of(out.find("outcome")), outcome);
+    EXPECT_EQ(text_of(out.find("reading")), "form");
+    if (outcome != qd::kOutcomeSolved) {
+      EXPECT_EQ(text_of(out.find("message")),
+                "This documented question is not answered by the package: see the "
+                "capability's guide for what it computes.");
+      ASSERT_NE(out.find("capability"), nullptr);
+      EXPECT_TRUE(out.find("capability")->is_null());
+      continue;
+    }
+    ++solved;
+    EXPECT_EQ(text_of(out.find("capability")), text_of(form.find("key")));
+    const JsonValue* answer = out.find("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(text_of(answer->find("outcome")), qd::kOutcomeSolved);
+
+    const JsonValue* documented = form.find("inputs");
+    const JsonValue* read = out.find("inputs");
+    ASSERT_TRUE(documented && documented->as_object() && read && read->as_object());
+    const auto& want = documented->as_object()->members;
+    const auto& got = read->as_object()->members;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].name, want[i].name);
+      EXPECT_TRUE(same_input(want[i].value, got[i].value))
+          << want[i].name << ": " << qd::json_write(want[i].value) << " read as "
+          << qd::json_write(got[i].value);
+    }
+  }
+  EXPECT_EQ(forms, 419u);
+  EXPECT_EQ(solved, 225u);
+}
+
+// A documented question with other numbers in its value positions, written
+// more loosely, reads through its form and asks for the output it names.
+TEST(AskAnswerPack, OtherValuesInADocumentedWording) {
+  const JsonValue out = qd::ask_answer(
+      cmb::bio_model(), "what is relative centrifugal force: rpm=4000 rpm, r=12 cm?");
+  EXPECT_EQ(text_of(out.find("capability")), "cmb_centrifuge_rcf");
+  EXPECT_EQ(text_of(out.find("reading")), "form");
+  EXPECT_EQ(text_of(out.find("outcome")), "SOLVED");
+  EXPECT_EQ(qd::json_write(*out.find("inputs")), R"({"rpm":"4000 rpm","r":"12 cm"})");
+  EXPECT_EQ(text_of(out.find("target")), "RCF");
+  EXPECT_TRUE(out.find("request")->find("target")->is_null());
+}
+
+}  // namespace
