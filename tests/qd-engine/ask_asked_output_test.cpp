@@ -26,7 +26,12 @@ Procedure procedure(const char* name, const char* primary, const std::vector<Out
   p.key = "t_proc";
   p.name = name;
   p.primary = primary;
-  for (const Out& o : outputs) p.outputs.push_back(ProcOutput{.symbol = o.symbol, .meaning = o.meaning});
+  for (const Out& o : outputs) {
+    ProcOutput out;
+    out.symbol = o.symbol;
+    out.meaning = o.meaning;
+    p.outputs.push_back(std::move(out));
+  }
   return p;
 }
 

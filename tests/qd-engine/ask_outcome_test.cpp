@@ -76,11 +76,17 @@ const Model& test_model() {
 InputItem text(const char* name, const char* value) { return {name, InputValue::from_text(value)}; }
 InputItem integer(const char* name, int64_t value) { return {name, InputValue::from_int(value)}; }
 
-Reading dilution_reading() {
+Reading reading(const char* key, InputItems values = {}, std::vector<std::string> needs = {}) {
   Reading r;
-  r.key = "t_dilution";
-  r.values = {text("C1", "100 mmol/L"), text("C2", "10 mmol/L"), text("V2", "50 mL")};
+  r.key = key;
+  r.values = std::move(values);
+  r.needs = std::move(needs);
   return r;
+}
+
+Reading dilution_reading() {
+  return reading("t_dilution",
+                 {text("C1", "100 mmol/L"), text("C2", "10 mmol/L"), text("V2", "50 mL")});
 }
 
 std::string member_text(const JsonValue& v, std::string_view name) {
@@ -181,9 +187,9 @@ TEST(AskOutcomeComplete, FailedSolveKeepsAnswersOutcomeAndMessage) {
     const char* outcome;
     const char* message;
   };
-  Reading out_of_range{.key = "t_cycles", .values = {integer("n", 4)}};
-  Reading unknown{.key = "t_nothing", .values = {integer("n", 2)}};
-  Reading missing{.key = "t_dilution", .values = {text("C1", "100 mmol/L")}};
+  const Reading out_of_range = reading("t_cycles", {integer("n", 4)});
+  const Reading unknown = reading("t_nothing", {integer("n", 2)});
+  const Reading missing = reading("t_dilution", {text("C1", "100 mmol/L")});
   const std::vector<Case> cases = {
       // The range message names the value given.
       {"input out of range", out_of_range, "INVALID_INPUT", "n: must be at most 3, got 4."},
@@ -209,7 +215,7 @@ TEST(AskOutcomeComplete, FailedSolveKeepsAnswersOutcomeAndMessage) {
 }
 
 TEST(AskOutcomeComplete, KeyNamingNothing) {
-  const Reading r{.key = "t_nothing"};
+  const Reading r = reading("t_nothing");
   const JsonValue out = ask_write_outcome(test_model(), r, "reader", {});
   EXPECT_EQ(json_write(out),
             R"({"capability":"t_nothing","name":"","kind":"","inputs":{},"target":null,)"
@@ -230,7 +236,8 @@ TEST(AskOutcomeComplete, FormulaFamilyRequestCarriesTarget) {
       {std::nullopt, "null", "null"},
   };
   for (const Case& c : cases) {
-    Reading r{.key = "t_shared", .values = {text("d", "3 m")}, .target = c.target};
+    Reading r = reading("t_shared", {text("d", "3 m")});
+    r.target = c.target;
     const JsonValue out = ask_write_outcome(test_model(), r, "reader", {});
     EXPECT_EQ(member_text(out, "kind"), R"("formula")");
     EXPECT_EQ(member_text(out, "target"), c.outcome_target);
@@ -265,7 +272,7 @@ TEST(AskOutcomeInputs, ValuesAsJson) {
   };
   for (const Case& c : cases) {
     // A need keeps the reading from being solved: only the inputs matter.
-    Reading r{.key = "t_dilution", .values = c.values, .needs = {"V2"}};
+    Reading r = reading("t_dilution", c.values, {"V2"});
     const JsonValue out = ask_write_outcome(test_model(), r, "reader", {});
     EXPECT_EQ(member_text(out, "inputs"), c.inputs) << c.what;
     EXPECT_EQ(member_text(*out.find("request"), "inputs"), c.inputs) << c.what;
@@ -319,7 +326,7 @@ TEST(AskOutcomeIncomplete, NeedsMessageNotes) {
 }
 
 TEST(AskOutcomeIncomplete, UnknownKeyIsNotSolved) {
-  const Reading r{.key = "t_nothing", .needs = {"x"}};
+  const Reading r = reading("t_nothing", {}, {"x"});
   const JsonValue out = ask_write_outcome(test_model(), r, "form", {});
   EXPECT_EQ(member_text(out, "message"),
             R"("This looks like , but the question could not be read completely (it needs: x). )"
@@ -330,7 +337,8 @@ TEST(AskOutcomeIncomplete, UnknownKeyIsNotSolved) {
 // --- the reading record ---------------------------------------------------------------
 
 TEST(AskReading, CompleteOnlyWithNothingMissing) {
-  Reading r{.key = "t_dilution", .score = -1.0f};
+  Reading r = reading("t_dilution");
+  r.score = -1.0f;
   EXPECT_TRUE(reading_complete(r));  // whatever its score
   Reading need = r, doubt = r, unread = r;
   need.needs = {"C1"};
