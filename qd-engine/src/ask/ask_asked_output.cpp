@@ -17,7 +17,9 @@
 namespace qd {
 namespace {
 
-bool is_telling(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
+bool is_telling(std::string_view word) {
+  return !ask_is_stop_word(word) && !ask_is_list_noun(word);
+}
 
 // The pieces of `text` between the separators, empty pieces included.
 std::vector<std::string_view> split_at(std::string_view text, char separator) {
@@ -25,7 +27,8 @@ std::vector<std::string_view> split_at(std::string_view text, char separator) {
   size_t from = 0;
   for (;;) {
     const size_t at = text.find(separator, from);
-    pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    const size_t length = at == std::string_view::npos ? std::string_view::npos : at - from;
+    pieces.push_back(text.substr(from, length));
     if (at == std::string_view::npos) return pieces;
     from = at + 1;
   }
@@ -113,7 +116,9 @@ std::optional<std::string> with_key_word(const Procedure& procedure,
   }
   if (!scored.empty()) {
     ask_stable_sort(scored, output_overlap_order{});
-    if (scored.size() == 1 || scored[0].count > scored[1].count) return std::string(scored[0].symbol);
+    if (scored.size() == 1 || scored[0].count > scored[1].count) {
+      return std::string(scored[0].symbol);
+    }
     return std::nullopt;
   }
 

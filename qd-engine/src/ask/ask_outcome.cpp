@@ -19,7 +19,9 @@ namespace {
 // name once only.
 JsonObject inputs_object(const Reading& reading) {
   JsonObject inputs;
-  for (const InputItem& item : reading.values) inputs.set(item.name, input_value_to_json(item.value));
+  for (const InputItem& item : reading.values) {
+    inputs.set(item.name, input_value_to_json(item.value));
+  }
   return inputs;
 }
 
