@@ -84,9 +84,16 @@ TEST(AskAskedOutput, KeyWordNamesTheOutput) {
       {"What is the base addition?", "n_base"},
       // Two outputs hold "addition" once each.
       {"What is the addition?", std::nullopt},
+      // "form" heads both amounts' meanings; a repeated asked word counts
+      // each time: 3 ("base" twice, "form") against 2.
+      {"What is the base base acid form?", "n_base"},
       // The last question word starts the asked clause.
       {"Find the delta. What is the acid?", "n_acid"},
   });
+  // Only the outputs the key word names compete: the speed holds more of
+  // the asked words, but "flow" names the flow.
+  check(procedure("Pipe", "q", {{"q", "flow"}, {"v", "speed of the steady flow"}}),
+        {{"What is the steady flow?", "q"}});
 }
 
 TEST(AskAskedOutput, CapabilityNameAsLastResort) {
