@@ -92,6 +92,10 @@ constexpr const char* kPack = R"json({
        {"q": "Spin: x = 5, y = 7", "inputs": {"x": 5.0, "y": 7.0}},
        {"q": 7, "inputs": {"x": 4.0, "y": 3.0}},
        {"q": "Spin: x = 4, y = 3", "inputs": [4.0, 3.0]}]},
+    {"q": "Spin rate: x = 2, y = 3", "outcome": "SOLVED", "key": "t_spin", "inputs": {"x": 2.0, "y": 3.0},
+     "checks": [{"q": "Spin rate: X = 2, y = 4", "inputs": {"x": 2.0, "y": 4.0}}]},
+    {"q": "Pair: values = [4, 9]", "outcome": "SOLVED", "key": "t_pair", "inputs": {"lo": 4.0, "hi": 9.0}},
+    {"q": "Yield: y = 5%, z = 5 h", "outcome": "SOLVED", "key": "t_yield", "inputs": {"y": 0.05, "z": 18000.0}},
     {"q": "Beam: x = 12 cm, n = 0.5", "outcome": "SOLVED", "key": "fam_beam",
      "inputs": {"x": {"si": 0.12}, "n": {"si": 0.5}},
      "checks": [
@@ -260,8 +264,14 @@ TEST(AskLearnExamples, SlotsOfTheDocumentedQuestions) {
       // A refuting check beats an earlier confirming one.
       {"Melting point", "Tm = 60.0; salt: Plain at 50", ""},
       // Checks with a token more, two changed tokens, no text or no inputs
-      // object confirm nothing.
-      {"Spin", "x = 2.0; y = 3.0", ""},
+      // object confirm nothing, even when only one of two changed tokens
+      // is a value.
+      {"Spin:", "x = 2.0; y = 3.0", ""},
+      {"Spin rate", "x = 2.0; y = 3.0", ""},
+      // Two elements of one list each become a slot.
+      {"Pair", "lo: ListElement 0 at [4, 9]; hi: ListElement 1 at [4, 9]", ""},
+      // Each 5 has one reading only, but 5 is written twice.
+      {"Yield", "y = 0.05; z = 18000.0", ""},
       {"Beam: x", "x: UnitText 'cm' at 12; n: UnitText '' at 0.5", "cm"},
       // x written 3 m for an "si" of -3; n's check changes the value to 4
       // where the question says 5, so n has no slot.
@@ -407,6 +417,7 @@ TEST(AskMatchForm, TypedQuestionsOverLearnedForms) {
       {"Plate", "Plate: wells = [3, 8.5, 9]", "none"},
       {"Plate", "Plate: wells = [4, 8, 9]", "none"},
       {"Plate", "Plate: wells = [3, 8]", "none"},
+      {"Pair", "Pair: values = [5, 10]", "lo = Float 5.0; hi = Float 10.0"},
       {"Series: y", "Series: y = [4, 5, 6]", "y = Json [4,5,6]"},
       {"Series: y", "Series: y = [[4, 5]]", "none"},
       // A list that is no slot agrees with the same list written without blanks.
