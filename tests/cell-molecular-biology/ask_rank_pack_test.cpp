@@ -111,47 +111,13 @@ TEST(AskPackRank, TypedQueries) {
   EXPECT_EQ(qd::ask_rank_capabilities_real(bio_model(), "the ", 20), "[]");
 }
 
-// The scoring through each word's phrases against the rule read plainly,
-// over the whole pack.
-std::vector<qd::RankedCandidate> plain_candidates(const ReaderModel& rm, const std::vector<qd::MatchGroup>& groups) {
-  std::vector<qd::RankedCandidate> out;
-  auto idf = [&](const std::string& w) { return rm.idf.contains(w) ? rm.idf.at(w) : 0.0f; };
-  for (size_t i = 0; i < rm.entries.size(); ++i) {
-    float sum = 0.0f;
-    for (const qd::MatchGroup& g : groups) {
-      float v = 0.0f;
-      for (const qd::WordMatch& m : g) {
-        for (const qd::WeightedPhrase& p : rm.entries[i].phrases) {
-          if (!p.words.contains(std::string(m.word))) continue;
-          const float x = (p.weight * m.strength) * idf(std::string(m.word));
-          if (x > v) v = x;
-        }
-      }
-      sum = sum + v;
-    }
-    if (sum > 0) out.push_back({i, sum});
-  }
-  qd::ask_stable_sort(out, qd::candidate_order(rm.entries));
-  qd::WordSet strong;
-  for (const qd::MatchGroup& g : groups)
-    for (const qd::WordMatch& m : g)
-      if (m.strength >= 1.0f) strong.insert(std::string(m.word));
-  if (!strong.empty()) {
-    for (qd::RankedCandidate& c : out) {
-      const qd::NameWords& nw = rm.name_words[c.index];
-      if (!(nw.idf_sum > 0)) continue;
-      float u = -0.0f;
-      for (const std::string& x : nw.words)
-        if (strong.contains(x)) u = u + idf(x);
-      c.score = c.score + (u * 4) / nw.idf_sum;
-    }
-  }
-  qd::ask_stable_sort(out, qd::candidate_order(rm.entries));
-  return out;
-}
-
-TEST(AskPackRank, CandidatesAgreeWithThePlainRule) {
+// Scoring through each word's phrases, and snippets from each text's
+// words, against every phrase and text read again.
+TEST(AskPackRank, IndexesChangeNothing) {
   const ReaderModel& rm = pack_reader();
+  ReaderModel plain = rm;
+  plain.places.clear();
+  plain.text_words.clear();
   const std::vector<std::vector<std::pair<const char*, bool>>> queries = {
       {{"cmb", false}, {"centrifuge", false}, {"rcf", true}},
       {{"michaelis-menten", false}, {"michaelis", false}, {"menten", false}},
@@ -168,12 +134,15 @@ TEST(AskPackRank, CandidatesAgreeWithThePlainRule) {
     for (const auto& [word, open] : query) groups.push_back(qd::ask_match_vocabulary(rm.vocabulary, word, open));
     SCOPED_TRACE(query.front().first);
     const std::vector<qd::RankedCandidate> got = qd::ask_capability_candidates(rm, groups);
-    const std::vector<qd::RankedCandidate> want = plain_candidates(rm, groups);
+    const std::vector<qd::RankedCandidate> want = qd::ask_capability_candidates(plain, groups);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].index, want[i].index) << i;
       EXPECT_EQ(std::bit_cast<uint32_t>(got[i].score), std::bit_cast<uint32_t>(want[i].score)) << i;
     }
+  }
+  for (const char* text : {"dna absorbance", "centrifgual", "buffer ph pka", "michaelis-menten fit", "c", "growth"}) {
+    EXPECT_EQ(qd::ask_rank_with_model(rm, text, 94), qd::ask_rank_with_model(plain, text, 94)) << text;
   }
 }
 

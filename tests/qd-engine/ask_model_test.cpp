@@ -330,6 +330,7 @@ TEST(AskReaderModel, EmptyModelGivesEmptyLists) {
   EXPECT_TRUE(rm.symbols.empty());
   EXPECT_TRUE(rm.signatures.empty());
   EXPECT_TRUE(rm.places.empty());
+  EXPECT_TRUE(rm.text_words.empty());
 }
 
 // --- fingerprint and cache ---------------------------------------------------------------

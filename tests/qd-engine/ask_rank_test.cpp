@@ -210,44 +210,13 @@ TEST(AskMatchVocabulary, StrongestFirstThenWordAndAtMostForty) {
 
 // --- scoring entries -----------------------------------------------------------------------
 
-// The scoring rule read plainly: every phrase of every entry asked for every
-// match, then the exact words of the name.
-std::vector<RankedCandidate> plain_candidates(const ReaderModel& rm, const std::vector<MatchGroup>& groups) {
-  std::vector<RankedCandidate> out;
-  if (groups.empty() || rm.entries.empty()) return out;
-  auto idf = [&](const std::string& w) { return rm.idf.contains(w) ? rm.idf.at(w) : 0.0f; };
-  for (size_t i = 0; i < rm.entries.size(); ++i) {
-    float sum = 0.0f;
-    for (const MatchGroup& g : groups) {
-      float v = 0.0f;
-      for (const WordMatch& m : g) {
-        for (const WeightedPhrase& p : rm.entries[i].phrases) {
-          if (!p.words.contains(std::string(m.word))) continue;
-          const float x = (p.weight * m.strength) * idf(std::string(m.word));
-          if (x > v) v = x;
-        }
-      }
-      sum = sum + v;
-    }
-    if (sum > 0) out.push_back({i, sum});
-  }
-  ask_stable_sort(out, candidate_order(rm.entries));
-  WordSet strong;
-  for (const MatchGroup& g : groups)
-    for (const WordMatch& m : g)
-      if (m.strength >= 1.0f) strong.insert(std::string(m.word));
-  if (!strong.empty()) {
-    for (RankedCandidate& c : out) {
-      const NameWords& nw = rm.name_words[c.index];
-      if (!(nw.idf_sum > 0)) continue;
-      float u = -0.0f;
-      for (const std::string& x : nw.words)
-        if (strong.contains(x)) u = u + idf(x);
-      c.score = c.score + (u * 4) / nw.idf_sum;
-    }
-  }
-  ask_stable_sort(out, candidate_order(rm.entries));
-  return out;
+// The reader model without its word index and per-text words: scoring then
+// asks every phrase of every entry, and snippets read every text again.
+ReaderModel without_indexes(const ReaderModel& rm) {
+  ReaderModel plain = rm;
+  plain.places.clear();
+  plain.text_words.clear();
+  return plain;
 }
 
 void expect_same_candidates(const std::vector<RankedCandidate>& got, const std::vector<RankedCandidate>& want) {
@@ -258,8 +227,9 @@ void expect_same_candidates(const std::vector<RankedCandidate>& got, const std::
   }
 }
 
-TEST(AskCapabilityCandidates, AgreesWithThePlainRule) {
+TEST(AskCapabilityCandidates, IndexAgreesWithEveryPhraseAsked) {
   const ReaderModel& rm = rank_reader();
+  const ReaderModel plain = without_indexes(rm);
   auto group = [&](const char* word, bool open) { return ask_match_vocabulary(rm.vocabulary, word, open); };
   const std::vector<std::vector<MatchGroup>> queries = {
       {group("osmotic", false)},
@@ -273,7 +243,7 @@ TEST(AskCapabilityCandidates, AgreesWithThePlainRule) {
   };
   for (size_t q = 0; q < queries.size(); ++q) {
     SCOPED_TRACE(q);
-    expect_same_candidates(ask_capability_candidates(rm, queries[q]), plain_candidates(rm, queries[q]));
+    expect_same_candidates(ask_capability_candidates(rm, queries[q]), ask_capability_candidates(plain, queries[q]));
   }
 }
 
@@ -402,6 +372,13 @@ TEST(AskRank, Snippets) {
       EXPECT_EQ(*h.find("snippet")->as_string(), c.snippet);
     }
     EXPECT_TRUE(found) << c.key;
+  }
+}
+
+TEST(AskRank, IndexesChangeNoHit) {
+  const ReaderModel plain = without_indexes(rank_reader());
+  for (const char* text : {"osmotic", "sucrose pressure", "michaelis-menten k", "cut ", "rk ", "twin gauge", "os"}) {
+    EXPECT_EQ(ask_rank_with_model(rank_reader(), text, 100), ask_rank_with_model(plain, text, 100)) << text;
   }
 }
 

@@ -188,6 +188,18 @@ ReaderModel ask_build_model(const Model& model) {
       }
     }
   }
+
+  rm.text_words.reserve(rm.entries.size());
+  for (const CapabilityEntry& e : rm.entries) {
+    std::vector<std::vector<std::string>>& per_text = rm.text_words.emplace_back();
+    per_text.reserve(e.texts.size());
+    for (const std::string& t : e.texts) {
+      std::vector<std::string> words = ask_normalized_words(t);
+      sort_words(words);
+      words.erase(std::unique(words.begin(), words.end()), words.end());
+      per_text.push_back(std::move(words));
+    }
+  }
   return rm;
 }
 

@@ -76,6 +76,10 @@ struct ReaderModel {
   // order: scoring a matched word visits these few phrases instead of asking
   // every phrase of every entry whether it holds the word.
   std::vector<std::vector<PhrasePlace>> places;
+  // For entries[i].texts[k], its content words, sorted and distinct: the
+  // search's snippet is the first text holding a matched word, and a
+  // keystroke should not read every text again.
+  std::vector<std::vector<std::vector<std::string>>> text_words;
 };
 
 // The reader model of a Model, built whole. Never fails.

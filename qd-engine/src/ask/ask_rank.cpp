@@ -136,6 +136,64 @@ std::optional<size_t> vocabulary_index(const std::vector<std::string>& vocabular
   return static_cast<size_t>(it - vocabulary.begin());
 }
 
+// Each entry's score before the name bonus: per group, the best (phrase
+// weight x strength) x idf over the group's matches and the entry's phrases
+// that hold them, summed in group order. Asked of every phrase of every
+// entry, as the rule reads.
+std::vector<float> sums_through_phrases(const ReaderModel& rm, const std::vector<MatchGroup>& groups) {
+  std::vector<float> sums(rm.entries.size(), 0.0f);
+  for (size_t i = 0; i < rm.entries.size(); ++i) {
+    for (const MatchGroup& g : groups) {
+      float v = 0.0f;
+      for (const WordMatch& m : g) {
+        const std::string word(m.word);
+        for (const WeightedPhrase& p : rm.entries[i].phrases) {
+          if (!p.words.contains(word)) continue;
+          const float x = (p.weight * m.strength) * idf_of(rm, word);
+          // A NaN product never replaces the best so far.
+          if (x > v) v = x;
+        }
+      }
+      sums[i] = sums[i] + v;
+    }
+  }
+  return sums;
+}
+
+// The same sums through the phrases that hold each matched word, which a
+// keystroke needs: an entry no match reaches adds 0 for the group, which
+// leaves its sum as it is, so only the reached entries are visited.
+std::vector<float> sums_through_places(const ReaderModel& rm, const std::vector<MatchGroup>& groups) {
+  const size_t count = rm.entries.size();
+  std::vector<float> sums(count, 0.0f);
+  std::vector<float> best(count, 0.0f);
+  std::vector<uint8_t> reached(count, 0);
+  std::vector<uint32_t> reached_list;
+  for (const MatchGroup& g : groups) {
+    for (const WordMatch& m : g) {
+      const std::optional<size_t> at = vocabulary_index(rm.vocabulary, m.word);
+      if (!at) continue;
+      const float idf = idf_of(rm, rm.vocabulary[*at]);
+      for (const PhrasePlace& place : rm.places[*at]) {
+        if (place.entry >= count) continue;
+        const float x = (place.weight * m.strength) * idf;
+        if (!reached[place.entry]) {
+          reached[place.entry] = 1;
+          reached_list.push_back(place.entry);
+        }
+        if (x > best[place.entry]) best[place.entry] = x;
+      }
+    }
+    for (const uint32_t e : reached_list) {
+      sums[e] = sums[e] + best[e];
+      best[e] = 0.0f;
+      reached[e] = 0;
+    }
+    reached_list.clear();
+  }
+  return sums;
+}
+
 void sort_candidates(std::vector<RankedCandidate>& candidates, const ReaderModel& rm) {
   ask_stable_sort(candidates, candidate_order(rm.entries));
 }
@@ -183,15 +241,21 @@ std::vector<MatchGroup> query_groups(const ReaderModel& rm, const std::vector<st
 }
 
 // The first of the entry's texts that holds a matched word, else its text;
-// cut to kSnippetChars characters and an ellipsis.
-std::string snippet(const CapabilityEntry& e, const std::vector<MatchedWord>& matched) {
+// cut to kSnippetChars characters and an ellipsis. text_words holds each
+// text's words as ask_normalized_words gives them; a reader model made
+// without them reads the texts here.
+std::string snippet(const ReaderModel& rm, size_t index, const std::vector<MatchedWord>& matched) {
+  const CapabilityEntry& e = rm.entries[index];
   const std::string* chosen = &e.text;
+  const bool indexed = index < rm.text_words.size() && rm.text_words[index].size() == e.texts.size();
+  auto holds_matched = [&](const std::vector<std::string>& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& w) { return find_matched(matched, w) != nullptr; });
+  };
   if (!matched.empty()) {
-    for (const std::string& t : e.texts) {
-      const std::vector<std::string> words = ask_normalized_words(t);
-      if (std::any_of(words.begin(), words.end(),
-                      [&](const std::string& w) { return find_matched(matched, w) != nullptr; })) {
-        chosen = &t;
+    for (size_t k = 0; k < e.texts.size(); ++k) {
+      if (indexed ? holds_matched(rm.text_words[index][k]) : holds_matched(ask_normalized_words(e.texts[k]))) {
+        chosen = &e.texts[k];
         break;
       }
     }
@@ -257,36 +321,8 @@ std::vector<RankedCandidate> ask_capability_candidates(const ReaderModel& rm, co
   if (groups.empty() || rm.entries.empty()) return candidates;
   const size_t count = rm.entries.size();
 
-  // Per group, each entry's best (phrase weight x strength) x idf, found
-  // through the phrases that hold the matched word; an entry no match
-  // reaches adds 0, which leaves its sum as it is.
-  std::vector<float> sums(count, 0.0f);
-  std::vector<float> best(count, 0.0f);
-  std::vector<uint8_t> reached(count, 0);
-  std::vector<uint32_t> reached_list;
-  for (const MatchGroup& g : groups) {
-    for (const WordMatch& m : g) {
-      const std::optional<size_t> at = vocabulary_index(rm.vocabulary, m.word);
-      if (!at || *at >= rm.places.size()) continue;
-      const float idf = idf_of(rm, rm.vocabulary[*at]);
-      for (const PhrasePlace& place : rm.places[*at]) {
-        if (place.entry >= count) continue;
-        const float x = (place.weight * m.strength) * idf;
-        if (!reached[place.entry]) {
-          reached[place.entry] = 1;
-          reached_list.push_back(place.entry);
-        }
-        // A NaN product never replaces the best so far.
-        if (x > best[place.entry]) best[place.entry] = x;
-      }
-    }
-    for (const uint32_t e : reached_list) {
-      sums[e] = sums[e] + best[e];
-      best[e] = 0.0f;
-      reached[e] = 0;
-    }
-    reached_list.clear();
-  }
+  const std::vector<float> sums =
+      rm.places.size() == rm.vocabulary.size() ? sums_through_places(rm, groups) : sums_through_phrases(rm, groups);
   for (size_t i = 0; i < count; ++i) {
     if (sums[i] > 0.0f) candidates.push_back({i, sums[i]});
   }
@@ -356,7 +392,7 @@ std::string ask_rank_with_model(const ReaderModel& rm, std::string_view text, si
     hit.append("kind", JsonValue(e.kind));
     hit.append("topic", JsonValue(e.topic));
     hit.append("score", ask_hit_score(candidates[k].score));
-    hit.append("snippet", JsonValue(snippet(e, matched)));
+    hit.append("snippet", JsonValue(snippet(rm, candidates[k].index, matched)));
     hits.push_back(JsonValue(std::move(hit)));
   }
   return json_write(JsonValue(std::move(hits)));
