@@ -56,6 +56,12 @@ struct NameWords {
 // a pair occurs once per input that gives it.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
+// One phrase that holds a vocabulary word: its entry's index and its weight.
+struct PhrasePlace {
+  uint32_t entry = 0;
+  float weight = 0.0f;
+};
+
 struct ReaderModel {
   std::vector<CapabilityEntry> entries;
   std::vector<std::string> vocabulary;  // every phrase word, sorted, distinct
@@ -66,6 +72,14 @@ struct ReaderModel {
   // Required-inputs signature, and all-inputs signature ending in ("*",
   // "all"), to the keys of the procedures that give it, in procedure order.
   std::map<InputSignature, std::vector<std::string>> signatures;
+  // For vocabulary[i], every phrase holding it, in entry and then phrase
+  // order: scoring a matched word visits these few phrases instead of asking
+  // every phrase of every entry whether it holds the word.
+  std::vector<std::vector<PhrasePlace>> places;
+  // For entries[i].texts[k], its content words, sorted and distinct: the
+  // search's snippet is the first text holding a matched word, and a
+  // keystroke should not read every text again.
+  std::vector<std::vector<std::vector<std::string>>> text_words;
 };
 
 // The reader model of a Model, built whole. Never fails.

@@ -22,6 +22,8 @@
 
 #include "ask/ask_model.h"
 #include "ask/ask_order.h"
+#include "json/json.h"
+#include "pack/pack.h"
 
 namespace qd {
 
@@ -51,5 +53,14 @@ std::vector<RankedCandidate> ask_capability_candidates(const ReaderModel& rm,
 // The search's hits for a text over a reader model (what ask_rank_capabilities
 // writes for the Model's cached reader model).
 std::string ask_rank_with_model(const ReaderModel& rm, std::string_view text, size_t limit);
+
+// A hit's "score": the float widened to double and rounded half away from
+// zero to 3 decimals, as the runtime writes a float (12.346, 10.0); null
+// when not finite.
+JsonValue ask_hit_score(float score);
+
+// ask_rank_with_model over the Model's cached reader model: the search box's
+// hits for the Model. Never fails: "[]" should memory run out.
+std::string ask_rank_capabilities_real(const Model& model, std::string_view text, size_t limit);
 
 }  // namespace qd

@@ -1,0 +1,175 @@
+// ask_asked_output.cpp: which output a question asks for. The last telling
+// word of the asked phrase ("change" in "the change in pH") must name the
+// output, by the head of its meaning or by a piece of its symbol; the other
+// asked words only break ties between the outputs it names. A question that
+// asks for no quantity ("Verify that ...") is judged by the words of its
+// clause instead. When two outputs fit equally well the reader does not
+// pick one: the caller notes the doubt.
+#include "ask/ask_asked_output.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_order.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+bool is_telling(std::string_view word) {
+  return !ask_is_stop_word(word) && !ask_is_list_noun(word);
+}
+
+// The pieces of `text` between the separators, empty pieces included.
+std::vector<std::string_view> split_at(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(separator, from);
+    const size_t length = at == std::string_view::npos ? std::string_view::npos : at - from;
+    pieces.push_back(text.substr(from, length));
+    if (at == std::string_view::npos) return pieces;
+    from = at + 1;
+  }
+}
+
+// The asked words: each head word of the asked clause, then the pieces of a
+// hyphenated one ("rate-limiting" also asks for "rate" and "limiting").
+std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
+  std::vector<std::string> out;
+  for (const std::string& head : ask_asked_head_words(tokens)) {
+    std::string whole = ask_normalize_word(head);
+    if (is_telling(whole)) out.push_back(std::move(whole));
+    if (head.find('-') == std::string::npos) continue;
+    for (std::string_view piece : split_at(head, '-')) {
+      if (piece.empty()) continue;
+      std::string p = ask_normalize_word(piece);
+      if (is_telling(p)) out.push_back(std::move(p));
+    }
+  }
+  return out;
+}
+
+// The word that must name the output: the only asked word, else the last
+// one of two characters or more (a lone letter says too little).
+const std::string* key_word(const std::vector<std::string>& asked) {
+  if (asked.size() == 1) return &asked.front();
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+    if (utf8_char_count(*it) >= 2) return &*it;
+  }
+  return nullptr;
+}
+
+// The last head word of a phrase's content words, normalised, or nullopt.
+std::optional<std::string> last_head_word(std::string_view phrase) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(phrase);
+  const ContentWords words = ask_content_words(tokens, 0, tokens.size());
+  if (words.head.empty()) return std::nullopt;
+  return ask_normalize_word(words.head.back());
+}
+
+// Whether the key word names the output: the head of its meaning ("change
+// in pH" is a change) or a piece of its symbol (delta_pH is a pH).
+bool output_named_by(const ProcOutput& output, const std::string& key) {
+  if (last_head_word(output.meaning) == key) return true;
+  const std::string symbol = text_lower(output.symbol);
+  for (std::string_view piece : split_at(symbol, '_')) {
+    if (ask_normalize_word(piece) == key) return true;
+  }
+  return false;
+}
+
+// The words that describe an output: its meaning's content words and its
+// whole symbol, and, when `split_symbol`, the pieces of the symbol too.
+WordSet output_words(const ProcOutput& output, bool split_symbol) {
+  WordSet set;
+  for (std::string& w : ask_normalized_words(output.meaning)) set.insert(std::move(w));
+  const std::string symbol = text_lower(output.symbol);
+  if (split_symbol) {
+    for (std::string_view piece : split_at(symbol, '_')) {
+      if (!piece.empty()) set.insert(ask_normalize_word(piece));
+    }
+  }
+  set.insert(ask_normalize_word(symbol));
+  return set;
+}
+
+std::optional<std::string> with_key_word(const Procedure& procedure,
+                                         const std::vector<std::string>& asked,
+                                         const std::string& key) {
+  std::vector<const ProcOutput*> named;
+  for (const ProcOutput& output : procedure.outputs) {
+    if (output_named_by(output, key)) named.push_back(&output);
+  }
+  if (named.empty()) {
+    for (const ProcOutput& output : procedure.outputs) named.push_back(&output);
+  }
+
+  std::vector<OutputOverlap> scored;
+  for (const ProcOutput* output : named) {
+    const WordSet words = output_words(*output, true);
+    if (!words.contains(key)) continue;
+    uint64_t count = 0;
+    for (const std::string& w : asked) count += words.contains(w) ? 1 : 0;
+    scored.push_back({count, output->symbol});
+  }
+  if (!scored.empty()) {
+    ask_stable_sort(scored, output_overlap_order{});
+    if (scored.size() == 1 || scored[0].count > scored[1].count) {
+      return std::string(scored[0].symbol);
+    }
+    return std::nullopt;
+  }
+
+  // No output holds the word, but the capability's own name may end in it
+  // ("What is the buffer capacity?" of a buffer capacity calculation): then
+  // the question asks for what the capability is mainly for.
+  if (last_head_word(procedure.name) != key) return std::nullopt;
+  for (const ProcOutput& output : procedure.outputs) {
+    if (output.symbol == procedure.primary) return procedure.primary;
+  }
+  if (procedure.outputs.size() == 1) return procedure.outputs.front().symbol;
+  return std::nullopt;
+}
+
+std::optional<std::string> without_key_word(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens) {
+  if (procedure.outputs.empty()) return std::nullopt;
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  std::unordered_set<std::string> clause_words;
+  for (size_t i = clause.start; i < clause.end && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::word) continue;
+    std::string w = ask_normalize_word(ask_without_apostrophes(tokens[i].lower));
+    if (is_telling(w)) clause_words.insert(std::move(w));
+  }
+
+  const std::string* best = nullptr;
+  uint64_t best_count = 0;
+  bool tied = false;
+  for (const ProcOutput& output : procedure.outputs) {
+    const WordSet words = output_words(output, false);
+    uint64_t count = 0;
+    for (const std::string& w : clause_words) count += words.contains(w) ? 1 : 0;
+    if (best == nullptr || count > best_count) {
+      best = &output.symbol;
+      best_count = count;
+      tied = false;
+    } else if (count == best_count) {
+      tied = true;
+    }
+  }
+  if (best_count == 0 || tied) return std::nullopt;
+  return *best;
+}
+
+}  // namespace
+
+std::optional<std::string> ask_asked_output(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens) {
+  const std::vector<std::string> asked = asked_words(tokens);
+  if (const std::string* key = key_word(asked)) return with_key_word(procedure, asked, *key);
+  return without_key_word(procedure, tokens);
+}
+
+}  // namespace qd

@@ -1,0 +1,206 @@
+// The reader model built from a Model: formula families, then procedures,
+// each with its weighted phrases; then the word counts and weights, the
+// vocabulary, the learned documented questions, the symbols, the name words,
+// the input signatures and the phrases that hold each word.
+
+#include "ask/ask_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ask/ask_order.h"
+#include "ask/ask_tokens.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// The phrase weights, in the order the phrases are built.
+constexpr float kNameWeight = 4.0f;
+constexpr float kKeyWeight = 3.5f;
+constexpr float kKeywordsWeight = 3.0f;
+constexpr float kTopicWeight = 2.0f;
+constexpr float kMeaningWeight = 1.5f;
+constexpr float kQuestionWeight = 1.0f;
+constexpr float kMethodWeight = 0.7f;
+
+// Keys and topics are written with underscores ("cmb_osmotic_pressure",
+// "solution_biochemistry"); their words are what the blanks would part.
+std::string underscores_as_blanks(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '_', ' ');
+  return out;
+}
+
+void append_all(std::vector<std::string>& out, const std::vector<std::string>& texts) {
+  out.insert(out.end(), texts.begin(), texts.end());
+}
+
+CapabilityEntry formula_entry(const Formula& f) {
+  CapabilityEntry e;
+  e.key = f.key;
+  e.name = f.name;
+  e.topic = f.family.empty() ? std::string("formulas") : underscores_as_blanks(f.family);
+  ask_add_phrase(e.phrases, kNameWeight, {f.name});
+  ask_add_phrase(e.phrases, kKeyWeight, {underscores_as_blanks(f.key)});
+  ask_add_phrase(e.phrases, kTopicWeight, {underscores_as_blanks(f.family)});
+  std::vector<std::string> symbol_texts;
+  symbol_texts.reserve(f.symbols.size());
+  for (const FormulaSymbol& s : f.symbols) symbol_texts.push_back(s.desc + " " + underscores_as_blanks(s.kind));
+  ask_add_phrase(e.phrases, kMeaningWeight, symbol_texts);
+  ask_add_phrase(e.phrases, kQuestionWeight, f.examples);
+  // A family's assumptions take the weight a procedure's method has.
+  ask_add_phrase(e.phrases, kMethodWeight, f.assumptions);
+  e.texts = f.examples;
+  e.texts.push_back(f.equation);
+  e.text = f.equation;
+  e.kind = "formula";
+  return e;
+}
+
+CapabilityEntry procedure_entry(const Procedure& p) {
+  CapabilityEntry e;
+  e.key = p.key;
+  e.name = p.name;
+  e.topic = p.topic.empty() ? std::string("other") : underscores_as_blanks(p.topic);
+  ask_add_phrase(e.phrases, kNameWeight, {p.name});
+  ask_add_phrase(e.phrases, kKeyWeight, {underscores_as_blanks(p.key)});
+  ask_add_phrase(e.phrases, kKeywordsWeight, p.keywords);
+  // The topic's own words: "other" is what the entry shows, not a word of it.
+  ask_add_phrase(e.phrases, kTopicWeight, {underscores_as_blanks(p.topic)});
+  std::vector<std::string> meanings;
+  meanings.reserve(p.inputs.size() + p.outputs.size());
+  for (const ProcInput& in : p.inputs) meanings.push_back(in.meaning);
+  for (const ProcOutput& out : p.outputs) meanings.push_back(out.meaning);
+  ask_add_phrase(e.phrases, kMeaningWeight, meanings);
+  std::vector<std::string> questions = p.templates;
+  append_all(questions, p.questions);
+  ask_add_phrase(e.phrases, kQuestionWeight, questions);
+  ask_add_phrase(e.phrases, kMethodWeight, {p.method});
+  e.texts = std::move(questions);
+  e.texts.push_back(p.method);
+  e.text = p.method;
+  e.kind = "procedure";
+  return e;
+}
+
+void sort_words(std::vector<std::string>& words) {
+  ask_stable_sort(words, [](const std::string& a, const std::string& b) { return ask_text_before(a, b); });
+}
+
+}  // namespace
+
+void ask_add_phrase(std::vector<WeightedPhrase>& phrases, float weight, const std::vector<std::string>& texts) {
+  WeightedPhrase phrase;
+  phrase.weight = weight;
+  for (const std::string& text : texts) {
+    for (std::string& w : ask_normalized_words(text)) phrase.words.insert(std::move(w));
+  }
+  phrases.push_back(std::move(phrase));
+}
+
+InputSignature proc_input_type_kinds(const std::vector<ProcInput>& inputs, bool required_only) {
+  std::vector<InputTypeKind> pairs;
+  pairs.reserve(inputs.size());
+  for (const ProcInput& in : inputs) {
+    if (required_only && !in.required) continue;
+    pairs.push_back(input_type_kind(in));
+  }
+  ask_stable_sort(pairs, input_type_kind_order{});
+  InputSignature signature;
+  signature.reserve(pairs.size() + 1);
+  for (InputTypeKind& p : pairs) signature.emplace_back(std::move(p.type), std::move(p.kind));
+  return signature;
+}
+
+float ask_idf(float n, float df) {
+  // Each step in float, and the logarithm of that float taken in double:
+  // logf can differ from the double logarithm rounded to float in the last
+  // bit, and the weights order capabilities.
+  const float ratio = n / df;
+  const float sum = ratio + 1.0f;
+  return static_cast<float>(std::log(static_cast<double>(sum)));
+}
+
+ReaderModel ask_build_model(const Model& model) {
+  ReaderModel rm;
+  rm.entries.reserve(model.formulas.size() + model.procedures.size());
+  for (const Formula& f : model.formulas) rm.entries.push_back(formula_entry(f));
+  for (const Procedure& p : model.procedures) rm.entries.push_back(procedure_entry(p));
+
+  // Document frequency: the number of entries that use a word anywhere.
+  std::unordered_map<std::string, uint64_t> counts;
+  for (const CapabilityEntry& e : rm.entries) {
+    WordSet used;
+    for (const WeightedPhrase& p : e.phrases) used.insert(p.words.begin(), p.words.end());
+    for (const std::string& w : used) ++counts[w];
+  }
+  const float n = rm.entries.empty() ? 1.0f : static_cast<float>(rm.entries.size());
+  rm.idf.reserve(counts.size());
+  rm.vocabulary.reserve(counts.size());
+  for (const auto& [word, df] : counts) {
+    rm.idf.emplace(word, ask_idf(n, static_cast<float>(df)));
+    rm.vocabulary.push_back(word);
+  }
+  sort_words(rm.vocabulary);
+
+  for (const JsonValue& form : model.forms) {
+    if (std::optional<LearnedForm> learned = ask_learn_examples(model, form)) rm.forms.push_back(std::move(*learned));
+  }
+
+  for (const Formula& f : model.formulas) {
+    for (const FormulaSymbol& s : f.symbols) rm.symbols.insert(text_lower(s.name));
+  }
+  for (const Procedure& p : model.procedures) {
+    for (const ProcInput& in : p.inputs) rm.symbols.insert(text_lower(in.symbol));
+  }
+
+  rm.name_words.reserve(rm.entries.size());
+  for (const CapabilityEntry& e : rm.entries) {
+    NameWords nw;
+    nw.words = ask_normalized_words(e.name);
+    sort_words(nw.words);
+    nw.words.erase(std::unique(nw.words.begin(), nw.words.end()), nw.words.end());
+    for (const std::string& w : nw.words) {
+      const auto it = rm.idf.find(w);
+      nw.idf_sum = nw.idf_sum + (it == rm.idf.end() ? 0.0f : it->second);
+    }
+    rm.name_words.push_back(std::move(nw));
+  }
+
+  for (const Procedure& p : model.procedures) {
+    rm.signatures[proc_input_type_kinds(p.inputs, true)].push_back(p.key);
+    // The marker keeps the all-inputs signature apart from a required-inputs
+    // one with the same pairs.
+    InputSignature all = proc_input_type_kinds(p.inputs, false);
+    all.emplace_back("*", "all");
+    rm.signatures[std::move(all)].push_back(p.key);
+  }
+
+  // Each word's phrases, entry by entry and phrase by phrase in their order.
+  rm.places.resize(rm.vocabulary.size());
+  for (size_t i = 0; i < rm.entries.size(); ++i) {
+    for (const WeightedPhrase& p : rm.entries[i].phrases) {
+      for (const std::string& w : p.words) {
+        const auto at = std::lower_bound(rm.vocabulary.begin(), rm.vocabulary.end(), w,
+                                         [](const std::string& a, const std::string& b) { return ask_text_before(a, b); });
+        rm.places[static_cast<size_t>(at - rm.vocabulary.begin())].push_back({static_cast<uint32_t>(i), p.weight});
+      }
+    }
+  }
+
+  rm.text_words.reserve(rm.entries.size());
+  for (const CapabilityEntry& e : rm.entries) {
+    std::vector<std::vector<std::string>>& per_text = rm.text_words.emplace_back();
+    per_text.reserve(e.texts.size());
+    for (const std::string& t : e.texts) {
+      std::vector<std::string> words = ask_normalized_words(t);
+      sort_words(words);
+      words.erase(std::unique(words.begin(), words.end()), words.end());
+      per_text.push_back(std::move(words));
+    }
+  }
+  return rm;
+}
+
+}  // namespace qd

@@ -1,0 +1,121 @@
+// ask_outcome.cpp: writing the question outcome object. The desktop opens the
+// form from "capability", "inputs" and "request", so those members are
+// written the same way whether or not the reading could be solved; what
+// follows them says what became of the reading.
+#include "ask/ask_outcome.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ask/ask_values.h"
+#include "solve/engine.h"
+
+namespace qd {
+namespace {
+
+// The reading's values by name, in its order. A name given twice keeps its
+// first place and its last value, as the inputs of one request can hold a
+// name once only.
+JsonObject inputs_object(const Reading& reading) {
+  JsonObject inputs;
+  for (const InputItem& item : reading.values) {
+    inputs.set(item.name, input_value_to_json(item.value));
+  }
+  return inputs;
+}
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += texts[i];
+  }
+  return out;
+}
+
+// Why an incomplete reading was not solved, in the order the user fixes
+// things: the missing inputs, the values that found no input, then the
+// reader's doubts.
+std::string needs_message(const std::string& name, const Reading& reading) {
+  std::vector<std::string> notes;
+  if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+  if (reading.unread != 0)
+    notes.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
+  notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
+  return "This looks like " + name + ", but the question could not be read completely (" +
+         joined(notes, "; ") + "). Check the inputs and solve it from the form.";
+}
+
+}  // namespace
+
+CapabilityNameKind ask_capability_name_kind(const Model& model, std::string_view key) {
+  if (const Formula* f = model_find_by_key(model.formulas, key)) return {f->name, "formula"};
+  if (const Procedure* p = model_find_by_key(model.procedures, key)) return {p->name, "procedure"};
+  return {};
+}
+
+JsonArray ask_alternatives(const Model& model, const std::vector<std::string>& keys) {
+  JsonArray out;
+  out.reserve(keys.size());
+  for (const std::string& key : keys) {
+    JsonObject entry;
+    entry.append("capability", JsonValue(key));
+    entry.append("name", JsonValue(std::move(ask_capability_name_kind(model, key).name)));
+    out.push_back(JsonValue(std::move(entry)));
+  }
+  return out;
+}
+
+JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::string_view tag,
+                            const JsonArray& alternatives) {
+  CapabilityNameKind nk = ask_capability_name_kind(model, reading.key);
+  // A procedure always solves for its primary output; only a formula family
+  // is told which of its symbols to solve for.
+  const bool formula = nk.kind == "formula";
+  const std::optional<std::string_view> solve_target =
+      formula && reading.target ? std::optional<std::string_view>(*reading.target) : std::nullopt;
+  JsonObject inputs = inputs_object(reading);
+
+  JsonObject request;
+  request.append("key", JsonValue(reading.key));
+  request.append("inputs", JsonValue(inputs));
+  request.append("target", solve_target ? JsonValue(*solve_target) : JsonValue());
+
+  JsonObject out;
+  out.append("capability", JsonValue(reading.key));
+  out.append("name", JsonValue(nk.name));
+  out.append("kind", JsonValue(std::move(nk.kind)));
+  out.append("inputs", JsonValue(std::move(inputs)));
+  out.append("target", reading.target ? JsonValue(*reading.target) : JsonValue());
+  out.append("request", JsonValue(std::move(request)));
+  out.append("reading", JsonValue(tag));
+  if (!alternatives.empty()) out.append("alternatives", JsonValue(alternatives));
+
+  if (reading_complete(reading)) {
+    const Answer answer = solve(model, reading.key, reading.values, solve_target);
+    const bool solved = answer.outcome == kOutcomeSolved;
+    out.append("outcome", JsonValue(answer.outcome));
+    out.append("message", JsonValue(solved ? nk.name + "." : answer.message));
+    JsonValue answer_json = answer_to_json(answer);
+    out.append("answer", answer_json.is_object() ? std::move(answer_json) : JsonValue());
+  } else {
+    JsonArray needs(reading.needs.begin(), reading.needs.end());
+    out.append("outcome", JsonValue(kOutcomeNeedsInput));
+    out.append("needs", JsonValue(std::move(needs)));
+    out.append("message", JsonValue(needs_message(nk.name, reading)));
+  }
+  return JsonValue(std::move(out));
+}
+
+JsonValue ask_short_outcome(std::string_view outcome, std::string_view message) {
+  JsonObject out;
+  out.append("outcome", JsonValue(outcome));
+  out.append("capability", JsonValue());
+  out.append("inputs", JsonValue(JsonObject{}));
+  out.append("target", JsonValue());
+  out.append("message", JsonValue(message));
+  return JsonValue(std::move(out));
+}
+
+}  // namespace qd
