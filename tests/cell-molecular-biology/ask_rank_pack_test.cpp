@@ -2,6 +2,7 @@
 // and their phrases, word weights, input signatures, and the ranking of a
 // few typed queries.
 
+#include "ask/ask.h"
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,7 +28,7 @@ InputSignature repeated(const char* type, const char* kind, size_t n) {
 }
 
 JsonValue rank(std::string_view text, size_t limit = 20) {
-  qd::JsonParseResult r = qd::json_parse(qd::ask_rank_capabilities_real(bio_model(), text, limit));
+  qd::JsonParseResult r = qd::json_parse(qd::ask_rank_capabilities(bio_model(), text, limit));
   EXPECT_TRUE(r.ok()) << text;
   return r.ok() ? std::move(*r) : JsonValue();
 }
@@ -108,7 +109,7 @@ TEST(AskPackRank, TypedQueries) {
   EXPECT_EQ(member(second, "key"), "cmb_centrifuge_rpm");
   EXPECT_EQ(member(first, "score"), member(second, "score"));
 
-  EXPECT_EQ(qd::ask_rank_capabilities_real(bio_model(), "the ", 20), "[]");
+  EXPECT_EQ(qd::ask_rank_capabilities(bio_model(), "the ", 20), "[]");
 }
 
 // Scoring through each word's phrases, and snippets from each text's

@@ -2,6 +2,7 @@
 // vocabulary, each entry scored by the phrases that hold the matches, and
 // the search box's hits written from the best entries.
 
+#include "ask/ask.h"
 #include "ask/ask_rank.h"
 
 #include <algorithm>
@@ -398,7 +399,9 @@ std::string ask_rank_with_model(const ReaderModel& rm, std::string_view text, si
   return json_write(JsonValue(std::move(hits)));
 }
 
-std::string ask_rank_capabilities_real(const Model& model, std::string_view text, size_t limit) {
+// ask_rank_with_model over the Model's cached reader model; "[]" should
+// memory run out.
+std::string ask_rank_capabilities(const Model& model, std::string_view text, size_t limit) {
   try {
     const std::shared_ptr<const ReaderModel> rm = ask_reader_model(model);
     return ask_rank_with_model(*rm, text, limit);

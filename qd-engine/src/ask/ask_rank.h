@@ -59,8 +59,5 @@ std::string ask_rank_with_model(const ReaderModel& rm, std::string_view text, si
 // when not finite.
 JsonValue ask_hit_score(float score);
 
-// ask_rank_with_model over the Model's cached reader model: the search box's
-// hits for the Model. Never fails: "[]" should memory run out.
-std::string ask_rank_capabilities_real(const Model& model, std::string_view text, size_t limit);
 
 }  // namespace qd
