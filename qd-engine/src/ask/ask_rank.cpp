@@ -60,7 +60,8 @@ void read_word_chars(std::string_view word, WordChars& out) {
   out.total = 0;
   out.classes = 0;
   for (size_t i = 0; i < word.size(); ++out.total) {
-    const char32_t c = next_char(word, i);
+    const unsigned char b = static_cast<unsigned char>(word[i]);
+    const char32_t c = b < 0x80 ? (++i, char32_t{b}) : next_char(word, i);
     if (out.kept < kMaxCompareChars) {
       out.chars[out.kept++] = c;
       out.classes |= uint64_t{1} << (c & 63);
@@ -105,8 +106,9 @@ size_t bounded_edit_distance(std::span<const char32_t> a, std::span<const char32
   return prev[b.size()];
 }
 
+// q is never empty here; most words part from it at the first byte.
 bool starts_with_longer(std::string_view v, std::string_view q) {
-  return v.size() > q.size() && v.substr(0, q.size()) == q;
+  return v.size() > q.size() && v[0] == q[0] && v.substr(0, q.size()) == q;
 }
 
 // Every match of the groups folded by word: the largest strength, and
