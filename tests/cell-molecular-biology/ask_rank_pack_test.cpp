@@ -5,6 +5,7 @@
 #include "ask/ask.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <vector>
@@ -110,6 +111,66 @@ TEST(AskPackRank, TypedQueries) {
   EXPECT_EQ(member(first, "score"), member(second, "score"));
 
   EXPECT_EQ(qd::ask_rank_capabilities(bio_model(), "the ", 20), "[]");
+}
+
+// The matching rule read plainly: the full edit distance of the first 40
+// characters (ASCII here), nothing skipped early.
+std::vector<std::pair<std::string, float>> plain_matches(const std::vector<std::string>& vocabulary,
+                                                         const std::string& q, bool open) {
+  auto distance = [](std::string a, std::string b) {
+    a = a.substr(0, 40);
+    b = b.substr(0, 40);
+    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+      cur[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j)
+        cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      std::swap(prev, cur);
+    }
+    return prev[b.size()];
+  };
+  std::vector<std::pair<std::string, float>> out;
+  const size_t n = q.size(), d = n < 7 ? 1 : 2;
+  const float p = open ? 0.85f : 0.7f;
+  for (const std::string& v : vocabulary) {
+    const bool longer_prefix = v.size() > n && v.compare(0, n, q) == 0;
+    if (v == q) {
+      out.emplace_back(v, 1.0f);
+    } else if (n <= 1) {
+    } else if (n <= 3) {
+      if (longer_prefix && (n == 3 || open)) out.emplace_back(v, p);
+    } else if (longer_prefix) {
+      out.emplace_back(v, p);
+    } else {
+      const size_t a = std::min<size_t>(n, 40), b = std::min<size_t>(v.size(), 40);
+      if ((a > b ? a - b : b - a) <= d) {
+        const size_t e = distance(q, v);
+        if (e <= d) out.emplace_back(v, e <= 1 ? 0.65f : 0.5f);
+      }
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+    return x.second != y.second ? x.second > y.second : x.first < y.first;
+  });
+  if (out.size() > 40) out.resize(40);
+  return out;
+}
+
+TEST(AskPackRank, VocabularyMatchesAgreeWithThePlainRule) {
+  const ReaderModel& rm = pack_reader();
+  for (const std::string& v : rm.vocabulary) {
+    ASSERT_TRUE(std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) << v;
+  }
+  for (const char* q : {"centrifgual", "absorbence", "temperture", "dilutoin", "michaelsi", "kinetcs", "polymerse",
+                        "osmotc", "ph", "dn", "rna", "buffr", "concentraton", "lineweaver-burk", "qpcr", "halflife",
+                        "nerst", "fikc", "c", "co", "con", "conc", "growht", "rate", "ratio", "coeficient"}) {
+    for (bool open : {false, true}) {
+      std::vector<std::pair<std::string, float>> got;
+      for (const qd::WordMatch& m : qd::ask_match_vocabulary(rm.vocabulary, q, open)) got.emplace_back(m.word, m.strength);
+      EXPECT_EQ(got, plain_matches(rm.vocabulary, q, open)) << q << (open ? " (open)" : "");
+    }
+  }
 }
 
 // Scoring through each word's phrases, and snippets from each text's

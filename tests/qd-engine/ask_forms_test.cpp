@@ -340,6 +340,42 @@ TEST(AskLearnExamples, BareAndUnlearnedForms) {
   }
 }
 
+// Documents of odd shapes still learn, and their own wording reads back
+// with one item per documented input.
+TEST(AskLearnExamples, OddDocumentsReadTheirOwnWording) {
+  const std::vector<const char*> cases = {
+      R"({"q": "", "outcome": "SOLVED", "key": "k", "inputs": {}})",
+      R"({"q": "?", "outcome": "SOLVED", "key": "k", "inputs": {"x": 1.0}})",
+      R"({"q": "x = [1, [2, [3, [4]]]]", "outcome": "SOLVED", "key": "k",
+          "inputs": {"x": [1, [2, [3, [4]]]]}})",
+      R"({"q": "x = [1, 2,]", "outcome": "SOLVED", "key": "k", "inputs": {"x": [1.0, 2.0]}})",
+      R"({"q": "x = 5 % % 5e400", "outcome": "SOLVED", "key": "k",
+          "inputs": {"x": 0.05, "y": {"a": 1}, "z": null, "w": "5e400 m"}})",
+      R"({"q": "x = -2 m^-2 ^ 3", "outcome": "SOLVED", "key": "k", "inputs": {"x": "-2 m^-2", "y": 3}})",
+      R"({"q": "x = 2", "outcome": "SOLVED", "key": "k", "inputs": {"x": 2.0},
+          "checks": [5, null, {"q": "x = 3"}, {"inputs": {"x": 3.0}}, {"q": "x = 3", "inputs": {}}]})",
+      R"({"q": "Beam: x = 12 cm, n = 5 %", "outcome": "SOLVED", "key": "fam_beam",
+          "inputs": {"x": {"si": 0.12}, "n": {"si": 0.05}, "q": {"si": 1}},
+          "checks": [{"q": "Beam: x = 12 cm, n = 7 %", "inputs": {"x": {"si": 0.12}, "n": {"si": 0.07}, "q": {"si": 1}}}]})",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    const JsonValue doc = parse(c);
+    const std::optional<LearnedForm> f = ask_learn_examples(test_model(), doc);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->unit_flags.size(), f->tokens.size());
+    const std::optional<InputItems> items = match(*f, *doc.find("q")->as_string());
+    ASSERT_TRUE(items.has_value());
+    EXPECT_EQ(items->size(), doc.find("inputs")->as_object()->size());
+  }
+  // A percent written after a dimensionless formula symbol reads as its
+  // fraction, and the check that changes it confirms the slot; x, which no
+  // check changes, keeps its "si" number.
+  const JsonValue beam = parse(cases.back());
+  EXPECT_EQ(inputs_text(*ask_learn_examples(test_model(), beam)),
+            "x = 0.12; n: UnitText '%' at 5; q = 1.0");
+}
+
 // A formula family's fixed values are their "si" numbers.
 TEST(AskLearnExamples, FormulaFixedValuesAreSiNumbers) {
   const LearnedForm f = learned("Beam drop");

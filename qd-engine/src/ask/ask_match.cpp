@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "ask/ask_forms.h"
 #include "ask/ask_values.h"

@@ -6,6 +6,7 @@
 #include "ask/ask_rank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -46,46 +47,69 @@ char32_t next_char(std::string_view text, size_t& i) {
   return cp;
 }
 
-// The first kMaxCompareChars characters of a word, and how many it has in all.
+// The first kMaxCompareChars characters of a word, how many it has in all,
+// and which of 64 classes (the code point modulo 64) the kept ones fall in.
 struct WordChars {
   char32_t chars[kMaxCompareChars];
   size_t kept = 0;
   size_t total = 0;
+  uint64_t classes = 0;
 };
 
 void read_word_chars(std::string_view word, WordChars& out) {
   out.kept = 0;
   out.total = 0;
+  out.classes = 0;
   for (size_t i = 0; i < word.size(); ++out.total) {
-    const char32_t c = next_char(word, i);
-    if (out.kept < kMaxCompareChars) out.chars[out.kept++] = c;
+    const unsigned char b = static_cast<unsigned char>(word[i]);
+    const char32_t c = b < 0x80 ? (++i, char32_t{b}) : next_char(word, i);
+    if (out.kept < kMaxCompareChars) {
+      out.chars[out.kept++] = c;
+      out.classes |= uint64_t{1} << (c & 63);
+    }
   }
 }
 
-// The Levenshtein distance of a and b when it is at most d, else d + 1. A
-// row whose every entry exceeds d ends the work: no later row can come back
-// below its smallest entry.
+// A lower bound of the edit distance: a class of characters that one word
+// has and the other lacks costs at least one edit of its own (every such
+// character must go or change), so the count of such classes on either side
+// cannot exceed the distance.
+size_t missing_classes(uint64_t a, uint64_t b) {
+  return static_cast<size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a)));
+}
+
+// The Levenshtein distance of a and b when it is at most d, else d + 1.
+// Only the band |i - j| <= d is computed: a cell outside it is at least
+// |i - j| > d, and every value is capped at d + 1, which keeps the values
+// at most d exact. A row whose every entry exceeds d ends the work: no
+// later row can come back below its smallest entry.
 size_t bounded_edit_distance(std::span<const char32_t> a, std::span<const char32_t> b, size_t d) {
-  size_t rows[2][kMaxCompareChars + 1];
+  const size_t over = d + 1;
+  size_t rows[2][kMaxCompareChars + 2];
   size_t* prev = rows[0];
   size_t* cur = rows[1];
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = std::min(j, over);
   for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = i;
-    size_t row_min = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
+    const size_t lo = i > d ? i - d : 1;
+    const size_t hi = std::min(b.size(), i + d);
+    cur[lo - 1] = lo == 1 ? std::min(i, over) : over;
+    size_t row_min = cur[lo - 1];
+    for (size_t j = lo; j <= hi; ++j) {
       const size_t substitute = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitute});
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitute, over});
       row_min = std::min(row_min, cur[j]);
     }
-    if (row_min > d) return d + 1;
+    // The next row reads one cell past this row's band.
+    if (hi < b.size()) cur[hi + 1] = over;
+    if (row_min > d) return over;
     std::swap(prev, cur);
   }
-  return std::min(prev[b.size()], d + 1);
+  return prev[b.size()];
 }
 
+// q is never empty here; most words part from it at the first byte.
 bool starts_with_longer(std::string_view v, std::string_view q) {
-  return v.size() > q.size() && v.substr(0, q.size()) == q;
+  return v.size() > q.size() && v[0] == q[0] && v.substr(0, q.size()) == q;
 }
 
 // Every match of the groups folded by word: the largest strength, and
@@ -303,6 +327,7 @@ MatchGroup ask_match_vocabulary(const std::vector<std::string>& vocabulary, std:
     read_word_chars(v, v_chars);
     const size_t a = q.kept, b = v_chars.kept;
     if ((a > b ? a - b : b - a) > d) continue;
+    if (missing_classes(q.classes, v_chars.classes) > d) continue;
     const size_t distance = bounded_edit_distance(q_chars, std::span<const char32_t>(v_chars.chars, b), d);
     if (distance <= 1) {
       group.push_back({v, kOneEdit});
