@@ -2,7 +2,6 @@
 // and their phrases, word weights, input signatures, and the ranking of a
 // few typed queries.
 
-#include "ask/ask.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask.h"
 #include "ask/ask_model.h"
 #include "ask/ask_rank.h"
 #include "json/json.h"
 #include "lib.h"
+#include "../support/edit_distance.h"
 
 namespace cmb {
 namespace {
@@ -117,19 +118,6 @@ TEST(AskPackRank, TypedQueries) {
 // characters (ASCII here), nothing skipped early.
 std::vector<std::pair<std::string, float>> plain_matches(const std::vector<std::string>& vocabulary,
                                                          const std::string& q, bool open) {
-  auto distance = [](std::string a, std::string b) {
-    a = a.substr(0, 40);
-    b = b.substr(0, 40);
-    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-      cur[0] = i;
-      for (size_t j = 1; j <= b.size(); ++j)
-        cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      std::swap(prev, cur);
-    }
-    return prev[b.size()];
-  };
   std::vector<std::pair<std::string, float>> out;
   const size_t n = q.size(), d = n < 7 ? 1 : 2;
   const float p = open ? 0.85f : 0.7f;
@@ -145,7 +133,7 @@ std::vector<std::pair<std::string, float>> plain_matches(const std::vector<std::
     } else {
       const size_t a = std::min<size_t>(n, 40), b = std::min<size_t>(v.size(), 40);
       if ((a > b ? a - b : b - a) <= d) {
-        const size_t e = distance(q, v);
+        const size_t e = qd::test::edit_distance(q.substr(0, 40), v.substr(0, 40));
         if (e <= d) out.emplace_back(v, e <= 1 ? 0.65f : 0.5f);
       }
     }

@@ -17,6 +17,7 @@
 #include "ask/ask_rank.h"
 #include "json/json.h"
 #include "pack/pack.h"
+#include "../support/edit_distance.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -154,18 +155,6 @@ TEST(AskMatchVocabulary, OnlyTheFirstFortyCharactersAreCompared) {
 
 // The edit distance gives up on a row that already exceeds the allowed
 // distance; this compares it with a full distance over many word pairs.
-size_t levenshtein(const std::u32string& a, const std::u32string& b) {
-  std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j)
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-    std::swap(prev, cur);
-  }
-  return prev[b.size()];
-}
-
 TEST(AskMatchVocabulary, MisspeltMatchesAgreeWithFullEditDistance) {
   const std::vector<std::string> stems = {"kinase", "ligase", "lipase", "ligand", "lysine", "lysate",
                                           "glucose", "glycose", "fructose", "sucrose", "sucralose", "lactase",
@@ -179,7 +168,7 @@ TEST(AskMatchVocabulary, MisspeltMatchesAgreeWithFullEditDistance) {
       const size_t d = qc.size() < 7 ? 1 : 2;
       std::u32string vc(v.begin(), v.end());
       const bool prefix = v.size() > q.size() && v.compare(0, q.size(), q) == 0;
-      const size_t dist = levenshtein(qc, vc);
+      const size_t dist = qd::test::edit_distance(qc, vc);
       const size_t diff = qc.size() > vc.size() ? qc.size() - vc.size() : vc.size() - qc.size();
       std::vector<Match> want;
       if (v == q) want = {{v, 1.0f}};
