@@ -19,6 +19,13 @@ struct QuestionReadings {
   std::vector<std::string> notes;  // what the pack lexicon could not read
 };
 
+// One question (all its tokens) read against one procedure: the values it
+// places, the needs, the target, the unread count, the doubts and the own
+// score; the total score is left at 0 for the caller.
+Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
+                                    const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens);
+
 // The readings of the question (all its tokens) against the candidates,
 // which come ranked, best first.
 QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,

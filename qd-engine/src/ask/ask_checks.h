@@ -1,0 +1,34 @@
+// ask_checks.h: the last steps of reading a question against a procedure:
+// the output it asks for and how well its asked words fit it (own_score),
+// and every word of the question that speaks against this procedure, each
+// one a doubt, so that such a question is never answered by a guess.
+#pragma once
+
+#include "ask/ask_reading_state.h"
+
+namespace qd {
+
+// The asked output as the reading's target, or the doubt that none is named;
+// the doubt when the target's meaning is qualified by a word the question
+// does not say ("the result is the 'initial' one ...").
+void check_asked_output(ReadContext& cx);
+
+// Symbols and rare or operator words of the asked clause that no phrase of
+// this procedure holds.
+void check_unmentioned_words(ReadContext& cx);
+
+// A procedure with the same inputs whose name has a word this question does
+// not say.
+void check_same_inputs(ReadContext& cx);
+
+// The asked words: the doubt when no quantity is asked for, own_score, and
+// the doubt when they fit an input better than the target.
+void check_asked_words(ReadContext& cx);
+
+// The asked head words against the procedure's vocabulary.
+void check_asked_head_words(ReadContext& cx);
+
+// The asked complement words against the procedure's words.
+void check_asked_complement(ReadContext& cx);
+
+}  // namespace qd

@@ -1,0 +1,29 @@
+// The working state of one reading: fresh per reading, with the rarity
+// threshold computed in the steps an idf weight is computed in, so that a
+// word of exactly fifteen entries compares equal to it.
+#include "ask/ask_reading_state.h"
+
+#include <cmath>
+
+namespace qd {
+
+float ask_rare_word_threshold(size_t entries) {
+  const float sum = static_cast<float>(entries) / 15.0f + 1.0f;
+  return static_cast<float>(std::log(static_cast<double>(sum)));
+}
+
+ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
+  ReadingState state;
+  state.consumed.assign(token_count, 0);
+  state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
+  return state;
+}
+
+WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {
+  WordSet words;
+  for (const std::string& piece : ask_split_hyphenated_words(tokens))
+    words.insert(ask_normalize_word(piece));
+  return words;
+}
+
+}  // namespace qd

@@ -1,0 +1,51 @@
+// ask_reading_state.h: the working state of one reading of a question
+// against one procedure, shared by its steps: which tokens are read, which
+// inputs have a value, and the rarity above which a word tells capabilities
+// apart. Made when the reading starts and dropped when it is returned; two
+// readings never share one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_model.h"
+#include "ask/ask_reading.h"
+#include "ask/ask_tokens.h"
+#include "pack/input_value.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+struct ReadingState {
+  std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
+  std::map<std::string, InputValue> placed;  // input symbol to its value
+  float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
+};
+
+// ln(n / 15 + 1) in the steps of an idf: n as float, the quotient and sum in
+// float, the logarithm in double rounded to float. A word whose idf is at
+// least this is found in the phrases of at most 15 capabilities.
+float ask_rare_word_threshold(size_t entries);
+
+// A fresh state for a question of token_count tokens.
+ReadingState reading_state_start(const ReaderModel& rm, size_t token_count);
+
+// The question words: the word tokens' lower-case texts split at '-',
+// apostrophes removed, each piece normalised.
+WordSet ask_question_words(const std::vector<QuestionToken>& tokens);
+
+// What every step of one reading reads and writes.
+struct ReadContext {
+  const Model& model;
+  const ReaderModel& rm;
+  const Procedure& procedure;
+  const std::vector<QuestionToken>& tokens;
+  ReadingState& state;
+  Reading& reading;
+};
+
+}  // namespace qd

@@ -1,0 +1,33 @@
+// ask_stated.h: the value steps of reading a question against a procedure:
+// explicit assignments ("Km = 2 mM"), single numbers placed by the words
+// around them and by their units, choices written out in words, and at the
+// end the reading's values in input order with its needs. The list step
+// between the assignments and the numbers is ask_lists.h's.
+#pragma once
+
+#include "ask/ask_reading_state.h"
+
+namespace qd {
+
+// A symbol, "=" or ":", and a value: placed on the input of that symbol when
+// its form fits the input (a unit of the input's kind, a pure number, a
+// list, a word for a choice or text); a doubt otherwise.
+void read_assignments(ReadContext& cx);
+
+// The stated numbers not yet read, placed on the number inputs not yet
+// placed by the words around them (margin 1.5) and their units; the numbers
+// left over are counted unread.
+void read_stated_numbers(ReadContext& cx);
+
+// A choice input whose one choice is written in the question takes it.
+void read_choices(ReadContext& cx);
+
+// The reading's values in input order, its needs, and the doubt for an
+// optional input whose rare meaning word the question uses.
+void read_values_and_needs(ReadContext& cx);
+
+// Whether the input's quantity kind has dimensions (found among the Model's
+// kinds with an exponent that is not zero).
+bool input_kind_dimensioned(const Model& model, const ProcInput& input);
+
+}  // namespace qd
