@@ -16,7 +16,9 @@
 #include "ask/ask_model.h"
 #include "ask/ask_outcome.h"
 #include "ask/ask_rank.h"
+#include "ask/ask_debug_dump.h"
 #include "ask/ask_read.h"
+#include "ask/ask_rivals.h"
 #include "ask/ask_values.h"
 #include "runtime/unicode_text.h"
 #include "solve/engine.h"
@@ -29,6 +31,9 @@ namespace {
 constexpr size_t kMaxDocumentedMatches = 17;
 constexpr size_t kMaxRankingWords = 60;
 constexpr size_t kAlternativeLimit = 4;
+// An incomplete reading must score this many times the best complete one to
+// stand in its way.
+constexpr float kDominance = 1.5f;
 
 constexpr std::string_view kMessageNotAnsweredByPackage =
     "This documented question is not answered by the package: see the capability's guide for "
@@ -127,14 +132,51 @@ std::vector<std::string> ranking_words(std::span<const QuestionToken> core) {
   return words;
 }
 
-// The keys of the first candidates, best first.
-std::vector<std::string> candidate_keys(const ReaderModel& rm,
-                                        const std::vector<RankedCandidate>& candidates,
-                                        size_t limit) {
-  std::vector<std::string> keys;
-  for (size_t i = 0; i < candidates.size() && i < limit; ++i)
-    keys.push_back(rm.entries[candidates[i].index].key);
-  return keys;
+// Marks the outcome of a reading as ambiguous: its answer goes, and the
+// message asks the user to choose.
+void make_ambiguous(JsonValue& out, std::string message) {
+  JsonObject& o = *out.as_object();
+  o.set("outcome", JsonValue(kOutcomeAmbiguous));
+  std::erase_if(o.members, [](const JsonMember& m) { return m.name == "answer"; });
+  o.set("message", JsonValue(std::move(message)));
+}
+
+// The answer among the ranked readings: the best complete one, unless
+// another complete one rivals it or an incomplete one clearly beats it.
+JsonValue decide(const Model& model, const std::vector<Reading>& readings) {
+  const Reading& top = readings.front();
+  std::vector<const Reading*> complete;
+  for (const Reading& r : readings)
+    if (reading_complete(r)) complete.push_back(&r);
+
+  if (complete.empty()) {
+    std::vector<std::string> others;
+    for (size_t i = 1; i < readings.size() && others.size() < kAlternativeLimit; ++i)
+      if (readings[i].key != top.key) others.push_back(readings[i].key);
+    return ask_write_outcome(model, top, "reader", ask_alternatives(model, others));
+  }
+
+  const Reading& best = *complete.front();
+  const std::vector<const Reading*> rivals = ask_find_rival_reading(complete, model);
+  if (!rivals.empty()) {
+    std::vector<std::string> others;
+    std::string keys = best.key;
+    for (const Reading* r : rivals) {
+      others.push_back(r->key);
+      keys += ", " + r->key;
+    }
+    JsonValue out = ask_write_outcome(model, best, "reader", ask_alternatives(model, others));
+    make_ambiguous(out, "This question can be read by several capabilities (" + keys +
+                            "): choose one.");
+    return out;
+  }
+
+  if (top.key == best.key || best.score * kDominance > top.score)
+    return ask_write_outcome(model, best, "reader", {});
+  JsonValue out = ask_write_outcome(model, top, "reader", ask_alternatives(model, {best.key}));
+  make_ambiguous(out, "This could be " + ask_capability_name_kind(model, top.key).name + " or " +
+                          ask_capability_name_kind(model, best.key).name + ": choose one.");
+  return out;
 }
 
 JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
@@ -160,12 +202,11 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
                                 ". Search the capabilities, or use a documented example.");
     out.as_object()->set("alternatives",
                          JsonValue(ask_alternatives(
-                             model, candidate_keys(rm, candidates, kAlternativeLimit))));
+                             model, ask_candidate_keys(candidates, kAlternativeLimit, rm))));
     return out;
   }
-  // Only the stand-in reading route stands behind this yet, and it reads
-  // nothing: the best reading is written as it is.
-  return ask_write_outcome(model, read.readings.front(), "reader", {});
+  if (debug_dump_wanted()) debug_dump(read.readings);
+  return decide(model, read.readings);
 }
 
 }  // namespace

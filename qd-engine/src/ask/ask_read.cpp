@@ -1,0 +1,119 @@
+// The reading route of a question: the best-ranked procedures read one by
+// one against it, each reading scored, and the words that the reader cannot
+// read (from the lexicon, and those that turn the meaning round) attached to
+// every reading as doubts.
+#include "ask/ask_read.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "ask/ask_checks.h"
+#include "ask/ask_lexicon.h"
+#include "ask/ask_lists.h"
+#include "ask/ask_reading_state.h"
+#include "ask/ask_rivals.h"
+#include "ask/ask_stated.h"
+
+namespace qd {
+namespace {
+
+// The candidates read: those scoring at least this share of the best, and
+// at most this many of them, read or not.
+constexpr float kCandidateCut = 0.3f;
+constexpr size_t kMaxExamined = 12;
+
+// Lexicon notes about the wording hold for every reading.
+constexpr std::string_view kWordingNote = "the wording";
+
+// Words that turn a question's meaning in a way no reading follows.
+constexpr std::array<std::string_view, 27> kMeaningChangingWords = {
+    "no",        "not",      "nor",       "cant",          "dont",      "isnt",
+    "wont",      "omit",     "never",     "arent",         "except",    "ignore",
+    "rather",    "cannot",   "doesnt",    "without",       "neither",   "instead",
+    "neglect",   "ignoring", "shouldnt",  "omitting",      "excluding", "clockwise",
+    "neglecting", "anticlockwise", "counterclockwise"};
+
+bool is_meaning_changing(std::string_view word) {
+  return std::find(kMeaningChangingWords.begin(), kMeaningChangingWords.end(), word) !=
+         kMeaningChangingWords.end();
+}
+
+bool is_formula_key(const Model& model, std::string_view key) {
+  return model_find_by_key(model.formulas, key) != nullptr;
+}
+
+}  // namespace
+
+Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
+                                    const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens) {
+  Reading reading;
+  reading.key = procedure.key;
+  ReadingState state = reading_state_start(rm, tokens.size());
+  ReadContext cx{model, rm, procedure, tokens, state, reading};
+
+  // The values the question states, most explicit first, so that a token
+  // read by one step is not read again by the next.
+  read_assignments(cx);
+  read_value_lists(cx);
+  read_stated_numbers(cx);
+  read_choices(cx);
+  read_values_and_needs(cx);
+
+  // What it asks for, and what in it speaks against this procedure.
+  check_asked_output(cx);
+  check_unmentioned_words(cx);
+  check_same_inputs(cx);
+  check_asked_words(cx);
+  check_asked_head_words(cx);
+  check_asked_complement(cx);
+  return reading;
+}
+
+QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
+                                     const std::vector<QuestionToken>& tokens,
+                                     const std::vector<RankedCandidate>& candidates) {
+  QuestionReadings out;
+  if (!model.formulas.empty()) {
+    LexiconResult lexicon = ask_read_with_lexicon(model, rm, tokens, candidates);
+    out.readings = std::move(lexicon.readings);
+    out.notes = std::move(lexicon.notes);
+  }
+  if (candidates.empty()) return out;
+
+  const float cut = candidates.front().score * kCandidateCut;
+  for (size_t i = 0; i < candidates.size() && i < kMaxExamined; ++i) {
+    const RankedCandidate& candidate = candidates[i];
+    if (candidate.score < cut) break;
+    const Procedure* procedure =
+        model_find_by_key(model.procedures, rm.entries[candidate.index].key);
+    if (procedure == nullptr) continue;
+    Reading reading = ask_read_against_capability(model, rm, *procedure, tokens);
+    reading.score = candidate.score + reading.own_score;
+    for (const std::string& note : out.notes) {
+      if (note.size() >= 11 && note.starts_with(kWordingNote)) reading.doubts.push_back(note);
+    }
+    out.readings.push_back(std::move(reading));
+  }
+  ask_sort_readings(out.readings);
+
+  for (const std::string& word : ask_split_hyphenated_words(tokens)) {
+    if (!is_meaning_changing(word)) continue;
+    const std::string doubt =
+        "the word '" + word + "' changes the meaning in a way this reader does not read";
+    for (Reading& r : out.readings) r.doubts.push_back(doubt);
+    break;
+  }
+
+  // A formula family that reads the question completely is preferred to
+  // every procedure.
+  if (!out.readings.empty() && !model.formulas.empty() &&
+      std::any_of(out.readings.begin(), out.readings.end(), [&](const Reading& r) {
+        return reading_complete(r) && is_formula_key(model, r.key);
+      }))
+    ask_retain_readings_of(out.readings, model.formulas);
+  return out;
+}
+
+}  // namespace qd
