@@ -63,6 +63,24 @@ constexpr const char* kPack = R"json({
     {"key": "t_items_int", "name": "Item count", "native": true, "primary": "total",
      "inputs": [{"symbol": "N", "kind": "integer", "type": "integer", "meaning": "number of items"}],
      "outputs": [{"symbol": "total", "kind": "number", "meaning": "total mass"}]},
+    {"key": "t_weigh", "name": "Weighing", "native": true, "primary": "w",
+     "inputs": [{"symbol": "W", "kind": "mass", "meaning": "value"}],
+     "outputs": [{"symbol": "w", "kind": "number", "meaning": "weight"}]},
+    {"key": "t_two", "name": "Two values", "native": true, "primary": "o",
+     "inputs": [
+       {"symbol": "a", "kind": "number", "meaning": "value"},
+       {"symbol": "b", "kind": "number", "meaning": "number"}],
+     "outputs": [{"symbol": "o", "kind": "number", "meaning": "outcome"}]},
+    {"key": "t_two_opt", "name": "One value needed", "native": true, "primary": "o",
+     "inputs": [
+       {"symbol": "a", "kind": "number", "meaning": "value"},
+       {"symbol": "b", "kind": "number", "meaning": "number", "required": false}],
+     "outputs": [{"symbol": "o", "kind": "number", "meaning": "outcome"}]},
+    {"key": "t_two_temps", "name": "Two temperatures", "native": true, "primary": "d",
+     "inputs": [
+       {"symbol": "T", "kind": "temperature", "meaning": "temperature"},
+       {"symbol": "K", "kind": "temperature", "meaning": "reference"}],
+     "outputs": [{"symbol": "d", "kind": "number", "meaning": "difference"}]},
     {"key": "t_cycles", "name": "Cycle count", "native": true, "primary": "count",
      "inputs": [{"symbol": "k", "kind": "integer", "type": "integer", "meaning": "cycles"}],
      "outputs": [{"symbol": "count", "kind": "number", "meaning": "count"}]},
@@ -73,7 +91,7 @@ constexpr const char* kPack = R"json({
      "outputs": [{"symbol": "r", "kind": "number", "meaning": "ratio"}]},
     {"key": "t_strain", "name": "Strain growth", "native": true, "primary": "g",
      "inputs": [{"symbol": "strain", "kind": "text", "type": "choice", "meaning": "strain",
-                 "choices": ["mutant", "wild type"]}],
+                 "choices": ["mutant", "wild type", ""]}],
      "outputs": [{"symbol": "g", "kind": "number", "meaning": "growth"}]},
     {"key": "t_opt", "name": "Optional strength", "native": true, "primary": "a",
      "inputs": [
@@ -236,6 +254,9 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       // Placed, but the words fit a result better.
       {"t_bath", "energy of the bath 300 K", R"(T="300 K")",
        {"the words before 300 describe a result, not T"}, 0},
+      // The unit is part of the value, not a word around it: "K" does not
+      // speak for the input K.
+      {"t_two_temps", "temperature 300 K", R"(T="300 K")", {}, 0},
       // Two numbers with the same words and two inputs: neither is guessed.
       {"t_pair", "rate 3 and rate 4", "", {}, 2},
       // A number after "^" is an exponent, not a value.
@@ -244,6 +265,10 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       {"t_items", "How much for 12?", "N=12.0", {}, 0},
       {"t_items", "What is the total mass for 12?", "", {}, 1},
       {"t_items", "How much for 12 kg?", "", {}, 1},
+      {"t_weigh", "How much for 12?", "", {}, 1},
+      // The leftover goes only where exactly one required input is left.
+      {"t_two", "How much for 3?", "", {}, 1},
+      {"t_two_opt", "How much for 3?", "a=3.0", {}, 0},
       {"t_items_int", "How much for 3?", "N=3", {}, 0},
       {"t_items_int", "How much for 2.5?", "", {}, 1},
       // The leftover rule does not look at "%": the value still becomes a
@@ -278,6 +303,7 @@ TEST(AskStated, ChoicesWrittenInTheQuestion) {
     const char* placed;
     Notes doubts;
   } cases[] = {
+      // The empty choice has no words, so it is never written.
       {"growth of the mutant", R"(strain="mutant")", {}},
       {"growth of a wild-type strain", R"(strain="wild type")", {}},
       {"Wild type growth", R"(strain="wild type")", {}},
@@ -327,6 +353,47 @@ TEST(AskStated, ValuesNeedsAndOptionalMentions) {
     EXPECT_EQ(values_text(r.reading.values), c.values);
     EXPECT_EQ(r.reading.needs, c.needs);
     EXPECT_EQ(r.reading.doubts, c.doubts);
+  }
+}
+
+// A word is rare up to fifteen capabilities holding it, whatever the size of
+// the pack: twenty capabilities, of which `holding` speak of ionic strength.
+Model pack_with_ionic_strength(int holding) {
+  std::string procedures;
+  for (int i = 0; i < 20; ++i) {
+    const std::string id = std::to_string(i);
+    const char* meaning = i < holding ? "ionic strength" : "buffer volume";
+    if (!procedures.empty()) procedures += ",";
+    procedures += R"({"key": "p)" + id + R"(", "name": "Procedure", "native": true, "primary": "a",
+      "inputs": [{"symbol": "c", "kind": "number", "meaning": "concentration"},
+                 {"symbol": "I", "kind": "number", "meaning": ")" + std::string(meaning) +
+                  R"(", "required": false}],
+      "outputs": [{"symbol": "a", "kind": "number", "meaning": "activity"}]})";
+  }
+  return load_test_model(R"({"model": "rarity", "kinds": {}, "relations": [], "procedures": [)" +
+                         procedures + R"(], "forms": [], "labels": {}, "terms": {}, "skipped": []})");
+}
+
+TEST(AskStated, OptionalMentionNeedsARareWord) {
+  const struct {
+    int holding;
+    Notes doubts;
+  } cases[] = {
+      {15, {"the question mentions 'ionic' of the optional input I, which is not read"}},
+      {16, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holding);
+    const Model model = pack_with_ionic_strength(c.holding);
+    const ReaderModel rm = ask_build_model(model);
+    const std::vector<QuestionToken> tokens = ask_tokenize("at some ionic strength, concentration 5");
+    ReadingState state = reading_state_start(rm, tokens.size());
+    Reading reading;
+    ReadContext cx{model, rm, model.procedures[0], tokens, state, reading};
+    read_stated_numbers(cx);
+    read_values_and_needs(cx);
+    EXPECT_EQ(values_text(reading.values), "c=5.0");
+    EXPECT_EQ(reading.doubts, c.doubts);
   }
 }
 
