@@ -22,8 +22,9 @@
 namespace qd {
 namespace {
 
-// Two assigned values, two numbers with equal words: a placement must win
-// by half again over every rival to stand.
+// A number goes to an input only when its score beats every rival for the
+// number and for the input by half again; one that could as well go
+// elsewhere stays unread.
 constexpr float kNumberMargin = 1.5f;
 
 std::string fill(std::string_view pattern, std::string_view a) {
