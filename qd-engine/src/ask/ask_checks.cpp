@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_asked_output.h"
 #include "ask/ask_order.h"
 #include "runtime/unicode_text.h"
 
