@@ -66,7 +66,7 @@ std::string base_pack() {
        {"symbol": "S", "kind": "molar_concentration", "meaning": "substrate concentration", "required": true},
        {"symbol": "I", "kind": "molar_concentration", "meaning": "inhibitor concentration", "required": false}],
      "outputs": [{"symbol": "v", "kind": "number", "meaning": "reaction rate"}]},
-    {"key": "t_gel", "name": "Gel band size", "keywords": ["DNA fragment"], "primary": "L",
+    {"key": "t_gel", "name": "Gel band size", "keywords": ["DNA fragment", "Q band"], "primary": "L",
      "inputs": [{"symbol": "d", "kind": "length", "meaning": "migration distance", "required": true}],
      "outputs": [{"symbol": "L", "kind": "number", "meaning": "fragment length"}]},
     {"key": "t_one", "name": "Strand count", "primary": "k",
@@ -140,6 +140,7 @@ std::string unmentioned(std::string_view w) {
 // ---------------------------------------------------------------------------
 
 struct OutputCase {
+  const char* symbol;
   const char* meaning;
   const char* question;
   std::optional<std::string> target;
@@ -152,29 +153,32 @@ TEST(AskChecks, AskedOutputAndItsQualifier) {
     return "the result is the '" + std::string(w) + "' one, which the question does not say";
   };
   const std::vector<OutputCase> cases = {
-      {"initial velocity of the object", "What is the velocity?", "v", {unsaid("initial")}},
-      {"initial velocity of the object", "What is the initial velocity?", "v", {}},
+      {"v", "initial velocity of the object", "What is the velocity?", "v", {unsaid("initial")}},
+      {"v", "initial velocity of the object", "What is the initial velocity?", "v", {}},
       // The qualifier may stand anywhere in the question.
-      {"initial velocity of the object", "From the initial state, what is the velocity?", "v", {}},
+      {"v", "initial velocity of the object", "From the initial state, what is the velocity?", "v", {}},
       // One head word: nothing qualifies it.
-      {"velocity of the object", "What is the velocity?", "v", {}},
+      {"v", "velocity of the object", "What is the velocity?", "v", {}},
       // Pieces of one or two characters, stop words and list nouns do not
       // qualify a result; the first piece kept does.
-      {"ph corrected velocity", "What is the velocity?", "v", {unsaid("corrected")}},
-      {"sample velocity", "What is the velocity?", "v", {}},
-      {"rate-limiting step velocity", "What is the limiting step velocity?", "v", {unsaid("rate")}},
-      {"rate-limiting step velocity", "What is the rate step velocity?", "v", {unsaid("limiting")}},
-      {"rate-limiting step velocity", "What is the rate-limiting velocity?", "v", {unsaid("step")}},
+      {"v", "ph corrected velocity", "What is the velocity?", "v", {unsaid("corrected")}},
+      {"v", "sample velocity", "What is the velocity?", "v", {}},
+      {"v", "rate-limiting step velocity", "What is the limiting step velocity?", "v", {unsaid("rate")}},
+      {"v", "rate-limiting step velocity", "What is the rate step velocity?", "v", {unsaid("limiting")}},
+      {"v", "rate-limiting step velocity", "What is the rate-limiting velocity?", "v", {unsaid("step")}},
+      // The last head word is the asked quantity itself, not a qualifier,
+      // even when the question names the output by its symbol.
+      {"v_launch", "launch speed", "What is the launch?", "v_launch", {}},
       // No output is asked for: one doubt, and the meaning is not read.
-      {"initial velocity of the object", "What is the zebra?", std::nullopt, {no_result}},
+      {"v", "initial velocity of the object", "What is the zebra?", std::nullopt, {no_result}},
   };
   for (const OutputCase& c : cases) {
     Procedure p;
     p.key = "t_motion";
     p.name = "Uniform motion";
-    p.primary = "v";
+    p.primary = c.symbol;
     ProcOutput out;
-    out.symbol = "v";
+    out.symbol = c.symbol;
     out.meaning = c.meaning;
     p.outputs.push_back(std::move(out));
     const Reading r = run_steps(base(), p, c.question, std::nullopt, {check_asked_output});
@@ -218,9 +222,13 @@ TEST(AskChecks, WordsTheProcedureDoesNotMention) {
                  {"t_melting", "What is the XYZ?", {unmentioned("xyz")}},
                  // One letter is no symbol, and too short a word.
                  {"t_melting", "What is X?", {}},
+                 {"t_melting", "Given Q, what is the melting temperature?", {}},
                  // Arithmetic signs in the asked clause, not before it.
                  {"t_melting", "What is 2 + 3?", {unmentioned("+")}},
                  {"t_melting", "What is 6 / 3?", {unmentioned("/")}},
+                 {"t_melting", "What is 2 × 3?", {unmentioned("*")}},
+                 {"t_melting", "What is 2 | 3?", {unmentioned("|")}},
+                 {"t_melting", "What is 2 = 3?", {}},
                  {"t_melting", "Is 2 + 3 right? What is the melting temperature?", {}},
                  // The pieces of a hyphenated word, and one doubt at most.
                  {"t_melting", "What is the melting-gel?", {unmentioned("gel")}},
