@@ -1,0 +1,372 @@
+// ask_checks.cpp: the last steps of reading a question against a procedure.
+// They settle the asked output and how well the asked words fit it, and turn
+// everything in the question that speaks against this procedure into a
+// doubt: a result the question does not name or qualify, a telling word the
+// procedure never uses, a word that would tell it from a procedure with the
+// same inputs, an asked quantity that is really an input, an asked word
+// foreign to it. A doubt keeps the reading from being answered, so the
+// reader offers alternatives instead of guessing.
+#include "ask/ask_checks.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_asked_output.h"
+#include "ask/ask_order.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// Words that make the asked quantity arithmetic on other quantities ("the
+// ratio of ...", "twice the ..."): a procedure that never uses one does not
+// compute what is asked, however common the word is.
+constexpr std::string_view kOperatorWords[] = {
+    "divided", "divide",     "ratio",      "times",    "plus",     "minus",      "multiplied", "multiply",
+    "product", "squared",    "square",     "root",     "twice",    "double",     "triple",     "half",
+    "adding",  "add",        "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
+    "percent", "percentage", "fraction",   "proportion",  "total",      "combined",
+};
+
+// More procedures with the same inputs than this are not compared: the
+// first ones already tell whether the question singles this one out.
+constexpr size_t kMaxSiblings = 64;
+
+bool is_operator_word(std::string_view word) {
+  return std::find(std::begin(kOperatorWords), std::end(kOperatorWords), word) != std::end(kOperatorWords);
+}
+
+bool is_telling(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
+
+// The next character of text at i; a byte that starts no valid sequence
+// reads as U+FFFD, so that it is never taken for the letter of its value.
+char32_t next_char(std::string_view text, size_t& i) {
+  const size_t at = i;
+  const char32_t c = utf8_next(text, i);
+  return i - at == 1 && c >= 0x80 ? 0xFFFD : c;
+}
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool is_upper_letter(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return u_isupper(static_cast<UChar32>(c)) != 0;
+}
+
+bool is_alphabetic(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
+// A word written like a symbol ("DNA", "KM", "A260"): at least two
+// characters, each an upper-case letter or a digit.
+bool is_symbol_like(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    const char32_t c = next_char(text, i);
+    if (!is_upper_letter(c) && !is_ascii_digit(c)) return false;
+  }
+  return count >= 2;
+}
+
+bool has_alphabetic(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (is_alphabetic(next_char(text, i))) return true;
+  }
+  return false;
+}
+
+// The pieces of text between the separators, empty pieces included.
+std::vector<std::string_view> split_at(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(separator, from);
+    if (at == std::string_view::npos) {
+      pieces.push_back(text.substr(from));
+      return pieces;
+    }
+    pieces.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+}
+
+void insert_normalized_words(WordSet& set, std::string_view text) {
+  for (std::string& w : ask_normalized_words(text)) set.insert(std::move(w));
+}
+
+// An output's symbol as one word: "delta_pH" -> "delta_ph".
+std::string symbol_word(std::string_view symbol) { return ask_normalize_word(text_lower(symbol)); }
+
+// The words that describe an output the question may ask for: its meaning's
+// words and its whole symbol.
+WordSet output_word_set(const ProcOutput& output) {
+  WordSet set;
+  insert_normalized_words(set, output.meaning);
+  set.insert(symbol_word(output.symbol));
+  return set;
+}
+
+size_t shared_count(const WordSet& a, const WordSet& b) {
+  const WordSet& small = a.size() <= b.size() ? a : b;
+  const WordSet& large = a.size() <= b.size() ? b : a;
+  size_t n = 0;
+  for (const std::string& w : small) n += large.contains(w) ? 1 : 0;
+  return n;
+}
+
+// The asked words: the head phrase of the asked clause and its complement,
+// read after the question word that opens the clause; none when the
+// question asks for no quantity.
+ContentWords asked_content_words(const std::vector<QuestionToken>& tokens) {
+  if (ask_asked_head_words(tokens).empty()) return {};
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  const QuestionToken& first = tokens[clause.start];
+  const bool opened =
+      first.kind == TokenKind::word && ask_is_question_word(ask_without_apostrophes(first.lower));
+  return ask_content_words(tokens, clause.start + (opened ? 1 : 0), clause.end);
+}
+
+// The reader model's entry of this procedure: the first with its key.
+std::optional<size_t> entry_index(const ReaderModel& rm, const std::string& key) {
+  for (size_t i = 0; i < rm.entries.size(); ++i) {
+    if (rm.entries[i].key == key) return i;
+  }
+  return std::nullopt;
+}
+
+const Procedure* find_procedure(const Model& model, const std::string& key) {
+  for (const Procedure& p : model.procedures) {
+    if (p.key == key) return &p;
+  }
+  return nullptr;
+}
+
+const ProcOutput* find_output(const Procedure& procedure, const std::string& symbol) {
+  for (const ProcOutput& out : procedure.outputs) {
+    if (out.symbol == symbol) return &out;
+  }
+  return nullptr;
+}
+
+std::string unmentioned_doubt(std::string_view word) {
+  return "the question asks about '" + std::string(word) + "', which this capability does not mention";
+}
+
+}  // namespace
+
+void check_asked_output(ReadContext& cx) {
+  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
+  if (!cx.reading.target) {
+    cx.reading.doubts.push_back("the question does not name a result this capability gives");
+    return;
+  }
+  const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
+  if (output == nullptr) return;
+
+  // "initial velocity of the object": a question about the velocity that
+  // never says "initial" may mean another velocity. The last head word is
+  // the quantity itself and was matched when the output was chosen.
+  const std::vector<QuestionToken> meaning = ask_tokenize(output->meaning);
+  const std::vector<std::string> head = ask_content_words(meaning, 0, meaning.size()).head;
+  if (head.size() < 2) return;
+  const WordSet said = ask_question_words(cx.tokens);
+  for (size_t i = 0; i + 1 < head.size(); ++i) {
+    const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);
+    if (!kept.empty()) {
+      cx.reading.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
+      return;
+    }
+  }
+}
+
+void check_unmentioned_words(ReadContext& cx) {
+  const std::optional<size_t> entry = entry_index(cx.rm, cx.procedure.key);
+  if (!entry) return;
+  const auto mentions = [&](const std::string& w) { return capability_phrase_has_word(cx.rm.entries, *entry, w); };
+
+  // A symbol-like word anywhere names a thing ("DNA"); when other
+  // capabilities know it and this one does not, it speaks against this one.
+  for (const QuestionToken& t : cx.tokens) {
+    if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
+    const std::string w = ask_normalize_word(t.lower);
+    if (cx.rm.idf.contains(w) && !mentions(w)) {
+      cx.reading.doubts.push_back(unmentioned_doubt(w));
+      return;
+    }
+  }
+
+  // In the asked clause, a symbol, an operator word or a rare word is what
+  // the question is about; arithmetic signs ask for a sum or a quotient.
+  const AskedClause clause = ask_find_asked_clause(cx.tokens);
+  const size_t end = std::min(clause.end, cx.tokens.size());
+  for (size_t i = clause.start; i < end; ++i) {
+    const QuestionToken& t = cx.tokens[i];
+    if (t.kind == TokenKind::symbol) {
+      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
+        cx.reading.doubts.push_back(unmentioned_doubt(t.text));
+        return;
+      }
+      continue;
+    }
+    if (t.kind != TokenKind::word) continue;
+    const bool symbol_like = is_symbol_like(t.text);
+    for (std::string_view piece : split_at(t.lower, '-')) {
+      const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
+      if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
+      bool telling = symbol_like || is_operator_word(w);
+      if (!telling) {
+        const auto weight = cx.rm.idf.find(w);
+        telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
+      }
+      if (telling && !mentions(w)) {
+        cx.reading.doubts.push_back(unmentioned_doubt(w));
+        return;
+      }
+    }
+  }
+}
+
+void check_same_inputs(ReadContext& cx) {
+  const Procedure& own = cx.procedure;
+  InputSignature full = proc_input_type_kinds(own.inputs, false);
+  full.emplace_back("*", "all");
+  std::vector<std::string> keys;
+  for (const InputSignature& signature : {proc_input_type_kinds(own.inputs, true), full}) {
+    const auto listed = cx.rm.signatures.find(signature);
+    if (listed == cx.rm.signatures.end()) continue;
+    for (const std::string& key : listed->second) {
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+  }
+  if (keys.size() < 2) return;
+
+  const WordSet own_words = word_set_from_phrases(own.name);
+  const WordSet said = ask_question_words(cx.tokens);
+  size_t examined = 0;
+  for (const std::string& key : keys) {
+    if (key == own.key) continue;
+    if (examined == kMaxSiblings) return;
+    ++examined;
+    const Procedure* sibling = find_procedure(cx.model, key);
+    if (sibling == nullptr) continue;
+    const WordSet sibling_words = word_set_from_phrases(sibling->name);
+    std::vector<std::string> telling;
+    for (const std::string& w : own_words) {
+      if (!sibling_words.contains(w)) telling.push_back(w);
+    }
+    if (telling.empty()) continue;
+    // A set has no order; the word named in the doubt must not change from
+    // run to run.
+    ask_stable_sort(telling, rival_word_order{});
+    const bool told = std::any_of(telling.begin(), telling.end(), [&](const std::string& w) { return said.contains(w); });
+    if (!told) {
+      cx.reading.doubts.push_back("the question does not say '" + telling.front() +
+                                  "', which tells this capability from " + sibling->name);
+      return;
+    }
+  }
+}
+
+void check_asked_words(ReadContext& cx) {
+  const ContentWords asked = asked_content_words(cx.tokens);
+  if (asked.head.empty()) cx.reading.doubts.push_back("the question does not say which quantity it asks for");
+  WordSet words;
+  for (const std::string& w : asked.head) add_telling_word(words, w);
+  for (const std::string& w : asked.complement) add_telling_word(words, w);
+  if (!cx.reading.target) return;
+
+  const std::string& target = *cx.reading.target;
+  WordSet target_words;
+  for (const ProcOutput& out : cx.procedure.outputs) {
+    if (out.symbol != target) continue;
+    for (const std::string& w : output_word_set(out)) target_words.insert(w);
+  }
+  const size_t m = shared_count(words, target_words);
+  float own = static_cast<float>(m);
+  if (target == cx.procedure.primary) own = own + 1.5f;
+  cx.reading.own_score = own;
+
+  for (const ProcInput& in : cx.procedure.inputs) {
+    if (shared_count(words, input_word_set(in.meaning, in.symbol)) > m) {
+      cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
+      return;
+    }
+  }
+}
+
+void check_asked_head_words(ReadContext& cx) {
+  const ContentWords asked = asked_content_words(cx.tokens);
+  if (asked.head.empty()) return;
+
+  WordSet vocabulary;
+  insert_normalized_words(vocabulary, cx.procedure.name);
+  insert_normalized_words(vocabulary, cx.procedure.topic);
+  for (const std::string& k : cx.procedure.keywords) insert_normalized_words(vocabulary, k);
+  if (cx.reading.target) {
+    const std::string& target = *cx.reading.target;
+    for (const ProcOutput& out : cx.procedure.outputs) {
+      if (out.symbol == target) insert_normalized_words(vocabulary, out.meaning);
+    }
+    const std::string lowered = text_lower(target);
+    for (std::string_view piece : split_at(lowered, '_')) {
+      if (!piece.empty()) vocabulary.insert(ask_normalize_word(piece));
+    }
+    vocabulary.insert(ask_normalize_word(lowered));
+  }
+
+  for (const std::string& h : asked.head) {
+    const std::string w = ask_normalize_word(h);
+    if (!is_telling(w)) continue;
+    if (utf8_char_count(w) < 3) {
+      cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + w + "'");
+      return;
+    }
+    bool known = vocabulary.contains(w);
+    if (!known && h.find('-') != std::string::npos) {
+      // A compound is known when each of its telling pieces is.
+      known = true;
+      for (std::string_view piece : split_at(h, '-')) {
+        const std::string p = ask_normalize_word(piece);
+        if (utf8_char_count(p) > 2 && is_telling(p) && !vocabulary.contains(p)) known = false;
+      }
+    }
+    if (!known) {
+      cx.reading.doubts.push_back("the asked '" + w + "' is not a word of this capability");
+      return;
+    }
+  }
+}
+
+void check_asked_complement(ReadContext& cx) {
+  const ContentWords asked = asked_content_words(cx.tokens);
+  if (asked.complement.empty()) return;
+
+  WordSet words;
+  insert_normalized_words(words, cx.procedure.name);
+  for (const ProcOutput& out : cx.procedure.outputs) {
+    insert_normalized_words(words, out.meaning);
+    words.insert(symbol_word(out.symbol));
+  }
+  for (const ProcInput& in : cx.procedure.inputs) insert_normalized_words(words, in.meaning);
+  for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);
+
+  for (const std::string& c : asked.complement) {
+    for (const std::string& piece : word_pieces_normalized(c)) {
+      if (!is_telling(piece)) continue;
+      if (!words.contains(piece)) {
+        cx.reading.doubts.push_back("the question asks about a result of '" + piece +
+                                    "', which this capability does not name");
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,226 @@
+// Lists of numbers stated in a question. A list is either one written list
+// token or a run of number tokens joined by commas and a closing "and"; a
+// run is gathered only for a capability that takes lists, so "1, 2 and 3"
+// stays three single values elsewhere. Several lists are placed by the
+// words before them when those speak clearly; otherwise they go to the list
+// inputs in input order, each to the first that takes its depth.
+#include "ask/ask_lists.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_place.h"
+#include "ask/ask_values.h"
+#include "json/json.h"
+#include "pack/input_value.h"
+
+namespace qd {
+namespace {
+
+// The longest run of numbers read as one list; the rest of a longer run
+// starts over as a run of its own.
+constexpr size_t kMaxRunNumbers = 2000;
+// A run shorter than this is single values, not a list.
+constexpr size_t kMinRunNumbers = 3;
+// How much better the words must speak for one input than for any other
+// before several lists are placed by them.
+constexpr float kListMargin = 1.25f;
+
+constexpr const char* kPairsDoubt = "points written as pairs are read only by a documented form";
+constexpr const char* kNotNumbersDoubt = "a list that is not a list of numbers";
+constexpr const char* kWhichListDoubt = "which list is which is not clear from the words before them";
+
+struct FoundList {
+  size_t first = 0;  // index of its first token
+  JsonValue value;
+};
+
+// 0 for a value that is no array; for an array 1, plus one for each level
+// reached through first elements that are themselves arrays.
+size_t list_depth(const JsonValue& value) {
+  const JsonArray* array = value.as_array();
+  size_t depth = 0;
+  while (array != nullptr) {
+    ++depth;
+    if (array->empty()) break;
+    array = array->front().as_array();
+  }
+  return depth;
+}
+
+bool list_fits(const JsonValue& value, const ProcInput& input) {
+  const size_t depth = list_depth(value);
+  if (input.type_name == "vector") return depth == 1;
+  if (input.type_name == "edges" || input.type_name == "matrix") return depth == 2;
+  return false;
+}
+
+bool begins_with_paren(const QuestionToken& token) {
+  return !token.text.empty() && token.text.front() == '(';
+}
+
+bool is_unread_number(const ReadContext& cx, size_t i) {
+  return i < cx.tokens.size() && cx.tokens[i].kind == TokenKind::number && cx.state.consumed[i] == 0;
+}
+
+// The numbers' token indices of the run starting at number token j.
+std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const size_t n = tokens.size();
+  std::vector<size_t> run{j};
+  size_t k = j;
+  for (;;) {
+    const bool comma = k + 1 < n && tokens[k + 1].text == ",";
+    size_t p = comma ? k + 2 : k + 1;
+    const bool joined_by_and = p < n && tokens[p].lower == "and";
+    if (joined_by_and) {
+      ++p;
+      // "2 and 3, 4": the "and" closes nothing here, it joins two clauses.
+      if (p + 1 < n && tokens[p + 1].text == ",") break;
+    }
+    if (!comma && !joined_by_and) break;
+    if (!is_unread_number(cx, p)) break;
+    if (run.size() >= kMaxRunNumbers) break;
+    run.push_back(p);
+    k = p;
+    if (joined_by_and) break;
+  }
+  return run;
+}
+
+JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
+  JsonArray numbers;
+  numbers.reserve(run.size());
+  // JsonValue(double) writes the shortest text that reads back as the same
+  // double, and null for a number that is not finite.
+  for (size_t i : run) numbers.emplace_back(tokens[i].value);
+  return JsonValue(std::move(numbers));
+}
+
+std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<uint8_t>& consumed = cx.state.consumed;
+  size_t paren_lists = 0;
+  for (const QuestionToken& t : tokens) {
+    if (t.kind == TokenKind::list && begins_with_paren(t)) ++paren_lists;
+  }
+
+  std::vector<FoundList> found;
+  size_t j = 0;
+  while (j < tokens.size()) {
+    const QuestionToken& token = tokens[j];
+    if (consumed[j] != 0) {
+      ++j;
+      continue;
+    }
+    if (token.kind == TokenKind::list) {
+      if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
+      if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
+        found.push_back({j, std::move(*value)});
+      } else {
+        cx.reading.doubts.push_back(kNotNumbersDoubt);
+      }
+      consumed[j] = 1;
+      ++j;
+      continue;
+    }
+    if (token.kind == TokenKind::number && takes_lists) {
+      const std::vector<size_t> run = gather_run(cx, j);
+      if (run.size() >= kMinRunNumbers) {
+        found.push_back({j, run_value(tokens, run)});
+        for (size_t i : run) consumed[i] = 1;
+        j = run.back() + 1;
+        continue;
+      }
+    }
+    ++j;
+  }
+  return found;
+}
+
+void place(ReadContext& cx, const ProcInput& input, JsonValue value) {
+  cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(value)));
+}
+
+// Places every list by the words before it, or none. True when all went.
+bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
+                    const std::vector<const ProcInput*>& inputs) {
+  std::vector<WordSet> input_words;
+  input_words.reserve(inputs.size());
+  for (const ProcInput* in : inputs) input_words.push_back(input_word_set(in->meaning, in->symbol));
+
+  std::vector<std::vector<float>> scores(found.size(), std::vector<float>(inputs.size(), 0.0f));
+  bool any_word_spoke = false;
+  for (size_t r = 0; r < found.size(); ++r) {
+    if (!found[r].value.is_array()) continue;
+    const std::vector<ContextWord> context = value_context_words(cx.tokens, found[r].first, 0);
+    for (size_t c = 0; c < inputs.size(); ++c) {
+      if (!list_fits(found[r].value, *inputs[c])) continue;
+      scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
+      if (scores[r][c] > 0.0f) any_word_spoke = true;
+    }
+  }
+
+  const Placement placement = match_values_to_slots(scores, kListMargin);
+  if (placement.unplaced_rows.empty() && placement.pairs.size() == found.size()) {
+    for (const auto& [row, column] : placement.pairs) place(cx, *inputs[column], std::move(found[row].value));
+    return true;
+  }
+  if (any_word_spoke) cx.reading.doubts.push_back(kWhichListDoubt);
+  return false;
+}
+
+// Each list in turn to the first input from the cursor that takes it; a
+// required input that does not take it holds the cursor, so a later list
+// cannot jump over an input the question left without its data.
+void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
+                    const std::vector<const ProcInput*>& inputs) {
+  size_t cursor = 0;
+  for (FoundList& list : found) {
+    size_t i = cursor;
+    for (;;) {
+      if (i >= inputs.size()) {
+        ++cx.reading.unread;
+        cursor = inputs.size();
+        break;
+      }
+      if (list_fits(list.value, *inputs[i])) {
+        place(cx, *inputs[i], std::move(list.value));
+        cursor = i + 1;
+        break;
+      }
+      if (inputs[i]->required) {
+        ++cx.reading.unread;
+        cursor = i;
+        break;
+      }
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void read_value_lists(ReadContext& cx) {
+  const std::vector<ProcInput>& all_inputs = cx.procedure.inputs;
+  bool takes_lists = false;
+  for (const ProcInput& in : all_inputs) takes_lists = takes_lists || ask_is_list_input_type(in.type_name);
+
+  std::vector<FoundList> found = find_lists(cx, takes_lists);
+  if (found.empty()) return;
+
+  std::vector<const ProcInput*> inputs;
+  for (const ProcInput& in : all_inputs) {
+    if (ask_is_list_input_type(in.type_name) && !cx.state.placed.contains(in.symbol)) inputs.push_back(&in);
+  }
+
+  if (found.size() >= 2 && !inputs.empty() && place_by_words(cx, found, inputs)) return;
+  place_in_order(cx, found, inputs);
+}
+
+}  // namespace qd
