@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ constexpr const char* kPack = R"json({
      "topic": "ropes", "method": "s = 3 x", "primary": "s",
      "inputs": [{"symbol": "x", "kind": "number", "meaning": "thickness", "required": true}],
      "outputs": [{"symbol": "s", "kind": "number", "meaning": "stretch"}]},
+    {"key": "t_load_of", "name": "Load of a cable", "native": true,
+     "topic": "cables", "method": "L = 4 w", "primary": "L",
+     "inputs": [{"symbol": "w", "kind": "number", "meaning": "width", "required": true}],
+     "outputs": [{"symbol": "L", "kind": "number", "meaning": "load"}]},
+    {"key": "t_load_on", "name": "Load on a cable", "native": true,
+     "topic": "cables", "method": "L = 5 w", "primary": "L",
+     "inputs": [{"symbol": "w", "kind": "count", "meaning": "width", "required": true}],
+     "outputs": [{"symbol": "L", "kind": "number", "meaning": "load"}]},
     {"key": "t_half", "name": "Half of a length", "native": true,
      "topic": "lengths", "method": "h = y / 2", "primary": "h",
      "inputs": [{"symbol": "y", "kind": "length", "meaning": "length", "required": true}],
@@ -67,6 +77,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   }
   if (key == "t_strength") return RunDone{{{"s", JsonValue(2 * *args.at("x").as_float())}}, 0.0};
   if (key == "t_stretch") return RunDone{{{"s", JsonValue(3 * *args.at("x").as_float())}}, 0.0};
+  if (key == "t_load_of") return RunDone{{{"L", JsonValue(4 * *args.at("w").as_float())}}, 0.0};
+  if (key == "t_load_on") return RunDone{{{"L", JsonValue(5 * *args.at("w").as_float())}}, 0.0};
   if (key == "t_half") return RunDone{{{"h", JsonValue(*args.at("y").as_float() / 2)}}, 0.0};
   return RunNothing{};
 }
@@ -145,15 +157,6 @@ TEST(AskAnswer, ShortOutcomes) {
       // Bare forms with different outcomes: ambiguous, with no capability.
       {"Nothing to read here", "AMBIGUOUS", kAmbiguousForms,
        {{"alternatives", "[]"}, {"reading", "\"form\""}}},
-      // No documented question: the closest capabilities, until a reading
-      // route reads it.
-      {"how thick is the rope?",
-       "OUT_OF_SCOPE",
-       "No capability of this model reads this question. Search the capabilities, or use a "
-       "documented example.",
-       {{"alternatives",
-         R"([{"capability":"t_strength","name":"Strength of a rope"},)"
-         R"({"capability":"t_stretch","name":"Stretch of a rope"}])"}}},
   };
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.question.substr(0, 60));
@@ -184,6 +187,84 @@ TEST(AskAnswer, DocumentedQuestionWithOtherValues) {
   EXPECT_EQ(member_text(out, "message"), R"("Dilution of a stock solution.")");
   ASSERT_NE(out.find("answer"), nullptr);
   EXPECT_EQ(member_text(*out.find("answer"), "outcome"), R"("SOLVED")");
+}
+
+// Questions that no documented question matches, read against the
+// best-ranked procedures.
+struct ReadCase {
+  const char* question;
+  const char* capability;  // "" for the short object
+  const char* outcome;
+  const char* message;
+  const char* alternatives;  // "<absent>" when the member is left out
+};
+
+TEST(AskAnswer, ReadingRoute) {
+  const std::vector<ReadCase> cases = {
+      // One complete reading, ahead of the incomplete reading of the rope's
+      // other capability.
+      {"What is the strength of a rope with a thickness of 3?", "t_strength", "SOLVED",
+       "Strength of a rope.", "<absent>"},
+      // Incomplete everywhere: the best reading says what is missing, and
+      // the other capabilities are offered.
+      {"What is the strength of a rope?", "t_strength", "NEEDS_INPUT",
+       "This looks like Strength of a rope, but the question could not be read completely (it "
+       "needs: x). Check the inputs and solve it from the form.",
+       R"([{"capability":"t_stretch","name":"Stretch of a rope"}])"},
+      // A word that turns the meaning round is a doubt on every reading.
+      {"What is the strength of a rope with a thickness of 3, not counting knots?", "t_strength",
+       "NEEDS_INPUT",
+       "This looks like Strength of a rope, but the question could not be read completely (the "
+       "word 'not' changes the meaning in a way this reader does not read). Check the inputs and "
+       "solve it from the form.",
+       R"([{"capability":"t_stretch","name":"Stretch of a rope"}])"},
+      {"What is the strength of a rope with a thickness of 3, turned anti-clockwise?", "t_strength",
+       "NEEDS_INPUT",
+       "This looks like Strength of a rope, but the question could not be read completely (the "
+       "word 'clockwise' changes the meaning in a way this reader does not read). Check the "
+       "inputs and solve it from the form.",
+       R"([{"capability":"t_stretch","name":"Stretch of a rope"}])"},
+      // Two complete readings that score alike: the user chooses.
+      {"What is the load of a cable of width 2?", "t_load_of", "AMBIGUOUS",
+       "This question can be read by several capabilities (t_load_of, t_load_on): choose one.",
+       R"([{"capability":"t_load_on","name":"Load on a cable"}])"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.question);
+    const JsonValue out = ask_answer(test_model(), c.question);
+    EXPECT_EQ(member_text(out, "capability"), json_write(JsonValue(c.capability)));
+    EXPECT_EQ(member_text(out, "reading"), R"("reader")");
+    EXPECT_EQ(member_text(out, "outcome"), json_write(JsonValue(c.outcome)));
+    EXPECT_EQ(member_text(out, "message"), json_write(JsonValue(c.message)));
+    EXPECT_EQ(member_text(out, "alternatives"), c.alternatives);
+    // An ambiguous reading is not answered.
+    EXPECT_EQ(out.find("answer") != nullptr, std::string(c.outcome) == "SOLVED");
+  }
+}
+
+TEST(AskAnswer, DiagnosticLinesOnlyForExactlyOne) {
+  const char* question = "What is the strength of a rope with a thickness of 3?";
+  for (const auto& [value, lines] : std::vector<std::pair<const char*, size_t>>{
+           {"1", 2}, {"1 ", 0}, {"true", 0}, {nullptr, 0}}) {
+    if (value != nullptr) {
+      setenv("QD_ASK_DEBUG", value, 1);
+    } else {
+      unsetenv("QD_ASK_DEBUG");
+    }
+    testing::internal::CaptureStderr();
+    (void)ask_answer(test_model(), question);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(static_cast<size_t>(std::count(err.begin(), err.end(), '\n')), lines)
+        << (value ? value : "unset") << ": " << err;
+    if (lines > 0) EXPECT_TRUE(err.starts_with("t_strength ")) << err;
+  }
+  unsetenv("QD_ASK_DEBUG");
+  // The documented route writes nothing.
+  setenv("QD_ASK_DEBUG", "1", 1);
+  testing::internal::CaptureStderr();
+  (void)ask_answer(test_model(), "Rope x = 5");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  unsetenv("QD_ASK_DEBUG");
 }
 
 }  // namespace

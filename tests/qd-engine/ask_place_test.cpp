@@ -44,7 +44,7 @@ TEST(MatchValuesToSlots, Cases) {
        {{2.0f, 0.0f}, {0.0f, 2.0f}}, 1.5f, {{0, 0}, {1, 1}}, {}, {}},
       {"a NaN neither wins nor rivals", {{nan, 1.0f}, {0.0f, nan}}, 1.5f, {{0, 1}}, {1}, {0}},
       {"a placed pair's row still rivals a later one",
-       {{3.0f, 2.1f}, {0.0f, 1.0f}}, 1.5f, {{0, 0}}, {1}, {1}},
+       {{3.0f, 1.9f}, {0.0f, 1.0f}}, 1.5f, {{0, 0}}, {1}, {1}},
   };
   for (const PlaceCase& c : cases) {
     const Placement p = match_values_to_slots(c.scores, c.margin);
