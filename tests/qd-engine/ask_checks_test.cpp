@@ -224,6 +224,11 @@ TEST(AskChecks, WordsTheProcedureDoesNotMention) {
                  // ... but an unknown one only in the asked clause.
                  {"t_melting", "XYZ here. What is the melting temperature?", {}},
                  {"t_melting", "What is the XYZ?", {unmentioned("xyz")}},
+                 // Digits and capitals beyond ASCII are symbol-like too; a
+                 // capital followed by small letters is not.
+                 {"t_melting", "What is the A260?", {unmentioned("a260")}},
+                 {"t_melting", "What is the ÅB?", {unmentioned("åb")}},
+                 {"t_melting", "What is the Åb?", {}},
                  // One letter is no symbol, and too short a word.
                  {"t_melting", "What is X?", {}},
                  {"t_melting", "Given Q, what is the melting temperature?", {}},
