@@ -26,9 +26,10 @@ namespace {
 
 using namespace qd::test;
 
-// Six procedures, then sixteen that all use "percent" and "buffer", so that
-// those two words are common (found in more than fifteen entries) while a
-// word of one procedure only, such as "gel", is rare.
+// Seven procedures, then sixteen that all use "percent" and "buffer", so
+// that those two words are common (found in more than fifteen entries) while
+// a word of one procedure only, such as "gel", is rare; "assay", in fifteen
+// of them, is just rare.
 std::string base_pack() {
   std::string pack = R"json({
   "model": "ask_checks_test",
@@ -81,7 +82,7 @@ std::string base_pack() {
      "outputs": [{"symbol": "k", "kind": "number", "meaning": "strand spacing"}]})json";
   for (int i = 0; i < 16; ++i) {
     pack += R"json(,
-    {"key": "t_filler_)json" + std::to_string(i) + R"json(", "name": "Filler", "keywords": ["percent buffer"],
+    {"key": "t_filler_)json" + std::to_string(i) + R"json(", "name": "Filler", "keywords": ["percent buffer)json" + (i < 15 ? " assay" : "") + R"json("],
      "inputs": [{"symbol": "x", "kind": "temperature", "meaning": "amount", "required": true}],
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "outcome"}]})json";
   }
@@ -207,6 +208,7 @@ TEST(AskChecks, WordsTheProcedureDoesNotMention) {
                  {"t_melting", "What is the percent?", {unmentioned("percent")}},
                  // A common word that is neither operator nor symbol is not.
                  {"t_melting", "What is the buffer?", {}},
+                 {"t_melting", "What is the assay?", {unmentioned("assay")}},
                  // A rare word of another procedure is telling.
                  {"t_melting", "What is the gel?", {unmentioned("gel")}},
                  {"t_gel", "What is the gel?", {}},
@@ -217,9 +219,16 @@ TEST(AskChecks, WordsTheProcedureDoesNotMention) {
                  // reader knows it and this procedure does not.
                  {"t_melting", "Given DNA, what is the melting temperature?", {unmentioned("dna")}},
                  {"t_gel", "Given DNA, what is the fragment length?", {}},
+                 // The first doubt ends the check.
+                 {"t_melting", "Given DNA, what is the gel?", {unmentioned("dna")}},
                  // ... but an unknown one only in the asked clause.
                  {"t_melting", "XYZ here. What is the melting temperature?", {}},
                  {"t_melting", "What is the XYZ?", {unmentioned("xyz")}},
+                 // Digits and capitals beyond ASCII are symbol-like too; a
+                 // capital followed by small letters is not.
+                 {"t_melting", "What is the A260?", {unmentioned("a260")}},
+                 {"t_melting", "What is the ÅB?", {unmentioned("åb")}},
+                 {"t_melting", "What is the Åb?", {}},
                  // One letter is no symbol, and too short a word.
                  {"t_melting", "What is X?", {}},
                  {"t_melting", "Given Q, what is the melting temperature?", {}},
@@ -263,6 +272,10 @@ TEST(AskChecks, ProceduresWithTheSameInputs) {
                  {"t_one", "What is the strand?", {untold("count", "Strand spacing")}},
                  {"t_two", "What is the strand?", {untold("spacing", "Strand count")}},
                  {"t_two", "What is the strand spacing?", {}},
+                 // The keys under the required inputs come first (the gel
+                 // size takes one length too), and the first doubt ends
+                 // the check.
+                 {"t_one", "What is it?", {untold("count", "Gel band size")}},
              });
 }
 

@@ -4,9 +4,19 @@
 // one a doubt, so that such a question is never answered by a guess.
 #pragma once
 
+#include <vector>
+
+#include "ask/ask_clauses.h"
 #include "ask/ask_reading_state.h"
+#include "ask/ask_tokens.h"
 
 namespace qd {
+
+// The asked words the checks read: the head phrase of the asked clause,
+// after the question word that opens it, and its complement; none when the
+// question asks for no quantity ("Verify that ...").
+//   "What is the molar mass of glucose?" -> head {molar, mass}, complement {glucose}
+ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens);
 
 // The asked output as the reading's target, or the doubt that none is named;
 // the doubt when the target's meaning is qualified by a word the question

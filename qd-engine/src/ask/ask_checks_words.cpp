@@ -1,11 +1,8 @@
-// ask_checks.cpp: the last steps of reading a question against a procedure.
-// They settle the asked output and how well the asked words fit it, and turn
-// everything in the question that speaks against this procedure into a
-// doubt: a result the question does not name or qualify, a telling word the
-// procedure never uses, a word that would tell it from a procedure with the
-// same inputs, an asked quantity that is really an input, an asked word
-// foreign to it. A doubt keeps the reading from being answered, so the
-// reader offers alternatives instead of guessing.
+// ask_checks_words.cpp: the words of a question that speak against a
+// procedure: a symbol, an operator or a rare word the procedure never uses,
+// a word that would tell it from a procedure with the same inputs, and asked
+// words foreign to its vocabulary. Each is a doubt, so such a question is
+// never answered by a guess.
 #include "ask/ask_checks.h"
 
 #include <unicode/uchar.h>
@@ -17,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_asked_output.h"
 #include "ask/ask_order.h"
 #include "runtime/unicode_text.h"
 
@@ -101,38 +97,6 @@ void insert_normalized_words(WordSet& set, std::string_view text) {
   for (std::string& w : ask_normalized_words(text)) set.insert(std::move(w));
 }
 
-// An output's symbol as one word: "delta_pH" -> "delta_ph".
-std::string symbol_word(std::string_view symbol) { return ask_normalize_word(text_lower(symbol)); }
-
-// The words that describe an output the question may ask for: its meaning's
-// words and its whole symbol.
-WordSet output_word_set(const ProcOutput& output) {
-  WordSet set;
-  insert_normalized_words(set, output.meaning);
-  set.insert(symbol_word(output.symbol));
-  return set;
-}
-
-size_t shared_count(const WordSet& a, const WordSet& b) {
-  const WordSet& small = a.size() <= b.size() ? a : b;
-  const WordSet& large = a.size() <= b.size() ? b : a;
-  size_t n = 0;
-  for (const std::string& w : small) n += large.contains(w) ? 1 : 0;
-  return n;
-}
-
-// The asked words: the head phrase of the asked clause and its complement,
-// read after the question word that opens the clause; none when the
-// question asks for no quantity.
-ContentWords asked_content_words(const std::vector<QuestionToken>& tokens) {
-  if (ask_asked_head_words(tokens).empty()) return {};
-  const AskedClause clause = ask_find_asked_clause(tokens);
-  const QuestionToken& first = tokens[clause.start];
-  const bool opened =
-      first.kind == TokenKind::word && ask_is_question_word(ask_without_apostrophes(first.lower));
-  return ask_content_words(tokens, clause.start + (opened ? 1 : 0), clause.end);
-}
-
 // The reader model's entry of this procedure: the first with its key.
 std::optional<size_t> entry_index(const ReaderModel& rm, const std::string& key) {
   for (size_t i = 0; i < rm.entries.size(); ++i) {
@@ -148,43 +112,11 @@ const Procedure* find_procedure(const Model& model, const std::string& key) {
   return nullptr;
 }
 
-const ProcOutput* find_output(const Procedure& procedure, const std::string& symbol) {
-  for (const ProcOutput& out : procedure.outputs) {
-    if (out.symbol == symbol) return &out;
-  }
-  return nullptr;
-}
-
 std::string unmentioned_doubt(std::string_view word) {
   return "the question asks about '" + std::string(word) + "', which this capability does not mention";
 }
 
 }  // namespace
-
-void check_asked_output(ReadContext& cx) {
-  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
-  if (!cx.reading.target) {
-    cx.reading.doubts.push_back("the question does not name a result this capability gives");
-    return;
-  }
-  const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
-  if (output == nullptr) return;
-
-  // "initial velocity of the object": a question about the velocity that
-  // never says "initial" may mean another velocity. The last head word is
-  // the quantity itself and was matched when the output was chosen.
-  const std::vector<QuestionToken> meaning = ask_tokenize(output->meaning);
-  const std::vector<std::string> head = ask_content_words(meaning, 0, meaning.size()).head;
-  if (head.size() < 2) return;
-  const WordSet said = ask_question_words(cx.tokens);
-  for (size_t i = 0; i + 1 < head.size(); ++i) {
-    const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);
-    if (!kept.empty()) {
-      cx.reading.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
-      return;
-    }
-  }
-}
 
 void check_unmentioned_words(ReadContext& cx) {
   const std::optional<size_t> entry = entry_index(cx.rm, cx.procedure.key);
@@ -274,35 +206,8 @@ void check_same_inputs(ReadContext& cx) {
   }
 }
 
-void check_asked_words(ReadContext& cx) {
-  const ContentWords asked = asked_content_words(cx.tokens);
-  if (asked.head.empty()) cx.reading.doubts.push_back("the question does not say which quantity it asks for");
-  WordSet words;
-  for (const std::string& w : asked.head) add_telling_word(words, w);
-  for (const std::string& w : asked.complement) add_telling_word(words, w);
-  if (!cx.reading.target) return;
-
-  const std::string& target = *cx.reading.target;
-  WordSet target_words;
-  for (const ProcOutput& out : cx.procedure.outputs) {
-    if (out.symbol != target) continue;
-    for (const std::string& w : output_word_set(out)) target_words.insert(w);
-  }
-  const size_t m = shared_count(words, target_words);
-  float own = static_cast<float>(m);
-  if (target == cx.procedure.primary) own = own + 1.5f;
-  cx.reading.own_score = own;
-
-  for (const ProcInput& in : cx.procedure.inputs) {
-    if (shared_count(words, input_word_set(in.meaning, in.symbol)) > m) {
-      cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
-      return;
-    }
-  }
-}
-
 void check_asked_head_words(ReadContext& cx) {
-  const ContentWords asked = asked_content_words(cx.tokens);
+  const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.head.empty()) return;
 
   WordSet vocabulary;
@@ -345,14 +250,14 @@ void check_asked_head_words(ReadContext& cx) {
 }
 
 void check_asked_complement(ReadContext& cx) {
-  const ContentWords asked = asked_content_words(cx.tokens);
+  const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.complement.empty()) return;
 
   WordSet words;
   insert_normalized_words(words, cx.procedure.name);
   for (const ProcOutput& out : cx.procedure.outputs) {
     insert_normalized_words(words, out.meaning);
-    words.insert(symbol_word(out.symbol));
+    words.insert(ask_normalize_word(text_lower(out.symbol)));
   }
   for (const ProcInput& in : cx.procedure.inputs) insert_normalized_words(words, in.meaning);
   for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);

@@ -1,0 +1,111 @@
+// ask_checks_target.cpp: the output a question asks for and how well its
+// asked words fit it. A result the question does not name, or names without
+// the word that qualifies it ("initial velocity"), and asked words that fit
+// an input better than the result are doubts: the reader then offers
+// alternatives instead of guessing.
+#include "ask/ask_checks.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_asked_output.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+void insert_normalized_words(WordSet& set, std::string_view text) {
+  for (std::string& w : ask_normalized_words(text)) set.insert(std::move(w));
+}
+
+// The words that describe an output the question may ask for: its meaning's
+// words and its whole symbol.
+WordSet output_word_set(const ProcOutput& output) {
+  WordSet set;
+  insert_normalized_words(set, output.meaning);
+  set.insert(ask_normalize_word(text_lower(output.symbol)));
+  return set;
+}
+
+size_t shared_count(const WordSet& a, const WordSet& b) {
+  const WordSet& small = a.size() <= b.size() ? a : b;
+  const WordSet& large = a.size() <= b.size() ? b : a;
+  size_t n = 0;
+  for (const std::string& w : small) n += large.contains(w) ? 1 : 0;
+  return n;
+}
+
+const ProcOutput* find_output(const Procedure& procedure, const std::string& symbol) {
+  for (const ProcOutput& out : procedure.outputs) {
+    if (out.symbol == symbol) return &out;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
+  if (ask_asked_head_words(tokens).empty()) return {};
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  const QuestionToken& first = tokens[clause.start];
+  const bool opened =
+      first.kind == TokenKind::word && ask_is_question_word(ask_without_apostrophes(first.lower));
+  return ask_content_words(tokens, clause.start + (opened ? 1 : 0), clause.end);
+}
+
+void check_asked_output(ReadContext& cx) {
+  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
+  if (!cx.reading.target) {
+    cx.reading.doubts.push_back("the question does not name a result this capability gives");
+    return;
+  }
+  const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
+  if (output == nullptr) return;
+
+  // "initial velocity of the object": a question about the velocity that
+  // never says "initial" may mean another velocity. The last head word is
+  // the quantity itself and was matched when the output was chosen.
+  const std::vector<QuestionToken> meaning = ask_tokenize(output->meaning);
+  const std::vector<std::string> head = ask_content_words(meaning, 0, meaning.size()).head;
+  if (head.size() < 2) return;
+  const WordSet said = ask_question_words(cx.tokens);
+  for (size_t i = 0; i + 1 < head.size(); ++i) {
+    const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);
+    if (!kept.empty()) {
+      cx.reading.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
+      return;
+    }
+  }
+}
+
+void check_asked_words(ReadContext& cx) {
+  const ContentWords asked = ask_asked_words(cx.tokens);
+  if (asked.head.empty()) cx.reading.doubts.push_back("the question does not say which quantity it asks for");
+  WordSet words;
+  for (const std::string& w : asked.head) add_telling_word(words, w);
+  for (const std::string& w : asked.complement) add_telling_word(words, w);
+  if (!cx.reading.target) return;
+
+  const std::string& target = *cx.reading.target;
+  WordSet target_words;
+  for (const ProcOutput& out : cx.procedure.outputs) {
+    if (out.symbol != target) continue;
+    for (const std::string& w : output_word_set(out)) target_words.insert(w);
+  }
+  const size_t m = shared_count(words, target_words);
+  float own = static_cast<float>(m);
+  if (target == cx.procedure.primary) own = own + 1.5f;
+  cx.reading.own_score = own;
+
+  for (const ProcInput& in : cx.procedure.inputs) {
+    if (shared_count(words, input_word_set(in.meaning, in.symbol)) > m) {
+      cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
+      return;
+    }
+  }
+}
+
+}  // namespace qd
