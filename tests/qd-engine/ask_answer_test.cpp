@@ -23,6 +23,7 @@ constexpr const char* kPack = R"json({
   "model": "ask_answer_test",
   "kinds": {
     "length": {"dim": ["0", "1"], "unit": "m"},
+    "velocity": {"dim": ["0", "1", "-1"], "unit": "m/s"},
     "volume": {"dim": ["0", "3"], "unit": "m^3"},
     "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"}
   },
@@ -51,6 +52,12 @@ constexpr const char* kPack = R"json({
      "topic": "cables", "method": "L = 5 w", "primary": "L",
      "inputs": [{"symbol": "w", "kind": "count", "meaning": "width", "required": true}],
      "outputs": [{"symbol": "L", "kind": "number", "meaning": "load"}]},
+    {"key": "t_travel", "name": "Travel time of a cart", "native": true,
+     "topic": "carts", "method": "t = d / u", "primary": "t",
+     "inputs": [
+       {"symbol": "d", "kind": "length", "meaning": "distance", "required": true},
+       {"symbol": "u", "kind": "velocity", "meaning": "speed", "required": true}],
+     "outputs": [{"symbol": "t", "kind": "number", "meaning": "travel time"}]},
     {"key": "t_half", "name": "Half of a length", "native": true,
      "topic": "lengths", "method": "h = y / 2", "primary": "h",
      "inputs": [{"symbol": "y", "kind": "length", "meaning": "length", "required": true}],
@@ -79,6 +86,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   if (key == "t_stretch") return RunDone{{{"s", JsonValue(3 * *args.at("x").as_float())}}, 0.0};
   if (key == "t_load_of") return RunDone{{{"L", JsonValue(4 * *args.at("w").as_float())}}, 0.0};
   if (key == "t_load_on") return RunDone{{{"L", JsonValue(5 * *args.at("w").as_float())}}, 0.0};
+  if (key == "t_travel")
+    return RunDone{{{"t", JsonValue(*args.at("d").as_float() / *args.at("u").as_float())}}, 0.0};
   if (key == "t_half") return RunDone{{{"h", JsonValue(*args.at("y").as_float() / 2)}}, 0.0};
   return RunNothing{};
 }
@@ -205,6 +214,9 @@ TEST(AskAnswer, ReadingRoute) {
       // other capability.
       {"What is the strength of a rope with a thickness of 3?", "t_strength", "SOLVED",
        "Strength of a rope.", "<absent>"},
+      // The "/" of a unit read with its number is no asked quotient.
+      {"What is the travel time of a cart over a distance of 6 m at a speed of 3 m/s?",
+       "t_travel", "SOLVED", "Travel time of a cart.", "<absent>"},
       // Incomplete everywhere: the best reading says what is missing, and
       // the other capabilities are offered.
       {"What is the strength of a rope?", "t_strength", "NEEDS_INPUT",

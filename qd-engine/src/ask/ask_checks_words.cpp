@@ -125,7 +125,10 @@ void check_unmentioned_words(ReadContext& cx) {
 
   // A symbol-like word anywhere names a thing ("DNA"); when other
   // capabilities know it and this one does not, it speaks against this one.
-  for (const QuestionToken& t : cx.tokens) {
+  // Tokens already read as values or units are not read again.
+  for (size_t i = 0; i < cx.tokens.size(); ++i) {
+    const QuestionToken& t = cx.tokens[i];
+    if (cx.state.consumed[i]) continue;
     if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
     const std::string w = ask_normalize_word(t.lower);
     if (cx.rm.idf.contains(w) && !mentions(w)) {
@@ -140,6 +143,7 @@ void check_unmentioned_words(ReadContext& cx) {
   const size_t end = std::min(clause.end, cx.tokens.size());
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
+    if (cx.state.consumed[i]) continue;
     if (t.kind == TokenKind::symbol) {
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));

@@ -149,6 +149,9 @@ struct StatedNumber {
   std::optional<UnitReading> unit;
   bool percent;
   std::vector<ContextWord> context;
+
+  // The tokens after the number that belong to it: its unit, or the "%".
+  size_t extent() const { return percent ? 1 : (unit ? unit->count : 0); }
 };
 
 struct NumberSlot {
@@ -233,8 +236,7 @@ void read_stated_numbers(ReadContext& cx) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     StatedNumber number{t, ask_read_unit_text(tokens, t), followed_by_percent(tokens, t), {}};
-    const size_t extent = number.percent ? 1 : (number.unit ? number.unit->count : 0);
-    number.context = value_context_words(tokens, t, extent);
+    number.context = value_context_words(tokens, t, number.extent());
     numbers.push_back(std::move(number));
   }
   if (numbers.empty()) return;
@@ -292,8 +294,14 @@ void read_stated_numbers(ReadContext& cx) {
     }
   }
 
-  for (const auto& [row, col] : placement.pairs)
+  // A placed number and its unit (or "%") are read: no later step reads
+  // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
+  for (const auto& [row, col] : placement.pairs) {
     cx.state.placed.insert_or_assign(slots[col].input->symbol, stated_value(cx, numbers[row], slots[col]));
+    const StatedNumber& number = numbers[row];
+    for (size_t k = number.token; k <= number.token + number.extent() && k < tokens.size(); ++k)
+      cx.state.consumed[k] = 1;
+  }
   cx.reading.unread += placement.unplaced_rows.size();
 }
 
