@@ -1,6 +1,7 @@
 // Answering a worked question beside solving the request it reads to: what
 // the question reader adds to the solve (tokens, the documented questions
-// laid over it, the outcome object). Goal: an answer under 5 ms.
+// laid over it, the outcome object); and questions read against the
+// capabilities. Goal: an answer under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,14 +31,20 @@ void BM_SolveItsRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveItsRequest)->Unit(benchmark::kMicrosecond);
 
-// A question no documented question matches: the forms are all tried, then
-// the capabilities ranked for its words.
-void BM_AskAnswerUndocumented(benchmark::State& state) {
+// Questions no documented question matches: the forms are all tried, the
+// capabilities ranked for their words, and the best of them (up to twelve)
+// read against the question.
+void BM_AskAnswerUndocumented(benchmark::State& state, const char* q) {
   const qd::Model& model = cmb::bio_model();
-  const char* q = "How fast must the rotor spin to reach a given centrifugal force?";
   (void)qd::ask_answer(model, q);
   for (auto _ : state) benchmark::DoNotOptimize(qd::ask_answer(model, q));
 }
-BENCHMARK(BM_AskAnswerUndocumented)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, rotor,
+                  "How fast must the rotor spin to reach a given centrifugal force?")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, kinetics,
+                  "What is the Michaelis-Menten rate with Vmax = 10 uM/s, Km = 2 mM and "
+                  "S = 5 mM, for a substrate at 25 degC in a 1 mL cuvette?")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
