@@ -58,6 +58,16 @@ constexpr const char* kPack = R"json({
        {"symbol": "d", "kind": "length", "meaning": "distance", "required": true},
        {"symbol": "u", "kind": "velocity", "meaning": "speed", "required": true}],
      "outputs": [{"symbol": "t", "kind": "number", "meaning": "travel time"}]},
+    {"key": "t_crane", "name": "Crane hoist winch power", "native": true,
+     "topic": "cranes", "method": "P = 7 x y", "primary": "P",
+     "inputs": [
+       {"symbol": "x", "kind": "girth", "meaning": "thickness", "required": true},
+       {"symbol": "y", "kind": "number", "meaning": "drum speed", "required": true}],
+     "outputs": [{"symbol": "P", "kind": "number", "meaning": "power"}]},
+    {"key": "t_pump", "name": "Pump output", "native": true,
+     "topic": "pumps", "method": "P = 6 x", "primary": "P",
+     "inputs": [{"symbol": "x", "kind": "girth", "meaning": "thickness", "required": true}],
+     "outputs": [{"symbol": "P", "kind": "number", "meaning": "crane hoist winch power"}]},
     {"key": "t_half", "name": "Half of a length", "native": true,
      "topic": "lengths", "method": "h = y / 2", "primary": "h",
      "inputs": [{"symbol": "y", "kind": "length", "meaning": "length", "required": true}],
@@ -88,6 +98,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   if (key == "t_load_on") return RunDone{{{"L", JsonValue(5 * *args.at("w").as_float())}}, 0.0};
   if (key == "t_travel")
     return RunDone{{{"t", JsonValue(*args.at("d").as_float() / *args.at("u").as_float())}}, 0.0};
+  if (key == "t_pump") return RunDone{{{"P", JsonValue(6 * *args.at("x").as_float())}}, 0.0};
   if (key == "t_half") return RunDone{{{"h", JsonValue(*args.at("y").as_float() / 2)}}, 0.0};
   return RunNothing{};
 }
@@ -217,6 +228,11 @@ TEST(AskAnswer, ReadingRoute) {
       // The "/" of a unit read with its number is no asked quotient.
       {"What is the travel time of a cart over a distance of 6 m at a speed of 3 m/s?",
        "t_travel", "SOLVED", "Travel time of a cart.", "<absent>"},
+      // An incomplete reading that scores half again as much as the complete
+      // one stands in its way.
+      {"What is the power with a crane hoist winch, for a thickness of 3?", "t_crane", "AMBIGUOUS",
+       "This could be Crane hoist winch power or Pump output: choose one.",
+       R"([{"capability":"t_pump","name":"Pump output"}])"},
       // Incomplete everywhere: the best reading says what is missing, and
       // the other capabilities are offered.
       {"What is the strength of a rope?", "t_strength", "NEEDS_INPUT",
