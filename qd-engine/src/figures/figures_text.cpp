@@ -66,30 +66,21 @@ std::string figures_capitalize(std::string_view text) {
 }
 
 std::string figures_lowercase_first(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t next = start;
-    if (!is_white_space(utf8_next(text, next))) break;
-    start = next;
-  }
-  if (start == text.size()) return std::string(text);
-
-  size_t i = start;
-  if (!is_upper_letter(utf8_next(text, i))) return std::string(text);
+  // Only the text's own first character is lowered, so a text that starts
+  // with white space (which callers do not pass) comes back as it is.
+  size_t i = 0;
+  if (text.empty() || !is_upper_letter(utf8_next(text, i))) return std::string(text);
   const size_t first_end = i;
   size_t rest = 0;
   while (i < text.size()) {
-    size_t next = i;
-    const char32_t cp = utf8_next(text, next);
+    const char32_t cp = utf8_next(text, i);
     if (is_white_space(cp)) break;
     if (!is_lower_letter(cp)) return std::string(text);
     ++rest;
-    i = next;
   }
   if (rest == 0) return std::string(text);
 
-  std::string out(text.substr(0, start));
-  out += text_lower(text.substr(start, first_end - start));
+  std::string out = text_lower(text.substr(0, first_end));
   out.append(text.substr(first_end));
   return out;
 }
