@@ -20,7 +20,22 @@ constexpr size_t kMaxTextBars = 16;
 // the top of the plot keeps its text clear of the legend row.
 constexpr double kTopTextBaseline = 55.0;
 
-PlotAxis y_axis_of(double mn, double mx) {
+}  // namespace
+
+std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> series) {
+  bool any = false;
+  double mn = std::numeric_limits<double>::infinity();
+  double mx = -std::numeric_limits<double>::infinity();
+  for (const BarSeries& s : series) {
+    for (const std::optional<double>& v : s.values) {
+      if (!v) continue;
+      any = true;
+      if (std::isnan(*v)) continue;
+      mn = std::min(mn, *v);
+      mx = std::max(mx, *v);
+    }
+  }
+  if (!any) return std::nullopt;
   if (mn > 0.0 && mx / mn > 10000.0) {
     return PlotAxis{mn / 1.3, mx * 1.3, kPlotBottom, kPlotTop, true};
   }
@@ -36,28 +51,13 @@ PlotAxis y_axis_of(double mn, double mx) {
   return PlotAxis{u - e, t + e, kPlotBottom, kPlotTop, false};
 }
 
-}  // namespace
-
 std::string figures_bar_chart(std::span<const std::string> labels,
                               std::span<const BarSeries> series,
                               std::span<const size_t> highlight, std::string_view x_title,
                               std::string_view y_title, std::string_view note) {
-  // Every present entry counts for the range, also those beyond the labels.
-  bool any = false;
-  double mn = std::numeric_limits<double>::infinity();
-  double mx = -std::numeric_limits<double>::infinity();
-  for (const BarSeries& s : series) {
-    for (const std::optional<double>& v : s.values) {
-      if (!v) continue;
-      any = true;
-      if (std::isnan(*v)) continue;
-      mn = std::min(mn, *v);
-      mx = std::max(mx, *v);
-    }
-  }
-  if (labels.empty() || !any) return {};
-
-  const PlotAxis y = y_axis_of(mn, mx);
+  const std::optional<PlotAxis> axis = figures_bar_chart_y_axis(series);
+  if (labels.empty() || !axis) return {};
+  const PlotAxis& y = *axis;
   std::string body;
   figures_draw_axes(body, std::nullopt, y, x_title, y_title, note);
 

@@ -30,6 +30,12 @@ struct BarSeries {
   std::vector<std::optional<double>> values;
 };
 
+// The y axis a bar figure draws for every present entry of the series
+// (also entries beyond the labels): logarithmic when all values are
+// positive and span more than four decades, else linear through zero,
+// widened by 6 % a side. Absent when no entry is present.
+std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> series);
+
 // The body of a bar figure (elements only); empty when there are no labels
 // or no values. With one series, the categories listed in `highlight`
 // (positions from 0) are drawn highlighted and the others grey; with two or

@@ -31,7 +31,16 @@ void pad_degenerate(double& lo, double& hi) {
   hi += pad;
 }
 
-PlotAxis x_axis_of(double lx, double hx, bool dots, bool log_x) {
+// NaN sorts last so that the order is a strict weak one whatever the data.
+bool before(double a, double b) {
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  return a < b;
+}
+
+}  // namespace
+
+PlotAxis figures_line_plot_x_axis(double lx, double hx, bool dots, bool log_x) {
   const bool log = log_x && lx > 0.0 && hx > lx;
   const bool widen = dots || lx == hx;
   if (log) {
@@ -50,14 +59,15 @@ PlotAxis x_axis_of(double lx, double hx, bool dots, bool log_x) {
   return PlotAxis{lx, hx, kPlotLeft, kPlotRight, log};
 }
 
-// NaN sorts last so that the order is a strict weak one whatever the data.
-bool before(double a, double b) {
-  if (std::isnan(a)) return false;
-  if (std::isnan(b)) return true;
-  return a < b;
-}
-
-std::optional<PlotAxis> y_axis_of(const std::vector<double>& ys, const PlotPoint& marker) {
+std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
+                                                 const PlotPoint& marker) {
+  std::vector<double> ys;
+  for (const SweepSeries& s : series) {
+    for (const PlotPoint& p : s.points) {
+      if (p.present) ys.push_back(p.y);
+    }
+  }
+  if (marker.present) ys.push_back(marker.y);
   if (ys.empty()) return std::nullopt;
   double mn = std::numeric_limits<double>::infinity();
   double mx = -std::numeric_limits<double>::infinity();
@@ -93,6 +103,8 @@ std::optional<PlotAxis> y_axis_of(const std::vector<double>& ys, const PlotPoint
   const double e = 0.06 * (hy - ly);
   return PlotAxis{ly - e, hy + e, kPlotBottom, kPlotTop, false};
 }
+
+namespace {
 
 void draw_bands(std::string& body, std::span<const ShadeMark> marks, const PlotAxis& x) {
   std::vector<std::string> labels;
@@ -164,15 +176,8 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
                               std::string_view note, bool dots, bool log_x) {
-  const PlotAxis x = x_axis_of(x_lo, x_hi, dots, log_x);
-  std::vector<double> ys;
-  for (const SweepSeries& s : series) {
-    for (const PlotPoint& p : s.points) {
-      if (p.present) ys.push_back(p.y);
-    }
-  }
-  if (marker.present) ys.push_back(marker.y);
-  const std::optional<PlotAxis> y = y_axis_of(ys, marker);
+  const PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
+  const std::optional<PlotAxis> y = figures_line_plot_y_axis(series, marker);
 
   std::string body;
   if (!shading.empty()) draw_bands(body, shading, x);

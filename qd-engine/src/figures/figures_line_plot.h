@@ -34,6 +34,20 @@ struct ShadeMark {
   std::optional<std::string> label;
 };
 
+// The x axis a line figure draws: logarithmic when asked for and
+// 0 < x_lo < x_hi; an empty or unusable range padded around x_lo; widened
+// (by 6 % a side, or by a factor 1.3 on a log axis) for dots or a single
+// position.
+PlotAxis figures_line_plot_x_axis(double x_lo, double x_hi, bool dots, bool log_x);
+
+// The y axis a line figure draws for the present points of the series and
+// the marker (absent when not present): logarithmic when all values are
+// positive and span more than three decades, trimmed to the middle of the
+// values when a few lie far outside (the marker always stays inside), then
+// widened by 6 % a side. Absent when there is no value at all.
+std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
+                                                 const PlotPoint& marker);
+
 // The body of a line figure (elements only). `shading` is in increasing
 // position; `marker` is the user's point (absent when not present); `dots`
 // marks the series as discrete (every point a dot, the x range widened);
