@@ -117,7 +117,8 @@ void draw_bands(std::string& body, std::span<const ShadeMark> marks, const PlotA
     const std::string& label = *marks[i].label;
     size_t j = i;
     while (j + 1 < marks.size() && marks[j + 1].label && *marks[j + 1].label == label) ++j;
-    size_t k = std::find(labels.begin(), labels.end(), label) - labels.begin();
+    const size_t k =
+        static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
     if (k == labels.size()) labels.push_back(label);
     const double lo_edge =
         i == 0 ? marks[i].position : (marks[i - 1].position + marks[i].position) / 2.0;
