@@ -44,7 +44,7 @@ TEST(FiguresStyleSheet, MatchesTheFixtureByteForByte) {
 TEST(FiguresWriteSvg, WholeDocumentOfTheFirstFigure) {
   std::vector<Figure> figs;
   figures_write_svg(" Your inputs: 2 mM.", "cmb-osmotic-pressure", figs,
-                    draft("Pressure", R"(<clipPath id="CLIPID"/><g clip-path="url(#CLIPID)"/>)",
+                    draft("Pressure", R"x(<clipPath id="CLIPID"/><g clip-path="url(#CLIPID)"/>)x",
                           "Rises."));
   ASSERT_EQ(figs.size(), 1u);
   const Figure& f = figs[0];
@@ -60,7 +60,7 @@ TEST(FiguresWriteSvg, WholeDocumentOfTheFirstFigure) {
       R"(</style><title id="qdr-cmb-osmotic-pressure-1-t">Pressure</title>)"
       R"(<desc id="qdr-cmb-osmotic-pressure-1-d">Rises. Your inputs: 2 mM.</desc>)"
       R"(<clipPath id="qdr-cmb-osmotic-pressure-1-k"/>)"
-      R"(<g clip-path="url(#qdr-cmb-osmotic-pressure-1-k)"/></svg>)";
+      R"x(<g clip-path="url(#qdr-cmb-osmotic-pressure-1-k)"/></svg>)x";
   EXPECT_EQ(f.svg, expected);
 }
 
