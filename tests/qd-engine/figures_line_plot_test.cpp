@@ -280,5 +280,26 @@ TEST(FiguresLinePlot, LinesAreCutAtPolesAndOutliers) {
   EXPECT_NE(log_x.find(R"(d="M96.0,)"), std::string::npos) << log_x;
 }
 
+TEST(FiguresLinePlot, ValuesThatAreNotFinite) {
+  // NaN among many values must not upset the percentile sort, and values
+  // that cannot be placed are left out of the line without ending the body.
+  const double inf = std::numeric_limits<double>::infinity();
+  SweepSeries noisy{"v", {}};
+  for (int i = 0; i < 40; ++i) noisy.points.push_back(pt(i, i % 3 == 0 ? kNaN : 1.0 * i));
+  SweepSeries wild{"w", {pt(0, -inf), pt(1, 2), pt(2, inf), pt(3, kNaN)}};
+  const std::vector<std::vector<SweepSeries>> cases{{noisy}, {wild}, {{"n", {pt(0, kNaN)}}}};
+  for (const auto& series : cases) {
+    const std::string body = figures_line_plot(series, {}, 0.0, 40.0, "x", "y", kNoMarker, "",
+                                               "", false, false);
+    EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos) << series[0].name;
+    EXPECT_NE(body.find("</g>"), std::string::npos) << series[0].name;
+  }
+  const std::optional<PlotAxis> y = figures_line_plot_y_axis(std::vector<SweepSeries>{noisy},
+                                                             kNoMarker);
+  ASSERT_TRUE(y.has_value());
+  EXPECT_NEAR(y->lo, 1 - 0.06 * 37, 1e-9);  // 39 is a NaN: the values run 1..38
+  EXPECT_NEAR(y->hi, 38 + 0.06 * 37, 1e-9);
+}
+
 }  // namespace
 }  // namespace qd
