@@ -51,8 +51,6 @@ constexpr std::array<std::pair<std::string_view, bool>, 6> kTruthWords{{
 }};
 
 std::optional<bool> truth_word(std::string_view value) {
-  // The longest word is five letters; anything longer is no truth value.
-  if (value.size() > 5) return std::nullopt;
   const std::string lower = ascii_lower_copy(value);
   for (const auto& [word, truth] : kTruthWords) {
     if (lower == word) return truth;
