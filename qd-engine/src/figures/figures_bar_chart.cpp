@@ -1,0 +1,123 @@
+// figures_bar_chart.cpp: range, layout, bars, value texts and labels of a
+// bar figure.
+
+#include "figures/figures_bar_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "figures/figures_format.h"
+#include "figures/figures_text.h"
+#include "runtime/num_text.h"
+
+namespace qd {
+namespace {
+
+// Value texts only while every bar still has room for its own text.
+constexpr size_t kMaxTextBars = 16;
+// No value text stands higher than this baseline, so that a bar reaching
+// the top of the plot keeps its text clear of the legend row.
+constexpr double kTopTextBaseline = 55.0;
+
+}  // namespace
+
+std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> series) {
+  bool any = false;
+  double mn = std::numeric_limits<double>::infinity();
+  double mx = -std::numeric_limits<double>::infinity();
+  for (const BarSeries& s : series) {
+    for (const std::optional<double>& v : s.values) {
+      if (!v) continue;
+      any = true;
+      if (std::isnan(*v)) continue;
+      mn = std::min(mn, *v);
+      mx = std::max(mx, *v);
+    }
+  }
+  if (!any) return std::nullopt;
+  if (mn > 0.0 && mx / mn > 10000.0) {
+    return PlotAxis{mn / 1.3, mx * 1.3, kPlotBottom, kPlotTop, true};
+  }
+  // Bars are measured from zero, so zero is always on the axis.
+  double t = std::max(mx, 0.0);
+  double u = std::min(mn, 0.0);
+  if (!(u < t) || !std::isfinite(t - u)) {
+    const double pad = u == 0.0 ? 1.0 : 0.1 * std::fabs(u);
+    u -= pad;
+    t += pad;
+  }
+  const double e = 0.06 * (t - u);
+  return PlotAxis{u - e, t + e, kPlotBottom, kPlotTop, false};
+}
+
+std::string figures_bar_chart(std::span<const std::string> labels,
+                              std::span<const BarSeries> series,
+                              std::span<const size_t> highlight, std::string_view x_title,
+                              std::string_view y_title, std::string_view note) {
+  const std::optional<PlotAxis> axis = figures_bar_chart_y_axis(series);
+  if (labels.empty() || !axis) return {};
+  const PlotAxis& y = *axis;
+  std::string body;
+  figures_draw_axes(body, std::nullopt, y, x_title, y_title, note);
+
+  const size_t n = labels.size();
+  const size_t m = series.size();
+  const double slot = kPlotWidth / static_cast<double>(n);
+  const double pitch = std::min(0.78 * slot / static_cast<double>(m), 60.0);
+  const double width = std::max(pitch - 1.0, 1.0);
+  const size_t label_every = std::max<size_t>((n + 13) / 14, 1);
+  const double base = y.log ? kPlotBottom : figures_axis_map(y, 0.0);
+  const bool texts = n * m <= kMaxTextBars;
+  const bool highlight_mode = !highlight.empty() && m < 2;
+
+  for (size_t l = 0; l < n; ++l) {
+    const double cx = (static_cast<double>(l) + 0.5) * slot + kPlotLeft;
+    for (size_t k = 0; k < m; ++k) {
+      const std::vector<std::optional<double>>& values = series[k].values;
+      if (l >= values.size() || !values[l]) continue;
+      const double v = *values[l];
+      const double x =
+          cx - static_cast<double>(m) * pitch / 2.0 + static_cast<double>(k) * pitch;
+      const double Y = figures_axis_map(y, v);
+      const double top = std::min(Y, base);
+      const double reach = std::fabs(Y - base);
+      const double height = std::max(reach, 0.5);
+      std::string cls;
+      if (highlight_mode) {
+        const bool lit = std::find(highlight.begin(), highlight.end(), l) != highlight.end();
+        cls = lit ? "qdp-b" : "qdp-b4";
+      } else {
+        cls = figures_series_class("b", k);
+      }
+      body += figures_template(
+          R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",
+          {cls, x, top, width, height});
+      if (texts) {
+        // Above a rising bar, below a hanging one.
+        const double baseline = (v >= 0.0 || y.log) ? top - 4.0 : top + reach + 13.0;
+        body += figures_template(
+            R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
+            {x + pitch / 2.0, std::max(baseline, kTopTextBaseline),
+             figures_xml_escape(num_format_sig_digits(v, 4))});
+      }
+    }
+    if (l % label_every == 0) {
+      const std::string label = figures_truncate_text(labels[l], n < 9 ? 12 : 6);
+      body += figures_template(
+          R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
+          {cx, 298.0, figures_xml_escape(label)});
+    }
+  }
+  if (m >= 2) {
+    std::vector<LegendEntry> entries;
+    entries.reserve(m);
+    for (size_t k = 0; k < m; ++k) {
+      entries.push_back(LegendEntry{series[k].name, figures_series_class("b", k)});
+    }
+    figures_draw_legend(body, entries);
+  }
+  return body;
+}
+
+}  // namespace qd

@@ -1,0 +1,118 @@
+// figures_frame.h: the page every plotting figure shares: the plot area of
+// the 520 x 340 canvas, tick values, the mapping of values to positions,
+// the path data of a line, the grid, frame, axis titles, legend row and
+// answer note, and the few labels the sweep figures put on that page.
+//
+//   PlotAxis x{0, 10, kPlotLeft, kPlotRight, false};
+//   figures_axis_ticks(x)                      -> 0, 2, 4, 6, 8, 10
+//   figures_path_data(points, x, y)            -> "M96.0,254.6 L504.0,161.0"
+//   figures_draw_axes(body, x, y, "Time (s)", "Rate", note);
+//
+// Every operation is a pure function of its arguments (the drawing ones
+// append to the body they are given).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/figures_records.h"
+
+namespace qd {
+
+// The plot area inside the canvas, in user units.
+inline constexpr double kPlotLeft = 96.0;
+inline constexpr double kPlotRight = 504.0;
+inline constexpr double kPlotTop = 44.0;
+inline constexpr double kPlotBottom = 278.0;
+inline constexpr double kPlotWidth = 408.0;
+inline constexpr double kPlotHeight = 234.0;
+
+// One axis: the values lo and hi sit at the canvas coordinates start and
+// end. A horizontal axis runs 96 -> 504, a vertical one 278 -> 44 so that
+// larger values lie higher. A logarithmic (base 10) axis needs lo > 0.
+struct PlotAxis {
+  double lo = 0.0;
+  double hi = 1.0;
+  double start = kPlotLeft;
+  double end = kPlotRight;
+  bool log = false;
+};
+
+// One legend entry; an empty label draws nothing. `cls` is one of the
+// style sheet's class names ("qdp-b2").
+struct LegendEntry {
+  std::string label;
+  std::string cls;
+};
+
+// A point of a plotted line; an absent point is a position without a value
+// and splits the line there.
+struct PlotPoint {
+  bool present = false;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// The class of series `index` in a family of four ("qdp-c", "qdp-d",
+// "qdp-b", "qdp-s"): index 0 the bare name, 1..3 the name with 2..4, and
+// then round again.
+std::string figures_series_class(std::string_view family, size_t index);
+
+// The canvas coordinate of v. Values outside [lo, hi] land outside the
+// axis; nothing is clamped. A value the axis cannot place (v <= 0 on a
+// logarithmic axis) gives a value that is not finite.
+double figures_axis_map(const PlotAxis& axis, double v);
+
+// The tick values in increasing order: steps of 1, 2 or 5 times a power of
+// ten, at most 12 of them, on a linear axis; powers of ten on a logarithmic
+// one. An axis without a usable span gets the single tick lo; a logarithmic
+// one without a power of ten inside gets its geometric middle.
+std::vector<double> figures_axis_ticks(const PlotAxis& axis);
+
+// Grid lines with tick labels for the axes given, the frame, the axis
+// titles (empty ones are left out) and the answer note.
+void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
+                       const std::optional<PlotAxis>& y, std::string_view x_title,
+                       std::string_view y_title, std::string_view note);
+
+// "M"/"L" path data through the points that can be placed, without a
+// trailing blank; empty when none can. A point that cannot be placed splits
+// the line, and so does a change of sign with a jump of more than six
+// tenths of the plot height (the pole of 1/x).
+std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis& x,
+                              const PlotAxis& y);
+
+// The legend row above the plot, ending at its right edge: the last four
+// entries with a label, the last one rightmost.
+void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries);
+
+// The answer note in the top left corner; nothing for an empty text. The
+// text is written whole (the planner has already cut it).
+void figures_marker_label(std::string& body, std::string_view text);
+
+// The text, or ".." and its last n - 2 characters when it has more than n
+// characters (n >= 2), so that the end, which tells names apart, stays.
+std::string figures_truncate_left(std::string_view text, size_t n);
+
+// The x-axis title of a sweep: its label capitalised and cut to 52
+// characters, then " (unit)" unless the unit is empty or "1".
+std::string figures_axis_title(const SweepSpec& spec);
+
+// The meaning of the first item of that name, or its name when the meaning
+// is empty, or the name itself when no item has it.
+std::string figures_item_display_name(std::span<const NamedValue> items, std::string_view name);
+
+// What a sweep varies as the captions name it: "c", "c[2]", "M[2,2]" or
+// "the number in dose".
+std::string figures_element_name(const SweepSpec& spec);
+
+// The short value label of the item of that name; absent when no name is
+// given, no item has it, or its value has no short label.
+std::optional<std::string> figures_item_value_label(std::span<const NamedValue> items,
+                                                    const std::optional<std::string>& name);
+
+}  // namespace qd

@@ -1,0 +1,62 @@
+// figures_line_plot.h: the body of every line figure: shaded bands, the
+// plot frame, one line per series clipped to the plot area, dots for sparse
+// or discrete series, the series legend and the user's marked point.
+//
+//   std::vector<SweepSeries> series{{"v", points}};
+//   std::string body = figures_line_plot(series, {}, 0.0, 10.0, "S (mM)", "Rate",
+//                                        PlotPoint{true, 2.0, 0.4}, "you: 0.4", note,
+//                                        false, false);
+//
+// The writer chooses the y range itself: logarithmic when the values span
+// more than three decades, trimmed when a few values lie far from the rest.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/figures_frame.h"
+
+namespace qd {
+
+// One line: its legend name and its points in increasing x.
+struct SweepSeries {
+  std::string name;
+  std::vector<PlotPoint> points;
+};
+
+// A position of the swept value with an optional label; runs of marks with
+// the same label are shaded as one band.
+struct ShadeMark {
+  double position = 0.0;
+  std::optional<std::string> label;
+};
+
+// The x axis a line figure draws: logarithmic when asked for and
+// 0 < x_lo < x_hi; an empty or unusable range padded around x_lo; widened
+// (by 6 % a side, or by a factor 1.3 on a log axis) for dots or a single
+// position.
+PlotAxis figures_line_plot_x_axis(double x_lo, double x_hi, bool dots, bool log_x);
+
+// The y axis a line figure draws for the present points of the series and
+// the marker (absent when not present): logarithmic when all values are
+// positive and span more than three decades, trimmed to the middle of the
+// values when a few lie far outside (the marker always stays inside), then
+// widened by 6 % a side. Absent when there is no value at all.
+std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
+                                                 const PlotPoint& marker);
+
+// The body of a line figure (elements only). `shading` is in increasing
+// position; `marker` is the user's point (absent when not present); `dots`
+// marks the series as discrete (every point a dot, the x range widened);
+// `log_x` asks for a logarithmic x axis, granted when 0 < x_lo < x_hi.
+// Never fails: what cannot be placed is left out.
+std::string figures_line_plot(std::span<const SweepSeries> series,
+                              std::span<const ShadeMark> shading, double x_lo, double x_hi,
+                              std::string_view x_title, std::string_view y_title,
+                              const PlotPoint& marker, std::string_view marker_label,
+                              std::string_view note, bool dots, bool log_x);
+
+}  // namespace qd

@@ -1,0 +1,102 @@
+// figures_records.h: the records every figure kind of one figure run reads:
+// the answer's outputs as named values, references to plotted quantities,
+// the description of one sweep, and the planner context built once per run.
+// Data only; the operations that make and read them live with the planner,
+// the sweep candidates and the value helpers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+#include "pack/input_value.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// One output of an answer.
+struct NamedValue {
+  std::string name;     // the output's name as the answer gives it ("Km")
+  std::string unit;     // the answer's unit text for it; empty for none
+  std::string meaning;  // the procedure's meaning of that output; may be empty
+  JsonValue value;      // a copy of the answer's value (numbers keep their text)
+};
+
+// A whole answer item by name, or entry n of its list value.
+struct ItemRef {
+  std::string name;
+  std::optional<size_t> entry;
+
+  friend bool operator==(const ItemRef&, const ItemRef&) = default;
+};
+
+// What a sweep varies.
+enum class SweptElement : uint8_t {
+  whole_input,     // the input's whole value
+  number_in_text,  // the number written inside a text input
+  vector_entry,    // entry n of a vector input
+  matrix_cell,     // cell n, row by row, of a matrix input
+};
+
+// One sweep: the element that varies, what is plotted against it, and how.
+struct SweepSpec {
+  SweptElement element = SweptElement::whole_input;
+  std::string text;                 // number_in_text: the input's whole text
+  size_t number_start = 0;          // number_in_text: byte range of the digits
+  size_t number_end = 0;
+  size_t index = 0;                 // vector_entry / matrix_cell: n
+  size_t row_length = 0;            // matrix_cell: the matrix's row length
+  std::vector<double> list_values;  // vector_entry / matrix_cell: the current numbers
+
+  std::string input;  // the request input that varies
+  std::string label;  // what varies, for display
+  std::string unit;   // written after every sample value
+  std::optional<double> lower;
+  std::optional<double> upper;
+  std::optional<double> step;  // 0.5 or 1
+  std::vector<ItemRef> plotted;
+  std::optional<std::string> shading;  // an answer item whose value label shades the sweep
+  std::optional<std::vector<double>> given_positions;
+  double value = 0.0;  // the user's value v
+
+  bool integer = false;
+  bool is_signed = false;
+  bool log = false;
+  bool integer_step = false;
+};
+
+// One input of the procedure as the figures read it.
+struct FigureInputRecord {
+  std::string name;
+  std::string meaning;
+  std::string type;  // as declared; "number" when the pack gives none
+  std::string unit;  // the unit text of its kind; empty for the kind "number"
+  std::optional<double> min;
+  std::optional<double> max;
+  std::vector<std::string> choices;  // a "boolean" input: "true" and "false"
+  const ProcInput* declaration = nullptr;  // for coerce_input; null for a formula's
+};
+
+// Built once per figure run, read by every kind, never changed.
+struct PlannerContext {
+  std::string primary;            // the primary output's name
+  std::vector<NamedValue> items;  // the user's answer
+  std::vector<ItemRef> tracked;   // the outputs worth plotting
+  std::string note;               // at most 64 characters, above every figure
+  std::vector<FigureInputRecord> inputs;
+  std::optional<std::string> display_item;
+  std::vector<InputItem> request;  // the request's inputs
+};
+
+// What a figure kind returns: plain title and caption, and the SVG elements
+// of its body (which may hold the placeholder "CLIPID").
+struct FigureDraft {
+  std::string title;
+  std::string body;
+  std::string caption;
+};
+
+}  // namespace qd

@@ -1,0 +1,94 @@
+// The figure document. It is one line: no whitespace between elements, so
+// that the same draft always gives the same bytes.
+
+#include "figures/figures_svg.h"
+
+#include <string>
+#include <utility>
+
+#include "figures/figures_format.h"
+
+namespace qd {
+
+// Colours: #e0306f, #18a874, #7a5cf0 and #8a8794 for the four series (the
+// second also marks the user's point, the fourth frames and rings), #85828f
+// for tick labels, #7f7c8a for titles, legends and value texts. An eighth
+// hex digit pair is alpha: 55 grid, 99 bars, 73 grey bars, 40 bands.
+const std::string_view kFiguresStyleSheet =
+    ".qdp-g{stroke:#8a879455;stroke-width:1}"
+    ".qdp-f{fill:none;stroke:#8a8794}"
+    ".qdp-t{fill:#85828f;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
+    ".qdp-l{fill:#7f7c8a;font-size:15px;font-weight:600}"
+    ".qdp-c{fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round}"
+    ".qdp-c2,.qdp-c3,.qdp-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round}"
+    ".qdp-c2{stroke:#18a874}"
+    ".qdp-c3{stroke:#7a5cf0}"
+    ".qdp-c4{stroke:#8a8794;stroke-width:1.8}"
+    ".qdp-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
+    ".qdp-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
+    ".qdp-d{fill:#e0306f}"
+    ".qdp-d2{fill:#18a874}"
+    ".qdp-d3{fill:#7a5cf0}"
+    ".qdp-d4{fill:#8a8794}"
+    ".qdp-b{fill:#e0306f99}"
+    ".qdp-b2{fill:#18a87499}"
+    ".qdp-b3{fill:#7a5cf099}"
+    ".qdp-b4{fill:#8a879473}"
+    ".qdp-s{fill:#e0306f40}"
+    ".qdp-s2{fill:#18a87440}"
+    ".qdp-s3{fill:#7a5cf040}"
+    ".qdp-s4{fill:#8a879440}"
+    ".qdp-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
+    ".qdp-lt{fill:#7f7c8a;font-size:13px}"
+    ".qdp-k{fill:none;stroke:#8a8794;stroke-width:2}"
+    ".qdp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
+    ".qdp-hp{fill:#e0306f}"
+    ".qdp-hn{fill:#7a5cf0}"
+    ".qdp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+
+namespace {
+
+constexpr std::string_view kDocument =
+    R"(<svg class="qdp" viewBox="0 0 520 340" role="img" aria-labelledby="{0}-t" )"
+    R"(aria-describedby="{0}-d" xmlns="http://www.w3.org/2000/svg" )"
+    R"(font-family="system-ui, sans-serif" font-size="12" width="520" height="340">)"
+    R"(<style>{1}</style><title id="{0}-t">{2}</title><desc id="{0}-d">{3}</desc>{4}</svg>)";
+
+constexpr std::string_view kClipPlaceholder = "CLIPID";
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, at)) {
+    out.append(text.substr(at, hit - at));
+    out.append(to);
+    at = hit + from.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+}  // namespace
+
+void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
+                       std::optional<FigureDraft> draft) {
+  if (!draft || figures.size() >= kFiguresMax) return;
+  const size_t n = figures.size() + 1;
+
+  std::string caption = std::move(draft->caption);
+  caption.append(suffix);
+  const std::string id = figures_template("qdr-{}-{}", {key, n});
+  const std::string clip_id = id + "-k";
+  const std::string body = replace_all(draft->body, kClipPlaceholder, clip_id);
+
+  Figure figure;
+  figure.slug = figures_template("{}-live-{}", {key, n});
+  figure.svg = figures_template(kDocument, {id, kFiguresStyleSheet, figures_xml_escape(draft->title),
+                                            figures_xml_escape(caption), body});
+  figure.title = std::move(draft->title);
+  figure.caption = std::move(caption);
+  figures.push_back(std::move(figure));
+}
+
+}  // namespace qd

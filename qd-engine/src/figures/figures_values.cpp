@@ -1,0 +1,168 @@
+// The answer's outputs as named values, and the input lists of re-solves.
+// The input lists are rebuilt for every sample of a figure run, so each is
+// reserved at its final length.
+
+#include "figures/figures_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "runtime/num_text.h"
+#include "runtime/py_text.h"
+
+namespace qd {
+
+namespace {
+
+std::optional<double> finite_number(const JsonValue& v) {
+  const std::string* text = v.as_number_text();
+  if (text == nullptr) return std::nullopt;
+  std::optional<double> x = num_read_double(*text);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+// x rounded to the nearest whole number, halves away from zero; NaN gives 0
+// and values past the range the nearest end of it.
+int64_t rounded_int(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::round(x);
+  // 2^63 is exact as a double; every double below it fits.
+  if (r >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (r <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(r);
+}
+
+std::string list_text(const SweepSpec& spec, double x) {
+  std::vector<double> numbers = spec.list_values;
+  if (spec.index < numbers.size()) numbers[spec.index] = x;
+  std::string out;
+  if (spec.element == SweptElement::matrix_cell) {
+    const size_t row = spec.row_length == 0 ? 1 : spec.row_length;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0) out += i % row == 0 ? "; " : " ";
+      out += num_float_repr(numbers[i]);
+    }
+  } else {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += num_float_repr(numbers[i]);
+    }
+  }
+  return out;
+}
+
+std::string sample_text(const SweepSpec& spec, double x) {
+  switch (spec.element) {
+    case SweptElement::number_in_text: {
+      const std::string_view text = spec.text;
+      const size_t start = std::min(spec.number_start, text.size());
+      const size_t end = std::clamp(spec.number_end, start, text.size());
+      std::string out(text.substr(0, start));
+      out += int_to_text(rounded_int(x));
+      out.append(text.substr(end));
+      return out;
+    }
+    case SweptElement::vector_entry:
+    case SweptElement::matrix_cell:
+      return list_text(spec, x);
+    case SweptElement::whole_input:
+      break;
+  }
+  if (spec.integer) return int_to_text(rounded_int(x));
+  std::string out = num_float_repr(x);
+  if (!spec.unit.empty()) {
+    out += ' ';
+    out += spec.unit;
+  }
+  return out;
+}
+
+std::vector<InputItem> with_text(std::span<const InputItem> inputs, std::string_view name,
+                                 const std::string& text) {
+  std::vector<InputItem> out;
+  out.reserve(inputs.size());
+  for (const InputItem& item : inputs) {
+    if (item.name == name) {
+      out.push_back(InputItem{item.name, InputValue::from_text(text)});
+    } else {
+      out.push_back(InputItem{item.name, item.value});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<NamedValue> figures_answer_items(const Model& model, std::string_view key,
+                                             const Answer& answer) {
+  std::vector<NamedValue> out;
+  if (const Procedure* proc = model_find_procedure(model, key)) {
+    out.reserve(answer.values.size());
+    for (const AnswerValue& v : answer.values) {
+      std::string meaning;
+      for (const ProcOutput& o : proc->outputs) {
+        if (o.symbol == v.name) {
+          meaning = o.meaning;
+          break;
+        }
+      }
+      out.push_back(NamedValue{v.name, v.unit, std::move(meaning), v.value});
+    }
+    return out;
+  }
+
+  if (!answer.value) return out;
+  NamedValue item;
+  item.name = answer.solved_for.value_or("");
+  item.unit = answer.unit.value_or("");
+  if (const Formula* f = model_find_by_key(model.formulas, key)) {
+    for (const FormulaSymbol& s : f->symbols) {
+      if (s.name == item.name) {
+        item.meaning = s.desc;
+        break;
+      }
+    }
+  }
+  // A double that is not finite makes a JSON null.
+  item.value = JsonValue(*answer.value);
+  out.push_back(std::move(item));
+  return out;
+}
+
+std::optional<std::vector<double>> figures_numbers_from_values(std::span<const JsonValue> values) {
+  std::vector<double> out;
+  out.reserve(values.size());
+  for (const JsonValue& v : values) {
+    const std::optional<double> x = finite_number(v);
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+std::optional<double> figures_input_number(std::span<const NamedValue> items, const ItemRef& ref) {
+  for (const NamedValue& item : items) {
+    if (item.name != ref.name) continue;
+    if (!ref.entry) return finite_number(item.value);
+    const JsonArray* list = item.value.as_array();
+    if (list == nullptr || *ref.entry >= list->size()) return std::nullopt;
+    return finite_number((*list)[*ref.entry]);
+  }
+  return std::nullopt;
+}
+
+std::vector<InputItem> figures_input_with_sample(std::span<const InputItem> inputs,
+                                                 const SweepSpec& spec, double x) {
+  return with_text(inputs, spec.input, sample_text(spec, x));
+}
+
+std::vector<InputItem> figures_inputs_with_text(std::span<const InputItem> inputs,
+                                                std::string_view name, std::string_view text) {
+  return with_text(inputs, name, std::string(text));
+}
+
+}  // namespace qd

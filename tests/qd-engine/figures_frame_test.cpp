@@ -1,0 +1,329 @@
+// The shared plot page: tick values, path data, the frame with its labels,
+// the legend row and the sweep labels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figures_frame.h"
+
+namespace qd {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+PlotAxis x_axis(double lo, double hi, bool log = false) {
+  return PlotAxis{lo, hi, kPlotLeft, kPlotRight, log};
+}
+PlotAxis y_axis(double lo, double hi, bool log = false) {
+  return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log};
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(FiguresTicks, LinearAndLogarithmicAxes) {
+  const struct {
+    PlotAxis axis;
+    std::vector<double> ticks;
+  } cases[] = {
+      {x_axis(0, 10), {0, 2, 4, 6, 8, 10}},
+      {x_axis(-0.35, 0.35), {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3}},
+      // -0.3 / 0.1 is just above -3 in doubles, so the first tick is -0.2.
+      {x_axis(-0.3, 0.3), {-0.2, -0.1, 0, 0.1, 0.2, 0.3}},
+      {x_axis(0, 12000), {0, 2000, 4000, 6000, 8000, 10000, 12000}},
+      {x_axis(1, 10), {2, 4, 6, 8, 10}},
+      {x_axis(0, 1), {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {x_axis(-7, 23), {-5, 0, 5, 10, 15, 20}},
+      // No usable span: the single tick lo.
+      {x_axis(5, 5), {5}},
+      {x_axis(10, 0), {10}},
+      {x_axis(0, kInf), {0}},
+      {x_axis(1, 1000, true), {1, 10, 100, 1000}},
+      {x_axis(1, 1e12, true), {1, 1e3, 1e6, 1e9, 1e12}},
+      {x_axis(0.05, 20, true), {0.1, 1, 10}},
+      // No power of ten inside: the geometric middle.
+      {x_axis(2, 8, true), {4}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> got = figures_axis_ticks(c.axis);
+    ASSERT_EQ(got.size(), c.ticks.size()) << c.axis.lo << ".." << c.axis.hi;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i], c.ticks[i], 1e-12 * std::max(1.0, std::fabs(c.ticks[i])))
+          << c.axis.lo << ".." << c.axis.hi << " tick " << i;
+    }
+  }
+}
+
+TEST(FiguresTicks, ZeroTickIsExactlyPositiveZero) {
+  // The running sum at the middle of -0.35..0.35 is about -2.8e-17, and
+  // -0.05 / 0.1 rounds up to -0.0: both must read as the tick 0.
+  for (const PlotAxis& axis : {x_axis(-0.35, 0.35), x_axis(-0.05, 0.4)}) {
+    bool seen = false;
+    for (double t : figures_axis_ticks(axis)) {
+      if (std::fabs(t) < 1e-9) {
+        EXPECT_EQ(t, 0.0);
+        EXPECT_FALSE(std::signbit(t)) << axis.lo;
+        seen = true;
+      }
+    }
+    EXPECT_TRUE(seen) << axis.lo;
+  }
+}
+
+TEST(FiguresTicks, UnusableBoundsStayBounded) {
+  // Bounds no axis should get still give a short list, never a runaway.
+  const PlotAxis axes[] = {x_axis(kNaN, 1), x_axis(0, 1000, true), x_axis(1, kInf, true),
+                           x_axis(kNaN, kNaN, true), x_axis(-5, -1, true),
+                           x_axis(1e-300, 1e300, true), x_axis(0, 1e-320)};
+  for (const PlotAxis& axis : axes) {
+    EXPECT_LE(figures_axis_ticks(axis).size(), 12u) << axis.lo << ".." << axis.hi;
+  }
+  EXPECT_EQ(figures_axis_ticks(x_axis(1e-300, 1e300, true)).size(), 6u);
+}
+
+TEST(FiguresAxisMap, LinearLogarithmicAndOutside) {
+  EXPECT_DOUBLE_EQ(figures_axis_map(x_axis(0, 10), 5), 300.0);
+  EXPECT_DOUBLE_EQ(figures_axis_map(y_axis(0, 10), 5), 161.0);
+  EXPECT_DOUBLE_EQ(figures_axis_map(y_axis(0, 10), 0), 278.0);
+  EXPECT_DOUBLE_EQ(figures_axis_map(x_axis(1, 100, true), 10), 300.0);
+  // Nothing is clamped.
+  EXPECT_DOUBLE_EQ(figures_axis_map(x_axis(0, 10), 20), 912.0);
+  EXPECT_FALSE(std::isfinite(figures_axis_map(x_axis(1, 100, true), 0)));
+}
+
+TEST(FiguresDrawAxes, GridLabelsFrameTitlesAndNote) {
+  std::string body;
+  figures_draw_axes(body, x_axis(0, 10), y_axis(0, 10), "Dose", "Rate", "Km = 2 mM");
+  // Tick 2 of each axis, the frame, the titles and the note.
+  EXPECT_NE(body.find(R"(<line class="qdp-g" x1="177.6" y1="44" x2="177.6" y2="278"/>)"
+                      R"(<text class="qdp-t" x="177.6" y="298" text-anchor="middle">2</text>)"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"(<line class="qdp-g" x1="96" y1="231.2" x2="504" y2="231.2"/>)"
+                      R"(<text class="qdp-t" x="90" y="236.2" text-anchor="end">2</text>)"),
+            std::string::npos)
+      << body;
+  const std::string tail =
+      R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+      R"(<text class="qdp-l" x="300.0" y="326" text-anchor="middle">Dose</text>)"
+      R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Rate</text>)~"
+      R"(<text class="qdp-mt" x="96" y="20">Km = 2 mM</text>)";
+  ASSERT_GE(body.size(), tail.size());
+  EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+  EXPECT_EQ(count_of(body, "<line "), 12u);
+  // The x grid comes before the y grid.
+  EXPECT_LT(body.find(R"(text-anchor="middle">10<)"), body.find(R"(text-anchor="end">0<)"));
+}
+
+TEST(FiguresDrawAxes, FrameAloneAndLabelTexts) {
+  std::string bare;
+  figures_draw_axes(bare, std::nullopt, std::nullopt, "", "", "");
+  EXPECT_EQ(bare, R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)");
+
+  // Labels have 4 significant digits; 10000 and up in exponent form.
+  std::string y_only;
+  figures_draw_axes(y_only, std::nullopt, y_axis(0, 12000), "", "", "");
+  EXPECT_EQ(count_of(y_only, "<line "), 7u);
+  EXPECT_NE(y_only.find(">8000</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">1e+04</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">1.2e+04</text>"), std::string::npos);
+  EXPECT_EQ(y_only.find("x1=\"96.0\""), std::string::npos);  // no x grid
+
+  // Long titles are cut (the x title to 62, the y title to 34) and escaped.
+  const std::string x_title = std::string(57, 'x') + " <y>" + std::string(9, 'z');
+  const std::string y_title = "Rate & yield of the reaction, per second";
+  std::string titled;
+  figures_draw_axes(titled, std::nullopt, std::nullopt, x_title, y_title, "a<b");
+  EXPECT_NE(titled.find(">" + std::string(57, 'x') + " &lt;...</text>"), std::string::npos)
+      << titled;
+  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, p...</text>"), std::string::npos)
+      << titled;
+  EXPECT_NE(titled.find(R"(<text class="qdp-mt" x="96" y="20">a&lt;b</text>)"),
+            std::string::npos);
+}
+
+TEST(FiguresPathData, CommandsBreaksAndSkips) {
+  const PlotPoint gap{};
+  const auto pt = [](double x, double y) { return PlotPoint{true, x, y}; };
+  const struct {
+    const char* what;
+    std::vector<PlotPoint> points;
+    PlotAxis x;
+    PlotAxis y;
+    const char* path;
+  } cases[] = {
+      {"two points", {pt(0, 1), pt(10, 5)}, x_axis(0, 10), y_axis(0, 10),
+       "M96.0,254.6 L504.0,161.0"},
+      {"pole of 1/x: a jump of 234 starts a new subpath", {pt(-0.1, -10), pt(0.1, 10)},
+       x_axis(-1, 1), y_axis(-10, 10), "M279.6,278.0 M320.4,44.0"},
+      {"a small sign change is joined", {pt(-1, -1), pt(1, 1)}, x_axis(-1, 1), y_axis(-10, 10),
+       "M96.0,172.7 L504.0,149.3"},
+      {"a large jump without a sign change is joined", {pt(0, 0), pt(1, 10)}, x_axis(0, 1),
+       y_axis(0, 10), "M96.0,278.0 L504.0,44.0"},
+      {"an absent point splits", {pt(0, 1), gap, pt(10, 5)}, x_axis(0, 10), y_axis(0, 10),
+       "M96.0,254.6 M504.0,161.0"},
+      {"only absent points", {gap, gap}, x_axis(0, 10), y_axis(0, 10), ""},
+      {"no points", {}, x_axis(0, 10), y_axis(0, 10), ""},
+      {"non-positive x on a log axis splits", {pt(1, 1), pt(0, 2), pt(100, 3)},
+       x_axis(1, 100, true), y_axis(0, 10), "M96.0,254.6 M504.0,207.8"},
+      {"NaN y on a log axis splits", {pt(0, 1), pt(5, kNaN), pt(10, 100)}, x_axis(0, 10),
+       y_axis(1, 100, true), "M96.0,278.0 M504.0,44.0"},
+      {"a NaN value on a linear axis splits", {pt(0, 1), pt(5, kNaN), pt(10, 5)}, x_axis(0, 10),
+       y_axis(0, 10), "M96.0,254.6 M504.0,161.0"},
+      {"an infinite value splits", {pt(0, 1), pt(5, kInf), pt(10, 5), pt(10, 6)},
+       x_axis(0, 10), y_axis(0, 10), "M96.0,254.6 M504.0,161.0 L504.0,137.6"},
+      {"outside the axis is kept", {pt(-10, 0), pt(0, 0)}, x_axis(0, 10), y_axis(0, 10),
+       "M-312.0,278.0 L96.0,278.0"},
+      {"rounding keeps the minus sign", {pt(-96.04, 0)}, x_axis(0, 408), y_axis(0, 10),
+       "M-0.0,278.0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_path_data(c.points, c.x, c.y), c.path) << c.what;
+  }
+}
+
+TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
+  std::string one;
+  const std::vector<LegendEntry> single{{"ab", "qdp-b2"}};
+  figures_draw_legend(one, single);
+  EXPECT_EQ(one,
+            R"(<rect class="qdp-b2" x="468.0" y="28" width="12" height="10"/>)"
+            R"(<text class="qdp-lt" x="484.0" y="37">ab</text>)");
+
+  // Five labelled entries and an empty one: the empty label does not count,
+  // the first labelled one is left out.
+  const std::vector<LegendEntry> entries{{"first", "qdp-b"},  {"b", "qdp-b2"}, {"", "qdp-b3"},
+                                         {"c", "qdp-b4"},     {"d", "qdp-b"},  {"e<", "qdp-b2"}};
+  std::string body;
+  figures_draw_legend(body, entries);
+  EXPECT_EQ(count_of(body, "<rect "), 4u);
+  EXPECT_EQ(body.find("first"), std::string::npos);
+  EXPECT_EQ(body.find("qdp-b3"), std::string::npos);
+  // The last entry stands rightmost and is written first.
+  EXPECT_EQ(body.find(R"(<rect class="qdp-b2" x="468.0")"), 0u) << body;
+  EXPECT_NE(body.find(">e&lt;</text>"), std::string::npos);
+  EXPECT_NE(body.find(R"(<rect class="qdp-b2" x="381.0")"), std::string::npos) << body;
+
+  // A label of 30 characters is cut to 22 and takes 7 x 22 + 22 units.
+  std::string long_one;
+  const std::vector<LegendEntry> long_entry{{std::string(30, 'w'), "qdp-b"}};
+  figures_draw_legend(long_one, long_entry);
+  EXPECT_NE(long_one.find(R"(x="328.0")"), std::string::npos) << long_one;
+  EXPECT_NE(long_one.find(">" + std::string(19, 'w') + "...</text>"), std::string::npos);
+
+  std::string none;
+  figures_draw_legend(none, std::vector<LegendEntry>{{"", "qdp-b"}});
+  EXPECT_EQ(none, "");
+}
+
+TEST(FiguresMarkerLabel, EscapedAndNothingWhenEmpty) {
+  std::string body = "x";
+  figures_marker_label(body, "");
+  EXPECT_EQ(body, "x");
+  // Written whole, however long: the planner cuts the note.
+  const std::string note = std::string(70, 'n') + " & \"q\"";
+  figures_marker_label(body, note);
+  EXPECT_EQ(body, "x<text class=\"qdp-mt\" x=\"96\" y=\"20\">" + std::string(70, 'n') +
+                      " &amp; &quot;q&quot;</text>");
+}
+
+TEST(FiguresTexts, TruncateLeftKeepsTheEnd) {
+  const struct {
+    const char* text;
+    size_t n;
+    const char* result;
+  } cases[] = {
+      {"abcdefghij", 6, "..ghij"},  {"abcdefghij", 10, "abcdefghij"},
+      {"abcdefghij", 9, "..defghij"}, {"abc", 2, ".."},
+      {"", 4, ""},                  {"\u00e9\u00e9\u00e9\u00e9\u00e9", 4, "..\u00e9\u00e9"},
+      {"\u00e9\u00e9\u00e9\u00e9", 4, "\u00e9\u00e9\u00e9\u00e9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_truncate_left(c.text, c.n), c.result) << c.text << " " << c.n;
+  }
+}
+
+TEST(FiguresTexts, SweepLabels) {
+  SweepSpec whole;
+  whole.input = "S";
+  whole.label = "substrate concentration";
+  whole.unit = "mM";
+  EXPECT_EQ(figures_axis_title(whole), "Substrate concentration (mM)");
+  EXPECT_EQ(figures_element_name(whole), "S");
+  whole.unit = "1";
+  EXPECT_EQ(figures_axis_title(whole), "Substrate concentration");
+  whole.unit = "";
+  EXPECT_EQ(figures_axis_title(whole), "Substrate concentration");
+  // The label is cut to 52 before the unit is added; full case mapping.
+  whole.label = "\u00df" + std::string(60, 'a');
+  whole.unit = "mM";
+  EXPECT_EQ(figures_axis_title(whole), "SS" + std::string(47, 'a') + "... (mM)");
+
+  SweepSpec entry;
+  entry.input = "c";
+  entry.element = SweptElement::vector_entry;
+  entry.index = 0;
+  EXPECT_EQ(figures_element_name(entry), "c[1]");
+
+  SweepSpec cell;
+  cell.input = "M";
+  cell.element = SweptElement::matrix_cell;
+  const struct {
+    size_t index;
+    size_t row_length;
+    const char* name;
+  } cells[] = {{4, 3, "M[2,2]"}, {0, 3, "M[1,1]"}, {5, 3, "M[2,3]"}, {2, 0, "M[3,1]"}};
+  for (const auto& c : cells) {
+    cell.index = c.index;
+    cell.row_length = c.row_length;
+    EXPECT_EQ(figures_element_name(cell), c.name);
+  }
+
+  SweepSpec in_text;
+  in_text.input = "dose";
+  in_text.element = SweptElement::number_in_text;
+  EXPECT_EQ(figures_element_name(in_text), "the number in dose");
+}
+
+TEST(FiguresTexts, ItemNamesAndValueLabels) {
+  std::vector<NamedValue> items(3);
+  items[0].name = "Km";
+  items[0].meaning = "Michaelis constant";
+  items[0].value = JsonValue(2.0);
+  items[1].name = "ok";
+  items[1].value = JsonValue(true);
+  items[2].name = "Km";  // a later item of the same name is not read
+  items[2].meaning = "other";
+  items[2].value = JsonValue(std::string("x"));
+
+  EXPECT_EQ(figures_item_display_name(items, "Km"), "Michaelis constant");
+  EXPECT_EQ(figures_item_display_name(items, "ok"), "ok");
+  EXPECT_EQ(figures_item_display_name(items, "missing"), "missing");
+
+  EXPECT_EQ(figures_item_value_label(items, std::string("ok")), "yes");
+  EXPECT_EQ(figures_item_value_label(items, std::string("Km")), std::nullopt);  // a number
+  EXPECT_EQ(figures_item_value_label(items, std::string("missing")), std::nullopt);
+  EXPECT_EQ(figures_item_value_label(items, std::nullopt), std::nullopt);
+}
+
+TEST(FiguresTexts, SeriesClassesCycleByFour) {
+  const struct {
+    const char* family;
+    size_t index;
+    const char* cls;
+  } cases[] = {{"c", 0, "qdp-c"}, {"c", 1, "qdp-c2"}, {"d", 3, "qdp-d4"},
+               {"b", 4, "qdp-b"}, {"s", 6, "qdp-s3"}};
+  for (const auto& c : cases) EXPECT_EQ(figures_series_class(c.family, c.index), c.cls);
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,305 @@
+// The line figure writer: its ranges, bands, lines, dots, legend and the
+// marked point.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figures_line_plot.h"
+
+namespace qd {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const PlotPoint kNoMarker{};
+
+PlotPoint pt(double x, double y) { return PlotPoint{true, x, y}; }
+
+SweepSeries line(std::string name, size_t n, double y0 = 1.0) {
+  SweepSeries s{std::move(name), {}};
+  for (size_t i = 0; i < n; ++i) s.points.push_back(pt(static_cast<double>(i), y0 + 0.5 * i));
+  return s;
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+std::string plot(const std::vector<SweepSeries>& series, const PlotPoint& marker = kNoMarker,
+                 const std::string& marker_label = "", bool dots = false) {
+  return figures_line_plot(series, {}, 0.0, 10.0, "x", "y", marker, marker_label, "", dots,
+                           false);
+}
+
+TEST(FiguresLinePlotRanges, XAxis) {
+  const struct {
+    double lo, hi;
+    bool dots, log;
+    double want_lo, want_hi;
+    bool want_log;
+  } cases[] = {
+      {0, 10, false, false, 0, 10, false},
+      // A single position: padded by a tenth, then widened by 6 %.
+      {5, 5, false, false, 4.44, 5.56, false},
+      {0, 0, false, false, -1.12, 1.12, false},
+      {1, 10, true, false, 0.46, 10.54, false},
+      // Reversed: padded around the low end, not widened.
+      {10, 2, false, false, 9, 3, false},
+      {1, 100, false, true, 1, 100, true},
+      {1, 100, true, true, 1 / 1.3, 130, true},
+      // A log axis needs 0 < lo < hi.
+      {0, 100, false, true, 0, 100, false},
+      {5, 5, false, true, 4.44, 5.56, false},
+  };
+  for (const auto& c : cases) {
+    const PlotAxis a = figures_line_plot_x_axis(c.lo, c.hi, c.dots, c.log);
+    EXPECT_NEAR(a.lo, c.want_lo, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_NEAR(a.hi, c.want_hi, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_EQ(a.log, c.want_log) << c.lo << ".." << c.hi;
+    EXPECT_EQ(a.start, kPlotLeft);
+    EXPECT_EQ(a.end, kPlotRight);
+  }
+}
+
+TEST(FiguresLinePlotRanges, YAxis) {
+  // Nineteen values 1.0, 1.05, ..., 1.9 and one far outlier.
+  SweepSeries clustered{"v", {}};
+  for (int i = 0; i < 19; ++i) clustered.points.push_back(pt(i, 1.0 + 0.05 * i));
+  clustered.points.push_back(pt(19, 100));
+  // Nine values and the outlier: the upper percentile is the outlier itself.
+  SweepSeries ten{"v", {}};
+  for (int i = 0; i < 9; ++i) ten.points.push_back(pt(i, 1.0 + 0.05 * i));
+  ten.points.push_back(pt(9, 100));
+
+  const struct {
+    const char* what;
+    std::vector<SweepSeries> series;
+    PlotPoint marker;
+    double lo, hi;
+    bool log;
+  } cases[] = {
+      {"more than three decades", {{"v", {pt(0, 1), pt(1, 5000)}}}, kNoMarker, 1 / 1.3, 6500,
+       true},
+      {"a zero keeps it linear", {{"v", {pt(0, 0), pt(1, 5000)}}}, kNoMarker, -300, 5300, false},
+      {"exactly three decades stays linear", {{"v", {pt(0, 1), pt(1, 1000)}}}, kNoMarker,
+       1 - 0.06 * 999, 1000 + 0.06 * 999, false},
+      {"trimmed around the cluster", {clustered}, kNoMarker, 0.898, 2.802, false},
+      {"the marker stretches a trimmed range", {clustered}, pt(3, 100), 1 - 0.06 * 99,
+       100 + 0.06 * 99, false},
+      {"ten values are not trimmed", {ten}, kNoMarker, 1 - 0.06 * 99, 100 + 0.06 * 99, false},
+      {"one value is padded", {{"v", {pt(0, 3)}}}, kNoMarker, 2.664, 3.336, false},
+      {"the marker alone", {}, pt(1, 0), -1.12, 1.12, false},
+      {"NaN values are ignored", {{"v", {pt(0, kNaN), pt(1, 2), pt(2, 4)}}}, kNoMarker, 1.88,
+       4.12, false},
+      {"absent points are not values", {{"v", {PlotPoint{false, 0, 1e6}, pt(1, 2), pt(2, 4)}}},
+       kNoMarker, 1.88, 4.12, false},
+      {"values of all series count", {{"a", {pt(0, -2)}}, {"b", {pt(0, 2)}}}, kNoMarker, -2.24,
+       2.24, false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<PlotAxis> a = figures_line_plot_y_axis(c.series, c.marker);
+    ASSERT_TRUE(a.has_value()) << c.what;
+    EXPECT_NEAR(a->lo, c.lo, 1e-9) << c.what;
+    EXPECT_NEAR(a->hi, c.hi, 1e-9) << c.what;
+    EXPECT_EQ(a->log, c.log) << c.what;
+    EXPECT_EQ(a->start, kPlotBottom);
+    EXPECT_EQ(a->end, kPlotTop);
+  }
+  const std::vector<SweepSeries> empty{{"v", {PlotPoint{}, PlotPoint{}}}};
+  EXPECT_FALSE(figures_line_plot_y_axis(empty, kNoMarker).has_value());
+}
+
+TEST(FiguresLinePlot, ElementOrder) {
+  const std::vector<SweepSeries> series{line("a", 20), line("b", 20, 2.0)};
+  const std::vector<ShadeMark> marks{{0.0, "low"}, {10.0, "high"}};
+  const std::string body = figures_line_plot(series, marks, 0.0, 10.0, "Dose", "Rate",
+                                             pt(5, 3), "you", "note", false, false);
+  const std::vector<std::string> order{
+      R"(<rect class="qdp-s")",   R"(<text class="qdp-lt" x="120")", R"(<line class="qdp-g")",
+      R"(<rect class="qdp-f")",   ">Dose</text>",                    ">Rate</text>",
+      ">note</text>",             R"(<clipPath id="CLIPID">)",       R"(<path class="qdp-c")",
+      R"(<path class="qdp-c2")",  "</g>",                            R"(<rect class="qdp-b")",
+      R"(<circle class="qdp-m")",
+  };
+  size_t at = 0;
+  for (const std::string& piece : order) {
+    const size_t found = body.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << " after " << at << "\n" << body;
+    at = found;
+  }
+  EXPECT_NE(body.find(R"~(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/>)~"
+                      R"~(</clipPath><g clip-path="url(#CLIPID)">)~"),
+            std::string::npos);
+}
+
+TEST(FiguresLinePlot, DotsForSparseOrDiscreteSeries) {
+  const struct {
+    size_t points;
+    bool dots;
+    size_t circles;
+  } cases[] = {{12, false, 12}, {13, false, 0}, {13, true, 13}, {70, true, 64}, {0, true, 0}};
+  for (const auto& c : cases) {
+    const std::string body = plot({line("v", c.points)}, kNoMarker, "", c.dots);
+    EXPECT_EQ(count_of(body, R"(<circle class="qdp-d")"), c.circles)
+        << c.points << " points, dots " << c.dots;
+  }
+  // Absent points are not counted: 12 present among 20 still get dots.
+  SweepSeries gappy = line("v", 20);
+  for (size_t i = 0; i < 8; ++i) gappy.points[2 * i + 1].present = false;
+  EXPECT_EQ(count_of(plot({gappy}), "<circle "), 12u);
+  // On a logarithmic y axis a value that cannot be placed gets no dot.
+  const std::string log_body = plot({{"v", {pt(1, 1), pt(2, kNaN), pt(3, 5000)}}});
+  EXPECT_EQ(count_of(log_body, "<circle "), 2u);
+}
+
+TEST(FiguresLinePlot, SeriesClassesAndLegend) {
+  EXPECT_EQ(count_of(plot({line("only", 20)}), R"(<text class="qdp-lt")"), 0u);
+
+  const std::vector<SweepSeries> six{line("s1", 5), line("s2", 5), line("", 5),
+                                     line("s4", 5), line("s5", 5), line("s6<", 5)};
+  const std::string body = plot(six);
+  // The fifth series takes the first series' classes again.
+  EXPECT_EQ(count_of(body, R"(<path class="qdp-c")"), 2u);
+  EXPECT_EQ(count_of(body, R"(<circle class="qdp-d")"), 10u);
+  EXPECT_EQ(count_of(body, R"(<path class="qdp-c4")"), 1u);
+  // The legend closes the body: the last four named series, escaped, the
+  // last rightmost; the unnamed series has no entry and does not count.
+  const std::string legend =
+      R"(<rect class="qdp-b2" x="461.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="477.0" y="37">s6&lt;</text>)"
+      R"(<rect class="qdp-b" x="425.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="441.0" y="37">s5</text>)"
+      R"(<rect class="qdp-b4" x="389.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="405.0" y="37">s4</text>)"
+      R"(<rect class="qdp-b2" x="353.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="369.0" y="37">s2</text>)";
+  ASSERT_GE(body.size(), legend.size());
+  EXPECT_EQ(body.substr(body.size() - legend.size()), legend);
+}
+
+TEST(FiguresLinePlot, NothingToPlotOnY) {
+  const std::vector<ShadeMark> marks{{2.0, "on"}, {4.0, "on"}};
+  const std::string body = figures_line_plot(std::vector<SweepSeries>{{"v", {PlotPoint{}}}},
+                                             marks, 0.0, 10.0, "x", "y", kNoMarker, "", "", false,
+                                             false);
+  EXPECT_NE(body.find(R"(<rect class="qdp-s")"), std::string::npos);
+  EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos);
+  EXPECT_NE(body.find(R"(text-anchor="middle">10</text>)"), std::string::npos);
+  EXPECT_EQ(body.find(R"(text-anchor="end")"), std::string::npos);
+  EXPECT_EQ(body.find("clipPath"), std::string::npos);
+  EXPECT_EQ(body.find("</g>"), std::string::npos);
+}
+
+TEST(FiguresLinePlot, BandsFromLabelRuns) {
+  // Labels a, a, b, none, b at 0..4 on an x axis 0..4 (102 units apiece).
+  std::vector<ShadeMark> marks{{0, "a"}, {1, "a"}, {2, "b"}, {3, std::nullopt}, {4, "b"}};
+  const std::string body = figures_line_plot(std::vector<SweepSeries>{line("v", 5)}, marks, 0.0,
+                                             4.0, "", "", kNoMarker, "", "", false, false);
+  const std::string bands =
+      R"(<rect class="qdp-s" x="96.0" y="44" width="153.0" height="234"/>)"
+      R"(<rect class="qdp-s2" x="249.0" y="44" width="102.0" height="234"/>)"
+      R"(<rect class="qdp-s2" x="453.0" y="44" width="51.0" height="234"/>)"
+      R"(<rect class="qdp-s" x="104" y="245.0" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="120" y="254.0">a</text>)"
+      R"(<rect class="qdp-s2" x="104" y="261.0" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="120" y="270.0">b</text>)"
+      R"(<line )";
+  EXPECT_EQ(body.substr(0, bands.size()), bands);
+
+  // Bands are cut at the frame, and one that falls outside is not drawn; the
+  // band legend lists at most four labels, escaped and cut to 40.
+  std::vector<ShadeMark> wide{{-5, "p"},  {1, "q"}, {3, "r"}, {20, "<" + std::string(45, 'z')},
+                              {30, "extra"}};
+  const std::string cut = figures_line_plot(std::vector<SweepSeries>{line("v", 5)}, wide, 0.0,
+                                            10.0, "", "", kNoMarker, "", "", false, false);
+  EXPECT_EQ(cut.find(R"(<rect class="qdp-s" x=)"), cut.find(R"(<rect class="qdp-s" x="104")"))
+      << cut;
+  EXPECT_NE(cut.find(R"(<rect class="qdp-s2" x="96.0" y="44" width="81.6" height="234"/>)"
+                     R"(<rect class="qdp-s3" x="177.6" y="44" width="326.4" height="234"/>)"
+                     R"(<rect class="qdp-s" x="104" y="213.0")"),
+            std::string::npos)
+      << cut;
+  EXPECT_EQ(count_of(cut, R"(x="104")"), 4u);
+  EXPECT_NE(cut.find(R"(<rect class="qdp-s4" x="104" y="261.0" width="12" height="10"/>)"
+                     R"(<text class="qdp-lt" x="120" y="270.0">&lt;)" +
+                     std::string(36, 'z') + "...</text>"),
+            std::string::npos)
+      << cut;
+  EXPECT_EQ(cut.find("extra"), std::string::npos);
+}
+
+TEST(FiguresLinePlot, MarkerAndItsLabel) {
+  // The series spans 0..5, so the y axis is -0.3..5.3.
+  const std::vector<SweepSeries> series{{"v", {pt(0, 0), pt(10, 5)}}};
+  const struct {
+    const char* what;
+    PlotPoint marker;
+    std::string label;
+    const char* tail;
+  } cases[] = {
+      {"near the right edge and the top", pt(10, 5), "you",
+       R"(<circle class="qdp-m" cx="504.0" cy="56.5" r="6"/>)"
+       R"(<text class="qdp-mt" x="494.0" y="76.5" text-anchor="end">you</text>)"},
+      {"room on the right, lower down", pt(0, 2), "a & b",
+       R"(<circle class="qdp-m" cx="96.0" cy="181.9" r="6"/>)"
+       R"(<text class="qdp-mt" x="106.0" y="171.9" text-anchor="start">a &amp; b</text>)"},
+      {"no room either side: centred, cut to 40", pt(5, 2), std::string(50, 'q'),
+       R"(<circle class="qdp-m" cx="300.0" cy="181.9" r="6"/>)"
+       R"(<text class="qdp-mt" x="300.0" y="171.9" text-anchor="middle">qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...</text>)"},
+  };
+  for (const auto& c : cases) {
+    const std::string body = plot(series, c.marker, c.label);
+    const std::string tail = c.tail;
+    ASSERT_GE(body.size(), tail.size()) << c.what;
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail) << c.what;
+  }
+}
+
+TEST(FiguresLinePlot, LinesAreCutAtPolesAndOutliers) {
+  // y = 1/x on both sides of the pole: two subpaths in one path element.
+  SweepSeries pole{"1/x", {}};
+  for (double x : {-1.0, -0.5, -0.1, 0.1, 0.5, 1.0}) pole.points.push_back(pt(x, 1.0 / x));
+  const std::string body = figures_line_plot(std::vector<SweepSeries>{pole}, {}, -1.0, 1.0, "",
+                                             "", kNoMarker, "", "", false, false);
+  const size_t path = body.find("<path ");
+  ASSERT_NE(path, std::string::npos);
+  const std::string d = body.substr(path, body.find("/>", path) - path);
+  EXPECT_EQ(count_of(d, "M"), 2u) << d;
+  EXPECT_EQ(count_of(d, "L"), 4u) << d;
+
+  // A logarithmic x axis drops non-positive positions from the line.
+  const std::string log_x = figures_line_plot(
+      std::vector<SweepSeries>{{"v", {pt(0, 1), pt(1, 2), pt(10, 3), pt(100, 4)}}}, {}, 1.0,
+      100.0, "", "", kNoMarker, "", "", false, true);
+  EXPECT_NE(log_x.find(R"(d="M96.0,)"), std::string::npos) << log_x;
+}
+
+TEST(FiguresLinePlot, ValuesThatAreNotFinite) {
+  // NaN among many values must not upset the percentile sort, and values
+  // that cannot be placed are left out of the line without ending the body.
+  const double inf = std::numeric_limits<double>::infinity();
+  SweepSeries noisy{"v", {}};
+  for (int i = 0; i < 40; ++i) noisy.points.push_back(pt(i, i % 3 == 0 ? kNaN : 1.0 * i));
+  SweepSeries wild{"w", {pt(0, -inf), pt(1, 2), pt(2, inf), pt(3, kNaN)}};
+  const std::vector<std::vector<SweepSeries>> cases{{noisy}, {wild}, {{"n", {pt(0, kNaN)}}}};
+  for (const auto& series : cases) {
+    const std::string body = figures_line_plot(series, {}, 0.0, 40.0, "x", "y", kNoMarker, "",
+                                               "", false, false);
+    EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos) << series[0].name;
+    EXPECT_NE(body.find("</g>"), std::string::npos) << series[0].name;
+  }
+  const std::optional<PlotAxis> y = figures_line_plot_y_axis(std::vector<SweepSeries>{noisy},
+                                                             kNoMarker);
+  ASSERT_TRUE(y.has_value());
+  EXPECT_NEAR(y->lo, 1 - 0.06 * 37, 1e-9);  // 39 is a NaN: the values run 1..38
+  EXPECT_NEAR(y->hi, 38 + 0.06 * 37, 1e-9);
+}
+
+}  // namespace
+}  // namespace qd

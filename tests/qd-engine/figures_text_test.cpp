@@ -1,0 +1,221 @@
+// The short texts of figures: shortening, case, parentheticals, labels of
+// quantities, value texts, numbers read from the front of a text, and
+// complex numbers.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figures_text.h"
+#include "json/json.h"
+
+namespace qd {
+namespace {
+
+JsonValue json(const char* text) {
+  JsonParseResult r = json_parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? *r : JsonValue();
+}
+
+TEST(FiguresTextShapers, Truncate) {
+  const struct {
+    const char* text;
+    size_t n;
+    const char* out;
+  } cases[] = {
+      {"Concentration of substrate", 12, "Concentra..."},
+      {"Hello world here", 9, "Hello..."},  // the blank before the dots goes
+      {"Exactly12chr", 12, "Exactly12chr"},
+      {"", 3, ""},
+      {"abcd", 3, "..."},
+      {"ααααα", 5, "ααααα"},             // characters, not bytes, are counted
+      {"αβγδεζ", 5, "αβ..."},            // cut between characters
+      {"ab\u00a0\u3000cdefgh", 7, "ab..."},  // Unicode white space trimmed too
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_truncate_text(c.text, c.n), c.out) << c.text << " / " << c.n;
+  }
+}
+
+TEST(FiguresTextShapers, CaseOfTheFirstCharacter) {
+  const struct {
+    const char* in;
+    const char* capitalized;
+    const char* lowered_first;
+  } cases[] = {
+      {"", "", ""},
+      {"ß", "SS", "ß"},
+      {"rate of flow", "Rate of flow", "rate of flow"},
+      {"Concentration of ATP", "Concentration of ATP", "concentration of ATP"},
+      {"Km", "Km", "km"},
+      {"Ökologie", "Ökologie", "ökologie"},
+      {"ATP", "ATP", "ATP"},
+      {"X", "X", "X"},
+      {"Km2", "Km2", "Km2"},
+      {"Steady-state rate", "Steady-state rate", "Steady-state rate"},
+      {"pH", "PH", "pH"},
+      {" Rate", " Rate", " Rate"},
+      {"   ", "   ", "   "},
+      {"éclair", "Éclair", "éclair"},
+      {"Σσ x", "Σσ x", "σσ x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_capitalize(c.in), c.capitalized) << c.in;
+    EXPECT_EQ(figures_lowercase_first(c.in), c.lowered_first) << c.in;
+  }
+}
+
+TEST(FiguresTextShapers, StripParenthetical) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Rate (per s)", "Rate"},
+      {"A (x) and B (y)", "A (x) and B"},
+      {"Rate (per s) now", "Rate (per s) now"},
+      {"(all)", "(all)"},
+      {" (x)", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_strip_parenthetical(c.in), c.out) << c.in;
+}
+
+TEST(FiguresInputLabel, MeaningEntryAndUnit) {
+  const std::vector<NamedValue> items = {
+      {"Km", "mM", "Michaelis constant", JsonValue(2.0)},
+      {"v", "1", "rate", json("[1, 2, 3]")},
+      {"n", "", "", JsonValue(3)},
+      {"long", "s", std::string(60, 'w'), JsonValue(1)},
+      {"Km", "M", "shadowed", JsonValue(1)},
+  };
+  const struct {
+    ItemRef ref;
+    const char* label;
+  } cases[] = {
+      {{"Km", std::nullopt}, "Michaelis constant (mM)"},  // the first item of a name
+      {{"v", 2}, "Rate, entry 3"},                        // unit "1" is not written
+      {{"n", std::nullopt}, "N"},                         // no meaning: the name
+      {{"missing", 0}, "Missing, entry 1"},
+      {{"long", 4}, "Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..., entry 5 (s)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_input_label(items, c.ref), c.label) << c.ref.name;
+  }
+}
+
+TEST(FiguresValueTexts, LabelOfAValue) {
+  const std::string s48(48, 'a');
+  const std::string u48 = [] {
+    std::string s;
+    for (int i = 0; i < 48; ++i) s += "é";
+    return s;
+  }();
+  const struct {
+    JsonValue value;
+    std::optional<std::string> label;
+  } cases[] = {
+      {JsonValue(true), "yes"},
+      {JsonValue(false), "no"},
+      {JsonValue("dominant"), "dominant"},
+      {JsonValue(s48), s48},
+      {JsonValue(u48), u48},  // 48 characters in 96 bytes
+      {JsonValue(s48 + "a"), std::nullopt},
+      {JsonValue(""), std::nullopt},
+      {JsonValue(1), std::nullopt},
+      {JsonValue(), std::nullopt},
+      {json("[\"a\"]"), std::nullopt},
+      {json("{\"a\": 1}"), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_value_label(c.value), c.label);
+}
+
+TEST(FiguresValueTexts, TextOfAnInputValue) {
+  const struct {
+    InputValue value;
+    std::optional<std::string> text;
+  } cases[] = {
+      {InputValue::from_text("0.5 mM"), "0.5 mM"},
+      {InputValue::from_int(-42), "-42"},
+      {InputValue::from_float(2.0), "2.0"},
+      {InputValue::from_float(1e16), "1e+16"},
+      {InputValue::wrap_json(JsonValue(true)), "true"},
+      {InputValue::wrap_json(JsonValue(false)), "false"},
+      {InputValue::wrap_json(JsonValue("AaBb")), "AaBb"},
+      {InputValue::wrap_json(JsonValue(3)), std::nullopt},
+      {InputValue::wrap_json(JsonValue()), std::nullopt},
+      {InputValue::wrap_json(json("[1, 2]")), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_value_text(c.value), c.text);
+}
+
+TEST(FiguresParseNumberPrefix, NumberAndRest) {
+  using P = std::pair<double, std::string>;
+  const struct {
+    const char* text;
+    std::optional<P> out;
+  } cases[] = {
+      {"\u22123 mV", P{-3.0, "mV"}},
+      {"4.5", P{4.5, ""}},
+      {"1e5 Pa", P{100000.0, "Pa"}},
+      {"2.5e-3 mol", P{0.0025, "mol"}},
+      {"2e", P{2.0, "e"}},
+      {"2e+ x", P{2.0, "e+ x"}},
+      {"3 eV", P{3.0, "eV"}},
+      {".5", P{0.5, ""}},
+      {"+7", P{7.0, ""}},
+      {"  0.5  ", P{0.5, ""}},
+      {"5 mM (approx", P{5.0, "mM (approx"}},
+      {"3 * x", std::nullopt},
+      {"2-1", std::nullopt},
+      {"12 (approx)", std::nullopt},
+      {"1 ^ 2", std::nullopt},
+      {"abc", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1e999 m", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_parse_number_prefix(c.text), c.out) << c.text;
+}
+
+TEST(FiguresComplex, ReadAndWritten) {
+  const struct {
+    const char* json;
+    std::optional<FigureComplex> value;
+  } reads[] = {
+      {"2.5", FigureComplex{2.5, 0.0}},
+      {R"({"re": 1, "im": -2})", FigureComplex{1.0, -2.0}},
+      {R"({"im": 3, "re": 0.5, "x": null})", FigureComplex{0.5, 3.0}},
+      {"1e999", std::nullopt},
+      {R"({"re": 1})", std::nullopt},
+      {R"({"re": 1, "im": "2"})", std::nullopt},
+      {R"({"re": 1e999, "im": 0})", std::nullopt},
+      {R"("1+2i")", std::nullopt},
+      {"true", std::nullopt},
+      {"null", std::nullopt},
+      {"[1, 2]", std::nullopt},
+  };
+  for (const auto& c : reads) EXPECT_EQ(figures_complex_from_value(json(c.json)), c.value) << c.json;
+
+  const struct {
+    double re, im;
+    const char* text;
+  } writes[] = {
+      {1.0, 2.0, "1 + 2i"},
+      {0.5, -1.25, "0.5 - 1.25i"},
+      {-3.0, 0.00001, "-3 + 1e-05i"},
+      {2.0, 0.0, "2"},
+      {2.0, -0.0, "2"},
+      {1234.5678, 98765.0, "1235 + 9.876e+04i"},
+      {-0.0, 1.0, "-0 + 1i"},
+  };
+  for (const auto& c : writes) EXPECT_EQ(figures_complex_text(c.re, c.im), c.text);
+}
+
+}  // namespace
+}  // namespace qd
