@@ -284,7 +284,9 @@ TEST(AskAnswer, DiagnosticLinesOnlyForExactlyOne) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(static_cast<size_t>(std::count(err.begin(), err.end(), '\n')), lines)
         << (value ? value : "unset") << ": " << err;
-    if (lines > 0) EXPECT_TRUE(err.starts_with("t_strength ")) << err;
+    if (lines > 0) {
+      EXPECT_TRUE(err.starts_with("t_strength ")) << err;
+    }
   }
   unsetenv("QD_ASK_DEBUG");
   // The documented route writes nothing.

@@ -35,13 +35,7 @@ std::vector<std::string_view> phrase_words(std::string_view phrase) {
   return words;
 }
 
-std::optional<double> finite_number(const JsonValue& v) {
-  const std::string* text = v.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
+std::optional<double> finite_number(const JsonValue& v) { return v.finite_number(); }
 
 bool integer_text(const JsonValue& v) {
   const std::string* text = v.as_number_text();

@@ -28,13 +28,7 @@ bool ends_incomplete(std::string_view s) {
   return c == '(' || c == '*' || c == '-' || c == '/' || c == '^';
 }
 
-std::optional<double> finite_number_of(const JsonValue& v) {
-  const std::string* text = v.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
+std::optional<double> finite_number_of(const JsonValue& v) { return v.finite_number(); }
 
 bool is_number_run_char(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' ||

@@ -26,13 +26,7 @@ bool is_lower_letter(char32_t cp) {
 }
 
 // A JSON number whose text reads as a finite double.
-std::optional<double> finite_number(const JsonValue& v) {
-  const std::string* text = v.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
+std::optional<double> finite_number(const JsonValue& v) { return v.finite_number(); }
 
 std::string_view trim_end_white_space(std::string_view text) {
   // Walk forward, remembering where the last non-white character ended: a

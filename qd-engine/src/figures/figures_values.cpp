@@ -17,13 +17,7 @@ namespace qd {
 
 namespace {
 
-std::optional<double> finite_number(const JsonValue& v) {
-  const std::string* text = v.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
+std::optional<double> finite_number(const JsonValue& v) { return v.finite_number(); }
 
 // x rounded to the nearest whole number, halves away from zero; NaN gives 0
 // and values past the range the nearest end of it.

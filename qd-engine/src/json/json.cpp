@@ -62,6 +62,14 @@ const std::string* JsonValue::as_number_text() const {
   return n ? &n->text : nullptr;
 }
 
+std::optional<double> JsonValue::finite_number() const {
+  const std::string* text = as_number_text();
+  if (text == nullptr) return std::nullopt;
+  std::optional<double> x = num_read_double(*text);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
 const JsonValue* JsonValue::find(std::string_view name) const {
   const JsonObject* o = as_object();
   return o ? o->find(name) : nullptr;

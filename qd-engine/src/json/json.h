@@ -117,6 +117,10 @@ class JsonValue {
   // value is not an object or has no such member.
   const JsonValue* find(std::string_view name) const;
 
+  // A number whose text reads as a finite double (1e400 does not); nullopt
+  // for every other value.
+  std::optional<double> finite_number() const;
+
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
