@@ -348,9 +348,9 @@ TEST(FiguresBudgetSolve, OutcomesOfReSolves) {
     EXPECT_EQ(a.has_value(), p.answer) << p.name;
     EXPECT_EQ(b.cut_off, p.cut_off) << p.name;
     EXPECT_EQ(b.samples_taken, ++taken) << p.name;
+    EXPECT_EQ(t_stopped, p.cut_off) << p.name << ": the runtime stops a long point";
     expect_cells_clean();
   }
-  EXPECT_TRUE(t_stopped) << "the runtime stopped the long point, not the procedure";
   EXPECT_EQ(b.budgeted_solves, 4u);
   // The cut-off point is charged its allowance and the step that broke it.
   EXPECT_GE(b.steps_spent, 150'001u);

@@ -26,7 +26,7 @@ struct SpecOf {
   bool integer = false;
   bool is_signed = false;
   bool log = false;
-  std::optional<std::vector<double>> given = std::nullopt;
+  std::vector<double> given = {};  // none when empty
 };
 
 SweepSpec spec_of(const SpecOf& s) {
@@ -38,7 +38,7 @@ SweepSpec spec_of(const SpecOf& s) {
   spec.integer = s.integer;
   spec.is_signed = s.is_signed;
   spec.log = s.log;
-  spec.given_positions = s.given;
+  if (!s.given.empty()) spec.given_positions = s.given;
   return spec;
 }
 
@@ -105,10 +105,10 @@ TEST(FiguresSweepSamples, Positions) {
       {"step, h at most 8", {.v = 0, .step = 1}, 100, {-8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
       {"step, h of 0 becomes 1", {.v = 0, .step = 1}, 1, {-1, 0, 1}},
       {"step, kept inside the range", {.v = 1, .step = 0.5, .lower = 0.5}, 9, {0.5, 1, 1.5, 2, 2.5, 3}},
-      {"given, sorted with v", {.v = 2, .given = std::vector<double>{3, kNaN, 1}}, 5, {1, 2, 3}},
-      {"given, v present: order kept", {.v = 3, .given = std::vector<double>{3, kNaN, 1}}, 5, {3, 1}},
-      {"given, within tolerance of v", {.v = 1e6, .given = std::vector<double>{5, 1e6 + 1e-7}}, 5, {5, 1e6 + 1e-7}},
-      {"given, just outside tolerance", {.v = 1, .given = std::vector<double>{1 + 1e-11}}, 5, {1, 1 + 1e-11}},
+      {"given, sorted with v", {.v = 2, .given = {3, kNaN, 1}}, 5, {1, 2, 3}},
+      {"given, v present: order kept", {.v = 3, .given = {3, kNaN, 1}}, 5, {3, 1}},
+      {"given, within tolerance of v", {.v = 1e6, .given = {5, 1e6 + 1e-7}}, 5, {5, 1e6 + 1e-7}},
+      {"given, just outside tolerance", {.v = 1, .given = {1 + 1e-11}}, 5, {1, 1 + 1e-11}},
   };
   for (const auto& c : cases) expect_positions(figures_sweep_samples(spec_of(c.spec), c.n), c.want, c.name);
 }
@@ -117,7 +117,9 @@ TEST(FiguresSweepSamples, EdgeInputs) {
   // At most 64 given positions; non-finite ones do not count towards them.
   std::vector<double> given;
   for (int i = 0; i < 100; ++i) given.push_back(i % 3 == 0 ? kNaN : double(i));
-  std::vector<double> got = figures_sweep_samples(spec_of({.v = 1, .given = given}), 5);
+  SpecOf many{.v = 1};
+  many.given = given;
+  std::vector<double> got = figures_sweep_samples(spec_of(many), 5);
   ASSERT_EQ(got.size(), 64u);
   EXPECT_EQ(got.front(), 1);
   EXPECT_EQ(got.back(), 95);
