@@ -38,7 +38,8 @@ constexpr const char* kPack = R"json({
       "key": "t_work", "name": "Work", "native": true, "method": "y = 2 x", "primary": "y",
       "inputs": [
         {"symbol": "x", "kind": "number", "meaning": "the input"},
-        {"symbol": "steps", "kind": "number", "meaning": "work to count", "type": "integer", "required": false}
+        {"symbol": "steps", "kind": "number", "meaning": "work to count", "type": "integer", "required": false},
+        {"symbol": "careless", "kind": "number", "meaning": "answers even when stopped", "type": "integer", "required": false}
       ],
       "outputs": [{"symbol": "y", "kind": "number", "meaning": "twice the input"}]
     }
@@ -51,7 +52,8 @@ thread_local uint64_t t_budget_seen = 0;
 thread_local bool t_stopped = false;
 
 // y = 2 x after counting `steps` runtime steps; a negative x is refused. Like
-// a procedure of the pack, it ends at the runtime's first "work limit" error.
+// a procedure of the pack, it ends at the runtime's first "work limit" error,
+// unless it is told to be careless and answer all the same.
 RunResult test_run(std::string_view key, const InputArgs& args) {
   t_budget_seen = py_step_budget_cell();
   t_stopped = false;
@@ -60,7 +62,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
     for (int64_t i = 0; i < *it->second.as_int(); ++i) {
       if (!py_count_step().ok()) {
         t_stopped = true;
-        return RunNothing{};
+        if (args.find("careless") == args.end()) return RunNothing{};
+        break;
       }
     }
   }
@@ -74,8 +77,10 @@ const Model& test_model() {
   return model;
 }
 
-std::vector<InputItem> work(double x, int64_t steps) {
-  return {{"x", InputValue::from_float(x)}, {"steps", InputValue::from_int(steps)}};
+std::vector<InputItem> work(double x, int64_t steps, bool careless = false) {
+  std::vector<InputItem> items = {{"x", InputValue::from_float(x)}, {"steps", InputValue::from_int(steps)}};
+  if (careless) items.push_back({"careless", InputValue::from_int(1)});
+  return items;
 }
 
 // The steps solve itself counts around the procedure's own, measured once.
@@ -310,6 +315,8 @@ TEST(FiguresBudgetSolve, BudgetedReSolveSetsAndRestoresTheCells) {
   const uint64_t allowance = figures_step_allowance(b);
   ASSERT_EQ(allowance, 150'000u);
 
+  // A flag some earlier, unbudgeted run left set is not this solve's.
+  py_step_exhausted_cell() = true;
   std::optional<Answer> a = figures_solve_sample(b, work(2, 40));
   ASSERT_TRUE(a);
   ASSERT_EQ(a->values.size(), 1u);
@@ -334,27 +341,28 @@ TEST(FiguresBudgetSolve, OutcomesOfReSolves) {
     const char* name;
     double x;
     int64_t steps;
+    bool careless;
     bool answer;
     bool cut_off;
   } points[] = {
-      {"ordinary point", 1, 100, true, false},
-      {"no answer at this point", -1, 100, false, false},
-      {"past its allowance", 2, 200'000, false, true},
-      {"the next point solves again", 3, 100, true, false},
+      {"ordinary point", 1, 100, false, true, false},
+      {"no answer at this point", -1, 100, false, false, false},
+      {"past its allowance", 2, 200'000, false, false, true},
+      {"the next point solves again", 3, 100, false, true, false},
+      {"answered after the stop: still cut off", 4, 200'000, true, false, true},
   };
   uint64_t taken = 0;
   for (const auto& p : points) {
-    std::optional<Answer> a = figures_solve_sample(b, work(p.x, p.steps));
+    std::optional<Answer> a = figures_solve_sample(b, work(p.x, p.steps, p.careless));
     EXPECT_EQ(a.has_value(), p.answer) << p.name;
     EXPECT_EQ(b.cut_off, p.cut_off) << p.name;
     EXPECT_EQ(b.samples_taken, ++taken) << p.name;
     EXPECT_EQ(t_stopped, p.cut_off) << p.name << ": the runtime stops a long point";
     expect_cells_clean();
   }
-  EXPECT_EQ(b.budgeted_solves, 4u);
-  // The cut-off point is charged its allowance and the step that broke it.
-  EXPECT_GE(b.steps_spent, 150'001u);
-  EXPECT_LT(b.steps_spent, 150'001u + 3 * (100 + solve_overhead()) + solve_overhead() + 1);
+  EXPECT_EQ(b.budgeted_solves, 5u);
+  // Each cut-off point is charged its allowance and the step that broke it.
+  EXPECT_EQ(b.steps_spent, 2 * 150'001u + 3 * 100 + 5 * solve_overhead());
 }
 
 TEST(FiguresBudgetSolve, RefusalsBeforeSolving) {

@@ -286,12 +286,19 @@ TEST(FiguresSweepSample, IntegerWalk) {
   const struct {
     size_t n;
     uint64_t points;
+    std::optional<double> lower;
     size_t solves;
-  } limits[] = {{9, 400, 96}, {41, 400, 164}, {9, 5, 5}};
+  } limits[] = {
+      {9, 400, std::nullopt, 96},
+      {41, 400, std::nullopt, 164},
+      {9, 400, 8, 96},  // positions passed over are no attempts
+      {9, 5, std::nullopt, 5},
+  };
   for (const auto& c : limits) {
     // No answer anywhere: the walk runs to its attempt limit or the budget's.
     SweepRun run(Scenario{.v = 10, .lo = 1000, .points = c.points});
     run.spec.integer_step = true;
+    run.spec.lower = c.lower;
     SweepSamples s = run.sample(c.n);
     EXPECT_EQ(t_solved.size(), c.solves) << c.n;
     EXPECT_EQ(s.records.size(), c.solves + 1) << c.n;
