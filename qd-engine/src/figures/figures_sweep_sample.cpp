@@ -1,26 +1,15 @@
 // figures_sweep_sample.cpp: the sweep plot's sampling stage.
-//
-// The stage needs a few small readers of answers and writers of inputs: the
-// answer as named values, the finite number an item reference names, the
-// label of a yes/no or short text value, and the request's inputs with the
-// swept element set to a sample. They are kept private here so the stage
-// stands on its own; their rules are those every figure kind reads answers
-// and writes samples by.
 
 #include "figures/figures_sweep_sample.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <span>
-#include <string_view>
 #include <utility>
 
 #include "figures/figures_range.h"
-#include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "figures/figures_text.h"
+#include "figures/figures_values.h"
 
 namespace qd {
 
@@ -33,143 +22,6 @@ constexpr int64_t kWalkMaxDistance = 400;
 // and adds at most kRefineMaxParts - 1 positions.
 constexpr uint64_t kRefineMinLeft = 8;
 constexpr uint64_t kRefineMaxParts = 25;
-// A value label is a short text: at most this many characters.
-constexpr size_t kLabelMaxChars = 48;
-
-// --- reading answers -------------------------------------------------------
-
-// The decimal text of a JSON number as a finite double, locale-free.
-std::optional<double> finite_number(const JsonValue& value) {
-  const std::string* text = value.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  double x = 0.0;
-  const char* end = text->data() + text->size();
-  const auto [ptr, ec] = std::from_chars(text->data(), end, x);
-  if (ec != std::errc() || ptr != end || !std::isfinite(x)) return std::nullopt;
-  return x;
-}
-
-// The answer as named values: a procedure's outputs in the answer's order,
-// or a formula's one solved value.
-std::vector<NamedValue> answer_items(const Model& model, std::string_view key, const Answer& answer) {
-  std::vector<NamedValue> items;
-  if (const Procedure* proc = model_find_procedure(model, key)) {
-    items.reserve(answer.values.size());
-    for (const AnswerValue& v : answer.values) {
-      NamedValue item{v.name, v.unit, "", v.value};
-      for (const ProcOutput& out : proc->outputs) {
-        if (out.symbol == v.name) {
-          item.meaning = out.meaning;
-          break;
-        }
-      }
-      items.push_back(std::move(item));
-    }
-    return items;
-  }
-  if (!answer.value) return items;
-  NamedValue item;
-  item.name = answer.solved_for.value_or("");
-  item.unit = answer.unit.value_or("");
-  if (const Formula* f = model_find_by_key(model.formulas, key)) {
-    for (const FormulaSymbol& s : f->symbols) {
-      if (s.name == item.name) {
-        item.meaning = s.desc;
-        break;
-      }
-    }
-  }
-  item.value = JsonValue(*answer.value);  // null when not finite
-  items.push_back(std::move(item));
-  return items;
-}
-
-// The finite number a reference names: a whole item's number, or entry n of its list.
-std::optional<double> input_number(const std::vector<NamedValue>& items, const ItemRef& ref) {
-  for (const NamedValue& item : items) {
-    if (item.name != ref.name) continue;
-    if (!ref.entry) return finite_number(item.value);
-    const JsonArray* list = item.value.as_array();
-    if (list == nullptr || *ref.entry >= list->size()) return std::nullopt;
-    return finite_number((*list)[*ref.entry]);
-  }
-  return std::nullopt;
-}
-
-// "yes" / "no" for a boolean, a text of 1 to 48 characters as it is.
-std::optional<std::string> value_label(const JsonValue& value) {
-  if (const bool* b = value.as_bool()) return std::string(*b ? "yes" : "no");
-  if (const std::string* s = value.as_string()) {
-    const size_t chars = utf8_char_count(*s);
-    if (chars >= 1 && chars <= kLabelMaxChars) return *s;
-  }
-  return std::nullopt;
-}
-
-// --- writing samples --------------------------------------------------------
-
-// x rounded half away from zero to a whole number, saturating; NaN gives 0.
-int64_t whole_of(double x) {
-  if (std::isnan(x)) return 0;
-  const double r = std::round(x);
-  if (r >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-  if (r < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(r);
-}
-
-std::string list_text(const SweepSpec& spec, double x) {
-  std::vector<double> numbers = spec.list_values;
-  if (spec.index < numbers.size()) numbers[spec.index] = x;
-  std::string out;
-  if (spec.element == SweptElement::matrix_cell) {
-    const size_t row = std::max<size_t>(spec.row_length, 1);
-    for (size_t i = 0; i < numbers.size(); ++i) {
-      if (i > 0) out += i % row == 0 ? "; " : " ";
-      out += num_float_repr(numbers[i]);
-    }
-    return out;
-  }
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += num_float_repr(numbers[i]);
-  }
-  return out;
-}
-
-std::string sample_text(const SweepSpec& spec, double x) {
-  switch (spec.element) {
-    case SweptElement::number_in_text: {
-      const size_t start = std::min(spec.number_start, spec.text.size());
-      const size_t end = std::clamp(spec.number_end, start, spec.text.size());
-      return spec.text.substr(0, start) + int_to_text(whole_of(x)) + spec.text.substr(end);
-    }
-    case SweptElement::vector_entry:
-    case SweptElement::matrix_cell:
-      return list_text(spec, x);
-    case SweptElement::whole_input:
-      break;
-  }
-  if (spec.integer) return int_to_text(whole_of(x));
-  std::string out = num_float_repr(x);
-  if (!spec.unit.empty()) out += " " + spec.unit;
-  return out;
-}
-
-// The request's inputs with the swept input's value replaced by the sample's text.
-std::vector<InputItem> inputs_with_sample(const std::vector<InputItem>& inputs,
-                                          const SweepSpec& spec, double x) {
-  const std::string text = sample_text(spec, x);
-  std::vector<InputItem> out;
-  out.reserve(inputs.size());
-  for (const InputItem& item : inputs) {
-    if (item.name == spec.input) {
-      out.push_back({item.name, InputValue::from_text(text)});
-    } else {
-      out.push_back(item);  // a deep copy
-    }
-  }
-  return out;
-}
 
 // --- the stage ----------------------------------------------------------------
 
@@ -177,11 +29,11 @@ SweepRecord read_record(const SweepSpec& spec, const std::vector<NamedValue>& it
   SweepRecord r;
   r.position = x;
   r.values.reserve(spec.plotted.size());
-  for (const ItemRef& q : spec.plotted) r.values.push_back(input_number(items, q));
+  for (const ItemRef& q : spec.plotted) r.values.push_back(figures_input_number(items, q));
   if (spec.shading && !items.empty()) {
     for (const NamedValue& item : items) {
       if (item.name == *spec.shading) {
-        r.label = value_label(item.value);
+        r.label = figures_value_label(item.value);
         break;
       }
     }
@@ -218,7 +70,7 @@ class Sampler {
   void add_user_point() { out_.records.push_back(read_record(spec_, context_.items, spec_.value)); }
 
   void evaluate(double x) {
-    const std::vector<InputItem> inputs = inputs_with_sample(context_.request, spec_, x);
+    const std::vector<InputItem> inputs = figures_input_with_sample(context_.request, spec_, x);
     std::optional<Answer> answer = figures_solve_sample(budget_, inputs);
     if (!answer) {
       if (budget_.cut_off) {
@@ -231,7 +83,7 @@ class Sampler {
       }
       return;
     }
-    const std::vector<NamedValue> items = answer_items(*budget_.model, budget_.key, *answer);
+    const std::vector<NamedValue> items = figures_answer_items(*budget_.model, budget_.key, *answer);
     out_.records.push_back(read_record(spec_, items, x));
   }
 
