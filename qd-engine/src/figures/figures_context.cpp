@@ -1,0 +1,238 @@
+// The planner context of a figure run: worked out once from the user's
+// answer and request, then only read by every figure kind.
+#include "figures/figures_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/figures_format.h"
+#include "figures/figures_text.h"
+#include "figures/figures_values.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// Figures write numbers with four significant digits.
+constexpr size_t kDigits = 4;
+// A list answer is noted and plotted only up to this many entries.
+constexpr size_t kMaxListEntries = 400;
+constexpr size_t kNotedEntries = 4;
+// Further outputs plotted beside the primary one, within this factor of it.
+constexpr size_t kMaxFurtherTracked = 2;
+constexpr double kTrackedRatio = 30.0;
+// Note lengths, in characters, that decide how two notes are joined.
+constexpr size_t kShortNote = 34;
+constexpr size_t kJoinedNote = 55;
+constexpr size_t kLongJoinedNote = 60;
+constexpr size_t kCaptionInputs = 8;
+constexpr size_t kCaptionValueChars = 28;
+
+bool unit_written(std::string_view unit) { return !unit.empty() && unit != "1"; }
+
+std::optional<std::vector<double>> list_numbers(const JsonValue& value) {
+  const JsonArray* array = value.as_array();
+  if (array == nullptr || array->empty() || array->size() > kMaxListEntries) return std::nullopt;
+  return figures_numbers_from_values(*array);
+}
+
+bool is_finite_number(const NamedValue& item) { return item.value.finite_number().has_value(); }
+
+const NamedValue* find_item(std::span<const NamedValue> items, std::string_view name) {
+  for (const NamedValue& item : items)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+std::string join_notes(const std::string& first, const std::string& second) {
+  return figures_template("{};  {}", {first, second});
+}
+
+}  // namespace
+
+std::optional<std::string> figures_item_note(const NamedValue& item) {
+  const std::string unit = unit_written(item.unit) ? " " + item.unit : std::string();
+  if (const std::optional<double> x = item.value.finite_number())
+    return item.name + " = " + num_format_sig_digits(*x, kDigits) + unit;
+  if (item.value.is_object()) {
+    if (const std::optional<FigureComplex> z = figures_complex_from_value(item.value))
+      return item.name + " = " + figures_complex_text(z->re, z->im);
+  }
+  if (const std::optional<std::vector<double>> xs = list_numbers(item.value)) {
+    std::string entries;
+    for (size_t i = 0; i < xs->size() && i < kNotedEntries; ++i) {
+      if (i > 0) entries += ", ";
+      entries += num_format_sig_digits((*xs)[i], kDigits);
+    }
+    if (xs->size() > kNotedEntries) entries += ", ...";
+    return item.name + " = [" + entries + "]" + unit;
+  }
+  if (const std::optional<std::string> label = figures_value_label(item.value))
+    return item.name + " = " + *label;
+  return std::nullopt;
+}
+
+std::vector<ItemRef> figures_tracked_outputs(std::span<const NamedValue> items,
+                                             std::string_view primary) {
+  std::vector<ItemRef> tracked;
+  const NamedValue* main = nullptr;
+  for (const NamedValue& item : items)
+    if (item.name == primary && is_finite_number(item)) {
+      main = &item;
+      break;
+    }
+  if (main == nullptr) {
+    for (const NamedValue& item : items)
+      if (is_finite_number(item)) {
+        main = &item;
+        break;
+      }
+  }
+  if (main != nullptr) {
+    tracked.push_back({main->name, std::nullopt});
+    if (!unit_written(main->unit)) return tracked;
+    const double a = std::fabs(*main->value.finite_number());
+    for (const NamedValue& item : items) {
+      if (tracked.size() > kMaxFurtherTracked) break;
+      if (item.name == main->name || item.unit != main->unit) continue;
+      const std::optional<double> x = item.value.finite_number();
+      if (!x) continue;
+      const double b = std::fabs(*x);
+      if (a == 0.0 || b == 0.0 || std::max(a / b, b / a) > kTrackedRatio) continue;
+      tracked.push_back({item.name, std::nullopt});
+    }
+    return tracked;
+  }
+
+  // No single number: the first short list of numbers, primary items first.
+  std::vector<const NamedValue*> order;
+  for (const NamedValue& item : items)
+    if (item.name == primary) order.push_back(&item);
+  for (const NamedValue& item : items)
+    if (item.name != primary) order.push_back(&item);
+  for (const NamedValue* item : order) {
+    const std::optional<std::vector<double>> xs = list_numbers(item->value);
+    if (!xs || xs->size() > 6) continue;
+    for (size_t i = 0; i < xs->size() && i < kNotedEntries; ++i) tracked.push_back({item->name, i});
+    break;
+  }
+  return tracked;
+}
+
+std::string figures_answer_note(std::span<const NamedValue> items, std::string_view primary,
+                                std::span<const ItemRef> tracked) {
+  if (items.empty()) return {};
+  const NamedValue* note_item = nullptr;
+  for (const NamedValue& item : items)
+    if (item.name == primary && figures_item_note(item)) {
+      note_item = &item;
+      break;
+    }
+  if (note_item == nullptr && !tracked.empty() && !tracked.front().entry)
+    note_item = find_item(items, tracked.front().name);
+  if (note_item == nullptr) note_item = &items.front();
+
+  const std::string a = figures_item_note(*note_item).value_or("");
+  std::string note = a;
+  const size_t a_chars = utf8_char_count(a);
+  if (is_finite_number(*note_item)) {
+    if (a_chars <= kShortNote) {
+      for (const NamedValue& item : items) {
+        if (item.name == note_item->name) continue;
+        const std::optional<std::string> b = figures_item_note(item);
+        if (!b) continue;
+        if (a_chars + utf8_char_count(*b) <= kJoinedNote) note = join_notes(a, *b);
+        break;
+      }
+    }
+  } else {
+    for (const NamedValue& item : items) {
+      if (item.name == note_item->name || !is_finite_number(item)) continue;
+      if (const std::optional<std::string> b = figures_item_note(item)) {
+        note = a_chars + utf8_char_count(*b) > kLongJoinedNote ? join_notes(*b, a)
+                                                                : join_notes(a, *b);
+      }
+      break;
+    }
+  }
+  return figures_truncate_text(note, kFiguresNoteMax);
+}
+
+std::vector<FigureInputRecord> figures_input_records(const Model& model, std::string_view key) {
+  std::vector<FigureInputRecord> records;
+  if (const Procedure* p = model_find_by_key(model.procedures, key)) {
+    for (const ProcInput& in : p->inputs) {
+      FigureInputRecord r;
+      r.name = in.symbol;
+      r.meaning = in.meaning;
+      r.type = in.type_name.empty() ? "number" : in.type_name;
+      if (in.kind != "number") {
+        if (const QuantityKind* kind = model_find_kind(model, in.kind)) r.unit = kind->unit;
+      }
+      if (in.min) r.min = in.min->value;
+      if (in.max) r.max = in.max->value;
+      r.choices = r.type == "boolean" ? std::vector<std::string>{"true", "false"} : in.choices;
+      r.declaration = &in;
+      records.push_back(std::move(r));
+    }
+    return records;
+  }
+  if (const Formula* f = model_find_by_key(model.formulas, key)) {
+    for (const FormulaSymbol& s : f->symbols) {
+      FigureInputRecord r;
+      r.name = s.name;
+      r.meaning = s.desc;
+      r.type = "number";
+      if (const QuantityKind* kind = model_find_kind(model, s.kind)) r.unit = kind->unit;
+      if (s.sign == "positive" || s.sign == "nonnegative") r.min = 0.0;
+      records.push_back(std::move(r));
+    }
+  }
+  return records;
+}
+
+std::optional<std::string> figures_display_item(std::span<const NamedValue> items) {
+  for (const NamedValue& item : items) {
+    if (item.name.ends_with("_exact") || item.name.find("form") != std::string::npos) continue;
+    if (figures_value_label(item.value)) return item.name;
+  }
+  return std::nullopt;
+}
+
+std::string figures_caption_suffix(std::span<const InputItem> request) {
+  if (request.empty()) return {};
+  std::string listed;
+  for (size_t i = 0; i < request.size() && i < kCaptionInputs; ++i) {
+    if (i > 0) listed += ", ";
+    const std::optional<std::string> text = figures_value_text(request[i].value);
+    listed += request[i].name + " = " +
+              (text ? figures_truncate_text(*text, kCaptionValueChars) : std::string("(list)"));
+  }
+  return " Your inputs: " + listed + ".";
+}
+
+std::string figures_key_slug(std::string_view key) {
+  std::string out(key);
+  std::replace(out.begin(), out.end(), '_', '-');
+  return out;
+}
+
+PlannerContext figures_build_context(const Model& model, std::string_view key,
+                                     const Answer& answer, std::span<const InputItem> request) {
+  PlannerContext cx;
+  if (const Procedure* p = model_find_by_key(model.procedures, key)) {
+    cx.primary = p->primary;
+  } else if (answer.target) {
+    cx.primary = *answer.target;  // a formula's asked quantity
+  }
+  cx.items = figures_answer_items(model, key, answer);
+  cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
+  cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);
+  cx.inputs = figures_input_records(model, key);
+  cx.display_item = figures_display_item(cx.items);
+  cx.request.assign(request.begin(), request.end());
+  return cx;
+}
+
+}  // namespace qd
