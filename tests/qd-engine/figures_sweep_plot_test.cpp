@@ -230,6 +230,23 @@ TEST(FiguresSweepPlot, ShadingAlone) {
                                        "y = 16 mM/s", false, false));
 }
 
+TEST(FiguresSweepPlot, LongNamesAreShortenedInTheTitleOnly) {
+  PlotRun run(Scenario{.flat = 3});
+  const std::string meaning =
+      "Phase of the reaction mixture as judged by eye through the side window (state)";
+  run.context.items[2].meaning = meaning;
+  run.spec.label = "Substrate amount added to the reaction before the start";
+  std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title,
+            "Phase of the reaction mixture as judged by eye through th... as substrate amount "
+            "added to the reaction before t... varies");
+  EXPECT_EQ(d->caption,
+            "Phase of the reaction mixture as judged by eye through the side window as x runs from 1 "
+            "to 7, every other input as you entered it (5 solutions). Shaded by phase of the reaction "
+            "mixture as judged by eye through the side window (state): low, high.");
+}
+
 TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
   const struct {
     const char* name;
@@ -244,6 +261,11 @@ TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
       {"no answer outside the useful span is dropped, not counted",
        {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"a hole inside, no answers outside",
+       {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7, .hole = 2.5},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+       " Values in this range where the inputs admit no answer (1 of 5) are left out."
        " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
       {"one too long inside",
        {.given = {1, 2.5, 5.5, 7}, .slow_lo = 2.4, .slow_hi = 2.6},
