@@ -17,12 +17,19 @@ namespace {
 
 constexpr const char* kNote = "rc = TCAGGATCGCAT";
 
+FigureInputRecord declared(const char* name, const char* type) {
+  FigureInputRecord r;
+  r.name = name;
+  r.type = type;
+  return r;
+}
+
 // A capability with a text input `seq` (and a number input `n` declared
 // before it), answering with the items given.
 PlannerContext context_with(std::string seq, std::vector<NamedValue> items) {
   PlannerContext c;
   c.note = kNote;
-  c.inputs = {{"n", "a count", "number"}, {"seq", "the sequence", "text"}};
+  c.inputs = {declared("n", "number"), declared("seq", "text")};
   c.request = {{"n", InputValue::from_text("ACGT")}, {"seq", InputValue::from_text(std::move(seq))}};
   c.items = std::move(items);
   return c;
@@ -110,7 +117,7 @@ TEST(FiguresLetterShift, AnswersPassedOverForTheNextString) {
 TEST(FiguresLetterShift, TextInputsTriedInOrder) {
   // The first text input is too short for any answer; the second pairs up.
   PlannerContext c = context_with("A", {text_item("out", "BCD")});
-  c.inputs.push_back({"other", "another text", "text"});
+  c.inputs.push_back(declared("other", "text"));
   c.request.push_back({"other", InputValue::from_text("abc")});
   const std::optional<FigureDraft> d = figures_letter_shift_chart(c);
   ASSERT_TRUE(d);

@@ -81,6 +81,13 @@ const Model& test_model() {
   return model;
 }
 
+FigureInputRecord declared(const char* name, const char* type) {
+  FigureInputRecord r;
+  r.name = name;
+  r.type = type;
+  return r;
+}
+
 constexpr const char* kSeq = "ATGCGCGATCGATC";  // 14 letters, 8 of them G or C
 constexpr const char* kNote = "gc_fraction = 0.5714";
 
@@ -96,10 +103,8 @@ struct PrefixRun {
                                   [this] { return now; })) {
     EXPECT_TRUE(figures_budget_adopt(budget, FiguresSolved{answer_with_outcome(kOutcomeSolved, ""), 0}));
     context.note = kNote;
-    context.inputs = {{"seq", "the sequence", "text"},
-                      {"other", "a second text", "text"},
-                      {"fail_below", "shortest answered text", "number"},
-                      {"flat", "answer 1 for every text", "number"}};
+    context.inputs = {declared("seq", "text"), declared("other", "text"),
+                      declared("fail_below", "number"), declared("flat", "number")};
     context.request = {{"seq", InputValue::from_text(seq)}};
     const double n = static_cast<double>(chars_of(seq));
     context.items = {
@@ -181,7 +186,9 @@ TEST(FiguresPrefix, QualifyingTexts) {
     size_t next = 0;
     const std::optional<PrefixText> t = figures_next_prefix_text(run.context, next);
     EXPECT_EQ(t.has_value(), c.qualifies) << c.text;
-    if (t) EXPECT_EQ(*t, (PrefixText{"seq", c.text}));
+    if (t) {
+      EXPECT_EQ(*t, (PrefixText{"seq", c.text}));
+    }
   }
 
   // Inputs not declared "text", or whose value has no text, are passed over;
