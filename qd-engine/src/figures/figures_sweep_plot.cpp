@@ -1,0 +1,211 @@
+// figures_sweep_plot.cpp: from sweep records to lines, bands, the marked
+// point and the title and caption that say what was varied and what was
+// left out.
+
+#include "figures/figures_sweep_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figures_format.h"
+#include "figures/figures_frame.h"
+#include "figures/figures_line_plot.h"
+#include "figures/figures_sweep_sample.h"
+#include "figures/figures_text.h"
+#include "figures/figures_values.h"
+#include "runtime/num_text.h"
+
+namespace qd {
+namespace {
+
+// Shading with more labels than this reads as noise, not as regimes.
+constexpr size_t kMaxShadeLabels = 4;
+// A single-line y title longer than this is replaced by the short name.
+constexpr size_t kLongYTitle = 35;
+
+std::string sig4(double x) { return num_format_sig_digits(x, 4); }
+
+size_t scalar_count(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; }
+
+// " mM" after a number, nothing for no unit or a plain ratio.
+std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " + unit : ""; }
+
+const NamedValue* find_item(const PlannerContext& context, const std::string& name) {
+  for (const NamedValue& item : context.items) {
+    if (item.name == name) return &item;
+  }
+  return nullptr;
+}
+
+std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec,
+                         size_t series_count) {
+  if (series_count == 0) return "";
+  const ItemRef& first = spec.plotted.front();
+  const NamedValue* item = find_item(context, first.name);
+  if (spec.plotted.size() == 1 || series_count == 1) {
+    std::string label = figures_input_label(context.items, first);
+    if (scalar_count(label) < kLongYTitle) return label;
+    std::string title = figures_ref_display_name(first);
+    if (item != nullptr && unit_shown(item->unit)) {
+      title += figures_template(" ({})", {item->unit});
+    }
+    return title;
+  }
+  if (!first.entry && item != nullptr && unit_shown(item->unit)) {
+    return figures_template("Value ({})", {item->unit});
+  }
+  return "Value";
+}
+
+}  // namespace
+
+std::string figures_ref_display_name(const ItemRef& ref) {
+  if (!ref.entry) return ref.name;
+  return figures_template("{}[{}]", {ref.name, *ref.entry + 1});
+}
+
+std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const PlannerContext& context,
+                                              const SweepSpec& spec, size_t n) {
+  if (spec.plotted.empty() && !spec.shading) return std::nullopt;
+  const SweepSamples samples = figures_sweep_sample(budget, context, spec, n);
+  const std::vector<SweepRecord>& records = samples.records;
+
+  std::vector<const SweepRecord*> useful;
+  for (const SweepRecord& r : records) {
+    if (figures_sweep_record_useful(r)) useful.push_back(&r);
+  }
+  const bool discrete = spec.integer || spec.step.has_value();
+  if (useful.size() < (discrete ? 2u : 3u)) return std::nullopt;
+
+  // Distinct labels in order of first appearance.
+  std::vector<std::string> distinct;
+  for (const SweepRecord* r : useful) {
+    if (r->label && std::find(distinct.begin(), distinct.end(), *r->label) == distinct.end()) {
+      distinct.push_back(*r->label);
+    }
+  }
+  const bool shading = distinct.size() >= 2 && distinct.size() <= kMaxShadeLabels;
+
+  bool flat = true;
+  {
+    bool any = false;
+    double ymin = 0.0, ymax = 0.0;
+    for (const SweepRecord* r : useful) {
+      for (const std::optional<double>& y : r->values) {
+        if (!y) continue;
+        if (!any || *y < ymin) ymin = *y;
+        if (!any || *y > ymax) ymax = *y;
+        any = true;
+      }
+    }
+    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * 1e-12 >= ymax - ymin;
+  }
+  if (flat && !shading) return std::nullopt;
+
+  // The plotted range covers the answering positions and the user's value.
+  double xmin = useful.front()->position, xmax = useful.front()->position;
+  for (const SweepRecord* r : useful) {
+    xmin = std::min(xmin, r->position);
+    xmax = std::max(xmax, r->position);
+  }
+  const double v = spec.value;
+  double lo = xmin, hi = xmax;
+  if (!std::isnan(v)) {
+    lo = std::min(xmin, v);
+    hi = std::max(xmax, v);
+  }
+  std::vector<const SweepRecord*> kept;
+  for (const SweepRecord& r : records) {
+    if (r.position >= lo && r.position <= hi) kept.push_back(&r);
+  }
+
+  std::vector<SweepSeries> series;
+  if (!flat) {
+    for (size_t j = 0; j < spec.plotted.size(); ++j) {
+      SweepSeries s{figures_ref_display_name(spec.plotted[j]), {}};
+      size_t present = 0;
+      for (const SweepRecord* r : kept) {
+        const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
+        s.points.push_back(PlotPoint{y.has_value(), r->position, y.value_or(0.0)});
+        present += y.has_value();
+      }
+      if (present >= 2) series.push_back(std::move(s));
+    }
+  }
+
+  std::vector<ShadeMark> shades;
+  if (shading) {
+    for (const SweepRecord* r : kept) shades.push_back(ShadeMark{r->position, r->label});
+  }
+
+  std::optional<double> yv;
+  if (!spec.plotted.empty()) yv = figures_input_number(context.items, spec.plotted.front());
+  const bool marked = !flat && yv.has_value();
+  const PlotPoint marker = marked ? PlotPoint{true, v, *yv} : PlotPoint{};
+  const std::string element = figures_element_name(spec);
+  const std::string first_name =
+      spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
+  const std::string marker_label =
+      marked ? figures_template("{} = {} at {} = {}", {first_name, sig4(*yv), element, sig4(v)})
+             : std::string();
+
+  const std::string body = figures_line_plot(
+      series, shades, lo, hi, figures_axis_title(spec), y_axis_title(context, spec, series.size()),
+      marker, marker_label, context.note, discrete, spec.log);
+
+  std::string y_name;
+  if (!spec.plotted.empty() && marked) {
+    y_name = figures_input_label(context.items, spec.plotted.front());
+  } else if (spec.shading) {
+    y_name = figures_item_display_name(context.items, *spec.shading);
+  }
+  const std::string subject = figures_strip_parenthetical(y_name);
+
+  FigureDraft draft;
+  draft.title = figures_template(
+      "{} as {} varies", {figures_capitalize(figures_truncate_text(subject, 60)),
+                          figures_lowercase_first(figures_truncate_text(spec.label, 50))});
+  const std::string units = unit_part(spec.unit);
+  std::string caption = figures_template(
+      "{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
+      {figures_capitalize(subject), element, sig4(xmin), sig4(xmax), units, useful.size()});
+  const size_t unanswered = static_cast<size_t>(std::count_if(
+      kept.begin(), kept.end(), [](const SweepRecord* r) { return !figures_sweep_record_useful(*r); }));
+  if (unanswered > 0) {
+    caption += figures_template(
+        " Values in this range where the inputs admit no answer ({} of {}) are left out.",
+        {unanswered, kept.size()});
+  }
+  const size_t too_long = static_cast<size_t>(
+      std::count_if(samples.too_long.begin(), samples.too_long.end(),
+                    [&](double p) { return p >= lo && p <= hi; }));
+  if (too_long > 0) {
+    caption += figures_template(" {} value{} that would take too long to compute here {} left out.",
+                                {too_long, too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are"});
+  }
+  if (marked) {
+    caption += figures_template(" Marked: your {} = {}{} gives {} = {}.",
+                                {element, sig4(v), units, first_name, sig4(*yv)});
+  }
+  if (shading) {
+    std::string joined;
+    for (size_t i = 0; i < distinct.size(); ++i) joined += (i ? ", " : "") + distinct[i];
+    caption += figures_template(
+        " Shaded by {}: {}.",
+        {figures_lowercase_first(figures_item_display_name(context.items, *spec.shading)), joined});
+  }
+  draft.caption = std::move(caption);
+  draft.body = body;
+  return draft;
+}
+
+}  // namespace qd

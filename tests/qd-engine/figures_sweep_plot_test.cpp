@@ -1,0 +1,353 @@
+// The sweep plot over a small pack whose procedure answers x squared, has
+// holes and windows without an answer, stretches that take too long, and a
+// label that takes as many distinct values as asked: when nothing is drawn,
+// the golden title and caption, the body handed to the line plot, the
+// range kept, and the sentences that count what was left out.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "figures/figures_budget.h"
+#include "figures/figures_line_plot.h"
+#include "figures/figures_sweep_plot.h"
+#include "runtime/py.h"
+#include "solve/engine.h"
+#include "../support/test_pack.h"
+
+namespace qd {
+namespace {
+
+using namespace qd::test;
+
+constexpr const char* kPack = R"json({
+  "model": "figures_sweep_plot_test",
+  "kinds": {},
+  "relations": [],
+  "procedures": [
+    {
+      "key": "t_sweep", "name": "Sweep", "native": true, "method": "y = x^2", "primary": "y",
+      "inputs": [
+        {"symbol": "x", "kind": "number", "meaning": "the swept input"},
+        {"symbol": "lo", "kind": "number", "meaning": "least x with an answer", "required": false},
+        {"symbol": "hi", "kind": "number", "meaning": "greatest x with an answer", "required": false},
+        {"symbol": "hole", "kind": "number", "meaning": "an x without an answer", "required": false},
+        {"symbol": "slow_lo", "kind": "number", "meaning": "slow from here", "required": false},
+        {"symbol": "slow_hi", "kind": "number", "meaning": "slow up to here", "required": false},
+        {"symbol": "flat", "kind": "number", "meaning": "y constant when given", "required": false},
+        {"symbol": "labels", "kind": "number", "meaning": "distinct labels", "required": false}
+      ],
+      "outputs": [
+        {"symbol": "y", "kind": "number", "meaning": "the square"},
+        {"symbol": "ys", "kind": "number", "meaning": "x and twice x"},
+        {"symbol": "state", "kind": "number", "meaning": "a label"}
+      ]
+    }
+  ]
+})json";
+
+std::optional<double> arg(const InputArgs& args, const char* name) {
+  auto it = args.find(name);
+  if (it == args.end() || it->second.as_float() == nullptr) return std::nullopt;
+  return *it->second.as_float();
+}
+
+struct Scenario {
+  double v = 4;
+  std::vector<double> given{1, 2.5, 5.5, 7};
+  std::optional<double> lo = std::nullopt;  // the answer's window
+  std::optional<double> hi = std::nullopt;
+  std::optional<double> hole = std::nullopt;
+  std::optional<double> slow_lo = std::nullopt;
+  std::optional<double> slow_hi = std::nullopt;
+  std::optional<double> flat = std::nullopt;
+  std::optional<double> labels = std::nullopt;
+};
+
+// The answer's outputs at x; absent where there is none.
+std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double> lo,
+                                                  std::optional<double> hi,
+                                                  std::optional<double> hole,
+                                                  std::optional<double> flat,
+                                                  std::optional<double> labels) {
+  if ((lo && x < *lo) || (hi && x > *hi) || (hole && x == *hole)) return std::nullopt;
+  std::string state = x < 5 ? "low" : "high";
+  if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
+  return std::vector<NamedValue>{
+      {"y", "", "", JsonValue(flat ? *flat : x * x)},
+      {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
+      {"state", "", "", JsonValue(state)}};
+}
+
+RunResult test_run(std::string_view key, const InputArgs& args) {
+  if (key != "t_sweep") return RunNothing{};
+  const double x = arg(args, "x").value_or(NAN);
+  const std::optional<double> slow_lo = arg(args, "slow_lo"), slow_hi = arg(args, "slow_hi");
+  if (slow_lo && slow_hi && x >= *slow_lo && x <= *slow_hi) {
+    for (int i = 0; i < 10'000'000; ++i) {
+      if (!py_count_step().ok()) return RunNothing{};
+    }
+  }
+  auto out = outputs_at(x, arg(args, "lo"), arg(args, "hi"), arg(args, "hole"), arg(args, "flat"),
+                        arg(args, "labels"));
+  if (!out) return RunInvalid{"no answer here"};
+  RunDone done{{}, 0.0};
+  for (const NamedValue& item : *out) done.items.push_back({item.name, item.value});
+  return done;
+}
+
+const Model& test_model() {
+  static const Model model = load_test_model(kPack, test_run);
+  return model;
+}
+
+// A figure run whose user's answer is the procedure's own answer at v, with
+// meanings and units as the planner would attach them.
+struct PlotRun {
+  std::chrono::nanoseconds now{0};
+  SampleBudget budget;
+  PlannerContext context;
+  SweepSpec spec;
+
+  explicit PlotRun(const Scenario& s)
+      : budget(figures_budget_new(test_model(), "t_sweep", std::nullopt, std::nullopt,
+                                  std::nullopt, [this] { return now; })) {
+    EXPECT_TRUE(figures_budget_adopt(budget, FiguresSolved{answer_with_outcome(kOutcomeSolved, ""), 0}));
+    context.request.push_back({"x", InputValue::from_text(std::to_string(s.v))});
+    const auto add = [&](const char* name, std::optional<double> x) {
+      if (x) context.request.push_back({name, InputValue::from_float(*x)});
+    };
+    add("lo", s.lo);
+    add("hi", s.hi);
+    add("hole", s.hole);
+    add("slow_lo", s.slow_lo);
+    add("slow_hi", s.slow_hi);
+    add("flat", s.flat);
+    add("labels", s.labels);
+    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels)) context.items = *items;
+    for (NamedValue& item : context.items) {
+      if (item.name == "y") {
+        item.meaning = "Reaction rate";
+        item.unit = "mM/s";
+      }
+    }
+    context.note = "y = 16 mM/s";
+    spec.input = "x";
+    spec.label = "Substrate amount";
+    spec.value = s.v;
+    spec.plotted = {ItemRef{"y", std::nullopt}};
+    spec.shading = "state";
+    spec.given_positions = s.given;
+  }
+
+  std::optional<FigureDraft> plot(size_t n = 9) { return figures_sweep_plot(budget, context, spec, n); }
+};
+
+// The y-axis title the body carries; empty when it has none.
+std::string y_title_of(const std::string& body) {
+  const std::string open = R"~(rotate(-90)" text-anchor="middle">)~";
+  const size_t at = body.find(open);
+  if (at == std::string::npos) return "";
+  const size_t start = at + open.size();
+  return body.substr(start, body.find("</text>", start) - start);
+}
+
+TEST(FiguresSweepPlot, GoldenDraft) {
+  PlotRun run(Scenario{});
+  std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Reaction rate as substrate amount varies");
+  EXPECT_EQ(d->caption,
+            "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
+            " Marked: your x = 4 gives y = 16. Shaded by state: low, high.");
+  // The body is the line plot of exactly these series, bands and marker.
+  const std::vector<SweepSeries> series{
+      {"y", {{true, 1, 1}, {true, 2.5, 6.25}, {true, 4, 16}, {true, 5.5, 30.25}, {true, 7, 49}}}};
+  const std::vector<ShadeMark> shades{{1, "low"}, {2.5, "low"}, {4, "low"}, {5.5, "high"}, {7, "high"}};
+  EXPECT_EQ(d->body, figures_line_plot(series, shades, 1, 7, "Substrate amount", "Reaction rate (mM/s)",
+                                       PlotPoint{true, 4, 16}, "y = 16 at x = 4", "y = 16 mM/s",
+                                       false, false));
+}
+
+TEST(FiguresSweepPlot, NothingToDraw) {
+  const struct {
+    const char* name;
+    Scenario scenario;
+    bool plot_nothing;      // no plotted quantity and no shading item
+    bool discrete;          // integer flag set
+    bool drawn;
+  } cases[] = {
+      {"no quantity and no shading", {}, true, false, false},
+      // 4 and 5.5 answer: 2 useful records.
+      {"continuous with 2 useful", {.given = {1, 5.5, 7}, .lo = 3, .hi = 6}, false, false, false},
+      {"integer with 2 useful", {.given = {1, 5.5, 7}, .lo = 3, .hi = 6}, false, true, true},
+      {"flat, 2 labels", {.flat = 3}, false, false, true},
+      {"flat, one label", {.flat = 3, .labels = 1}, false, false, false},
+      {"flat, five labels", {.given = {0, 1, 2, 3}, .flat = 3, .labels = 5}, false, false, false},
+      {"flat, four labels", {.given = {1, 2, 3}, .flat = 3, .labels = 4}, false, false, true},
+  };
+  for (const auto& c : cases) {
+    PlotRun run(c.scenario);
+    if (c.plot_nothing) {
+      run.spec.plotted.clear();
+      run.spec.shading.reset();
+    }
+    run.spec.integer = c.discrete;
+    EXPECT_EQ(run.plot().has_value(), c.drawn) << c.name;
+  }
+  {
+    // A flat answer without a shading item is not drawn either.
+    PlotRun run(Scenario{.flat = 3});
+    run.spec.shading.reset();
+    EXPECT_FALSE(run.plot());
+  }
+  {
+    // A stepped sweep needs only 2 useful records too.
+    PlotRun run(Scenario{.given = {1, 5.5, 7}, .lo = 3, .hi = 6});
+    run.spec.step = 1.0;
+    std::optional<FigureDraft> d = run.plot();
+    ASSERT_TRUE(d);
+    EXPECT_NE(d->caption.find("(2 solutions)."), std::string::npos) << d->caption;
+  }
+}
+
+TEST(FiguresSweepPlot, ShadingAlone) {
+  PlotRun run(Scenario{.flat = 3});
+  run.context.items[2].meaning = "Phase of the mix";
+  std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Phase of the mix as substrate amount varies");
+  EXPECT_EQ(d->caption,
+            "Phase of the mix as x runs from 1 to 7, every other input as you entered it (5 solutions)."
+            " Shaded by phase of the mix: low, high.");
+  const std::vector<ShadeMark> shades{{1, "low"}, {2.5, "low"}, {4, "low"}, {5.5, "high"}, {7, "high"}};
+  EXPECT_EQ(d->body, figures_line_plot({}, shades, 1, 7, "Substrate amount", "", PlotPoint{}, "",
+                                       "y = 16 mM/s", false, false));
+}
+
+TEST(FiguresSweepPlot, LongNamesAreShortenedInTheTitleOnly) {
+  PlotRun run(Scenario{.flat = 3});
+  const std::string meaning =
+      "Phase of the reaction mixture as judged by eye through the side window (state)";
+  run.context.items[2].meaning = meaning;
+  run.spec.label = "Substrate amount added to the reaction before the start";
+  std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title,
+            "Phase of the reaction mixture as judged by eye through th... as substrate amount "
+            "added to the reaction before t... varies");
+  EXPECT_EQ(d->caption,
+            "Phase of the reaction mixture as judged by eye through the side window as x runs from 1 "
+            "to 7, every other input as you entered it (5 solutions). Shaded by phase of the reaction "
+            "mixture as judged by eye through the side window (state): low, high.");
+}
+
+TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
+  const struct {
+    const char* name;
+    Scenario scenario;
+    std::string caption;
+  } cases[] = {
+      {"a hole inside the range",
+       {.hole = 2.5},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+       " Values in this range where the inputs admit no answer (1 of 5) are left out."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"no answer outside the useful span is dropped, not counted",
+       {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"a hole inside, no answers outside",
+       {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7, .hole = 2.5},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+       " Values in this range where the inputs admit no answer (1 of 5) are left out."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"one too long inside",
+       {.given = {1, 2.5, 5.5, 7}, .slow_lo = 2.4, .slow_hi = 2.6},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+       " 1 value that would take too long to compute here is left out."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"three too long inside",
+       {.given = {1, 2, 2.5, 3, 5.5, 7}, .slow_lo = 1.9, .slow_hi = 3.1},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+       " 3 values that would take too long to compute here are left out."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+      {"too long outside the range",
+       {.given = {1, 2.5, 5.5, 7, 7.5}, .slow_lo = 7.2, .slow_hi = 8},
+       "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
+       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+  };
+  for (const auto& c : cases) {
+    PlotRun run(c.scenario);
+    std::optional<FigureDraft> d = run.plot();
+    ASSERT_TRUE(d) << c.name;
+    EXPECT_EQ(d->caption, c.caption) << c.name;
+  }
+}
+
+TEST(FiguresSweepPlot, UserValueOutsideTheUsefulSpan) {
+  // The user's own answer lacks the quantities: v = 10 still widens the
+  // plotted range, while the caption reads the span that answered.
+  PlotRun run(Scenario{.v = 10, .hi = 8});
+  run.context.items.clear();
+  std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->caption,
+            "State as x runs from 1 to 7, every other input as you entered it (4 solutions)."
+            " Values in this range where the inputs admit no answer (1 of 5) are left out."
+            " Shaded by state: low, high.");
+  const std::vector<SweepSeries> series{
+      {"y", {{true, 1, 1}, {true, 2.5, 6.25}, {true, 5.5, 30.25}, {true, 7, 49}, {false, 10, 0}}}};
+  const std::vector<ShadeMark> shades{{1, "low"}, {2.5, "low"}, {5.5, "high"}, {7, "high"}, {10, std::nullopt}};
+  EXPECT_EQ(d->body, figures_line_plot(series, shades, 1, 10, "Substrate amount", "Y", PlotPoint{}, "",
+                                       "y = 16 mM/s", false, false));
+}
+
+TEST(FiguresSweepPlot, NamesUnitsAndYTitles) {
+  const std::string long_meaning = "Rate of the reaction at the given substrate";  // 44 characters
+  const struct {
+    const char* name;
+    std::vector<ItemRef> plotted;
+    std::string spec_unit;
+    std::string meaning;
+    std::string item_unit;
+    std::string caption_tail;  // from " Marked:" on
+    std::string y_title;
+  } cases[] = {
+      {"unit 1 adds nothing", {{"y", std::nullopt}}, "1", "Reaction rate", "1",
+       " Marked: your x = 4 gives y = 16.", "Reaction rate"},
+      {"entry 0 of a list", {{"ys", 0}}, "", "", "",
+       " Marked: your x = 4 gives ys[1] = 4.", "Ys, entry 1"},
+      {"long label, unit shown", {{"y", std::nullopt}}, "", long_meaning, "mM/s",
+       " Marked: your x = 4 gives y = 16.", "y (mM/s)"},
+      {"long label, unit 1", {{"y", std::nullopt}}, "", long_meaning, "1",
+       " Marked: your x = 4 gives y = 16.", "y"},
+      {"several series, whole first item with unit", {{"y", std::nullopt}, {"ys", 1}}, "", "", "mM/s",
+       " Marked: your x = 4 gives y = 16.", "Value (mM/s)"},
+      {"several series, entry first", {{"ys", 1}, {"y", std::nullopt}}, "", "", "mM/s",
+       " Marked: your x = 4 gives ys[2] = 8.", "Value"},
+  };
+  for (const auto& c : cases) {
+    PlotRun run(Scenario{});
+    run.spec.plotted = c.plotted;
+    run.spec.shading.reset();
+    run.spec.unit = c.spec_unit;
+    run.context.items[0].meaning = c.meaning;
+    run.context.items[0].unit = c.item_unit;
+    std::optional<FigureDraft> d = run.plot();
+    ASSERT_TRUE(d) << c.name;
+    const size_t at = d->caption.find(" Marked:");
+    ASSERT_NE(at, std::string::npos) << c.name;
+    EXPECT_EQ(d->caption.substr(at), c.caption_tail) << c.name;
+    EXPECT_NE(d->caption.find("from 1 to 7, every"), std::string::npos) << c.name;
+    EXPECT_EQ(y_title_of(d->body), c.y_title) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qd
