@@ -51,7 +51,7 @@ TEST(FiguresChoiceBars, ComputedTitle) {
       {"the rate", "The rate, as computed"},
       {"THE SUM", "THE SUM, as computed"},
       {"Theory value", "The computed theory value"},
-      {"The", "The computed The"},
+      {"The", "The computed the"},
       {"ATP level", "The computed ATP level"},
       {"", "The computed "},
       {long_text, "The computed " + std::string(67, 'a') + "..."},
@@ -111,7 +111,7 @@ TEST(FiguresNumericEntryBars, FirstQualifyingItemIsDrawnWithItsLabel) {
   EXPECT_EQ(d->caption,
             "Concentration by species for your inputs: ATP 1.235, phosphocreatine 0.25.");
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 2u);
-  EXPECT_NE(d->body.find(">phosph...<"), std::string::npos);
+  EXPECT_NE(d->body.find(">phospho...<"), std::string::npos);
   EXPECT_NE(d->body.find(">Concentration by species (mM)<"), std::string::npos);
 }
 

@@ -265,7 +265,7 @@ TEST(FiguresEntriesPlot, TextListSuppliesBarLabelsUpToFortyEntries) {
   ASSERT_TRUE(d);
   EXPECT_NE(d->body.find(">Adenosi...<"), std::string::npos);
   EXPECT_NE(d->body.find(">AMP<"), std::string::npos);
-  EXPECT_EQ(d->body.find(">Entry<") == std::string::npos, false);
+  EXPECT_NE(d->body.find(">Entry<"), std::string::npos);
 
   JsonArray texts;
   for (int k = 0; k < 41; ++k) texts.emplace_back("name" + std::to_string(k));
