@@ -191,7 +191,7 @@ constexpr const char* kPack = R"json({
         {"symbol": "flat", "kind": "number", "meaning": "a setting without effect", "type": "choice",
          "required": false, "choices": ["a", "b"]},
         {"symbol": "mode", "kind": "number", "meaning": "Reaction mode", "type": "choice",
-         "required": false, "choices": ["low", "mid", "high", "broken", "Mid"]}
+         "required": false, "choices": ["low", "mid", "high", "broken", "Mid", "near", "apart"]}
       ],
       "outputs": [{"symbol": "y", "kind": "number", "meaning": "product yield"}]
     }
@@ -212,6 +212,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   double factor = 1;
   if (mode == "mid" || mode == "Mid") factor = 2;
   if (mode == "high") factor = 3;
+  if (mode == "near") factor = 2 * (1 + 1e-13);  // within rounding noise of mid
+  if (mode == "apart") factor = 2 * (1 + 1e-11);
   if (mode == "broken") return RunInvalid{"no answer in this mode"};
   return RunDone{{{"y", JsonValue(x * factor)}}, 0.0};
 }
@@ -297,6 +299,17 @@ TEST(FiguresChoiceBarsSolve, HighlightCases) {
   ChoiceRun run("mid", std::nullopt, {"low", "mid", "Mid", "high"});
   ASSERT_TRUE(run.draw());
   EXPECT_EQ(t_modes, (std::vector<std::string>{"mid", "low", "high"}));
+}
+
+TEST(FiguresChoiceBarsSolve, SpreadMustBeMoreThanRoundingNoise) {
+  struct Case {
+    const char* other;
+    bool drawn;
+  };
+  for (const Case& c : std::vector<Case>{{"near", false}, {"apart", true}}) {
+    ChoiceRun run("mid", std::nullopt, {"mid", c.other});
+    EXPECT_EQ(run.draw().has_value(), c.drawn) << c.other;
+  }
 }
 
 TEST(FiguresChoiceBarsSolve, NothingToDraw) {

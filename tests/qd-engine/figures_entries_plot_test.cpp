@@ -227,6 +227,18 @@ TEST(FiguresEntriesPlot, EntriesCaptionListsAtMostEightValues) {
   }
 }
 
+TEST(FiguresEntriesPlot, UnitInMeaningStaysInTitle) {
+  const PlannerContext ctx = context_of({item("concentrations", "mM",
+                                              "concentration after each step in mM",
+                                              numbers({10, 1, 0.1, 0.01}))});
+  const std::optional<FigureDraft> d = figures_entries_plot(ctx);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "The computed concentration after each step in mM");
+  EXPECT_EQ(d->caption,
+            "Every entry of concentrations as computed for your inputs (4 entries: 10, 1, 0.1, "
+            "0.01).");
+}
+
 TEST(FiguresEntriesPlot, EntriesFormShowsListsThatResembleTheFirst) {
   const PlannerContext ctx = context_of({
       item("v_max", "mM", "greatest", numbers({3, 5, 7})),
