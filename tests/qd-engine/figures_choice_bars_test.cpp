@@ -27,6 +27,17 @@ size_t count_of(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// The classes of the bars, in drawing order (category by category).
+std::vector<std::string> bar_classes(const std::string& body) {
+  std::vector<std::string> out;
+  const std::string head = "<rect class=\"qdp-b";
+  for (size_t at = body.find(head); at != std::string::npos; at = body.find(head, at + 1)) {
+    const size_t from = at + 13;
+    out.push_back(body.substr(from, body.find('"', from) - from));
+  }
+  return out;
+}
+
 NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
   return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value)};
 }
@@ -267,8 +278,8 @@ TEST(FiguresChoiceBarsSolve, UserChoiceHighlightedOthersResolved) {
   EXPECT_EQ(d->caption,
             "Product yield for every choice of mode, every other input as you entered it "
             "(highlighted: your choice). low: 4; mid: 8; high: 12; broken: no answer.");
-  EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 1u);
-  EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b4\""), 2u);
+  // The broken mode has no bar.
+  EXPECT_EQ(bar_classes(d->body), (std::vector<std::string>{"qdp-b4", "qdp-b", "qdp-b4"}));
   EXPECT_NE(d->body.find(">Reaction mode<"), std::string::npos);
   EXPECT_NE(d->body.find(">Product yield (mM)<"), std::string::npos);
 }
@@ -278,21 +289,20 @@ TEST(FiguresChoiceBarsSolve, HighlightCases) {
     const char* what;
     std::string mode;
     std::vector<std::string> choices;
-    size_t lit;
-    size_t grey;
+    std::vector<std::string> bars;
     std::string entries;
   };
   const std::vector<Case> cases = {
-      {"a value among no choice", "fast", {"low", "mid", "high"}, 3, 0, "low: 4; mid: 8; high: 12"},
-      {"the last of two case variants", "mid", {"low", "mid", "Mid", "high"}, 1, 3,
-       "low: 4; mid: 8; Mid: 8; high: 12"},
+      {"a value among no choice", "fast", {"low", "mid", "high"}, {"qdp-b", "qdp-b", "qdp-b"},
+       "low: 4; mid: 8; high: 12"},
+      {"the last of two case variants", "mid", {"low", "mid", "Mid", "high"},
+       {"qdp-b4", "qdp-b4", "qdp-b", "qdp-b4"}, "low: 4; mid: 8; Mid: 8; high: 12"},
   };
   for (const Case& c : cases) {
     ChoiceRun run(c.mode, std::nullopt, c.choices);
     const std::optional<FigureDraft> d = run.draw();
     ASSERT_TRUE(d) << c.what;
-    EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), c.lit) << c.what;
-    EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b4\""), c.grey) << c.what;
+    EXPECT_EQ(bar_classes(d->body), c.bars) << c.what;
     EXPECT_NE(d->caption.find("choice). " + c.entries + "."), std::string::npos) << c.what;
   }
   // With two variants both match: only "high" and "low" are re-solved.
