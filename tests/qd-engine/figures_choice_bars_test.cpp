@@ -322,7 +322,7 @@ TEST(FiguresChoiceBarsSolve, SpreadMustBeMoreThanRoundingNoise) {
   }
 }
 
-TEST(FiguresChoiceBarsSolve, NothingToDraw) {
+TEST(FiguresChoiceBarsSolve, WhichInputsGiveAFigure) {
   {
     // Every choice gives no answer but one: no spread.
     ChoiceRun run("mid", std::nullopt, {"mid", "broken"});
@@ -335,13 +335,16 @@ TEST(FiguresChoiceBarsSolve, NothingToDraw) {
     EXPECT_TRUE(t_modes.empty());
   }
   {
-    // Twelve choices are tried, thirteen are not.
-    std::vector<std::string> many;
-    for (int k = 0; k < 13; ++k) many.push_back("m" + std::to_string(k));
-    ChoiceRun run("mid", std::nullopt, many);
-    run.context.inputs[1].choices = {"a"};  // one choice: not tried
-    EXPECT_FALSE(run.draw());
-    EXPECT_TRUE(t_modes.empty());
+    // Twelve choices are tried, thirteen are not (unlisted ones give no
+    // answer, so only low and high have bars).
+    for (size_t n : {12, 13}) {
+      std::vector<std::string> many = {"low", "high"};
+      while (many.size() < n) many.push_back("m" + std::to_string(many.size()));
+      ChoiceRun run("mid", std::nullopt, many);
+      run.context.inputs[1].choices = {"a"};  // one choice: never tried
+      EXPECT_EQ(run.draw().has_value(), n == 12) << n;
+      EXPECT_EQ(run.budget.samples_taken, n == 12 ? 12u : 0u) << n;
+    }
   }
   {
     // A number input is never tried, whatever choices its record lists.
