@@ -1,0 +1,233 @@
+// figures_choice_bars.cpp: choice bars, named-number bars and side-by-side
+// answers, all drawn through the bar chart writer with a single series.
+
+#include "figures/figures_choice_bars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "figures/figures_format.h"
+#include "figures/figures_text.h"
+#include "figures/figures_values.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+constexpr size_t kEntryBarsMaxEntries = 30;
+constexpr size_t kSideBySideMaxBars = 12;
+constexpr size_t kChoicesMin = 2;
+constexpr size_t kChoicesMax = 12;
+
+std::string sig4(double v) { return num_format_sig_digits(v, 4); }
+
+std::string join(std::span<const std::string> parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+const FigureInputRecord* input_record(const PlannerContext& context, std::string_view name) {
+  for (const FigureInputRecord& r : context.inputs) {
+    if (r.name == name) return &r;
+  }
+  return nullptr;
+}
+
+// The values' spread is real when it is more than rounding noise of the
+// larger magnitude; fewer than two present values have none.
+bool has_real_spread(std::span<const std::optional<double>> values) {
+  size_t present = 0;
+  double lo = 0.0, hi = 0.0;
+  for (const std::optional<double>& v : values) {
+    if (!v) continue;
+    if (present == 0) {
+      lo = hi = *v;
+    } else {
+      lo = std::min(lo, *v);
+      hi = std::max(hi, *v);
+    }
+    ++present;
+  }
+  if (present < 2) return false;
+  return hi - lo > 1e-12 * std::max(std::fabs(hi), std::fabs(lo));
+}
+
+}  // namespace
+
+std::string figures_computed_title(std::string_view text) {
+  const std::string t = figures_truncate_text(text, 70);
+  const std::string lower = text_lower(t);
+  if (lower.size() >= 4 && lower.compare(0, 4, "the ") == 0) {
+    return figures_template("{}, as computed", {figures_capitalize(t)});
+  }
+  return figures_template("The computed {}", {figures_lowercase_first(t)});
+}
+
+std::string figures_bar_chart_one(std::span<const std::string> labels, const BarSeries& series,
+                                  std::optional<size_t> highlight, std::string_view x_title,
+                                  std::string_view y_title, std::string_view note) {
+  std::vector<size_t> marked;
+  if (highlight) marked.push_back(*highlight);
+  const BarSeries one[] = {series};
+  return figures_bar_chart(labels, one, marked, x_title, y_title, note);
+}
+
+std::vector<std::string> figures_choice_entry_texts(std::span<const std::string> labels,
+                                                    std::span<const std::optional<double>> values) {
+  std::vector<std::string> out;
+  const size_t n = std::min(labels.size(), values.size());
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(figures_template(
+        "{}: {}", {labels[i], values[i] ? sig4(*values[i]) : std::string("no answer")}));
+  }
+  return out;
+}
+
+std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& context,
+                                                      size_t minimum) {
+  for (const NamedValue& item : context.items) {
+    const JsonObject* object = item.value.as_object();
+    if (object == nullptr) continue;
+    // A complex number is an object too, but not one of named quantities.
+    if (object->find("re") != nullptr && object->find("im") != nullptr) continue;
+    if (object->size() < minimum || object->size() > kEntryBarsMaxEntries) continue;
+    std::vector<std::pair<std::string, double>> entries;
+    for (const JsonMember& m : object->members) {
+      if (std::optional<double> v = m.value.finite_number()) entries.emplace_back(m.name, *v);
+    }
+    if (entries.size() < minimum || entries.empty()) continue;
+
+    const std::string label = figures_input_label(context.items, ItemRef{item.name, std::nullopt});
+    std::vector<std::string> labels;
+    BarSeries series{item.name, {}};
+    std::vector<std::string> listed;
+    for (const auto& [key, v] : entries) {
+      labels.push_back(figures_truncate_text(key, 10));
+      series.values.emplace_back(v);
+      listed.push_back(figures_template("{} {}", {key, sig4(v)}));
+    }
+    const std::string plain = figures_strip_parenthetical(label);
+    FigureDraft draft;
+    draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", label, context.note);
+    draft.title = figures_computed_title(plain);
+    draft.caption = figures_template("{} for your inputs: {}.",
+                                     {figures_capitalize(plain), join(listed, ", ")});
+    return draft;
+  }
+  return std::nullopt;
+}
+
+std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, size_t minimum) {
+  struct Member {
+    const NamedValue* item;
+    double value;
+  };
+  std::vector<std::vector<Member>> groups;  // in the order of their first member
+  for (const NamedValue& item : context.items) {
+    const std::optional<double> v = item.value.finite_number();
+    if (!v) continue;
+    auto same_unit = [&](const std::vector<Member>& g) { return g.front().item->unit == item.unit; };
+    auto it = std::find_if(groups.begin(), groups.end(), same_unit);
+    if (it == groups.end()) {
+      groups.push_back({Member{&item, *v}});
+    } else {
+      it->push_back(Member{&item, *v});
+    }
+  }
+  if (groups.empty()) return std::nullopt;
+  const std::vector<Member>* group = &groups.front();
+  for (const std::vector<Member>& g : groups) {
+    if (g.size() > group->size()) group = &g;
+  }
+  if (group->size() < minimum) return std::nullopt;
+
+  const size_t drawn = std::min(group->size(), kSideBySideMaxBars);
+  std::vector<std::string> labels;
+  BarSeries series;
+  std::vector<std::string> listed;
+  for (size_t i = 0; i < drawn; ++i) {
+    const NamedValue& item = *(*group)[i].item;
+    const double v = (*group)[i].value;
+    labels.push_back(figures_truncate_text(item.name, 12));
+    series.values.emplace_back(v);
+    listed.push_back(figures_template(
+        "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, sig4(v)}));
+  }
+  const std::string& unit = group->front().item->unit;
+  const std::string y_title =
+      unit.empty() || unit == "1" ? std::string("Value") : figures_template("Value ({})", {unit});
+
+  FigureDraft draft;
+  draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", y_title, context.note);
+  std::string head;
+  if (group->size() == 1) {
+    const ItemRef only{group->front().item->name, std::nullopt};
+    draft.title =
+        figures_computed_title(figures_strip_parenthetical(figures_input_label(context.items, only)));
+    head = "The answer";
+  } else {
+    draft.title = "The computed values side by side";
+    head = "Every answer of one unit";
+  }
+  draft.caption = figures_template("{} for your inputs: {}.", {head, join(listed, "; ")});
+  return draft;
+}
+
+std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
+                                               SampleBudget& budget) {
+  if (context.tracked.empty() || budget.model == nullptr) return std::nullopt;
+  const ItemRef& plotted = context.tracked.front();
+  for (const InputItem& input : context.request) {
+    const FigureInputRecord* record = input_record(context, input.name);
+    if (record == nullptr || (record->type != "choice" && record->type != "boolean")) continue;
+    const std::vector<std::string>& choices = record->choices;
+    if (choices.size() < kChoicesMin || choices.size() > kChoicesMax) continue;
+    if (figures_samples_left(budget) < choices.size() - 1) continue;
+
+    const std::string mine =
+        text_lower(trim_white_space(figures_value_text(input.value).value_or("")));
+    std::vector<std::optional<double>> values;
+    std::optional<size_t> highlight;
+    for (size_t i = 0; i < choices.size(); ++i) {
+      if (text_lower(choices[i]) == mine) {
+        values.push_back(figures_input_number(context.items, plotted));
+        highlight = i;
+        continue;
+      }
+      const std::vector<InputItem> inputs =
+          figures_inputs_with_text(context.request, input.name, choices[i]);
+      const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
+      if (!answer) {
+        values.emplace_back(std::nullopt);
+        continue;
+      }
+      const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+      values.push_back(figures_input_number(items, plotted));
+    }
+    if (!has_real_spread(values)) continue;
+
+    const std::string y_label = figures_input_label(context.items, plotted);
+    const std::string meaning = figures_truncate_text(record->meaning, 50);
+    const std::string plain = figures_strip_parenthetical(y_label);
+    const BarSeries series{"", values};
+    FigureDraft draft;
+    draft.body = figures_bar_chart_one(choices, series, highlight, figures_capitalize(meaning),
+                                       y_label, context.note);
+    draft.title = figures_template("{} for each choice of {}",
+                                   {figures_truncate_text(plain, 60), figures_lowercase_first(meaning)});
+    draft.caption = figures_template(
+        "{} for every choice of {}, every other input as you entered it (highlighted: your "
+        "choice). {}.",
+        {figures_capitalize(plain), input.name, join(figures_choice_entry_texts(choices, values), "; ")});
+    return draft;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qd
