@@ -14,6 +14,7 @@
 #include "figures/figures_budget.h"
 #include "figures/figures_choice_bars.h"
 #include "solve/engine.h"
+#include "../support/figure_items.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -36,17 +37,6 @@ std::vector<std::string> bar_classes(const std::string& body) {
     out.push_back(body.substr(from, body.find('"', from) - from));
   }
   return out;
-}
-
-NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
-  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value)};
-}
-
-PlannerContext context_of(std::vector<NamedValue> items) {
-  PlannerContext c;
-  c.items = std::move(items);
-  c.note = "note";
-  return c;
 }
 
 TEST(FiguresChoiceBars, ComputedTitle) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "figures/figures_entries_plot.h"
+#include "../support/figure_items.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -35,17 +36,6 @@ std::vector<double> ramp(size_t n, double start, double step) {
   std::vector<double> out;
   for (size_t k = 0; k < n; ++k) out.push_back(start + step * static_cast<double>(k));
   return out;
-}
-
-NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
-  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value)};
-}
-
-PlannerContext context_of(std::vector<NamedValue> items) {
-  PlannerContext c;
-  c.items = std::move(items);
-  c.note = "note";
-  return c;
 }
 
 // The d attribute of the first path of this class.
