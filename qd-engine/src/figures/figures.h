@@ -1,7 +1,6 @@
 // figures.h: the figures of a solved answer. The planner re-solves the
 // capability at sample points within a work and time budget and draws at
 // most four figures, each a complete SVG document of 520 x 340 user units.
-// Today a stand-in answers (figures_standin.cpp): it draws no figure.
 //
 // The engine reaches the planner through the Model (model.plan_figures, a
 // FiguresPlanFn of pack.h), which the model's library sets to figures_plan
