@@ -534,4 +534,7 @@ std::optional<FigureImage> figure_rasterize(std::string_view svg, bool dark, flo
 // font set-up's, pango's caches) as leaked. Compiled into sanitizer builds
 // only, and into every program that rasterises figures.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The suppressions' tally would otherwise end the stderr of every program
+// that drew a figure, which a clean run must leave empty.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
