@@ -1,0 +1,78 @@
+// Planning and writing all figures of a worked example's answer, beside one
+// solve of the same request: what the figures add to a compute. Goal: under
+// 20 ms per answer on one core.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "figures/figures_planner.h"
+#include "lib.h"
+#include "solve/engine.h"
+
+namespace {
+
+struct Request {
+  std::string key;
+  qd::InputItems items;
+};
+
+// The first solved documented question of each capability.
+const std::vector<Request>& worked_requests() {
+  static const std::vector<Request> requests = [] {
+    std::vector<Request> out;
+    for (const qd::JsonValue& form : cmb::bio_model().forms) {
+      const qd::JsonValue* outcome = form.find("outcome");
+      if (!outcome || !outcome->as_string() || *outcome->as_string() != "SOLVED") continue;
+      const std::string key = *form.find("key")->as_string();
+      if (!out.empty() && out.back().key == key) continue;
+      Request r{key, {}};
+      for (const qd::JsonMember& m : form.find("inputs")->as_object()->members)
+        r.items.push_back({m.name, qd::input_value_from_json(m.value)});
+      out.push_back(std::move(r));
+    }
+    return out;
+  }();
+  return requests;
+}
+
+// Every worked example's figures, one answer per iteration in turn; the
+// clock is frozen so that each answer gets the figures its steps allow.
+void BM_FiguresOfAWorkedAnswer(benchmark::State& state) {
+  const std::vector<Request>& requests = worked_requests();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Request& r = requests[i];
+    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+        cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        [] { return std::chrono::nanoseconds(0); }));
+    i = (i + 1) % requests.size();
+  }
+}
+BENCHMARK(BM_FiguresOfAWorkedAnswer)->Unit(benchmark::kMicrosecond);
+
+void BM_SolveOfAWorkedAnswer(benchmark::State& state) {
+  const std::vector<Request>& requests = worked_requests();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Request& r = requests[i];
+    benchmark::DoNotOptimize(qd::solve(cmb::bio_model(), r.key, r.items, std::nullopt));
+    i = (i + 1) % requests.size();
+  }
+}
+BENCHMARK(BM_SolveOfAWorkedAnswer)->Unit(benchmark::kMicrosecond);
+
+// The slowest answer alone: the nonlinear Michaelis-Menten fit.
+void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
+  for (const Request& r : worked_requests()) {
+    if (r.key != "cmb_michaelis_menten_nonlinear_fit") continue;
+    for (auto _ : state)
+      benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+          cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt,
+          std::nullopt, [] { return std::chrono::nanoseconds(0); }));
+  }
+}
+BENCHMARK(BM_FiguresOfTheSlowestAnswer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
