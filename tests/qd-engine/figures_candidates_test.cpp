@@ -1,7 +1,7 @@
 // Sweep candidates: which of the user's numbers become sweeps (whole
 // inputs, numbers inside a text, vector entries, matrix cells, and their
 // limits), the edge-name filter and the budget's cut, the low-budget
-// choice, and the trial re-solves that score, flag and rank each spec, over
+// choice, and the trial re-solves that score, flag and rank each sweep, over
 // a pack whose answer the test sets per case and whose solves are recorded.
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ double arg_number(const InputArgs& args, const char* name) {
   return NAN;
 }
 
-// One line per spec: what varies, its value, label, unit and flags.
+// One line per sweep: what varies, its value, label, unit and flags.
 std::string describe(const SweepSpec& s) {
   std::string out = figures_template("{} = {} '{}'", {figures_element_name(s), s.value, s.label});
   if (!s.unit.empty()) out += " unit " + s.unit;
@@ -332,7 +332,7 @@ TEST(FiguresCandidates, TrialsRankAndStopAtTheFirstMovingGroup) {
   ASSERT_EQ(specs.size(), 2u);
   EXPECT_EQ(specs[0].input, "n");
   EXPECT_EQ(specs[1].input, "x");
-  // Each spec stops after its first (ratio) group: two solves each.
+  // Each sweep stops after its first (ratio) group: two solves each.
   EXPECT_EQ(solved("x"), (std::vector<double>{0.6 * 0.9, 1.4 * 0.9, 0.9, 0.9}));
   EXPECT_EQ(solved("n"), (std::vector<double>{12, 12, 7, 17}));
   for (const SweepSpec& s : specs) {
@@ -378,7 +378,7 @@ TEST(FiguresCandidates, DecidingGroupSetsTheFlags) {
     EXPECT_EQ(specs[0].step, c.step) << c.name;
   }
   {
-    // The full list of probes, in order, when nothing moves: the spec is dropped.
+    // The full list of probes, in order, when nothing moves: the sweep is dropped.
     TrialRun run({{record("x", "number"), InputValue::from_float(2)}}, 50,
                  [](const InputArgs&) { return answer_of(1); });
     EXPECT_TRUE(run.run().empty());
@@ -466,7 +466,7 @@ TEST(FiguresCandidates, ALabelChangeOutweighsAnyRelativeChange) {
 }
 
 TEST(FiguresCandidates, TrialsEndWhenTheBudgetRunsLow) {
-  // 30 left: three specs pass the cut. x takes all 16 probes, x2 probes
+  // 30 left: three sweeps pass the cut. x takes all 16 probes, x2 probes
   // until 2 are left, and n, with fewer than 3 left, is never tried.
   TrialRun run({{record("x", "number"), InputValue::from_float(2)},
                 {record("x2", "number"), InputValue::from_float(3)},

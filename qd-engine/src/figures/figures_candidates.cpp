@@ -323,7 +323,7 @@ Movement measure(const Trial& trial, const std::vector<std::vector<NamedValue>>&
   return m;
 }
 
-// The spec as the deciding group leaves it: its flags, what to plot and
+// The sweep as the deciding group leaves it: its flags, what to plot and
 // what to shade by.
 void settle(const Trial& trial, const ProbeGroup& group, const Movement& m, SweepSpec& spec) {
   switch (group.kind) {

@@ -86,7 +86,7 @@ void second_group(Run& run) {
   if (run.figures.empty()) run.write(figures_side_by_side(run.context, 1));
 }
 
-// A further sweep of specs[at], when enough samples are left.
+// A further sweep, when enough samples are left.
 bool further_sweep(Run& run, const SweepSpec& spec) {
   const uint64_t p = further_points(figures_samples_left(run.budget));
   if (p < kFurtherMin) return false;

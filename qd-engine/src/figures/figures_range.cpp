@@ -15,7 +15,7 @@ namespace {
 // A step sweep spans this many steps on each side of v.
 constexpr double kStepsEachSide = 8.0;
 constexpr size_t kMaxStepsEachSide = 8;
-// At most this many of the spec's given positions are sampled.
+// At most this many of the sweep's given positions are sampled.
 constexpr size_t kMaxGivenPositions = 64;
 
 // An ascending order that is a strict weak order even with NaN in the list

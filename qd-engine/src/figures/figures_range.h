@@ -14,7 +14,7 @@
 
 namespace qd {
 
-// lo < hi, unless the spec's numbers are not finite.
+// lo < hi, unless the sweep's numbers are not finite.
 struct SweepRange {
   double lo = 0.0;
   double hi = 0.0;
@@ -31,7 +31,7 @@ double figures_sweep_tolerance(double v);
 SweepRange figures_sweep_range(const SweepSpec& spec);
 
 // The sample positions of a sweep for a count n (callers ask for 2 or more):
-// the spec's given positions, else steps, whole numbers, geometric or even
+// the sweep's given positions, else steps, whole numbers, geometric or even
 // spacing over the range; v is added, and the list sorted, only when no
 // position lies within the tolerance of v.
 std::vector<double> figures_sweep_samples(const SweepSpec& spec, size_t n);

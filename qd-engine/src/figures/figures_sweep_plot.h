@@ -5,7 +5,7 @@
 //   std::optional<FigureDraft> d = figures_sweep_plot(budget, context, spec, 21);
 //   if (d) ... d->title  // "Rate as substrate varies"
 //
-// Nothing is drawn (nullopt) when the spec plots nothing, too few positions
+// Nothing is drawn (nullopt) when the sweep plots nothing, too few positions
 // answer, or the answer is flat and has no label worth shading by.
 #pragma once
 #include <cstddef>
@@ -21,7 +21,7 @@ namespace qd {
 // for entry 0 of the list item c.
 std::string figures_ref_display_name(const ItemRef& ref);
 
-// Samples the spec at about n positions through the budget and draws the
+// Samples the sweep at about n positions through the budget and draws the
 // result; only the budget's counters change.
 std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const PlannerContext& context,
                                               const SweepSpec& spec, size_t n);

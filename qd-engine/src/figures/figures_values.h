@@ -37,7 +37,7 @@ std::optional<double> figures_input_number(std::span<const NamedValue> items, co
 
 // The inputs with the swept input's value replaced by the text of sample x:
 // the number inside a text replaced by x rounded, a list written out with x
-// in its entry, an integer input as x rounded, else x and the spec's unit.
+// in its entry, an integer input as x rounded, else x and the sweep's unit.
 std::vector<InputItem> figures_input_with_sample(std::span<const InputItem> inputs,
                                                  const SweepSpec& spec, double x);
 
