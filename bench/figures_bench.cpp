@@ -10,30 +10,14 @@
 #include "figures/figures_planner.h"
 #include "lib.h"
 #include "solve/engine.h"
+#include "../tests/support/worked_requests.h"
 
 namespace {
 
-struct Request {
-  std::string key;
-  qd::InputItems items;
-};
+using Request = qd::test::WorkedRequest;
 
-// The first solved documented question of each capability.
 const std::vector<Request>& worked_requests() {
-  static const std::vector<Request> requests = [] {
-    std::vector<Request> out;
-    for (const qd::JsonValue& form : cmb::bio_model().forms) {
-      const qd::JsonValue* outcome = form.find("outcome");
-      if (!outcome || !outcome->as_string() || *outcome->as_string() != "SOLVED") continue;
-      const std::string key = *form.find("key")->as_string();
-      if (!out.empty() && out.back().key == key) continue;
-      Request r{key, {}};
-      for (const qd::JsonMember& m : form.find("inputs")->as_object()->members)
-        r.items.push_back({m.name, qd::input_value_from_json(m.value)});
-      out.push_back(std::move(r));
-    }
-    return out;
-  }();
+  static const std::vector<Request> requests = qd::test::worked_requests(cmb::bio_model());
   return requests;
 }
 

@@ -10,31 +10,12 @@
 #include <vector>
 
 #include "figures/figures_planner.h"
-#include "json/json.h"
 #include "lib.h"
+#include "../support/worked_requests.h"
 
 namespace {
 
-struct Request {
-  std::string key;
-  qd::InputItems items;
-};
-
-// One request per capability: its first solved documented question.
-std::vector<Request> worked_requests() {
-  std::vector<Request> out;
-  for (const qd::JsonValue& form : cmb::bio_model().forms) {
-    const qd::JsonValue* outcome = form.find("outcome");
-    if (!outcome || !outcome->as_string() || *outcome->as_string() != "SOLVED") continue;
-    const std::string key = *form.find("key")->as_string();
-    if (!out.empty() && out.back().key == key) continue;
-    Request r{key, {}};
-    for (const qd::JsonMember& m : form.find("inputs")->as_object()->members)
-      r.items.push_back({m.name, qd::input_value_from_json(m.value)});
-    out.push_back(std::move(r));
-  }
-  return out;
-}
+using Request = qd::test::WorkedRequest;
 
 std::vector<std::vector<qd::Figure>> plan_all(const std::vector<Request>& requests) {
   std::vector<std::vector<qd::Figure>> out;
@@ -46,7 +27,7 @@ std::vector<std::vector<qd::Figure>> plan_all(const std::vector<Request>& reques
 }
 
 TEST(FiguresThreads, EightThreadsWriteTheSameBytesAsOne) {
-  const std::vector<Request> requests = worked_requests();
+  const std::vector<Request> requests = qd::test::worked_requests(cmb::bio_model());
   ASSERT_GE(requests.size(), 90u);
   const std::vector<std::vector<qd::Figure>> alone = plan_all(requests);
 
