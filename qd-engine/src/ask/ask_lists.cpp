@@ -40,21 +40,8 @@ struct FoundList {
   JsonValue value;
 };
 
-// 0 for a value that is no array; for an array 1, plus one for each level
-// reached through first elements that are themselves arrays.
-size_t list_depth(const JsonValue& value) {
-  const JsonArray* array = value.as_array();
-  size_t depth = 0;
-  while (array != nullptr) {
-    ++depth;
-    if (array->empty()) break;
-    array = array->front().as_array();
-  }
-  return depth;
-}
-
 bool list_fits(const JsonValue& value, const ProcInput& input) {
-  const size_t depth = list_depth(value);
+  const size_t depth = ask_list_depth(value);
   if (input.type_name == "vector") return depth == 1;
   if (input.type_name == "edges" || input.type_name == "matrix") return depth == 2;
   return false;

@@ -43,23 +43,10 @@ std::optional<JsonValue> text_as_list(const std::string& s) {
   return ask_parse_value_literal("[" + s + "]");
 }
 
-// The arrays met stepping into the first element while it is an array; an
-// empty array is one level.
-size_t nesting_depth(const JsonValue& list) {
-  size_t depth = 0;
-  const JsonValue* v = &list;
-  while (const JsonArray* items = v->as_array()) {
-    ++depth;
-    if (items->empty()) break;
-    v = &items->front();
-  }
-  return depth;
-}
-
 bool same_list_depth(const std::string& a, const std::string& b) {
   std::optional<JsonValue> la = ask_parse_value_literal(a);
   std::optional<JsonValue> lb = ask_parse_value_literal(b);
-  return la && lb && nesting_depth(*la) == nesting_depth(*lb);
+  return la && lb && ask_list_depth(*la) == ask_list_depth(*lb);
 }
 
 // A whole number within the integer slot's range, as Int.
@@ -123,7 +110,7 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
     std::optional<JsonValue> list = ask_parse_value_literal(q.text);
     if (!list || f.kind != TokenKind::list) return std::nullopt;
     std::optional<JsonValue> own = ask_parse_value_literal(f.text);
-    if (!own || nesting_depth(*own) != nesting_depth(*list)) return std::nullopt;
+    if (!own || ask_list_depth(*own) != ask_list_depth(*list)) return std::nullopt;
     return InputValue::wrap_json(std::move(*list));
   }
   const FormListText& l = std::get<FormListText>(form);

@@ -175,6 +175,17 @@ bool is_number_list(const JsonValue& value, int level) {
   return true;
 }
 
+size_t ask_list_depth(const JsonValue& value) {
+  size_t depth = 0;
+  const JsonValue* v = &value;
+  while (const JsonArray* items = v->as_array()) {
+    ++depth;
+    if (items->empty()) break;
+    v = &items->front();
+  }
+  return depth;
+}
+
 JsonValue input_value_to_json(const InputValue& value) {
   switch (value.kind()) {
     case InputKind::Int:

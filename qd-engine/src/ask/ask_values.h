@@ -86,6 +86,11 @@ std::optional<JsonValue> ask_scan_number_list(std::span<const char32_t> chars, s
 // top-level array are tested at level 0.
 bool is_number_list(const JsonValue& value, int level);
 
+// How deeply a written list nests: the arrays met stepping into the first
+// element while it is an array; 0 for a value that is no array, 1 for a
+// flat list and for an empty one.
+size_t ask_list_depth(const JsonValue& value);
+
 // An input value as JSON: Int as its decimal text, a finite Float in the
 // float text form with ".0" on whole values (so Int 5 and Float 5.0 stay
 // apart), a NaN or infinite Float as null, Text as a string, JSON as a copy.
