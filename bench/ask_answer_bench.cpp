@@ -47,4 +47,18 @@ BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, kinetics,
                   "S = 5 mM, for a substrate at 25 degC in a 1 mL cuvette?")
     ->Unit(benchmark::kMicrosecond);
 
+// A question read against the capabilities that solves, and one of 399
+// tokens of the pack's own words and numbers (the most a question may hold).
+BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, read_and_solved,
+                  "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_AskAnswerLongest(benchmark::State& state) {
+  std::string q;
+  for (int i = 0; i < 99; ++i) q += "rotor r " + std::to_string(i % 9 + 1) + " cm ";
+  q += "rotor r 5";
+  BM_AskAnswerUndocumented(state, q.c_str());
+}
+BENCHMARK(BM_AskAnswerLongest)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ask/ask.h"
 #include "ask/ask_values.h"
@@ -88,6 +90,46 @@ TEST(AskAnswerPack, OtherValuesInADocumentedWording) {
   EXPECT_EQ(qd::json_write(*out.find("inputs")), R"({"rpm":"4000 rpm","r":"12 cm"})");
   EXPECT_EQ(text_of(out.find("target")), "RCF");
   EXPECT_TRUE(out.find("request")->find("target")->is_null());
+}
+
+}  // namespace
+
+namespace {
+
+// Questions that match no documented question, read against the
+// capabilities of the pack.
+TEST(AskAnswerPack, QuestionsReadAgainstTheCapabilities) {
+  const qd::Model& model = cmb::bio_model();
+  const JsonValue out = qd::ask_answer(model, "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm");
+  EXPECT_EQ(text_of(out.find("capability")), "cmb_centrifuge_rcf");
+  EXPECT_EQ(text_of(out.find("reading")), "reader");
+  EXPECT_EQ(qd::json_write(*out.find("inputs")), R"({"rpm":"5000 rpm","r":"10 cm"})");
+  EXPECT_EQ(text_of(out.find("outcome")), "SOLVED");
+  const qd::Answer direct =
+      qd::solve(model, "cmb_centrifuge_rcf",
+                qd::InputItems{{"rpm", qd::InputValue::from_text("5000 rpm")},
+                               {"r", qd::InputValue::from_text("10 cm")}},
+                std::nullopt);
+  ASSERT_NE(out.find("answer"), nullptr);
+  EXPECT_EQ(qd::json_write(*out.find("answer")), qd::json_write(qd::answer_to_json(direct)));
+
+  const JsonValue needs = qd::ask_answer(model, "Relative centrifugal force: r = 12 cm");
+  EXPECT_EQ(text_of(needs.find("outcome")), "NEEDS_INPUT");
+  EXPECT_EQ(qd::json_write(*needs.find("needs")), R"(["rpm"])");
+  EXPECT_EQ(text_of(needs.find("message")),
+            "This looks like Relative centrifugal force from rotor speed, but the question could "
+            "not be read completely (it needs: rpm). Check the inputs and solve it from the form.");
+
+  for (const auto& [tail, word] : std::vector<std::pair<std::string, std::string>>{
+           {" without braking", "without"}, {" anti-clockwise", "clockwise"}}) {
+    const JsonValue turned = qd::ask_answer(
+        model, "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm" + tail);
+    EXPECT_EQ(text_of(turned.find("outcome")), "NEEDS_INPUT") << tail;
+    EXPECT_NE(text_of(turned.find("message"))
+                  .find("the word '" + word + "' changes the meaning in a way this reader does not read"),
+              std::string::npos)
+        << text_of(turned.find("message"));
+  }
 }
 
 }  // namespace
