@@ -13,6 +13,7 @@
 
 #include "solve/engine.h"
 #include "figures/figures.h"  // the planner's records
+#include "figures/figures_planner.h"
 #include "runtime/num_text.h"
 #include "runtime/py.h"
 
@@ -166,7 +167,8 @@ std::string solve_request_text(const Model& model, std::string_view request_text
   return text;
 }
 
-std::string figures_for_request_text(const Model& model, std::string_view request_text) {
+std::string figures_for_request_text(const Model& model, std::string_view request_text,
+                                     const FiguresClock& clock) {
   if (model.plan_figures == nullptr) return "[]";
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return "[]";
@@ -186,8 +188,12 @@ std::string figures_for_request_text(const Model& model, std::string_view reques
     }
   }
 
-  std::vector<Figure> figures = model.plan_figures(model, key_member(request), items,
-                                                   target_view(request), budget, ms, std::move(cached));
+  std::vector<Figure> figures =
+      clock && model.plan_figures == &figures_plan
+          ? figures_plan_with_clock(model, key_member(request), items, target_view(request),
+                                    budget, ms, std::move(cached), clock)
+          : model.plan_figures(model, key_member(request), items, target_view(request), budget,
+                               ms, std::move(cached));
 
   std::string text = "[";
   for (const Figure& f : figures) {
@@ -217,8 +223,13 @@ std::string solve_request(const Model& model, std::string_view request_text) {
 }
 
 std::string figures_for_request(const Model& model, std::string_view request_text) {
+  return figures_for_request(model, request_text, {});
+}
+
+std::string figures_for_request(const Model& model, std::string_view request_text,
+                                FiguresClock clock) {
   try {
-    return figures_for_request_text(model, request_text);
+    return figures_for_request_text(model, request_text, clock);
   } catch (const std::bad_alloc&) {
     return "[]";
   } catch (const std::length_error&) {

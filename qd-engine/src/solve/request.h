@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "figures/figures_budget.h"  // FiguresClock
 #include "pack/input_value.h"
 #include "json/json.h"
 #include "pack/pack.h"
@@ -42,6 +43,11 @@ std::string solve_request(const Model& model, std::string_view request_text);
 // decimal integer) and "ms" (a positive finite number). Reads the cell,
 // never writes it.
 std::string figures_for_request(const Model& model, std::string_view request_text);
+// The same with the planner's budget timed on `clock`, when the Model's
+// planner is figures_plan (another planner is called as it stands). Tests
+// freeze the clock so that the figures depend on runtime steps alone.
+std::string figures_for_request(const Model& model, std::string_view request_text,
+                                FiguresClock clock);
 
 // The Answer's compact JSON text: exactly json_write(answer_to_json(answer)),
 // written straight into one string without the value tree. When `source` is

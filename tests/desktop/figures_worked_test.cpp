@@ -1,0 +1,377 @@
+// The figures of every worked example: each capability's form as the window
+// fills it, solved through the desktop's compute step and drawn by the
+// figure planner with its clock frozen, so that what is drawn depends on
+// runtime steps alone. Which kinds each answer gets follows from the
+// planner's order and the capability's inputs and outputs; every document is
+// well-formed XML in the figures' own vocabulary, and every figure draws in
+// both themes. The drawings are left under <build>/figures/ for a look.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compute.h"
+#include "data.h"
+#include "figure_raster.h"
+#include "form.h"
+#include "json/json.h"
+#include "solve/request.h"
+
+namespace qd::desktop {
+namespace {
+
+enum class Kind { Sweep, Choice, Entries, Letters, Prefix, Side };
+
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Sweep: return "sweep";
+    case Kind::Choice: return "choice bars";
+    case Kind::Entries: return "entries";
+    case Kind::Letters: return "letter shift";
+    case Kind::Prefix: return "prefix sweep";
+    case Kind::Side: return "side by side";
+  }
+  return "?";
+}
+
+// A figure's kind, read from the title each kind writes.
+std::optional<Kind> kind_of_title(std::string_view title) {
+  auto ends_with = [&](std::string_view s) { return title.ends_with(s); };
+  auto holds = [&](std::string_view s) { return title.find(s) != std::string_view::npos; };
+  if (title == "The computed values side by side") return Kind::Side;
+  if (title.starts_with("How far each letter of ")) return Kind::Letters;
+  if (holds(" for growing prefixes of ")) return Kind::Prefix;
+  if (holds(" for each choice of ")) return Kind::Choice;
+  if (ends_with(" varies")) return Kind::Sweep;
+  if (title.starts_with("The computed ")) return Kind::Entries;
+  return std::nullopt;
+}
+
+struct DrawnFigure {
+  std::string slug, title, caption, svg;
+};
+
+struct WorkedAnswer {
+  std::string key;
+  std::string request;
+  bool solved = false;
+  std::vector<DrawnFigure> figures;
+};
+
+std::chrono::nanoseconds frozen_clock() { return std::chrono::nanoseconds(0); }
+
+// Every capability of the catalogue, in its order, through compute_capability
+// and figures_for_request on this thread, as a compute worker runs them.
+const std::vector<WorkedAnswer>& worked_answers() {
+  static const std::vector<WorkedAnswer> answers = [] {
+    std::vector<WorkedAnswer> out;
+    const ModelEntry& entry = data_model_table().front();
+    const IndexModel* model = data_catalogue_model(entry.id);
+    if (model == nullptr) return out;
+    for (const IndexTopic& topic : model->topics) {
+      for (const CapabilityTriple& triple : topic.caps) {
+        WorkedAnswer worked;
+        worked.key = std::string(triple.id);
+        std::optional<InputForm> form = form_build(triple.id);
+        if (form) {
+          auto [answer, request] = compute_capability(entry, *form);
+          worked.solved = answer.solved;
+          worked.request = request;
+          JsonParseResult parsed =
+              json_parse(figures_for_request(entry.model(), request, frozen_clock));
+          if (parsed.ok() && parsed->as_array()) {
+            for (const JsonValue& f : *parsed->as_array()) {
+              auto text = [&](const char* name) {
+                const JsonValue* v = f.find(name);
+                return v && v->as_string() ? *v->as_string() : std::string();
+              };
+              worked.figures.push_back({text("slug"), text("title"), text("caption"), text("svg")});
+            }
+          }
+        }
+        out.push_back(std::move(worked));
+      }
+    }
+    return out;
+  }();
+  return answers;
+}
+
+const WorkedAnswer* worked(std::string_view key) {
+  for (const WorkedAnswer& w : worked_answers()) {
+    if (w.key == key) return &w;
+  }
+  return nullptr;
+}
+
+// What the planner's order gives a capability whose inputs are numbers, two
+// or more of which move its answer: the leading sweep, then a further one.
+// The others, and why:
+const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweeps() {
+  using enum Kind;
+  static const std::map<std::string, std::vector<Kind>, std::less<>> table = {
+      // One input moves the answer (changing one of the fractions breaks
+      // their sum of 1; a sphere has one diameter): one sweep leaves a
+      // single figure, so the fallback adds the outputs of one unit.
+      {"cmb_cell_cycle_age_corrected", {Sweep, Side}},
+      {"cmb_cell_cycle_phase_durations", {Sweep, Side}},
+      {"cmb_cell_geometry", {Sweep, Side}},
+      // A choice that changes the number: its bars come in the first group,
+      // between the two sweeps.
+      {"cmb_dna_copy_number", {Sweep, Choice, Sweep}},
+      {"cmb_nucleic_acid_a260", {Sweep, Choice, Sweep}},
+      {"cmb_ic50_to_ki", {Sweep, Choice, Sweep}},
+      {"cmb_buffer_after_addition", {Sweep, Choice, Sweep}},
+      // The list answer's entries, in the first group.
+      {"cmb_serial_dilution", {Sweep, Entries, Sweep}},
+      // A sequence alone holds no number to sweep: its prefixes are swept,
+      // then the outputs of one unit stand side by side.
+      {"cmb_tm_basic", {Prefix, Side}},
+      {"cmb_tm_wallace", {Prefix, Side}},
+      {"cmb_oligo_extinction_coefficient", {Prefix, Side}},
+      {"cmb_gc_content", {Prefix, Side}},
+      {"cmb_translate", {Prefix, Side}},
+      // A sequence beside one number: one sweep, then the prefixes.
+      {"cmb_tm_salt_adjusted", {Sweep, Prefix}},
+      // The strands choice doubles the weight; then the prefixes.
+      {"cmb_oligo_molecular_weight", {Choice, Prefix}},
+      // A text answer of the sequence's letters: the letter shift. The
+      // reverse complement has no number to go on with; the transcript's
+      // length grows with the prefix (its strand changes no number).
+      {"cmb_reverse_complement", {Letters}},
+      {"cmb_transcribe", {Letters, Prefix}},
+      // min_aa leaves the one open reading frame as it is, or finds none;
+      // the prefixes of the sequence hold too few frames to vary: only the
+      // outputs of one unit remain.
+      {"cmb_orf_finder", {Side}},
+  };
+  return table;
+}
+
+std::vector<Kind> expected_kinds(std::string_view key) {
+  const auto& table = kinds_not_two_sweeps();
+  auto it = table.find(key);
+  return it == table.end() ? std::vector<Kind>{Kind::Sweep, Kind::Sweep} : it->second;
+}
+
+std::string kinds_text(const std::vector<Kind>& kinds) {
+  std::string s;
+  for (Kind k : kinds) s += (s.empty() ? "" : ", ") + std::string(kind_name(k));
+  return s;
+}
+
+TEST(FiguresWorked, EveryCapabilityGetsTheKindsItsInputsCallFor) {
+  const std::vector<WorkedAnswer>& answers = worked_answers();
+  ASSERT_EQ(answers.size(), 94u);
+  size_t listed = 0;
+  for (const WorkedAnswer& w : answers) {
+    SCOPED_TRACE(w.key + " " + w.request);
+    ASSERT_TRUE(w.solved);
+    listed += kinds_not_two_sweeps().count(w.key);
+    std::vector<Kind> got;
+    for (const DrawnFigure& f : w.figures) {
+      std::optional<Kind> k = kind_of_title(f.title);
+      ASSERT_TRUE(k.has_value()) << f.title;
+      got.push_back(*k);
+    }
+    EXPECT_EQ(kinds_text(got), kinds_text(expected_kinds(w.key)));
+    for (size_t i = 0; i < w.figures.size(); ++i) {
+      EXPECT_EQ(w.figures[i].slug, std::regex_replace(w.key, std::regex("_"), "-") + "-live-" +
+                                       std::to_string(i + 1));
+    }
+  }
+  EXPECT_EQ(listed, kinds_not_two_sweeps().size()) << "a key of the table is not in the catalogue";
+}
+
+// The class names of the style sheet: 29, as the common look of the lines of
+// series 2 to 4 is one rule of its own.
+std::set<std::string> style_classes(std::string_view svg) {
+  std::set<std::string> names;
+  const size_t from = svg.find("<style>"), to = svg.find("</style>");
+  if (from == std::string_view::npos || to == std::string_view::npos) return names;
+  const std::string sheet(svg.substr(from, to - from));
+  const std::regex name(R"(\.(qdp-[a-z0-9]+))");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), name);
+       it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[1]);
+  }
+  return names;
+}
+
+struct XmlCheck {
+  std::set<std::string> classes_used;
+  std::vector<std::string> ids;
+  std::vector<std::string> bad_numbers;  // geometry attributes holding nan or inf
+};
+
+void check_element(xmlNode* node, XmlCheck& out) {
+  static const std::set<std::string> geometry = {
+      "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "d",
+      "points", "transform", "font-size", "dx", "dy", "rx", "ry"};
+  for (xmlNode* n = node; n != nullptr; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+      xmlChar* raw = xmlNodeListGetString(n->doc, a->children, 1);
+      std::string value = raw ? reinterpret_cast<const char*>(raw) : "";
+      xmlFree(raw);
+      const std::string attr = reinterpret_cast<const char*>(a->name);
+      if (attr == "class") {
+        std::string lower = value;
+        size_t at = 0;
+        while (at < lower.size()) {
+          size_t end = lower.find(' ', at);
+          if (end == std::string::npos) end = lower.size();
+          if (end > at) out.classes_used.insert(lower.substr(at, end - at));
+          at = end + 1;
+        }
+      } else if (attr == "id") {
+        out.ids.push_back(value);
+      } else if (geometry.count(attr)) {
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos) {
+          out.bad_numbers.push_back(attr + "=\"" + value + "\"");
+        }
+      }
+    }
+    check_element(n->children, out);
+  }
+}
+
+TEST(FiguresWorked, EveryDocumentIsWellFormedInTheFiguresVocabulary) {
+  for (const WorkedAnswer& w : worked_answers()) {
+    for (const DrawnFigure& f : w.figures) {
+      SCOPED_TRACE(f.slug);
+      EXPECT_EQ(f.svg.find('\n'), std::string::npos);
+      const std::set<std::string> sheet = style_classes(f.svg);
+      ASSERT_EQ(sheet.size(), 29u);
+      xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg",
+                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                               XML_PARSE_NOWARNING);
+      ASSERT_NE(doc, nullptr) << f.svg;
+      XmlCheck check;
+      check_element(xmlDocGetRootElement(doc), check);
+      xmlFreeDoc(doc);
+      check.classes_used.erase("qdp");  // the document's own class
+      for (const std::string& c : check.classes_used) EXPECT_TRUE(sheet.count(c)) << c;
+      std::set<std::string> unique(check.ids.begin(), check.ids.end());
+      EXPECT_EQ(unique.size(), check.ids.size());
+      EXPECT_TRUE(check.bad_numbers.empty()) << check.bad_numbers.front();
+    }
+  }
+}
+
+// The bar value texts of a bar chart, in order.
+std::vector<std::string> bar_value_texts(std::string_view svg) {
+  std::vector<std::string> values;
+  const std::string s(svg);
+  const std::regex text(R"(<text class="qdp-bt"[^>]*>([^<]*)</text>)");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), text); it != std::sregex_iterator();
+       ++it) {
+    values.push_back((*it)[1]);
+  }
+  return values;
+}
+
+size_t count_of(std::string_view svg, std::string_view piece) {
+  size_t n = 0;
+  for (size_t at = svg.find(piece); at != std::string_view::npos; at = svg.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(FiguresWorked, TheSequenceFiguresShowWhatTheirAnswersHold) {
+  // ATGCGTACCTGA against its reverse complement TCAGGTACGCAT, letter by letter.
+  const WorkedAnswer* rc = worked("cmb_reverse_complement");
+  ASSERT_NE(rc, nullptr);
+  ASSERT_EQ(rc->figures.size(), 1u);
+  EXPECT_EQ(rc->figures[0].title, "How far each letter of seq moves");
+  EXPECT_EQ(bar_value_texts(rc->figures[0].svg),
+            (std::vector<std::string>{"19", "9", "20", "4", "0", "0", "0", "0", "4", "9", "20",
+                                      "19"}));
+
+  // 14 letters: 13 prefixes re-solved and the full text read from the answer,
+  // all 14 points drawn; then the seven outputs of one unit.
+  const WorkedAnswer* gc = worked("cmb_gc_content");
+  ASSERT_NE(gc, nullptr);
+  ASSERT_EQ(gc->figures.size(), 2u);
+  EXPECT_EQ(gc->figures[0].title, "Fraction of G + C for growing prefixes of seq");
+  EXPECT_EQ(count_of(gc->figures[0].svg, R"(<circle class="qdp-d")"), 14u);
+  EXPECT_EQ(gc->figures[1].title, "The computed values side by side");
+  EXPECT_EQ(count_of(gc->figures[1].svg, R"(<rect class="qdp-b)"), 7u);
+  for (const DrawnFigure& f : gc->figures) {
+    EXPECT_NE(f.svg.find(">gc_fraction = 0.5714;  gc_percent = 57.14<"), std::string::npos);
+  }
+
+  const WorkedAnswer* dilution = worked("cmb_serial_dilution");
+  ASSERT_NE(dilution, nullptr);
+  ASSERT_EQ(dilution->figures.size(), 3u);
+  EXPECT_EQ(dilution->figures[1].title, "The computed concentration after each step in mM");
+}
+
+TEST(FiguresWorked, ATextAnswerShadesTheSweepWithItsBands) {
+  const WorkedAnswer* tonicity = worked("cmb_osmolarity_tonicity");
+  ASSERT_NE(tonicity, nullptr);
+  ASSERT_FALSE(tonicity->figures.empty());
+  EXPECT_NE(tonicity->figures[0].svg.find(R"(class="qdp-s)"), std::string::npos);
+}
+
+// An RGBA image as a PNG file, through cairo's premultiplied ARGB surface.
+bool save_png(const FigureImage& image, const std::filesystem::path& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+      const uint32_t a = p[3];
+      auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+TEST(FiguresWorked, EveryFigureDrawsInBothThemes) {
+  const std::filesystem::path dir = QD_FIGURES_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  size_t drawn = 0;
+  for (const WorkedAnswer& w : worked_answers()) {
+    for (const DrawnFigure& f : w.figures) {
+      for (bool dark : {false, true}) {
+        SCOPED_TRACE(f.slug + (dark ? " dark" : " light"));
+        std::optional<FigureImage> image = figure_rasterize(f.svg, dark, 2.0f);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, 1040u);
+        EXPECT_EQ(image->height, 680u);
+        EXPECT_TRUE(save_png(*image, dir / (f.slug + (dark ? "-dark" : "-light") + ".png")));
+        ++drawn;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 2 * worked_answers().size());
+}
+
+}  // namespace
+}  // namespace qd::desktop
