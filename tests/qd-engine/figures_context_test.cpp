@@ -104,6 +104,21 @@ TEST(FiguresAnswerNote, TextAnswerWithANumber) {
                                                item("osm", "mOsm/L", "290.0")};
   EXPECT_EQ(figures_answer_note(short_items, "tonicity", {}),
             "tonicity = isotonic;  osm = 290 mOsm/L");
+  // At the edges: "t = " and n letters beside the number's 16 characters.
+  const std::string osm = "osm = 290 mOsm/L";
+  const struct {
+    size_t n;
+    std::string note;
+  } edges[] = {
+      {40, "t = " + chars(40, 't') + ";  " + osm},  // 60 together: the text first
+      {41, osm + ";  t = " + chars(41, 't')},       // 61: the number first, 64 in all
+      {42, osm + ";  t = " + chars(38, 't') + "..."},  // 65 cut to 64
+  };
+  for (const auto& e : edges) {
+    const std::vector<NamedValue> edge_items = {
+        item("t", "", ("\"" + chars(e.n, 't') + "\"").c_str()), item("osm", "mOsm/L", "290.0")};
+    EXPECT_EQ(figures_answer_note(edge_items, "t", {}), e.note) << e.n;
+  }
 }
 
 TEST(FiguresCaption, SuffixAndKey) {
