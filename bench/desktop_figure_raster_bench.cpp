@@ -53,9 +53,9 @@ void BM_RasterizeFigure(benchmark::State& state) {
   const bool dark = state.range(0) != 0;
   // The first call in the process builds the font set-up; keep it out of
   // the measurement.
-  benchmark::DoNotOptimize(qd::desktop::figure_rasterize(svg, dark, 2.0f));
+  benchmark::DoNotOptimize(qd::desktop::compute_rasterize_figure(svg, dark, 2.0f));
   for (auto _ : state) {
-    auto img = qd::desktop::figure_rasterize(svg, dark, 2.0f);
+    auto img = qd::desktop::compute_rasterize_figure(svg, dark, 2.0f);
     if (!img) state.SkipWithError("figure not drawn");
     benchmark::DoNotOptimize(img);
   }
@@ -65,7 +65,7 @@ BENCHMARK(BM_RasterizeFigure)->Arg(0)->Arg(1)->ArgName("dark")->Unit(benchmark::
 // The text rewrite alone: one pass over the document.
 void BM_PrepareFigureSvg(benchmark::State& state) {
   const std::string svg = typical_figure();
-  for (auto _ : state) benchmark::DoNotOptimize(qd::desktop::figure_prepare_svg(svg, true));
+  for (auto _ : state) benchmark::DoNotOptimize(qd::desktop::compute_prepare_figure_svg(svg, true));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(svg.size()));
 }
 BENCHMARK(BM_PrepareFigureSvg);

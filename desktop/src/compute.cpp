@@ -292,7 +292,7 @@ std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
       rendered.title = string_or_empty(figure, "title");
       rendered.caption = string_or_empty(figure, "caption");
       rendered.svg = string_or_empty(figure, "svg");
-      if (std::optional<FigureImage> image = figure_rasterize(rendered.svg, dark, scale)) {
+      if (std::optional<FigureImage> image = compute_rasterize_figure(rendered.svg, dark, scale)) {
         rendered.image = std::make_shared<const FigureImage>(std::move(*image));
       }
       figures.push_back(std::move(rendered));

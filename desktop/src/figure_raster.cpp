@@ -335,7 +335,7 @@ void unpremultiply(cairo_surface_t* surface, FigureImage& image) {
 
 std::optional<FigureImage> rasterize(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return std::nullopt;
-  const std::string text = figure_prepare_svg(svg, dark);
+  const std::string text = compute_prepare_figure_svg(svg, dark);
   (void)figure_fonts();
   HandlePtr handle = load_svg(text);
   if (!handle) return std::nullopt;
@@ -508,7 +508,7 @@ std::optional<std::string> figure_clip_path_data(std::string_view d) {
   return out;
 }
 
-std::string figure_prepare_svg(std::string_view svg, bool dark) {
+std::string compute_prepare_figure_svg(std::string_view svg, bool dark) {
   std::string text;
   text.reserve(svg.size());
   rewrite_attributes(svg, text);
@@ -518,7 +518,7 @@ std::string figure_prepare_svg(std::string_view svg, bool dark) {
   return text;
 }
 
-std::optional<FigureImage> figure_rasterize(std::string_view svg, bool dark, float scale) {
+std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool dark, float scale) {
   try {
     return rasterize(svg, dark, scale);
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 // figure_raster.h: draws a figure's SVG text into an RGBA image.
 //
-//   std::optional<FigureImage> img = figure_rasterize(svg, /*dark=*/false, 2.0f);
+//   std::optional<FigureImage> img = compute_rasterize_figure(svg, /*dark=*/false, 2.0f);
 //   if (img) upload(img->width, img->height, img->pixels.data());
 //
 // Before the SVG reaches the rasteriser its geometry is bounded (numbers in
@@ -30,14 +30,14 @@ struct FigureImage {
 // Draws the figure at `scale` image pixels per SVG user unit, recoloured for
 // the dark theme when `dark`. Absent when the text is empty or is not an SVG
 // document the reader accepts.
-std::optional<FigureImage> figure_rasterize(std::string_view svg, bool dark, float scale);
+std::optional<FigureImage> compute_rasterize_figure(std::string_view svg, bool dark, float scale);
 
 // The text that reaches the SVG reader: numbers of the geometry attributes
 // (x, y, r, cx, cy, x1, y1, x2, y2, rx, ry, width, height, points) bounded by
 // the number rule, path data `d` by the path rule, and, when `dark`, the
 // figures' greys swapped for the dark theme's. An attribute counts only when
 // a blank stands right before its name.
-std::string figure_prepare_svg(std::string_view svg, bool dark);
+std::string compute_prepare_figure_svg(std::string_view svg, bool dark);
 
 // The number rule: every number token of an attribute value whose magnitude
 // exceeds 100000 is clamped to +-100000; one that reads as infinite becomes 0;

@@ -155,7 +155,7 @@ void workers_rerender(RerenderJob job) {
   for (RenderedFigure& figure : job.figures) {
     std::shared_ptr<const FigureImage> image;
     try {
-      if (auto drawn = figure_rasterize(figure.svg, job.dark, 2.0f)) {
+      if (auto drawn = compute_rasterize_figure(figure.svg, job.dark, 2.0f)) {
         image = std::make_shared<const FigureImage>(std::move(*drawn));
       }
     } catch (...) {

@@ -172,16 +172,16 @@ TEST(FigureRasterPrepare, RewritesOnlyGeometryAttributesAfterABlank) {
       {R"(<rect y="3e5"/><rect x="250000)", R"(<rect y="100000"/><rect x="250000)"},
       {R"(<rect width = "250000"/>)", R"(<rect width = "250000"/>)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(figure_prepare_svg(c.in, false), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(compute_prepare_figure_svg(c.in, false), c.out) << c.in;
 }
 
 TEST(FigureRasterPrepare, DarkThemeSwapsTheGreysCaseSensitively) {
   const std::string style = ".a{stroke:#85828f}.b{fill:#7f7c8a}.c{fill:#8a8794}.d{stroke:#8a879455}.e{fill:#8A8794}";
-  EXPECT_EQ(figure_prepare_svg(style, false), style);
-  EXPECT_EQ(figure_prepare_svg(style, true),
+  EXPECT_EQ(compute_prepare_figure_svg(style, false), style);
+  EXPECT_EQ(compute_prepare_figure_svg(style, true),
             ".a{stroke:#b4b1bf}.b{fill:#b9b6c4}.c{fill:#a19eac}.d{stroke:#a19eac55}.e{fill:#8A8794}");
   // Also in attribute values.
-  EXPECT_EQ(figure_prepare_svg(R"(<rect fill="#85828f"/>)", true), R"(<rect fill="#b4b1bf"/>)");
+  EXPECT_EQ(compute_prepare_figure_svg(R"(<rect fill="#85828f"/>)", true), R"(<rect fill="#b4b1bf"/>)");
 }
 
 // Runs first in its process when the tests run one per process: the first
@@ -194,13 +194,13 @@ TEST(FigureRasterThreads, EightThreadsDrawTheSameImage) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int r = 0; r < kRounds; ++r) {
-        results[t].push_back(figure_rasterize(svg, t % 2 == 1, 2.0f));
+        results[t].push_back(compute_rasterize_figure(svg, t % 2 == 1, 2.0f));
       }
     });
   }
   for (std::thread& th : threads) th.join();
-  const std::optional<FigureImage> light = figure_rasterize(svg, false, 2.0f);
-  const std::optional<FigureImage> dark = figure_rasterize(svg, true, 2.0f);
+  const std::optional<FigureImage> light = compute_rasterize_figure(svg, false, 2.0f);
+  const std::optional<FigureImage> dark = compute_rasterize_figure(svg, true, 2.0f);
   ASSERT_TRUE(light && dark);
   EXPECT_NE(light->pixels, dark->pixels);
   for (int t = 0; t < kThreads; ++t) {
@@ -233,7 +233,7 @@ TEST(FigureRasterImage, SizeFollowsDocumentAndScale) {
       {R"(width="100%" height="100%" viewBox="10 10 300 200")", 0.5f, 150, 100},
   };
   for (const Case& c : cases) {
-    const std::optional<FigureImage> img = figure_rasterize(svg_doc("", c.size), false, c.scale);
+    const std::optional<FigureImage> img = compute_rasterize_figure(svg_doc("", c.size), false, c.scale);
     ASSERT_TRUE(img.has_value()) << c.size << " @" << c.scale;
     EXPECT_EQ(img->width, c.width) << c.size << " @" << c.scale;
     EXPECT_EQ(img->height, c.height) << c.size << " @" << c.scale;
@@ -242,7 +242,7 @@ TEST(FigureRasterImage, SizeFollowsDocumentAndScale) {
 }
 
 TEST(FigureRasterImage, WideDocumentIsCutAtTheRightEdge) {
-  const auto img = figure_rasterize(
+  const auto img = compute_rasterize_figure(
       svg_doc(R"(<rect x="0" y="0" width="5000" height="10" fill="#0000ff"/>)", R"(width="5000" height="10")"), false,
       1.0f);
   ASSERT_TRUE(img.has_value());
@@ -252,7 +252,7 @@ TEST(FigureRasterImage, WideDocumentIsCutAtTheRightEdge) {
 
 TEST(FigureRasterImage, RowsFromTheTopPixelsFromTheLeftStraightAlpha) {
   // Top-left quarter opaque, top-right half-transparent red, bottom empty.
-  const auto img = figure_rasterize(
+  const auto img = compute_rasterize_figure(
       svg_doc(R"(<rect x="0" y="0" width="5" height="5" fill="#102030"/>)"
               R"(<rect x="5" y="0" width="5" height="5" fill="#ff0000" fill-opacity="0.5"/>)",
               R"(width="10" height="10")"),
@@ -270,7 +270,7 @@ TEST(FigureRasterImage, RowsFromTheTopPixelsFromTheLeftStraightAlpha) {
 }
 
 TEST(FigureRasterImage, TranslucentGreyKeepsItsColour) {
-  const auto img = figure_rasterize(
+  const auto img = compute_rasterize_figure(
       svg_doc(R"(<rect x="0" y="0" width="4" height="4" fill="#85828f" fill-opacity="0.3"/>)", R"(width="4" height="4")"),
       false, 1.0f);
   ASSERT_TRUE(img.has_value());
@@ -286,8 +286,8 @@ TEST(FigureRasterImage, DarkThemeDrawsTheLighterGreys) {
       R"(<style>.g{fill:#7f7c8a}</style><rect x="0" y="0" width="2" height="2" fill="#85828f"/>)"
       R"(<rect class="g" x="2" y="0" width="2" height="2"/><rect x="4" y="0" width="2" height="2" fill="#8A8794"/>)",
       R"(width="6" height="2")");
-  const auto light = figure_rasterize(svg, false, 1.0f);
-  const auto dark = figure_rasterize(svg, true, 1.0f);
+  const auto light = compute_rasterize_figure(svg, false, 1.0f);
+  const auto dark = compute_rasterize_figure(svg, true, 1.0f);
   ASSERT_TRUE(light && dark);
   EXPECT_EQ(pixel(*light, 0, 0), (std::array<int, 4>{0x85, 0x82, 0x8f, 255}));
   EXPECT_EQ(pixel(*dark, 0, 0), (std::array<int, 4>{0xb4, 0xb1, 0xbf, 255}));
@@ -298,7 +298,7 @@ TEST(FigureRasterImage, DarkThemeDrawsTheLighterGreys) {
 
 TEST(FigureRasterImage, HugeCoordinatesStillDraw) {
   // Bounded before drawing: the clipped line and the clamped rectangle show.
-  const auto img = figure_rasterize(
+  const auto img = compute_rasterize_figure(
       svg_doc(R"(<path d="M-1e7,5 L1e7,5" stroke="#000000" stroke-width="2"/>)"
               R"(<rect x="5" y="12" width="1e308" height="2" fill="#00ff00"/>)",
               R"(width="20" height="20")"),
@@ -319,14 +319,14 @@ TEST(FigureRasterImage, DocumentsThatDoNotParseGiveNoImage) {
            R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x="1"/></svg><extra/>)",
            R"(<html xmlns="http://www.w3.org/1999/xhtml"><body/></html>)",  // well-formed, but not SVG
        }) {
-    EXPECT_FALSE(figure_rasterize(svg, false, 1.0f).has_value()) << svg;
+    EXPECT_FALSE(compute_rasterize_figure(svg, false, 1.0f).has_value()) << svg;
   }
 }
 
 // ---- fonts ----
 
 std::optional<FigureImage> text_image(const std::string& attrs, const std::string& text) {
-  return figure_rasterize(
+  return compute_rasterize_figure(
       svg_doc("<text x=\"10\" y=\"80\" " + attrs + ">" + text + "</text>", R"(width="1200" height="100")"), false,
       1.0f);
 }

@@ -361,7 +361,7 @@ TEST(FiguresWorked, EveryFigureDrawsInBothThemes) {
     for (const DrawnFigure& f : w.figures) {
       for (bool dark : {false, true}) {
         SCOPED_TRACE(f.slug + (dark ? " dark" : " light"));
-        std::optional<FigureImage> image = figure_rasterize(f.svg, dark, 2.0f);
+        std::optional<FigureImage> image = compute_rasterize_figure(f.svg, dark, 2.0f);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->width, 1040u);
         EXPECT_EQ(image->height, 680u);
