@@ -4,7 +4,8 @@
 // runtime steps alone. Which kinds each answer gets follows from the
 // planner's order and the capability's inputs and outputs; every document is
 // well-formed XML in the figures' own vocabulary, and every figure draws in
-// both themes. The drawings are left under <build>/figures/ for a look.
+// both themes. The documents and their drawings are left under
+// <build>/figures/ for a look.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -359,6 +361,7 @@ TEST(FiguresWorked, EveryFigureDrawsInBothThemes) {
   size_t drawn = 0;
   for (const WorkedAnswer& w : worked_answers()) {
     for (const DrawnFigure& f : w.figures) {
+      std::ofstream(dir / (f.slug + ".svg"), std::ios::binary) << f.svg;
       for (bool dark : {false, true}) {
         SCOPED_TRACE(f.slug + (dark ? " dark" : " light"));
         std::optional<FigureImage> image = compute_rasterize_figure(f.svg, dark, 2.0f);
