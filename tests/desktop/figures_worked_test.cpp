@@ -8,32 +8,25 @@
 // <build>/figures/ for a look.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute.h"
 #include "data.h"
-#include "figure_raster.h"
 #include "form.h"
 #include "json/json.h"
 #include "solve/request.h"
+#include "../support/figure_files.h"
 
 namespace qd::desktop {
 namespace {
+
+using namespace qd::test;
 
 enum class Kind { Sweep, Choice, Entries, Letters, Prefix, Side };
 
@@ -198,81 +191,11 @@ TEST(FiguresWorked, EveryCapabilityGetsTheKindsItsInputsCallFor) {
   EXPECT_EQ(listed, kinds_not_two_sweeps().size()) << "a key of the table is not in the catalogue";
 }
 
-// The class names of the style sheet: 29, as the common look of the lines of
-// series 2 to 4 is one rule of its own.
-std::set<std::string> style_classes(std::string_view svg) {
-  std::set<std::string> names;
-  const size_t from = svg.find("<style>"), to = svg.find("</style>");
-  if (from == std::string_view::npos || to == std::string_view::npos) return names;
-  const std::string sheet(svg.substr(from, to - from));
-  const std::regex name(R"(\.(qdp-[a-z0-9]+))");
-  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), name);
-       it != std::sregex_iterator(); ++it) {
-    names.insert((*it)[1]);
-  }
-  return names;
-}
-
-struct XmlCheck {
-  std::set<std::string> classes_used;
-  std::vector<std::string> ids;
-  std::vector<std::string> bad_numbers;  // geometry attributes holding nan or inf
-};
-
-void check_element(xmlNode* node, XmlCheck& out) {
-  static const std::set<std::string> geometry = {
-      "x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "d",
-      "points", "transform", "font-size", "dx", "dy", "rx", "ry"};
-  for (xmlNode* n = node; n != nullptr; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-      xmlChar* raw = xmlNodeListGetString(n->doc, a->children, 1);
-      std::string value = raw ? reinterpret_cast<const char*>(raw) : "";
-      xmlFree(raw);
-      const std::string attr = reinterpret_cast<const char*>(a->name);
-      if (attr == "class") {
-        std::string lower = value;
-        size_t at = 0;
-        while (at < lower.size()) {
-          size_t end = lower.find(' ', at);
-          if (end == std::string::npos) end = lower.size();
-          if (end > at) out.classes_used.insert(lower.substr(at, end - at));
-          at = end + 1;
-        }
-      } else if (attr == "id") {
-        out.ids.push_back(value);
-      } else if (geometry.count(attr)) {
-        std::string lower = value;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos) {
-          out.bad_numbers.push_back(attr + "=\"" + value + "\"");
-        }
-      }
-    }
-    check_element(n->children, out);
-  }
-}
-
 TEST(FiguresWorked, EveryDocumentIsWellFormedInTheFiguresVocabulary) {
   for (const WorkedAnswer& w : worked_answers()) {
     for (const DrawnFigure& f : w.figures) {
       SCOPED_TRACE(f.slug);
-      EXPECT_EQ(f.svg.find('\n'), std::string::npos);
-      const std::set<std::string> sheet = style_classes(f.svg);
-      ASSERT_EQ(sheet.size(), 29u);
-      xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg",
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                               XML_PARSE_NOWARNING);
-      ASSERT_NE(doc, nullptr) << f.svg;
-      XmlCheck check;
-      check_element(xmlDocGetRootElement(doc), check);
-      xmlFreeDoc(doc);
-      check.classes_used.erase("qdp");  // the document's own class
-      for (const std::string& c : check.classes_used) EXPECT_TRUE(sheet.count(c)) << c;
-      std::set<std::string> unique(check.ids.begin(), check.ids.end());
-      EXPECT_EQ(unique.size(), check.ids.size());
-      EXPECT_TRUE(check.bad_numbers.empty()) << check.bad_numbers.front();
+      expect_figure_document(f.svg);
     }
   }
 }
@@ -331,47 +254,10 @@ TEST(FiguresWorked, ATextAnswerShadesTheSweepWithItsBands) {
   EXPECT_NE(tonicity->figures[0].svg.find(R"(class="qdp-s)"), std::string::npos);
 }
 
-// An RGBA image as a PNG file, through cairo's premultiplied ARGB surface.
-bool save_png(const FigureImage& image, const std::filesystem::path& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (uint32_t x = 0; x < image.width; ++x) {
-      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-      const uint32_t a = p[3];
-      auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
-}
-
 TEST(FiguresWorked, EveryFigureDrawsInBothThemes) {
-  const std::filesystem::path dir = QD_FIGURES_DIR;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
   size_t drawn = 0;
   for (const WorkedAnswer& w : worked_answers()) {
-    for (const DrawnFigure& f : w.figures) {
-      std::ofstream(dir / (f.slug + ".svg"), std::ios::binary) << f.svg;
-      for (bool dark : {false, true}) {
-        SCOPED_TRACE(f.slug + (dark ? " dark" : " light"));
-        std::optional<FigureImage> image = compute_rasterize_figure(f.svg, dark, 2.0f);
-        ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->width, 1040u);
-        EXPECT_EQ(image->height, 680u);
-        EXPECT_TRUE(save_png(*image, dir / (f.slug + (dark ? "-dark" : "-light") + ".png")));
-        ++drawn;
-      }
-    }
+    for (const DrawnFigure& f : w.figures) drawn += save_figure_files(f.slug, f.svg);
   }
   EXPECT_GT(drawn, 2 * worked_answers().size());
 }
