@@ -91,7 +91,7 @@ TEST(FiguresComplexRoots, ConjugatePairGolden) {
                     PlotAxis{-2.32, 2.32, 278, 44, false}, "Real part", "Imaginary part", "note");
   want +=
       R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-      R"(<g clip-path="url(#CLIPID)"></g>)"
+      R"~(<g clip-path="url(#CLIPID)"></g>)~"
       R"(<circle class="qdp-m" cx="325.2" cy="60.1" r="6"/>)"
       R"(<text class="qdp-mt" x="334.2" y="52.1">x1 = 1 + 2i</text>)"
       R"(<circle class="qdp-m" cx="325.2" cy="261.9" r="6"/>)"
@@ -115,9 +115,11 @@ TEST(FiguresComplexRoots, UnitCircleBesideARadius) {
       {"rho", "Spectral Radius", false},
       {"radii", "the radii", false},
   };
+  // -1 and 1 join the extent: the real parts now run from -1 to 1, so the
+  // centre moves to the origin and the roots to the right.
   const std::string circle =
-      R"(<g clip-path="url(#CLIPID)"><circle class="qdp-c4" stroke-dasharray="5 4" )"
-      R"(cx="274.8" cy="161.0" r="50.4"/></g>)";
+      R"~(<g clip-path="url(#CLIPID)"><circle class="qdp-c4" stroke-dasharray="5 4" )~"
+      R"(cx="300.0" cy="161.0" r="50.4"/></g>)";
   for (const Case& c : cases) {
     const std::optional<FigureDraft> d =
         draw_alone({item("x1", "", "", cplx(1, 2)), item("x2", "", "", cplx(1, -2)),
@@ -125,8 +127,9 @@ TEST(FiguresComplexRoots, UnitCircleBesideARadius) {
     ASSERT_TRUE(d) << c.name;
     EXPECT_EQ(d->body.find(circle) != std::string::npos, c.circle) << c.name << "\n" << d->body;
     EXPECT_EQ(d->caption.ends_with("1 - 2i. Dashed: the unit circle."), c.circle) << d->caption;
-    // The circle's ±1 lie inside this extent: the roots keep their places.
-    EXPECT_NE(d->body.find(R"(cx="325.2" cy="60.1")"), std::string::npos) << c.name;
+    EXPECT_NE(d->body.find(c.circle ? R"(cx="350.4" cy="60.1")" : R"(cx="325.2" cy="60.1")"),
+              std::string::npos)
+        << c.name;
   }
   // A lone root near the origin: ±1 widen the view to span 2.
   const std::optional<FigureDraft> d =
@@ -207,7 +210,7 @@ TEST(FiguresComplexRoots, SweepPositionCount) {
 // --- along a sweep -------------------------------------------------------------
 
 // How the wrapped capability misbehaves, by the swept b.
-enum class Twist { none, fail_above_2, drop_x2_below_1, x2_plain_number, x2_text };
+enum class Twist { none, fail_above_1_5, drop_x2_below_1, x2_plain_number, x2_text };
 
 thread_local Twist t_twist = Twist::none;
 thread_local std::vector<double> t_solved_b;
@@ -220,8 +223,8 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
   if (done == nullptr || key != "syn_roots_quadratic") return r;
   switch (t_twist) {
     case Twist::none: break;
-    case Twist::fail_above_2:
-      if (b > 2) return RunInvalid{"no roots here"};
+    case Twist::fail_above_1_5:
+      if (b > 1.5) return RunInvalid{"no roots here"};
       break;
     case Twist::drop_x2_below_1:
       if (b < 1) done->items.erase(done->items.begin() + 1);
@@ -293,7 +296,9 @@ TEST(FiguresComplexRootsSweep, PositionsFollowTheSamplesLeft) {
     ASSERT_TRUE(d) << c.points;
     EXPECT_EQ(t_solved_b.size(), std::min<size_t>(positions.size(), c.points - c.taken))
         << c.points;
-    if (!t_solved_b.empty()) EXPECT_EQ(t_solved_b[0], positions.front()) << c.points;
+    if (!t_solved_b.empty()) {
+      EXPECT_EQ(t_solved_b[0], positions.front()) << c.points;
+    }
     EXPECT_EQ(run.budget.samples_taken, c.taken + t_solved_b.size()) << c.points;
     // The sweep sentence is there whether or not anything was solved.
     const SweepRange range = figures_sweep_range(run.spec);
@@ -331,7 +336,7 @@ TEST(FiguresComplexRootsSweep, SamplesThatGiveNothingLeaveGaps) {
     bool x1_shorter;
   };
   const std::vector<Case> cases = {
-      {"failed solves are skipped", Twist::fail_above_2, true, true},
+      {"failed solves are skipped", Twist::fail_above_1_5, true, true},
       {"a missing item leaves its trace shorter", Twist::drop_x2_below_1, true, false},
       {"a plain number is a point on the real axis", Twist::x2_plain_number, true, false},
       {"a text reads nothing", Twist::x2_text, false, false},
@@ -436,7 +441,7 @@ TEST(FiguresComplexRootsPlanned, EveryRequestDrawsItsRoots) {
   const std::vector<Case> cases = {
       {"a complex pair", 2, "Your inputs give x1 = 1 + 2i, x2 = 1 - 2i."},
       {"two real roots", 2, "Your inputs give x1 = 5, x2 = 1."},
-      {"at its limits", 5, "Your inputs give w1 = 1.149, w2 = 0.355 + 1.093i, "},
+      {"at its limits", 5, "Your inputs give w1 = 1.149, w2 = 0.355 + 1.092i, "},
   };
   t_twist = Twist::none;
   for (const SyntheticRequest& r : synthetic_roots_requests()) {
@@ -447,7 +452,9 @@ TEST(FiguresComplexRootsPlanned, EveryRequestDrawsItsRoots) {
     const Figure* f = roots_figure(figs);
     ASSERT_NE(f, nullptr) << r.name;
     EXPECT_TRUE(f->caption.starts_with(c->caption_start)) << f->caption;
-    EXPECT_TRUE(f->caption.ends_with(" Dashed: the unit circle.")) << f->caption;
+    EXPECT_NE(f->caption.find(" (the other inputs as entered). Dashed: the unit circle."),
+              std::string::npos)
+        << f->caption;
     EXPECT_EQ(count_of(f->svg, "<path class=\"qdp-c"), c->traces) << r.name;
     EXPECT_EQ(count_of(f->svg, "CLIPID"), 0u) << r.name;
     // The same request draws the same bytes.
