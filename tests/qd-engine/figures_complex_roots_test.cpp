@@ -167,6 +167,8 @@ TEST(FiguresComplexRoots, WhatCountsAndWhatReads) {
        {item("x", "", "", cplx(1, 2)), item("x", "", "", cplx(5, 5))},
        "Your inputs give x = 1 + 2i, x = 1 + 2i."},
       {"labels are escaped", {item("a<b", "", "", cplx(1, 0))}, "Your inputs give a<b = 1."},
+      {"a 401-byte name", {item(std::string(401, 'n'), "", "", cplx(1, 0))},
+       "Your inputs give " + std::string(401, 'n') + " = 1."},
       // Parts so far apart that no one scale holds them.
       {"an overflowing span",
        {item("x", "", "", cplx(1e308, 0)), item("y", "", "", cplx(-1e308, 0))},

@@ -137,7 +137,8 @@ size_t figures_root_sweep_count(uint64_t samples_left) {
   const double third = std::floor(0.3 * static_cast<double>(samples_left));
   const uint64_t few = std::min<uint64_t>(samples_left, kAllUpTo);
   const double wanted = std::max(static_cast<double>(few), third);
-  return static_cast<size_t>(std::min(static_cast<double>(kMaxSweepPositions), std::max(2.0, wanted)));
+  const double count = std::min(static_cast<double>(kMaxSweepPositions), std::max(2.0, wanted));
+  return static_cast<size_t>(count);
 }
 
 ComplexPlaneAxes figures_complex_plane_axes(std::span<const double> xs,
