@@ -1,6 +1,6 @@
 // figures_kinds_standin.cpp: the figure kinds whose answers this model's
 // capabilities never give (matrices, two texts to combine, truth values,
-// crosses, graphs, plane points, complex roots, categorical answers over two
+// crosses, graphs, plane points, categorical answers over two
 // numbers). Each has nothing to draw: no draft, and no sample spent.
 
 #include "figures/figures_kinds.h"
@@ -29,10 +29,5 @@ std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&)
 std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
 
 std::optional<FigureDraft> figures_plane_points(const PlannerContext&) { return std::nullopt; }
-
-std::optional<FigureDraft> figures_complex_roots(SampleBudget&, const PlannerContext&,
-                                                 const SweepSpec*) {
-  return std::nullopt;
-}
 
 }  // namespace qd

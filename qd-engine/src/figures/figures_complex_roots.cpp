@@ -1,0 +1,256 @@
+// figures_complex_roots.cpp: the roots in the complex plane, with the lines
+// they trace along a sweep and the unit circle beside a radius.
+
+#include "figures/figures_complex_roots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/figures_budget.h"
+#include "figures/figures_format.h"
+#include "figures/figures_range.h"
+#include "figures/figures_text.h"
+#include "figures/figures_values.h"
+#include "runtime/num_text.h"
+
+namespace qd {
+namespace {
+
+constexpr size_t kMaxSweepPositions = 31;
+constexpr size_t kAllUpTo = 9;
+// The half height of the view as a share of the values' span, so the
+// outermost point keeps some room to the frame.
+constexpr double kHalfHeightShare = 0.58;
+constexpr double kTinySpan = 1e-300;
+
+constexpr std::string_view kClipOpen =
+    R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+    R"~(<g clip-path="url(#CLIPID)">)~";
+
+// A value is complex-valued when it is an object holding both parts, whether
+// or not they read as numbers.
+bool complex_valued(const JsonValue& value) {
+  return value.is_object() && value.find("re") != nullptr && value.find("im") != nullptr;
+}
+
+const NamedValue* first_named(const std::vector<NamedValue>& items, std::string_view name) {
+  for (const NamedValue& item : items) {
+    if (item.name == name) return &item;
+  }
+  return nullptr;
+}
+
+std::optional<FigureComplex> read_named(const std::vector<NamedValue>& items,
+                                        std::string_view name) {
+  const NamedValue* item = first_named(items, name);
+  if (item == nullptr) return std::nullopt;
+  return figures_complex_from_value(item->value);
+}
+
+bool speaks_of_radius(const std::vector<NamedValue>& items) {
+  return std::any_of(items.begin(), items.end(), [](const NamedValue& item) {
+    return item.name == "radius" || item.meaning.find("radius") != std::string::npos;
+  });
+}
+
+struct Root {
+  std::string name;
+  FigureComplex value;
+};
+
+// One solved position of the sweep: the swept value and each name's value there.
+struct RootSample {
+  double x = 0.0;
+  std::vector<std::optional<FigureComplex>> values;
+};
+
+// Re-solves along the sweep and returns one trace per name, each in rising
+// order of the swept value. Ends at the budget's first refusal; positions
+// without an answer add nothing.
+std::vector<std::vector<FigureComplex>> sweep_traces(SampleBudget& budget,
+                                                     const PlannerContext& context,
+                                                     const SweepSpec& spec,
+                                                     const std::vector<std::string>& names) {
+  const size_t count = figures_root_sweep_count(figures_samples_left(budget));
+  const std::vector<double> positions = figures_sweep_samples(spec, count);
+  std::vector<RootSample> samples;
+  for (size_t index : figures_coarse_to_fine_order(positions.size())) {
+    if (figures_budget_refuses(budget)) break;
+    const double x = positions[index];
+    const std::vector<InputItem> inputs = figures_input_with_sample(context.request, spec, x);
+    const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
+    if (!answer) continue;
+    const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+    RootSample sample{x, {}};
+    sample.values.reserve(names.size());
+    for (const std::string& name : names) sample.values.push_back(read_named(items, name));
+    samples.push_back(std::move(sample));
+  }
+  // NaN positions sort last, so the order stays strict and weak.
+  std::stable_sort(samples.begin(), samples.end(), [](const RootSample& a, const RootSample& b) {
+    return a.x < b.x || (std::isnan(b.x) && !std::isnan(a.x));
+  });
+  std::vector<std::vector<FigureComplex>> traces(names.size());
+  for (const RootSample& sample : samples) {
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (sample.values[k]) traces[k].push_back(*sample.values[k]);
+    }
+  }
+  return traces;
+}
+
+PlotAxis widened(double lo, double hi, double start, double end) {
+  if (!(lo < hi) || !std::isfinite(hi - lo)) {
+    const double pad = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
+    lo -= pad;
+    hi += pad;
+  }
+  return PlotAxis{lo, hi, start, end, false};
+}
+
+bool drawable(const PlotAxis& axis) {
+  return std::isfinite(axis.lo) && std::isfinite(axis.hi) && std::isfinite(axis.hi - axis.lo) &&
+         axis.lo < axis.hi;
+}
+
+double pixel_x(const PlotAxis& x, double a) {
+  return kPlotLeft + kPlotWidth * (a - x.lo) / (x.hi - x.lo);
+}
+
+double pixel_y(const PlotAxis& y, double b) {
+  return kPlotBottom - kPlotHeight * (b - y.lo) / (y.hi - y.lo);
+}
+
+std::string root_label(const Root& root) {
+  return root.name + " = " + figures_complex_text(root.value.re, root.value.im);
+}
+
+std::string sig4(double v) { return num_format_sig_digits(v, 4); }
+
+}  // namespace
+
+size_t figures_root_sweep_count(uint64_t samples_left) {
+  const double third = std::floor(0.3 * static_cast<double>(samples_left));
+  const uint64_t few = std::min<uint64_t>(samples_left, kAllUpTo);
+  const double wanted = std::max(static_cast<double>(few), third);
+  const double count = std::min(static_cast<double>(kMaxSweepPositions), std::max(2.0, wanted));
+  return static_cast<size_t>(count);
+}
+
+ComplexPlaneAxes figures_complex_plane_axes(std::span<const double> xs,
+                                            std::span<const double> ys) {
+  const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
+  const auto [ymin, ymax] = std::minmax_element(ys.begin(), ys.end());
+  const double span = std::max({*xmax - *xmin, *ymax - *ymin, kTinySpan});
+  const double cx = (*xmin + *xmax) * 0.5;
+  const double cy = (*ymin + *ymax) * 0.5;
+  const double hh = kHalfHeightShare * span;
+  const double hw = kPlotWidth * hh / kPlotHeight;
+  return ComplexPlaneAxes{widened(cx - hw, cx + hw, kPlotLeft, kPlotRight),
+                          widened(cy - hh, cy + hh, kPlotBottom, kPlotTop)};
+}
+
+std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
+                                                 const PlannerContext& context,
+                                                 const SweepSpec* first_ranked) {
+  std::vector<std::string> names;
+  for (const NamedValue& item : context.items) {
+    if (complex_valued(item.value)) names.push_back(item.name);
+  }
+  if (names.empty()) return std::nullopt;
+
+  std::vector<Root> roots;
+  for (const std::string& name : names) {
+    if (std::optional<FigureComplex> value = read_named(context.items, name)) {
+      roots.push_back(Root{name, *value});
+    }
+  }
+
+  std::vector<std::vector<FigureComplex>> traces(names.size());
+  if (first_ranked != nullptr) traces = sweep_traces(budget, context, *first_ranked, names);
+
+  const bool any_trace_point = std::any_of(traces.begin(), traces.end(),
+                                           [](const auto& t) { return !t.empty(); });
+  // Complex outputs that never read leave nothing to place.
+  if (roots.empty() && !any_trace_point) return std::nullopt;
+
+  std::vector<double> xs = {0.0};
+  std::vector<double> ys = {0.0};
+  for (const std::vector<FigureComplex>& trace : traces) {
+    for (const FigureComplex& z : trace) {
+      xs.push_back(z.re);
+      ys.push_back(z.im);
+    }
+  }
+  for (const Root& root : roots) {
+    xs.push_back(root.value.re);
+    ys.push_back(root.value.im);
+  }
+  const bool unit_circle = speaks_of_radius(context.items);
+  if (unit_circle) {
+    xs.insert(xs.end(), {-1.0, 1.0});
+    ys.insert(ys.end(), {-1.0, 1.0});
+  }
+  const ComplexPlaneAxes axes = figures_complex_plane_axes(xs, ys);
+  // Values so far apart that their span overflows cannot share one scale.
+  if (!drawable(axes.x) || !drawable(axes.y)) return std::nullopt;
+
+  std::string body;
+  figures_draw_axes(body, axes.x, axes.y, "Real part", "Imaginary part", context.note);
+  body += kClipOpen;
+  if (unit_circle) {
+    const double ox = pixel_x(axes.x, 0.0);
+    body += figures_template(
+        R"(<circle class="qdp-c4" stroke-dasharray="5 4" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
+        {ox, pixel_y(axes.y, 0.0), std::fabs(pixel_x(axes.x, 1.0) - ox)});
+  }
+  for (size_t k = 0; k < traces.size(); ++k) {
+    std::vector<PlotPoint> points;
+    points.reserve(traces[k].size());
+    for (const FigureComplex& z : traces[k]) points.push_back(PlotPoint{true, z.re, z.im});
+    const std::string d = figures_path_data(points, axes.x, axes.y);
+    if (d.empty()) continue;
+    body += figures_template(R"(<path class="{}" d="{}"/>)", {figures_series_class("c", k), d});
+  }
+  body += "</g>";
+  for (size_t j = 0; j < roots.size(); ++j) {
+    const double px = pixel_x(axes.x, roots[j].value.re);
+    const double py = pixel_y(axes.y, roots[j].value.im);
+    body += figures_template(
+        R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)"
+        R"(<text class="qdp-mt" x="{:.1}" y="{:.1}">{}</text>)",
+        {px, py, px + 9, py - 8 + 16 * static_cast<double>(j),
+         figures_xml_escape(root_label(roots[j]))});
+  }
+
+  FigureDraft draft;
+  draft.title = first_ranked != nullptr
+                    ? "The roots in the complex plane as " + figures_element_name(*first_ranked) +
+                          " varies"
+                    : "The roots in the complex plane";
+  if (roots.empty()) {
+    draft.caption = "Your inputs give no value that reads as a complex number.";
+  } else {
+    draft.caption = "Your inputs give ";
+    for (size_t j = 0; j < roots.size(); ++j) {
+      if (j > 0) draft.caption += ", ";
+      draft.caption += root_label(roots[j]);
+    }
+    draft.caption += ".";
+  }
+  if (first_ranked != nullptr) {
+    const SweepRange range = figures_sweep_range(*first_ranked);
+    draft.caption += " The lines trace each root as " + figures_element_name(*first_ranked) +
+                     " runs from " + sig4(range.lo) + " to " + sig4(range.hi) +
+                     " (the other inputs as entered).";
+  }
+  if (unit_circle) draft.caption += " Dashed: the unit circle.";
+  draft.body = std::move(body);
+  return draft;
+}
+
+}  // namespace qd
