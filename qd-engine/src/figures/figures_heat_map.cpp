@@ -75,7 +75,7 @@ std::string figures_heat_map(std::span<const std::vector<double>> rows,
             {x, y, f});
         continue;
       }
-      // A magnitude of largest below one is 1 exactly, never more.
+      // |v| / largest is at most 1: the opacity stays within 0.12 .. 0.90.
       const double opacity = largest > 0.0 ? 0.12 + 0.78 * std::fabs(v) / largest : 0.12;
       body += figures_template(
           R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}" fill-opacity="{:.2}"/>)",

@@ -4,8 +4,8 @@
 // answer's first matrix-valued output drawn that way.
 //
 //   figures_heat_map({{1, -2}, {0.5, NaN}}, {"1", "2"}, {"1", "2"}, note)
-//       -> four squares: a pale and a dark pink one, a deep violet one and
-//          an empty outline where the NaN sits
+//       -> a half-shaded pink square for 1, a fully shaded violet one for
+//          -2, a pale pink one for 0.5 and an empty outline for the NaN
 //   figures_matrix_cells(context)
 //       -> "The computed transition matrix (3 x 4)"
 #pragma once
