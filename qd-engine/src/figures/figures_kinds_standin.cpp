@@ -15,11 +15,6 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext&, SampleBudg
 
 std::optional<FigureDraft> figures_matrix_cells(const PlannerContext&) { return std::nullopt; }
 
-std::optional<FigureDraft> figures_two_input_grid(SampleBudget&, const PlannerContext&,
-                                                  const SweepSpec&, const SweepSpec&) {
-  return std::nullopt;
-}
-
 std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerContext&) {
   return std::nullopt;
 }
