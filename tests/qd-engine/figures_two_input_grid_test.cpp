@@ -358,18 +358,22 @@ TEST(FiguresTwoInputGrid, ExtremeValuesDrawNothingBroken) {
     double x;
     double y;
     std::optional<std::vector<double>> xs;
+    bool drawn;
   };
   const std::vector<Case> cases = {
-      {"NaN amounts", nan, nan, std::nullopt},
-      {"infinite amounts", inf, -inf, std::nullopt},
-      {"the largest amounts", 1.7e308, -1.7e308, std::nullopt},
-      {"positions spanning every double", 0, 1, std::vector<double>{-1.7e308, 0, 1.7e308}},
-      {"the tiniest amounts", 5e-324, 5e-324, std::nullopt},
+      {"NaN amounts", nan, nan, std::nullopt, false},
+      {"infinite amounts", inf, -inf, std::nullopt, false},
+      {"the largest amounts", 1.7e308, -1.7e308, std::nullopt, false},
+      // Regions are found, but an axis over these positions has no finite width.
+      {"positions spanning every double", 0, 5, std::vector<double>{-1.7e308, 0, 1.7e308}, false},
+      {"positions near the largest", 0, 5, std::vector<double>{-8e307, 0, 8e307}, true},
+      {"the tiniest amounts", 5e-324, 5e-324, std::nullopt, false},
   };
   for (const Case& c : cases) {
     GridRun run("syn_twogrid_region", 400, c.x, c.y, c.xs);
     const std::optional<FigureDraft> d = run.draw();
     EXPECT_LE(t_solved.size(), 121u) << c.what;
+    EXPECT_EQ(d.has_value(), c.drawn) << c.what;
     if (!d) continue;
     EXPECT_EQ(d->body.find("NaN"), std::string::npos) << c.what;
     EXPECT_EQ(d->body.find("inf"), std::string::npos) << c.what;

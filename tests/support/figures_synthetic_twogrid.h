@@ -8,6 +8,7 @@
 //                                    kSyntheticTwogridProcedures, synthetic_twogrid_run);
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -54,8 +55,8 @@ inline RunResult synthetic_twogrid_run(std::string_view key, const InputArgs& ar
   const double s = synthetic_twogrid_number(args, "x") + synthetic_twogrid_number(args, "y");
   if (!std::isfinite(s)) return RunInvalid{"the amounts must be finite"};
   if (key == "syn_twogrid_bands") {
-    return RunDone{{{"band", JsonValue("band " + std::to_string(static_cast<long long>(std::floor(s))))}},
-                   0.0};
+    const long long band = static_cast<long long>(std::clamp(std::floor(s), -1e9, 1e9));
+    return RunDone{{{"band", JsonValue("band " + std::to_string(band))}}, 0.0};
   }
   if (s > 12) return RunInvalid{"the sum lies beyond 12"};
   const char* region = s < 4 ? "low" : s < 8 ? "mid" : "high";
