@@ -7,11 +7,6 @@
 
 namespace qd {
 
-std::optional<FigureDraft> figures_two_input_grid(SampleBudget&, const PlannerContext&,
-                                                  const SweepSpec&, const SweepSpec&) {
-  return std::nullopt;
-}
-
 std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerContext&) {
   return std::nullopt;
 }

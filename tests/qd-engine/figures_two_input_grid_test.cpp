@@ -1,0 +1,439 @@
+// The two-input grid: its size from the samples left, the row-by-row
+// sampling through a prepared budget on a synthetic capability whose answer
+// is the region of a sum, the cells, frame, ring and legend it draws, and the
+// grid reached end to end through the planner with the clock held still.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/figures_budget.h"
+#include "figures/figures_planner.h"
+#include "figures/figures_two_input_grid.h"
+#include "solve/engine.h"
+#include "../support/figure_items.h"
+#include "../support/figures_synthetic_twogrid.h"
+
+namespace qd {
+namespace {
+
+using namespace qd::test;
+
+// The amounts each solve was made with on this thread, in order.
+thread_local std::vector<std::pair<double, double>> t_solved;
+
+RunResult counting_run(std::string_view key, const InputArgs& args) {
+  t_solved.emplace_back(synthetic_twogrid_number(args, "x"), synthetic_twogrid_number(args, "y"));
+  return synthetic_twogrid_run(key, args);
+}
+
+const Model& grid_model() {
+  static const Model model =
+      synthetic_model(kSyntheticTwogridKinds, kSyntheticTwogridProcedures, counting_run);
+  return model;
+}
+
+SweepSpec amount_spec(std::string input, double v, std::optional<std::vector<double>> positions) {
+  SweepSpec s;
+  s.input = input;
+  s.label = "the " + input + " amount";
+  s.value = v;
+  s.given_positions = std::move(positions);
+  return s;
+}
+
+// A prepared budget: the user's answer adopted, `points` samples left.
+struct GridRun {
+  SampleBudget budget;
+  PlannerContext context;
+  SweepSpec a;
+  SweepSpec b;
+
+  GridRun(std::string key, uint64_t points, double x, double y,
+          std::optional<std::vector<double>> xs = std::nullopt,
+          std::optional<std::vector<double>> ys = std::nullopt)
+      : budget(figures_budget_new(grid_model(), key, std::nullopt, points, std::nullopt,
+                                  [] { return std::chrono::nanoseconds(0); })),
+        a(amount_spec("x", x, std::move(xs))),
+        b(amount_spec("y", y, std::move(ys))) {
+    EXPECT_TRUE(
+        figures_budget_adopt(budget, FiguresSolved{answer_with_outcome(kOutcomeSolved, ""), 0}));
+    const std::string out = key == "syn_twogrid_bands" ? "band" : "region";
+    a.shading = out;
+    context = context_of({item(out, "", out + " of the sum", JsonValue(std::string("mid")))});
+    context.request = {{"x", InputValue::from_float(x)}, {"y", InputValue::from_float(y)}};
+    t_solved.clear();
+  }
+
+  std::optional<FigureDraft> draw() { return figures_two_input_grid(budget, context, a, b); }
+};
+
+TEST(FiguresTwoInputGrid, SideFromSamplesLeft) {
+  struct Case {
+    uint64_t left;
+    size_t side;
+  };
+  const std::vector<Case> cases = {
+      {0, 0},    {24, 0},   {25, 5},   {59, 5},    {60, 6},    {81, 6},   {82, 7},   {100, 7},
+      {134, 8},  {135, 9},  {200, 10}, {201, 10}, {202, 11}, {400, 11}, {1'000'000, 11},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figures_two_input_grid_side(c.left), c.side) << c.left;
+}
+
+TEST(FiguresTwoInputGrid, AxisAroundPositions) {
+  struct Case {
+    const char* what;
+    std::vector<double> positions;
+    double lo;
+    double hi;
+  };
+  const std::vector<Case> cases = {
+      {"a span", {1, 2, 3}, 0.88, 3.12},
+      {"a single zero", {0}, -1.12, 1.12},
+      {"a single positive", {5}, 4.44, 5.56},
+      {"a single negative", {-5}, -5.56, -4.44},
+      {"one position twice", {2, 2}, 1.776, 2.224},
+  };
+  for (const Case& c : cases) {
+    const PlotAxis axis = figures_two_input_grid_axis(c.positions, kPlotLeft, kPlotRight);
+    EXPECT_NEAR(axis.lo, c.lo, 1e-12) << c.what;
+    EXPECT_NEAR(axis.hi, c.hi, 1e-12) << c.what;
+    EXPECT_FALSE(axis.log) << c.what;
+  }
+}
+
+std::vector<double> steps(double from, double to, double by) {
+  std::vector<double> out;
+  for (double v = from; v <= to; v += by) out.push_back(v);
+  return out;
+}
+
+// The cells' classes in drawing order: the cells come first, before the
+// frame's first grid line.
+std::vector<std::string> cell_classes(const std::string& body) {
+  const std::string cells = body.substr(0, body.find("<line"));
+  std::vector<std::string> out;
+  const std::string head = "<rect class=\"";
+  for (size_t at = cells.find(head); at != std::string::npos; at = cells.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    out.push_back(cells.substr(from, cells.find('"', from) - from));
+  }
+  return out;
+}
+
+// True when every cell lies inside the plot frame.
+bool cells_inside_frame(const std::string& body) {
+  const std::string cells = body.substr(0, body.find("<line"));
+  for (size_t at = cells.find("<rect"); at != std::string::npos; at = cells.find("<rect", at + 1)) {
+    double x = 0, y = 0, w = 0, h = 0;
+    const char* tag = cells.c_str() + cells.find(" x=", at);
+    if (std::sscanf(tag, " x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\"", &x, &y, &w, &h) != 4) {
+      return false;
+    }
+    if (x < kPlotLeft || y < kPlotTop || x + w > kPlotRight + 0.1 || y + h > kPlotBottom + 0.1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The legend's text beside the swatch of this class; empty when none.
+std::string legend_text(const std::string& body, const std::string& cls) {
+  const std::string swatch = "<rect class=\"" + cls + "\" x=\"";
+  for (size_t at = body.find(swatch); at != std::string::npos; at = body.find(swatch, at + 1)) {
+    const size_t end = body.find("/>", at);
+    if (body.find(" y=\"28\"", at) > end) continue;
+    const size_t text = body.find("\">", body.find("<text class=\"qdp-lt\"", end)) + 2;
+    return body.substr(text, body.find("</text>", text) - text);
+  }
+  return "";
+}
+
+TEST(FiguresTwoInputGrid, RegionsOfASumDrawnCellByCell) {
+  // Five positions a side, 2 apart: the outer cells reach half a step past
+  // the last positions, beyond the axis room, and are cut at the frame; the
+  // three combinations summing past 12 stay blank.
+  GridRun run("syn_twogrid_region", 25, 4, 4, steps(0, 8, 2), steps(0, 8, 2));
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Region of the sum over x and y");
+  EXPECT_EQ(d->caption,
+            "Region of the sum for 22 5 x 5 combinations of x and y around your inputs (the other "
+            "inputs as entered); the ring marks your inputs, which give mid. Blank cells admit no "
+            "answer.");
+  const std::string golden =
+      R"svg(<rect class="qdp-b" x="96.0" y="239.3" width="67.4" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b" x="163.4" y="239.3" width="91.1" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b2" x="254.5" y="239.3" width="91.1" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b2" x="345.5" y="239.3" width="91.1" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b3" x="436.6" y="239.3" width="67.4" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b" x="96.0" y="187.1" width="67.4" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b2" x="163.4" y="187.1" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b2" x="254.5" y="187.1" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="345.5" y="187.1" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="436.6" y="187.1" width="67.4" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b2" x="96.0" y="134.9" width="67.4" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b2" x="163.4" y="134.9" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="254.5" y="134.9" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="345.5" y="134.9" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="436.6" y="134.9" width="67.4" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b2" x="96.0" y="82.7" width="67.4" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="163.4" y="82.7" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="254.5" y="82.7" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="345.5" y="82.7" width="91.1" height="52.2"/>)svg"
+      R"svg(<rect class="qdp-b3" x="96.0" y="44.0" width="67.4" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b3" x="163.4" y="44.0" width="91.1" height="38.7"/>)svg"
+      R"svg(<rect class="qdp-b3" x="254.5" y="44.0" width="91.1" height="38.7"/>)svg"
+      R"svg(<line class="qdp-g" x1="117.9" y1="44" x2="117.9" y2="278"/>)svg"
+      R"svg(<text class="qdp-t" x="117.9" y="298" text-anchor="middle">0</text>)svg"
+      R"svg(<line class="qdp-g" x1="208.9" y1="44" x2="208.9" y2="278"/>)svg"
+      R"svg(<text class="qdp-t" x="208.9" y="298" text-anchor="middle">2</text>)svg"
+      R"svg(<line class="qdp-g" x1="300.0" y1="44" x2="300.0" y2="278"/>)svg"
+      R"svg(<text class="qdp-t" x="300.0" y="298" text-anchor="middle">4</text>)svg"
+      R"svg(<line class="qdp-g" x1="391.1" y1="44" x2="391.1" y2="278"/>)svg"
+      R"svg(<text class="qdp-t" x="391.1" y="298" text-anchor="middle">6</text>)svg"
+      R"svg(<line class="qdp-g" x1="482.1" y1="44" x2="482.1" y2="278"/>)svg"
+      R"svg(<text class="qdp-t" x="482.1" y="298" text-anchor="middle">8</text>)svg"
+      R"svg(<line class="qdp-g" x1="96" y1="265.5" x2="504" y2="265.5"/>)svg"
+      R"svg(<text class="qdp-t" x="90" y="270.5" text-anchor="end">0</text>)svg"
+      R"svg(<line class="qdp-g" x1="96" y1="213.2" x2="504" y2="213.2"/>)svg"
+      R"svg(<text class="qdp-t" x="90" y="218.2" text-anchor="end">2</text>)svg"
+      R"svg(<line class="qdp-g" x1="96" y1="161.0" x2="504" y2="161.0"/>)svg"
+      R"svg(<text class="qdp-t" x="90" y="166.0" text-anchor="end">4</text>)svg"
+      R"svg(<line class="qdp-g" x1="96" y1="108.8" x2="504" y2="108.8"/>)svg"
+      R"svg(<text class="qdp-t" x="90" y="113.8" text-anchor="end">6</text>)svg"
+      R"svg(<line class="qdp-g" x1="96" y1="56.5" x2="504" y2="56.5"/>)svg"
+      R"svg(<text class="qdp-t" x="90" y="61.5" text-anchor="end">8</text>)svg"
+      R"svg(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)svg"
+      R"svg(<text class="qdp-l" x="300.0" y="326" text-anchor="middle">The x amount</text>)svg"
+      R"svg(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">The y amount</text>)svg"
+      R"svg(<text class="qdp-mt" x="96" y="20">note</text>)svg"
+      R"svg(<circle class="qdp-k" cx="300.0" cy="161.0" r="8"/>)svg"
+      R"svg(<circle class="qdp-m" cx="300.0" cy="161.0" r="4"/>)svg"
+      R"svg(<rect class="qdp-b3" x="454.0" y="28" width="12" height="10"/>)svg"
+      R"svg(<text class="qdp-lt" x="470.0" y="37">high</text>)svg"
+      R"svg(<rect class="qdp-b2" x="411.0" y="28" width="12" height="10"/>)svg"
+      R"svg(<text class="qdp-lt" x="427.0" y="37">mid</text>)svg"
+      R"svg(<rect class="qdp-b" x="368.0" y="28" width="12" height="10"/>)svg"
+      R"(<text class="qdp-lt" x="384.0" y="37">low</text>)";
+  EXPECT_EQ(d->body, golden);
+  EXPECT_EQ(t_solved.size(), 25u);
+}
+
+TEST(FiguresTwoInputGrid, SizeFromTheSamplesLeft) {
+  struct Case {
+    uint64_t points;
+    size_t side;  // 0: no figure and no solve
+  };
+  for (const Case& c : std::vector<Case>{{24, 0}, {25, 5}, {100, 7}, {400, 11}}) {
+    GridRun run("syn_twogrid_region", c.points, 3, 3);
+    const std::optional<FigureDraft> d = run.draw();
+    if (c.side == 0) {
+      EXPECT_FALSE(d) << c.points;
+      EXPECT_TRUE(t_solved.empty()) << c.points;
+      EXPECT_EQ(run.budget.samples_taken, 0u) << c.points;
+      continue;
+    }
+    ASSERT_TRUE(d) << c.points;
+    const std::string size = std::to_string(c.side) + " x " + std::to_string(c.side);
+    EXPECT_NE(d->caption.find(" " + size + " combinations"), std::string::npos) << d->caption;
+    EXPECT_EQ(t_solved.size(), c.side * c.side) << c.points;
+  }
+}
+
+TEST(FiguresTwoInputGrid, RowsFromTheLowestY) {
+  GridRun run("syn_twogrid_region", 25, 1, 5, std::vector<double>{0, 1, 2},
+              std::vector<double>{3, 5, 9});
+  ASSERT_TRUE(run.draw());
+  const std::vector<std::pair<double, double>> want = {
+      {0, 3}, {1, 3}, {2, 3}, {0, 5}, {1, 5}, {2, 5}, {0, 9}, {1, 9}, {2, 9}};
+  EXPECT_EQ(t_solved, want);
+}
+
+TEST(FiguresTwoInputGrid, CategoriesNumberedByFirstAppearance) {
+  struct Case {
+    const char* what;
+    std::vector<double> ys;
+    std::vector<std::string> classes;  // row by row from the lowest y
+    std::vector<std::string> legend;   // the texts of qdp-b, qdp-b2, ...
+  };
+  const std::vector<Case> cases = {
+      {"low at the bottom", {2, 6},
+       {"qdp-b", "qdp-b", "qdp-b2", "qdp-b2", "qdp-b2", "qdp-b2", "qdp-b3", "qdp-b3"},
+       {"low", "mid", "high"}},
+      {"mid at the bottom", {4, 9},
+       {"qdp-b", "qdp-b", "qdp-b", "qdp-b", "qdp-b2", "qdp-b2", "qdp-b2", "qdp-b2"},
+       {"mid", "high"}},
+  };
+  const char* classes[] = {"qdp-b", "qdp-b2", "qdp-b3", "qdp-b4"};
+  for (const Case& c : cases) {
+    GridRun run("syn_twogrid_region", 400, 0, c.ys.front(), steps(0, 3, 1), c.ys);
+    const std::optional<FigureDraft> d = run.draw();
+    ASSERT_TRUE(d) << c.what;
+    EXPECT_EQ(cell_classes(d->body), c.classes) << c.what;
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(legend_text(d->body, classes[k]), k < c.legend.size() ? c.legend[k] : "")
+          << c.what << " " << k;
+    }
+  }
+}
+
+TEST(FiguresTwoInputGrid, WhenTheFigureIsGivenUp) {
+  struct Case {
+    const char* what;
+    const char* key;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    bool drawn;
+    size_t solves;
+  };
+  const std::vector<Case> cases = {
+      {"a fifth band at the fifth solve", "syn_twogrid_bands", steps(0, 4, 1), steps(0, 4, 1),
+       false, 5},
+      {"four bands in eight cells", "syn_twogrid_bands", steps(0, 3, 1), {0, 0.5}, true, 8},
+      {"one region everywhere", "syn_twogrid_region", {0, 0.5, 1}, {0, 0.5, 1}, false, 9},
+      {"seven answered combinations", "syn_twogrid_region", {0, 6, 7}, {4, 5, 7}, false, 9},
+      {"eight answered combinations", "syn_twogrid_region", {0, 6, 7}, {4, 5, 6}, true, 9},
+  };
+  for (const Case& c : cases) {
+    GridRun run(c.key, 400, c.xs.front(), c.ys.front(), c.xs, c.ys);
+    EXPECT_EQ(run.draw().has_value(), c.drawn) << c.what;
+    EXPECT_EQ(t_solved.size(), c.solves) << c.what;
+  }
+}
+
+TEST(FiguresTwoInputGrid, NoShadingItemNoFigureNoSolve) {
+  GridRun run("syn_twogrid_region", 400, 3, 3);
+  run.a.shading.reset();
+  run.b.shading = "region";  // only the first spec's counts
+  EXPECT_FALSE(run.draw());
+  EXPECT_TRUE(t_solved.empty());
+}
+
+TEST(FiguresTwoInputGrid, ASingleXPositionDrawsNoCellsYetAFigure) {
+  GridRun run("syn_twogrid_region", 400, 3, 0, std::vector<double>{3}, steps(0, 10, 1));
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->body.starts_with("<line")) << d->body.substr(0, 60);
+  EXPECT_NE(d->caption.find(" 10 1 x 11 combinations"), std::string::npos) << d->caption;
+}
+
+TEST(FiguresTwoInputGrid, TheRingIsDrawnWhereItFalls) {
+  // Positions handed over falling (the user's value among them, so they
+  // stay as given) turn both axes round and put the user's point right of
+  // the frame and above it: the cells are cut at the frame, the ring is not.
+  GridRun run("syn_twogrid_region", 400, 0, 0, std::vector<double>{4, 3, 2, 1, 0},
+              std::vector<double>{4, 3, 2, 1, 0});
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(cell_classes(d->body).size(), 25u);
+  EXPECT_TRUE(cells_inside_frame(d->body)) << d->body;
+  EXPECT_NE(d->body.find(R"(<circle class="qdp-k" cx="527.7" cy="30.4" r="8"/>)"
+                         R"(<circle class="qdp-m" cx="527.7" cy="30.4" r="4"/>)"),
+            std::string::npos);
+}
+
+TEST(FiguresTwoInputGrid, CaptionWithoutTheUsersLabel) {
+  GridRun run("syn_twogrid_region", 25, 4, 4, steps(0, 8, 2), steps(0, 8, 2));
+  run.context.items.clear();
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, "Region over x and y");
+  EXPECT_TRUE(d->caption.starts_with("Region for 22 5 x 5 ")) << d->caption;
+  EXPECT_NE(d->caption.find("which give . Blank"), std::string::npos) << d->caption;
+}
+
+TEST(FiguresTwoInputGrid, ExtremeValuesDrawNothingBroken) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double x;
+    double y;
+    std::optional<std::vector<double>> xs;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"NaN amounts", nan, nan, std::nullopt, false},
+      {"infinite amounts", inf, -inf, std::nullopt, false},
+      {"the largest amounts", 1.7e308, -1.7e308, std::nullopt, false},
+      // Regions are found, but an axis over these positions has no finite width.
+      {"positions spanning every double", 0, 5, std::vector<double>{-1.7e308, 0, 1.7e308}, false},
+      {"positions near the largest", 0, 5, std::vector<double>{-8e307, 0, 8e307}, true},
+      {"the tiniest amounts", 5e-324, 5e-324, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    GridRun run("syn_twogrid_region", 400, c.x, c.y, c.xs);
+    const std::optional<FigureDraft> d = run.draw();
+    EXPECT_LE(t_solved.size(), 121u) << c.what;
+    EXPECT_EQ(d.has_value(), c.drawn) << c.what;
+    if (!d) continue;
+    EXPECT_EQ(d->body.find("NaN"), std::string::npos) << c.what;
+    EXPECT_EQ(d->body.find("inf"), std::string::npos) << c.what;
+  }
+}
+
+std::vector<Figure> plan(std::string_view key, double x, double y,
+                         std::optional<uint64_t> points = std::nullopt) {
+  const InputItems inputs = {{"x", InputValue::from_float(x)}, {"y", InputValue::from_float(y)}};
+  return figures_plan_with_clock(grid_model(), key, inputs, std::nullopt, points, std::nullopt,
+                                 std::nullopt, [] { return std::chrono::nanoseconds(0); });
+}
+
+bool has_grid(const std::vector<Figure>& figs) {
+  for (const Figure& f : figs) {
+    if (f.title.ends_with(" over x and y")) return true;
+  }
+  return false;
+}
+
+TEST(FiguresTwoInputGrid, ThroughThePlanner) {
+  const std::vector<Figure> figs = plan("syn_twogrid_region", 3, 3);
+  std::vector<std::string> titles;
+  for (const Figure& f : figs) titles.push_back(f.title);
+  // The leading sweep, the grid after the first group, then the further sweep.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Region of the sum as the first amount varies",
+                                              "Region of the sum over x and y",
+                                              "Region of the sum as the second amount varies"}));
+  ASSERT_EQ(figs.size(), 3u);
+  EXPECT_TRUE(figs[1].caption.starts_with("Region of the sum for 106 11 x 11 combinations of x and y"))
+      << figs[1].caption;
+  EXPECT_NE(figs[1].svg.find(R"(<circle class="qdp-k")"), std::string::npos);
+  EXPECT_EQ(plan("syn_twogrid_region", 3, 3), figs);  // the same bytes again
+  // Too few samples left after the sweeps: no grid.
+  EXPECT_FALSE(has_grid(plan("syn_twogrid_region", 3, 3, 24)));
+}
+
+TEST(FiguresTwoInputGrid, SyntheticRequests) {
+  struct Case {
+    const char* name;
+    const char* size;  // the grid's, or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"regions of a sum", "11 x 11"}, {"a fifth category", ""}, {"at its limits", "11 x 11"}};
+  const std::vector<SyntheticRequest> requests = synthetic_twogrid_requests();
+  ASSERT_EQ(requests.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SyntheticRequest& r = requests[i];
+    EXPECT_EQ(r.name, cases[i].name);
+    const std::vector<Figure> figs = figures_plan_with_clock(
+        grid_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        [] { return std::chrono::nanoseconds(0); });
+    std::string size;
+    for (const Figure& f : figs) {
+      if (f.title.ends_with(" over x and y")) size = f.caption.substr(f.caption.find(" x ") - 2, 7);
+    }
+    EXPECT_EQ(size, cases[i].size) << r.name;
+  }
+  EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_twogrid_run("other", InputArgs{})));
+}
+
+}  // namespace
+}  // namespace qd
