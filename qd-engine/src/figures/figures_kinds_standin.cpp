@@ -28,8 +28,6 @@ std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&)
 
 std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
 
-std::optional<FigureDraft> figures_plane_points(const PlannerContext&) { return std::nullopt; }
-
 std::optional<FigureDraft> figures_complex_roots(SampleBudget&, const PlannerContext&,
                                                  const SweepSpec*) {
   return std::nullopt;
