@@ -239,6 +239,43 @@ TEST(FiguresPlanePoints, AtMostFortySquaresOfAnAnswer) {
   }
 }
 
+TEST(FiguresPlanePoints, TheExtentCoversStarsAndSquares) {
+  // Points from 0 to 1 and one more thing at (10, 10): the plot widens to
+  // hold it, and it lands near the top right corner.
+  struct Case {
+    const char* what;
+    const char* drawn;  // the element the extra point gives
+  };
+  const Case cases[] = {
+      {"a star", R"(<path class="qdp-m" d="M400.9,51.1 )"},
+      {"a small matrix", R"(<rect class="qdp-k" x="394.9" y="54.1" )"},
+      {"a point list of the answer", R"(<rect class="qdp-k" x="394.9" y="54.1" )"},
+  };
+  for (const Case& t : cases) {
+    Context ctx;
+    ctx.input("M", InputType::Matrix, "[[0, 0], [1, 0], [0, 1]]");
+    const std::string what = t.what;
+    if (what == "a star") ctx.input("s", InputType::Vector, "10, 10");
+    if (what == "a small matrix") ctx.input("S", InputType::Matrix, "[[10, 10]]");
+    if (what == "a point list of the answer") ctx.answer("p", "[[10, 10]]");
+    const std::optional<FigureDraft> d = ctx.draw();
+    ASSERT_TRUE(d) << t.what;
+    EXPECT_NE(d->body.find(t.drawn), std::string::npos) << t.what << ": " << d->body;
+  }
+}
+
+TEST(FiguresPlanePoints, OnePointRepeatedGetsAWidenedFrame) {
+  // All points at (5, 5): each axis is widened by a tenth of 5 at both
+  // ends, so the dots sit in the middle and 4.6 is a tenth of the way
+  // across.
+  const std::optional<FigureDraft> d =
+      Context().input("M", InputType::Matrix, "[[5, 5], [5, 5], [5, 5]]").draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(count(d->body, R"(<circle class="qdp-d" cx="300.0" cy="161.0" r="5"/>)"), 3u);
+  EXPECT_NE(d->body.find(R"(x="136.8" y="298" text-anchor="middle">4.6<)"), std::string::npos)
+      << d->body;
+}
+
 TEST(FiguresPlanePoints, PointsColouredByTheirLabels) {
   struct Case {
     const char* what;
@@ -363,6 +400,7 @@ TEST(FiguresPlanePoints, OnlyVectorsOfTheAnswersUnitShareTheAxes) {
   Context ctx;
   ctx.input("u", InputType::Vector, "1, 0", "m")
       .input("g", InputType::Vector, "0, 1", "kg")
+      .input("z", InputType::Vector, "0, 0", "kg")  // of another unit: not even listed
       .answer("r", "[2, 3]", "m")
       .answer("q", "[1, 1]", "s")
       .answer("p", "[1, 4]", "m");
@@ -374,6 +412,13 @@ TEST(FiguresPlanePoints, OnlyVectorsOfTheAnswersUnitShareTheAxes) {
   // Answer vectors count 0, 1, 2 among the kept ones: p, third, takes the
   // third colour pair.
   EXPECT_NE(d->body.find(R"(<circle class="qdp-d3")"), std::string::npos);
+  // Answer vectors take the three colour pairs in turn by their place.
+  Context five;
+  for (const char* name : {"a", "b", "c", "d", "e"}) five.answer(name, "[1, 2]");
+  d = five.draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(dot_classes(d->body),
+            (std::vector<std::string>{"qdp-d", "qdp-d2", "qdp-d3", "qdp-d", "qdp-d2"}));
   // Without a unit on either side the vectors agree.
   d = Context().input("u", InputType::Vector, "1, 0").answer("r", "[2, 3]").draw();
   ASSERT_TRUE(d);
