@@ -15,6 +15,5 @@ std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&)
 
 std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
 
-std::optional<FigureDraft> figures_plane_points(const PlannerContext&) { return std::nullopt; }
 
 }  // namespace qd
