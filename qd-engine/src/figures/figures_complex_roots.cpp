@@ -12,6 +12,7 @@
 
 #include "figures/figures_budget.h"
 #include "figures/figures_format.h"
+#include "figures/figures_plane_scale.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr size_t kMaxSweepPositions = 31;
 constexpr size_t kAllUpTo = 9;
-// The half height of the view as a share of the values' span, so the
-// outermost point keeps some room to the frame.
-constexpr double kHalfHeightShare = 0.58;
-constexpr double kTinySpan = 1e-300;
 
 constexpr std::string_view kClipOpen =
     R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
@@ -103,28 +100,6 @@ std::vector<std::vector<FigureComplex>> sweep_traces(SampleBudget& budget,
   return traces;
 }
 
-PlotAxis widened(double lo, double hi, double start, double end) {
-  if (!(lo < hi) || !std::isfinite(hi - lo)) {
-    const double pad = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
-    lo -= pad;
-    hi += pad;
-  }
-  return PlotAxis{lo, hi, start, end, false};
-}
-
-bool drawable(const PlotAxis& axis) {
-  return std::isfinite(axis.lo) && std::isfinite(axis.hi) && std::isfinite(axis.hi - axis.lo) &&
-         axis.lo < axis.hi;
-}
-
-double pixel_x(const PlotAxis& x, double a) {
-  return kPlotLeft + kPlotWidth * (a - x.lo) / (x.hi - x.lo);
-}
-
-double pixel_y(const PlotAxis& y, double b) {
-  return kPlotBottom - kPlotHeight * (b - y.lo) / (y.hi - y.lo);
-}
-
 std::string root_label(const Root& root) {
   return root.name + " = " + figures_complex_text(root.value.re, root.value.im);
 }
@@ -139,19 +114,6 @@ size_t figures_root_sweep_count(uint64_t samples_left) {
   const double wanted = std::max(static_cast<double>(few), third);
   const double count = std::min(static_cast<double>(kMaxSweepPositions), std::max(2.0, wanted));
   return static_cast<size_t>(count);
-}
-
-ComplexPlaneAxes figures_complex_plane_axes(std::span<const double> xs,
-                                            std::span<const double> ys) {
-  const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
-  const auto [ymin, ymax] = std::minmax_element(ys.begin(), ys.end());
-  const double span = std::max({*xmax - *xmin, *ymax - *ymin, kTinySpan});
-  const double cx = (*xmin + *xmax) * 0.5;
-  const double cy = (*ymin + *ymax) * 0.5;
-  const double hh = kHalfHeightShare * span;
-  const double hw = kPlotWidth * hh / kPlotHeight;
-  return ComplexPlaneAxes{widened(cx - hw, cx + hw, kPlotLeft, kPlotRight),
-                          widened(cy - hh, cy + hh, kPlotBottom, kPlotTop)};
 }
 
 std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
@@ -195,18 +157,19 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     xs.insert(xs.end(), {-1.0, 1.0});
     ys.insert(ys.end(), {-1.0, 1.0});
   }
-  const ComplexPlaneAxes axes = figures_complex_plane_axes(xs, ys);
   // Values so far apart that their span overflows cannot share one scale.
-  if (!drawable(axes.x) || !drawable(axes.y)) return std::nullopt;
+  const std::optional<PlaneAxes> scale = figures_same_scale_axes(xs, ys);
+  if (!scale) return std::nullopt;
+  const PlaneAxes& axes = *scale;
 
   std::string body;
   figures_draw_axes(body, axes.x, axes.y, "Real part", "Imaginary part", context.note);
   body += kClipOpen;
   if (unit_circle) {
-    const double ox = pixel_x(axes.x, 0.0);
+    const double ox = figures_plane_pixel_x(axes, 0.0);
     body += figures_template(
         R"(<circle class="qdp-c4" stroke-dasharray="5 4" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
-        {ox, pixel_y(axes.y, 0.0), std::fabs(pixel_x(axes.x, 1.0) - ox)});
+        {ox, figures_plane_pixel_y(axes, 0.0), std::fabs(figures_plane_pixel_x(axes, 1.0) - ox)});
   }
   for (size_t k = 0; k < traces.size(); ++k) {
     std::vector<PlotPoint> points;
@@ -218,8 +181,8 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
   }
   body += "</g>";
   for (size_t j = 0; j < roots.size(); ++j) {
-    const double px = pixel_x(axes.x, roots[j].value.re);
-    const double py = pixel_y(axes.y, roots[j].value.im);
+    const double px = figures_plane_pixel_x(axes, roots[j].value.re);
+    const double py = figures_plane_pixel_y(axes, roots[j].value.im);
     body += figures_template(
         R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)"
         R"(<text class="qdp-mt" x="{:.1}" y="{:.1}">{}</text>)",

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "figures/figures_frame.h"
 #include "figures/figures_kinds.h"
@@ -24,16 +23,5 @@ namespace qd {
 // about a third of them, at least all of up to 9, never fewer than 2 nor
 // more than 31.
 size_t figures_root_sweep_count(uint64_t samples_left);
-
-// The two axes of a plane drawn at the same scale across and up, holding
-// every (xs[i], ys[i]) with a margin: a square of the larger span centred on
-// the values, stretched to the plot area's shape. An axis that would be
-// empty is widened by a tenth of its low end (or by 1 around 0). The lists
-// need at least one value each.
-struct ComplexPlaneAxes {
-  PlotAxis x;
-  PlotAxis y;
-};
-ComplexPlaneAxes figures_complex_plane_axes(std::span<const double> xs, std::span<const double> ys);
 
 }  // namespace qd

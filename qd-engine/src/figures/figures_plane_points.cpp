@@ -12,6 +12,7 @@
 #include "figures/figures_entries_plot.h"
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
+#include "figures/figures_plane_scale.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/coerce.h"
@@ -27,10 +28,8 @@ constexpr size_t kSquaresDrawn = 40;
 constexpr size_t kVectorsDrawn = 5;
 constexpr size_t kLegendMaxLabels = 4;
 constexpr size_t kSigDigits = 4;
+// A line coefficient below this counts as zero.
 constexpr double kTinyMagnitude = 1e-300;
-// Half the plot height, in units of the data's larger span: the data fill
-// a little less than the frame.
-constexpr double kHalfHeightPerSpan = 0.58;
 
 struct PlanePoint {
   double x = 0.0;
@@ -62,11 +61,6 @@ struct PlaneInputs {
   std::vector<PlaneVector> vectors;
   std::optional<PointSet> matrix;
   bool edges = false;
-};
-
-struct PlaneAxes {
-  PlotAxis x;
-  PlotAxis y;
 };
 
 const FigureInputRecord* find_record(std::span<const FigureInputRecord> records,
@@ -195,42 +189,8 @@ std::optional<Line> dashed_line(const PlannerContext& context, const PlaneInputs
   return std::nullopt;
 }
 
-// An axis range made drawable: one without a finite, positive width is
-// widened by a tenth of its low end's magnitude (1 around 0).
-void widen(double& lo, double& hi) {
-  if (lo < hi && std::isfinite(hi - lo)) return;
-  const double pad = lo == 0.0 ? 1.0 : 0.1 * std::fabs(lo);
-  lo -= pad;
-  hi += pad;
-}
-
-// Axes that give one unit the same length across and up, centred on the
-// values; absent when the values are too far apart for doubles to span.
-std::optional<PlaneAxes> same_scale_axes(std::span<const double> xs, std::span<const double> ys) {
-  const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
-  const auto [ymin, ymax] = std::minmax_element(ys.begin(), ys.end());
-  const double span = std::max({*xmax - *xmin, *ymax - *ymin, kTinyMagnitude});
-  const double cx = (*xmin + *xmax) * 0.5;
-  const double cy = (*ymin + *ymax) * 0.5;
-  const double hh = kHalfHeightPerSpan * span;
-  const double hw = kPlotWidth * hh / kPlotHeight;
-  PlaneAxes axes{{cx - hw, cx + hw, kPlotLeft, kPlotRight, false},
-                 {cy - hh, cy + hh, kPlotBottom, kPlotTop, false}};
-  widen(axes.x.lo, axes.x.hi);
-  widen(axes.y.lo, axes.y.hi);
-  for (const PlotAxis* a : {&axes.x, &axes.y}) {
-    if (!(a->lo < a->hi) || !std::isfinite(a->hi - a->lo)) return std::nullopt;
-  }
-  return axes;
-}
-
-double pixel_x(const PlaneAxes& a, double x) {
-  return kPlotLeft + kPlotWidth * (x - a.x.lo) / (a.x.hi - a.x.lo);
-}
-
-double pixel_y(const PlaneAxes& a, double y) {
-  return kPlotBottom - kPlotHeight * (y - a.y.lo) / (a.y.hi - a.y.lo);
-}
+double pixel_x(const PlaneAxes& a, double x) { return figures_plane_pixel_x(a, x); }
+double pixel_y(const PlaneAxes& a, double y) { return figures_plane_pixel_y(a, y); }
 
 // Beyond this distance from the canvas a line end is brought in along the
 // line, so that a nearly vertical line is not written with hundreds of
@@ -324,7 +284,7 @@ std::optional<FigureDraft> points_form(const PlannerContext& context, const Plan
     xs.push_back(s->x);
     ys.push_back(s->y);
   }
-  const std::optional<PlaneAxes> axes = same_scale_axes(xs, ys);
+  const std::optional<PlaneAxes> axes = figures_same_scale_axes(xs, ys);
   if (!axes) return std::nullopt;
 
   FigureDraft draft;
@@ -423,7 +383,7 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
     xs.push_back(v.x);
     ys.push_back(v.y);
   }
-  const std::optional<PlaneAxes> axes = same_scale_axes(xs, ys);
+  const std::optional<PlaneAxes> axes = figures_same_scale_axes(xs, ys);
   if (!axes) return std::nullopt;
 
   FigureDraft draft;
