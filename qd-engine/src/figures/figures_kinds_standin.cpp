@@ -26,8 +26,6 @@ std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerConte
 
 std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&) { return {}; }
 
-std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
-
 std::optional<FigureDraft> figures_plane_points(const PlannerContext&) { return std::nullopt; }
 
 std::optional<FigureDraft> figures_complex_roots(SampleBudget&, const PlannerContext&,
