@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures_budget.h"
+#include "figures/figures_context.h"
 #include "figures/figures_kinds.h"
 #include "figures/figures_network.h"
 #include "figures/figures_planner.h"
@@ -389,6 +391,15 @@ TEST(FiguresNetwork, NumericNodeNamesInTheAnswer) {
   }
 }
 
+TEST(FiguresNetwork, ASingleNumberNamesTheNodeAsWritten) {
+  // The answer's edges make a node "-0"; the number -0 under "best" names it.
+  Net net;
+  net.out("edges", parse("[[-0, 1], [1, 0]]")).out("best", parse("-0")).out("most", parse("1.0"));
+  const std::optional<FigureDraft> d = net.draw();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->caption, "The 2 edges as given, drawn with the nodes on a circle. Filled: nodes named by the answer (-0).");
+}
+
 TEST(FiguresNetwork, NodesTheInputsRing) {
   const struct {
     const char* what;
@@ -403,7 +414,8 @@ TEST(FiguresNetwork, NodesTheInputsRing) {
       {"a repeated name is ringed once", "text", InputValue::from_text(" B ,B;\u00a0C\u00a0"), "B, C"},
       {"an empty text", "text", InputValue::from_text(" , "), ""},
       {"an integer", "integer", InputValue::from_int(2), "2"},
-      {"a vector text", "vector", InputValue::from_text("[1, 2]"), ""},
+      {"a vector text", "vector", InputValue::from_text("1 2"), "1, 2"},
+      {"brackets stay part of a name", "vector", InputValue::from_text("[1, 2]"), ""},
       {"a number keeps its blanks inside", "number", InputValue::from_text(" 1 2 "), ""},
       {"a number, trimmed", "number", InputValue::from_text(" A "), "A"},
       {"a choice is passed over", "choice", InputValue::from_text("A"), ""},
@@ -552,26 +564,37 @@ TEST(FiguresNetworkPlanned, EachRequestDrawsItsGraph) {
     EXPECT_TRUE(f->caption.starts_with(c.caption)) << c.request << ": " << f->caption;
     EXPECT_TRUE(f->svg.starts_with("<svg class=\"qdp\"")) << c.request;
     EXPECT_TRUE(has(f->svg, "<circle class=\"qdp-d")) << c.request;
+    EXPECT_EQ(has(f->svg, R"(<line class="qdp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/>)"),
+              c.request == std::string("a weighted triangle"))
+        << c.request;
   }
 }
 
 TEST(FiguresNetworkPlanned, TheGraphNeedsNoSampleOfTheBudget) {
-  // With the answer handed in and a single point allowed, nothing is left
-  // to sample; the graph is drawn from that answer alone, without a solve.
+  // With the answer handed in, the graph is drawn from that answer alone:
+  // with one point allowed or all 400, no sample is spent and nothing is
+  // solved again.
   const SyntheticRequest& r = request_named("a weighted triangle");
   t_network_solves = 0;
   const Answer answer = solve(network_model(), r.key, r.items);
   ASSERT_EQ(answer.outcome, kOutcomeSolved);
   ASSERT_EQ(t_network_solves, 1);
+  const PlannerContext context = figures_build_context(network_model(), r.key, answer, r.items);
   for (uint64_t points : {1u, 2u, 400u}) {
     t_network_solves = 0;
     SampleBudget b = figures_budget_new(network_model(), r.key, std::nullopt, points, std::nullopt, frozen());
     ASSERT_TRUE(figures_budget_adopt(b, FiguresSolved{answer, 5000}));
+    const uint64_t left = figures_samples_left(b);
+    const std::optional<FigureDraft> d = figures_network(context);
+    ASSERT_TRUE(d) << points;
+    EXPECT_EQ(d->title, "The network of edges (3 nodes, 3 edges)") << points;
+    EXPECT_EQ(figures_samples_left(b), left) << points;
+
     const std::vector<Figure> figs = figures_plan_with_clock(
         network_model(), r.key, r.items, std::nullopt, points, std::nullopt, FiguresSolved{answer, 5000}, frozen());
     const std::optional<Figure> f = network_figure(figs);
     ASSERT_TRUE(f) << points;
-    EXPECT_EQ(f->title, "The network of edges (3 nodes, 3 edges)") << points;
+    EXPECT_EQ(f->title, d->title) << points;
     EXPECT_EQ(t_network_solves, 0) << points;
   }
 }

@@ -204,8 +204,11 @@ Named named_by_answer(const PlannerContext& context, const std::vector<std::stri
       }
       continue;
     }
-    if (!item.value.is_string() && !item.value.is_number()) continue;
-    const std::optional<std::string> name = entry_name(item.value);
+    // A single name is matched as written: the number -0 names the node
+    // "-0", which the answer's own edges may have made.
+    std::optional<std::string> name;
+    if (const std::string* s = item.value.as_string()) name = *s;
+    if (const std::string* t = item.value.as_number_text(); t && parse_strict_int64(*t)) name = *t;
     if (!name || !listed(nodes, *name)) continue;
     if (std::any_of(std::begin(kPickWords), std::end(kPickWords),
                     [&](std::string_view w) { return contains(item.name, w); })) {
