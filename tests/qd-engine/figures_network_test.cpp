@@ -10,9 +10,9 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <variant>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "figures/figures_budget.h"
@@ -93,17 +93,16 @@ TEST(FiguresNetwork, GoldenTriangleOnTheCircle) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title, "The network of E (3 nodes, 3 edges)");
   EXPECT_EQ(d->caption, "The 3 edges as given, drawn with the nodes on a circle.");
-  EXPECT_EQ(d->body,
-            R"(<text class="qdp-mt" x="96" y="20">note</text>)"
-            R"(<line class="qdp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/>)"
-            R"(<line class="qdp-k" x1="418.0" y1="219.5" x2="182.0" y2="219.5"/>)"
-            R"(<line class="qdp-k" x1="182.0" y1="219.5" x2="300.0" y2="56.0"/>)"
-            R"(<circle class="qdp-d4" cx="300.0" cy="56.0" r="13"/>)"
-            R"(<text class="qdp-bt" x="300.0" y="60.5" text-anchor="middle">A</text>)"
-            R"(<circle class="qdp-d4" cx="418.0" cy="219.5" r="13"/>)"
-            R"(<text class="qdp-bt" x="418.0" y="224.0" text-anchor="middle">B</text>)"
-            R"(<circle class="qdp-d4" cx="182.0" cy="219.5" r="13"/>)"
-            R"(<text class="qdp-bt" x="182.0" y="224.0" text-anchor="middle">C</text>)");
+  EXPECT_EQ(d->body, R"(<text class="qdp-mt" x="96" y="20">note</text>)"
+                     R"(<line class="qdp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/>)"
+                     R"(<line class="qdp-k" x1="418.0" y1="219.5" x2="182.0" y2="219.5"/>)"
+                     R"(<line class="qdp-k" x1="182.0" y1="219.5" x2="300.0" y2="56.0"/>)"
+                     R"(<circle class="qdp-d4" cx="300.0" cy="56.0" r="13"/>)"
+                     R"(<text class="qdp-bt" x="300.0" y="60.5" text-anchor="middle">A</text>)"
+                     R"(<circle class="qdp-d4" cx="418.0" cy="219.5" r="13"/>)"
+                     R"(<text class="qdp-bt" x="418.0" y="224.0" text-anchor="middle">B</text>)"
+                     R"(<circle class="qdp-d4" cx="182.0" cy="219.5" r="13"/>)"
+                     R"(<text class="qdp-bt" x="182.0" y="224.0" text-anchor="middle">C</text>)");
 }
 
 TEST(FiguresNetwork, GoldenGraphAtCoordinates) {
@@ -170,7 +169,8 @@ TEST(FiguresNetwork, LimitsOfNodesEdgesAndWeights) {
     ASSERT_EQ(d.has_value(), c.drawn) << c.what;
     if (!d) continue;
     EXPECT_EQ(count_of(d->body, "<line "), static_cast<size_t>(c.edges)) << c.what;
-    EXPECT_EQ(count_of(d->body, " r=\"" + std::string(c.radius) + "\"/>"), static_cast<size_t>(c.nodes))
+    EXPECT_EQ(count_of(d->body, " r=\"" + std::string(c.radius) + "\"/>"),
+              static_cast<size_t>(c.nodes))
         << c.what;
     EXPECT_EQ(count_of(d->body, "class=\"qdp-vt\""), c.weight_texts) << c.what;
     EXPECT_EQ(has(d->caption, "(weights written on them)"), c.weight_texts > 0) << c.what;
@@ -210,23 +210,40 @@ TEST(FiguresNetwork, WhereTheEdgesComeFrom) {
   const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> edge_inputs;  // name, text
-    std::vector<std::pair<std::string, std::string>> items;       // name, JSON
+    std::vector<std::pair<std::string, std::string>> items;        // name, JSON
     std::optional<std::string> title;
   } cases[] = {
-      {"the first edges input that reads", {{"bad", "A-B 1, B-C"}, {"good", "X-Y"}, {"later", "P-Q"}}, {},
+      {"the first edges input that reads",
+       {{"bad", "A-B 1, B-C"}, {"good", "X-Y"}, {"later", "P-Q"}},
+       {},
        "The network of good (2 nodes, 1 edges)"},
-      {"an input beats the answer", {{"E", "A-B"}}, {{"edges", "[[1, 2]]"}},
+      {"an input beats the answer",
+       {{"E", "A-B"}},
+       {{"edges", "[[1, 2]]"}},
        "The network of E (2 nodes, 1 edges)"},
-      {"an empty input leaves it to the answer", {{"E", ""}}, {{"tree_edges", "[[1, 2], [2, \"x\"]]"}},
+      {"an empty input leaves it to the answer",
+       {{"E", ""}},
+       {{"tree_edges", "[[1, 2], [2, \"x\"]]"}},
        "The computed tree_edges as a graph"},
-      {"answer items are joined, the last one names the graph", {},
-       {{"edges_a", "[[1, 2]]"}, {"none", "[[5, 6]]"}, {"edges_b", "[[2, 3, 9]]"}, {"edges_c", "[]"}},
+      {"answer items are joined, the last one names the graph",
+       {},
+       {{"edges_a", "[[1, 2]]"},
+        {"none", "[[5, 6]]"},
+        {"edges_b", "[[2, 3, 9]]"},
+        {"edges_c", "[]"}},
        "The computed edges_b as a graph"},
-      {"a short element gives nothing", {},
-       {{"edges", "[[1, 2], [3]]"}, {"more_edges", "[[1, 2]]"}}, std::nullopt},
-      {"an element that is no list gives nothing", {}, {{"edges", "[[1, 2], \"3-4\"]"}}, std::nullopt},
+      {"a short element gives nothing",
+       {},
+       {{"edges", "[[1, 2], [3]]"}, {"more_edges", "[[1, 2]]"}},
+       std::nullopt},
+      {"an element that is no list gives nothing",
+       {},
+       {{"edges", "[[1, 2], \"3-4\"]"}},
+       std::nullopt},
       {"names are case-sensitive", {}, {{"Edges", "[[1, 2]]"}}, std::nullopt},
-      {"a value that is no list is passed over", {}, {{"edges", "\"1-2\""}, {"edge_list", "[[1, 2]]"}},
+      {"a value that is no list is passed over",
+       {},
+       {{"edges", "\"1-2\""}, {"edge_list", "[[1, 2]]"}},
        "The computed edge_list as a graph"},
       {"nothing at all", {}, {}, std::nullopt},
   };
@@ -245,7 +262,8 @@ TEST(FiguresNetwork, WhereTheEdgesComeFrom) {
 TEST(FiguresNetwork, AnswerEdgesReadAtMostSixtyElements) {
   // Element 61 and on are not read: neither counted nor checked.
   JsonArray list;
-  for (int k = 0; k < 60; ++k) list.push_back(JsonValue(JsonArray{JsonValue(k % 10), JsonValue((k + 1) % 10)}));
+  for (int k = 0; k < 60; ++k)
+    list.push_back(JsonValue(JsonArray{JsonValue(k % 10), JsonValue((k + 1) % 10)}));
   list.push_back(JsonValue("not an edge"));
   Net one;
   one.out("edges", JsonValue(list));
@@ -276,13 +294,17 @@ TEST(FiguresNetwork, CoordinatesFromAMatrixInput) {
       {"rows of three entries", "0-1", {"[[0, 0, 0], [1, 0, 0]]"}, false},
       {"a matrix that does not read", "0-1", {"[[0, x], [1, 0]]"}, false},
       {"no rows at all", "0-1", {""}, false},
-      {"a later matrix that does not qualify keeps the earlier", "0-1, 1-2", {square, "[[1, 2, 3]]"}, true},
+      {"a later matrix that does not qualify keeps the earlier",
+       "0-1, 1-2",
+       {square, "[[1, 2, 3]]"},
+       true},
       {"a later matrix too short keeps the earlier", "0-1, 1-2", {square, "[[5, 5]]"}, true},
   };
   for (const auto& c : cases) {
     Net net;
     net.in("E", "edges", c.edges);
-    for (size_t k = 0; k < c.matrices.size(); ++k) net.in("M" + std::to_string(k), "matrix", c.matrices[k]);
+    for (size_t k = 0; k < c.matrices.size(); ++k)
+      net.in("M" + std::to_string(k), "matrix", c.matrices[k]);
     const std::optional<FigureDraft> d = net.draw();
     ASSERT_TRUE(d) << c.what;
     EXPECT_EQ(has(d->caption, "drawn at the given coordinates."), c.at_coordinates) << c.what;
@@ -300,7 +322,8 @@ TEST(FiguresNetwork, TheLastQualifyingMatrixPlacesTheNodes) {
   const std::optional<FigureDraft> d = net.draw();
   ASSERT_TRUE(d);
   // Side by side (the second matrix) rather than one above the other.
-  EXPECT_TRUE(has(d->body, R"(<line class="qdp-k" x1="199.1" y1="161.0" x2="400.9" y2="161.0"/>)")) << d->body;
+  EXPECT_TRUE(has(d->body, R"(<line class="qdp-k" x1="199.1" y1="161.0" x2="400.9" y2="161.0"/>)"))
+      << d->body;
 }
 
 TEST(FiguresNetwork, CoordinatesOfOnePointOrAHugeSpread) {
@@ -342,9 +365,15 @@ TEST(FiguresNetwork, NodesTheAnswerFills) {
       {"'nearest' fills", {{"nearest", R"("B")"}}, "B", ""},
       {"'result' does not", {{"result", R"("B")"}}, "", ""},
       {"names are case-sensitive", {{"Nearest", R"("B")"}}, "", ""},
-      {"two items name one node twice", {{"best", R"("B")"}, {"most_central", R"("B")"}}, "B, B", ""},
+      {"two items name one node twice",
+       {{"best", R"("B")"}, {"most_central", R"("B")"}},
+       "B, B",
+       ""},
       {"a number per node is shown under it", {{"score", "[1.5, 2, 3, 4]"}}, "", "score"},
-      {"only the first such list", {{"score", "[1.5, 2, 3, 4]"}, {"rank", "[4, 3, 2, 1.5]"}}, "", "score"},
+      {"only the first such list",
+       {{"score", "[1.5, 2, 3, 4]"}, {"rank", "[4, 3, 2, 1.5]"}},
+       "",
+       "score"},
       {"a number that is not finite", {{"score", "[1.5, 2, 3, 1e400]"}}, "", ""},
       {"a list of 65 names is not read", {{"path", sixty_five_names}}, "", ""},
   };
@@ -354,9 +383,12 @@ TEST(FiguresNetwork, NodesTheAnswerFills) {
     for (const auto& [name, json] : c.items) net.out(name, parse(json));
     const std::optional<FigureDraft> d = net.draw();
     ASSERT_TRUE(d) << c.what;
-    const std::string filled = c.filled.empty() ? "" : " Filled: nodes named by the answer (" + c.filled + ").";
+    const std::string filled =
+        c.filled.empty() ? "" : " Filled: nodes named by the answer (" + c.filled + ").";
     const std::string under = c.under.empty() ? "" : " Under each node: its " + c.under + ".";
-    EXPECT_EQ(d->caption, "The 3 edges as given, drawn with the nodes on a circle." + filled + under) << c.what;
+    EXPECT_EQ(d->caption,
+              "The 3 edges as given, drawn with the nodes on a circle." + filled + under)
+        << c.what;
     EXPECT_EQ(count_of(d->body, "class=\"qdp-vt\""), c.under.empty() ? 0u : 4u) << c.what;
   }
 }
@@ -385,7 +417,8 @@ TEST(FiguresNetwork, NumericNodeNamesInTheAnswer) {
     ASSERT_TRUE(d) << c.what;
     EXPECT_EQ(has(d->caption, " Filled:"), !c.filled.empty()) << c.what << ": " << d->caption;
     if (!c.filled.empty()) {
-      EXPECT_TRUE(has(d->caption, " Filled: nodes named by the answer (" + c.filled + ").")) << c.what;
+      EXPECT_TRUE(has(d->caption, " Filled: nodes named by the answer (" + c.filled + ")."))
+          << c.what;
     }
     EXPECT_EQ(has(d->caption, " Under each node:"), c.values) << c.what;
   }
@@ -397,7 +430,9 @@ TEST(FiguresNetwork, ASingleNumberNamesTheNodeAsWritten) {
   net.out("edges", parse("[[-0, 1], [1, 0]]")).out("best", parse("-0")).out("most", parse("1.0"));
   const std::optional<FigureDraft> d = net.draw();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->caption, "The 2 edges as given, drawn with the nodes on a circle. Filled: nodes named by the answer (-0).");
+  EXPECT_EQ(d->caption,
+            "The 2 edges as given, drawn with the nodes on a circle. Filled: nodes named by the "
+            "answer (-0).");
 }
 
 TEST(FiguresNetwork, NodesTheInputsRing) {
@@ -411,7 +446,8 @@ TEST(FiguresNetwork, NodesTheInputsRing) {
       {"a text naming two", "text", InputValue::from_text("A B"), "A, B"},
       {"one name that is no node rings nothing", "text", InputValue::from_text("A, X"), ""},
       {"as many names as nodes ring nothing", "text", InputValue::from_text("A;B;C;D;1;2"), ""},
-      {"a repeated name is ringed once", "text", InputValue::from_text(" B ,B;\u00a0C\u00a0"), "B, C"},
+      {"a repeated name is ringed once", "text", InputValue::from_text(" B ,B;\u00a0C\u00a0"),
+       "B, C"},
       {"an empty text", "text", InputValue::from_text(" , "), ""},
       {"an integer", "integer", InputValue::from_int(2), "2"},
       {"a vector text", "vector", InputValue::from_text("1 2"), "1, 2"},
@@ -428,7 +464,8 @@ TEST(FiguresNetwork, NodesTheInputsRing) {
     const std::string ringed =
         c.ringed.empty() ? "" : " Ringed: nodes named in the inputs (" + c.ringed + ").";
     EXPECT_TRUE(d->caption.ends_with("circle." + ringed)) << c.what << ": " << d->caption;
-    EXPECT_EQ(count_of(d->body, R"(r="18.0"/>)"), c.ringed.empty() ? 0u : count_of(c.ringed, ",") + 1)
+    EXPECT_EQ(count_of(d->body, R"(r="18.0"/>)"),
+              c.ringed.empty() ? 0u : count_of(c.ringed, ",") + 1)
         << c.what;
   }
 }
@@ -459,7 +496,8 @@ TEST(FiguresNetwork, NextNodeName) {
   for (const auto& c : cases) {
     std::vector<std::string> got;
     size_t at = 0;
-    while (std::optional<std::string_view> n = figures_next_node_name(c.text, at)) got.emplace_back(*n);
+    while (std::optional<std::string_view> n = figures_next_node_name(c.text, at))
+      got.emplace_back(*n);
     EXPECT_EQ(got, c.names) << c.text;
     EXPECT_FALSE(figures_next_node_name(c.text, at)) << c.text;
   }
@@ -468,7 +506,8 @@ TEST(FiguresNetwork, NextNodeName) {
 TEST(FiguresNetwork, ExtremesDrawOrGiveUpWithoutFault) {
   const std::string long_name(401, 'N');
   std::string rows = "[";
-  for (int k = 0; k < 401; ++k) rows += (k ? ", [" : "[") + std::to_string(k) + ", " + std::to_string(k % 7) + "]";
+  for (int k = 0; k < 401; ++k)
+    rows += (k ? ", [" : "[") + std::to_string(k) + ", " + std::to_string(k % 7) + "]";
   rows += "]";
   JsonArray nan_row;
   for (int k = 0; k < 4; ++k) nan_row.push_back(parse("1e400"));
@@ -478,13 +517,18 @@ TEST(FiguresNetwork, ExtremesDrawOrGiveUpWithoutFault) {
     bool drawn;
   } cases[] = {
       {"a name of 401 bytes",
-       [&](Net& n) { n.in("E", "edges", long_name + "-B").in("pick", "text", long_name + " " + long_name); },
+       [&](Net& n) {
+         n.in("E", "edges", long_name + "-B").in("pick", "text", long_name + " " + long_name);
+       },
        true},
-      {"a matrix of 401 rows", [&](Net& n) { n.in("E", "edges", "0-400, 400-17").in("M", "matrix", rows); },
-       true},
-      {"a ragged matrix", [](Net& n) { n.in("E", "edges", "0-1").in("M", "matrix", "[[0, 1], [2]]"); }, true},
+      {"a matrix of 401 rows",
+       [&](Net& n) { n.in("E", "edges", "0-400, 400-17").in("M", "matrix", rows); }, true},
+      {"a ragged matrix",
+       [](Net& n) { n.in("E", "edges", "0-1").in("M", "matrix", "[[0, 1], [2]]"); }, true},
       {"numbers beyond double everywhere",
-       [&](Net& n) { n.out("edges", parse("[[1e400, 1e400], [1e400, 2]]")).out("v", JsonValue(nan_row)); },
+       [&](Net& n) {
+         n.out("edges", parse("[[1e400, 1e400], [1e400, 2]]")).out("v", JsonValue(nan_row));
+       },
        true},
       {"33 nodes", [](Net& n) { n.in("E", "edges", chain(33, 33)); }, false},
       {"61 edges", [](Net& n) { n.in("E", "edges", chain(10, 61)); }, false},
@@ -556,8 +600,9 @@ TEST(FiguresNetworkPlanned, EachRequestDrawsItsGraph) {
   };
   for (const auto& c : cases) {
     const SyntheticRequest& r = request_named(c.request);
-    const std::vector<Figure> figs = figures_plan_with_clock(network_model(), r.key, r.items, std::nullopt,
-                                                             std::nullopt, std::nullopt, std::nullopt, frozen());
+    const std::vector<Figure> figs =
+        figures_plan_with_clock(network_model(), r.key, r.items, std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt, frozen());
     const std::optional<Figure> f = network_figure(figs);
     ASSERT_TRUE(f) << c.request;
     EXPECT_EQ(f->title, c.title) << c.request;
@@ -582,7 +627,8 @@ TEST(FiguresNetworkPlanned, TheGraphNeedsNoSampleOfTheBudget) {
   const PlannerContext context = figures_build_context(network_model(), r.key, answer, r.items);
   for (uint64_t points : {1u, 2u, 400u}) {
     t_network_solves = 0;
-    SampleBudget b = figures_budget_new(network_model(), r.key, std::nullopt, points, std::nullopt, frozen());
+    SampleBudget b =
+        figures_budget_new(network_model(), r.key, std::nullopt, points, std::nullopt, frozen());
     ASSERT_TRUE(figures_budget_adopt(b, FiguresSolved{answer, 5000}));
     const uint64_t left = figures_samples_left(b);
     const std::optional<FigureDraft> d = figures_network(context);
@@ -590,8 +636,9 @@ TEST(FiguresNetworkPlanned, TheGraphNeedsNoSampleOfTheBudget) {
     EXPECT_EQ(d->title, "The network of edges (3 nodes, 3 edges)") << points;
     EXPECT_EQ(figures_samples_left(b), left) << points;
 
-    const std::vector<Figure> figs = figures_plan_with_clock(
-        network_model(), r.key, r.items, std::nullopt, points, std::nullopt, FiguresSolved{answer, 5000}, frozen());
+    const std::vector<Figure> figs =
+        figures_plan_with_clock(network_model(), r.key, r.items, std::nullopt, points, std::nullopt,
+                                FiguresSolved{answer, 5000}, frozen());
     const std::optional<Figure> f = network_figure(figs);
     ASSERT_TRUE(f) << points;
     EXPECT_EQ(f->title, d->title) << points;
@@ -620,7 +667,8 @@ TEST(FiguresNetworkPlanned, SolvesStopAtTheWorkLimit) {
       py_step_budget_cell() = UINT64_MAX;
       py_step_exhausted_cell() = false;
       EXPECT_EQ(std::holds_alternative<RunDone>(r), allowed == c.steps) << c.key << " " << allowed;
-      EXPECT_EQ(std::holds_alternative<RunNothing>(r), allowed < c.steps) << c.key << " " << allowed;
+      EXPECT_EQ(std::holds_alternative<RunNothing>(r), allowed < c.steps)
+          << c.key << " " << allowed;
     }
   }
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_network_run("syn_other", tree)));

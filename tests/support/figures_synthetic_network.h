@@ -71,11 +71,13 @@ inline RunResult synthetic_network_path(const InputArgs& args) {
     double w;
   };
   std::vector<Link> links;
-  for (const Edge& edge : edges) links.push_back({index(edge.u), index(edge.v), edge.weight.value_or(1.0)});
+  for (const Edge& edge : edges)
+    links.push_back({index(edge.u), index(edge.v), edge.weight.value_or(1.0)});
   const size_t known = nodes.size();
   const size_t from = index(*s->second.as_text());
   const size_t to = index(*t->second.as_text());
-  if (nodes.size() != known) return RunInvalid{"the start and the end must be nodes of the network"};
+  if (nodes.size() != known)
+    return RunInvalid{"the start and the end must be nodes of the network"};
 
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<double> dist(nodes.size(), inf);
@@ -114,7 +116,8 @@ inline RunResult synthetic_network_path(const InputArgs& args) {
       nearest = JsonValue(nodes[l.a == from ? l.b : l.a]);
     }
   }
-  return RunDone{{{"total", JsonValue(dist[to])}, {"path", JsonValue(std::move(path))},
+  return RunDone{{{"total", JsonValue(dist[to])},
+                  {"path", JsonValue(std::move(path))},
                   {"nearest", std::move(nearest)}},
                  0.0};
 }
@@ -137,7 +140,8 @@ inline RunResult synthetic_network_tree(const InputArgs& args) {
     // Written as floats ("2.0"), as a Python procedure's depths would be.
     depth.push_back(JsonValue(static_cast<double>(depths[static_cast<size_t>(k)])));
   }
-  return RunDone{{{"tree_edges", JsonValue(std::move(edges))}, {"depth", JsonValue(std::move(depth))},
+  return RunDone{{{"tree_edges", JsonValue(std::move(edges))},
+                  {"depth", JsonValue(std::move(depth))},
                   {"farthest", JsonValue(n - 1)}},
                  0.0};
 }
@@ -166,7 +170,8 @@ inline SyntheticRequest synthetic_network_limits_request() {
     coords += "[" + std::to_string(k % 8) + ", " + std::to_string(k / 8 * 2 + k % 3) + "]";
   }
   coords += "]";
-  return {"at its limits", "syn_network_path",
+  return {"at its limits",
+          "syn_network_path",
           {{"edges", InputValue::from_text(edges)},
            {"source", InputValue::from_text("0")},
            {"target", InputValue::from_text("16")},
@@ -175,11 +180,13 @@ inline SyntheticRequest synthetic_network_limits_request() {
 
 inline std::vector<SyntheticRequest> synthetic_network_requests() {
   return {
-      {"a weighted triangle", "syn_network_path",
+      {"a weighted triangle",
+       "syn_network_path",
        {{"edges", InputValue::from_text("A-B 4, B-C 2, C-A 7")},
         {"source", InputValue::from_text("A")},
         {"target", InputValue::from_text("C")}}},
-      {"a path at given coordinates", "syn_network_path",
+      {"a path at given coordinates",
+       "syn_network_path",
        {{"edges", InputValue::from_text("0-1 1, 1-2 1, 2-3 1, 0-3 5")},
         {"source", InputValue::from_text("0")},
         {"target", InputValue::from_text("3")},

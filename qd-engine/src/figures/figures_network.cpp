@@ -112,7 +112,8 @@ std::optional<Graph> graph_from_answer(const PlannerContext& context) {
     for (size_t k = 0; k < read; ++k) {
       const JsonArray* pair = (*list)[k].as_array();
       if (!pair || pair->size() < 2) return std::nullopt;
-      g.edges.push_back(Edge{answer_node_name((*pair)[0]), answer_node_name((*pair)[1]), std::nullopt});
+      g.edges.push_back(
+          Edge{answer_node_name((*pair)[0]), answer_node_name((*pair)[1]), std::nullopt});
     }
     if (read > 0) g.name = item.name;
   }
@@ -188,15 +189,15 @@ Named named_by_answer(const PlannerContext& context, const std::vector<std::stri
       if (list->empty() || list->size() > kMaxNamedEntries) continue;
       std::vector<std::optional<std::string>> names;
       for (const JsonValue& entry : *list) names.push_back(entry_name(entry));
-      const bool all_nodes = std::all_of(names.begin(), names.end(), [&](const auto& n) {
-        return n && listed(nodes, *n);
-      });
+      const bool all_nodes = std::all_of(names.begin(), names.end(),
+                                         [&](const auto& n) { return n && listed(nodes, *n); });
       const bool all_finite = std::all_of(list->begin(), list->end(), [](const JsonValue& v) {
         return v.finite_number().has_value();
       });
       if (list->size() == nodes.size() && all_finite && out.values.empty() && !all_nodes) {
         out.values_label = item.name;
-        for (const JsonValue& v : *list) out.values.push_back(num_format_sig_digits(*v.finite_number(), 3));
+        for (const JsonValue& v : *list)
+          out.values.push_back(num_format_sig_digits(*v.finite_number(), 3));
       } else if (all_nodes && list->size() < nodes.size()) {
         for (const auto& n : names) {
           if (!listed(out.filled, *n)) out.filled.push_back(*n);
@@ -255,8 +256,8 @@ std::vector<std::string> ringed_by_inputs(const PlannerContext& context, const G
 std::vector<Point> circle_positions(size_t n) {
   std::vector<Point> out;
   for (size_t i = 0; i < n; ++i) {
-    const double t =
-        2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) - std::numbers::pi / 2.0;
+    const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) -
+                     std::numbers::pi / 2.0;
     out.push_back(Point{kCircleX + kCircleRx * std::cos(t), kCircleY + kCircleRy * std::sin(t)});
   }
   return out;
@@ -342,15 +343,17 @@ std::optional<FigureDraft> figures_network(const PlannerContext& context) {
   if (nodes.size() > kNetworkMaxNodes) return std::nullopt;
 
   std::optional<std::vector<Point>> at = std::nullopt;
-  if (std::optional<std::vector<Point>> given = coordinates(context, nodes)) at = mapped_positions(*given);
+  if (std::optional<std::vector<Point>> given = coordinates(context, nodes))
+    at = mapped_positions(*given);
   const bool at_coordinates = at.has_value();
   const std::vector<Point> pos = at_coordinates ? std::move(*at) : circle_positions(nodes.size());
 
   const Named named = named_by_answer(context, nodes);
   const std::vector<std::string> ringed = ringed_by_inputs(context, *graph, nodes);
 
-  const bool weights = edges.size() <= kMaxWeightedEdges &&
-                       std::any_of(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
+  const bool weights =
+      edges.size() <= kMaxWeightedEdges &&
+      std::any_of(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
 
   std::string body;
   figures_marker_label(body, context.note);
@@ -360,37 +363,41 @@ std::optional<FigureDraft> figures_network(const PlannerContext& context) {
     body += figures_template(R"(<line class="qdp-k" x1="{:.1}" y1="{:.1}" x2="{:.1}" y2="{:.1}"/>)",
                              {a.x, a.y, b.x, b.y});
     if (weights && e.weight) {
-      body += figures_template(R"(<text class="qdp-vt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
-                               {(a.x + b.x) / 2.0 + 4.0, (a.y + b.y) / 2.0 - 4.0,
-                                figures_xml_escape(num_format_sig_digits(*e.weight, 4))});
+      body += figures_template(
+          R"(<text class="qdp-vt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
+          {(a.x + b.x) / 2.0 + 4.0, (a.y + b.y) / 2.0 - 4.0,
+           figures_xml_escape(num_format_sig_digits(*e.weight, 4))});
     }
   }
   const double r = nodes.size() <= kLargeRadiusNodes ? 13.0 : 9.0;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Point& p = pos[i];
     if (listed(ringed, nodes[i])) {
-      body += figures_template(R"(<circle class="qdp-k" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)", {p.x, p.y, r + 5.0});
+      body += figures_template(R"(<circle class="qdp-k" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
+                               {p.x, p.y, r + 5.0});
     }
     body += figures_template(
         R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="{}"/><text class="qdp-bt" x="{1:.1}" y="{4:.1}" text-anchor="middle">{}</text>)",
         {listed(named.filled, nodes[i]) ? "qdp-d" : "qdp-d4", p.x, p.y, r, p.y + 4.5,
          figures_xml_escape(figures_truncate_text(nodes[i], 4))});
     if (!named.values.empty()) {
-      body += figures_template(R"(<text class="qdp-vt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
-                               {p.x, p.y + r + 15.0, figures_xml_escape(named.values[i])});
+      body += figures_template(
+          R"(<text class="qdp-vt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
+          {p.x, p.y + r + 15.0, figures_xml_escape(named.values[i])});
     }
   }
 
   FigureDraft draft;
-  draft.title = graph->from_answer
-                    ? figures_template("The computed {} as a graph", {graph->name})
-                    : figures_template("The network of {} ({} nodes, {} edges)",
-                                       {graph->name, nodes.size(), edges.size()});
-  draft.caption = figures_template("The {} edges as given{}, drawn {}.",
-                                   {edges.size(), weights ? " (weights written on them)" : "",
-                                    at_coordinates ? "at the given coordinates" : "with the nodes on a circle"});
+  draft.title = graph->from_answer ? figures_template("The computed {} as a graph", {graph->name})
+                                   : figures_template("The network of {} ({} nodes, {} edges)",
+                                                      {graph->name, nodes.size(), edges.size()});
+  draft.caption = figures_template(
+      "The {} edges as given{}, drawn {}.",
+      {edges.size(), weights ? " (weights written on them)" : "",
+       at_coordinates ? "at the given coordinates" : "with the nodes on a circle"});
   if (!named.filled.empty()) {
-    draft.caption += figures_template(" Filled: nodes named by the answer ({}).", {joined(named.filled)});
+    draft.caption +=
+        figures_template(" Filled: nodes named by the answer ({}).", {joined(named.filled)});
   }
   if (!ringed.empty()) {
     draft.caption += figures_template(" Ringed: nodes named in the inputs ({}).", {joined(ringed)});
