@@ -13,7 +13,5 @@ std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerConte
 
 std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&) { return {}; }
 
-std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
-
 
 }  // namespace qd
