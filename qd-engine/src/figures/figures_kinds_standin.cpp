@@ -24,8 +24,6 @@ std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerConte
   return std::nullopt;
 }
 
-std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&) { return {}; }
-
 std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
 
 std::optional<FigureDraft> figures_plane_points(const PlannerContext&) { return std::nullopt; }
