@@ -325,11 +325,16 @@ TEST(FiguresPrefix, ChoiceBetweenSweepAndGrid) {
     EXPECT_TRUE(t_solved.empty());
   }
   {
-    // Two qualifying texts ask for the grid, which this model never draws;
-    // the sweep does not step in for it.
+    // Two qualifying texts ask for the grid; the sweep does not step in
+    // for it, even when the grid is not drawn.
     PrefixRun run(kSeq);
     run.add("other", InputValue::from_text("GATTACA"));
-    EXPECT_FALSE(figures_prefix_figure(run.context, run.budget));
+    const std::optional<FigureDraft> d = figures_prefix_figure(run.context, run.budget);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->title, "Fraction of G + C for the prefixes of seq and other");
+    PrefixRun small(kSeq, 8);
+    small.add("other", InputValue::from_text("GATTACA"));
+    EXPECT_FALSE(figures_prefix_figure(small.context, small.budget));
     EXPECT_TRUE(t_solved.empty());
   }
 }

@@ -7,14 +7,6 @@
 
 namespace qd {
 
-std::optional<FigureDraft> figures_prefix_grid(const PlannerContext&, SampleBudget&,
-                                               const PrefixText&, const PrefixText&,
-                                               const ItemRef&) {
-  return std::nullopt;
-}
-
-std::optional<FigureDraft> figures_matrix_cells(const PlannerContext&) { return std::nullopt; }
-
 std::optional<FigureDraft> figures_two_input_grid(SampleBudget&, const PlannerContext&,
                                                   const SweepSpec&, const SweepSpec&) {
   return std::nullopt;
