@@ -34,6 +34,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Every solve on this thread, as "mother father [donor]".
 thread_local std::vector<std::string> t_solved;
+// The figure run's clock, moved on by t_tick at every solve.
+thread_local std::chrono::nanoseconds t_now{0};
+thread_local std::chrono::nanoseconds t_tick{0};
 
 RunResult logging_run(std::string_view key, const InputArgs& args) {
   std::string line;
@@ -44,6 +47,7 @@ RunResult logging_run(std::string_view key, const InputArgs& args) {
     line += *it->second.as_text();
   }
   t_solved.push_back(line);
+  t_now += t_tick;
   return synthetic_genotype_run(key, args);
 }
 
@@ -66,16 +70,22 @@ InputItem text(const char* name, std::string value) {
   return {name, InputValue::from_text(std::move(value))};
 }
 
+// A budget on the cross with its clock at 0, standing still.
+SampleBudget fresh_budget(std::optional<uint64_t> points) {
+  t_now = {};
+  t_tick = {};
+  return figures_budget_new(geno_model(), kKey, std::nullopt, points, std::nullopt,
+                            [] { return t_now; });
+}
+
 // A figure run on the cross whose user's answer is already adopted: the
 // user's items come from solving the request once, outside the budget.
 struct GenoRun {
-  std::chrono::nanoseconds now{0};
   SampleBudget budget;
   PlannerContext context;
 
   GenoRun(std::vector<InputItem> request, std::optional<uint64_t> points = std::nullopt)
-      : budget(figures_budget_new(geno_model(), kKey, std::nullopt, points, std::nullopt,
-                                  [this] { return now; })) {
+      : budget(fresh_budget(points)) {
     EXPECT_TRUE(figures_budget_adopt(budget, FiguresSolved{answer_with_outcome(kOutcomeSolved, ""), 0}));
     context.note = "recessive_fraction = 0.125";
     context.inputs = {declared("mother", "text"), declared("father", "text"),
@@ -292,7 +302,7 @@ TEST(FiguresGenotypes, SamplesLeftDecideWhichFigureStarts) {
   }
 }
 
-TEST(FiguresGenotypes, ABudgetRunningOutLeavesTheLaterBarsEmpty) {
+TEST(FiguresGenotypes, SamplesSpentBeforeCount) {
   // Two samples and one gene: both bars are solved, none is left for the grid.
   GenoRun tight({text("mother", "Aa"), text("father", "Aa")}, 2);
   const std::vector<FigureDraft> drafts = tight.draw();
@@ -305,6 +315,22 @@ TEST(FiguresGenotypes, ABudgetRunningOutLeavesTheLaterBarsEmpty) {
   t_solved.clear();
   EXPECT_TRUE(spent.draw().empty());
   EXPECT_TRUE(t_solved.empty());
+}
+
+TEST(FiguresGenotypes, TimeRunningOutLeavesTheLaterBarsEmptyAndNoGrid) {
+  // Every solve takes 100 ms of the 250 ms: three re-solves go through, the
+  // fourth is refused, and nothing is left for the grid.
+  GenoRun run({text("mother", "AaBb"), text("father", "aaBb")});
+  t_tick = std::chrono::milliseconds(100);
+  const std::vector<FigureDraft> drafts = run.draw();
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_EQ(t_solved, (std::vector<std::string>{"AaBb AABb", "AaBb AaBb", "AaBb aaBB"}));
+  const std::vector<BarSeries> series = {{"", {0.0, 0.0625, 0.125, 0.0, 0.125, std::nullopt}}};
+  const std::vector<std::string> labels = {"AA", "Aa", "aa", "BB", "Bb", "bb"};
+  const std::vector<size_t> highlight = {2, 4};
+  EXPECT_EQ(drafts[0].body,
+            figures_bar_chart(labels, series, highlight, "Genotype of one gene of father",
+                              "Fraction of offspring recessive in every gene", run.context.note));
 }
 
 TEST(FiguresGenotypes, RefusedSolvesLeaveBarsAndCellsWithoutValues) {
