@@ -4,7 +4,7 @@
 // genotype input, and a 3 x 3 heat map over the first gene of the first two.
 //
 //   figures_genotype_variants('a', 'A')          -> "AA", "aA", "aa"
-//   figures_genotype_with_gene(pairs("AaBb"), 1, "bb") -> "Aabb"
+//   figures_genotype_with_gene({{'A', 'a'}, {'B', 'b'}}, 1, "bb") -> "Aabb"
 //   for (FigureDraft& d : figures_genotypes(budget, context)) ...
 //
 // Genotype texts are ASCII letter pairs only; every re-solve goes through
