@@ -11,7 +11,5 @@ std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerConte
   return std::nullopt;
 }
 
-std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&) { return {}; }
-
 
 }  // namespace qd
