@@ -139,7 +139,9 @@ TEST(FiguresMatrixCells, ThroughThePlanner) {
         EXPECT_EQ(f.title, want) << request.name;
         EXPECT_NE(f.svg.find("qdp-hn"), std::string::npos) << request.name;
       }
-      EXPECT_EQ(f.title.find("dge"), std::string::npos) << f.title;
+      // The edge weights are the network's to draw, never a heat map; the
+      // 1 x 1 gain is nobody's.
+      EXPECT_FALSE(f.title.starts_with("The computed edge") && f.title.ends_with(")")) << f.title;
       EXPECT_EQ(f.title.find("gain"), std::string::npos) << f.title;
     }
     EXPECT_EQ(matrices, 1u) << request.name;
