@@ -20,10 +20,6 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget&, const PlannerCo
   return std::nullopt;
 }
 
-std::optional<FigureDraft> figures_truth_table(SampleBudget&, const PlannerContext&) {
-  return std::nullopt;
-}
-
 std::vector<FigureDraft> figures_genotypes(SampleBudget&, const PlannerContext&) { return {}; }
 
 std::optional<FigureDraft> figures_network(const PlannerContext&) { return std::nullopt; }
