@@ -4,6 +4,8 @@
 // formula inputs get a column, the ring, the texts, the budget checked before
 // the first re-solve, and inputs at and beyond the sizes it draws.
 
+#include "figures/figures_truth_table.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/figures_synthetic_truth.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_context.h"
 #include "figures/figures_kinds.h"
 #include "figures/figures_planner.h"
 #include "figures/figures_truth_body.h"
-#include "figures/figures_truth_table.h"
 #include "solve/engine.h"
-#include "../support/figures_synthetic_truth.h"
 
 namespace qd {
 namespace {
@@ -53,19 +54,20 @@ bool has(const std::string& text, const std::string& piece) {
 TEST(FiguresTruthBody, OneVariableGolden) {
   const std::vector<std::string> vars = {"A"};
   const std::vector<TruthColumn> columns = {{"y", {0.0, 1.0}}};
-  EXPECT_EQ(figures_draw_truth_table(vars, columns, true, 1, "note"),
-            R"(<text class="qdp-mt" x="96" y="20">note</text>)"
-            R"(<text class="qdp-bt" x="224.0" y="165.3" text-anchor="middle" font-size="14">A</text>)"
-            R"(<text class="qdp-bt" x="296.0" y="165.3" text-anchor="middle" font-size="14">y</text>)"
-            R"(<line class="qdp-g" x1="260.0" y1="148.0" x2="260.0" y2="220.0"/>)"
-            R"(<line class="qdp-g" x1="188.0" y1="172.0" x2="332.0" y2="172.0"/>)"
-            R"(<text class="qdp-t" x="224.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
-            R"(<rect class="qdp-b4" x="263.0" y="173.0" width="66.0" height="22.0"/>)"
-            R"(<text class="qdp-bt" x="296.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
-            R"(<text class="qdp-t" x="224.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
-            R"(<rect class="qdp-b" x="263.0" y="197.0" width="66.0" height="22.0"/>)"
-            R"(<text class="qdp-bt" x="296.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
-            R"(<rect class="qdp-k" x="186.0" y="196.0" width="148.0" height="24.0"/>)");
+  EXPECT_EQ(
+      figures_draw_truth_table(vars, columns, true, 1, "note"),
+      R"(<text class="qdp-mt" x="96" y="20">note</text>)"
+      R"(<text class="qdp-bt" x="224.0" y="165.3" text-anchor="middle" font-size="14">A</text>)"
+      R"(<text class="qdp-bt" x="296.0" y="165.3" text-anchor="middle" font-size="14">y</text>)"
+      R"(<line class="qdp-g" x1="260.0" y1="148.0" x2="260.0" y2="220.0"/>)"
+      R"(<line class="qdp-g" x1="188.0" y1="172.0" x2="332.0" y2="172.0"/>)"
+      R"(<text class="qdp-t" x="224.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
+      R"(<rect class="qdp-b4" x="263.0" y="173.0" width="66.0" height="22.0"/>)"
+      R"(<text class="qdp-bt" x="296.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
+      R"(<text class="qdp-t" x="224.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
+      R"(<rect class="qdp-b" x="263.0" y="197.0" width="66.0" height="22.0"/>)"
+      R"(<text class="qdp-bt" x="296.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
+      R"(<rect class="qdp-k" x="186.0" y="196.0" width="148.0" height="24.0"/>)");
 }
 
 TEST(FiguresTruthBody, FourVariablesGoldenHead) {
@@ -75,15 +77,15 @@ TEST(FiguresTruthBody, FourVariablesGoldenHead) {
   const std::vector<TruthColumn> columns = {{"score", cells}};
   const std::string body = figures_draw_truth_table(vars, columns, false, 0, "");
   const std::string f = R"(font-size="12.705882352941178")";
-  EXPECT_EQ(body.substr(0, body.find("<text class=\"qdp-t\"")),
-            R"(<text class="qdp-bt" x="116.0" y="46.7" text-anchor="middle" )" + f + ">A</text>" +
-                R"(<text class="qdp-bt" x="188.0" y="46.7" text-anchor="middle" )" + f + ">B</text>" +
-                R"(<text class="qdp-bt" x="260.0" y="46.7" text-anchor="middle" )" + f + ">C</text>" +
-                R"(<text class="qdp-bt" x="332.0" y="46.7" text-anchor="middle" )" + f + ">D</text>" +
-                R"(<text class="qdp-bt" x="404.0" y="46.7" text-anchor="middle" )" + f +
-                ">score</text>" +
-                R"(<line class="qdp-g" x1="368.0" y1="34.0" x2="368.0" y2="334.0"/>)"
-                R"(<line class="qdp-g" x1="80.0" y1="51.6" x2="440.0" y2="51.6"/>)");
+  EXPECT_EQ(
+      body.substr(0, body.find("<text class=\"qdp-t\"")),
+      R"(<text class="qdp-bt" x="116.0" y="46.7" text-anchor="middle" )" + f + ">A</text>" +
+          R"(<text class="qdp-bt" x="188.0" y="46.7" text-anchor="middle" )" + f + ">B</text>" +
+          R"(<text class="qdp-bt" x="260.0" y="46.7" text-anchor="middle" )" + f + ">C</text>" +
+          R"(<text class="qdp-bt" x="332.0" y="46.7" text-anchor="middle" )" + f + ">D</text>" +
+          R"(<text class="qdp-bt" x="404.0" y="46.7" text-anchor="middle" )" + f + ">score</text>" +
+          R"(<line class="qdp-g" x1="368.0" y1="34.0" x2="368.0" y2="334.0"/>)"
+          R"(<line class="qdp-g" x1="80.0" y1="51.6" x2="440.0" y2="51.6"/>)");
   // The last row: assignment 15 at the bottom of the 300-unit area.
   EXPECT_TRUE(has(body, R"(<rect class="qdp-b" x="371.0" y="317.4" width="66.0" height="15.6"/>)"))
       << body;
@@ -157,9 +159,11 @@ TEST(FiguresTruthBody, HeaderNamesCutToTheColumnWidth) {
   const std::vector<Case> cases = {{2, 1, "abcdefg..."}, {4, 4, "abcde..."}};
   for (const Case& c : cases) {
     std::vector<std::string> vars;
-    for (size_t i = 0; i < c.variables; ++i) vars.push_back(std::string(1, static_cast<char>('A' + i)));
+    for (size_t i = 0; i < c.variables; ++i)
+      vars.push_back(std::string(1, static_cast<char>('A' + i)));
     const std::vector<TruthColumn> columns(c.columns, TruthColumn{long_name, {}});
-    const std::vector<std::string> heads = texts_of(figures_draw_truth_table(vars, columns, false, 0, ""), "qdp-bt");
+    const std::vector<std::string> heads =
+        texts_of(figures_draw_truth_table(vars, columns, false, 0, ""), "qdp-bt");
     ASSERT_EQ(heads.size(), c.variables + c.columns);
     EXPECT_EQ(heads.back(), c.shown) << c.variables << " + " << c.columns;
   }
@@ -194,12 +198,13 @@ TEST(FiguresTruthBody, FiveVariableMapGolden) {
             R"(<text class="qdp-lt" x="428.8" y="68.0" text-anchor="middle">101</text>)"
             R"(<text class="qdp-lt" x="476.2" y="68.0" text-anchor="middle">100</text>)");
   // Row 2 (label 11), column 3 (label 010): assignment 11010, ringed.
-  EXPECT_TRUE(has(body,
-                  R"(<text class="qdp-lt" x="114.0" y="196.8" text-anchor="end">11</text>)"))
+  EXPECT_TRUE(has(body, R"(<text class="qdp-lt" x="114.0" y="196.8" text-anchor="end">11</text>)"))
       << body;
-  EXPECT_TRUE(has(body, R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
-                        R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
-                        R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"))
+  EXPECT_TRUE(has(
+      body,
+      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
+      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
+      R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"))
       << body;
   EXPECT_EQ(texts_of(body, "qdp-lt"),
             (std::vector<std::string>{"000", "001", "011", "010", "110", "111", "101", "100", "00",
@@ -216,8 +221,10 @@ TEST(FiguresTruthBody, SixVariableMapGolden) {
             R"(<text class="qdp-l" x="150.0" y="68.0" text-anchor="end">A B C</text>)"
             R"(<text class="qdp-lt" x="205.0" y="68.0" text-anchor="middle">000</text>)");
   // The first cell: assignment 0, at x0 = 190 and the top 74, 30 wide.
-  EXPECT_TRUE(has(body, R"(<rect class="qdp-b4" x="190.0" y="74.0" width="28.0" height="28.0"/>)"
-                        R"(<text class="qdp-bt" x="204.0" y="93.2" text-anchor="middle" font-size="12">0</text>)"))
+  EXPECT_TRUE(has(
+      body,
+      R"(<rect class="qdp-b4" x="190.0" y="74.0" width="28.0" height="28.0"/>)"
+      R"(<text class="qdp-bt" x="204.0" y="93.2" text-anchor="middle" font-size="12">0</text>)"))
       << body;
 }
 
@@ -271,9 +278,9 @@ TEST(FiguresTruthTable, ValueOfAnItem) {
     std::optional<double> value;
   };
   const std::vector<Case> cases = {
-      {"true", 1.0},    {"false", 0.0},   {"2.5", 2.5},       {"-0", -0.0},
-      {"1e400", std::nullopt}, {"\"1\"", std::nullopt}, {"null", std::nullopt},
-      {"[1]", std::nullopt},   {R"({"A": true})", std::nullopt},
+      {"true", 1.0},          {"false", 0.0},          {"2.5", 2.5},
+      {"-0", -0.0},           {"1e400", std::nullopt}, {"\"1\"", std::nullopt},
+      {"null", std::nullopt}, {"[1]", std::nullopt},   {R"({"A": true})", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(figures_truth_value(parse(c.json)), c.value) << c.json;
 }
@@ -299,7 +306,8 @@ TEST(FiguresTruthTable, RowTextsKeepTheUsersForm) {
       {"a=1 b=1 c=0 d=1 e=0 f=0", 63, "a=1 b=1 c=1 d=1 e=1 f=1"},
   };
   for (const Case& c : cases) {
-    const std::optional<std::vector<AssignmentEntry>> entries = figures_parse_assignment_list(c.text);
+    const std::optional<std::vector<AssignmentEntry>> entries =
+        figures_parse_assignment_list(c.text);
     ASSERT_TRUE(entries) << c.text;
     EXPECT_EQ(figures_assignment_row_text(c.text, *entries, c.r), c.row) << c.text << " @ " << c.r;
   }
@@ -319,8 +327,8 @@ TEST(FiguresTruthTable, TextInputsInRequestOrder) {
     return FigureInputRecord{name, "", type, "", std::nullopt, std::nullopt, {}, nullptr};
   };
   // The first record of a name decides; only "text" counts.
-  c.inputs = {record("n", "choice"), record("n", "text"), record("f", "text"),
-              record("g", "text"), record("h", "text")};
+  c.inputs = {record("n", "choice"), record("n", "text"), record("f", "text"), record("g", "text"),
+              record("h", "text")};
   std::vector<std::string> got;
   size_t position = 0;
   while (std::optional<FigureTextInput> t = figures_next_text_input(c, position)) {
@@ -400,7 +408,8 @@ TEST(FiguresTruthTableKind, OneEntryTwoRows) {
   const std::vector<std::string> vars = {"A"};
   const std::vector<TruthColumn> columns = {{"score", {0.0, 1.0}}};
   EXPECT_EQ(d->body, figures_draw_truth_table(vars, columns, true, 1, run.context.note));
-  EXPECT_TRUE(has(d->body, R"(<rect class="qdp-k" x="186.0" y="196.0" width="148.0" height="24.0"/>)"));
+  EXPECT_TRUE(
+      has(d->body, R"(<rect class="qdp-k" x="186.0" y="196.0" width="148.0" height="24.0"/>)"));
 }
 
 TEST(FiguresTruthTableKind, FourEntriesRewrittenInTheirOwnForm) {
@@ -418,7 +427,8 @@ TEST(FiguresTruthTableKind, FourEntriesRewrittenInTheirOwnForm) {
             "score = 10.");
   EXPECT_TRUE(has(d->body, R"(font-size="12.705882352941178">a</text>)"));
   // Row 10 is ringed: its top is 34 + 11 rows of 300 / 17.
-  EXPECT_TRUE(has(d->body, R"(<rect class="qdp-k" x="78.0" y="228.1" width="364.0" height="17.6"/>)"))
+  EXPECT_TRUE(
+      has(d->body, R"(<rect class="qdp-k" x="78.0" y="228.1" width="364.0" height="17.6"/>)"))
       << d->body;
 }
 
@@ -432,9 +442,11 @@ TEST(FiguresTruthTableKind, FiveEntriesMakeAMap) {
             "(cells ordered as a Karnaugh map), each computed with that assignment as setting and "
             "your other inputs as entered; 31 of 32 give a nonzero value. Ringed cell: your "
             "setting (a=1 b=1 c=0 d=1 e=0) gives score = 26.");
-  EXPECT_TRUE(has(d->body, R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
-                           R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
-                           R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"));
+  EXPECT_TRUE(has(
+      d->body,
+      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
+      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
+      R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"));
   EXPECT_TRUE(has(d->body, ">c d e</text>"));
 }
 
@@ -474,24 +486,36 @@ TEST(FiguresTruthTableKind, FormulaColumns) {
     std::string caption;
   };
   const std::vector<Case> cases = {
-      {"one influential formula", "syn_truth_formula", texts({{"f", "A and B"}}),
-       {"A", "B", "f"}, "Truth table of f over A, B",
+      {"one influential formula",
+       "syn_truth_formula",
+       texts({{"f", "A and B"}}),
+       {"A", "B", "f"},
+       "Truth table of f over A, B",
        "Every assignment of true (1) and false (0) to A, B (4 rows), each computed with the "
        "variables of f replaced by those values. Column f: the formula's value in that row; 1 of "
        "4 rows make it true."},
-      {"one of two influential", "syn_truth_first", texts({{"f", "A or B"}, {"g", "not C"}}),
-       {"A", "B", "C", "f", "holds"}, "Truth table of f and g over A, B, C",
+      {"one of two influential",
+       "syn_truth_first",
+       texts({{"f", "A or B"}, {"g", "not C"}}),
+       {"A", "B", "C", "f", "holds"},
+       "Truth table of f and g over A, B, C",
        "Every assignment of true (1) and false (0) to A, B, C (8 rows), each computed with the "
        "variables of f and g replaced by those values. Columns f: each formula's value in that "
        "row; column holds (whether it holds): the answer for that row's values alone; 6 of 8 "
        "rows give true."},
-      {"both influential", "syn_truth_formula", texts({{"f", "A or B"}, {"g", "not C"}}),
-       {"A", "B", "C", "f", "g", "holds"}, "Truth table of f and g over A, B, C",
+      {"both influential",
+       "syn_truth_formula",
+       texts({{"f", "A or B"}, {"g", "not C"}}),
+       {"A", "B", "C", "f", "g", "holds"},
+       "Truth table of f and g over A, B, C",
        "Every assignment of true (1) and false (0) to A, B, C (8 rows), each computed with the "
        "variables of f and g replaced by those values. Columns f, g: each formula's value in "
        "that row; column holds (whether both hold): the answer for that row's values alone; 3 "
        "of 8 rows give true."},
-      {"a formula in words", "syn_truth_words", texts({{"f", "A xor B"}}), {"A", "B", "f"},
+      {"a formula in words",
+       "syn_truth_words",
+       texts({{"f", "A xor B"}}),
+       {"A", "B", "f"},
        "Truth table of f over A, B",
        "Every assignment of true (1) and false (0) to A, B (4 rows), each computed with the "
        "variables of f replaced by those values. Column f: the formula's value in that row; 2 of "
@@ -521,9 +545,9 @@ TEST(FiguresTruthTableKind, FormulasAreRewrittenWithTheAcceptedConstants) {
   {
     TruthRun run("syn_truth_words", texts({{"f", "A xor B"}}));
     ASSERT_TRUE(run.draw());
-    EXPECT_EQ(t_solved, (std::vector<std::string>{"1", "true", "false", "false xor false",
-                                                  "false xor true", "true xor false",
-                                                  "true xor true"}));
+    EXPECT_EQ(t_solved,
+              (std::vector<std::string>{"1", "true", "false", "false xor false", "false xor true",
+                                        "true xor false", "true xor true"}));
   }
   {
     TruthRun run("syn_truth_words", texts({{"f", "A xor B"}}));
@@ -697,9 +721,9 @@ TEST(FiguresTruthTableKind, NothingToDraw) {
 
 TEST(FiguresTruthTablePlanned, EveryRequestDrawsItsTable) {
   for (const SyntheticRequest& r : synthetic_truth_requests()) {
-    const std::vector<Figure> figures =
-        figures_plan_with_clock(truth_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); });
+    const std::vector<Figure> figures = figures_plan_with_clock(
+        truth_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        [] { return std::chrono::nanoseconds(0); });
     const auto truth = std::find_if(figures.begin(), figures.end(), [](const Figure& f) {
       return f.title.rfind("Truth table", 0) == 0;
     });
@@ -707,7 +731,8 @@ TEST(FiguresTruthTablePlanned, EveryRequestDrawsItsTable) {
     EXPECT_TRUE(has(truth->svg, "</svg>")) << r.name;
     if (r.name == "at its limits") {
       // Six variables: the 8 x 8 map of 30-unit cells from 190.
-      EXPECT_TRUE(has(truth->svg, R"(<text class="qdp-l" x="150.0" y="68.0" text-anchor="end">A B C</text>)"))
+      EXPECT_TRUE(has(truth->svg,
+                      R"(<text class="qdp-l" x="150.0" y="68.0" text-anchor="end">A B C</text>)"))
           << truth->svg;
       EXPECT_EQ(count_of(truth->svg, "<rect class=\"qdp-b"), 64u) << r.name;
     }

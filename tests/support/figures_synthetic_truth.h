@@ -198,12 +198,14 @@ inline std::vector<SyntheticRequest> synthetic_truth_requests() {
   };
   return {
       {"a formula of two variables", "syn_truth_formula", {text("f", "A and not B")}},
-      {"two formulas of three variables", "syn_truth_formula",
+      {"two formulas of three variables",
+       "syn_truth_formula",
        {text("f", "A or B"), text("g", "not C")}},
       {"a formula in words", "syn_truth_words", {text("f", "A xor B")}},
       {"a list of four switches", "syn_truth_assign", {text("setting", "a=1, b=0, c=T, d=false")}},
       {"a map of five switches", "syn_truth_assign", {text("setting", "a=1 b=1 c=0 d=1 e=0")}},
-      {"at its limits", "syn_truth_formula",
+      {"at its limits",
+       "syn_truth_formula",
        {text("f", "(A and B) or (C xor D)"), text("g", "not (E and F) or A")}},
   };
 }

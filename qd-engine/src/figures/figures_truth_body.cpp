@@ -145,11 +145,10 @@ std::string figures_draw_karnaugh_map(std::span<const std::string> variables,
 
   const std::span<const std::string> row_names = variables.first(a);
   const std::span<const std::string> column_names = variables.subspan(a);
-  body += figures_template(
-      R"(<text class="qdp-l" x="{:.1}" y="48" text-anchor="middle">{}</text>)"
-      R"(<text class="qdp-l" x="{:.1}" y="{:.1}" text-anchor="end">{}</text>)",
-      {x0 + K * s / 2, join_escaped(column_names, " "), x0 - 40, 68.0,
-       join_escaped(row_names, " ")});
+  body += figures_template(R"(<text class="qdp-l" x="{:.1}" y="48" text-anchor="middle">{}</text>)"
+                           R"(<text class="qdp-l" x="{:.1}" y="{:.1}" text-anchor="end">{}</text>)",
+                           {x0 + K * s / 2, join_escaped(column_names, " "), x0 - 40, 68.0,
+                            join_escaped(row_names, " ")});
   for (uint64_t j = 0; j < column_count; ++j) {
     body += figures_template(
         R"(<text class="qdp-lt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
@@ -157,9 +156,9 @@ std::string figures_draw_karnaugh_map(std::span<const std::string> variables,
   }
   for (uint64_t i = 0; i < row_count; ++i) {
     const double t = kMapTop + static_cast<double>(i) * s;
-    body += figures_template(
-        R"(<text class="qdp-lt" x="{:.1}" y="{:.1}" text-anchor="end">{}</text>)",
-        {x0 - 6, t + s / 2 + 4, binary_digits(figures_gray_code(i), a)});
+    body +=
+        figures_template(R"(<text class="qdp-lt" x="{:.1}" y="{:.1}" text-anchor="end">{}</text>)",
+                         {x0 - 6, t + s / 2 + 4, binary_digits(figures_gray_code(i), a)});
     for (uint64_t j = 0; j < column_count; ++j) {
       const uint64_t k = figures_gray_code(i) * column_count + figures_gray_code(j);
       const double x = x0 + static_cast<double>(j) * s;

@@ -2,6 +2,8 @@
 // the number of re-solves is checked against the samples left before the
 // first one, so a table is either affordable as a whole or not started.
 
+#include "figures/figures_truth_table.h"
+
 #include <algorithm>
 
 #include "figures/figures_budget.h"
@@ -10,7 +12,6 @@
 #include "figures/figures_kinds.h"
 #include "figures/figures_text.h"
 #include "figures/figures_truth_body.h"
-#include "figures/figures_truth_table.h"
 #include "figures/figures_values.h"
 #include "runtime/num_text.h"
 
@@ -57,15 +58,15 @@ std::string join(std::span<const std::string> parts, std::string_view sep) {
 bool bit_of(uint64_t r, size_t n, size_t i) { return ((r >> (n - 1 - i)) & 1u) != 0; }
 
 size_t present_count(const std::vector<std::optional<double>>& cells) {
-  return static_cast<size_t>(std::count_if(cells.begin(), cells.end(),
-                                           [](const std::optional<double>& c) { return c.has_value(); }));
+  return static_cast<size_t>(std::count_if(
+      cells.begin(), cells.end(), [](const std::optional<double>& c) { return c.has_value(); }));
 }
 
 // Present cells that are not 0 (a NaN is not 0).
 size_t nonzero_count(const std::vector<std::optional<double>>& cells) {
-  return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::optional<double>& c) {
-    return c.has_value() && !(*c == 0.0);
-  }));
+  return static_cast<size_t>(
+      std::count_if(cells.begin(), cells.end(),
+                    [](const std::optional<double>& c) { return c.has_value() && !(*c == 0.0); }));
 }
 
 bool is_upper_ascii(char c) { return c >= 'A' && c <= 'Z'; }
@@ -81,8 +82,8 @@ std::string upper_ascii(std::string text) {
 std::string written_like(std::string_view written, bool value) {
   std::string out;
   if (written == "0" || written == "1") return value ? "1" : "0";
-  if (written.size() == 1 && (written[0] == 't' || written[0] == 'T' || written[0] == 'f' ||
-                              written[0] == 'F')) {
+  if (written.size() == 1 &&
+      (written[0] == 't' || written[0] == 'T' || written[0] == 'f' || written[0] == 'F')) {
     out = value ? "t" : "f";
   } else {
     out = value ? "true" : "false";
@@ -126,7 +127,8 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
       continue;
     }
     const std::string row_text = figures_assignment_row_text(input.text, entries, r);
-    const std::vector<InputItem> inputs = figures_inputs_with_text(context.request, input.name, row_text);
+    const std::vector<InputItem> inputs =
+        figures_inputs_with_text(context.request, input.name, row_text);
     column.cells.push_back(resolve(budget, inputs, output.name));
   }
   if (present_count(column.cells) < 2) return std::nullopt;
@@ -175,7 +177,8 @@ struct Ring {
   uint64_t number = 0;
 };
 
-std::optional<Ring> find_ring(const PlannerContext& context, std::span<const std::string> variables) {
+std::optional<Ring> find_ring(const PlannerContext& context,
+                              std::span<const std::string> variables) {
   const size_t n = variables.size();
   for (const NamedValue& item : context.items) {
     const JsonObject* object = item.value.as_object();
@@ -209,7 +212,8 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
 
   FormulaSelection selection{std::move(texts), 0, kFormulaInputsMax};
   std::vector<FormulaInput> formulas;
-  while (std::optional<FormulaInput> f = figures_next_formula(selection)) formulas.push_back(std::move(*f));
+  while (std::optional<FormulaInput> f = figures_next_formula(selection))
+    formulas.push_back(std::move(*f));
   if (formulas.empty()) return std::nullopt;
 
   std::vector<std::string> variables;
@@ -266,7 +270,8 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
     for (uint64_t r = 0; r < rows; ++r) {
       const std::optional<double> v =
           resolve(budget, figures_inputs_with_text(base, f->name, rewritten(*f, r)), b);
-      column.cells.push_back(v ? std::optional<double>(*v == *reference ? 1.0 : 0.0) : std::nullopt);
+      column.cells.push_back(v ? std::optional<double>(*v == *reference ? 1.0 : 0.0)
+                               : std::nullopt);
     }
     columns.push_back(std::move(column));
   }
@@ -318,9 +323,9 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
     if (c.name != b) formula_columns.push_back(c.name);
   }
   if (formula_columns.size() == 1 && !answer_column) {
-    caption += figures_template(
-        "Column {}: the formula's value in that row; {} of {} rows make it true.",
-        {formula_columns.front(), nonzero, rows});
+    caption +=
+        figures_template("Column {}: the formula's value in that row; {} of {} rows make it true.",
+                         {formula_columns.front(), nonzero, rows});
   } else {
     if (!formula_columns.empty() && !map) {
       caption += figures_template("Columns {}: each formula's value in that row; ",
@@ -372,7 +377,8 @@ std::string figures_assignment_row_text(std::string_view text,
   for (size_t i = 0; i < n; ++i) {
     const AssignmentEntry& e = entries[i];
     // A range that is not in order within the text is left as written.
-    if (e.value_start < copied || e.value_end < e.value_start || e.value_end > text.size()) continue;
+    if (e.value_start < copied || e.value_end < e.value_start || e.value_end > text.size())
+      continue;
     out.append(text.substr(copied, e.value_start - copied));
     out += written_like(text.substr(e.value_start, e.value_end - e.value_start),
                         n <= 64 && bit_of(r, n, i));
@@ -382,7 +388,8 @@ std::string figures_assignment_row_text(std::string_view text,
   return out;
 }
 
-std::optional<FigureDraft> figures_truth_table(SampleBudget& budget, const PlannerContext& context) {
+std::optional<FigureDraft> figures_truth_table(SampleBudget& budget,
+                                               const PlannerContext& context) {
   if (budget.model == nullptr) return std::nullopt;
   std::vector<FigureTextInput> texts;
   size_t position = 0;
@@ -396,7 +403,8 @@ std::optional<FigureDraft> figures_truth_table(SampleBudget& budget, const Plann
   // The first assignment list decides the mode; a failure there does not
   // fall back to formulas.
   for (const FigureTextInput& t : texts) {
-    if (std::optional<std::vector<AssignmentEntry>> entries = figures_parse_assignment_list(t.text)) {
+    if (std::optional<std::vector<AssignmentEntry>> entries =
+            figures_parse_assignment_list(t.text)) {
       return assignment_mode(budget, context, t, *entries, *output);
     }
   }
