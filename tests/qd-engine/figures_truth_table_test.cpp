@@ -636,6 +636,18 @@ TEST(FiguresTruthTableKind, FiveVariableFormulaIsAMapOfTheLastColumn) {
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b"), 32u);
   // Probe, two influence tests, f's column and the answer's.
   EXPECT_EQ(t_solved.size(), 1u + 2u + 32u + 32u);
+  EXPECT_EQ(count_of(d->body, "qdp-k"), 0u);
+
+  // The ring the caption names is drawn on the map too: assignment 10100 is
+  // map row 3 (label 10), column 7 (label 100, the last).
+  TruthRun ringed("syn_truth_first", texts({{"f", "A and B or C"}, {"g", "D xor E"}}));
+  ringed.context.items.push_back(NamedValue{"point", "", "", parse(R"({"A": true, "C": 1})")});
+  const std::optional<FigureDraft> r = ringed.draw();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(has(r->caption, "rows give true. Ringed: point (A = 1, B = 0, C = 1, D = 0, E = 0)."))
+      << r->caption;
+  EXPECT_TRUE(has(r->body, R"(<rect class="qdp-k" x="450.5" y="214.5" width="49.5" height="49.5"/>)"))
+      << r->body;
 }
 
 TEST(FiguresTruthTableKind, BudgetsAreCheckedBeforeAnySolve) {

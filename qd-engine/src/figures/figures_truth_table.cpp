@@ -119,7 +119,9 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
   for (size_t i = 0; i < n; ++i) {
     if (figures_assignment_value(input.text, entries[i])) user |= uint64_t{1} << (n - 1 - i);
   }
-  const std::optional<double> own = figures_truth_value(output.value);
+  // Looked up by name like every re-solve's value: the first item of that
+  // name, even when a later one of the same name was the one with a value.
+  const std::optional<double> own = item_value(context.items, output.name);
   TruthColumn column{output.name, {}};
   for (uint64_t r = 0; r < rows; ++r) {
     if (r == user) {
