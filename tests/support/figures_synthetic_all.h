@@ -16,6 +16,7 @@
 #include "figures_synthetic_network.h"
 #include "figures_synthetic_plane.h"
 #include "figures_synthetic_roots.h"
+#include "figures_synthetic_truth.h"
 #include "figures_synthetic_twogrid.h"
 
 namespace qd::test {
@@ -34,6 +35,8 @@ inline const std::vector<SyntheticKind>& synthetic_kinds() {
        synthetic_heat_requests},
       {"twogrid", kSyntheticTwogridKinds, kSyntheticTwogridProcedures, synthetic_twogrid_run,
        synthetic_twogrid_requests},
+      {"truth", kSyntheticTruthKinds, kSyntheticTruthProcedures, synthetic_truth_run,
+       synthetic_truth_requests},
       {"genotype", kSyntheticGenotypeKinds, kSyntheticGenotypeProcedures,
        synthetic_genotype_run, synthetic_genotype_requests},
       {"network", kSyntheticNetworkKinds, kSyntheticNetworkProcedures, synthetic_network_run,
