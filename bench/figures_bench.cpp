@@ -1,6 +1,7 @@
 // Planning and writing all figures of a worked example's answer, beside one
-// solve of the same request: what the figures add to a compute. Goal: under
-// 20 ms per answer on one core.
+// solve of the same request: what the figures add to a compute; and the
+// figures of synthetic answers at the limits of the kinds this model never
+// reaches. Goal: under 20 ms per answer on one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "figures/figures_planner.h"
 #include "lib.h"
 #include "solve/engine.h"
+#include "../tests/support/figures_synthetic_all.h"
 #include "../tests/support/worked_requests.h"
 
 namespace {
@@ -58,5 +60,29 @@ void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FiguresOfTheSlowestAnswer)->Unit(benchmark::kMillisecond);
+
+// One synthetic answer per figure kind this model's capabilities never
+// reach, each at the kind's limits (6 variables, 60 edges, 400 points, 31
+// root positions, 11 x 11 and 10 x 10 grids), planned whole.
+const std::vector<qd::test::SyntheticRequest>& limit_requests() {
+  static const std::vector<qd::test::SyntheticRequest> requests = [] {
+    std::vector<qd::test::SyntheticRequest> out;
+    for (qd::test::SyntheticRequest& r : qd::test::synthetic_all_requests()) {
+      if (r.name == "at its limits") out.push_back(std::move(r));
+    }
+    return out;
+  }();
+  return requests;
+}
+
+void BM_FiguresOfASyntheticAnswerAtItsLimits(benchmark::State& state) {
+  const qd::test::SyntheticRequest& r = limit_requests().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(r.key);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+        qd::test::synthetic_all_model(), r.key, r.items, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); }));
+}
+BENCHMARK(BM_FiguresOfASyntheticAnswerAtItsLimits)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
