@@ -371,11 +371,18 @@ TEST(FiguresPlanePoints, WhichVectorsAreDrawn) {
        {{"u", "1, 1"}},
        {{"r", "[1, 2]"}, {"n", "[1e400, 1]"}, {"t", R"(["1", 2])"}, {"l", "[1, 2, 3]"}},
        "Each vector drawn from the origin: u = (1, 1), r = (1, 2) (answers drawn bold)."},
+      // Five are drawn, the answer among them though the inputs come first.
       {"seven vectors, five drawn",
        {{"a", "1, 0"}, {"b", "2, 0"}, {"c", "3, 0"}, {"d", "4, 0"}, {"e", "5, 0"}, {"f", "6, 0"}},
        {{"r", "[1, 2]"}},
        "Each vector drawn from the origin: a = (1, 0), b = (2, 0), c = (3, 0), d = (4, 0), "
-       "e = (5, 0) (answers drawn bold)."},
+       "r = (1, 2) (answers drawn bold)."},
+      {"six answers, the first five drawn",
+       {{"a", "1, 0"}},
+       {{"p", "[1, 1]"}, {"q", "[1, 2]"}, {"r", "[1, 3]"}, {"s", "[1, 4]"}, {"t", "[1, 5]"},
+        {"w", "[1, 6]"}},
+       "Each vector drawn from the origin: p = (1, 1), q = (1, 2), r = (1, 3), s = (1, 4), "
+       "t = (1, 5) (answers drawn bold)."},
       {"zeros listed in order",
        {{"z1", "0, 0"}, {"u", "1, 1"}},
        {{"r", "[1, 2]"}, {"z2", "[0, 0]"}},

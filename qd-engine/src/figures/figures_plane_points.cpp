@@ -189,6 +189,26 @@ std::optional<Line> dashed_line(const PlannerContext& context, const PlaneInputs
   return std::nullopt;
 }
 
+// The vectors drawn when there are too many, in their order: the first
+// answer vectors, up to the limit, and as many of the first input vectors as
+// leave room for them. Cutting to the first few alone could keep inputs only,
+// under a caption that says the answers are drawn bold.
+std::vector<PlaneVector> first_drawn_vectors(std::vector<PlaneVector> vectors) {
+  const size_t answers = static_cast<size_t>(
+      std::count_if(vectors.begin(), vectors.end(), [](const PlaneVector& v) { return v.answer; }));
+  const size_t answer_room = std::min(answers, kVectorsDrawn);
+  const size_t input_room = kVectorsDrawn - answer_room;
+  std::vector<PlaneVector> drawn;
+  size_t answers_taken = 0, inputs_taken = 0;
+  for (PlaneVector& v : vectors) {
+    size_t& taken = v.answer ? answers_taken : inputs_taken;
+    if (taken == (v.answer ? answer_room : input_room)) continue;
+    ++taken;
+    drawn.push_back(std::move(v));
+  }
+  return drawn;
+}
+
 double pixel_x(const PlaneAxes& a, double x) { return figures_plane_pixel_x(a, x); }
 double pixel_y(const PlaneAxes& a, double y) { return figures_plane_pixel_y(a, y); }
 
@@ -376,7 +396,7 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
   const bool any_answer =
       std::any_of(kept.begin(), kept.end(), [](const PlaneVector& v) { return v.answer; });
   if (kept.size() < 2 || !any_answer) return std::nullopt;
-  if (kept.size() > kVectorsDrawn) kept.resize(kVectorsDrawn);
+  if (kept.size() > kVectorsDrawn) kept = first_drawn_vectors(std::move(kept));
 
   std::vector<double> xs{0.0}, ys{0.0};
   for (const PlaneVector& v : kept) {
