@@ -21,6 +21,7 @@
 #include "form.h"
 #include "json/json.h"
 #include "solve/request.h"
+#include "../support/figure_items.h"
 #include "../support/figure_files.h"
 
 namespace qd::desktop {
@@ -210,12 +211,6 @@ std::vector<std::string> bar_value_texts(std::string_view svg) {
     values.push_back((*it)[1]);
   }
   return values;
-}
-
-size_t count_of(std::string_view svg, std::string_view piece) {
-  size_t n = 0;
-  for (size_t at = svg.find(piece); at != std::string_view::npos; at = svg.find(piece, at + 1)) ++n;
-  return n;
 }
 
 TEST(FiguresWorked, TheSequenceFiguresShowWhatTheirAnswersHold) {

@@ -10,17 +10,14 @@
 #include <vector>
 
 #include "figures/figures_bar_chart.h"
+#include "../support/figure_items.h"
 
 namespace qd {
 namespace {
 
-const std::vector<size_t> kNoHighlight;
+using qd::test::count_of;
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
+const std::vector<size_t> kNoHighlight;
 
 std::vector<std::string> labels_of(size_t n, const std::string& stem = "label") {
   std::vector<std::string> labels;

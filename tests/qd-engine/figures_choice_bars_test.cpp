@@ -22,12 +22,6 @@ namespace {
 
 using namespace qd::test;
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 // The classes of the bars, in drawing order (category by category).
 std::vector<std::string> bar_classes(const std::string& body) {
   std::vector<std::string> out;

@@ -33,12 +33,6 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 JsonValue cplx(double re, double im) { return synthetic_roots_complex(re, im); }
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 // The classes of the traces, in drawing order.
 std::vector<std::string> trace_classes(const std::string& body) {
   std::vector<std::string> out;

@@ -20,12 +20,6 @@ namespace {
 
 using namespace qd::test;
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 JsonValue numbers(const std::vector<double>& values) {
   JsonArray a;
   for (double v : values) a.emplace_back(v);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "figures/figures_frame.h"
+#include "../support/figure_items.h"
 
 namespace qd {
 namespace {
+
+using qd::test::count_of;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -22,12 +25,6 @@ PlotAxis x_axis(double lo, double hi, bool log = false) {
 }
 PlotAxis y_axis(double lo, double hi, bool log = false) {
   return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log};
-}
-
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
 }
 
 TEST(FiguresTicks, LinearAndLogarithmicAxes) {

@@ -11,21 +11,18 @@
 #include <vector>
 
 #include "figures/figures_heat_map.h"
+#include "../support/figure_items.h"
 
 namespace qd {
 namespace {
+
+using qd::test::count_of;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using Table = std::vector<std::vector<double>>;
 using Labels = std::vector<std::string>;
-
-size_t count_of(const std::string& body, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = body.find(part); at != std::string::npos; at = body.find(part, at + 1)) ++n;
-  return n;
-}
 
 // Every value of the attribute in document order.
 std::vector<std::string> attribute_values(const std::string& body, const std::string& name) {

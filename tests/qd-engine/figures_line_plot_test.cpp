@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "figures/figures_line_plot.h"
+#include "../support/figure_items.h"
 
 namespace qd {
 namespace {
+
+using qd::test::count_of;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const PlotPoint kNoMarker{};
@@ -23,12 +26,6 @@ SweepSeries line(std::string name, size_t n, double y0 = 1.0) {
   SweepSeries s{std::move(name), {}};
   for (size_t i = 0; i < n; ++i) s.points.push_back(pt(static_cast<double>(i), y0 + 0.5 * i));
   return s;
-}
-
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
 }
 
 std::string plot(const std::vector<SweepSeries>& series, const PlotPoint& marker = kNoMarker,

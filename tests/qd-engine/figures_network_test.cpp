@@ -31,12 +31,6 @@ namespace {
 
 using namespace qd::test;
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }

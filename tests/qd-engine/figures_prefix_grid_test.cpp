@@ -18,6 +18,7 @@
 #include "figures/figures_planner.h"
 #include "figures/figures_prefix.h"
 #include "solve/engine.h"
+#include "../support/figure_items.h"
 #include "../support/figures_synthetic_heat.h"
 
 namespace qd {
@@ -85,12 +86,6 @@ struct GridRun {
 
   std::optional<FigureDraft> figure() { return figures_prefix_figure(context, budget); }
 };
-
-size_t count_of(const std::string& body, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = body.find(part); at != std::string::npos; at = body.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST(FiguresPrefixGrid, ThreeByThree) {
   const std::string a = "GATTACA", b = "GATCAT";

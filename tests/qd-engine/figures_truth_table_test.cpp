@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/figure_items.h"
 #include "../support/figures_synthetic_truth.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_context.h"
@@ -27,12 +28,6 @@ namespace qd {
 namespace {
 
 using namespace qd::test;
-
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 // The texts of the elements of one class, in drawing order.
 std::vector<std::string> texts_of(const std::string& body, const std::string& cls) {

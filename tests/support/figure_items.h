@@ -1,8 +1,11 @@
-// What the figure kinds' tests share: an answer item, and a planner context
-// holding only the answer's items and a note.
+// What the figure kinds' tests share: an answer item, a planner context
+// holding only the answer's items and a note, and a count of a piece of a
+// figure's text.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,13 @@ inline PlannerContext context_of(std::vector<NamedValue> items) {
   c.items = std::move(items);
   c.note = "note";
   return c;
+}
+
+// How often `piece` stands in `text`, overlapping matches counted.
+inline size_t count_of(std::string_view text, std::string_view piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
 }
 
 }  // namespace qd::test
