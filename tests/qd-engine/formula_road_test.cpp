@@ -107,6 +107,9 @@ TEST(FormulaRoad, OutcomesAndMessages) {
       {"nan as text", "uniform_acceleration", {text("v0", "nan m/s")}, std::nullopt,
        kOutcomeInvalidInput,
        "cannot read v0='nan m/s': give a number and a unit of speed (e.g. '3 m/s')."},
+      // Read as a quantity only: a plain number's reading would take 1/2.
+      {"a fraction", "uniform_acceleration", {text("v0", "1/2")}, std::nullopt, kOutcomeInvalidInput,
+       "cannot read v0='1/2': give a number and a unit of speed (e.g. '3 m/s')."},
       {"an unknown unit", "uniform_acceleration", {text("v0", "3 furlongs")}, std::nullopt,
        kOutcomeInvalidInput,
        "cannot read v0='3 furlongs': give a number and a unit of speed (e.g. '3 m/s')."},

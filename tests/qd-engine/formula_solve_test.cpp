@@ -191,6 +191,18 @@ TEST(FormulaSolveFor, PolishedValuesCarryASmallUncertainty) {
   EXPECT_LT(solved->uncertainty, 1e-14);
 }
 
+// Near a double root each Newton step halves the error: polishing 1.0001
+// towards the root 1 of x^2 - 2x + 1 stops after six steps, at 1 + 1e-4/64.
+TEST(FormulaSolveFor, PolishingStopsAfterSixSteps) {
+  Formula f = formula_test_family("rule_of_70");
+  f.residual_terms = {ExprNode::power(s("td"), n(2)), ExprNode::product({n(-2), s("td")}), n(1)};
+  f.forms.insert_or_assign("td", std::vector{term(n(1.0001))});
+  FormulaOutcome o = formula_solve_for(f, "td", {{"r", 0.07}});
+  const auto* solved = std::get_if<FormulaSolved>(&o);
+  ASSERT_NE(solved, nullptr) << text_of(o);
+  EXPECT_NEAR(solved->value, 1.0 + 1e-4 / 64, 1e-9);
+}
+
 TEST(FormulaResidual, CheckAndPass) {
   struct Case {
     const char* label;
