@@ -47,9 +47,22 @@ struct Accepted {
 };
 
 // The expression of a form term chosen for its value, with that value.
+// Its bounded value and trust are kept once asked for: the steps below ask
+// again, and both are pure functions of the expression and the values.
 struct Chosen {
   const ExprNode* node;
   ExprComplex value;
+  std::optional<ExprResult<ExprBounded>> bounded;
+  std::optional<bool> trustworthy;
+
+  const ExprResult<ExprBounded>& bounded_at(const ExprValues& values) {
+    if (!bounded) bounded.emplace(expr_eval_bounded(*node, values));
+    return *bounded;
+  }
+  bool trustworthy_at(const ExprValues& values) {
+    if (!trustworthy) trustworthy = expr_magnitude_trustworthy(*node, values);
+    return *trustworthy;
+  }
 };
 
 // The first trustworthy expression of `form` then the variants.
@@ -84,14 +97,14 @@ void magnitude_rule(const FormTerm& term, SignRule rule, const ExprValues& value
 // when none is finite (the value itself may still be an error).
 std::optional<Chosen> choose_expression(const FormTerm& term, ExprComplex form,
                                        const ExprValues& values) {
-  if (finite(form)) return Chosen{&term.form, form};
+  if (finite(form)) return Chosen{&term.form, form, std::nullopt, std::nullopt};
   if (term.alt) {
     ExprResult<ExprComplex> alt = expr_eval(*term.alt, values);
-    if (alt.ok() && finite(*alt)) return Chosen{&*term.alt, *alt};
+    if (alt.ok() && finite(*alt)) return Chosen{&*term.alt, *alt, std::nullopt, std::nullopt};
   }
   for (const ExprNode& v : term.variants) {
     ExprResult<ExprComplex> x = expr_eval(v, values);
-    if (x.ok() && finite(*x)) return Chosen{&v, *x};
+    if (x.ok() && finite(*x)) return Chosen{&v, *x, std::nullopt, std::nullopt};
   }
   return std::nullopt;
 }
@@ -101,13 +114,16 @@ std::optional<Chosen> choose_expression(const FormTerm& term, ExprComplex form,
 void least_relative_error(const FormTerm& term, const ExprValues& values, Chosen& r) {
   for (const ExprNode& v : term.variants) {
     ExprResult<ExprBounded> bv = expr_eval_bounded(v, values);
-    ExprResult<ExprBounded> br = expr_eval_bounded(*r.node, values);
+    const ExprResult<ExprBounded>& br = r.bounded_at(values);
     if (!bv.ok() || !br.ok()) continue;
     const double size = modulus(bv->value);
     if (!finite(bv->value) || size == 0.0) continue;
     const double r_size = modulus(br->value);
     const double r_relative = r_size == 0.0 ? kInf : br->bound / r_size;
-    if (bv->bound / size < r_relative) r = Chosen{&v, bv->value};
+    if (bv->bound / size < r_relative) {
+      const ExprComplex value = bv->value;
+      r = Chosen{&v, value, std::move(bv), std::nullopt};
+    }
   }
 }
 
@@ -160,12 +176,12 @@ void try_form_term(const Formula& formula, const FormTerm& term, const std::stri
   }
   Chosen r = *chosen;
   least_relative_error(term, work, r);
-  if (!expr_magnitude_trustworthy(*r.node, work)) {
+  if (!r.trustworthy_at(work)) {
     for (const ExprNode& v : term.variants) {
       if (!expr_magnitude_trustworthy(v, work)) continue;
       ExprResult<ExprComplex> x = expr_eval(v, work);
       if (x.ok() && finite(*x)) {
-        r = Chosen{&v, *x};
+        r = Chosen{&v, *x, std::nullopt, true};
         break;
       }
     }
@@ -177,7 +193,7 @@ void try_form_term(const Formula& formula, const FormTerm& term, const std::stri
     return;
   }
   if (re == 0.0 && im == 0.0) {
-    if (!expr_magnitude_trustworthy(*r.node, work) && expr_contains_log1p(*r.node)) {
+    if (!r.trustworthy_at(work) && expr_contains_log1p(*r.node)) {
       const ExprNode* g = trustworthy_magnitude(term, work);
       std::optional<double> estimate;
       if (g != nullptr && rule == SignRule::Positive) estimate = expr_log10_estimate(*g, work);
@@ -198,7 +214,7 @@ void try_form_term(const Formula& formula, const FormTerm& term, const std::stri
   }
   if (std::fabs(im) > std::max(std::fabs(re), 1.0) * 1e-9) return;  // complex
 
-  ExprResult<ExprBounded> rb = expr_eval_bounded(*r.node, work);
+  const ExprResult<ExprBounded>& rb = r.bounded_at(work);
   const double b = rb.ok() ? rb->bound : kInf;
   double m = re + 0.0;  // a negative zero is +0
   double u = kInf;

@@ -138,9 +138,10 @@ std::string cancelled_message(const Road& road, const FormulaSymbol& target, dou
 
 Answer answer_solved(Road& road, const std::string& target, double v, double u, SiList si) {
   const FormulaSymbol& symbol = *formula_find_symbol(road.formula, target);
-  ExprValues at = road.values;
-  at.insert_or_assign(target, v);
-  std::optional<FormulaResidual> check = formula_residual_check(road.formula, at);
+  // The target joins the value map for the check; the name list, which the
+  // SI list and the input details follow, does not get it.
+  road.values.insert_or_assign(target, v);
+  std::optional<FormulaResidual> check = formula_residual_check(road.formula, road.values);
   if (!check) {
     return with_target(
         answer_with_outcome(kOutcomeInvalidInput,
