@@ -20,7 +20,10 @@ constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kTwoE = 5.43656365691809;
 constexpr double kLn10 = 2.302585092994046;
 
-double modulus(ExprComplex z) { return std::hypot(z.real(), z.imag()); }
+// hypot(x, 0) is |x| exactly; most values here are real.
+double modulus(ExprComplex z) {
+  return z.imag() == 0.0 ? std::fabs(z.real()) : std::hypot(z.real(), z.imag());
+}
 
 bool finite(ExprComplex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 

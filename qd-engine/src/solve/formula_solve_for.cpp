@@ -31,7 +31,10 @@ bool breaks(SignRule rule, double x) {
 
 bool finite(ExprComplex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
-double modulus(ExprComplex z) { return std::hypot(z.real(), z.imag()); }
+// hypot(x, 0) is |x| exactly; most values here are real.
+double modulus(ExprComplex z) {
+  return z.imag() == 0.0 ? std::fabs(z.real()) : std::hypot(z.real(), z.imag());
+}
 
 // What the form terms found besides accepted values. A later write of a
 // flag replaces its earlier data.
