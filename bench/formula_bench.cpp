@@ -12,6 +12,7 @@
 
 #include "pack/expr.h"
 #include "solve/engine.h"
+#include "solve/formula.h"
 #include "../tests/support/formula_pack.h"
 
 namespace {
@@ -44,6 +45,17 @@ void BM_FormulaSolveTwoRoots(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormulaSolveTwoRoots);
+
+// The solver alone, without reading the items or writing the answer.
+void BM_FormulaSolveForTwoRoots(benchmark::State& state) {
+  const Formula& f = test::formula_test_family("monic_quadratic");
+  const ExprValues values = {{"p", 1.0}, {"q", -6.0}};
+  for (auto _ : state) {
+    FormulaOutcome o = formula_solve_for(f, "x", values);
+    benchmark::DoNotOptimize(o);
+  }
+}
+BENCHMARK(BM_FormulaSolveForTwoRoots);
 
 void BM_FormulaSolvePositiveRoot(benchmark::State& state) {
   Model model = test::formula_test_model();

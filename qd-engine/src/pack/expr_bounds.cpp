@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <vector>
 
 #include "pack/expr.h"
@@ -38,83 +37,102 @@ ExprComplex times(ExprComplex p, ExprComplex f) {
 // The smaller of r and the square-root cap, which a NaN cap leaves alone.
 double capped(double r, double cap) { return cap < r ? cap : r; }
 
-ExprResult<ExprBounded> bounded(const ExprNode& node, const ExprValues& values);
+// Each node's value and bound go to `out`, or its message to `error`: the
+// walk returns a flag rather than a Result at every node, which costs less
+// in the trees' many small nodes.
+bool bounded(const ExprNode& node, const ExprValues& values, ExprBounded& out, std::string& error);
 
-ExprResult<ExprBounded> bounded_sum(const ExprNode::Sum& sum, const ExprValues& values) {
+bool bounded_sum(const ExprNode::Sum& sum, const ExprValues& values, ExprBounded& out,
+                 std::string& error) {
   double re = 0.0, im = 0.0, bounds = 0.0, moduli = 0.0;
   for (const ExprRef& term : sum.terms) {
-    ExprResult<ExprBounded> t = bounded(*term, values);
-    if (!t.ok()) return t;
-    re += t->value.real();
-    im += t->value.imag();
-    bounds += t->bound;
-    moduli += modulus(t->value);
+    ExprBounded t;
+    if (!bounded(*term, values, t, error)) return false;
+    re += t.value.real();
+    im += t.value.imag();
+    bounds += t.bound;
+    moduli += modulus(t.value);
   }
-  return ExprBounded{{re, im}, bounds + kU * moduli};
+  out = ExprBounded{{re, im}, bounds + kU * moduli};
+  return true;
 }
 
-ExprResult<ExprBounded> bounded_product(const ExprNode::Product& product,
-                                        const ExprValues& values) {
-  // Factors are kept for the absolute part, which needs every other
-  // modulus; in place for products of ordinary length.
+bool bounded_product(const ExprNode::Product& product, const ExprValues& values, ExprBounded& out,
+                     std::string& error) {
+  // Moduli and bounds are kept for the absolute part, which needs every
+  // other modulus; in place for products of ordinary length.
   const size_t n = product.factors.size();
-  std::array<ExprBounded, 8> few;
-  std::vector<ExprBounded> many;
-  if (n > few.size()) many.resize(n);
-  std::span<ExprBounded> factors = n > few.size() ? std::span<ExprBounded>(many)
-                                                  : std::span<ExprBounded>(few.data(), n);
+  std::array<double, 16> few;
+  std::vector<double> many;
+  if (2 * n > few.size()) many.resize(2 * n);
+  double* const kept = 2 * n > few.size() ? many.data() : few.data();
+  double* const moduli = kept;
+  double* const bounds = kept + n;
   ExprComplex p(1.0, 0.0);
   for (size_t i = 0; i < n; ++i) {
-    ExprResult<ExprBounded> f = bounded(*product.factors[i], values);
-    if (!f.ok()) return f;
-    p = times(p, f->value);
-    factors[i] = *f;
+    ExprBounded f;
+    if (!bounded(*product.factors[i], values, f, error)) return false;
+    p = times(p, f.value);
+    moduli[i] = modulus(f.value);
+    bounds[i] = f.bound;
   }
   double rel = 0.0, abs = 0.0;
-  for (size_t i = 0; i < factors.size(); ++i) {
-    const double m = modulus(factors[i].value);
-    if (m > 0.0) {
-      rel += factors[i].bound / m;
+  for (size_t i = 0; i < n; ++i) {
+    if (moduli[i] > 0.0) {
+      rel += bounds[i] / moduli[i];
       continue;
     }
     // A zero (or NaN) factor: its error is scaled by the rest of the product.
     double others = 1.0;
-    for (size_t j = 0; j < factors.size(); ++j) {
-      if (j != i) others *= modulus(factors[j].value);
+    for (size_t j = 0; j < n; ++j) {
+      if (j != i) others *= moduli[j];
     }
-    abs += factors[i].bound * others;
+    abs += bounds[i] * others;
   }
-  return ExprBounded{p, abs + (rel + kU) * modulus(p)};
+  out = ExprBounded{p, abs + (rel + kU) * modulus(p)};
+  return true;
 }
 
-ExprResult<ExprBounded> bounded_power(const ExprNode::Power& power, const ExprValues& values) {
-  ExprResult<ExprBounded> b = bounded(*power.base, values);
-  if (!b.ok()) return b;
-  ExprResult<ExprBounded> w = bounded(*power.exponent, values);
-  if (!w.ok()) return w;
-  const ExprComplex p = complex_pow(b->value, w->value);
-  const double base = modulus(b->value);
+bool bounded_power(const ExprNode::Power& power, const ExprValues& values, ExprBounded& out,
+                   std::string& error) {
+  ExprBounded b;
+  if (!bounded(*power.base, values, b, error)) return false;
+  ExprBounded w;
+  if (!bounded(*power.exponent, values, w, error)) return false;
+  const ExprComplex p = complex_pow(b.value, w.value);
+  const double base = modulus(b.value);
   // A negative power of a base that may be zero may be anything.
-  if (w->value.real() < 0.0 && base <= b->bound) return ExprBounded{p, kInf};
+  if (w.value.real() < 0.0 && base <= b.bound) {
+    out = ExprBounded{p, kInf};
+    return true;
+  }
   const double size = modulus(p);
   double bound = size * kU;
   if (base > 0.0) {
-    bound += (w->bound * std::fabs(std::log(base)) + b->bound * modulus(w->value) / base) * size;
-  } else if (base == 0.0 && b->bound > 0.0) {
-    bound += std::pow(b->bound, std::max(w->value.real(), 0.0));
+    bound += (w.bound * std::fabs(std::log(base)) + b.bound * modulus(w.value) / base) * size;
+  } else if (base == 0.0 && b.bound > 0.0) {
+    bound += std::pow(b.bound, std::max(w.value.real(), 0.0));
   }
-  return ExprBounded{p, bound};
+  out = ExprBounded{p, bound};
+  return true;
 }
 
-ExprResult<ExprBounded> bounded_call(const ExprNode& node, const ExprValues& values) {
+bool bounded_call(const ExprNode& node, const ExprValues& values, ExprBounded& out,
+                  std::string& error) {
   const ExprNode::Call& call = *node.as<ExprNode::Call>();
-  if (call.args.empty()) return "bad arguments";
-  ExprResult<ExprBounded> arg = bounded(*call.args.front(), values);
-  if (!arg.ok()) return arg;
+  if (call.args.empty()) {
+    error = "bad arguments";
+    return false;
+  }
+  ExprBounded arg;
+  if (!bounded(*call.args.front(), values, arg, error)) return false;
   ExprResult<ExprComplex> value = expr_eval(node, values);
-  if (!value.ok()) return value.error();
-  const ExprComplex a = arg->value, f = *value;
-  const double d = arg->bound;
+  if (!value.ok()) {
+    error = value.error();
+    return false;
+  }
+  const ExprComplex a = arg.value, f = *value;
+  const double d = arg.bound;
   double bound = d;
   switch (call.function) {
     case ExprFunction::Tan:
@@ -158,47 +176,56 @@ ExprResult<ExprBounded> bounded_call(const ExprNode& node, const ExprValues& val
     case ExprFunction::Tanh:
       break;
   }
-  return ExprBounded{f, bound + modulus(f) * kTwoU};
+  out = ExprBounded{f, bound + modulus(f) * kTwoU};
+  return true;
 }
 
-ExprResult<ExprBounded> bounded(const ExprNode& node, const ExprValues& values) {
+bool bounded(const ExprNode& node, const ExprValues& values, ExprBounded& out, std::string& error) {
   switch (node.kind()) {
     case ExprKind::Number: {
       const double x = node.as<ExprNode::Number>()->value;
-      return ExprBounded{{x, 0.0}, std::fabs(x) * kU};
+      out = ExprBounded{{x, 0.0}, std::fabs(x) * kU};
+      return true;
     }
     case ExprKind::Ratio: {
       const ExprNode::Ratio& r = *node.as<ExprNode::Ratio>();
       const double x = r.num / r.den;
-      return ExprBounded{{x, 0.0}, std::fabs(x) * kU};
+      out = ExprBounded{{x, 0.0}, std::fabs(x) * kU};
+      return true;
     }
     case ExprKind::Complex: {
       const ExprNode::Complex& c = *node.as<ExprNode::Complex>();
       const ExprComplex z(c.re, c.im);
-      return ExprBounded{z, modulus(z) * kU};
+      out = ExprBounded{z, modulus(z) * kU};
+      return true;
     }
     case ExprKind::Symbol: {
       const std::string& name = node.as<ExprNode::Symbol>()->name;
       auto it = values.find(name);
-      if (it == values.end()) return "no value for " + name;
-      return ExprBounded{{it->second, 0.0}, std::fabs(it->second) * kU};
+      if (it == values.end()) {
+        error = "no value for " + name;
+        return false;
+      }
+      out = ExprBounded{{it->second, 0.0}, std::fabs(it->second) * kU};
+      return true;
     }
     case ExprKind::Sum:
-      return bounded_sum(*node.as<ExprNode::Sum>(), values);
+      return bounded_sum(*node.as<ExprNode::Sum>(), values, out, error);
     case ExprKind::Product:
-      return bounded_product(*node.as<ExprNode::Product>(), values);
+      return bounded_product(*node.as<ExprNode::Product>(), values, out, error);
     case ExprKind::Power:
-      return bounded_power(*node.as<ExprNode::Power>(), values);
+      return bounded_power(*node.as<ExprNode::Power>(), values, out, error);
     case ExprKind::Call:
-      return bounded_call(node, values);
+      return bounded_call(node, values, out, error);
   }
-  return "unknown expression node";
+  error = "unknown expression node";
+  return false;
 }
 
 // The value of a node that must be real (imaginary part exactly zero) with
 // a finite real part, and its bound when that is finite too.
 std::optional<ExprBounded> real_finite_bounded(const ExprNode& node, const ExprValues& values) {
-  ExprResult<ExprBounded> v = bounded(node, values);
+  ExprResult<ExprBounded> v = expr_eval_bounded(node, values);
   if (!v.ok() || v->value.imag() != 0.0 || !std::isfinite(v->value.real()) ||
       !std::isfinite(v->bound)) {
     return std::nullopt;
@@ -217,11 +244,14 @@ std::optional<double> sign_of_value(const ExprNode& node, const ExprValues& valu
 }  // namespace
 
 ExprResult<ExprBounded> expr_eval_bounded(const ExprNode& node, const ExprValues& values) {
-  return bounded(node, values);
+  ExprBounded out;
+  std::string error;
+  if (bounded(node, values, out, error)) return out;
+  return error;
 }
 
 bool expr_value_reliable(const ExprNode& node, const ExprValues& values) {
-  ExprResult<ExprBounded> v = bounded(node, values);
+  ExprResult<ExprBounded> v = expr_eval_bounded(node, values);
   if (!v.ok() || !finite(v->value) || !std::isfinite(v->bound)) return false;
   const double size = modulus(v->value);
   if (size == 0.0) return v->bound == 0.0;

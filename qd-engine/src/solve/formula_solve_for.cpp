@@ -130,12 +130,30 @@ void least_relative_error(const FormTerm& term, const ExprValues& values, Chosen
   }
 }
 
+// The real sum of the terms and its error bound; nullopt when a term fails,
+// is not finite or is not real.
+std::optional<FormulaSum> terms_sum(std::span<const ExprNode> terms, const ExprValues& values) {
+  FormulaSum out;
+  for (const ExprNode& term : terms) {
+    ExprResult<ExprBounded> t = expr_eval_bounded(term, values);
+    if (!t.ok() || !std::isfinite(t->value.real()) || t->value.imag() != 0.0) return std::nullopt;
+    out.sum += t->value.real();
+    out.bound += t->bound;
+  }
+  return out;
+}
+
 // Newton steps on the residual from m. Gives the polished value and its
 // uncertainty; the value unpolished with an infinite uncertainty when a
 // trial does not evaluate.
 std::pair<double, double> polish(const Formula& formula, ExprValues& work, const std::string& target,
                                  double m) {
-  auto f = [&](double x) { return formula_terms_sum_at(formula.residual_terms, work, target, x); };
+  // The target's entry is found once; each trial only writes its value.
+  double& slot = work.insert_or_assign(target, m).first->second;
+  auto f = [&](double x) {
+    slot = x;
+    return terms_sum(formula.residual_terms, work);
+  };
   std::optional<FormulaSum> at = f(m);
   if (!at) return {m, kInf};
   double v = m, g = at->sum, e = at->bound, d = 0.0;
@@ -270,14 +288,7 @@ bool formula_residual_passes(const std::optional<FormulaResidual>& check) {
 std::optional<FormulaSum> formula_terms_sum_at(std::span<const ExprNode> terms, ExprValues& values,
                                                const std::string& name, double x) {
   values.insert_or_assign(name, x);
-  FormulaSum out;
-  for (const ExprNode& term : terms) {
-    ExprResult<ExprBounded> t = expr_eval_bounded(term, values);
-    if (!t.ok() || !std::isfinite(t->value.real()) || t->value.imag() != 0.0) return std::nullopt;
-    out.sum += t->value.real();
-    out.bound += t->bound;
-  }
-  return out;
+  return terms_sum(terms, values);
 }
 
 FormulaOutcome formula_solve_for(const Formula& formula, std::string_view target,
