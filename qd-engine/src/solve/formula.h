@@ -111,6 +111,7 @@ bool formula_residual_passes(const std::optional<FormulaResidual>& check);
 struct FormulaSum {
   double sum = 0.0;
   double bound = 0.0;
+  double moduli = 0.0;  // the sum of the terms' absolute values
 };
 std::optional<FormulaSum> formula_terms_sum_at(std::span<const ExprNode> terms, ExprValues& values,
                                                const std::string& name, double x);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <tuple>
 
 #include "runtime/num_text.h"
 #include "solve/formula.h"
@@ -139,49 +138,78 @@ std::optional<FormulaSum> terms_sum(std::span<const ExprNode> terms, const ExprV
     if (!t.ok() || !std::isfinite(t->value.real()) || t->value.imag() != 0.0) return std::nullopt;
     out.sum += t->value.real();
     out.bound += t->bound;
+    out.moduli += std::fabs(t->value.real());
   }
   return out;
 }
 
+// The residual test's result from the sums of its terms (the complex sum,
+// the sum of moduli and the sum of bounds) and the residual_bounded terms.
+std::optional<FormulaResidual> finish_residual(const Formula& formula, const ExprValues& values,
+                                               double sum_re, double sum_im, double moduli,
+                                               double bounds) {
+  double bounded_moduli = 0.0;
+  for (const ExprNode& term : formula.residual_bounded) {
+    ExprResult<ExprComplex> t = expr_eval(term, values);
+    if (!t.ok() || !finite(*t)) return std::nullopt;
+    bounded_moduli += modulus(*t);
+  }
+  const double scale = std::isnan(bounded_moduli) ? moduli : std::max(moduli, bounded_moduli);
+  if (!(scale > 0.0)) return FormulaResidual{0.0, 0.0};
+  return FormulaResidual{std::hypot(sum_re, sum_im) / scale, bounds / scale};
+}
+
+struct Polished {
+  double m;
+  double u;
+  // The residual's terms evaluated at m, when polishing did so.
+  std::optional<FormulaSum> at_m;
+};
+
 // Newton steps on the residual from m. Gives the polished value and its
 // uncertainty; the value unpolished with an infinite uncertainty when a
 // trial does not evaluate.
-std::pair<double, double> polish(const Formula& formula, ExprValues& work, const std::string& target,
-                                 double m) {
+Polished polish(const Formula& formula, ExprValues& work, const std::string& target, double m) {
   // The target's entry is found once; each trial only writes its value.
   double& slot = work.insert_or_assign(target, m).first->second;
   auto f = [&](double x) {
     slot = x;
     return terms_sum(formula.residual_terms, work);
   };
-  std::optional<FormulaSum> at = f(m);
-  if (!at) return {m, kInf};
+  const std::optional<FormulaSum> at = f(m);
+  if (!at) return {m, kInf, std::nullopt};
   double v = m, g = at->sum, e = at->bound, d = 0.0;
+  FormulaSum at_v = *at;
   for (int step = 0; step < 6; ++step) {
     const double h = std::max(std::fabs(v), 1e-300) * 1e-7;
     std::optional<FormulaSum> up = f(v + h);
-    if (!up) return {m, kInf};
+    if (!up) return {m, kInf, at};
     std::optional<FormulaSum> down = f(v - h);
-    if (!down) return {m, kInf};
+    if (!down) return {m, kInf, at};
     d = (up->sum - down->sum) / (2.0 * h);
     if (g == 0.0 || std::fabs(g) <= 2.0 * e || d == 0.0 || !std::isfinite(d)) break;
     const double w = v - g / d;
     if (!std::isfinite(w) || std::fabs(w - v) > std::max(std::fabs(v), 1e-300) * 0.001) break;
     std::optional<FormulaSum> next = f(w);
-    if (!next) return {m, kInf};
+    if (!next) return {m, kInf, at};
     if (std::fabs(g) <= std::fabs(next->sum)) break;
     v = w;
     g = next->sum;
     e = next->bound;
+    at_v = *next;
   }
-  if (d == 0.0 || !std::isfinite(d)) return {v, kInf};
-  return {v, (e + std::fabs(g)) / std::fabs(d)};
+  if (d == 0.0 || !std::isfinite(d)) return {v, kInf, at_v};
+  return {v, (e + std::fabs(g)) / std::fabs(d), at_v};
 }
 
+// The residual test at x. The terms, all real, need no second evaluation
+// when polishing evaluated them at x already.
 bool residual_passes_at(const Formula& formula, ExprValues& work, const std::string& target,
-                        double x) {
+                        double x, const std::optional<FormulaSum>& at_x) {
   work.insert_or_assign(target, x);
-  return formula_residual_passes(formula_residual_check(formula, work));
+  if (!at_x) return formula_residual_passes(formula_residual_check(formula, work));
+  return formula_residual_passes(
+      finish_residual(formula, work, at_x->sum, 0.0, at_x->moduli, at_x->bound));
 }
 
 // One form term: a candidate accepted or rejected, a flag, or nothing.
@@ -244,13 +272,19 @@ void try_form_term(const Formula& formula, const FormTerm& term, const std::stri
     m = 0.0;  // the value is lost in its own error
     polishing = false;
   }
-  if (polishing) std::tie(m, u) = polish(formula, work, target, m);
+  std::optional<FormulaSum> at_m;
+  if (polishing) {
+    Polished p = polish(formula, work, target, m);
+    m = p.m;
+    u = p.u;
+    at_m = p.at_m;
+  }
 
   if (breaks(rule, m)) {
     rejected.push_back(m);
     return;
   }
-  if (!residual_passes_at(formula, work, target, m)) return;
+  if (!residual_passes_at(formula, work, target, m, at_m)) return;
   for (const Accepted& a : accepted) {
     if (std::fabs(m - a.value) <= std::max(std::fabs(a.value), 1.0) * 1e-6) return;
   }
@@ -270,15 +304,7 @@ std::optional<FormulaResidual> formula_residual_check(const Formula& formula,
     moduli += modulus(t->value);
     bounds += t->bound;
   }
-  double bounded_moduli = 0.0;
-  for (const ExprNode& term : formula.residual_bounded) {
-    ExprResult<ExprComplex> t = expr_eval(term, values);
-    if (!t.ok() || !finite(*t)) return std::nullopt;
-    bounded_moduli += modulus(*t);
-  }
-  const double scale = std::isnan(bounded_moduli) ? moduli : std::max(moduli, bounded_moduli);
-  if (!(scale > 0.0)) return FormulaResidual{0.0, 0.0};
-  return FormulaResidual{std::hypot(sum_re, sum_im) / scale, bounds / scale};
+  return finish_residual(formula, values, sum_re, sum_im, moduli, bounds);
 }
 
 bool formula_residual_passes(const std::optional<FormulaResidual>& check) {
