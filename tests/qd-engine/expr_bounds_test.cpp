@@ -3,12 +3,16 @@
 // range, and the search for log1p.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <optional>
 #include <string>
 
 #include "json/json.h"
 #include "pack/expr.h"
+#include "../support/double_samples.h"
 
 namespace qd {
 namespace {
@@ -177,6 +181,19 @@ TEST(ExprAnalysis, ContainsLog1p) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(expr_contains_log1p(tree(c.json)), c.found);
+  }
+}
+
+// The error bounds take |x| for the modulus of a real value in place of
+// hypot(x, 0): the same double for every x.
+TEST(ExprBounded, TheModulusOfARealIsItsAbsoluteValue) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = ((rng() & 1) ? 1.0 : -1.0) * test::random_double(rng, -1022, 1023);
+    ASSERT_EQ(std::bit_cast<uint64_t>(std::hypot(x, 0.0)), std::bit_cast<uint64_t>(std::fabs(x))) << x;
+  }
+  for (double x : {0.0, -0.0, kInf, -kInf, 4.9e-324, -2.2250738585072014e-308}) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::hypot(x, 0.0)), std::bit_cast<uint64_t>(std::fabs(x))) << x;
   }
 }
 

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "solve/formula.h"
+#include "../support/double_samples.h"
 #include "../support/formula_pack.h"
 
 namespace qd {
@@ -234,6 +236,44 @@ TEST(FormulaResidual, CheckAndPass) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->residual, 0.0);
   EXPECT_EQ(r->bound, 0.0);
+}
+
+// The residual test from terms already summed gives what the full test
+// gives, to the bit, wherever the terms are all real.
+TEST(FormulaResidual, FromASumAsTheFullCheck) {
+  struct Family {
+    const char* key;
+    const char* target;
+    ExprValues values;
+  };
+  const Family families[] = {
+      {"monic_quadratic", "x", {{"p", 1.0}, {"q", -6.0}}},
+      {"monic_quadratic", "x", {{"p", 1e8}, {"q", 1.0}}},
+      {"uniform_acceleration", "t", {{"v", 10.0}, {"v0", 2.0}, {"a", 3.0}}},
+      {"log_change", "L", {{"c1", 1.00000000001}, {"c0", 1.0}}},
+      {"fold_growth", "t", {{"F", 3.0}, {"k", 0.25}}},
+  };
+  std::mt19937_64 rng(20261213);
+  int compared = 0;
+  for (const Family& fam : families) {
+    SCOPED_TRACE(fam.key);
+    const Formula& f = formula_test_family(fam.key);
+    for (int i = 0; i < 400; ++i) {
+      ExprValues work = fam.values;
+      const double sign = (rng() & 1) ? 1.0 : -1.0;
+      const double x = sign * random_double(rng, -60, 60);
+      std::optional<FormulaSum> sum = formula_terms_sum_at(f.residual_terms, work, fam.target, x);
+      if (!sum) continue;
+      std::optional<FormulaResidual> full = formula_residual_check(f, work);
+      std::optional<FormulaResidual> quick = formula_residual_from_sum(f, work, *sum);
+      ASSERT_EQ(full.has_value(), quick.has_value()) << x;
+      if (!full) continue;
+      ++compared;
+      EXPECT_EQ(std::bit_cast<uint64_t>(full->residual), std::bit_cast<uint64_t>(quick->residual)) << x;
+      EXPECT_EQ(std::bit_cast<uint64_t>(full->bound), std::bit_cast<uint64_t>(quick->bound)) << x;
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

@@ -93,6 +93,13 @@ const FormulaSymbol* formula_find_symbol(const Formula& formula, std::string_vie
 FormulaOutcome formula_solve_for(const Formula& formula, std::string_view target,
                                  const ExprValues& values);
 
+// A sum of real terms: the sum, its error bound and the sum of the terms'
+// absolute values.
+struct FormulaSum {
+  double sum = 0.0;
+  double bound = 0.0;
+  double moduli = 0.0;
+};
 // The relative residual of the family's equation at these values and its
 // relative error bound; nullopt when a term does not evaluate to a finite
 // value. A value passes when the residual is at most 1e-9 or at most four
@@ -104,15 +111,16 @@ struct FormulaResidual {
 std::optional<FormulaResidual> formula_residual_check(const Formula& formula,
                                                       const ExprValues& values);
 bool formula_residual_passes(const std::optional<FormulaResidual>& check);
+// formula_residual_check when the residual terms are already summed at
+// these values (by formula_terms_sum_at): the same result, without
+// evaluating them again.
+std::optional<FormulaResidual> formula_residual_from_sum(const Formula& formula,
+                                                         const ExprValues& values,
+                                                         const FormulaSum& terms);
 
-// The real sum of `terms` with `name` set to x in `values`, and its error
-// bound; nullopt when a term fails, is not finite or is not real. `values`
-// is the caller's working map: the entry of `name` is left at x.
-struct FormulaSum {
-  double sum = 0.0;
-  double bound = 0.0;
-  double moduli = 0.0;  // the sum of the terms' absolute values
-};
+// The sum of `terms` with `name` set to x in `values`; nullopt when a term
+// fails, is not finite or is not real. `values` is the caller's working map:
+// the entry of `name` is left at x.
 std::optional<FormulaSum> formula_terms_sum_at(std::span<const ExprNode> terms, ExprValues& values,
                                                const std::string& name, double x);
 

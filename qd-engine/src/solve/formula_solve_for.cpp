@@ -208,8 +208,7 @@ bool residual_passes_at(const Formula& formula, ExprValues& work, const std::str
                         double x, const std::optional<FormulaSum>& at_x) {
   work.insert_or_assign(target, x);
   if (!at_x) return formula_residual_passes(formula_residual_check(formula, work));
-  return formula_residual_passes(
-      finish_residual(formula, work, at_x->sum, 0.0, at_x->moduli, at_x->bound));
+  return formula_residual_passes(formula_residual_from_sum(formula, work, *at_x));
 }
 
 // One form term: a candidate accepted or rejected, a flag, or nothing.
@@ -305,6 +304,13 @@ std::optional<FormulaResidual> formula_residual_check(const Formula& formula,
     bounds += t->bound;
   }
   return finish_residual(formula, values, sum_re, sum_im, moduli, bounds);
+}
+
+std::optional<FormulaResidual> formula_residual_from_sum(const Formula& formula,
+                                                         const ExprValues& values,
+                                                         const FormulaSum& terms) {
+  // Every term was real: the complex sum has an imaginary part of zero.
+  return finish_residual(formula, values, terms.sum, 0.0, terms.moduli, terms.bound);
 }
 
 bool formula_residual_passes(const std::optional<FormulaResidual>& check) {
