@@ -219,6 +219,8 @@ Answer solve_formula(const Model& model, const Formula& formula, std::string_vie
                      std::span<const InputItem> items, std::optional<std::string_view> target_text) {
   Road road{model, formula, key, {}, {}, {}, formula.assumptions};
   road.values.reserve(formula.symbols.size() + 1);
+  road.names.reserve(formula.symbols.size());
+  road.given.reserve(formula.symbols.size());
 
   for (const InputItem& item : items) {
     if (std::optional<Answer> failed = read_item(road, item)) return std::move(*failed);
@@ -242,6 +244,7 @@ Answer solve_formula(const Model& model, const Formula& formula, std::string_vie
   fill_defaults(road, target);
 
   std::vector<std::string> unknowns;
+  unknowns.reserve(formula.symbols.size());
   for (const FormulaSymbol& s : formula.symbols) {
     if (!road.values.contains(s.name)) unknowns.push_back(s.name);
   }
