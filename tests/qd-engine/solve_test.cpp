@@ -311,7 +311,8 @@ TEST(Solve, OutcomesAndMessages) {
        internal},
       {"dispatcher invalid", "t_run", {num("r", 0), text("shape", "invalid")}, kOutcomeInvalidInput,
        "Run: shape must be plain."},
-      {"formula family (not built yet)", "f_motion", {text("d", "3 m")}, kOutcomeInternalError, internal},
+      {"formula family: the one symbol given", "f_motion", {text("d", "3 m")}, kOutcomeInvalidInput,
+       "every quantity of f_motion is given; leave out the one to compute (or pass target=)."},
       {"solved", "cmb_absorbance_ratios", {num("A260", 0.9), num("A280", 0.5)}, kOutcomeSolved, ""},
   };
   for (const OutcomeCase& c : cases) {

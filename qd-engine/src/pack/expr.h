@@ -193,6 +193,45 @@ ExprComplex complex_acos(ExprComplex z);
 //   "LambertW did not converge".
 ExprResult<double> lambert_w(double x, bool lower);
 
+// --- error bounds, magnitudes and signs -------------------------------------
+//
+// The formula road must tell a value that double precision computes reliably
+// from one that cancellation, overflow or underflow destroyed, and must still
+// say how large a result is when a double cannot hold it.
+
+// A value with an absolute bound on its rounding error (not negative;
+// infinite when nothing is known).
+struct ExprBounded {
+  ExprComplex value;
+  double bound = 0.0;
+};
+
+// The unit of rounding of the error analysis, 2^-52.
+inline constexpr double kExprRoundingUnit = 2.220446049250313e-16;
+
+// Evaluates a tree with a running error bound. Values are expr_eval's, except
+// that every power is complex_pow of base and exponent: the real cube-root
+// rule for the exponents 1/3 and -1/3 is not applied. A call's value is
+// expr_eval's of the whole call, its bound its argument's bound carried
+// through the function's derivative. Messages are expr_eval's.
+ExprResult<ExprBounded> expr_eval_bounded(const ExprNode& node, const ExprValues& values);
+
+// The bounded value is finite and its bound at most half its modulus; a
+// zero value is reliable only with a zero bound (1 + (-1) is not).
+bool expr_value_reliable(const ExprNode& node, const ExprValues& values);
+
+// Whether expr_log10_estimate can be believed to within half a decade (or a
+// relative 1e-9 of a very large estimate).
+bool expr_magnitude_trustworthy(const ExprNode& node, const ExprValues& values);
+
+// The sign of the value, +1.0 or -1.0, also when the value overflows (the
+// sign of a sum out of range is that of its dominant term); nullopt when it
+// cannot be told.
+std::optional<double> expr_sign(const ExprNode& node, const ExprValues& values);
+
+// Whether a call of log1p occurs anywhere in the tree.
+bool expr_contains_log1p(const ExprNode& node);
+
 // log10 |value| when expr_eval gives a finite, non-zero value (a subnormal
 // one too); nullopt otherwise.
 std::optional<double> expr_log10_direct(const ExprNode& node, const ExprValues& values);

@@ -1,8 +1,8 @@
 // relations.h: the formula road of solve, for capabilities that the pack
 // describes as formula families (one equation between a few symbols) rather
 // than as procedures.
-// Today a stand-in answers (relations_standin.cpp): this model has no
-// families, so every key that reaches it is INTERNAL_ERROR.
+// This model's own pack has no families; the road is the engine's all the
+// same, for packs that have them.
 //
 //   if (const Formula* f = model_find_by_key(model.formulas, key))
 //     return solve_formula(model, *f, key, items, target);
