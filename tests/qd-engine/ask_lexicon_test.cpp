@@ -271,6 +271,7 @@ TEST(LexiconRoute, ReadingsAndNotesOfQuestions) {
       {"Uniform acceleration: v0 = 5 m/s, a = 2 m/s^2, t = 9 s. What is v?",
        {},
        {"the asked quantity is not named"}},
+      {"", {}, {"the asked quantity is not named"}},
       // The wording decides which state the 5 m/s belongs to: noted.
       {"At the end the car moves at 5 m/s for 3 s in a straight line. What is the initial speed?",
        {"uniform_acceleration>v0 [v=5 m/s, t=3 s] needs[] doubts[" + std::string(kNoConstant) +
