@@ -66,13 +66,19 @@ TEST(LexiconSolved, CompleteReadingsAreSolvedForTheAskedSymbol) {
   }
 }
 
-// A documented quadratic with other coefficients: solved, whichever root
-// the family's forms give first.
+// A documented quadratic with other coefficients: the typed texts reach
+// solve in SI, and both roots are offered rather than one chosen.
 TEST(LexiconSolved, DocumentedQuadraticWithOtherCoefficients) {
-  const JsonValue out = ask_answer(lexicon_test_model(), "Monic quadratic: p = -7 m, q = 12 m^2. Find the root x.");
-  EXPECT_EQ(text_of(out.find("outcome")), R"("SOLVED")") << json_write(out);
+  const JsonValue out =
+      ask_answer(lexicon_test_model(), "Monic quadratic: p = -7 m, q = 12 m^2. Find the root x.");
+  SCOPED_TRACE(json_write(out));
+  EXPECT_EQ(text_of(out.find("outcome")), R"("AMBIGUOUS")");
   EXPECT_EQ(text_of(out.find("reading")), R"("form")");
   EXPECT_EQ(text_of(out.find("target")), R"("x")");
+  EXPECT_NE(text_of(out.find("message")).find("2 values of root (x): 4 m, 3 m"), std::string::npos);
+  const JsonValue* answer = out.find("answer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(text_of(answer->find("si")), R"([["p",-7.0],["q",12.0]])");
 }
 
 }  // namespace
