@@ -2,9 +2,6 @@
 // completely, answered end to end: the family is solved for the asked
 // symbol from the values as the question writes them (implied ones
 // included) and the documented values in SI.
-//
-// Kept out of the build until solve answers formula families: move it up
-// one folder (to tests/qd-engine/) to enable it.
 #include <gtest/gtest.h>
 
 #include <cmath>
