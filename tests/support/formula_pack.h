@@ -8,34 +8,18 @@
 //   const Formula& f = formula_test_family("monic_quadratic");
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "pack/pack.h"
+#include "test_pack.h"
 
 namespace qd::test {
 
-inline std::string read_formula_pack_text() {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                     "qd-engine" / "data" / "formula_pack.json";
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Read once; a pack that does not load is a fault of the test data.
+// Read once.
 inline const Model& formula_test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(read_formula_pack_text());
-    if (!r.ok()) throw std::runtime_error("formula test pack: " + r.error());
-    return std::move(*r);
-  }();
+  static const Model model = load_test_data_model("formula_pack.json");
   return model;
 }
 

@@ -7,33 +7,18 @@
 //   const Model& m = lexicon_test_model();
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "pack/pack.h"
+#include "test_pack.h"
 
 namespace qd::test {
 
-inline std::string read_lexicon_pack_text() {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                     "qd-engine" / "data" / "lexicon_pack.json";
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string read_lexicon_pack_text() { return test_data_text("lexicon_pack.json"); }
 
-// Read once; a pack that does not load is a fault of the test data.
+// Read once.
 inline const Model& lexicon_test_model() {
-  static const Model model = [] {
-    PackLoadResult r = pack_load_model(read_lexicon_pack_text());
-    if (!r.ok()) throw std::runtime_error("lexicon test pack: " + r.error());
-    return std::move(*r);
-  }();
+  static const Model model = load_test_data_model("lexicon_pack.json");
   return model;
 }
 

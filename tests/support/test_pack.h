@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +32,24 @@ inline Model load_test_model(std::string_view pack_text, RunCapabilityFn run = n
   Model m = std::move(*r);
   m.run = run;
   return m;
+}
+
+// The text of a file of tests/qd-engine/data/ ("" when it cannot be read).
+inline std::string test_data_text(std::string_view file) {
+  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                     "qd-engine" / "data" / std::string(file);
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A pack of tests/qd-engine/data/ read into a Model, thrown at first use
+// when it does not load, as load_test_model does.
+inline Model load_test_data_model(std::string_view file) {
+  PackLoadResult r = pack_load_model(test_data_text(file));
+  if (!r.ok()) throw std::runtime_error(std::string(file) + ": " + r.error());
+  return std::move(*r);
 }
 
 inline JsonValue parse(std::string_view text) {

@@ -129,6 +129,9 @@ std::optional<FormulaSum> formula_terms_sum_at(std::span<const ExprNode> terms, 
 // The text under which each input came in, by symbol name.
 using FormulaGivenTexts = std::unordered_map<std::string, std::string>;
 
+// The symbol an outcome is about ("" for an outcome that names none).
+std::string formula_outcome_symbol(const FormulaOutcome& outcome);
+
 // The sentence for an outcome other than FormulaSolved; empty when the
 // outcome's symbol is none of `symbols` or its list of values is empty.
 std::string formula_diagnostic(std::span<const FormulaSymbol> symbols, const Model& model,

@@ -57,7 +57,10 @@ Described describe(const FormulaSymbol& s, const Model& model) {
   return out;
 }
 
-std::string outcome_symbol(const FormulaOutcome& outcome) {
+
+}  // namespace
+
+std::string formula_outcome_symbol(const FormulaOutcome& outcome) {
   return std::visit(
       [](const auto& o) -> std::string {
         if constexpr (requires { o.name; }) {
@@ -69,12 +72,10 @@ std::string outcome_symbol(const FormulaOutcome& outcome) {
       outcome);
 }
 
-}  // namespace
-
 std::string formula_diagnostic(std::span<const FormulaSymbol> symbols, const Model& model,
                                const FormulaOutcome& outcome, const FormulaGivenTexts& given) {
   if (std::holds_alternative<FormulaSolved>(outcome)) return std::string();
-  const FormulaSymbol* symbol = find_in(symbols, outcome_symbol(outcome));
+  const FormulaSymbol* symbol = find_in(symbols, formula_outcome_symbol(outcome));
   if (symbol == nullptr) return std::string();
   const Described s = describe(*symbol, model);
   const std::string who = s.d + " (" + s.n + ")";

@@ -201,16 +201,7 @@ std::string plain_reason(const Formula& formula, const FormulaOutcome& outcome) 
   if (const auto* o = std::get_if<FormulaCancellation>(&outcome)) {
     return o->name + " cannot be computed reliably.";
   }
-  std::string name = std::visit(
-      [](const auto& o) -> std::string {
-        if constexpr (requires { o.name; }) {
-          return o.name;
-        } else {
-          return std::string();
-        }
-      },
-      outcome);
-  return "no admissible real value for " + name + ".";
+  return "no admissible real value for " + formula_outcome_symbol(outcome) + ".";
 }
 
 }  // namespace
