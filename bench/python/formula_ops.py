@@ -10,10 +10,10 @@ Goals: expr_eval no slower than CPython's evaluation; the whole solve within
 of five repetitions; CPython: the best of five timeit repeats, per call.
 """
 import argparse
-import json
 import os
-import subprocess
 import timeit
+
+from gbench_medians import medians
 
 STMT = "0.5 * (-d['p'] + (d['p'] ** 2 + -4 * d['q']) ** 0.5)"
 GOAL_EVAL = 1.0
@@ -21,14 +21,7 @@ GOAL_SOLVE = 30.0
 
 
 def ours(binary):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
-    result = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            result[b["run_name"]] = b["real_time"]  # ns
-    return result
+    return medians(binary, 5)
 
 
 def cpython():

@@ -8,15 +8,15 @@ before each timed call, outside the timed span, so the figures include the
 real work and not the clearing. Each figure is the median of the per-call
 times over many calls.
 """
-import json
 import statistics
-import subprocess
 import sys
 import time
 
 from sympy import Add, E, Mul, Rational, Symbol, diff, exp, log, sin, sqrt
 from sympy.core.cache import clear_cache
 from sympy.parsing.sympy_parser import parse_expr
+
+from gbench_medians import medians
 
 x, y, z = Symbol("x"), Symbol("y"), Symbol("z")
 # The normalised form of bench/sym_bench.cpp's text, with e as Euler's number.
@@ -49,14 +49,7 @@ def sympy_side():
 
 
 def ours(binary):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=3",
-                          "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
-    result = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            result[b["run_name"]] = b["real_time"]  # ns
-    return result
+    return medians(binary, 3)
 
 
 def main():
