@@ -42,13 +42,6 @@ constexpr uint64_t kGroupStopLeft = 2;
 constexpr size_t kIntegerStepSolvedMax = 8;
 constexpr int kIntegerStepReach = 40;
 
-const FigureInputRecord* find_record(const PlannerContext& context, const std::string& name) {
-  for (const FigureInputRecord& r : context.inputs) {
-    if (r.name == name) return &r;
-  }
-  return nullptr;
-}
-
 std::string input_label(const FigureInputRecord& record) {
   return record.meaning.empty() ? record.name : record.meaning;
 }
@@ -165,7 +158,7 @@ std::vector<std::string> edge_node_names(const PlannerContext& context) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   };
   for (const InputItem& item : context.request) {
-    const FigureInputRecord* record = find_record(context, item.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, item.name);
     if (record == nullptr || record->type != "edges" || record->declaration == nullptr) continue;
     const CoerceResult<InputArg> arg = coerce_input(*record->declaration, item.value);
     if (!arg.ok()) continue;
@@ -180,7 +173,7 @@ std::vector<std::string> edge_node_names(const PlannerContext& context) {
 }
 
 std::string input_type(const PlannerContext& context, const std::string& name) {
-  const FigureInputRecord* record = find_record(context, name);
+  const FigureInputRecord* record = figures_find_record(context.inputs, name);
   return record == nullptr ? std::string() : record->type;
 }
 
@@ -385,7 +378,7 @@ void low_budget_positions(SweepSpec& spec, uint64_t left) {
 std::vector<SweepSpec> figures_sweep_discover(const PlannerContext& context) {
   std::vector<SweepSpec> whole, listed, cells;
   for (const InputItem& item : context.request) {
-    const FigureInputRecord* record = find_record(context, item.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, item.name);
     if (record == nullptr) continue;
     const std::string& type = record->type;
     if (type == "number" || type == "integer") {

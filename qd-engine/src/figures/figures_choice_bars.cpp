@@ -32,13 +32,6 @@ std::string join(std::span<const std::string> parts, std::string_view sep) {
   return out;
 }
 
-const FigureInputRecord* input_record(const PlannerContext& context, std::string_view name) {
-  for (const FigureInputRecord& r : context.inputs) {
-    if (r.name == name) return &r;
-  }
-  return nullptr;
-}
-
 // The values' spread is real when it is more than rounding noise of the
 // larger magnitude; fewer than two present values have none.
 bool has_real_spread(std::span<const std::optional<double>> values) {
@@ -184,7 +177,7 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
   if (context.tracked.empty() || budget.model == nullptr) return std::nullopt;
   const ItemRef& plotted = context.tracked.front();
   for (const InputItem& input : context.request) {
-    const FigureInputRecord* record = input_record(context, input.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, input.name);
     if (record == nullptr || (record->type != "choice" && record->type != "boolean")) continue;
     const std::vector<std::string>& choices = record->choices;
     if (choices.size() < kChoicesMin || choices.size() > kChoicesMax) continue;

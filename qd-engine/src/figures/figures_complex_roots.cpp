@@ -34,16 +34,9 @@ bool complex_valued(const JsonValue& value) {
   return value.is_object() && value.find("re") != nullptr && value.find("im") != nullptr;
 }
 
-const NamedValue* first_named(const std::vector<NamedValue>& items, std::string_view name) {
-  for (const NamedValue& item : items) {
-    if (item.name == name) return &item;
-  }
-  return nullptr;
-}
-
 std::optional<FigureComplex> read_named(const std::vector<NamedValue>& items,
                                         std::string_view name) {
-  const NamedValue* item = first_named(items, name);
+  const NamedValue* item = figures_find_item(items, name);
   if (item == nullptr) return std::nullopt;
   return figures_complex_from_value(item->value);
 }

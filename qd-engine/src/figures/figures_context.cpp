@@ -39,12 +39,6 @@ std::optional<std::vector<double>> list_numbers(const JsonValue& value) {
 
 bool is_finite_number(const NamedValue& item) { return item.value.finite_number().has_value(); }
 
-const NamedValue* find_item(std::span<const NamedValue> items, std::string_view name) {
-  for (const NamedValue& item : items)
-    if (item.name == name) return &item;
-  return nullptr;
-}
-
 std::string join_notes(const std::string& first, const std::string& second) {
   return figures_template("{};  {}", {first, second});
 }
@@ -130,7 +124,7 @@ std::string figures_answer_note(std::span<const NamedValue> items, std::string_v
       break;
     }
   if (note_item == nullptr && !tracked.empty() && !tracked.front().entry)
-    note_item = find_item(items, tracked.front().name);
+    note_item = figures_find_item(items, tracked.front().name);
   if (note_item == nullptr) note_item = &items.front();
 
   const std::string a = figures_item_note(*note_item).value_or("");

@@ -39,13 +39,6 @@ int shift_of(char in, char out) {
   return ((ascii_upper(out) - ascii_upper(in)) % 26 + 26) % 26;
 }
 
-const FigureInputRecord* record_named(const PlannerContext& context, std::string_view name) {
-  for (const FigureInputRecord& r : context.inputs) {
-    if (r.name == name) return &r;
-  }
-  return nullptr;
-}
-
 FigureDraft draw(const PlannerContext& context, std::string_view input_name,
                  std::string_view answer_name, const std::string& in, const std::string& out) {
   const size_t bars = in.size() < kMaxBars ? in.size() : kMaxBars;
@@ -72,7 +65,7 @@ FigureDraft draw(const PlannerContext& context, std::string_view input_name,
 
 std::optional<FigureDraft> figures_letter_shift_chart(const PlannerContext& context) {
   for (const InputItem& input : context.request) {
-    const FigureInputRecord* record = record_named(context, input.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, input.name);
     if (record == nullptr || record->type != "text") continue;
     const std::optional<std::string> text = figures_value_text(input.value);
     if (!text) return std::nullopt;

@@ -61,18 +61,11 @@ bool listed(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-const FigureInputRecord* record_of(const PlannerContext& context, std::string_view name) {
-  for (const FigureInputRecord& r : context.inputs) {
-    if (r.name == name) return &r;
-  }
-  return nullptr;
-}
-
 // The request input coerced as its record's declared type, when the record
 // has that type and the value coerces.
 std::optional<InputArg> coerced_as(const PlannerContext& context, const InputItem& input,
                                    std::string_view type) {
-  const FigureInputRecord* record = record_of(context, input.name);
+  const FigureInputRecord* record = figures_find_record(context.inputs, input.name);
   if (!record || record->type != type || !record->declaration) return std::nullopt;
   CoerceResult<InputArg> arg = coerce_input(*record->declaration, input.value);
   if (!arg.ok()) return std::nullopt;
@@ -224,7 +217,7 @@ std::vector<std::string> ringed_by_inputs(const PlannerContext& context, const G
   std::vector<std::string> ringed;
   for (const InputItem& input : context.request) {
     if (input.name == graph.name) continue;
-    const FigureInputRecord* record = record_of(context, input.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, input.name);
     if (!record) continue;
     const std::string text = figures_value_text(input.value).value_or("");
     std::vector<std::string_view> candidates;

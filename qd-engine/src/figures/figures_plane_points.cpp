@@ -63,21 +63,6 @@ struct PlaneInputs {
   bool edges = false;
 };
 
-const FigureInputRecord* find_record(std::span<const FigureInputRecord> records,
-                                     std::string_view name) {
-  for (const FigureInputRecord& r : records) {
-    if (r.name == name) return &r;
-  }
-  return nullptr;
-}
-
-const NamedValue* find_item(std::span<const NamedValue> items, std::string_view name) {
-  for (const NamedValue& item : items) {
-    if (item.name == name) return &item;
-  }
-  return nullptr;
-}
-
 std::string sig4(double v) { return num_format_sig_digits(v, kSigDigits); }
 
 std::vector<PlanePoint> points_of_rows(const std::vector<std::vector<double>>& rows) {
@@ -94,7 +79,7 @@ PlaneInputs read_inputs(const PlannerContext& context) {
   PlaneInputs in;
   if (context.request.empty() || context.inputs.empty()) return in;
   for (const InputItem& item : context.request) {
-    const FigureInputRecord* record = find_record(context.inputs, item.name);
+    const FigureInputRecord* record = figures_find_record(context.inputs, item.name);
     if (record == nullptr) continue;
     if (record->type == "edges") in.edges = true;
     if (record->declaration == nullptr) continue;
@@ -377,10 +362,10 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
   if (first_answer == nullptr) return std::nullopt;
 
   // Only vectors of the answer's unit share the axes.
-  const std::string unit = find_item(context.items, first_answer->name)->unit;
+  const std::string unit = figures_find_item(context.items, first_answer->name)->unit;
   auto unit_of = [&](const PlaneVector& v) -> std::string_view {
-    if (v.answer) return find_item(context.items, v.name)->unit;
-    const FigureInputRecord* record = find_record(context.inputs, v.name);
+    if (v.answer) return figures_find_item(context.items, v.name)->unit;
+    const FigureInputRecord* record = figures_find_record(context.inputs, v.name);
     return record == nullptr ? std::string_view() : std::string_view(record->unit);
   };
   std::vector<PlaneVector> kept;

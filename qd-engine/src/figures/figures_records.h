@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/json.h"
@@ -98,5 +100,23 @@ struct FigureDraft {
   std::string body;
   std::string caption;
 };
+
+// The first answer item of this name, or null.
+inline const NamedValue* figures_find_item(std::span<const NamedValue> items,
+                                           std::string_view name) {
+  for (const NamedValue& item : items) {
+    if (item.name == name) return &item;
+  }
+  return nullptr;
+}
+
+// The procedure-input record of this name, or null.
+inline const FigureInputRecord* figures_find_record(std::span<const FigureInputRecord> records,
+                                                    std::string_view name) {
+  for (const FigureInputRecord& r : records) {
+    if (r.name == name) return &r;
+  }
+  return nullptr;
+}
 
 }  // namespace qd

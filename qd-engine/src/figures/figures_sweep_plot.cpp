@@ -39,18 +39,11 @@ bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; 
 // " mM" after a number, nothing for no unit or a plain ratio.
 std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " + unit : ""; }
 
-const NamedValue* find_item(const PlannerContext& context, const std::string& name) {
-  for (const NamedValue& item : context.items) {
-    if (item.name == name) return &item;
-  }
-  return nullptr;
-}
-
 std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec,
                          size_t series_count) {
   if (series_count == 0) return "";
   const ItemRef& first = spec.plotted.front();
-  const NamedValue* item = find_item(context, first.name);
+  const NamedValue* item = figures_find_item(context.items, first.name);
   if (spec.plotted.size() == 1 || series_count == 1) {
     std::string label = figures_input_label(context.items, first);
     if (scalar_count(label) < kLongYTitle) return label;

@@ -24,15 +24,8 @@ constexpr size_t kFormulaInputsMax = 3;
 constexpr size_t kTitleNamesMax = 40;
 constexpr size_t kFormulaTitleMax = 30;
 
-const NamedValue* find_item(std::span<const NamedValue> items, std::string_view name) {
-  for (const NamedValue& item : items) {
-    if (item.name == name) return &item;
-  }
-  return nullptr;
-}
-
 std::optional<double> item_value(std::span<const NamedValue> items, std::string_view name) {
-  const NamedValue* item = find_item(items, name);
+  const NamedValue* item = figures_find_item(items, name);
   return item != nullptr ? figures_truth_value(item->value) : std::nullopt;
 }
 
@@ -98,7 +91,7 @@ std::string written_like(std::string_view written, bool value) {
 // The output to tabulate: the primary output when it has a value, else the
 // first item that has one.
 const NamedValue* tabulated_item(const PlannerContext& context) {
-  const NamedValue* primary = find_item(context.items, context.primary);
+  const NamedValue* primary = figures_find_item(context.items, context.primary);
   if (primary != nullptr && figures_truth_value(primary->value)) return primary;
   for (const NamedValue& item : context.items) {
     if (figures_truth_value(item.value)) return &item;
@@ -163,7 +156,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
 // The output a formula figure tabulates: the primary output when it is a
 // boolean, else the first boolean item.
 const NamedValue* boolean_item(const PlannerContext& context) {
-  const NamedValue* primary = find_item(context.items, context.primary);
+  const NamedValue* primary = figures_find_item(context.items, context.primary);
   if (primary != nullptr && primary->value.is_bool()) return primary;
   for (const NamedValue& item : context.items) {
     if (item.value.is_bool()) return &item;
