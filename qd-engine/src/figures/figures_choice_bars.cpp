@@ -23,15 +23,6 @@ constexpr size_t kChoicesMax = 12;
 
 std::string sig4(double v) { return num_format_sig_digits(v, 4); }
 
-std::string join(std::span<const std::string> parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 // The values' spread is real when it is more than rounding noise of the
 // larger magnitude; fewer than two present values have none.
 bool has_real_spread(std::span<const std::optional<double>> values) {
@@ -110,7 +101,7 @@ std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& cont
     draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", label, context.note);
     draft.title = figures_computed_title(plain);
     draft.caption = figures_template("{} for your inputs: {}.",
-                                     {figures_capitalize(plain), join(listed, ", ")});
+                                     {figures_capitalize(plain), figures_join(listed, ", ")});
     return draft;
   }
   return std::nullopt;
@@ -168,7 +159,7 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     draft.title = "The computed values side by side";
     head = "Every answer of one unit";
   }
-  draft.caption = figures_template("{} for your inputs: {}.", {head, join(listed, "; ")});
+  draft.caption = figures_template("{} for your inputs: {}.", {head, figures_join(listed, "; ")});
   return draft;
 }
 
@@ -217,7 +208,7 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     draft.caption = figures_template(
         "{} for every choice of {}, every other input as you entered it (highlighted: your "
         "choice). {}.",
-        {figures_capitalize(plain), input.name, join(figures_choice_entry_texts(choices, values), "; ")});
+        {figures_capitalize(plain), input.name, figures_join(figures_choice_entry_texts(choices, values), "; ")});
     return draft;
   }
   return std::nullopt;

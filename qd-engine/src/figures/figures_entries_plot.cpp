@@ -59,15 +59,6 @@ bool names_resemble(std::string_view a, std::string_view b) {
   return first_chars(a, 3) == first_chars(b, 3) || last_chars(a, 3) == last_chars(b, 3);
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 // A data range made drawable: an empty or non-finite span is padded, then
 // every range gets 6 % of its span at each end.
 PlotAxis padded_axis(double lo, double hi, double start, double end) {
@@ -145,7 +136,7 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
        figures_lowercase_first(figures_truncate_text(figures_strip_parenthetical(x_title), 50))});
   draft.caption =
       figures_template("The computed {} plotted against {} ({} points, from your inputs).",
-                       {join(names, " and "), x.item->name, x.values.size()});
+                       {figures_join(names, " and "), x.item->name, x.values.size()});
   return draft;
 }
 
@@ -203,16 +194,16 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
   for (const NumericList* l : shown) names.push_back(l->item->name);
   draft.title = shown.size() == 1
                     ? figures_computed_title(figures_strip_parenthetical(y_title))
-                    : figures_template("The computed {}", {join(names, ", ")});
+                    : figures_template("The computed {}", {figures_join(names, ", ")});
   std::vector<std::string> values;
   for (size_t k = 0; k < std::min(n, kCaptionValues); ++k) {
     values.push_back(num_format_sig_digits(reference.values[k], 4));
   }
   draft.caption = figures_template(
       "Every entry of {} as computed for your inputs ({} entries{}: {}{}).",
-      {join(names, ", "), n,
+      {figures_join(names, ", "), n,
        shown.size() > 1 ? figures_template(", {} first", {reference.item->name}) : std::string(),
-       join(values, ", "), n > kCaptionValues ? ", ..." : ""});
+       figures_join(values, ", "), n > kCaptionValues ? ", ..." : ""});
   return draft;
 }
 

@@ -39,15 +39,6 @@ std::optional<double> resolve(SampleBudget& budget, std::span<const InputItem> i
   return item_value(items, output);
 }
 
-std::string join(std::span<const std::string> parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 bool bit_of(uint64_t r, size_t n, size_t i) { return ((r >> (n - 1 - i)) & 1u) != 0; }
 
 size_t present_count(const std::vector<std::optional<double>>& cells) {
@@ -137,7 +128,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
   } else {
     draft.body = figures_draw_truth_table(names, std::span(&column, 1), true, user, context.note);
   }
-  const std::string joined = join(names, ", ");
+  const std::string joined = figures_join(names, ", ");
   draft.title = figures_template("Truth table: {} for every value of {}",
                                  {output.name, figures_truncate_text(joined, kTitleNamesMax)});
   const std::string display = figures_capitalize(
@@ -303,8 +294,8 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   }
   std::vector<std::string> formula_names;
   for (const FormulaInput& f : formulas) formula_names.push_back(f.name);
-  const std::string formula_list = join(formula_names, " and ");
-  const std::string variable_list = join(variables, ", ");
+  const std::string formula_list = figures_join(formula_names, " and ");
+  const std::string variable_list = figures_join(variables, ", ");
   draft.title = figures_template("Truth table of {} over {}",
                                  {figures_truncate_text(formula_list, kFormulaTitleMax),
                                   figures_truncate_text(variable_list, kFormulaTitleMax)});
@@ -324,7 +315,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   } else {
     if (!formula_columns.empty() && !map) {
       caption += figures_template("Columns {}: each formula's value in that row; ",
-                                  {join(formula_columns, ", ")});
+                                  {figures_join(formula_columns, ", ")});
     }
     caption += figures_template(
         "column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
@@ -336,7 +327,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
       entries.push_back(
           figures_template("{} = {}", {variables[i], bit_of(ring->number, n, i) ? "1" : "0"}));
     }
-    caption += figures_template(" Ringed: {} ({}).", {ring->item, join(entries, ", ")});
+    caption += figures_template(" Ringed: {} ({}).", {ring->item, figures_join(entries, ", ")});
   }
   draft.caption = std::move(caption);
   return draft;
