@@ -1,0 +1,65 @@
+// ascii.h: the ASCII character classes and the small text helpers that every
+// layer needs, in one place so that "a digit" means the same thing in the
+// number reader, the unit reader, the format mini-language and the figures.
+//
+//   if (is_ascii_digit(c)) ...;
+//   std::string line = text_join(names, ", ");
+//   std::string safe = text_replace_all(svg, "CLIPID", id);
+//
+// The classes take char32_t so that one overload serves UTF-8 bytes and code
+// points alike: a byte above 0x7F (negative as a char) converts to a value no
+// class accepts.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+constexpr bool is_ascii_digit(char32_t c) noexcept { return c >= U'0' && c <= U'9'; }
+constexpr bool is_ascii_lower(char32_t c) noexcept { return c >= U'a' && c <= U'z'; }
+constexpr bool is_ascii_upper(char32_t c) noexcept { return c >= U'A' && c <= U'Z'; }
+constexpr bool is_ascii_letter(char32_t c) noexcept { return is_ascii_lower(c) || is_ascii_upper(c); }
+constexpr bool is_ascii_alnum(char32_t c) noexcept { return is_ascii_letter(c) || is_ascii_digit(c); }
+// The white space Python's str.split() and the readers skip among ASCII.
+constexpr bool is_ascii_space(char32_t c) noexcept {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
+}
+
+// The texts with the separator between each two (an empty text still gets
+// its separators, as Python's str.join).
+inline std::string text_join(std::span<const std::string> texts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += texts[i];
+  }
+  return out;
+}
+
+inline std::string text_join(std::span<const std::string_view> texts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += texts[i];
+  }
+  return out;
+}
+
+// Every occurrence of `from` (not empty) replaced by `to`, left to right,
+// without rescanning what was written.
+inline std::string text_replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit = text.find(from); hit != std::string_view::npos && !from.empty(); hit = text.find(from, at)) {
+    out.append(text.substr(at, hit - at));
+    out.append(to);
+    at = hit + from.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+}  // namespace qd
