@@ -79,6 +79,55 @@ TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
   EXPECT_EQ(solved, 225u);
 }
 
+// Every check of the pack (a documented wording with one value changed, as a
+// user edits the numbers of an example) is solved with the check's own
+// inputs, whichever route reads it. A check reported as needing a value it
+// states is a wrong result. A few checks change a value into one that the
+// engine itself refuses (a buffer the addition exhausts, a rate unit "2/s"):
+// those are counted apart, and must not come back solved.
+TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
+  const qd::Model& model = cmb::bio_model();
+  size_t checks = 0, solved = 0, refused_by_engine = 0;
+  std::string failures;
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* list = form.find("checks");
+    if (list == nullptr || !list->is_array()) continue;
+    const std::string key = text_of(form.find("key"));
+    for (const JsonValue& check : *list->as_array()) {
+      const std::string q = text_of(check.find("q"));
+      const JsonValue* documented = check.find("inputs");
+      ASSERT_TRUE(documented != nullptr && documented->as_object() != nullptr) << q;
+      ++checks;
+      const JsonValue out = qd::ask_answer(model, q);
+      qd::InputItems items;
+      for (const auto& m : documented->as_object()->members)
+        items.push_back({m.name, qd::input_value_from_json(m.value)});
+      if (qd::solve(model, key, items, std::nullopt).outcome != qd::kOutcomeSolved) {
+        ++refused_by_engine;
+        EXPECT_NE(text_of(out.find("outcome")), qd::kOutcomeSolved) << q;
+        continue;
+      }
+      const JsonValue* read = out.find("inputs");
+      bool same = text_of(out.find("outcome")) == qd::kOutcomeSolved && text_of(out.find("capability")) == key &&
+                  read && read->as_object() && read->as_object()->size() == documented->as_object()->size();
+      for (size_t i = 0; same && i < documented->as_object()->size(); ++i) {
+        const auto& want = documented->as_object()->members[i];
+        const auto& got = read->as_object()->members[i];
+        same = got.name == want.name && same_input(want.value, got.value);
+      }
+      if (same) {
+        ++solved;
+      } else {
+        failures += q + "\n  -> " + text_of(out.find("outcome")) + " " +
+                    qd::json_write(read ? *read : JsonValue()) + " " + text_of(out.find("message")) + "\n";
+      }
+    }
+  }
+  EXPECT_EQ(checks, 799u);
+  EXPECT_EQ(refused_by_engine, 9u);
+  EXPECT_EQ(solved, checks - refused_by_engine) << failures;
+}
+
 // A documented question with other numbers in its value positions, written
 // more loosely, reads through its form and asks for the output it names.
 TEST(AskAnswerPack, OtherValuesInADocumentedWording) {

@@ -254,10 +254,12 @@ TEST(AskLearnExamples, SlotsOfTheDocumentedQuestions) {
       {"Absorbance ratios: A260",
        "A230: Plain at 0.42; A260: Plain at 0.9; A280: Plain at 0.5", ""},
       {"Relative centrifugal force", "rpm: Plain at 3000; r: UnitText 'cm' at 10", "cm"},
-      // No unit written after 5 has the text "(umol/L)": K stays fixed.
+      // "uM" after 5 is K's "(umol/L)", but no check varies it: K stays fixed.
       {"Hill ligand", R"x(K = "5 (umol/L)"; n: Plain at 1.5; theta: Percent at 20)x", ""},
-      // 10 is written twice: neither dilution nor V gets a slot.
-      {"Hemocytometer", R"(counts: ListText [] at [120, 110]; dilution = 10.0; V = "10 mL")", ""},
+      // 10 is written twice, so no rule gives it a slot; the check that
+      // changes the first 10 alone, and only dilution, names it dilution's.
+      // No check changes the second: V keeps its documented value.
+      {"Hemocytometer", R"(counts: ListText [] at [120, 110]; dilution: Plain at 10; V = "10 mL")", ""},
       // An empty list of checks trusts no slot; no checks at all trusts every one.
       {"Doubling time: mu", "mu = 0.5", ""},
       {"Doubling time from rate", "k: Plain at 0.25", ""},

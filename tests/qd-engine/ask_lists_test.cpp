@@ -187,17 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"words_place_against_input_order", "l_kinetics",
                  "initial rates [0.5, 0.8, 1.1] and substrate concentrations [1, 2, 4]",
                  {{"S", "[1, 2, 4]"}, {"v", "[0.5, 0.8, 1.1]"}}, "[0.5, 0.8, 1.1] [1, 2, 4]", 0, {}},
-        ListCase{"silent_words_input_order", "l_kinetics", "data [1, 2, 4] and [0.5, 0.8, 1.1]",
-                 {{"S", "[1, 2, 4]"}, {"v", "[0.5, 0.8, 1.1]"}}, "[1, 2, 4] [0.5, 0.8, 1.1]", 0, {}},
-        ListCase{"unclear_words_input_order_with_doubt", "l_kinetics",
+        // Two inputs that take the same lists and no word that tells them
+        // apart: neither list is placed (input order would be a guess).
+        ListCase{"silent_words_no_guess", "l_kinetics", "data [1, 2, 4] and [0.5, 0.8, 1.1]",
+                 {}, "[1, 2, 4] [0.5, 0.8, 1.1]", 2, {}},
+        ListCase{"unclear_words_no_guess_with_doubt", "l_kinetics",
                  "rates [1, 2, 4] and rates [0.5, 0.8, 1.1]",
-                 {{"S", "[1, 2, 4]"}, {"v", "[0.5, 0.8, 1.1]"}}, "[1, 2, 4] [0.5, 0.8, 1.1]", 0, {kWhich}},
+                 {}, "[1, 2, 4] [0.5, 0.8, 1.1]", 2, {kWhich}},
         ListCase{"runs_placed_by_words", "l_kinetics",
                  "initial rates 0.5, 0.8 and 1.1 for substrate concentrations 1, 2 and 4",
                  {{"S", "[1.0, 2.0, 4.0]"}, {"v", "[0.5, 0.8, 1.1]"}}, "0.5 0.8 1.1 1 2 4", 0, {}},
         ListCase{"two_parenthesised_lists", "l_kinetics", "(1, 2, 4) and (0.5, 0.8, 1.1)",
-                 {{"S", "[1, 2, 4]"}, {"v", "[0.5, 0.8, 1.1]"}}, "(1, 2, 4) (0.5, 0.8, 1.1)", 0,
-                 {kPairs, kPairs}},
+                 {}, "(1, 2, 4) (0.5, 0.8, 1.1)", 2, {kPairs, kPairs}},
         ListCase{"placed_input_is_passed_over", "l_kinetics", "values [1, 2, 4]",
                  {{"v", "[1, 2, 4]"}}, "[1, 2, 4]", 0, {}, {"S"}},
 
@@ -223,10 +224,11 @@ TEST(ListReading, TokensReadBeforeAreLeftAlone) {
     std::vector<std::pair<std::string, std::string>> placed;
     std::string consumed;
     std::vector<std::string> doubts;
+    uint64_t unread = 0;
   };
   const Case cases[] = {
-      {"l_kinetics", "(1, 2, 4) and (0.5, 0.8, 1.1)", {0}, {{"S", json_text("[0.5, 0.8, 1.1]")}},
-       "(1, 2, 4) (0.5, 0.8, 1.1)", {kPairs}},
+      // The one list left fits both inputs alike: it is not placed.
+      {"l_kinetics", "(1, 2, 4) and (0.5, 0.8, 1.1)", {0}, {}, "(1, 2, 4) (0.5, 0.8, 1.1)", {kPairs}, 1},
       {"l_growth", "times 1, 2, 3, 4", {5}, {}, "3", {}},
       {"l_growth", "times 1, 2, 3, 4, 5", {1}, {{"t", json_text("[2.0, 3.0, 4.0, 5.0]")}}, "1 2 3 4 5", {}},
   };
@@ -234,7 +236,7 @@ TEST(ListReading, TokensReadBeforeAreLeftAlone) {
     const ListOutcome out = read_lists(c.key, ask_tokenize(c.question), {}, c.preconsumed);
     EXPECT_EQ(out.placed, c.placed) << c.question;
     EXPECT_EQ(out.consumed, c.consumed) << c.question;
-    EXPECT_EQ(out.unread, 0u) << c.question;
+    EXPECT_EQ(out.unread, c.unread) << c.question;
     EXPECT_EQ(out.doubts, c.doubts) << c.question;
   }
 }
@@ -257,19 +259,18 @@ TEST(ListRunCap, LongRunSplitsAfterTheCap) {
   }
   ReadingState state = reading_state_start(reader_model(), tokens.size());
   Reading reading;
-  reading.key = "l_kinetics";
-  ReadContext cx{test_model(), reader_model(), procedure("l_kinetics"), tokens, state, reading};
+  reading.key = "l_growth";
+  ReadContext cx{test_model(), reader_model(), procedure("l_growth"), tokens, state, reading};
   read_value_lists(cx);
 
-  ASSERT_EQ(state.placed.size(), 2u);
-  const JsonArray* first = state.placed.at("S").as_json()->as_array();
-  const JsonArray* second = state.placed.at("v").as_json()->as_array();
+  // The first 2000 numbers are one list, for the one list input; the
+  // three after them a second list, which no input is left to take.
+  ASSERT_EQ(state.placed.size(), 1u);
+  const JsonArray* first = state.placed.at("t").as_json()->as_array();
   ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->size(), 2000u);
   EXPECT_EQ(first->back(), JsonValue(1999.0));
-  EXPECT_EQ(json_write(JsonValue(*second)), json_text("[2000.0, 2001.0, 2002.0]"));
-  EXPECT_EQ(reading.unread, 0u);
+  EXPECT_EQ(reading.unread, 1u);
   for (size_t i = 0; i < tokens.size(); ++i) {
     EXPECT_EQ(state.consumed[i] != 0, tokens[i].kind == TokenKind::number) << "token " << i;
   }

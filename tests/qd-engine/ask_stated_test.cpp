@@ -268,7 +268,9 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       {"t_weigh", "How much for 12?", "", {}, 1},
       // The leftover goes only where exactly one required input is left.
       {"t_two", "How much for 3?", "", {}, 1},
-      {"t_two_opt", "How much for 3?", "a=3.0", {}, 0},
+      // An optional plain input beside it could take the number as well:
+      // no word says which, so it is left unplaced.
+      {"t_two_opt", "How much for 3?", "", {}, 1},
       {"t_items_int", "How much for 3?", "N=3", {}, 0},
       {"t_items_int", "How much for 2.5?", "", {}, 1},
       // The leftover rule does not look at "%": the value still becomes a

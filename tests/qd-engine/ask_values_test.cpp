@@ -62,7 +62,14 @@ TEST(AskReadUnitText, LongestGluedPrefixThatParses) {
       // A unit may not begin with another symbol, nor with a number.
       {"50 (umol/L)", nullptr, 0},
       {"0.12 (umol/L)/min", nullptr, 0},
-      {"0.72 1/h", nullptr, 0},
+      // A number after the blank is a second value, unless it is the 1 of
+      // a reciprocal unit.
+      {"0.72 1/h", "1/h", 3},
+      {"6 1/min here", "1/min", 3},
+      {"0.72 1", nullptr, 0},
+      {"0.72 2/h", nullptr, 0},
+      {"0.72 1 /h", nullptr, 0},
+      {"5 1/frob", nullptr, 0},
       {"5 /s", nullptr, 0},
       {"5 = x", nullptr, 0},
       // A word that is no unit is no unit.
@@ -104,6 +111,50 @@ TEST(AskReadUnitText, CarriesTheParsedUnit) {
   r = ask_read_unit_text(tokens, 0);
   ASSERT_TRUE(r.has_value());
   EXPECT_DOUBLE_EQ(r->unit.scale, 1e-12);
+}
+
+// Bench wording writes concentrations in the molar shorthand, which the
+// form fields do not read: the reader reads it as mol/L and its multiples,
+// alone or inside a compound unit, and hands the form fields the unit
+// written out.
+TEST(AskReadUnitText, ReadsTheMolarShorthand) {
+  struct Case {
+    const char* input;
+    const char* unit;
+    const char* engine_text;
+    double scale;  // mol/m^3 (per second, per mol/m^3) of one unit
+  };
+  const std::vector<Case> cases = {
+      {"1 M", "M", "(mol/L)", 1000.0},
+      {"5 mM", "mM", "(mmol/L)", 1.0},
+      {"5 uM", "uM", "(umol/L)", 1e-3},
+      {"5 \u00b5M", "\u00b5M", "(umol/L)", 1e-3},
+      {"5 \u03bcM", "\u03bcM", "(umol/L)", 1e-3},
+      {"10 nM", "nM", "(nmol/L)", 1e-6},
+      {"10 pM", "pM", "(pmol/L)", 1e-9},
+      {"2 uM/min", "uM/min", "(umol/L)/min", 1e-3 / 60},
+      {"1e6 1/(M*s)", "1/(M*s)", "1/((mol/L)*s)", 1e-3},
+      // What the form fields read stays as written.
+      {"5 mmol/L", "mmol/L", "mmol/L", 1.0},
+      {"5 mm", "mm", "mm", 1e-3},
+  };
+  for (const Case& c : cases) {
+    const std::vector<QuestionToken> tokens = ask_tokenize(c.input);
+    const std::optional<UnitReading> r = ask_read_unit_text(tokens, 0);
+    ASSERT_TRUE(r.has_value()) << c.input;
+    EXPECT_EQ(r->text, c.unit) << c.input;
+    EXPECT_EQ(r->engine_text, c.engine_text) << c.input;
+    EXPECT_NEAR(r->unit.scale, c.scale, c.scale * 1e-12) << c.input;
+    // The text handed on reads as the same unit where the form fields read it.
+    const UnitResult fields = units_parse_unit(r->engine_text);
+    ASSERT_TRUE(fields.ok()) << c.input;
+    EXPECT_TRUE(fields->dim == r->unit.dim) << c.input;
+  }
+  // Only whole shorthand words: a prefix alone, or an M inside a name, is no unit.
+  for (const char* text : {"5 MM", "5 kM", "5 Mx", "5 mMol"}) {
+    const std::vector<QuestionToken> tokens = ask_tokenize(text);
+    EXPECT_FALSE(ask_read_unit_text(tokens, 0).has_value()) << text;
+  }
 }
 
 TEST(AskReadUnitText, StopsAtSevenTokensAndAtTheEnd) {

@@ -54,6 +54,12 @@ std::vector<DocumentedMatch> documented_matches(const ReaderModel& rm,
     matches.push_back({&form, std::move(*items)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
+  // A documented question typed as written is answered as documented, even
+  // where another form's slots would read its values too ("z = 0" is a
+  // refusal of its own, not a charge for the solved form's z).
+  const auto exact = [&](const DocumentedMatch& m) { return !token_runs_differ(m.form->tokens, core); };
+  if (std::any_of(matches.begin(), matches.end(), exact))
+    std::erase_if(matches, [&](const DocumentedMatch& m) { return !exact(m); });
   return matches;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ask/ask_order.h"
+#include "runtime/ascii.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -47,8 +48,6 @@ char32_t next_char(std::string_view text, size_t& i) {
   const char32_t c = utf8_next(text, i);
   return i - at == 1 && c >= 0x80 ? 0xFFFD : c;
 }
-
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_upper_letter(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z';

@@ -88,9 +88,34 @@ std::optional<ValueForm> formula_candidate(const Model& model, const Formula& fo
   return std::nullopt;
 }
 
-// The candidate of a number token for a procedure input documented as v.
+// Whether the unit written after a number is the documented unit: the same
+// text, or another spelling of the same unit ("mM" for "(mmol/L)"), told by
+// the SI value of one of each. The slot then gives the documented text, which
+// the form fields read.
+bool same_unit(const UnitReading& written, std::string_view documented) {
+  if (written.text == documented) return true;
+  const std::optional<AskUnit> unit = ask_parse_unit(documented);
+  return unit && unit->unit.dim == written.unit.dim && close(unit->unit.scale, written.unit.scale) &&
+         unit->unit.offset == written.unit.offset;
+}
+
+// The dimension of the procedure input of this name (none for a plain
+// kind); nullopt when the procedure or the input is not known.
+std::optional<Dimension> input_dimension(const Model& model, const Procedure* procedure, std::string_view name) {
+  if (procedure == nullptr) return std::nullopt;
+  for (const ProcInput& in : procedure->inputs) {
+    if (in.symbol != name) continue;
+    const QuantityKind* kind = model_find_kind(model, in.kind);
+    return kind != nullptr ? kind->dim : Dimension{};
+  }
+  return std::nullopt;
+}
+
+// The candidate of a number token for a procedure input documented as v. A
+// number converted through its unit must have a unit of the input's kind:
+// 10 uM is 0.01 in SI, which says nothing of a plain input documented 0.01.
 std::optional<ValueForm> number_candidate(std::span<const QuestionToken> tokens, size_t i,
-                                          const JsonValue& v) {
+                                          const JsonValue& v, const std::optional<Dimension>& dim) {
   const double t = tokens[i].value;
   if (v.is_number()) {
     std::optional<double> x = finite_number(v);
@@ -99,21 +124,23 @@ std::optional<ValueForm> number_candidate(std::span<const QuestionToken> tokens,
     if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && close(t / 100, *x))
       return FormPercent{};
     if (std::optional<UnitReading> unit = ask_read_unit_text(tokens, i)) {
-      if (close(t * unit->unit.scale + unit->unit.offset, *x)) return FormWithUnit{unit->text};
+      if ((!dim || unit->unit.dim == *dim) && close(t * unit->unit.scale + unit->unit.offset, *x))
+        return FormWithUnit{unit->text};
     }
     return std::nullopt;
   }
   if (const std::string* s = v.as_string()) {
-    // "10 cm": the same number, then exactly the unit written after the token.
+    // "10 cm": the same number, then the unit written after the token.
     const std::vector<QuestionToken> parts = ask_tokenize(*s);
     if (parts.empty() || parts[0].kind != TokenKind::number || !close(parts[0].value, t))
       return std::nullopt;
     std::string_view rest = trim_white_space(*s);
     if (!rest.starts_with(parts[0].text)) return std::nullopt;
     rest = trim_white_space(rest.substr(parts[0].text.size()));
-    if (rest.empty()) return std::nullopt;
+    // "3000" for "n = 3000 bp": the number's text is the value.
+    if (rest.empty()) return parts.size() == 1 ? std::optional<ValueForm>(FormUnitText{}) : std::nullopt;
     std::optional<UnitReading> unit = ask_read_unit_text(tokens, i);
-    if (!unit || unit->text != rest) return std::nullopt;
+    if (!unit || !same_unit(*unit, rest)) return std::nullopt;
     return FormUnitText{std::string(rest), false};
   }
   return std::nullopt;
@@ -150,21 +177,33 @@ bool follows_caret(std::span<const QuestionToken> tokens, size_t i) {
   return i > 0 && tokens[i - 1].text == "^";
 }
 
+// The 1 of "0.72 1/h" is its number's unit, not a value of its own.
+bool in_unit_before(std::span<const QuestionToken> tokens, size_t i) {
+  if (i == 0 || tokens[i - 1].kind != TokenKind::number) return false;
+  const std::optional<UnitReading> unit = ask_read_unit_text(tokens, i - 1);
+  return unit.has_value();
+}
+
+// Not a value: an exponent, or a number inside the unit of the one before.
+bool never_a_value(std::span<const QuestionToken> tokens, size_t i) {
+  return follows_caret(tokens, i) || in_unit_before(tokens, i);
+}
+
 std::vector<SlotCandidate> find_candidates(const Model& model, const Formula* formula,
-                                           std::span<const QuestionToken> tokens,
+                                           const Procedure* procedure, std::span<const QuestionToken> tokens,
                                            const JsonObject& inputs) {
   std::vector<SlotCandidate> out;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const QuestionToken& token = tokens[i];
-    if (follows_caret(tokens, i)) continue;
     if (token.kind != TokenKind::number && token.kind != TokenKind::list) continue;
+    if (never_a_value(tokens, i)) continue;
     for (const JsonMember& in : inputs.members) {
       if (formula != nullptr) {
         if (token.kind != TokenKind::number) break;
         if (auto form = formula_candidate(model, *formula, tokens, i, in.name, in.value))
           out.push_back({in.name, i, std::nullopt, std::move(*form)});
       } else if (token.kind == TokenKind::number) {
-        if (auto form = number_candidate(tokens, i, in.value))
+        if (auto form = number_candidate(tokens, i, in.value, input_dimension(model, procedure, in.name)))
           out.push_back({in.name, i, std::nullopt, std::move(*form)});
       } else {
         list_candidates(token, i, in.name, in.value, out);
@@ -193,7 +232,7 @@ std::vector<SlotCandidate> accept_candidates(std::span<const QuestionToken> toke
     if (!alone) continue;
     const QuestionToken& t = tokens[a.position];
     for (size_t j = 0; j < tokens.size() && alone; ++j) {
-      if (j == a.position || follows_caret(tokens, j)) continue;
+      if (j == a.position || never_a_value(tokens, j)) continue;
       if (tokens[j].kind == t.kind && tokens[j].lower == t.lower) alone = false;
     }
     if (alone) accepted.push_back(a);
@@ -269,12 +308,48 @@ std::vector<QuestionToken> core_tokens(std::string_view text) {
           tokens.begin() + static_cast<ptrdiff_t>(end)};
 }
 
-// The slots that some fitting check confirms and none refutes.
+// Whether a check changed an input's documented value. Numbers are told
+// apart at the slots' own closeness: a check may change 100000000 to
+// 100000001, which the looser agreement of documented values takes as the
+// same.
+bool documented_value_changed(const JsonValue& a, const JsonValue& b, bool formula) {
+  if (!formula && a.is_number() && b.is_number()) {
+    const std::optional<double> x = finite_number(a);
+    const std::optional<double> y = finite_number(b);
+    return !(x && y && close(*x, *y));
+  }
+  return !documented_values_agree(a, b, formula);
+}
+
+// The candidate at token d that a check changing d alone, and exactly one
+// input, names: a value written twice ("dilution = 10, V = 10 mL") is
+// told apart by the check that varies one of them.
+std::optional<SlotCandidate> candidate_named_by_check(const CheckContext& ctx,
+                                                      std::span<const QuestionToken> check_tokens,
+                                                      const std::vector<SlotCandidate>& candidates, size_t d,
+                                                      const JsonObject& check_inputs,
+                                                      const std::set<std::string>& differing) {
+  if (differing.size() != 1) return std::nullopt;
+  const SlotCandidate* named = nullptr;
+  size_t count = 0;
+  for (const SlotCandidate& c : candidates) {
+    if (c.position != d || c.element || !differing.contains(c.name)) continue;
+    named = &c;
+    ++count;
+  }
+  if (count != 1 || !check_confirms_slot(ctx, check_tokens, *named, check_inputs, differing)) return std::nullopt;
+  return *named;
+}
+
+// The slots that some fitting check confirms and none refutes, and the
+// candidates that no rule accepted but a check names alone.
 std::vector<SlotCandidate> confirm_with_checks(const CheckContext& ctx,
                                                std::span<const QuestionToken> tokens,
                                                const JsonObject& inputs, const JsonArray& checks,
-                                               const std::vector<SlotCandidate>& slots) {
+                                               const std::vector<SlotCandidate>& slots,
+                                               const std::vector<SlotCandidate>& candidates) {
   std::set<std::string> confirmed, refuted;
+  std::vector<SlotCandidate> named;
   for (const JsonValue& check : checks) {
     const JsonValue* q = check.find("q");
     const JsonValue* in = check.find("inputs");
@@ -291,19 +366,23 @@ std::vector<SlotCandidate> confirm_with_checks(const CheckContext& ctx,
       }
     }
     if (differences != 1) continue;
-    std::vector<const SlotCandidate*> at_d;
-    for (const SlotCandidate& s : slots)
-      if (s.position == *d) at_d.push_back(&s);
-    if (at_d.empty()) continue;
-
     std::set<std::string> differing;
     for (const JsonMember& m : inputs.members) {
       const JsonValue* other = check_inputs.find(m.name);
-      if (other == nullptr || !documented_values_agree(m.value, *other, ctx.formula != nullptr))
+      if (other == nullptr || documented_value_changed(m.value, *other, ctx.formula != nullptr))
         differing.insert(m.name);
     }
     for (const JsonMember& m : check_inputs.members)
       if (inputs.find(m.name) == nullptr) differing.insert(m.name);
+
+    std::vector<const SlotCandidate*> at_d;
+    for (const SlotCandidate& s : slots)
+      if (s.position == *d) at_d.push_back(&s);
+    if (at_d.empty()) {
+      if (auto c = candidate_named_by_check(ctx, check_tokens, candidates, *d, check_inputs, differing))
+        named.push_back(std::move(*c));
+      continue;
+    }
 
     bool all_confirmed = at_d.size() == differing.size();
     for (size_t k = 0; k < at_d.size() && all_confirmed; ++k)
@@ -314,6 +393,15 @@ std::vector<SlotCandidate> confirm_with_checks(const CheckContext& ctx,
   std::vector<SlotCandidate> kept;
   for (const SlotCandidate& s : slots)
     if (confirmed.contains(s.name) && !refuted.contains(s.name)) kept.push_back(s);
+  // A name the checks place at two tokens, or a token they give two names,
+  // is left to the written wording.
+  for (const SlotCandidate& c : named) {
+    bool alone = !refuted.contains(c.name);
+    for (const SlotCandidate& o : named)
+      alone = alone && (o.name == c.name) == (o.position == c.position);
+    for (const SlotCandidate& k : kept) alone = alone && k.name != c.name && k.position != c.position;
+    if (alone) kept.push_back(c);
+  }
   return kept;
 }
 
@@ -370,11 +458,12 @@ std::optional<LearnedForm> ask_learn_examples(const Model& model, const JsonValu
   const JsonObject& inputs = *inputs_value->as_object();
   const Formula* formula = model_find_by_key(model.formulas, key);
   const std::span<const QuestionToken> tokens(form.tokens);
-  std::vector<SlotCandidate> slots =
-      accept_candidates(tokens, find_candidates(model, formula, tokens, inputs));
+  const Procedure* procedure = formula == nullptr ? model_find_by_key(model.procedures, key) : nullptr;
+  const std::vector<SlotCandidate> candidates = find_candidates(model, formula, procedure, tokens, inputs);
+  std::vector<SlotCandidate> slots = accept_candidates(tokens, candidates);
   const JsonValue* checks = pack_form.find("checks");
   if (checks != nullptr && checks->is_array())
-    slots = confirm_with_checks({model, formula, key}, tokens, inputs, *checks->as_array(), slots);
+    slots = confirm_with_checks({model, formula, key}, tokens, inputs, *checks->as_array(), slots, candidates);
 
   for (const JsonMember& in : inputs.members) {
     auto slot = std::find_if(slots.begin(), slots.end(),

@@ -101,7 +101,7 @@ void read_stated(QuestionFacts& q, const std::vector<QuestionToken>& tokens) {
     StatedQuantity s;
     size_t count = 0;
     if (const std::optional<UnitReading> unit = ask_read_unit_text(tokens, i)) {
-      s.text = t.text + " " + unit->text;
+      s.text = t.text + " " + unit->engine_text;
       s.dimension = unit->unit.dim;
       count = unit->count;
     } else {

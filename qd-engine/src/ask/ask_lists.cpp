@@ -162,9 +162,21 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   return false;
 }
 
+// Whether another input still without a value would take the list as well
+// as inputs[taker]: the times and the levels of a decay fit.
+bool another_taker(const ReadContext& cx, const JsonValue& list, const std::vector<const ProcInput*>& inputs,
+                   size_t taker) {
+  for (size_t j = 0; j < inputs.size(); ++j) {
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(list, *inputs[j])) return true;
+  }
+  return false;
+}
+
 // Each list in turn to the first input from the cursor that takes it; a
 // required input that does not take it holds the cursor, so a later list
-// cannot jump over an input the question left without its data.
+// cannot jump over an input the question left without its data. A list
+// that two inputs would take alike, with no word to tell which, goes to
+// neither: the first of them would be a guess.
 void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
                     const std::vector<const ProcInput*>& inputs) {
   size_t cursor = 0;
@@ -174,6 +186,10 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
       if (i >= inputs.size()) {
         ++cx.reading.unread;
         cursor = inputs.size();
+        break;
+      }
+      if (list_fits(list.value, *inputs[i]) && another_taker(cx, list.value, inputs, i)) {
+        ++cx.reading.unread;
         break;
       }
       if (list_fits(list.value, *inputs[i])) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ask/ask_values.h"
+#include "runtime/ascii.h"
 #include "solve/engine.h"
 
 namespace qd {
@@ -25,26 +26,17 @@ JsonObject inputs_object(const Reading& reading) {
   return inputs;
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
-}
-
 // Why an incomplete reading was not solved, in the order the user fixes
 // things: the missing inputs, the values that found no input, then the
 // reader's doubts.
 std::string needs_message(const std::string& name, const Reading& reading) {
   std::vector<std::string> notes;
-  if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+  if (!reading.needs.empty()) notes.push_back("it needs: " + text_join(reading.needs, ", "));
   if (reading.unread != 0)
     notes.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
   notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
   return "This looks like " + name + ", but the question could not be read completely (" +
-         joined(notes, "; ") + "). Check the inputs and solve it from the form.";
+         text_join(notes, "; ") + "). Check the inputs and solve it from the form.";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ask/ask_reading_state.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
+#include "ask/ask_whole_numbers.h"
 
 namespace qd {
 namespace {
@@ -50,8 +51,18 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
                                     const std::vector<QuestionToken>& tokens) {
   Reading reading;
   reading.key = procedure.key;
-  ReadingState state = reading_state_start(rm, tokens.size());
-  ReadContext cx{model, rm, procedure, tokens, state, reading};
+  const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
+                                       [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
+  const WholeNumbers whole = ask_read_whole_numbers(tokens, takes_lists);
+  ReadingState state = reading_state_start(rm, whole.tokens.size());
+  ReadContext cx{model, rm, procedure, whole.tokens, state, reading};
+
+  // A number that cannot be read whole places nothing: a piece of it on an
+  // input would be a wrong value waiting for one click.
+  for (const auto& [first, last] : whole.fragments) {
+    for (size_t k = first; k <= last; ++k) state.consumed[k] = 1;
+    reading.unread += 1;
+  }
 
   // The values the question states, most explicit first, so that a token
   // read by one step is not read again by the next.

@@ -5,6 +5,7 @@
 // left unread rather than guessed.
 #include "ask/ask_stated.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,26 @@ bool followed_by_percent(const std::vector<QuestionToken>& tokens, size_t at) {
 
 // No unit, or one of no dimension ("%", "1"): the number stands for itself.
 bool is_pure(const std::optional<UnitReading>& unit) { return !unit || unit->unit.dim.is_none(); }
+
+// Words after a number that count it without giving it a dimension: a
+// "10x" stock, a "5 fold" change.
+bool is_dimension_one_word(std::string_view lower) { return lower == "x" || lower == "fold"; }
+
+// Whether the number at `at` is followed by a word written as a unit that
+// the unit reader does not read: "10 kb", "50 nt/s", "3kDa". A unit is
+// glued to its number, or followed by a "/", or short; the words of the
+// sentence around numbers ("and", "of", "vs") are not units. Such a number
+// is a quantity of some unit, never a plain count or factor.
+bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return false;
+  const QuestionToken& word = tokens[at + 1];
+  if (ask_is_stop_word(word.lower) || ask_is_phrase_ending_word(word.lower) || is_dimension_one_word(word.lower))
+    return false;
+  const bool before_slash = at + 2 < tokens.size() && tokens[at + 2].text == "/" && !tokens[at + 2].space_before;
+  size_t letters = 0;
+  for (unsigned char c : word.text) letters += (c & 0xC0) != 0x80;
+  return !word.space_before || before_slash || letters <= 3;
+}
 
 bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
@@ -100,7 +121,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
           return std::nullopt;
         }
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
-        return InputValue::from_text(token.text + " " + unit->text);
+        return InputValue::from_text(token.text + " " + unit->engine_text);
       }
       if (!is_pure(unit)) {
         cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
@@ -149,6 +170,7 @@ struct StatedNumber {
   std::optional<UnitReading> unit;
   bool percent;
   std::vector<ContextWord> context;
+  bool unknown_unit = false;  // a word written as a unit that no unit reads
 
   // The tokens after the number that belong to it: its unit, or the "%".
   size_t extent() const { return percent ? 1 : (unit ? unit->count : 0); }
@@ -160,8 +182,12 @@ struct NumberSlot {
   WordSet words;
 };
 
+// A plain slot (a count, a charge, a factor) takes a number with no unit or
+// one of no dimension, never one with a unit it cannot read.
+bool plain_value(const StatedNumber& number) { return is_pure(number.unit) && !number.unknown_unit; }
+
 bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& slot) {
-  const bool unit_fits = slot.dim ? unit_matches(number.unit, *slot.dim) : is_pure(number.unit);
+  const bool unit_fits = slot.dim ? unit_matches(number.unit, *slot.dim) : plain_value(number);
   if (!unit_fits) return false;
   if (slot.input->type_name == "integer" && (!is_whole(value) || number.percent)) return false;
   return true;
@@ -173,7 +199,7 @@ bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& sl
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   if (slot.dim) return false;
   if (slot.input->type_name == "integer" && !is_whole(cx.tokens[number.token].value)) return false;
-  if (!is_pure(number.unit)) return false;
+  if (!plain_value(number)) return false;
   for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
     if (!ask_is_list_noun(w) && code_point_count(w) != 1) return false;
   }
@@ -187,12 +213,67 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 
 InputValue stated_value(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   const QuestionToken& token = cx.tokens[number.token];
-  if (slot.dim) return InputValue::from_text(token.text + " " + number.unit->text);
+  if (slot.dim) return InputValue::from_text(token.text + " " + number.unit->engine_text);
   // An input that is itself a percentage keeps "20 %" as 20.
   if (number.percent && text_lower(slot.input->meaning).find("percent") == std::string::npos)
     return InputValue::from_float(token.value / 100.0);
   if (slot.input->type_name == "integer") return InputValue::from_int(saturate_to_int64(token.value));
   return InputValue::from_float(token.value);
+}
+
+// Where the words of a value's clause begin: after the words that belong to
+// the stated value before it, its unit and the nouns right after it up to a
+// small word ("40 kb inserts | at 99%").
+size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
+  size_t before = at;
+  while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
+  if (before == 0) return 0;
+  const size_t p = before - 1;
+  const std::optional<UnitReading> unit = ask_read_unit_text(tokens, p);
+  size_t k = p + 1 + (followed_by_percent(tokens, p) ? 1 : unit ? unit->count : 0);
+  while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
+         !ask_is_phrase_ending_word(tokens[k].lower))
+    ++k;
+  return std::min(k, at);
+}
+
+bool same_kind(const NumberSlot& a, const NumberSlot& b) { return a.dim == b.dim; }
+
+// Two inputs of one kind that both take a number (the stock and the final
+// concentration, an insert size and a probability): the number goes to one
+// of them only when the words of its own clause single that one out; the
+// words of the value before it (its nouns) do not count. Otherwise it is
+// left unplaced rather than given to the likelier of the two.
+void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<StatedNumber>& numbers,
+                                    const std::vector<NumberSlot>& slots, Placement& placement) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<std::pair<size_t, size_t>> kept;
+  for (const auto& [row, col] : placement.pairs) {
+    const StatedNumber& number = numbers[row];
+    const double value = tokens[number.token].value;
+    std::vector<size_t> like;
+    for (size_t c = 0; c < slots.size(); ++c)
+      if (c != col && same_kind(slots[c], slots[col]) && pair_allowed(number, value, slots[c])) like.push_back(c);
+    if (like.empty()) {
+      kept.emplace_back(row, col);
+      continue;
+    }
+    const size_t start = own_clause_start(tokens, number.token);
+    const std::vector<QuestionToken> clause(tokens.begin() + static_cast<ptrdiff_t>(start), tokens.end());
+    const std::vector<ContextWord> words = value_context_words(clause, number.token - start, number.extent());
+    const float own = phrase_match_score(words, slots[col].words, cx.rm.idf);
+    float rival = 0.0f;
+    for (size_t c : like) rival = std::max(rival, phrase_match_score(words, slots[c].words, cx.rm.idf));
+    if (own > 0.0f && !(kNumberMargin * rival > own)) {
+      kept.emplace_back(row, col);
+      continue;
+    }
+    placement.unplaced_rows.push_back(row);
+    placement.unfilled_columns.push_back(col);
+  }
+  placement.pairs = std::move(kept);
+  std::sort(placement.unplaced_rows.begin(), placement.unplaced_rows.end());
+  std::sort(placement.unfilled_columns.begin(), placement.unfilled_columns.end());
 }
 
 }  // namespace
@@ -208,6 +289,8 @@ void read_assignments(ReadContext& cx) {
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     if (!is_text(tokens[i + 1], "=") && !is_text(tokens[i + 1], ":")) continue;
+    // A number that could not be read whole ("N = 10^") is not a value.
+    if (cx.state.consumed[i + 2]) continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
     if (input == nullptr) {
       // Another capability's input: a value is stated that this reading
@@ -232,11 +315,15 @@ void read_stated_numbers(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
 
   std::vector<StatedNumber> numbers;
+  size_t unit_end = 0;  // past the last token of the unit of the number before
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
+    if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
     StatedNumber number{t, ask_read_unit_text(tokens, t), followed_by_percent(tokens, t), {}};
     number.context = value_context_words(tokens, t, number.extent());
+    number.unknown_unit = !number.unit && !number.percent && unknown_unit_after(tokens, t);
+    unit_end = t + number.extent() + 1;
     numbers.push_back(std::move(number));
   }
   if (numbers.empty()) return;
@@ -260,6 +347,7 @@ void read_stated_numbers(ReadContext& cx) {
     }
   }
   Placement placement = match_values_to_slots(scores, kNumberMargin);
+  keep_pairs_named_by_own_clause(cx, numbers, slots, placement);
 
   if (placement.unplaced_rows.size() == 1) {
     const size_t row = placement.unplaced_rows[0];
@@ -267,13 +355,18 @@ void read_stated_numbers(ReadContext& cx) {
     for (float s : scores[row]) silent = silent && s == 0.0f;
     std::optional<size_t> required;
     size_t required_count = 0;
+    // Two unfilled plain inputs: no word says which one the number is, so
+    // neither gets it.
+    size_t plain_unfilled = 0;
     for (size_t c : placement.unfilled_columns) {
       if (slots[c].input->required) {
         ++required_count;
         required = c;
       }
+      plain_unfilled += slots[c].dim ? 0 : 1;
     }
-    if (silent && required_count == 1 && single_leftover_fits(cx, numbers[row], slots[*required])) {
+    if (silent && required_count == 1 && plain_unfilled == 1 &&
+        single_leftover_fits(cx, numbers[row], slots[*required])) {
       placement.pairs.emplace_back(row, *required);
       placement.unplaced_rows.clear();
     }

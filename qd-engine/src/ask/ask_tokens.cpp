@@ -12,6 +12,7 @@
 
 #include <unicode/uchar.h>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -63,12 +64,10 @@ bool is_letter(char32_t c) {
 
 // General categories Nd, Nl and No: "2", "Ⅻ", "²" all continue a word.
 bool is_numeric(char32_t c) {
-  if (c < 0x80) return c >= '0' && c <= '9';
+  if (c < 0x80) return is_ascii_digit(c);
   const int8_t type = u_charType(static_cast<UChar32>(c));
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
-
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 std::string encode(const char32_t* begin, const char32_t* end) {
   std::string out;
@@ -114,7 +113,7 @@ bool is_list_number(const std::vector<char32_t>& piece) {
   std::string ascii;
   ascii.reserve(piece.size());
   for (char32_t c : piece) {
-    if (is_digit(c)) {
+    if (is_ascii_digit(c)) {
       has_digit = true;
     } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
       return false;
@@ -179,7 +178,7 @@ std::optional<size_t> bracket_close_at(const std::vector<char32_t>& w, size_t i)
 bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
   if (i + 1 >= w.size()) return false;
   const char32_t next = w[i + 1];
-  if (!is_digit(next) && !(next == '.' && i + 2 < w.size() && is_digit(w[i + 2]))) return false;
+  if (!is_ascii_digit(next) && !(next == '.' && i + 2 < w.size() && is_ascii_digit(w[i + 2]))) return false;
   if (i == 0) return true;
   const char32_t before = w[i - 1];
   if (is_white_space(before)) return true;
@@ -195,18 +194,18 @@ bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
 size_t number_end(const std::vector<char32_t>& w, size_t i) {
   const size_t n = w.size();
   if (w[i] == '+' || w[i] == '-') ++i;
-  while (i < n && is_digit(w[i])) ++i;
-  if (i + 1 < n && w[i] == '.' && is_digit(w[i + 1])) {
+  while (i < n && is_ascii_digit(w[i])) ++i;
+  if (i + 1 < n && w[i] == '.' && is_ascii_digit(w[i + 1])) {
     i += 1;
-    while (i < n && is_digit(w[i])) ++i;
+    while (i < n && is_ascii_digit(w[i])) ++i;
   }
   // An exponent only when no letter follows its digits: "2e3x" is 2 and the
   // word e3x, "3eV" is 3 and eV.
   if (i < n && (w[i] == 'e' || w[i] == 'E')) {
     size_t j = i + 1;
     if (j < n && (w[j] == '+' || w[j] == '-')) ++j;
-    if (j < n && is_digit(w[j])) {
-      while (j < n && is_digit(w[j])) ++j;
+    if (j < n && is_ascii_digit(w[j])) {
+      while (j < n && is_ascii_digit(w[j])) ++j;
       if (j >= n || !is_letter(w[j])) i = j;
     }
   }
@@ -264,7 +263,7 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
         continue;
       }
     }
-    const bool starts_number = is_digit(c) || (c == '.' && i + 1 < n && is_digit(w[i + 1])) ||
+    const bool starts_number = is_ascii_digit(c) || (c == '.' && i + 1 < n && is_ascii_digit(w[i + 1])) ||
                                ((c == '+' || c == '-') && sign_starts_number(w, i));
     if (starts_number) {
       const size_t end = number_end(w, i);

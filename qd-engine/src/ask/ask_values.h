@@ -41,8 +41,23 @@ inline constexpr int kAskMaxScanDepth = 3;
 struct UnitReading {
   std::string text;  // the unit's tokens' written texts joined: "um^2/s"
   size_t count = 0;  // tokens after the number that it occupies, 1..7
-  Unit unit;         // what units_parse_unit gives for text
+  Unit unit;         // what ask_parse_unit gives for text
+  // The unit as the form fields read it: text, with the bench shorthand
+  // written out ("mM/s" -> "(mmol/L)/s").
+  std::string engine_text;
 };
+
+// A unit text as the question reader reads it: what units_parse_unit reads,
+// and besides the shorthand that bench wording uses, alone or inside a
+// compound unit: the molar M, mM, uM, µM, nM, pM for mol/L and its
+// multiples, the osmolar Osm and mOsm, and the dalton Da and kDa (g/mol).
+// The form fields' reader does not know the shorthand, so the text to hand
+// them comes with the unit.
+struct AskUnit {
+  Unit unit;
+  std::string engine_text;
+};
+std::optional<AskUnit> ask_parse_unit(std::string_view text);
 
 // Whether two doubles agree within one part in 1e9 of the larger magnitude.
 // A NaN or an infinity is close to nothing, not even to itself.
@@ -53,12 +68,14 @@ bool close(double a, double b);
 bool json_numbers_close(const JsonValue& a, const JsonValue& b);
 
 // The longest run of tokens after tokens[position] (a number token) that is
-// written as one unit and parses: at most seven tokens, every one after the
-// first glued to the one before, the first a word, "%" or "°", numbers only
+// written as one unit and parses (ask_parse_unit): at most seven tokens,
+// every one after the first glued to the one before, the first a word, "%",
+// "°", or the 1 of a reciprocal unit ("0.72 1/h"), numbers otherwise only
 // from the second on, and only the symbols / ^ * ( ) ° % - among them.
 // nullopt when no prefix of the run parses, or position is not before the
 // end. Reads the tokens only.
-//   "25 degC" -> "degC" (1)   "20%" -> "%" (1)   "0.72 1/h" -> none
+//   "25 degC" -> "degC" (1)   "20%" -> "%" (1)   "0.72 1/h" -> "1/h" (3)
+//   "5 mM" -> "mM" (1), engine text "(mmol/L)"   "0.72 1" -> none
 std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tokens,
                                               size_t position);
 

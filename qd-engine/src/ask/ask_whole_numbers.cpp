@@ -1,0 +1,163 @@
+// Numbers written over several tokens, read as one. The tokeniser cuts
+// "13,000" at its comma and "10^-6" at its caret; read piece by piece, the
+// reader would place 000 on an input, or 6 where 1e-6 was meant. Here each
+// such number becomes one token, or, when it cannot be read whole, a
+// fragment that the reading leaves unplaced.
+#include "ask/ask_whole_numbers.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/ascii.h"
+#include "runtime/num_text.h"
+
+namespace qd {
+namespace {
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A whole number as written: an optional sign, then digits.
+bool integer_text(std::string_view s) {
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  return all_digits(s);
+}
+
+bool is_number(const std::vector<QuestionToken>& t, size_t k) {
+  return k < t.size() && t[k].kind == TokenKind::number;
+}
+
+// Token k exists and is written right after the token before it.
+bool glued(const std::vector<QuestionToken>& t, size_t k) { return k < t.size() && !t[k].space_before; }
+
+// A group after a thousands comma: three digits, the last group perhaps with
+// a decimal part ("1,500.25").
+bool thousands_group(std::string_view s, bool& decimal) {
+  if (s.size() < 3 || !all_digits(s.substr(0, 3))) return false;
+  if (s.size() == 3) return true;
+  decimal = s[3] == '.' && all_digits(s.substr(4));
+  return decimal;
+}
+
+// The superscript digits and signs of "10⁻⁶", as the digit or sign they write.
+std::optional<char> superscript(std::string_view s) {
+  static constexpr std::array<std::string_view, 10> kDigits = {
+      "\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074", "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  for (size_t d = 0; d < kDigits.size(); ++d)
+    if (s == kDigits[d]) return static_cast<char>('0' + d);
+  if (s == "\u207b") return '-';
+  if (s == "\u207a") return '+';
+  return std::nullopt;
+}
+
+bool is_sign(std::string_view s) { return s == "-" || s == "+"; }
+
+// What a run of tokens read as one number gives.
+struct Whole {
+  size_t last = 0;   // the run's last token
+  std::string text;  // the number's text, "" for a fragment
+};
+
+// Thousands groups from token i: "13,000", "-1,500,000.5".
+std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t i) {
+  std::string_view head = t[i].text;
+  const std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
+  if (!integer_text(head) || digits.size() > 3) return std::nullopt;
+  std::string text(head);
+  size_t k = i;
+  bool decimal = false;
+  while (!decimal && glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2) &&
+         thousands_group(t[k + 2].text, decimal)) {
+    text += t[k + 2].text;
+    k += 2;
+  }
+  if (k == i) return std::nullopt;
+  // "1,000,00": groups that go on but do not read as thousands.
+  if (glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2)) return Whole{k + 2, ""};
+  return Whole{k, std::move(text)};
+}
+
+// A power of ten from token i: "10^6", "10^-6", "10 ^ -6", "10⁻⁶", and the
+// same after a factor and a times sign: "1 x 10^-6", "2.5*10^6" (× and ·
+// reach here as *).
+std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
+  std::string mantissa = "1";
+  size_t base = i;
+  if (is_number(t, i + 2) && t[i + 2].text == "10" && (t[i + 1].lower == "x" || t[i + 1].text == "*") &&
+      (t[i + 1].kind == TokenKind::word || t[i + 1].kind == TokenKind::symbol)) {
+    mantissa = t[i].text;
+    base = i + 2;
+  } else if (t[i].text != "10") {
+    return std::nullopt;
+  }
+  std::string exponent;
+  size_t last = base;
+  if (base + 1 < t.size() && t[base + 1].text == "^") {
+    last = base + 1;
+    size_t k = base + 2;
+    if (k < t.size() && t[k].kind == TokenKind::symbol && is_sign(t[k].text) && is_number(t, k + 1) &&
+        glued(t, k + 1)) {
+      exponent = t[k].text;
+      ++k;
+    }
+    if (is_number(t, k) && integer_text(t[k].text) && (exponent.empty() || all_digits(t[k].text))) {
+      exponent += t[k].text;
+      last = k;
+    } else {
+      return Whole{last, ""};  // "10^" and no exponent to read
+    }
+  } else if (glued(t, base + 1) && superscript(t[base + 1].text)) {
+    for (size_t k = base + 1; glued(t, k) && t[k].kind == TokenKind::symbol; ++k) {
+      const std::optional<char> c = superscript(t[k].text);
+      if (!c || (!is_ascii_digit(static_cast<unsigned char>(*c)) && !exponent.empty())) break;
+      exponent += *c;
+      last = k;
+    }
+    if (!all_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return Whole{last, ""};
+  } else {
+    return std::nullopt;  // a 10, or "2 x 10": a plain number and a product
+  }
+  return Whole{last, mantissa + "e" + exponent};
+}
+
+}  // namespace
+
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists) {
+  WholeNumbers out;
+  out.tokens.reserve(tokens.size());
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::number || (i > 0 && tokens[i - 1].text == "^")) {
+      out.tokens.push_back(tokens[i]);
+      continue;
+    }
+    std::optional<Whole> whole = read_power(tokens, i);
+    if (!whole) {
+      whole = read_thousands(tokens, i);
+      // Where runs of numbers are lists, "100,200,300" may be three values.
+      if (whole && takes_lists) whole->text.clear();
+    }
+    if (!whole) {
+      out.tokens.push_back(tokens[i]);
+      continue;
+    }
+    if (whole->text.empty()) {
+      const size_t first = out.tokens.size();
+      for (size_t k = i; k <= whole->last; ++k) out.tokens.push_back(tokens[k]);
+      out.fragments.emplace_back(first, out.tokens.size() - 1);
+    } else {
+      const double value = num_read_double(whole->text).value_or(std::nan(""));
+      out.tokens.push_back({whole->text, whole->text, value, tokens[i].space_before, TokenKind::number});
+    }
+    i = whole->last;
+  }
+  return out;
+}
+
+}  // namespace qd

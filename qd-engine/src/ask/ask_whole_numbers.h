@@ -1,0 +1,34 @@
+// ask_whole_numbers.h: numbers that bench wording writes over several
+// tokens, read whole before a question is read against a procedure:
+// thousands written with commas ("13,000", "1,500,000") and powers of ten
+// ("10^-6", "10⁻⁶", "1 x 10^-6", "2.5 × 10^6", "1·10^-6").
+//
+//   WholeNumbers w = ask_read_whole_numbers(ask_tokenize("at 13,000 rpm"), false);
+//   w.tokens   -> "at", 13000 (text "13000"), "rpm"
+//   ask_read_whole_numbers(ask_tokenize("a 10^-6 dilution"), false).tokens
+//              -> "a", 1e-6 (text "1e-6"), "dilution"
+//
+// A number that cannot be read whole ("10^" with no exponent, or thousands
+// groups where the procedure takes lists, for "100,200,300" may be three
+// values) is a fragment: its tokens stay, and the reading places nothing
+// from them. Pure; may run on any thread.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_tokens.h"
+
+namespace qd {
+
+struct WholeNumbers {
+  std::vector<QuestionToken> tokens;                    // with each whole number one token
+  std::vector<std::pair<size_t, size_t>> fragments;     // [first, last] token ranges in `tokens`
+};
+
+// takes_lists: the procedure reads runs of numbers as lists, so commas
+// between digit groups do not make one number.
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists);
+
+}  // namespace qd

@@ -1,0 +1,176 @@
+// Questions worded as a bench biologist types them, read against the
+// capability they are about: every value the reader places must be the value
+// the question means, on the input it means, and what it cannot place it
+// leaves unplaced and counts, so the form never holds a number that one
+// click turns into a wrong answer. Shapes: thousands written with commas,
+// powers of ten, molar shorthand, rates and reciprocal units after a blank,
+// numbers with units no plain input takes, and two inputs of one kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "ask/ask_model.h"
+#include "ask/ask_read.h"
+#include "ask/ask_values.h"
+#include "json/json.h"
+#include "lib.h"
+
+namespace {
+
+struct LabCase {
+  const char* key;
+  const char* question;
+  // Exactly the values placed, in input order, as the outcome writes them;
+  // every input not named here must stay without a value.
+  const char* placed;
+  // Stated values read but left unplaced (counted in the reading's note).
+  size_t unread;
+};
+
+const LabCase kCases[] = {
+    // Cell growth.
+    {"cmb_plate_count", "120 colonies from 100 uL of a 10^-6 dilution",
+     R"j({"colonies":120,"dilution":1e-6})j", 1},
+    {"cmb_plate_count", "85 colonies on the plate from 0.1 mL of a 1 x 10^-5 dilution",
+     R"j({"colonies":85,"dilution":0.00001})j", 1},
+    {"cmb_plate_count", "We plated 100 uL of the 10⁻⁶ dilution and counted 212 colonies",
+     R"j({"colonies":212,"dilution":1e-6,"V":"100 uL"})j", 0},
+    {"cmb_plate_count", "colonies = 57, a 10^ dilution", R"j({"colonies":57.0})j", 1},
+    {"cmb_exponential_growth", "Cells double every 20 min; how many after 3 h from 1,000 cells?",
+     R"j({"N0":1000.0})j", 2},
+    {"cmb_logistic_growth", "Logistic growth: r = 0.72 1/h, N0 = 5,000, K = 1,000,000, t = 10 h",
+     R"j({"N0":5000.0,"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 0},
+    {"cmb_monod_growth_rate", "Monod growth rate with mu_max = 0.9 1/h, S = 2 g/L and Ks = 0.5 g/L",
+     R"j({"mu_max":"0.9 1/h","S":"2 g/L","Ks":"0.5 g/L"})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], a dilution of 1,000",
+     R"j({"counts":[120,110]})j", 1},
+
+    // DNA and RNA.
+    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", "{}", 2},
+    {"cmb_dna_copy_number", "DNA copy number for 50 ng of DNA mass, 3,000 bp, dsDNA", R"j({"m":"50 ng","molecule":"dsDNA"})j", 1},
+    {"cmb_genome_coverage", "Coverage of a 5 Mb genome with 2,000,000 reads of 150 bp",
+     "{}", 3},
+    {"cmb_ligation_insert_mass", "Insert mass for 50 ng of a 3 kb vector and a 1 kb insert",
+     R"j({"m_vector":"50 ng"})j", 2},
+    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/s", "{}", 2},
+    {"cmb_translation_time", "Translate a 300 aa protein at 6 aa/s", "{}", 2},
+    {"cmb_transcription_time", "How long to transcribe 20,000 nucleotides at a rate of 40 nt/s?",
+     "{}", 2},
+    {"cmb_transcription_time", "Transcription time: n = 6000 nt, rate = 50 nt/s, k_init = 6 1/min",
+     R"j({"n":6000.0,"rate":50.0,"k_init":"6 1/min"})j", 0},
+    {"cmb_library_size", "Library size for a 3,000,000,000 bp genome with 40 kb inserts at 99%",
+     "{}", 3},
+
+    // Enzyme kinetics.
+    {"cmb_michaelis_menten_rate", "Rate at 2 mM substrate with Vmax 10 uM/min and Km 0.5 mM",
+     R"j({"Vmax":"10 (umol/L)/min","Km":"0.5 (mmol/L)","S":"2 (mmol/L)"})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: Vmax = 100 nM/s, Km = 5 uM, S = 20 uM",
+     R"j({"Vmax":"100 (nmol/L)/s","Km":"5 (umol/L)","S":"20 (umol/L)"})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate with Vmax 2 µM/s and two concentrations, 5 µM and 50 µM",
+     R"j({"Vmax":"2 (umol/L)/s"})j", 2},
+    {"cmb_substrate_for_fraction_of_vmax", "Substrate for 90% of Vmax with Km = 2.5 mM",
+     R"j({"Km":"2.5 (mmol/L)","f":0.9})j", 0},
+    {"cmb_kcat_catalytic_efficiency", "kcat from Vmax = 2 uM/s, Et = 10 nM, Km = 50 uM",
+     R"j({"Vmax":"2 (umol/L)/s","Et":"10 (nmol/L)","Km":"50 (umol/L)"})j", 0},
+    {"cmb_q10_temperature", "Q10 = 2 with k1 = 0.5 between 25 °C and 37 °C",
+     R"j({"k1":0.5,"Q10":2.0})j", 2},
+    {"cmb_competitive_inhibition", "Competitive inhibition: Vmax = 5 uM/s, Km = 0.2 mM, S = 1 mM, I = 50 uM, Ki = 10 uM",
+     R"j({"Vmax":"5 (umol/L)/s","Km":"0.2 (mmol/L)","S":"1 (mmol/L)","I":"50 (umol/L)","Ki":"10 (umol/L)"})j", 0},
+
+    // Enzyme kinetics and binding.
+    {"cmb_binding_free_energy", "Binding free energy for a Kd of 10 nM at 25 °C",
+     R"j({"Kd":"10 (nmol/L)"})j", 1},
+    {"cmb_fraction_bound", "Fraction bound at 5 nM ligand with Kd = 2 nM",
+     R"j({"L":"5 (nmol/L)","Kd":"2 (nmol/L)"})j", 0},
+    {"cmb_hill_equation", "Hill equation with K = 10 uM, n = 2.5 and 5 uM ligand",
+     R"j({"L":"5 (umol/L)","K":"10 (umol/L)","n":2.5})j", 0},
+    {"cmb_hill_ligand_for_fraction", "Ligand for 20% saturation with K = 5 uM and n = 1.5",
+     R"j({"K":"5 (umol/L)","n":1.5,"theta":0.2})j", 0},
+    {"cmb_kd_from_rates", "Kd from kon = 1e6 1/(M*s) and koff = 0.01 1/s",
+     R"j({"kon":"1e6 1/((mol/L)*s)","koff":"0.01 1/s"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient from EC10 = 1 uM and EC90 = 81 uM",
+     R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
+
+    // Membranes and diffusion.
+    {"cmb_nernst_potential", "Nernst potential for K+ with 5 mM outside and 140 mM inside",
+     R"j({"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst potential for Ca2+, z = 2, 2 mM outside and 100 nM inside at 37 °C",
+     R"j({"z":2.0,"C_out":"2 (mmol/L)","C_in":"100 (nmol/L)"})j", 1},
+    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl at 37 °C",
+     "{}", 2},
+    {"cmb_osmotic_pressure", "Osmotic pressure of 0.3 M glucose at 25 °C, i = 1",
+     R"j({"i":1.0})j", 2},
+    {"cmb_fick_flux", "Fick flux with D = 1e-5 cm^2/s over 10 um between 10 mM and 2 mM",
+     R"j({"D":"1e-5 cm^2/s"})j", 3},
+    {"cmb_diffusion_time", "Time to diffuse 10 um with D = 1e-7 cm^2/s in 3 dimensions",
+     R"j({"D":"1e-7 cm^2/s","dims":3})j", 1},
+    {"cmb_cell_volume_osmotic", "Cell volume: V0 = 90 um^3, b = 40%, osm0 = 300 mM, osm1 = 0.6 M",
+     R"j({"V0":"90 um^3","b":0.4,"osm0":"300 (mmol/L)","osm1":"0.6 (mol/L)"})j", 0},
+
+    // PCR and gene expression.
+    {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
+     R"j({"N0":1000.0})j", 2},
+    {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
+     R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
+    {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",
+     R"j({"N0":100.0,"E":0.9})j", 1},
+    {"cmb_expression_steady_state",
+     "Steady state: k_tx = 0.1 1/s, delta_m = 0.005 1/s, k_tl = 0.2 1/s, delta_p = 0.0005 1/s",
+     R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
+    {"cmb_mrna_half_life_fit", "mRNA decay at 0, 10, 20, 40 min with 1.0, 0.7, 0.5, 0.25 remaining", "{}", 2},
+    {"cmb_pcr_amplification", "Copies from 1·10^3 templates after 25 cycles",
+     R"j({"N0":1000.0})j", 1},
+
+    // Solutions and biochemistry.
+    {"cmb_centrifuge_rcf", "What RCF do I get at 13,000 rpm with an 8.5 cm rotor?",
+     R"j({"r":"8.5 cm"})j", 1},
+    {"cmb_centrifuge_rcf", "RCF at 1,500 rpm and a radius of 10 cm",
+     R"j({"r":"10 cm"})j", 1},
+    {"cmb_centrifuge_rcf", "Relative centrifugal force at a speed of 13,000 rpm, radius 8.5 cm",
+     R"j({"rpm":"13000 rpm","r":"8.5 cm"})j", 0},
+    {"cmb_c1v1_dilution", "C1V1 dilution: C1 = 1001 mM, C2 = 50 mM, V2 = 10 mL",
+     R"j({"C1":"1001 (mmol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    {"cmb_c1v1_dilution", "Dilute to 50 mM in 10 mL, from 1 M and 500 mM", "{}", 4},
+    {"cmb_c1v1_dilution", "Stock concentration 1 M, final concentration 50 mM, final volume 10 mL",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    {"cmb_mass_for_molarity", "Mass of NaCl, 58.44 g/mol, for 500 mL of a 150 mM solution",
+     "{}", 3},
+    {"cmb_percent_wv_to_molarity", "Molarity of a 0.9% w/v NaCl solution with MW 58.44 g/mol",
+     R"j({"p":0.009000000000000001,"MW":"58.44 g/mol"})j", 0},
+    {"cmb_buffer_capacity", "Buffer capacity of 100 mM phosphate with pKa 7.2 at pH 7.4",
+     R"j({"C":"100 (mmol/L)","pKa":7.2,"pH":7.4})j", 0},
+};
+
+std::string placed_json(const qd::Reading& r) {
+  qd::JsonObject inputs;
+  for (const qd::InputItem& item : r.values) inputs.set(item.name, qd::input_value_to_json(item.value));
+  return qd::json_write(qd::JsonValue(std::move(inputs)));
+}
+
+TEST(AskLabWording, EachValueOnTheInputItMeansOrNowhere) {
+  const qd::Model& model = cmb::bio_model();
+  const auto rm = qd::ask_reader_model(model);
+  for (const LabCase& c : kCases) {
+    SCOPED_TRACE(c.question);
+    const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, c.key);
+    ASSERT_NE(procedure, nullptr) << c.key;
+    const qd::Reading r = qd::ask_read_against_capability(model, *rm, *procedure, qd::ask_tokenize(c.question));
+    EXPECT_EQ(placed_json(r), c.placed);
+    EXPECT_EQ(r.unread, c.unread);
+  }
+}
+
+// What a reading leaves is said in its message, so the user sees that a
+// stated value is missing from the form.
+TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
+  const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Transcribe a 10 kb gene at 50 nt/s");
+  ASSERT_NE(out.find("outcome"), nullptr);
+  EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
+  EXPECT_EQ(qd::json_write(*out.find("inputs")), "{}");
+  EXPECT_NE(out.find("message")->as_string()->find("2 stated value(s) could not be placed"), std::string::npos)
+      << *out.find("message")->as_string();
+}
+
+}  // namespace
