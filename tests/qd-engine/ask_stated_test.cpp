@@ -265,6 +265,15 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       {"t_items", "How much for 12?", "N=12.0", {}, 0},
       {"t_items", "What is the total mass for 12?", "", {}, 1},
       {"t_items", "How much for 12 kg?", "", {}, 1},
+      // A word written as a unit that no unit reads is a unit all the same:
+      // the number is no plain count. A longer noun is no unit, and "x" or
+      // "fold" give no dimension.
+      {"t_items", "How much for 12 kb?", "", {}, 1},
+      {"t_items", "How much for 12 nt/s?", "", {}, 1},
+      {"t_items", "How much for 12kDalton?", "", {}, 1},
+      {"t_items", "How much for 12 plasmids?", "N=12.0", {}, 0},
+      {"t_items", "How much for 12x?", "N=12.0", {}, 0},
+      {"t_items", "How much for 12 or so?", "N=12.0", {}, 0},
       {"t_weigh", "How much for 12?", "", {}, 1},
       // The leftover goes only where exactly one required input is left.
       {"t_two", "How much for 3?", "", {}, 1},

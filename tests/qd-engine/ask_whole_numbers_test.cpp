@@ -1,0 +1,85 @@
+// Numbers that bench wording writes over several tokens are read as one
+// number, and a number that cannot be read whole is a fragment, never a
+// shorter number.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask_tokens.h"
+#include "ask/ask_whole_numbers.h"
+
+namespace qd {
+namespace {
+
+// The number tokens after reading, as "text=value", and the fragments as
+// their tokens' texts.
+std::string numbers_of(const WholeNumbers& w) {
+  std::string out;
+  for (size_t i = 0; i < w.tokens.size(); ++i) {
+    const QuestionToken& t = w.tokens[i];
+    bool in_fragment = false;
+    for (const auto& [first, last] : w.fragments) in_fragment = in_fragment || (i >= first && i <= last);
+    if (t.kind != TokenKind::number || in_fragment) continue;
+    if (!out.empty()) out += " ";
+    out += t.text + "=" + std::to_string(t.value);
+  }
+  for (const auto& [first, last] : w.fragments) {
+    out += " [";
+    for (size_t k = first; k <= last; ++k) out += w.tokens[k].text;
+    out += "]";
+  }
+  return out;
+}
+
+TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
+  struct Case {
+    const char* text;
+    bool takes_lists;
+    const char* numbers;
+  };
+  const std::vector<Case> cases = {
+      {"at 13,000 rpm", false, "13000=13000.000000"},
+      {"1,500,000 cells", false, "1500000=1500000.000000"},
+      {"-1,500.25 units", false, "-1500.25=-1500.250000"},
+      {"a 10^-6 dilution", false, "1e-6=0.000001"},
+      {"a 10 ^ -6 dilution", false, "1e-6=0.000001"},
+      {"10^6 cells", false, "1e6=1000000.000000"},
+      {"a 10\u207b\u2076 dilution", false, "1e-6=0.000001"},
+      {"10\u00b3 copies", false, "1e3=1000.000000"},
+      {"1 x 10^-6", false, "1e-6=0.000001"},
+      {"2.5 \u00d7 10^6", false, "2.5e6=2500000.000000"},
+      {"1\u00b710^-6", false, "1e-6=0.000001"},
+      {"1e-6 as written", false, "1e-6=0.000001"},
+      // Not thousands: a blank after the comma, a group not of three digits,
+      // a head of four digits.
+      {"13, 000", false, "13=13.000000 000=0.000000"},
+      {"1,5", false, "1=1.000000 5=5.000000"},
+      {"1234,567", false, "1234=1234.000000 567=567.000000"},
+      // A product that is no power of ten stays two numbers.
+      {"2 x 10 mL", false, "2=2.000000 10=10.000000"},
+      // Fragments: nothing after the caret, groups that go on wrongly, and
+      // digit groups where runs of numbers are lists.
+      {"a 10^ dilution", false, " [10^]"},
+      {"1,000,00 cells", false, " [1,000,00]"},
+      {"counts 100,200,300", true, " [100,200,300]"},
+      {"1,000 cells", true, " [1,000]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(numbers_of(ask_read_whole_numbers(ask_tokenize(c.text), c.takes_lists)), c.numbers) << c.text;
+  }
+}
+
+TEST(AskWholeNumbers, KeepsTheOtherTokensAndTheBlankBefore) {
+  const WholeNumbers w = ask_read_whole_numbers(ask_tokenize("at 13,000 rpm"), false);
+  ASSERT_EQ(w.tokens.size(), 3u);
+  EXPECT_EQ(w.tokens[0].text, "at");
+  EXPECT_EQ(w.tokens[1].lower, "13000");
+  EXPECT_TRUE(w.tokens[1].space_before);
+  EXPECT_EQ(w.tokens[2].text, "rpm");
+  EXPECT_TRUE(w.fragments.empty());
+  EXPECT_TRUE(ask_read_whole_numbers({}, false).tokens.empty());
+}
+
+}  // namespace
+}  // namespace qd
