@@ -8,8 +8,10 @@
 //   brackets;
 // - a unit reading spans 1..kAskMaxUnitTokens tokens that exist, its text is
 //   their written texts joined, each after the first glued to the one
-//   before, the first a word, "%" or "°", no list among them, and the text
-//   parses to the unit given.
+//   before, the first a word, "%", "°" or the 1 of a reciprocal unit ("1/h"),
+//   no list among them, and the text parses to the unit given (the bench
+//   shorthand included), which the written-out text handed to the form
+//   fields reads as well.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +74,9 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
     const qd::QuestionToken& t = tokens[position + i];
     if (i >= 2 && t.space_before) fail("a unit across white space", unit->text);
     if (t.kind == qd::TokenKind::list) fail("a list inside a unit", unit->text);
-    if (i == 1 && t.kind != qd::TokenKind::word &&
+    const bool reciprocal = t.kind == qd::TokenKind::number && t.text == "1" && unit->count >= 3 &&
+                            tokens[position + 2].text == "/";
+    if (i == 1 && t.kind != qd::TokenKind::word && !reciprocal &&
         !(t.kind == qd::TokenKind::symbol && unit_first_symbol(t.text))) {
       fail("a unit that starts with neither a word, % nor a degree sign", unit->text);
     }
@@ -80,12 +84,14 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
   }
   if (joined != unit->text) fail("a unit text that is not its tokens", unit->text);
 
-  const qd::UnitResult parsed = qd::units_parse_unit(unit->text);
-  if (!parsed.ok()) fail("a unit text that does not parse", unit->text);
-  if (!(parsed->dim == unit->unit.dim) || parsed->scale != unit->unit.scale ||
-      parsed->offset != unit->unit.offset) {
+  const std::optional<qd::AskUnit> parsed = qd::ask_parse_unit(unit->text);
+  if (!parsed) fail("a unit text that does not parse", unit->text);
+  if (!(parsed->unit.dim == unit->unit.dim) || parsed->unit.scale != unit->unit.scale ||
+      parsed->unit.offset != unit->unit.offset) {
     fail("a unit that is not its text's", unit->text);
   }
+  const qd::UnitResult fields = qd::units_parse_unit(unit->engine_text);
+  if (!fields.ok() || !(fields->dim == unit->unit.dim)) fail("a written-out unit the form fields do not read", unit->engine_text);
 }
 
 }  // namespace
