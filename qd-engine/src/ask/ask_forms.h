@@ -42,7 +42,7 @@ struct FormPlain {  // a number token, the value itself
 struct FormPercent {  // a number token before "%": the value / 100
   friend bool operator==(const FormPercent&, const FormPercent&) = default;
 };
-struct FormUnitText {  // a number and its unit, read as the text "12 cm"
+struct FormUnitText {  // a number and its unit, read as the text "12 cm" ("3000" with no unit)
   std::string unit;
   bool negated = false;
   friend bool operator==(const FormUnitText&, const FormUnitText&) = default;
