@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app.h"
+#include "app_ui.h"
 #include "fonts.h"
 #include "solve/engine.h"
 

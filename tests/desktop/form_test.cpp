@@ -112,7 +112,7 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
   struct Same {
     const char* key;
     const char* input;
-    const char* si_value;
+    const char* si_text;
   };
   const Same cases[] = {
       {"cmb_centrifuge_rcf", "rpm", "314.1592653589793"},
@@ -127,8 +127,8 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
     const ComputedAnswer shown = compute_capability(entry, *form).first;
     for (InputRow& row : form->rows) {
       if (row.name == c.input) {
-        EXPECT_NE(row.value, c.si_value) << c.key;
-        row.value = c.si_value;
+        EXPECT_NE(row.value, c.si_text) << c.key;
+        row.value = c.si_text;
         row.unit = row.si_unit;
       }
     }

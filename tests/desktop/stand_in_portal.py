@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in for the XDG desktop portal's Settings interface, for the theme
 test: on the session bus it owns org.freedesktop.portal.Desktop and answers
 Read("org.freedesktop.appearance", "color-scheme") with the scheme it was

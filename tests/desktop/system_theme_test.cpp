@@ -123,9 +123,11 @@ class SystemTheme : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  // Starts the stand-in portal and waits until it owns its name.
+  // Starts the stand-in portal and waits until it owns its name. Debian's
+  // Python, whatever python3 comes first on the PATH: python3-dbus and
+  // python3-gi are its modules.
   void start_portal(const std::string& answer) {
-    portal_ = std::make_unique<Child>(std::vector<std::string>{"python3", QD_STAND_IN_PORTAL, answer});
+    portal_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", QD_STAND_IN_PORTAL, answer});
     EXPECT_EQ(portal_->line(), "ready");
   }
 
