@@ -144,6 +144,22 @@ shot() {  # shot <name>
   check "screenshot $1.png" test -s "$shots/$1.png"
 }
 
+# Scrolls the page down to its figures and their captions, then takes the
+# screenshot once the window shows something other than <before>.
+scrolled_shot() {  # scrolled_shot <name> <before>
+  [[ -z $wid ]] && { check "screenshot $1.png" false; return; }
+  xdotool mousemove --window "$wid" 700 400 click --repeat 12 --delay 20 5 2>/dev/null
+  xdotool mousemove 1590 990 2>/dev/null
+  local changed=""
+  for _ in $(seq 100); do
+    timeout 30 import -window "$wid" "$shots/$1.png" 2>/dev/null
+    changed=$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }' && break
+  done
+  check "screenshot $1.png shows the page scrolled ($changed pixels changed)" \
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }'
+}
+
 # No file opened for writing or created, apart from devices and sockets.
 writes_nothing() {  # writes_nothing <strace-log>
   local bad
@@ -179,6 +195,7 @@ check "nothing on the error stream" test ! -s "$work/err"
 # 2. The same page, light, under strace.
 start "$work/strace-light.log" --open "$capability" --theme light
 shot capability-light
+scrolled_shot capability-light-figures capability-light
 stop
 check "nothing opened for writing (light)" writes_nothing "$work/strace-light.log"
 
@@ -200,6 +217,7 @@ small=$(xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: \([
 check "the window fits a 1280 x 800 screen ($small)" \
   awk -v s="$small" 'BEGIN { split(s, a, " "); exit !(a[1] >= 760 && a[1] <= 1280 && a[2] >= 520 && a[2] <= 800) }'
 shot capability-1280x800
+scrolled_shot capability-1280x800-figures capability-1280x800
 stop
 
 # The computed page is not the home page.
