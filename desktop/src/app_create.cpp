@@ -96,7 +96,7 @@ bool app_start_dark(const std::optional<std::string>& theme, std::optional<bool>
 
 std::unique_ptr<App> app_create(LaunchOptions options, AppServices services) {
   std::string_view texts[] = {kModelIndexJson};
-  fonts_install(ImGui::GetCurrentContext(), texts);
+  fonts_install(ImGui::GetCurrentContext(), texts, {}, /*typed=*/true);
   // The desktop is asked only when --theme does not decide.
   const bool chosen = options.theme && (*options.theme == "dark" || *options.theme == "light");
   bool dark = app_start_dark(options.theme, chosen ? std::nullopt : platform_system_dark());

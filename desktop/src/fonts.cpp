@@ -145,7 +145,7 @@ void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face
 // shutdown hook, because the atlas keeps pointers into the glyph ranges.
 struct InstalledFonts {
   ImVector<ImWchar> ranges;
-  ImVector<ImWchar> typed_ranges;  // ranges with kTypedRanges
+  ImVector<ImWchar> typed_ranges;  // the interface families': with kTypedRanges in the window
   FontSizes sizes;
 };
 
@@ -213,11 +213,11 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts, bo
 }
 
 void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts,
-                   const FontSizes& sizes) {
+                   const FontSizes& sizes, bool typed) {
   if (context == nullptr || context->IO.Fonts == nullptr) return;
   ImFontAtlas& atlas = *context->IO.Fonts;
   ImVector<ImWchar> ranges = fonts_glyph_ranges(texts);
-  ImVector<ImWchar> typed_ranges = fonts_glyph_ranges(texts, /*typed=*/true);
+  ImVector<ImWchar> typed_ranges = fonts_glyph_ranges(texts, typed);
 
   InstalledFonts* installed = installed_fonts(*context);
   if (installed != nullptr && installed->sizes == sizes && same_ranges(installed->ranges, ranges) &&

@@ -20,9 +20,10 @@
 // A baked font covers only the characters of its glyph ranges; the ranges are
 // built from the texts given to fonts_install (the model index, so every
 // character of a title, formula or condition) and a fixed list of interface
-// characters (Greek, ℓ, ≥, ∑, ☾, ☀, ...); the three interface families, which
-// the text fields use, also take the Unicode blocks people type (accented
-// Latin, punctuation, super- and subscripts, arrows, mathematical operators).
+// characters (Greek, ℓ, ≥, ∑, ☾, ☀, ...); in the window, the three interface
+// families, which the text fields use, also take the Unicode blocks people
+// type (accented Latin, punctuation, super- and subscripts, arrows,
+// mathematical operators).
 // A character outside them is drawn as the font's fallback glyph.
 //
 // Sizes: Dear ImGui sizes a font by its line height (ascent minus descent),
@@ -76,8 +77,13 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts, bo
 // texture again afterwards. Installing again with the same texts and sizes
 // leaves the atlas untouched. The glyph ranges belong to the context and are
 // freed when it is destroyed.
+//
+// `typed`: also bake the blocks people type (fonts_glyph_ranges) into the
+// interface families, for the window, whose fields take pasted text; the
+// self-test's offscreen contexts draw only the index's characters and leave
+// them out (they triple the atlas's build time).
 void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts = {},
-                   const FontSizes& sizes = {});
+                   const FontSizes& sizes = {}, bool typed = false);
 
 // The family's font in an atlas filled by fonts_install, or nullptr
 // when the atlas holds no such family (another atlas, or not yet built).

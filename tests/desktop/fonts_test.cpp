@@ -157,7 +157,7 @@ TEST(FontInstall, WhatUsersTypeIntoAFieldDrawsFromTheFaces) {
   io.DisplaySize = ImVec2(800.0f, 600.0f);
   io.DeltaTime = 1.0f / 60.0f;
   const std::string_view texts[] = {kModelIndexJson};
-  fonts_install(context, texts);
+  fonts_install(context, texts, {}, /*typed=*/true);
   std::string field;
   auto frame = [&](bool focus) {
     ImGui::NewFrame();
