@@ -43,9 +43,15 @@ std::string wrapped(std::string_view text, float width) {
   return text_wrap_in_font(*ImGui::GetFont(), ImGui::GetFontSize(), text, width);
 }
 
+namespace {
+
+// The width from the cursor to the region's right edge, where Dear ImGui's
+// own wrapping would break.
 float room_to_right() {
   return ImGui::GetCurrentWindow()->WorkRect.Max.x - ImGui::GetCursorScreenPos().x;
 }
+
+}  // namespace
 
 void label(std::string_view text, ImU32 colour, FontFamily family, float em) {
   FontScope font(family, em);

@@ -108,7 +108,12 @@ void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face
     toolkit.SizePixels = first_face_pixels;
     toolkit.GlyphRanges = ranges;
     std::snprintf(toolkit.Name, sizeof toolkit.Name, "%.*s+toolkit", int(name.size()), name.data());
+    // Its config names U+0085 as the ellipsis, which the family would take
+    // over; the family keeps its own choice (U+2026 when built).
+    ImFont* family = atlas.Fonts.back();
+    const ImWchar ellipsis = family->EllipsisChar;
     atlas.AddFontDefault(&toolkit);
+    family->EllipsisChar = ellipsis;
   };
   for (EmbeddedFace face : recipe.faces) {
     std::span<const unsigned char> ttf = embedded_font(face);

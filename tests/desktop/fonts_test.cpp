@@ -190,6 +190,8 @@ TEST(FontInstall, WhatUsersTypeIntoAFieldDrawsFromTheFaces) {
     toolkit += std::string_view(config.Name).ends_with("+toolkit") ? 1 : 0;
   }
   EXPECT_EQ(toolkit, 6);
+  // Behind the faces, it does not give the families its ellipsis, U+0085.
+  for (ImFont* f : io.Fonts->Fonts) EXPECT_EQ(f->EllipsisChar, u'…') << f->ConfigData->Name;
   ImGui::DestroyContext(context);
 }
 
