@@ -323,9 +323,11 @@ TEST(ModelIndexEmbedded, AgreesWithTheModelPack) {
     }
     EXPECT_EQ(names, args);
   }
-  EXPECT_EQ(with_unit, (std::set<std::string>{"cmb_centrifuge_rcf.rpm", "cmb_enzyme_assay_activity.eps",
-                                              "cmb_protein_concentration_a280.eps",
-                                              "cmb_sedimentation_time.rpm"}));
+  EXPECT_EQ(with_unit, (std::set<std::string>{
+                           "cmb_binding_free_energy.T", "cmb_centrifuge_rcf.rpm", "cmb_donnan_equilibrium.T",
+                           "cmb_enzyme_assay_activity.eps", "cmb_nernst_potential.T", "cmb_osmotic_pressure.T",
+                           "cmb_protein_concentration_a280.eps", "cmb_q10_temperature.T1",
+                           "cmb_q10_temperature.T2", "cmb_sedimentation_time.rpm", "cmb_stokes_einstein.T"}));
 }
 
 TEST(ModelIndexEmbedded, EveryMathTreePassesTheChecker) {

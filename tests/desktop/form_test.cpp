@@ -120,6 +120,8 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
       {"cmb_enzyme_assay_activity", "eps", "622"},
       {"cmb_protein_concentration_a280", "eps", "4357"},
       {"cmb_percent_wv_to_molarity", "p", "0.009"},
+      {"cmb_nernst_potential", "T", "310.15"},
+      {"cmb_q10_temperature", "T2", "308.15"},
   };
   for (const Same& c : cases) {
     std::optional<InputForm> form = form_build(c.key);
