@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,10 +25,6 @@ struct VariantFree {
   void operator()(GVariant* v) const { g_variant_unref(v); }
 };
 using VariantPtr = std::unique_ptr<GVariant, VariantFree>;
-
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
 
 std::string env_text(const char* name) {
   const char* value = std::getenv(name);
@@ -64,27 +61,71 @@ GVariant* unwrap(GVariant* v) {
 std::optional<bool> platform_portal_dark(int timeout_ms) {
   const std::string address = session_bus_address();
   if (address.empty()) return std::nullopt;
-  GError* raw_error = nullptr;
-  GObjectPtr<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
+  // Connecting and asking both run on a main context of this call's own, so
+  // that one deadline bounds the whole: a bus that accepts the connection
+  // but never authenticates costs no more than a portal that never answers.
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  GObjectPtr<GCancellable> cancel(g_cancellable_new());
+  const gint64 deadline = g_get_monotonic_time() + gint64(std::max(timeout_ms, 0)) * 1000;
+  GSource* timer = g_timeout_source_new(guint(std::max(timeout_ms, 0)));
+  g_source_set_callback(
+      timer, [](gpointer c) { g_cancellable_cancel(static_cast<GCancellable*>(c)); return G_SOURCE_REMOVE; },
+      cancel.get(), nullptr);
+  g_source_attach(timer, context);
+
+  struct Pending {
+    GDBusConnection* bus = nullptr;
+    GVariant* reply = nullptr;
+    bool done = false;
+  } pending;
+  auto wait = [&] {
+    while (!pending.done) g_main_context_iteration(context, TRUE);
+    pending.done = false;
+  };
+  g_dbus_connection_new_for_address(
       address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &raw_error));
-  std::unique_ptr<GError, ErrorFree> error(raw_error);
-  if (!bus) return std::nullopt;
-  // The connection must not end the process when the bus goes away.
-  g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
-  raw_error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-      "org.freedesktop.portal.Settings", "Read",
-      g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout_ms, nullptr, &raw_error);
-  error.reset(raw_error);
-  g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
-  if (reply == nullptr) return std::nullopt;
-  VariantPtr value(unwrap(g_variant_get_child_value(reply, 0)));
-  g_variant_unref(reply);
+      nullptr, cancel.get(),
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto* p = static_cast<Pending*>(data);
+        p->bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+        p->done = true;
+      },
+      &pending);
+  wait();
+  if (pending.bus != nullptr) {
+    // The connection must not end the process when the bus goes away.
+    g_dbus_connection_set_exit_on_close(pending.bus, FALSE);
+    const gint64 left_ms = (deadline - g_get_monotonic_time()) / 1000;
+    g_dbus_connection_call(
+        pending.bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.portal.Settings", "Read",
+        g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, int(std::max<gint64>(left_ms, 1)), cancel.get(),
+        [](GObject* bus, GAsyncResult* result, gpointer data) {
+          auto* p = static_cast<Pending*>(data);
+          p->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+          p->done = true;
+        },
+        &pending);
+    wait();
+    g_dbus_connection_close(pending.bus, nullptr, nullptr, nullptr);
+    g_object_unref(pending.bus);
+  }
+  g_source_destroy(timer);
+  g_source_unref(timer);
+  // Whatever the connection still has to finish runs here, not later on a
+  // context that is gone.
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+
+  if (pending.reply == nullptr) return std::nullopt;
+  VariantPtr value(unwrap(g_variant_get_child_value(pending.reply, 0)));
+  g_variant_unref(pending.reply);
   if (!value) return std::nullopt;
   guint32 scheme = 0;
   if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32)) {

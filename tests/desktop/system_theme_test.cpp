@@ -1,18 +1,22 @@
 // The desktop's light or dark setting as the program asks for it: a private
 // session bus (dbus-daemon, started here) with a stand-in settings portal
 // (stand_in_portal.py) that answers dark, light or no preference, or takes
-// the call and never answers; no portal and no bus at all; GSettings behind
-// the portal; GTK_THEME in front of both. Nothing here sleeps: the test
-// waits for the daemon's address and the portal's "ready" line.
+// the call and never answers; a bus that never answers; no portal and no bus
+// at all; GSettings behind the portal; GTK_THEME in front of both. Nothing
+// here sleeps: the test waits for the daemon's address and the portal's
+// "ready" line.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +162,19 @@ TEST_F(SystemTheme, NoAnswerMeansTheDarkDefault) {
   portal_.reset();
   // No portal on the bus: nothing is started to answer.
   EXPECT_EQ(platform_portal_dark(), std::nullopt);
+  // A bus that takes the connection and never says a word: the same 200 ms
+  // bound the whole question, connecting included.
+  const std::string silent = (dir_ / "silent-bus").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  ASSERT_LT(silent.size(), sizeof where.sun_path);
+  std::copy(silent.begin(), silent.end(), where.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + silent).c_str(), 1);
+  EXPECT_EQ(platform_portal_dark(), std::nullopt);
+  ::close(listener);
   // No bus at all.
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   EXPECT_EQ(platform_portal_dark(), std::nullopt);
