@@ -81,7 +81,7 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts, bo
 // `typed`: also bake the blocks people type (fonts_glyph_ranges) into the
 // interface families, for the window, whose fields take pasted text; the
 // self-test's offscreen contexts draw only the index's characters and leave
-// them out (they triple the atlas's build time).
+// them out (they more than double the time the atlas takes to build).
 void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts = {},
                    const FontSizes& sizes = {}, bool typed = false);
 
