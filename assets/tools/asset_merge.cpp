@@ -4,6 +4,8 @@
 // order and number texts), so the documents change only where a file does.
 #include "asset_merge.h"
 
+#include "pack/units.h"
+
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -78,6 +80,8 @@ class Merger {
   bool read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
                        const AssetText& topic, JsonValue& out);
   bool check_agreement(const AssetText& file, const JsonValue& procedure, const JsonValue& record);
+  bool check_example_unit(const AssetText& file, const std::string& name, const JsonValue& kind,
+                          const JsonValue& example);
 
   const AssetText& model_;
   std::string error_;
@@ -271,14 +275,38 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
 
   if (const JsonObject* example = member(record, "example").as_object()) {
     for (const JsonMember& m : example->members) {
-      bool input = false;
+      const JsonValue* input = nullptr;
       if (const JsonArray* inputs = member(procedure, "inputs").as_array()) {
-        for (const JsonValue& in : *inputs) input = input || member(in, "symbol") == JsonValue(m.name);
+        for (const JsonValue& in : *inputs) {
+          if (!input && member(in, "symbol") == JsonValue(m.name)) input = &in;
+        }
       }
       if (!input)
         return fail(file.path, "index.example names " + quoted(m.name) + ", which is no input of the procedure");
+      if (!check_example_unit(file, m.name, member(*input, "kind"), m.value)) return false;
     }
   }
+  return true;
+}
+
+// A worked example may give its value in the unit people use ("3000" "rpm")
+// rather than in SI; the form then shows that unit. It must be a unit of the
+// input's kind, or the form would prefill a value that cannot compute.
+bool Merger::check_example_unit(const AssetText& file, const std::string& name,
+                                const JsonValue& kind, const JsonValue& example) {
+  const JsonArray* pair = example.as_array();
+  const std::string at = "index.example." + name;
+  if (!pair || pair->size() != 2 || !(*pair)[0].is_string() || !(*pair)[1].is_string())
+    return fail(file.path, at + " must be [value text, unit text]");
+  const std::string& unit = *(*pair)[1].as_string();
+  if (unit.empty()) return true;
+  const JsonObject* kinds = pack_.find("kinds") ? pack_.find("kinds")->as_object() : nullptr;
+  const JsonValue* k = kind.is_string() && kinds ? kinds->find(*kind.as_string()) : nullptr;
+  const JsonValue* si = k ? k->find("unit") : nullptr;
+  const UnitResult given = units_parse_unit(unit);
+  const UnitResult wanted = si && si->is_string() ? units_parse_unit(*si->as_string()) : UnitResult(std::string());
+  if (!given.ok() || !wanted.ok() || given->dim != wanted->dim)
+    return fail(file.path, at + " has the unit " + quoted(unit) + ", which is no unit of the input's kind");
   return true;
 }
 

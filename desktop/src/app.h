@@ -216,6 +216,12 @@ void app_submit_question(App& app);
 // alternative), filling the form with the values read from the question.
 void app_select_capability(App& app, std::string_view model_id, std::string_view key);
 
+// The part of app_select_capability after the opening: the reading applied
+// to the open page's form (its target first, when the form lets the user
+// choose one), then a compute or the focus on what is missing. `own`: the
+// page is the reading's own capability, not an alternative.
+void app_apply_reading(App& app, const QuestionReading& reading, bool own);
+
 // Starts a compute of the open page on a worker; nothing without one.
 void app_start_compute(App& app);
 
@@ -240,6 +246,10 @@ void app_update(App& app);
 void app_handle_shortcuts(App& app);
 
 // --- pure rules of the layout (exposed for tests) ----------------------------------
+
+// The question the ask box offers as its example: one of the model's own
+// worked questions, which the reader reads and solves.
+inline constexpr std::string_view kQuestionExample = "C1V1 dilution: C1 = 1 M, C2 = 50 mM, V2 = 10 mL";
 
 // The heading of an answer card for its outcome code.
 std::string_view app_answer_heading(std::string_view outcome);
@@ -270,6 +280,16 @@ struct PageColumn {
   float left;
 };
 PageColumn app_page_column(float available_width);
+
+// The "Find" drop-down of a form that lets the user choose the quantity to
+// find: the text it shows ("V1 — volume of stock" for the target's row, the
+// target text itself when no row has that name, empty without a target) and
+// its entries, one "name — meaning" per row in order.
+std::string app_target_shown(const InputForm& form);
+std::vector<std::string> app_target_entries(const InputForm& form);
+
+// The positions of the rows the input grid shows: every row but the target's.
+std::vector<size_t> app_visible_rows(const InputForm& form);
 
 // "A = 1 mM, B = 2" for the values read from a question.
 std::string app_read_values_text(std::span<const ReadValue> values);

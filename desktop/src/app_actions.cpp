@@ -156,8 +156,13 @@ void app_select_capability(App& app, std::string_view model_id, std::string_view
   const bool opened = app_open_capability(app, model_id, key, false);
   app.reading_capability = CapabilityRef{std::string(model_id), std::string(key)};
   if (!opened) return;
+  app_apply_reading(app, reading, own);
+}
 
-  InputForm& form = app_capability_page(app)->form;
+void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
+  CapabilityPage* page = app_capability_page(app);
+  if (page == nullptr) return;
+  InputForm& form = page->form;
   if (form.choose_target && reading.target) {
     const bool named = std::any_of(form.rows.begin(), form.rows.end(),
                                    [&](const InputRow& row) { return row.name == *reading.target; });

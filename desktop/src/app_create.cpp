@@ -96,8 +96,10 @@ bool app_start_dark(const std::optional<std::string>& theme, std::optional<bool>
 
 std::unique_ptr<App> app_create(LaunchOptions options, AppServices services) {
   std::string_view texts[] = {kModelIndexJson};
-  fonts_install(ImGui::GetCurrentContext(), texts);
-  bool dark = app_start_dark(options.theme, platform_system_dark());
+  fonts_install(ImGui::GetCurrentContext(), texts, {}, /*typed=*/true);
+  // The desktop is asked only when --theme does not decide.
+  const bool chosen = options.theme && (*options.theme == "dark" || *options.theme == "light");
+  bool dark = app_start_dark(options.theme, chosen ? std::nullopt : platform_system_dark());
   app_apply_theme(dark);
   auto app = std::make_unique<App>(dark, std::move(services));
   workers_start_warm_up();  // a thread that does not start is no loss
@@ -120,6 +122,15 @@ std::unique_ptr<App> app_create(LaunchOptions options, AppServices services) {
     }
   }
   return app;
+}
+
+WindowSize app_first_window_size(int work_width, int work_height) {
+  auto side = [](int preferred, int minimum, int work) {
+    if (work <= 0 || preferred + kWindowFrameRoom <= work) return preferred;
+    return std::max(work - kWindowFrameRoom, minimum);
+  };
+  return {side(kWindowWidth, kWindowMinWidth, work_width),
+          side(kWindowHeight, kWindowMinHeight, work_height)};
 }
 
 std::optional<IconImage> app_decode_icon(std::span<const unsigned char> png) {
@@ -152,7 +163,14 @@ int app_run_window(LaunchOptions options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, program.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, program.c_str());
-  GLFWwindow* window = glfwCreateWindow(kWindowWidth, kWindowHeight, title.c_str(), nullptr, nullptr);
+  // A window larger than the screen would hide the top bar's right end and
+  // the page's bottom until the user resized it.
+  int work_x = 0, work_y = 0, work_width = 0, work_height = 0;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    glfwGetMonitorWorkarea(monitor, &work_x, &work_y, &work_width, &work_height);
+  }
+  const WindowSize size = app_first_window_size(work_width, work_height);
+  GLFWwindow* window = glfwCreateWindow(size.width, size.height, title.c_str(), nullptr, nullptr);
   if (window == nullptr) {
     std::string reason = glfw_error_text();
     glfwTerminate();

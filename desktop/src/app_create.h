@@ -59,6 +59,20 @@ bool app_start_dark(const std::optional<std::string>& theme, std::optional<bool>
 // the --open capability (computing it at once). Never fails.
 std::unique_ptr<App> app_create(LaunchOptions options, AppServices services);
 
+// The window's first inner size for a monitor whose work area (the screen
+// less its panels) is `work_width` x `work_height`: 1320 x 860 where that
+// fits with kWindowFrameRoom to spare for the window's frame and title bar,
+// otherwise the work area less that room on the side that does not fit, but
+// never below the minimum 760 x 520. An unknown work area (zero or
+// negative) keeps 1320 x 860.
+inline constexpr int kWindowFrameRoom = 64;
+struct WindowSize {
+  int width;
+  int height;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+WindowSize app_first_window_size(int work_width, int work_height);
+
 // The embedded icon decoded to 8-bit RGBA; nullopt when it does not decode.
 struct IconImage {
   int width = 0;

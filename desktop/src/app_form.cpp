@@ -41,20 +41,16 @@ void target_choice(const std::string& capability_id, InputForm& form) {
   const float width = std::min(ImGui::GetContentRegionAvail().x - 8.0f, 460.0f);
   row.before(width);
 
-  std::string shown;
-  if (form.target) {
-    auto it = std::find_if(form.rows.begin(), form.rows.end(),
-                           [&](const InputRow& r) { return r.name == *form.target; });
-    shown = it != form.rows.end() ? row_entry(*it) : *form.target;
-  }
+  const std::string shown = app_target_shown(form);
   ImGui::PushID(capability_id.c_str());
   ImGui::SetNextItemWidth(std::max(width, 1.0f));
   if (ImGui::BeginCombo("##find", shown.c_str())) {
+    const std::vector<std::string> entries = app_target_entries(form);
     for (size_t i = 0; i < form.rows.size(); ++i) {
       const InputRow& r = form.rows[i];
       const bool selected = form.target && *form.target == r.name;
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(row_entry(r).c_str(), selected) && !selected) form.target = r.name;
+      if (ImGui::Selectable(entries[i].c_str(), selected) && !selected) form.target = r.name;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -140,10 +136,7 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
 
 void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
                 const std::optional<std::string>& focus_input, FormRequests& requests) {
-  std::vector<size_t> visible;
-  for (size_t i = 0; i < form.rows.size(); ++i) {
-    if (!(form.target && form.rows[i].name == *form.target)) visible.push_back(i);
-  }
+  const std::vector<size_t> visible = app_visible_rows(form);
   if (visible.empty()) return;
   const float width = ImGui::GetContentRegionAvail().x;
   const int per_row = app_cells_per_row(width, 330.0f, 3);
@@ -226,6 +219,28 @@ void app_ui_capability_form(const std::string& capability_id, InputForm& form, b
   input_grid(form, muted, accent, focus_input, requests);
   ui::space(6.0f);
   form_buttons(computing, muted, requests);
+}
+
+std::string app_target_shown(const InputForm& form) {
+  if (!form.target) return "";
+  auto it = std::find_if(form.rows.begin(), form.rows.end(),
+                         [&](const InputRow& r) { return r.name == *form.target; });
+  return it != form.rows.end() ? row_entry(*it) : *form.target;
+}
+
+std::vector<std::string> app_target_entries(const InputForm& form) {
+  std::vector<std::string> entries;
+  entries.reserve(form.rows.size());
+  for (const InputRow& r : form.rows) entries.push_back(row_entry(r));
+  return entries;
+}
+
+std::vector<size_t> app_visible_rows(const InputForm& form) {
+  std::vector<size_t> visible;
+  for (size_t i = 0; i < form.rows.size(); ++i) {
+    if (!(form.target && form.rows[i].name == *form.target)) visible.push_back(i);
+  }
+  return visible;
 }
 
 void app_restore_worked_example(InputForm& form) {

@@ -16,6 +16,7 @@
 #include "math_tree.h"
 #include "math_widget.h"
 #include "runtime/unicode_text.h"
+#include "text_wrap.h"
 
 namespace qd::desktop {
 
@@ -84,20 +85,13 @@ void runs_label(const std::vector<Run>& runs, float wrap_width) {
         x = 0.0f;
       }
       if (x == 0.0f && word_width > wrap_width) {
-        // A word wider than a line: as many characters as fit, then the rest.
-        const char* p = s;
-        float taken = 0.0f;
-        while (p < word_end) {
-          unsigned int c = 0;
-          const int length = ImTextCharFromUtf8(&c, p, word_end);
-          const float advance =
-              (c > 0xFFFF ? font->FallbackAdvanceX : font->GetCharAdvance(static_cast<ImWchar>(c))) *
-              scale;
-          if (taken + advance > wrap_width && p > s) break;
-          taken += advance;
-          p += std::max(length, 1);
-        }
-        place(s, p, taken);
+        // A word wider than a line: the first piece that the wrapping rule
+        // allows (never cutting a number), then the rest.
+        const std::string_view word(s, static_cast<size_t>(word_end - s));
+        const char* p = s + text_wrap_word_piece(word, wrap_width, [&](std::string_view piece) {
+          return width_of(piece.data(), piece.data() + piece.size());
+        });
+        place(s, p, width_of(s, p));
         s = p;
         if (s < word_end) {
           lines.emplace_back();
@@ -522,7 +516,7 @@ void app_ui_about(ImU32 muted, ImU32 accent) {
     const IndexModel& model = models.front();
     ui::label(app_format_grouped(capabilities) + " capabilities in " +
               std::to_string(model.topics.size()) + " topics (model version " + model.version +
-              "). The app with every Quendra model is at https://example.org/quendra/.");
+              "). Each Quendra model is a program of its own, for one field.");
   } else {
     ui::label(app_format_grouped(models.size()) + " models, " + app_format_grouped(capabilities) +
               " capabilities.");
@@ -534,8 +528,10 @@ void app_ui_about(ImU32 muted, ImU32 accent) {
             "\u00b7 Esc clear the search",
             ImGui::GetColorU32(ImGuiCol_Text), FontFamily::Proportional, ui::kSmallText);
   ui::space(6.0f);
-  ui::label("Questions and reports: support@example.org", ImGui::GetColorU32(ImGuiCol_Text),
-            FontFamily::Proportional, ui::kSmallText);
+  // No address to write to: the help the program gives is in the program.
+  ui::label("Help: every capability page shows its equation, its conditions and a worked example; "
+            "run the program with --selftest to check every worked example on this computer.",
+            ImGui::GetColorU32(ImGuiCol_Text), FontFamily::Proportional, ui::kSmallText);
   ui::label("Provided as is, without warranty of any kind.", muted, FontFamily::Proportional,
             ui::kSmallText);
 }

@@ -15,8 +15,7 @@ namespace qd::desktop {
 
 namespace {
 
-constexpr const char* kQuestionHint =
-    "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?";
+const std::string kQuestionHint = "Ask in words, e.g. " + std::string(kQuestionExample);
 constexpr const char* kSearchHint = "Search this model  (Ctrl+K)";
 constexpr float kTopicTextSize = 13.5f;
 
@@ -152,7 +151,7 @@ void app_ui_top_bar_row(ImU32 accent, App& app) {
   const float wide = std::max(available - 190.0f, 160.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
   ImGui::SetNextItemWidth(wide - 70.0f);
-  ImGui::InputTextWithHint("##question", kQuestionHint, &app.question_text);
+  ImGui::InputTextWithHint("##question", kQuestionHint.c_str(), &app.question_text);
   const bool question_left = ImGui::IsItemDeactivated();
   ImGui::PopStyleVar();
 

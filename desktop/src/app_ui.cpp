@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "text_wrap.h"
+
 namespace qd::desktop::ui {
 
 ImFont* family_font(FontFamily family) {
@@ -37,19 +39,31 @@ FontScope::~FontScope() {
 
 void space(float h) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + h); }
 
+std::string wrapped(std::string_view text, float width) {
+  return text_wrap_in_font(*ImGui::GetFont(), ImGui::GetFontSize(), text, width);
+}
+
+namespace {
+
+// The width from the cursor to the region's right edge, where Dear ImGui's
+// own wrapping would break.
+float room_to_right() {
+  return ImGui::GetCurrentWindow()->WorkRect.Max.x - ImGui::GetCursorScreenPos().x;
+}
+
+}  // namespace
+
 void label(std::string_view text, ImU32 colour, FontFamily family, float em) {
   FontScope font(family, em);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
+  label(text);
   ImGui::PopStyleColor();
 }
 
 void label(std::string_view text) {
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
+  // Dear ImGui's own wrapping breaks after a full stop, inside "7.386".
+  const std::string lines = wrapped(text, room_to_right());
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
 }
 
 Narrow::Narrow(float right_x) : window_(ImGui::GetCurrentWindow()) {
@@ -130,11 +144,11 @@ float text_width(std::string_view text, FontFamily family, float em) {
 
 bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family, float em) {
   FontScope font(family, em);
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
   // A link wider than the room wraps like a label.
-  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-  ImVec2 size = ImGui::CalcTextSize(begin, end, false, wrap);
+  const std::string lines = wrapped(text, ImGui::GetContentRegionAvail().x);
+  const char* begin = lines.data();
+  const char* end = lines.data() + lines.size();
+  ImVec2 size = ImGui::CalcTextSize(begin, end);
   const bool one_line = size.y <= ImGui::GetTextLineHeight() * 1.5f;
   size.x = std::max(size.x, 1.0f);
   size.y = std::max(size.y, 1.0f);
@@ -142,7 +156,7 @@ bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family
   const bool clicked = ImGui::InvisibleButton(id, size);
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, colour, begin, end, wrap);
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, colour, begin, end);
   if (hovered) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (one_line) {
@@ -156,9 +170,8 @@ bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family
 void hover_text(std::string_view text) {
   if (ImGui::IsItemHovered()) {
     ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
+    const std::string lines = wrapped(text, ImGui::GetFontSize() * 35.0f);
+    ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
     ImGui::EndTooltip();
   }
 }

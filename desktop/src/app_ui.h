@@ -54,6 +54,10 @@ class FontScope {
 // Vertical space of `h` in addition to the item spacing.
 void space(float h);
 
+// The text in the current font broken into lines at most `width` wide (the
+// rule of text_wrap.h), joined with line feeds.
+std::string wrapped(std::string_view text, float width);
+
 // Text wrapped at the region's right edge, in a colour, family and size.
 void label(std::string_view text, ImU32 colour, FontFamily family = FontFamily::Proportional,
            float em = kBodyText);

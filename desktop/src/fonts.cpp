@@ -44,6 +44,14 @@ const FamilyRecipe kFamilies[] = {
 // Basic Latin, Latin-1 Supplement and the Greek and Coptic block.
 const ImWchar kBaseRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
 
+// What people type or paste into the fields besides those: Latin Extended-A
+// and -B, General Punctuation, superscripts and subscripts, letterlike
+// symbols and number forms, arrows, mathematical operators and miscellaneous
+// technical signs. Baked where the faces have them, for the interface
+// families only: formulas come from the index, whose characters are baked.
+const ImWchar kTypedRanges[] = {0x0100, 0x024F, 0x2000, 0x206F, 0x2070, 0x209F,
+                                0x2100, 0x218F, 0x2190, 0x21FF, 0x2200, 0x23FF, 0};
+
 uint16_t read_u16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t read_u32(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -83,10 +91,30 @@ float face_em_scale(EmbeddedFace face) {
   return line_height_per_em(ttf.data(), ttf.size());
 }
 
+bool interface_family(FontFamily family) {
+  return family == FontFamily::Proportional || family == FontFamily::Monospace || family == FontFamily::Bold;
+}
+
 void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face_pixels,
                 const ImWchar* ranges) {
   const float em_pixels = first_face_pixels / face_em_scale(*recipe.faces.begin());
+  const std::string_view name = fonts_family_name(recipe.family);
   bool merge = false;
+  // Dear ImGui's own font, a monospace one, at the family's size: behind the
+  // faces, or in the monospace family right behind Sans Mono.
+  auto add_toolkit_font = [&] {
+    ImFontConfig toolkit;
+    toolkit.MergeMode = true;
+    toolkit.SizePixels = first_face_pixels;
+    toolkit.GlyphRanges = ranges;
+    std::snprintf(toolkit.Name, sizeof toolkit.Name, "%.*s+toolkit", int(name.size()), name.data());
+    // Its config names U+0085 as the ellipsis, which the family would take
+    // over; the family keeps its own choice (U+2026 when built).
+    ImFont* family = atlas.Fonts.back();
+    const ImWchar ellipsis = family->EllipsisChar;
+    atlas.AddFontDefault(&toolkit);
+    family->EllipsisChar = ellipsis;
+  };
   for (EmbeddedFace face : recipe.faces) {
     std::span<const unsigned char> ttf = embedded_font(face);
     ImFontConfig cfg;
@@ -100,7 +128,6 @@ void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face
     cfg.OversampleH = 2;
     cfg.MergeMode = merge;
     cfg.GlyphRanges = ranges;
-    const std::string_view name = fonts_family_name(recipe.family);
     // The first face's name is the family's name: fonts_family_font finds it so.
     std::snprintf(cfg.Name, sizeof cfg.Name, merge ? "%.*s+" : "%.*s", int(name.size()),
                   name.data());
@@ -113,14 +140,17 @@ void add_family(ImFontAtlas& atlas, const FamilyRecipe& recipe, float first_face
       stored.FontData = cfg.FontData;
       stored.FontDataOwnedByAtlas = false;
     }
+    if (!merge && recipe.family == FontFamily::Monospace) add_toolkit_font();
     merge = true;
   }
+  if (recipe.family != FontFamily::Monospace) add_toolkit_font();
 }
 
 // What a context's atlas was built from; owned by the context through a
 // shutdown hook, because the atlas keeps pointers into the glyph ranges.
 struct InstalledFonts {
   ImVector<ImWchar> ranges;
+  ImVector<ImWchar> typed_ranges;  // the interface families': with kTypedRanges in the window
   FontSizes sizes;
 };
 
@@ -164,9 +194,10 @@ std::optional<FontFamily> fonts_family_by_name(std::string_view name) {
   return std::nullopt;
 }
 
-ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts) {
+ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts, bool typed) {
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(kBaseRanges);
+  if (typed) builder.AddRanges(kTypedRanges);
   auto add_text = [&builder](std::string_view text) {
     for (size_t i = 0; i < text.size();) {
       const char32_t cp = utf8_next(text, i);
@@ -187,14 +218,16 @@ ImVector<ImWchar> fonts_glyph_ranges(std::span<const std::string_view> texts) {
 }
 
 void fonts_install(ImGuiContext* context, std::span<const std::string_view> texts,
-                   const FontSizes& sizes) {
+                   const FontSizes& sizes, bool typed) {
   if (context == nullptr || context->IO.Fonts == nullptr) return;
   ImFontAtlas& atlas = *context->IO.Fonts;
   ImVector<ImWchar> ranges = fonts_glyph_ranges(texts);
+  ImVector<ImWchar> typed_ranges = fonts_glyph_ranges(texts, typed);
 
   InstalledFonts* installed = installed_fonts(*context);
   if (installed != nullptr && installed->sizes == sizes && same_ranges(installed->ranges, ranges) &&
-      atlas.IsBuilt() && fonts_family_font(atlas, FontFamily::Proportional) != nullptr) {
+      same_ranges(installed->typed_ranges, typed_ranges) && atlas.IsBuilt() &&
+      fonts_family_font(atlas, FontFamily::Proportional) != nullptr) {
     return;
   }
   // The atlas may still point into the old ranges: clear it before they go.
@@ -208,6 +241,7 @@ void fonts_install(ImGuiContext* context, std::span<const std::string_view> text
     ImGui::AddContextHook(context, &hook);
   }
   installed->ranges.swap(ranges);
+  installed->typed_ranges.swap(typed_ranges);
   installed->sizes = sizes;
 
   for (const FamilyRecipe& recipe : kFamilies) {
@@ -215,7 +249,8 @@ void fonts_install(ImGuiContext* context, std::span<const std::string_view> text
                       recipe.family == FontFamily::MathBold;
     const float pixels = math ? sizes.math_em_pixels * face_em_scale(*recipe.faces.begin())
                               : sizes.interface_pixels;
-    add_family(atlas, recipe, pixels, installed->ranges.Data);
+    add_family(atlas, recipe, pixels,
+               interface_family(recipe.family) ? installed->typed_ranges.Data : installed->ranges.Data);
   }
   context->IO.FontDefault = nullptr;  // the first font, proportional
   atlas.Build();

@@ -1,5 +1,7 @@
 #include "math_widget.h"
 
+#include <imgui_internal.h>
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -7,6 +9,7 @@
 
 #include "fonts.h"
 #include "math_tree.h"
+#include "text_wrap.h"
 
 namespace qd::desktop {
 namespace {
@@ -226,9 +229,9 @@ void math_ui_condition_row(ImU32 colour, ImU32 bullet_colour, const JsonValue* t
   const std::string* text = condition.as_string();
   const std::string written = text != nullptr ? std::string() : json_write(condition);
   const std::string& shown = text != nullptr ? *text : written;
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
-  ImGui::PopTextWrapPos();
+  const float room = ImGui::GetCurrentWindow()->WorkRect.Max.x - ImGui::GetCursorScreenPos().x;
+  const std::string lines = text_wrap_in_font(*ImGui::GetFont(), ImGui::GetFontSize(), shown, room);
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
 }
 
 MathTypesetResult math_typeset_value(const MathFontSet& fonts, const JsonValue& tree, float size) {

@@ -123,7 +123,9 @@ std::optional<bool> platform_dark_from_gtk_theme(const char* gtk_theme) {
 }
 
 std::optional<bool> platform_system_dark() {
-  return platform_dark_from_gtk_theme(std::getenv("GTK_THEME"));
+  if (auto dark = platform_dark_from_gtk_theme(std::getenv("GTK_THEME"))) return dark;
+  if (auto dark = platform_portal_dark()) return dark;
+  return platform_gsettings_dark();
 }
 
 double platform_monotonic_ms() {

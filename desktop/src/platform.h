@@ -35,12 +35,31 @@ void platform_write_stderr(std::string_view text);
 // none.
 unsigned platform_processor_count();
 
-// The desktop's theme preference where it exposes one without a service
-// call: GTK_THEME naming a dark variant ("Adwaita:dark", "Adwaita-dark")
-// gives true, another GTK_THEME false; nullopt when nothing is set.
+// The desktop's theme preference, asked in this order, the first answer
+// winning: GTK_THEME (see below); the XDG settings portal's
+// org.freedesktop.appearance color-scheme on the session bus, given at most
+// kPortalTimeoutMs to answer; GSettings' org.gnome.desktop.interface
+// color-scheme. true for dark, false for light, nullopt when nothing says.
 std::optional<bool> platform_system_dark();
-// The same rule for a given GTK_THEME value (null: the variable is unset).
+
+// GTK_THEME naming a dark variant ("Adwaita:dark", "Adwaita-dark") gives
+// true, another GTK_THEME false, an unset or empty one nullopt.
 std::optional<bool> platform_dark_from_gtk_theme(const char* gtk_theme);
+
+inline constexpr int kPortalTimeoutMs = 200;
+
+// The portal's color-scheme on the session bus that DBUS_SESSION_BUS_ADDRESS
+// (else $XDG_RUNTIME_DIR/bus) names: 1 (prefer dark) gives true, 2 (prefer
+// light) false; no preference, no bus, no portal, an error or no answer
+// within `timeout_ms` give nullopt. No bus is started or activated.
+std::optional<bool> platform_portal_dark(int timeout_ms = kPortalTimeoutMs);
+
+// GSettings' org.gnome.desktop.interface color-scheme: "prefer-dark" gives
+// true; "prefer-light" and "default" (the GNOME desktop's light look) false;
+// nullopt without the schema or without a settings store of the user's
+// (GSETTINGS_BACKEND unset and no dconf database), so that asking never
+// creates one.
+std::optional<bool> platform_gsettings_dark();
 
 // Milliseconds on the monotonic clock, from an arbitrary start.
 double platform_monotonic_ms();

@@ -89,6 +89,15 @@ TEST(AssetMerge, BuildsTheThreeDocumentsInTheirOrder) {
             R"({"name":"Buffers","caps":[["c_x","Ex","procedure"],["c_y","Why","procedure"]]}]}])");
 }
 
+TEST(AssetMerge, AnExampleMayGiveItsValueInAnyUnitOfItsKind) {
+  Files files = fixture();
+  replace(files["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","kind":"z_kind"})");
+  replace(files["a/growth/c_b.json"], R"("z":["1e-07",""])", R"("z":["100","nm"])");
+  const qd::AssetDocuments docs = merge(files);
+  ASSERT_TRUE(docs.ok()) << docs.error;
+  EXPECT_NE(qd::json_write(docs.index).find(R"("z":["100","nm"])"), std::string::npos);
+}
+
 TEST(AssetMerge, WithoutAPackOrderProceduresFollowTheDisplayOrder) {
   Files files = fixture();
   files["a/buffers/topic.json"] =
@@ -159,6 +168,24 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
       {"an example of a renamed input",
        [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"omega"})"); },
        R"(a/growth/c_b.json: index.example names "z", which is no input of the procedure)"},
+      {"an example in a unit not of its input's kind",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","kind":"z_kind"})");
+         replace(f["a/growth/c_b.json"], R"("z":["1e-07",""])", R"("z":["100","ms"])");
+       },
+       R"(a/growth/c_b.json: index.example.z has the unit "ms", which is no unit of the input's kind)"},
+      {"an example with a unit for a plain number",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("a":["2",""])", R"("a":["2","m"])"); },
+       R"(a/growth/c_b.json: index.example.a has the unit "m", which is no unit of the input's kind)"},
+      {"an example with a unit that does not read",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","kind":"z_kind"})");
+         replace(f["a/growth/c_b.json"], R"("z":["1e-07",""])", R"("z":["1","furlong"])");
+       },
+       R"(a/growth/c_b.json: index.example.z has the unit "furlong", which is no unit of the input's kind)"},
+      {"an example that is not a value and a unit",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("a":["2",""])", R"("a":["2"])"); },
+       "a/growth/c_b.json: index.example.a must be [value text, unit text]"},
       {"a form keyed to another capability",
        [](Files& f) {
          f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"},

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app.h"
+#include "app_ui.h"
 #include "fonts.h"
 #include "solve/engine.h"
 
@@ -677,6 +678,131 @@ TEST_F(AppReadingTest, SubmittingQuestions) {
   EXPECT_EQ(app->unread_question->message, kMessageUnreadQuestion);
   EXPECT_EQ(app_capability_page(*app)->capability_id, kDilution);
   frame();
+}
+
+TEST_F(AppReadingTest, TheAskBoxExampleIsReadAndSolved) {
+  // The example the empty ask box shows must be a question this model
+  // answers, not one it misreads.
+  app->question_text = std::string(kQuestionExample);
+  app_submit_question(*app);
+  ASSERT_TRUE(app->reading);
+  EXPECT_EQ(app->reading->outcome, "SOLVED");
+  EXPECT_TRUE(app->reading->answered);
+  EXPECT_EQ(app->reading->hit.key, kDilution);
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  ASSERT_NE(compute_jobs[0].model_entry, nullptr);
+  const ComputedAnswer answer = compute_capability(*compute_jobs[0].model_entry, compute_jobs[0].form).first;
+  EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;
+}
+
+// --- a form that asks which quantity to find ------------------------------------------------
+
+// The dilution equation as a formula family offers it: any of its four
+// quantities may be the one to find, V1 at first.
+InputForm dilution_family_form() {
+  auto row = [](std::string name, std::string meaning, std::string si_unit, std::string value,
+                std::string unit) {
+    InputRow r;
+    r.name = std::move(name);
+    r.meaning = std::move(meaning);
+    r.si_unit = std::move(si_unit);
+    r.type = "number";
+    r.value = r.example_value = std::move(value);
+    r.unit = r.example_unit = std::move(unit);
+    return r;
+  };
+  InputForm form;
+  form.key = std::string(kDilution);
+  form.rows = {row("C1", "stock concentration", "mol/m^3", "1", "M"),
+               row("V1", "volume of stock", "m^3", "", "mL"),
+               row("C2", "final concentration", "mol/m^3", "50", "mM"),
+               row("V2", "final volume", "m^3", "10", "mL")};
+  form.target = form.initial_target = "V1";
+  form.choose_target = true;
+  return form;
+}
+
+TEST(AppFindRow, TheTargetLeavesTheGridAndTheRequest) {
+  InputForm form = dilution_family_form();
+  EXPECT_EQ(app_target_shown(form), "V1 \u2014 volume of stock");
+  EXPECT_EQ(app_target_entries(form),
+            (std::vector<std::string>{"C1 \u2014 stock concentration", "V1 \u2014 volume of stock",
+                                      "C2 \u2014 final concentration", "V2 \u2014 final volume"}));
+  EXPECT_EQ(app_visible_rows(form), (std::vector<size_t>{0, 2, 3}));
+  EXPECT_EQ(compute_request_text(form),
+            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"1 M","C2":"50 mM","V2":"10 mL"},"target":"V1"})");
+
+  // Another choice: that row leaves instead, even with a value in it.
+  form.target = "C2";
+  EXPECT_EQ(app_target_shown(form), "C2 \u2014 final concentration");
+  EXPECT_EQ(app_visible_rows(form), (std::vector<size_t>{0, 1, 3}));
+  EXPECT_EQ(compute_request_text(form).find("\"C2\":"), std::string::npos);
+
+  // A target that names no row is shown as it stands, and every row stays.
+  form.target = "x";
+  EXPECT_EQ(app_target_shown(form), "x");
+  EXPECT_EQ(app_visible_rows(form).size(), 4u);
+  form.target.reset();
+  EXPECT_EQ(app_target_shown(form), "");
+
+  // Reset brings the first target back with the worked example.
+  form.target = "C2";
+  form.rows[0].value = "2";
+  app_restore_worked_example(form);
+  EXPECT_EQ(form.target, "V1");
+  EXPECT_EQ(form.rows[0].value, "1");
+  EXPECT_EQ(form, dilution_family_form());
+}
+
+TEST_F(AppTest, TheFindRowsTargetHasNoFieldOnThePage) {
+  CapabilityPage& page = open();
+  page.form = dilution_family_form();
+  frame();
+  // A field that is laid out takes the focus it is asked for; the target's
+  // row is not laid out, so asking for it focuses nothing.
+  app->focus_input = "V1";
+  frame();
+  frame();
+  EXPECT_EQ(ImGui::GetActiveID(), 0u);
+  app->focus_input = "C2";
+  frame();
+  frame();
+  EXPECT_NE(ImGui::GetActiveID(), 0u);
+}
+
+TEST_F(AppReadingTest, AReadingsTargetIsAppliedToAFormThatLetsTheUserChoose) {
+  CapabilityPage& page = open();
+  page.form = dilution_family_form();
+  QuestionReading r = reading_of(kDilution, {{"C1", "2", "M"}, {"V1", "5", "mL"}, {"V2", "100", "mL"}}, true);
+  r.target = "C2";
+  app_apply_reading(*app, r, /*own=*/true);
+  const InputForm& form = app_capability_page(*app)->form;
+  EXPECT_EQ(form.target, "C2");
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|M", "5|mL", "50|mM", "100|mL"}));
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(compute_jobs[0].form.target, "C2");
+  EXPECT_EQ(compute_request_text(compute_jobs[0].form),
+            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"2 M","V1":"5 mL","V2":"100 mL"},"target":"C2"})");
+
+  // A target the form has no row for leaves the form's own; a read value
+  // for the target's row is not placed, and the target row keeps its text.
+  page.form = dilution_family_form();
+  page.form.rows[1].value = "kept";
+  r = reading_of(kDilution, {{"C1", "2", "M"}, {"V1", "5", "mL"}}, false);
+  r.target = "volume";
+  app_apply_reading(*app, r, /*own=*/true);
+  EXPECT_EQ(page.form.target, "V1");
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|M", "kept|mL", "|mM", "|mL"}));
+  EXPECT_EQ(app->focus_input, "C2");
+  EXPECT_EQ(compute_jobs.size(), 1u);
+
+  // A form that does not let the user choose ignores the reading's target.
+  page.form = dilution_family_form();
+  page.form.choose_target = false;
+  page.form.target = page.form.initial_target = std::nullopt;
+  r.target = "C2";
+  app_apply_reading(*app, r, /*own=*/true);
+  EXPECT_FALSE(page.form.target);
 }
 
 // --- the keyboard -------------------------------------------------------------------------

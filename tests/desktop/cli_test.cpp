@@ -118,6 +118,28 @@ TEST(CommandLine, ThemeOptionElseTheSystemsElseDark) {
   EXPECT_EQ(platform_dark_from_gtk_theme("darkish:light"), false);
 }
 
+TEST(WindowSize, TheFirstWindowFitsTheWorkArea) {
+  struct Case {
+    int work_width, work_height;
+    WindowSize size;
+  };
+  const Case cases[] = {
+      {1920, 1050, {1320, 860}},  // room to spare
+      {1384, 924, {1320, 860}},   // just room for the frame
+      {1600, 1000, {1320, 860}},
+      {1280, 800, {1216, 736}},   // the laptop screen: the work area less the frame
+      {1366, 740, {1302, 676}},
+      {1920, 900, {1320, 836}},   // only the height is short
+      {800, 560, {760, 520}},     // never below the minimum
+      {0, 0, {1320, 860}},        // no monitor reported
+      {-1, 700, {1320, 636}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app_first_window_size(c.work_width, c.work_height), c.size)
+        << c.work_width << " x " << c.work_height;
+  }
+}
+
 TEST(Icon, TheEmbeddedIconDecodesTo256SquareRgbaAndGarbageDoesNot) {
   std::span<const unsigned char> png = embedded_icon_png();
   ASSERT_GT(png.size(), 8u);

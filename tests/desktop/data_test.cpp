@@ -13,6 +13,7 @@
 
 #include "data.h"
 #include "embedded.h"
+#include "pack/units.h"
 #include "solve/engine.h"
 #include "lib.h"
 
@@ -273,10 +274,11 @@ TEST(ModelIndexEmbedded, RecordsOfSolutionBiochemistry) {
 
 // The index binds itself to the model pack: titles, outputs with the SI
 // units of their kinds, conditions, the worked question and the example's
-// inputs.
+// inputs, whose units, where given, are of the inputs' kinds.
 TEST(ModelIndexEmbedded, AgreesWithTheModelPack) {
   const Model& model = cmb::bio_model();
   const ModelIndex& index = *data_model_index(kModelId);
+  std::set<std::string> with_unit;  // "capability.input" of the examples that give a unit
   for (const auto& [key, cap] : index.caps) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(data_catalogue_capability(kModelId, key));
@@ -308,11 +310,24 @@ TEST(ModelIndexEmbedded, AgreesWithTheModelPack) {
     std::vector<std::string> names;
     for (const ExampleValue& e : cap.example) {
       names.push_back(e.name);
-      EXPECT_TRUE(e.unit.empty()) << e.name;
-      EXPECT_NE(procedure_find_input(*p, e.name), nullptr) << e.name;
+      const ProcInput* input = procedure_find_input(*p, e.name);
+      ASSERT_NE(input, nullptr) << e.name;
+      // An example written in the unit its input names is in a unit of the
+      // input's kind; an empty unit stands for the SI unit.
+      if (!e.unit.empty()) {
+        with_unit.insert(key + "." + e.name);
+        const UnitResult given = units_parse_unit(e.unit);
+        const UnitResult si = units_parse_unit(qd::kind_unit_text(model, input->kind));
+        EXPECT_TRUE(given.ok() && si.ok() && given->dim == si->dim) << e.name << " in " << e.unit;
+      }
     }
     EXPECT_EQ(names, args);
   }
+  EXPECT_EQ(with_unit, (std::set<std::string>{
+                           "cmb_binding_free_energy.T", "cmb_centrifuge_rcf.rpm", "cmb_donnan_equilibrium.T",
+                           "cmb_enzyme_assay_activity.eps", "cmb_nernst_potential.T", "cmb_osmotic_pressure.T",
+                           "cmb_protein_concentration_a280.eps", "cmb_q10_temperature.T1",
+                           "cmb_q10_temperature.T2", "cmb_sedimentation_time.rpm", "cmb_stokes_einstein.T"}));
 }
 
 TEST(ModelIndexEmbedded, EveryMathTreePassesTheChecker) {

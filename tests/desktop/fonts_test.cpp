@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <cfloat>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "embedded.h"
 #include "fonts.h"
+#include "runtime/unicode_text.h"
 
 namespace qd::desktop {
 namespace {
@@ -144,6 +147,52 @@ TEST(FontGlyphRanges, TextsAddTheirCharactersAndControlsAreLeftOut) {
   EXPECT_TRUE(covers(u'Ω'));  // the Greek block always
   EXPECT_TRUE(covers(0xFFFD));
   EXPECT_FALSE(covers(u'♪'));
+}
+
+TEST(FontInstall, WhatUsersTypeIntoAFieldDrawsFromTheFaces) {
+  // The atlas as the window builds it, and a field as the ask box is one.
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.DisplaySize = ImVec2(800.0f, 600.0f);
+  io.DeltaTime = 1.0f / 60.0f;
+  const std::string_view texts[] = {kModelIndexJson};
+  fonts_install(context, texts, {}, /*typed=*/true);
+  std::string field;
+  auto frame = [&](bool focus) {
+    ImGui::NewFrame();
+    ImGui::Begin("ask");
+    if (focus) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("##question", &field);
+    ImGui::End();
+    ImGui::Render();
+  };
+  frame(true);
+  frame(false);
+  // Pasted from papers and other programs: relations, arrows, the minus
+  // sign, exponents, increments, per mille, accented names, fractions.
+  const std::string typed = "≥ → − × 10⁻⁶ ∆G ‰ ≪ ⇌ ⇄ Dvořák ™ ₓ ∛ ⅓ ⌀ …";
+  for (size_t i = 0; i < typed.size();) io.AddInputCharacter(utf8_next(typed, i));
+  frame(false);
+  ASSERT_EQ(field, typed);
+
+  ImFont* font = fonts_family_font(*io.Fonts, FontFamily::Proportional);
+  ASSERT_NE(font, nullptr);
+  for (size_t i = 0; i < field.size();) {
+    const char32_t c = utf8_next(field, i);
+    const ImFontGlyph* glyph = font->FindGlyphNoFallback(ImWchar(c));
+    EXPECT_NE(glyph, nullptr) << "U+" << std::hex << uint32_t(c);
+    EXPECT_NE(font->FindGlyph(ImWchar(c)), font->FallbackGlyph) << "U+" << std::hex << uint32_t(c);
+  }
+  // The toolkit's own font stands behind the faces of every family.
+  int toolkit = 0;
+  for (const ImFontConfig& config : io.Fonts->ConfigData) {
+    toolkit += std::string_view(config.Name).ends_with("+toolkit") ? 1 : 0;
+  }
+  EXPECT_EQ(toolkit, 6);
+  // Behind the faces, it does not give the families its ellipsis, U+0085.
+  for (ImFont* f : io.Fonts->Fonts) EXPECT_EQ(f->EllipsisChar, u'…') << f->ConfigData->Name;
+  ImGui::DestroyContext(context);
 }
 
 TEST(FontInstall, EachContextOwnsItsFontsAndFreesThemWithIt) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "compute.h"
 #include "data.h"
 #include "form.h"
 #include "pack/pack.h"
@@ -73,8 +75,9 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
         {"pKa", "", "number", "7.21", "", true},
         {"n_add", "mol", "number", "0.001", "mol", true},
         {"added", "", "choice", "base", "", true}}},
+      // A speed in the unit people think in, which the form shows unchanged.
       {"cmb_centrifuge_rcf",
-       {{"rpm", "rad/s", "number", "314.1592653589793", "rad/s", true},
+       {{"rpm", "rad/s", "number", "3000", "rpm", true},
         {"r", "m", "number", "0.1", "m", true}}},
   };
   for (const Case& c : cases) {
@@ -90,6 +93,56 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
   const std::optional<InputForm> addition = form_build("cmb_buffer_after_addition");
   EXPECT_EQ(addition->rows[5].choices, (std::vector<std::string>{"acid", "base"}));
   EXPECT_EQ(addition->rows[4].meaning, "amount of strong acid or base added");
+}
+
+TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
+  // A rotor speed is asked in rpm: a user who types 13000 over the worked
+  // example's 3000 gets about 18,900 x g at 10 cm, not 1.7 million.
+  std::optional<InputForm> rcf = form_build("cmb_centrifuge_rcf");
+  ASSERT_TRUE(rcf);
+  rcf->rows[0].value = "13000";
+  const ModelEntry& entry = data_model_table().front();
+  const ComputedAnswer answer = compute_capability(entry, *rcf).first;
+  ASSERT_TRUE(answer.solved) << answer.message;
+  ASSERT_FALSE(answer.lines.empty());
+  EXPECT_EQ(answer.lines[0].symbol, "RCF");
+  EXPECT_NEAR(std::stod(answer.lines[0].full_value), 18898.0, 5.0);
+
+  // Each such example computes what the same quantity in SI units does.
+  struct Same {
+    const char* key;
+    const char* input;
+    const char* si_text;
+  };
+  const Same cases[] = {
+      {"cmb_centrifuge_rcf", "rpm", "314.1592653589793"},
+      {"cmb_sedimentation_time", "rpm", "4188.790204786391"},
+      {"cmb_enzyme_assay_activity", "eps", "622"},
+      {"cmb_protein_concentration_a280", "eps", "4357"},
+      {"cmb_percent_wv_to_molarity", "p", "0.009"},
+      {"cmb_nernst_potential", "T", "310.15"},
+      {"cmb_q10_temperature", "T2", "308.15"},
+  };
+  for (const Same& c : cases) {
+    std::optional<InputForm> form = form_build(c.key);
+    ASSERT_TRUE(form) << c.key;
+    const ComputedAnswer shown = compute_capability(entry, *form).first;
+    for (InputRow& row : form->rows) {
+      if (row.name == c.input) {
+        EXPECT_NE(row.value, c.si_text) << c.key;
+        row.value = c.si_text;
+        row.unit = row.si_unit;
+      }
+    }
+    const ComputedAnswer si = compute_capability(entry, *form).first;
+    ASSERT_TRUE(shown.solved && si.solved) << c.key << ": " << shown.message << si.message;
+    ASSERT_EQ(shown.lines.size(), si.lines.size()) << c.key;
+    for (size_t i = 0; i < si.lines.size(); ++i) {
+      EXPECT_NEAR(std::stod(shown.lines[i].full_value), std::stod(si.lines[i].full_value),
+                  1e-9 * std::abs(std::stod(si.lines[i].full_value)))
+          << c.key << " " << si.lines[i].symbol;
+    }
+  }
 }
 
 TEST(InputForm, UnknownKeyGivesNoForm) {

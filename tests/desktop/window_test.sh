@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in a real window under Xvfb: its title, class and minimum size,
-# that it opens no file for writing, and screenshots of the home page and of a
-# computed capability page in both themes for a person to look at.
+# that it opens no file for writing, that it fits a 1280 x 800 screen, and
+# screenshots of the home page and of a computed capability page in both
+# themes (and on the small screen) for a person to look at.
 #
 # Usage: window_test.sh <program> <screenshot-dir>
 # Exits 77 (skipped) when Xvfb is not installed.
@@ -143,6 +144,22 @@ shot() {  # shot <name>
   check "screenshot $1.png" test -s "$shots/$1.png"
 }
 
+# Scrolls the page down to its figures and their captions, then takes the
+# screenshot once the window shows something other than <before>.
+scrolled_shot() {  # scrolled_shot <name> <before>
+  [[ -z $wid ]] && { check "screenshot $1.png" false; return; }
+  xdotool mousemove --window "$wid" 700 400 click --repeat 12 --delay 20 5 2>/dev/null
+  xdotool mousemove 1590 990 2>/dev/null
+  local changed=""
+  for _ in $(seq 100); do
+    timeout 30 import -window "$wid" "$shots/$1.png" 2>/dev/null
+    changed=$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }' && break
+  done
+  check "screenshot $1.png shows the page scrolled ($changed pixels changed)" \
+    awk -v n="${changed%% *}" 'BEGIN { exit !(n + 0 > 1000) }'
+}
+
 # No file opened for writing or created, apart from devices and sockets.
 writes_nothing() {  # writes_nothing <strace-log>
   local bad
@@ -178,6 +195,7 @@ check "nothing on the error stream" test ! -s "$work/err"
 # 2. The same page, light, under strace.
 start "$work/strace-light.log" --open "$capability" --theme light
 shot capability-light
+scrolled_shot capability-light-figures capability-light
 stop
 check "nothing opened for writing (light)" writes_nothing "$work/strace-light.log"
 
@@ -187,6 +205,19 @@ shot home-dark
 stop
 start - --theme light --open cell_molecular_biology/no_such_capability
 shot home-light
+stop
+
+# 4. A laptop's 1280 x 800 screen: the window fits it, the top bar whole
+# (its About button at the right end), on the rotor-speed page with its
+# worked example in rpm.
+kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+xvfb_start "$work" 1280x800 || { echo "FAIL: Xvfb reported no 1280x800 display"; exit 1; }
+start - --open cell_molecular_biology/cmb_centrifuge_rcf --theme light
+small=$(xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+check "the window fits a 1280 x 800 screen ($small)" \
+  awk -v s="$small" 'BEGIN { split(s, a, " "); exit !(a[1] >= 760 && a[1] <= 1280 && a[2] >= 520 && a[2] <= 800) }'
+shot capability-1280x800
+scrolled_shot capability-1280x800-figures capability-1280x800
 stop
 
 # The computed page is not the home page.
