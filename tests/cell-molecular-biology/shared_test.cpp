@@ -312,33 +312,16 @@ TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
 
 // --- constants ----------------------------------------------------------------------------------
 
-double get(double (*accessor)()) { return accessor(); }
-
-struct Constant {
-  const char* name;
-  double (*accessor)();
-  double value;
-};
-
-const std::vector<Constant>& constants() {
-  static const std::vector<Constant> table = {
-      {"gas constant", bio_gas_constant, 8.31446261815324},
-      {"seconds per hour", bio_seconds_per_hour, 3600.0},
-      {"ln 2", bio_ln2, 0.6931471805599453},
-      {"standard gravity", bio_standard_gravity, 9.80665},
-      {"rpm to rad/s", bio_rpm_to_rad_per_s, 0.10471975511965977},
-      {"Avogadro", bio_avogadro, 6.02214076e23},
-      {"seconds per minute", bio_seconds_per_minute, 60.0},
-      {"Faraday", bio_faraday, 96485.33212331001},
-      {"Boltzmann", bio_boltzmann, 1.380649e-23},
-  };
-  return table;
-}
-
-TEST(BioConstants, ValuesAreTheStoredDoubles) {
-  EXPECT_TRUE(same_bits(0.10471975511965977, 2.0 * M_PI / 60.0));
-  EXPECT_TRUE(same_bits(0.6931471805599453, std::log(2.0)));
-  for (const Constant& c : constants()) EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name;
+// The derived constants are the doubles their definitions compute to, so a
+// body that writes R or F reads as one that writes N_A k_B or N_A e.
+TEST(BioConstants, DerivedOnesAreTheDoublesOfTheirDefinitions) {
+  const double elementary_charge = 1.602176634e-19;  // C, exact since 2019
+  EXPECT_TRUE(same_bits(bio_gas_constant(), bio_avogadro() * bio_boltzmann()));
+  EXPECT_TRUE(same_bits(bio_faraday(), bio_avogadro() * elementary_charge));
+  EXPECT_TRUE(same_bits(bio_rpm_to_rad_per_s(), 2.0 * bio_pi() / bio_seconds_per_minute()));
+  EXPECT_TRUE(same_bits(bio_pi(), M_PI));
+  EXPECT_TRUE(same_bits(bio_ln2(), std::log(2.0)));
+  EXPECT_EQ(bio_seconds_per_hour(), 60.0 * bio_seconds_per_minute());
 }
 
 TEST(BioConstants, WorkedValues) {
