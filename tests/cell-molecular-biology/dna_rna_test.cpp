@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dispatch.h"
+#include "topics.h"
 #include "../support/capability_cases.h"
 
 namespace {

@@ -65,7 +65,7 @@ TEST(BioModelBuild, TheEmbeddedPackWithTheDispatcherAndThePlanner) {
   qd::PackLoadResult built = bio_model_build(model_pack_text());
   ASSERT_TRUE(built.ok()) << built.error();
   EXPECT_EQ(built->run, &run_capability);
-  EXPECT_NE(built->plan_figures, nullptr);
+  EXPECT_TRUE(built->plan_figures != nullptr);
   EXPECT_EQ(built->procedures.size(), bio_model().procedures.size());
 }
 
