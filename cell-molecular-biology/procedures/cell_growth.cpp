@@ -109,29 +109,19 @@ PyResult<PyValue> proc_growth_rate_fit(const PyValue& t, const PyValue& N) {
   QD_CHECK(bio_require(len(t) == len(N) && 3 <= len(t),
                        "give at least 3 times and one count per time"));
   // Every count is tested before any time.
-  QD_TRY(qd::PyIter counts, qd::py_iter_new(N));
-  while (std::optional<PyValue> n = counts.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*n) && 0 < *n, "counts must be positive"));
-  }
+  QD_CHECK(bio_require_all_positive(N, "counts must be positive"));
   // Times may be negative, repeated or unsorted; only a NaN or an infinity
   // is refused.
   QD_TRY(qd::PyIter times, qd::py_iter_new(t));
   while (std::optional<PyValue> x = times.next()) QD_CHECK(bio_require_all_finite({*x}));
-  PyValues logs;
-  QD_TRY(qd::PyIter again, qd::py_iter_new(N));
-  while (std::optional<PyValue> n = again.next()) {
-    QD_TRY(PyValue ln, log(*n));
-    logs.push_back(std::move(ln));
-  }
-  QD_TRY(const PyValue fit, bio_fit_line(t, qd::py_list_new(std::move(logs))));
-  const PyValues& line = fit.tuple().items;
-  const PyValue& slope = line[0];
+  QD_TRY(const PyValue lnN, bio_map(N, [](const PyValue& n) { return log(n); }));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(t, lnN)));
   QD_CHECK(bio_require(0 < slope, "the counts do not increase: no growth rate can be fitted"));
   // The times are in hours, so the slope is already the rate per hour.
   return bio_result({{"mu_per_h", slope},
                      {"td_h", bio_ln2() / slope},
-                     {"N0_fit", exp(line[1])},
-                     {"r2", line[2]}});
+                     {"N0_fit", exp(intercept)},
+                     {"r2", r2}});
 }
 
 // --- logistic growth -----------------------------------------------------------------

@@ -44,10 +44,7 @@ using qd::PyValue;
 
 namespace {
 
-
-PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
-
-// An optional input's value, or the default the Part gives it.
+// An optional input's value, or its default when it is absent.
 PyValue or_default(const PyValue& v, double fallback) {
   return bio_is_none(v) ? PyValue::from_float(fallback) : v;
 }
@@ -68,18 +65,18 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
 
 // s.count(letter)
 PyCalc count(const PyValue& s, std::string_view letter) {
-  const PyValue arg = text(letter);
+  const PyValue arg = bio_text(letter);
   return qd::py_call_method(s, "count", std::span(&arg, 1));
 }
 
 // A choice compared as Python's `in` on a tuple of its spellings.
 PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) {
-  return qd::py_contains(qd::py_tuple_new({text(a), text(b)}), v);
+  return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
 }
 
 // table[key] for a key given as bytes of a cleaned text.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
-  return qd::py_getitem(table, text(key));
+  return qd::py_getitem(table, bio_text(key));
 }
 
 }  // namespace
@@ -280,7 +277,7 @@ PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue&
   QD_CHECK(bio_require(one_of(strands, "single", "double"), "strands: single or double"));
   PyCalc mw = bio_oligo_mass(q.s, q.is_rna);
   int count = 1;
-  if (qd::py_eq(strands, text("double"))) {
+  if (qd::py_eq(strands, bio_text("double"))) {
     QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                          : bio_dna_complement_table());
     // The partner strand base under base, not reversed: its weight is the
@@ -403,7 +400,7 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
   std::string reverse;
   for (size_t i = s.size(); i-- > 0;) {
-    QD_CHECK(bio_append_text(reverse, text(std::string_view(&s[i], 1))));
+    QD_CHECK(bio_append_text(reverse, bio_text(std::string_view(&s[i], 1))));
   }
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
@@ -416,13 +413,13 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(one_of(strand, "coding", "template"), "strand: coding or template"));
   PyValue source = q.s;
-  if (!qd::py_eq(strand, text("coding"))) {
+  if (!qd::py_eq(strand, bio_text("coding"))) {
     QD_TRY(source, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   }
-  const PyValue u = text("U");
+  const PyValue u = bio_text("U");
   std::string mRNA;
   for (const char b : source.str()) {
-    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : text(std::string_view(&b, 1))));
+    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : bio_text(std::string_view(&b, 1))));
   }
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});
@@ -432,7 +429,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
 // length_aa, stops.
 PyResult<PyValue> proc_translate(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
-  const PyValue args[] = {text("U"), text("T")};
+  const PyValue args[] = {bio_text("U"), bio_text("T")};
   QD_TRY(const PyValue w, qd::py_call_method(q.s, "replace", args));
   // Whole codons from the first base; a trailing one or two bases are left.
   QD_TRY(const PyValue n, floordiv(len(w), 3));
@@ -449,7 +446,7 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
   // The protein ends before the first stop (empty for a leading one).
-  const PyValue star = text("*");
+  const PyValue star = bio_text("*");
   QD_TRY(const PyValue k, qd::py_call_method(full_translation, "find", std::span(&star, 1)));
   QD_TRY(const bool no_stop, truth(PyCalc(k) < 0));
   PyValue protein = full_translation;
@@ -490,7 +487,7 @@ PyResult<bool> beats(const PyValue& best, const PyValue& candidate) {
 // Scans the three frames of one strand (5' to 3').
 qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_view dna) {
   const int64_t L = int64_t(dna.size());
-  const PyValue strand_text = text(strand);
+  const PyValue strand_text = bio_text(strand);
   for (int64_t frame = 0; frame < 3; ++frame) {
     int64_t open = -1;  // the first ATG since the last stop, or -1
     for (int64_t i = frame;; i += 3) {

@@ -42,20 +42,6 @@ using qd::PyResult;
 using qd::PyValue;
 using qd::PyValues;
 
-namespace {
-
-
-// Every item of `values` is a finite number above 0, else `message`.
-PyResult<PyValue> require_all_positive(const PyValue& values, std::string_view message) {
-  QD_TRY(qd::PyIter items, qd::py_iter_new(values));
-  while (std::optional<PyValue> x = items.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 < *x, message));
-  }
-  return PyValue::none();
-}
-
-}  // namespace
-
 // --- cooperativity -------------------------------------------------------------
 
 // L, K in mol/m^3 (free ligand, half saturation), n the Hill coefficient.
@@ -214,23 +200,13 @@ PyResult<PyValue> proc_scatchard_fit(const PyValue& B, const PyValue& F) {
   QD_TRY(const PyValue nF, qd::py_len(F));
   QD_CHECK(bio_require(nB == nF && 3 <= len(B), "give at least 3 bound and free concentrations"));
   // Every bound value is tested before any free one.
-  QD_CHECK(require_all_positive(B, "bound concentrations must be positive"));
-  QD_CHECK(require_all_positive(F, "free concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(B, "bound concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(F, "free concentrations must be positive"));
   // The line B/F = a + m B through the points (B[i], B[i]/F[i]).
   QD_TRY(const int64_t points, qd::py_to_i64(nB));
   const PyCalc bs = B, fs = F;
-  PyValues ratios;
-  ratios.reserve(size_t(points));
-  for (int64_t i = 0; i < points; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    QD_TRY(PyValue y, bs[index] / fs[index]);
-    ratios.push_back(std::move(y));
-  }
-  QD_TRY(const PyValue fit, bio_fit_line(B, qd::py_list_new(std::move(ratios))));
-  const PyValues& line = fit.tuple().items;
-  const PyValue& m = line[0];
-  const PyValue& a = line[1];
-  const PyValue& r2 = line[2];
+  QD_TRY(const PyValue y, bio_map_range(points, [&](const PyCalc& i) { return bs[i] / fs[i]; }));
+  BIO_TRY_UNPACK((m, a, r2), bio_unpack<3>(bio_fit_line(B, y)));
   // A single class of sites gives a falling line; zero slope has no Kd.
   QD_CHECK(bio_require(m < 0, "the Scatchard line must have a negative slope"));
   return bio_result({{"Kd", -PyCalc(1.0) / m},

@@ -44,13 +44,9 @@ bool is_word(const PyValue& v, std::string_view word) {
   return qd::py_eq(v, qd::py_str_new(std::string(word)));
 }
 
-// Python's `for x in xs: require(is finite and 0 < x, message)`.
+// The nonlinear fit's name for the shared check.
 PyResult<PyValue> require_all_positive(const PyValue& xs, std::string_view message) {
-  QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
-  while (std::optional<PyValue> x = it.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 < *x, message));
-  }
-  return PyValue::none();
+  return bio_require_all_positive(xs, message);
 }
 
 // The count check both fits open with: equal lengths, then 3 <= a fresh
@@ -278,23 +274,12 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
 // Keys: Km (unit of S), Vmax (unit of v), slope, intercept, r2.
 PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
-  QD_CHECK(require_all_positive(S, "substrate concentrations must be positive"));
-  QD_CHECK(require_all_positive(v, "rates must be positive"));
+  QD_CHECK(bio_require_all_positive(S, "substrate concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(v, "rates must be positive"));
   // The double-reciprocal points (1/S, 1/v).
-  PyValues x, y;
-  QD_TRY(qd::PyIter ss, qd::py_iter_new(S));
-  while (std::optional<PyValue> s = ss.next()) {
-    QD_TRY(PyValue xi, 1.0 / *s);
-    x.push_back(std::move(xi));
-  }
-  QD_TRY(qd::PyIter vs, qd::py_iter_new(v));
-  while (std::optional<PyValue> r = vs.next()) {
-    QD_TRY(PyValue yi, 1.0 / *r);
-    y.push_back(std::move(yi));
-  }
-  QD_TRY(const PyValue line, bio_fit_line(qd::py_list_new(std::move(x)), qd::py_list_new(std::move(y))));
-  QD_TRY(const PyValues fit, unpack(line, 3));
-  const PyCalc slope = fit[0], intercept = fit[1], r2 = fit[2];
+  QD_TRY(const PyValue x, bio_map(S, [](const PyValue& s) { return 1.0 / s; }));
+  QD_TRY(const PyValue y, bio_map(v, [](const PyValue& r) { return 1.0 / r; }));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(x, y)));
   // The intercept is tested first: 1/Vmax must be positive before Km is.
   QD_CHECK(bio_require(0 < intercept && 0 < slope,
                        "the double-reciprocal line must have a positive slope and intercept"));

@@ -40,26 +40,6 @@ using qd::PyValues;
 
 namespace {
 
-
-// max(a, b) by the runtime's comparison: b replaces a only when a < b.
-PyCalc larger(const PyCalc& a, const PyCalc& b) {
-  if (!a.ok()) return a;
-  if (!b.ok()) return b;
-  const PyValue pair[2] = {*a, *b};
-  return qd::py_min_max(pair, qd::PyMinMax::Max);
-}
-
-// The items of the tuple bio_fit_line returns: slope, intercept, r2.
-struct LineFit {
-  PyValue slope, intercept, r2;
-};
-
-PyResult<LineFit> fit_line(const PyValue& x, const PyValue& y) {
-  QD_TRY(const PyValue fit, bio_fit_line(x, y));
-  const PyValues& items = fit.tuple().items;
-  return LineFit{items[0], items[1], items[2]};
-}
-
 // A Ct of a qPCR run lies in (0, 60] cycles.
 constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
 
@@ -111,7 +91,7 @@ PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, co
   // A quotient a hair above a whole number through the logarithms' rounding
   // counts as that number (1e-9 cycles below one cycle, relative above).
   const PyCalc gap = abs(n - r);
-  const PyCalc tolerance = 1e-9 * larger(1.0, n);
+  const PyCalc tolerance = 1e-9 * bio_max(1.0, n);
   QD_TRY(const bool snaps, truth(gap <= tolerance));
   const PyCalc cycles = snaps ? int_of(r) : qd::math_call(qd::PyMathFn::Ceil, n);
   return bio_result({{"cycles_exact", n}, {"cycles", cycles}});
@@ -127,24 +107,15 @@ PyResult<PyValue> proc_qpcr_standard_curve(const PyValue& quantity, const PyValu
                        "give at least 3 standards with one Ct each"));
   // The quantities are tested; the Ct values are not (a NaN Ct leaves a NaN
   // slope, which the slope test refuses).
-  PyValues x;
-  QD_TRY(qd::PyIter qs, qd::py_iter_new(quantity));
-  while (std::optional<PyValue> q = qs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*q) && 0 < *q, "standard quantities must be positive"));
-  }
-  QD_TRY(qd::PyIter again, qd::py_iter_new(quantity));
-  while (std::optional<PyValue> q = again.next()) {
-    QD_TRY(PyValue lq, log10(*q));
-    x.push_back(std::move(lq));
-  }
+  QD_CHECK(bio_require_all_positive(quantity, "standard quantities must be positive"));
+  QD_TRY(const PyValue x, bio_map(quantity, [](const PyValue& q) { return log10(q); }));
   // Ct on log10 of the quantity, not the reverse: the slope is cycles per
   // tenfold dilution.
-  QD_TRY(const LineFit fit, fit_line(qd::py_list_new(std::move(x)), Ct));
-  const PyCalc m = fit.slope;
+  BIO_TRY_UNPACK((m, b, r2), bio_unpack<3>(bio_fit_line(x, Ct)));
   QD_CHECK(bio_require(m < 0, "Ct must fall as the quantity rises (a negative slope)"));
   // A slope between about -0.0032 and 0 overflows the power.
   const PyCalc F = pow(10.0, -1.0 / m);
-  return bio_result({{"slope", m}, {"intercept", fit.intercept}, {"r2", fit.r2},
+  return bio_result({{"slope", m}, {"intercept", b}, {"r2", r2},
                      {"efficiency", F - 1.0}, {"amplification_factor", F}});
 }
 
@@ -210,26 +181,17 @@ PyResult<PyValue> proc_qpcr_pfaffl_ratio(const PyValue& E_target, const PyValue&
 PyResult<PyValue> proc_mrna_half_life_fit(const PyValue& t, const PyValue& level) {
   QD_CHECK(bio_require(len(t) == len(level) && 3 <= len(t),
                        "give at least 3 times and one level per time"));
-  QD_TRY(qd::PyIter ls, qd::py_iter_new(level));
-  while (std::optional<PyValue> l = ls.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*l) && 0 < *l, "levels must be positive"));
-  }
-  PyValues logs;
-  QD_TRY(qd::PyIter again, qd::py_iter_new(level));
-  while (std::optional<PyValue> l = again.next()) {
-    QD_TRY(PyValue ln, log(*l));
-    logs.push_back(std::move(ln));
-  }
+  QD_CHECK(bio_require_all_positive(level, "levels must be positive"));
+  QD_TRY(const PyValue logs, bio_map(level, [](const PyValue& v) { return log(v); }));
   // ln(level) on t, in the order entered; a time that is not a finite
   // number leaves sxx NaN, which the fit refuses.
-  QD_TRY(const LineFit fit, fit_line(t, qd::py_list_new(std::move(logs))));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(t, logs)));
   // No tolerance around 0: a flat course fails only when its slope is 0.
-  QD_CHECK(bio_require(PyCalc(fit.slope) < 0,
-                       "the levels do not decay: no half-life can be fitted"));
-  const PyCalc k = -PyCalc(fit.slope);
+  QD_CHECK(bio_require(slope < 0, "the levels do not decay: no half-life can be fitted"));
+  const PyCalc k = -PyCalc(slope);
   // An intercept above about 709.78 overflows the exponential.
   return bio_result({{"k_per_min", k}, {"half_life_min", bio_ln2() / k},
-                     {"initial_fit", exp(fit.intercept)}, {"r2", fit.r2}});
+                     {"initial_fit", exp(intercept)}, {"r2", r2}});
 }
 
 // n an int of nucleotides, rate in nt/s, k_init in 1/s or None.
@@ -290,7 +252,7 @@ PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& de
   // Rates within one part in 1e9 of the larger one take the limit of the
   // general form, t e^(-delta t), instead of dividing by their difference.
   const PyCalc gap = abs(d);
-  const PyCalc bound = 1e-9 * larger(delta_p, delta_m);
+  const PyCalc bound = 1e-9 * bio_max(delta_p, delta_m);
   QD_TRY(const bool equal, truth(gap <= bound));
   PyCalc g = 0.0;
   if (equal) {
