@@ -93,12 +93,12 @@ def difference(ours, theirs, where):
         return f"{where}: recorded {ours!r} ({type(ours).__name__}), " \
                f"mirror {theirs!r} ({type(theirs).__name__})"
     if isinstance(ours, float):
-        if bits(ours) != bits(theirs):
-            return f"{where}: recorded {ours!r}, mirror {theirs!r} " \
-                   f"({(bits(theirs) - bits(ours)):+d} in the last bits)" \
-                   if math.isfinite(ours) and math.isfinite(theirs) and (ours < 0) == (theirs < 0) \
-                   else f"{where}: recorded {ours!r}, mirror {theirs!r}"
-        return None
+        if bits(ours) == bits(theirs):
+            return None
+        apart = ""
+        if math.isfinite(ours) and math.isfinite(theirs) and (ours < 0) == (theirs < 0):
+            apart = f" ({bits(theirs) - bits(ours):+d} units in the last place)"
+        return f"{where}: recorded {ours!r}, mirror {theirs!r}{apart}"
     return None if ours == theirs else f"{where}: recorded {ours!r}, mirror {theirs!r}"
 
 
