@@ -2,8 +2,8 @@
 // and hemocytometer counts, transformation efficiency, cell size and the
 // cell-cycle phase durations.
 //
-//   PyResult<PyValue> r = bio_call("cmb_exponential_growth", {
-//       from_float(1000.0), from_float(1200.0), from_float(7200.0)});
+//   PyResult<PyValue> r = bio_call("cmb_exponential_growth",
+//       {PyValue::from_float(1000.0), PyValue::from_float(1200.0), PyValue::from_float(7200.0)});
 //   // {'N': 64000.0, 'generations': 6.0, 'fold': 64.0, 'mu': 0.000577622650467,
 //   //  'mu_per_h': 2.07944154168}
 //

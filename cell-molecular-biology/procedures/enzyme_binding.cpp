@@ -1,8 +1,8 @@
 // enzyme_binding.cpp: Hill and MWC saturation, single-site binding
 // equilibria, Kd from rates, the binding free energy and the Scatchard fit.
 //
-//   PyResult<PyValue> r = bio_call("cmb_fraction_bound", {
-//       from_float(1e-5), from_float(5e-6), none()});
+//   PyResult<PyValue> r = bio_call("cmb_fraction_bound",
+//       {PyValue::from_float(1e-5), PyValue::from_float(5e-6), PyValue::none()});
 //   // {'theta': 0.666666666667, 'theta_percent': 66.6666666667}
 //
 // Each body takes its inputs as runtime values in SI units (concentrations

@@ -2,8 +2,8 @@
 // rates, kcat, Q10, the spectrophotometric assay and the two fits.
 //
 //   PyResult<PyValue> r = bio_call("cmb_competitive_inhibition",
-//                                  {from_float(0.0001), from_float(0.05), from_float(0.1),
-//                                   from_float(0.02), from_float(0.01)});
+//       {PyValue::from_float(0.0001), PyValue::from_float(0.05), PyValue::from_float(0.1),
+//        PyValue::from_float(0.02), PyValue::from_float(0.01)});
 //   // {'v': 4e-05, 'Km_app': 0.15, 'Vmax_app': 0.0001, 'percent_inhibition': 40.0}
 //
 // Each body takes its inputs as runtime values in SI units (concentrations

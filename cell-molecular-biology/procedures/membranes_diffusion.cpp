@@ -2,8 +2,9 @@
 // potentials, permeation, diffusion-limited association and channel
 // currents.
 //
-//   PyResult<PyValue> r = bio_call("cmb_nernst_potential", {
-//       from_int(1), from_float(5.0), from_float(140.0), from_float(310.15)});
+//   PyResult<PyValue> r = bio_call("cmb_nernst_potential",
+//       {PyValue::from_int(1), PyValue::from_float(5.0), PyValue::from_float(140.0),
+//        PyValue::from_float(310.15)});
 //   // {'E': -0.0890586940367, 'E_mV': -89.0586940367}
 //
 // Each body takes its inputs as runtime values in SI units, in the order of

@@ -1,8 +1,8 @@
 // pcr_and_gene_expression.cpp: PCR, qPCR, relative expression, mRNA decay
 // and the times and dynamics of expression.
 //
-//   PyResult<PyValue> r = bio_call("cmb_pcr_amplification", {
-//       from_float(100.0), from_float(1.0), from_int(30)});
+//   PyResult<PyValue> r = bio_call("cmb_pcr_amplification",
+//       {PyValue::from_float(100.0), PyValue::from_float(1.0), PyValue::from_int(30)});
 //   // {'N': 107374182400.0, 'fold': 1073741824.0, 'log10_fold': 9.03089986992}
 //
 // Each body takes its inputs as runtime values in the order of the pack's

@@ -1,8 +1,8 @@
 // solution_biochemistry.cpp: dilutions, buffers, ionic strength, molarity
 // and mass, centrifugation and sedimentation.
 //
-//   PyResult<PyValue> r = bio_call("cmb_c1v1_dilution", {
-//       from_float(1000.0), from_float(50.0), from_float(1e-5)});
+//   PyResult<PyValue> r = bio_call("cmb_c1v1_dilution",
+//       {PyValue::from_float(1000.0), PyValue::from_float(50.0), PyValue::from_float(1e-5)});
 //   // {'V1': 5e-07, 'V1_uL': 500.0, 'V_diluent': 9.5e-06, 'dilution_factor': 20.0}
 //
 // Each body takes its inputs as runtime values in SI units, in the order of
