@@ -77,8 +77,7 @@ class Merger {
   bool read_model();
   bool sort_files(const std::vector<AssetText>& files);
   bool merge_topic(const std::string& folder_name);
-  bool read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
-                       const AssetText& topic, JsonValue& out);
+  bool read_capability(const AssetText& file, const std::string& id, JsonValue& out);
   bool check_agreement(const AssetText& file, const JsonValue& procedure, const JsonValue& record);
   bool check_example_unit(const AssetText& file, const std::string& name, const JsonValue& kind,
                           const JsonValue& example);
@@ -190,8 +189,7 @@ bool Merger::sort_files(const std::vector<AssetText>& files) {
   return true;
 }
 
-bool Merger::read_capability(const AssetText& file, const std::string& id, const JsonArray& triple,
-                             const AssetText& topic, JsonValue& out) {
+bool Merger::read_capability(const AssetText& file, const std::string& id, JsonValue& out) {
   if (!parse(file, out)) return false;
   const JsonObject& c = *out.as_object();
   if (!check_members(file, c, {"procedure", "forms", "index"}, {"explain"})) return false;
@@ -208,17 +206,15 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, const
   const JsonValue* key = procedure->find("key");
   if (!key || !key->is_string() || *key->as_string() != id)
     return fail(file.path, "procedure.key must be " + quoted(id) + ", the file's name");
-  const std::string& title = *triple[1].as_string();
-  const std::string& kind = *triple[2].as_string();
-  for (const auto& [where, v] : {std::pair{"procedure.name", procedure->find("name")},
-                                 std::pair{"index.name", record->find("name")}}) {
-    if (!v || !v->is_string() || *v->as_string() != title)
-      return fail(file.path, std::string(where) + " must be " + quoted(title) +
-                                 ", the title listed in " + topic.path);
-  }
-  const JsonValue* record_kind = record->find("kind");
-  if (!record_kind || !record_kind->is_string() || *record_kind->as_string() != kind)
-    return fail(file.path, "index.kind must be " + quoted(kind) + ", the kind listed in " + topic.path);
+  // The title is the procedure's name; the catalogue takes it, and the
+  // kind, from the index record.
+  const JsonValue* title = procedure->find("name");
+  if (!title || !title->is_string()) return fail(file.path, "procedure.name must be a text");
+  const JsonValue* shown = record->find("name");
+  if (!shown || *shown != *title)
+    return fail(file.path, "index.name must be " + quoted(*title->as_string()) + ", the procedure's name");
+  const JsonValue* kind = record->find("kind");
+  if (!kind || !kind->is_string()) return fail(file.path, "index.kind must be a text");
   for (size_t i = 0; i < forms->as_array()->size(); ++i) {
     const JsonValue& form = (*forms->as_array())[i];
     const std::string at = "forms[" + std::to_string(i) + "]";
@@ -324,20 +320,19 @@ bool Merger::merge_topic(const std::string& folder_name) {
   if (!name->is_string()) return fail(topic_file.path, "name must be a text");
   if (!caps->is_array()) return fail(topic_file.path, "caps must be an array");
 
-  // Display order: every planned capability, with or without a file yet.
+  // Display order: the ids as listed, each with its file.
   std::vector<std::string> display;
   std::map<std::string, JsonValue> built;  // the capability files by id
-  for (const JsonValue& triple : *caps->as_array()) {
-    const JsonArray* a = triple.as_array();
-    if (!a || a->size() != 3 || !(*a)[0].is_string() || !(*a)[1].is_string() || !(*a)[2].is_string())
-      return fail(topic_file.path, "caps must hold [id, title, kind] triples of texts");
-    const std::string& id = *(*a)[0].as_string();
+  for (const JsonValue& listed : *caps->as_array()) {
+    if (!listed.is_string()) return fail(topic_file.path, "caps must be an array of capability ids");
+    const std::string& id = *listed.as_string();
     if (auto [seen, fresh] = listed_by_.emplace(id, topic_file.path); !fresh)
       return fail(topic_file.path, "capability " + id + " is already listed in " + seen->second);
     display.push_back(id);
-    if (auto it = folder.caps.find(id); it != folder.caps.end()) {
-      if (!read_capability(*it->second, id, *a, topic_file, built[id])) return false;
-    }
+    auto it = folder.caps.find(id);
+    if (it == folder.caps.end())
+      return fail(topic_file.path, "capability " + id + " has no file " + id + std::string(kJsonSuffix));
+    if (!read_capability(*it->second, id, built[id])) return false;
   }
   for (const auto& [id, file] : folder.caps) {
     if (!built.count(id))
@@ -376,13 +371,14 @@ bool Merger::merge_topic(const std::string& folder_name) {
   }
 
   JsonObject& index = *index_.as_object();
-  JsonArray ids;
+  JsonArray ids, triples;  // the index's topic list, the catalogue's [id, title, kind]
   for (const std::string& id : display) {
+    const JsonValue& doc = built.at(id);
+    const JsonValue& record = *doc.find("index");
     ids.emplace_back(id);
-    auto it = built.find(id);
-    if (it == built.end()) continue;
-    index.find("caps")->as_object()->append(id, *it->second.find("index"));
-    if (const JsonValue* explain = it->second.find("explain"))
+    triples.emplace_back(JsonArray{JsonValue(id), *record.find("name"), *record.find("kind")});
+    index.find("caps")->as_object()->append(id, record);
+    if (const JsonValue* explain = doc.find("explain"))
       index.find("explain")->as_object()->append(id, *explain);
   }
   JsonObject index_topic;
@@ -392,7 +388,7 @@ bool Merger::merge_topic(const std::string& folder_name) {
 
   JsonObject cat_topic;
   cat_topic.append("name", *name);
-  cat_topic.append("caps", *caps);
+  cat_topic.append("caps", JsonValue(std::move(triples)));
   cat_topics_.emplace_back(std::move(cat_topic));
   return true;
 }

@@ -2,13 +2,26 @@
 // and hemocytometer counts, transformation efficiency, cell size and the
 // cell-cycle phase durations.
 //
+//   PyResult<PyValue> r = bio_call("cmb_exponential_growth",
+//       {PyValue::from_float(1000.0), PyValue::from_float(1200.0), PyValue::from_float(7200.0)});
+//   // {'N': 64000.0, 'generations': 6.0, 'fold': 64.0, 'mu': 0.000577622650467,
+//   //  'mu_per_h': 2.07944154168}
+//
+// Each body takes its inputs as runtime values in SI units, in the order of
+// the pack's inputs (the one optional input, the hemocytometer's V, is None
+// when absent), checks them, computes through the runtime's counted
+// operators and returns its result dict with every float rounded to 12
+// significant digits. A refused input is a Value error whose text is the
+// user's message; an Overflow or ZeroDivision comes from values past what a
+// double holds; any other error is a defect or an exhausted work budget.
+//
 // Every body computes on runtime values through the counted operators, in
 // the association its formula is written with, so that its floats and its
 // step count match the same body run by the Python runtime and the
 // self-check's second run reproduces the first to the last bit. Where a
 // formula uses an intermediate twice (1.0 + f, ln(X / X0)), it is computed
 // twice, as the formula reads.
-#include "cell_growth.h"
+#include "topics.h"
 
 #include <optional>
 #include <utility>
@@ -52,6 +65,8 @@ PyResult<PyValue> require_cycle_inputs(const PyValue& Tc, const PyValue& fractio
 
 // --- exponential growth ------------------------------------------------------------
 
+// N0 a count or concentration, td and t in s.
+// Keys: N, generations, fold, mu (1/s), mu_per_h.
 PyResult<PyValue> proc_exponential_growth(const PyValue& N0, const PyValue& td,
                                           const PyValue& t) {
   QD_CHECK(bio_require_positive("N0 and the doubling time td", {N0, td}));
@@ -70,6 +85,8 @@ PyResult<PyValue> proc_exponential_growth(const PyValue& N0, const PyValue& td,
                      {"mu_per_h", mu * bio_seconds_per_hour()}});
 }
 
+// N0 and N counts in one unit, t in s.
+// Keys: td (s), td_h, generations, mu (1/s), mu_per_h.
 PyResult<PyValue> proc_doubling_time_from_counts(const PyValue& N0, const PyValue& N,
                                                  const PyValue& t) {
   QD_CHECK(bio_require_positive("N0, N and t", {N0, N, t}));
@@ -86,37 +103,31 @@ PyResult<PyValue> proc_doubling_time_from_counts(const PyValue& N0, const PyValu
                      {"mu_per_h", mu * bio_seconds_per_hour()}});
 }
 
+// t: list of sampling times in hours, N: list of counts (or ODs), paired
+// by position. Keys: mu_per_h, td_h, N0_fit (unit of N), r2.
 PyResult<PyValue> proc_growth_rate_fit(const PyValue& t, const PyValue& N) {
   QD_CHECK(bio_require(len(t) == len(N) && 3 <= len(t),
                        "give at least 3 times and one count per time"));
   // Every count is tested before any time.
-  QD_TRY(qd::PyIter counts, qd::py_iter_new(N));
-  while (std::optional<PyValue> n = counts.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*n) && 0 < *n, "counts must be positive"));
-  }
+  QD_CHECK(bio_require_all_positive(N, "counts must be positive"));
   // Times may be negative, repeated or unsorted; only a NaN or an infinity
   // is refused.
   QD_TRY(qd::PyIter times, qd::py_iter_new(t));
   while (std::optional<PyValue> x = times.next()) QD_CHECK(bio_require_all_finite({*x}));
-  PyValues logs;
-  QD_TRY(qd::PyIter again, qd::py_iter_new(N));
-  while (std::optional<PyValue> n = again.next()) {
-    QD_TRY(PyValue ln, log(*n));
-    logs.push_back(std::move(ln));
-  }
-  QD_TRY(const PyValue fit, bio_fit_line(t, qd::py_list_new(std::move(logs))));
-  const PyValues& line = fit.tuple().items;
-  const PyValue& slope = line[0];
+  QD_TRY(const PyValue lnN, bio_map(N, [](const PyValue& n) { return log(n); }));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(t, lnN)));
   QD_CHECK(bio_require(0 < slope, "the counts do not increase: no growth rate can be fitted"));
   // The times are in hours, so the slope is already the rate per hour.
   return bio_result({{"mu_per_h", slope},
                      {"td_h", bio_ln2() / slope},
-                     {"N0_fit", exp(line[1])},
-                     {"r2", line[2]}});
+                     {"N0_fit", exp(intercept)},
+                     {"r2", r2}});
 }
 
 // --- logistic growth -----------------------------------------------------------------
 
+// N0 and K in one unit, r in 1/s, t in s.
+// Keys: N, dNdt (per s), dNdt_per_h, t_inflection (s), t_inflection_h.
 PyResult<PyValue> proc_logistic_growth(const PyValue& N0, const PyValue& K, const PyValue& r,
                                        const PyValue& t) {
   QD_CHECK(bio_require_positive("N0, K and r", {N0, K, r}));
@@ -138,6 +149,7 @@ PyResult<PyValue> proc_logistic_growth(const PyValue& N0, const PyValue& K, cons
                      {"t_inflection_h", log(a) / r / h}});
 }
 
+// N0, K and N in one unit, r in 1/s. Keys: t (s), t_h.
 PyResult<PyValue> proc_logistic_time_to_reach(const PyValue& N0, const PyValue& K,
                                               const PyValue& r, const PyValue& N) {
   QD_CHECK(bio_require_positive("N0, K, r and N", {N0, K, r, N}));
@@ -154,6 +166,7 @@ PyResult<PyValue> proc_logistic_time_to_reach(const PyValue& N0, const PyValue& 
 
 // --- Monod kinetics ----------------------------------------------------------------------
 
+// mu_max in 1/s, S and Ks in kg/m^3. Keys: mu (1/s), mu_per_h, fraction, td_h.
 PyResult<PyValue> proc_monod_growth_rate(const PyValue& mu_max, const PyValue& S,
                                          const PyValue& Ks) {
   QD_CHECK(bio_require_positive("mu_max and Ks", {mu_max, Ks}));
@@ -169,6 +182,8 @@ PyResult<PyValue> proc_monod_growth_rate(const PyValue& mu_max, const PyValue& S
   return bio_result({{"mu", mu}, {"mu_per_h", mu_per_h}, {"fraction", fraction}, {"td_h", td_h}});
 }
 
+// X0, S0, Ks and X in kg/m^3, Y a yield (kg/kg), mu_max in 1/s.
+// Keys: t (s), t_h, S (kg/m^3), S_g_L.
 PyResult<PyValue> proc_monod_batch_time(const PyValue& X0, const PyValue& S0, const PyValue& Y,
                                         const PyValue& mu_max, const PyValue& Ks,
                                         const PyValue& X) {
@@ -191,6 +206,8 @@ PyResult<PyValue> proc_monod_batch_time(const PyValue& X0, const PyValue& S0, co
 
 // --- counting -------------------------------------------------------------------------------
 
+// colonies an int, dilution a factor (1e6 for a 10^-6 dilution), V in m^3.
+// Keys: cfu_per_mL, log10_cfu_per_mL.
 PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilution,
                                    const PyValue& V) {
   QD_CHECK(require_colony_count(colonies));
@@ -205,6 +222,8 @@ PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilut
   return bio_result({{"cfu_per_mL", cfu}, {"log10_cfu_per_mL", grown ? log10(cfu) : PyCalc(0.0)}});
 }
 
+// counts: list of cells per large square, dilution a factor, V in m^3 or
+// None. Keys: mean_count, cells_per_mL, and with V total_cells.
 PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue& dilution,
                                            const PyValue& V) {
   QD_CHECK(bio_require(1 <= len(counts), "give the counts of at least one square"));
@@ -227,6 +246,8 @@ PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue&
   return bio_result(out);
 }
 
+// colonies an int, m_DNA in kg, V_plated and V_total in m^3.
+// Keys: efficiency (per ug), log10_efficiency, DNA_plated_ug.
 PyResult<PyValue> proc_transformation_efficiency(const PyValue& colonies, const PyValue& m_DNA,
                                                  const PyValue& V_plated,
                                                  const PyValue& V_total) {
@@ -245,6 +266,7 @@ PyResult<PyValue> proc_transformation_efficiency(const PyValue& colonies, const 
 
 // --- cell size --------------------------------------------------------------------------------
 
+// d in m. Keys: V (m^3), V_fL, A (m^2), A_um2, SA_V_per_um.
 PyResult<PyValue> proc_cell_geometry(const PyValue& d) {
   QD_CHECK(bio_require_positive("the diameter d", {d}));
   const PyCalc r = d / 2.0;
@@ -260,6 +282,7 @@ PyResult<PyValue> proc_cell_geometry(const PyValue& d) {
                      {"SA_V_per_um", A / V * 1e-6}});
 }
 
+// c in mol/m^3, V in m^3. Keys: N, one_molecule (mol/m^3), one_molecule_nM.
 PyResult<PyValue> proc_molecules_per_cell(const PyValue& c, const PyValue& V) {
   QD_CHECK(bio_require_positive("the concentration c and the volume V", {c, V}));
   const PyCalc N = c * V * bio_avogadro();
@@ -271,6 +294,8 @@ PyResult<PyValue> proc_molecules_per_cell(const PyValue& c, const PyValue& V) {
 
 // --- cell cycle -------------------------------------------------------------------------------
 
+// Tc in s, fractions: list of the G1, S, G2 and M fractions.
+// Keys: G1_h, S_h, G2_h, M_h.
 PyResult<PyValue> proc_cell_cycle_phase_durations(const PyValue& Tc, const PyValue& fractions) {
   QD_CHECK(require_cycle_inputs(Tc, fractions));
   PyValues seconds;
@@ -282,6 +307,8 @@ PyResult<PyValue> proc_cell_cycle_phase_durations(const PyValue& Tc, const PyVal
   return phase_hours(seconds);
 }
 
+// As above, with each phase ending at the age its cumulative fraction has
+// in an exponentially growing population. Keys: G1_h, S_h, G2_h, M_h.
 PyResult<PyValue> proc_cell_cycle_age_corrected(const PyValue& Tc, const PyValue& fractions) {
   QD_CHECK(require_cycle_inputs(Tc, fractions));
   // In balanced growth the fraction of cells younger than a is

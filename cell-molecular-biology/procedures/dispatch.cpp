@@ -3,15 +3,10 @@
 
 #include <unordered_map>
 
-#include "cell_growth.h"
-#include "dna_rna.h"
-#include "enzyme_binding.h"
-#include "enzyme_kinetics.h"
 #include "lib.h"
-#include "membranes_diffusion.h"
-#include "pcr_and_gene_expression.h"
+#include "runtime/ascii.h"
 #include "runtime/py_io.h"
-#include "solution_biochemistry.h"
+#include "topics.h"
 
 namespace cmb {
 
@@ -32,16 +27,11 @@ const std::span<const BioProcedure> kTopics[] = {
     solution_biochemistry_procedures(),
 };
 
-std::string joined(std::span<const std::string_view> names) {
-  std::string out;
-  for (std::string_view n : names) out += (out.empty() ? "" : ", ") + std::string(n);
-  return out;
-}
-
-std::string joined(std::span<const qd::ProcInput> inputs) {
-  std::string out;
-  for (const qd::ProcInput& in : inputs) out += (out.empty() ? "" : ", ") + in.symbol;
-  return out;
+// The record's input names, as the body's are written: "rpm, r".
+std::string record_names(std::span<const qd::ProcInput> inputs) {
+  std::vector<std::string_view> names;
+  for (const qd::ProcInput& in : inputs) names.push_back(in.symbol);
+  return qd::text_join(names, ", ");
 }
 
 }  // namespace
@@ -83,12 +73,21 @@ std::optional<std::string> bio_registration_mismatch(
       bool same = names.size() == record->inputs.size();
       for (size_t i = 0; same && i < names.size(); ++i) same = names[i] == record->inputs[i].symbol;
       if (!same) {
-        return id + ": the body takes " + joined(names) + ", the record lists " +
-               joined(record->inputs);
+        return id + ": the body takes " + qd::text_join(names, ", ") + ", the record lists " +
+               record_names(record->inputs);
       }
     }
   }
   return std::nullopt;
+}
+
+PyResult<PyValue> bio_call(std::string_view id, std::span<const PyValue> args) {
+  const BioProcedure* row = bio_find_procedure(id);
+  if (row == nullptr || bio_param_names(*row).size() != args.size()) {
+    return qd::py_type_error_new("no body " + std::string(id) + " of " +
+                                 std::to_string(args.size()) + " arguments");
+  }
+  return row->body(args);
 }
 
 qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> record,

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,18 @@ const BioProcedure* bio_find_procedure(std::string_view id);
 // a record of its id whose input names are the row's parameters in order.
 std::optional<std::string> bio_registration_mismatch(
     std::span<const std::span<const BioProcedure>> topics, const qd::Model& model);
+
+// The body of `id` called on `args` as they stand: no coercion, no check,
+// no second run, so a test sees the body's own result or error. Without a
+// row of that id taking that many arguments: the Type error "no body {id}
+// of {n} arguments".
+//
+//   PyResult<PyValue> r = bio_call("cmb_c1v1_dilution", {F(1.0), F(0.5), F(0.01)});
+qd::PyResult<qd::PyValue> bio_call(std::string_view id, std::span<const qd::PyValue> args);
+inline qd::PyResult<qd::PyValue> bio_call(std::string_view id,
+                                          std::initializer_list<qd::PyValue> args) {
+  return bio_call(id, std::span(args.begin(), args.size()));
+}
 
 // Runs one row against its record: nothing without a required input, else
 // the body and then its check.

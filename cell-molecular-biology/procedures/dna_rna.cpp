@@ -2,6 +2,18 @@
 // weight and extinction, ligation, libraries and coverage, mutation rate,
 // melting temperatures and the sequence tools.
 //
+//   PyResult<PyValue> r = bio_call("cmb_tm_wallace", {qd::py_str_new("ACGTTGCAATGCCGTA")});
+//   // {'Tm': 48.0, 'AT': 8, 'GC': 8}
+//
+// Each body takes its inputs as runtime values in SI units, in the order of
+// the pack's inputs (an absent optional input is None, and the body applies
+// its default), checks them, computes through the runtime's counted
+// operators and returns its result dict with every float rounded to 12
+// significant digits; sequences come back as strs and counts, lengths and
+// positions as ints. A sequence is cleaned first: upper case, plain spaces
+// dropped, only A, C, G, T or U, never T and U together. A refused input is a
+// Value error whose text is the user's message.
+//
 // Every formula is computed on runtime values through the counted
 // operators, in the association it is written with, so that its floats and
 // its step count match the same body run by the Python runtime and the
@@ -9,7 +21,7 @@
 // sequence tools walk the cleaned text byte by byte (a cleaned text is
 // ASCII, so bytes are characters) and count one step for each int sum,
 // comparison and str addition the Python body makes.
-#include "dna_rna.h"
+#include "topics.h"
 
 #include <optional>
 #include <string>
@@ -32,10 +44,7 @@ using qd::PyValue;
 
 namespace {
 
-
-PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
-
-// An optional input's value, or the default the Part gives it.
+// An optional input's value, or its default when it is absent.
 PyValue or_default(const PyValue& v, double fallback) {
   return bio_is_none(v) ? PyValue::from_float(fallback) : v;
 }
@@ -56,24 +65,27 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
 
 // s.count(letter)
 PyCalc count(const PyValue& s, std::string_view letter) {
-  const PyValue arg = text(letter);
+  const PyValue arg = bio_text(letter);
   return qd::py_call_method(s, "count", std::span(&arg, 1));
 }
 
 // A choice compared as Python's `in` on a tuple of its spellings.
 PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) {
-  return qd::py_contains(qd::py_tuple_new({text(a), text(b)}), v);
+  return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
 }
 
 // table[key] for a key given as bytes of a cleaned text.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
-  return qd::py_getitem(table, text(key));
+  return qd::py_getitem(table, bio_text(key));
 }
 
 }  // namespace
 
 // --- quantification --------------------------------------------------------------
 
+// A260 absorbance, molecule "dsDNA", "ssDNA" or "RNA" (exact spelling),
+// dilution (None: 1.0), l the path in m (None: 0.01), V in m^3 or None.
+// Keys: c (kg/m^3), c_ug_mL, and with V mass_ug.
 PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& molecule,
                                          const PyValue& dilution_in, const PyValue& l_in,
                                          const PyValue& V) {
@@ -99,6 +111,8 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   return bio_result(out);
 }
 
+// Absorbances; A230 may be None, A320 (None: 0.0) is the background.
+// Keys: ratio_260_280, and with A230 ratio_260_230.
 PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A280,
                                          const PyValue& A230, const PyValue& A320_in) {
   const PyValue A320 = or_default(A320_in, 0.0);
@@ -117,6 +131,8 @@ PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A28
   return bio_result(out);
 }
 
+// m in kg, n an int (bases or base pairs), molecule as above.
+// Keys: MW (kg/mol), MW_g_mol, pmol, copies.
 PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
                                        const PyValue& molecule) {
   QD_CHECK(bio_require_positive("the mass m", {m}));
@@ -133,6 +149,7 @@ PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
                      {"pmol", moles * 1e12}, {"copies", moles * bio_avogadro()}});
 }
 
+// A DNA oligo. Keys: eps (m^2/mol), eps_L_mol_cm, ug_per_A260, nmol_per_A260.
 PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_TRY(const PyValue base, bio_base_extinction_table());
@@ -162,6 +179,8 @@ PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
                      {"ug_per_A260", mw / e * 1000.0}, {"nmol_per_A260", 1000000.0 / e}});
 }
 
+// Absorbances at 280 and 260 nm. Keys: protein (kg/m^3), protein_mg_mL,
+// ratio_280_260 (0.0 when A260 is 0).
 PyResult<PyValue> proc_warburg_christian(const PyValue& A280, const PyValue& A260) {
   QD_CHECK(bio_require_non_negative("the absorbances", {A280, A260}));
   const PyCalc a = 1.55 * A280;
@@ -174,6 +193,8 @@ PyResult<PyValue> proc_warburg_christian(const PyValue& A280, const PyValue& A26
   return bio_result({{"protein", p}, {"protein_mg_mL", p}, {"ratio_280_260", ratio}});
 }
 
+// A280, eps in m^2/mol, MW in kg/mol or None, l in m (None: 0.01).
+// Keys: c (mol/m^3), c_uM, and with MW c_mg_mL.
 PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyValue& eps,
                                                   const PyValue& MW, const PyValue& l_in) {
   const PyValue l = or_default(l_in, 0.01);
@@ -192,6 +213,8 @@ PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyV
 
 // --- cloning, libraries and mutation ----------------------------------------------
 
+// m_vector in kg, L_vector and L_insert ints (bp), ratio insert:vector.
+// Keys: m_insert (kg), m_insert_ng, vector_fmol, insert_fmol.
 PyResult<PyValue> proc_ligation_insert_mass(const PyValue& m_vector, const PyValue& L_vector,
                                             const PyValue& L_insert, const PyValue& ratio) {
   QD_CHECK(bio_require_positive("the vector mass, the lengths and the ratio", {m_vector, ratio}));
@@ -207,6 +230,7 @@ PyResult<PyValue> proc_ligation_insert_mass(const PyValue& m_vector, const PyVal
                      {"vector_fmol", n_vector * 1e15}, {"insert_fmol", ratio * n_vector * 1e15}});
 }
 
+// G and I in bp, P a probability. Keys: clones_exact, clones (an int).
 PyResult<PyValue> proc_library_size(const PyValue& G, const PyValue& I, const PyValue& P) {
   QD_CHECK(bio_require_positive("the genome size and the insert size", {G, I}));
   QD_CHECK(bio_require(I < G, "the insert must be smaller than the genome"));
@@ -221,6 +245,8 @@ PyResult<PyValue> proc_library_size(const PyValue& G, const PyValue& I, const Py
   return bio_result({{"clones_exact", clones_exact}, {"clones", clones}});
 }
 
+// L (bp) and N (reads) ints, G in bp.
+// Keys: coverage, fraction_uncovered, bases_uncovered, contigs.
 PyResult<PyValue> proc_genome_coverage(const PyValue& L, const PyValue& N, const PyValue& G) {
   QD_CHECK(bio_require(L.is_integral() && N.is_integral() && 1 <= L && 1 <= N,
                        "read length and read count are whole numbers"));
@@ -231,6 +257,8 @@ PyResult<PyValue> proc_genome_coverage(const PyValue& L, const PyValue& N, const
                      {"contigs", N * f}});
 }
 
+// n0 cultures without mutants of n (ints), Nt cells per culture.
+// Keys: p0, m, mutation_rate.
 PyResult<PyValue> proc_mutation_rate_p0(const PyValue& n0, const PyValue& n, const PyValue& Nt) {
   QD_CHECK(bio_require(n0.is_integral() && n.is_integral() && 1 <= n0 && n0 < n,
                        "n0 must be a whole number between 1 and n - 1"));
@@ -242,12 +270,14 @@ PyResult<PyValue> proc_mutation_rate_p0(const PyValue& n0, const PyValue& n, con
 
 // --- oligonucleotides and melting temperatures --------------------------------------
 
+// DNA or RNA, strands "single" or "double".
+// Keys: MW (kg/mol), MW_g_mol, MW_hydroxyl_g_mol.
 PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue& strands) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   QD_CHECK(bio_require(one_of(strands, "single", "double"), "strands: single or double"));
   PyCalc mw = bio_oligo_mass(q.s, q.is_rna);
   int count = 1;
-  if (qd::py_eq(strands, text("double"))) {
+  if (qd::py_eq(strands, bio_text("double"))) {
     QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                          : bio_dna_complement_table());
     // The partner strand base under base, not reversed: its weight is the
@@ -265,6 +295,7 @@ PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue&
   return bio_result({{"MW", mw / 1000.0}, {"MW_g_mol", mw}, {"MW_hydroxyl_g_mol", mw - ends}});
 }
 
+// DNA. Keys: Tm (degC), AT, GC (ints).
 PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(2 <= len(q.s), "the primer needs at least 2 bases"));
@@ -274,6 +305,7 @@ PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
   return bio_result({{"Tm", Tm}, {"AT", AT}, {"GC", GC}});
 }
 
+// DNA of 14 nt or more. Keys: Tm (degC), gc_percent, length (an int).
 PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(14 <= len(q.s),
@@ -285,6 +317,7 @@ PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
   return bio_result({{"Tm", Tm}, {"gc_percent", 100.0 * gc / n}, {"length", n}});
 }
 
+// DNA of 14 nt or more, Na in mol/m^3. Keys: Tm (degC), gc_percent, salt_term.
 PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(14 <= len(q.s), "the salt-adjusted formula is for 14 nt or more"));
@@ -302,6 +335,8 @@ PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
   return bio_result({{"Tm", Tm}, {"gc_percent", gc_percent}, {"salt_term", salt_term}});
 }
 
+// DNA of 2 nt or more; Na, c1 and c2 in mol/m^3.
+// Keys: Tm (degC), dH (kcal/mol), dS (cal/(mol K)), dG37 (kcal/mol).
 PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na,
                                            const PyValue& c1, const PyValue& c2) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
@@ -337,6 +372,7 @@ PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na
 
 // --- sequences -------------------------------------------------------------------------
 
+// DNA or RNA. Keys: gc_fraction, gc_percent, length, G, C, A, T_or_U.
 PyResult<PyValue> proc_gc_content(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   const PyCalc g = count(q.s, "G");
@@ -350,6 +386,7 @@ PyResult<PyValue> proc_gc_content(const PyValue& seq) {
                      {"G", g}, {"C", c}, {"A", A}, {"T_or_U", T_or_U}});
 }
 
+// DNA or RNA. Keys: reverse_complement, complement, reverse (strs).
 PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
@@ -363,7 +400,7 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
   std::string reverse;
   for (size_t i = s.size(); i-- > 0;) {
-    QD_CHECK(bio_append_text(reverse, text(std::string_view(&s[i], 1))));
+    QD_CHECK(bio_append_text(reverse, bio_text(std::string_view(&s[i], 1))));
   }
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
@@ -371,25 +408,28 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
                      {"reverse", qd::py_str_new(std::move(reverse))}});
 }
 
+// DNA, strand "coding" or "template". Keys: mRNA (a str), length.
 PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(one_of(strand, "coding", "template"), "strand: coding or template"));
   PyValue source = q.s;
-  if (!qd::py_eq(strand, text("coding"))) {
+  if (!qd::py_eq(strand, bio_text("coding"))) {
     QD_TRY(source, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   }
-  const PyValue u = text("U");
+  const PyValue u = bio_text("U");
   std::string mRNA;
   for (const char b : source.str()) {
-    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : text(std::string_view(&b, 1))));
+    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : bio_text(std::string_view(&b, 1))));
   }
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});
 }
 
+// DNA or RNA, read in frame 1. Keys: protein, full_translation (strs),
+// length_aa, stops.
 PyResult<PyValue> proc_translate(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
-  const PyValue args[] = {text("U"), text("T")};
+  const PyValue args[] = {bio_text("U"), bio_text("T")};
   QD_TRY(const PyValue w, qd::py_call_method(q.s, "replace", args));
   // Whole codons from the first base; a trailing one or two bases are left.
   QD_TRY(const PyValue n, floordiv(len(w), 3));
@@ -406,7 +446,7 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
   // The protein ends before the first stop (empty for a leading one).
-  const PyValue star = text("*");
+  const PyValue star = bio_text("*");
   QD_TRY(const PyValue k, qd::py_call_method(full_translation, "find", std::span(&star, 1)));
   QD_TRY(const bool no_stop, truth(PyCalc(k) < 0));
   PyValue protein = full_translation;
@@ -447,7 +487,7 @@ PyResult<bool> beats(const PyValue& best, const PyValue& candidate) {
 // Scans the three frames of one strand (5' to 3').
 qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_view dna) {
   const int64_t L = int64_t(dna.size());
-  const PyValue strand_text = text(strand);
+  const PyValue strand_text = bio_text(strand);
   for (int64_t frame = 0; frame < 3; ++frame) {
     int64_t open = -1;  // the first ATG since the last stop, or -1
     for (int64_t i = frame;; i += 3) {
@@ -493,6 +533,8 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_vie
 
 }  // namespace
 
+// DNA, min_aa an int. Keys: strand ("+" or "-"), start, end, length_nt,
+// length_aa, protein, n_orfs.
 PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(min_aa.is_integral() && 1 <= min_aa,

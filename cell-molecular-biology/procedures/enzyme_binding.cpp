@@ -1,13 +1,25 @@
 // enzyme_binding.cpp: Hill and MWC saturation, single-site binding
 // equilibria, Kd from rates, the binding free energy and the Scatchard fit.
 //
+//   PyResult<PyValue> r = bio_call("cmb_fraction_bound",
+//       {PyValue::from_float(1e-5), PyValue::from_float(5e-6), PyValue::none()});
+//   // {'theta': 0.666666666667, 'theta_percent': 66.6666666667}
+//
+// Each body takes its inputs as runtime values in SI units (concentrations
+// in mol/m^3), in the order of the pack's inputs (an absent optional input
+// is None), checks them, computes through the runtime's counted operators
+// and returns its result dict with every float rounded to 12 significant
+// digits. A refused input is a Value error whose text is the user's message;
+// an Overflow comes from a power past what a double holds; any other error
+// is a defect or an exhausted work budget.
+//
 // Every body computes on runtime values through the counted operators, one
 // operation after another in the order its formula is written, so that its
 // floats and its step count match the same body run by the Python runtime
 // and the self-check's second run reproduces the first to the last bit.
 // Where a formula uses an intermediate twice, it is computed twice, as the
 // formula reads.
-#include "enzyme_binding.h"
+#include "topics.h"
 
 #include <optional>
 #include <utility>
@@ -30,22 +42,10 @@ using qd::PyResult;
 using qd::PyValue;
 using qd::PyValues;
 
-namespace {
-
-
-// Every item of `values` is a finite number above 0, else `message`.
-PyResult<PyValue> require_all_positive(const PyValue& values, std::string_view message) {
-  QD_TRY(qd::PyIter items, qd::py_iter_new(values));
-  while (std::optional<PyValue> x = items.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 < *x, message));
-  }
-  return PyValue::none();
-}
-
-}  // namespace
-
 // --- cooperativity -------------------------------------------------------------
 
+// L, K in mol/m^3 (free ligand, half saturation), n the Hill coefficient.
+// Keys: theta, theta_percent.
 PyResult<PyValue> proc_hill_equation(const PyValue& L, const PyValue& K, const PyValue& n) {
   QD_CHECK(bio_require_positive("L, K and n", {L, K, n}));
   // x / (1 + x) with x = (L/K)^n: the same as L^n / (K^n + L^n), but one
@@ -55,6 +55,8 @@ PyResult<PyValue> proc_hill_equation(const PyValue& L, const PyValue& K, const P
   return bio_result({{"theta", theta}, {"theta_percent", 100.0 * theta}});
 }
 
+// K in mol/m^3, n the Hill coefficient, theta the saturation as a fraction
+// strictly between 0 and 1. Keys: L (mol/m^3), L_uM.
 PyResult<PyValue> proc_hill_ligand_for_fraction(const PyValue& K, const PyValue& n,
                                                 const PyValue& theta) {
   QD_CHECK(bio_require_positive("K and n", {K, n}));
@@ -64,6 +66,7 @@ PyResult<PyValue> proc_hill_ligand_for_fraction(const PyValue& K, const PyValue&
   return bio_result({{"L", L}, {"L_uM", L * 1000.0}});
 }
 
+// EC10, EC90 in mol/m^3. Keys: n, EC50 (mol/m^3), ratio.
 PyResult<PyValue> proc_hill_coefficient_from_ec(const PyValue& EC10, const PyValue& EC90) {
   QD_CHECK(bio_require_positive("EC10 and EC90", {EC10, EC90}));
   QD_CHECK(bio_require(EC10 < EC90, "EC90 must exceed EC10"));
@@ -74,6 +77,9 @@ PyResult<PyValue> proc_hill_coefficient_from_ec(const PyValue& EC10, const PyVal
       {{"n", a / b}, {"EC50", sqrt(EC10 * EC90)}, {"ratio", EC90 / EC10}});
 }
 
+// S, KR in mol/m^3 (ligand, R-state site constant), c = KR/KT, L0 =
+// [T0]/[R0], n the number of sites, an int from 1 to 12.
+// Keys: Y, R_fraction.
 PyResult<PyValue> proc_mwc_saturation(const PyValue& S, const PyValue& KR, const PyValue& c,
                                       const PyValue& L0, const PyValue& n) {
   QD_CHECK(bio_require_positive("S, KR, c and L0", {S, KR, c, L0}));
@@ -103,6 +109,8 @@ PyResult<PyValue> proc_mwc_saturation(const PyValue& S, const PyValue& KR, const
 
 // --- binding equilibria ------------------------------------------------------------
 
+// L, Kd in mol/m^3, Rt the total receptor in mol/m^3 or None.
+// Keys: theta, theta_percent, and with Rt also bound (mol/m^3).
 PyResult<PyValue> proc_fraction_bound(const PyValue& L, const PyValue& Kd, const PyValue& Rt) {
   QD_CHECK(bio_require_positive("L and Kd", {L, Kd}));
   QD_TRY(const PyValue theta, L / (Kd + L));
@@ -116,6 +124,8 @@ PyResult<PyValue> proc_fraction_bound(const PyValue& L, const PyValue& Kd, const
   return bio_result(out);
 }
 
+// Rt, Lt, Kd in mol/m^3 (total receptor, total ligand). Keys: RL (mol/m^3),
+// fraction_receptor_bound, free_ligand (mol/m^3), fraction_ligand_bound.
 PyResult<PyValue> proc_ligand_depletion_binding(const PyValue& Rt, const PyValue& Lt,
                                                 const PyValue& Kd) {
   QD_CHECK(bio_require_positive("Rt, Lt and Kd", {Rt, Lt, Kd}));
@@ -137,6 +147,8 @@ PyResult<PyValue> proc_ligand_depletion_binding(const PyValue& Rt, const PyValue
                      {"fraction_ligand_bound", RL / Lt}});
 }
 
+// L, Kd, I, Ki in mol/m^3 (ligand and competitor, each with its constant).
+// Keys: occupancy_L, occupancy_I, free_fraction, Kd_app (mol/m^3).
 PyResult<PyValue> proc_competitive_occupancy(const PyValue& L, const PyValue& Kd,
                                              const PyValue& I, const PyValue& Ki) {
   QD_CHECK(bio_require_positive("Kd and Ki", {Kd, Ki}));
@@ -155,6 +167,8 @@ PyResult<PyValue> proc_competitive_occupancy(const PyValue& L, const PyValue& Kd
 
 // --- binding constants ---------------------------------------------------------------
 
+// kon in m^3/(mol*s), koff in 1/s. Keys: Kd (mol/m^3), Kd_nM, Ka_per_M,
+// half_life (s), residence_time (s).
 PyResult<PyValue> proc_kd_from_rates(const PyValue& kon, const PyValue& koff) {
   QD_CHECK(bio_require_positive("kon and koff", {kon, koff}));
   const PyCalc Kd = koff / kon;
@@ -166,6 +180,7 @@ PyResult<PyValue> proc_kd_from_rates(const PyValue& kon, const PyValue& koff) {
                      {"residence_time", 1.0 / koff}});
 }
 
+// Kd in mol/m^3, T in K. Keys: dG (J/mol), dG_kJ_mol, dG_kcal_mol.
 PyResult<PyValue> proc_binding_free_energy(const PyValue& Kd, const PyValue& T) {
   QD_CHECK(bio_require_positive("Kd and T", {Kd, T}));
   const PyCalc RT = bio_gas_constant() * T;
@@ -178,28 +193,20 @@ PyResult<PyValue> proc_binding_free_energy(const PyValue& Kd, const PyValue& T) 
 
 // --- fit ------------------------------------------------------------------------------
 
+// B, F: lists of bound and free concentrations, each in one unit of the
+// user's choice. Keys: Kd (unit of F), Bmax (unit of B), slope, intercept, r2.
 PyResult<PyValue> proc_scatchard_fit(const PyValue& B, const PyValue& F) {
   QD_TRY(const PyValue nB, qd::py_len(B));
   QD_TRY(const PyValue nF, qd::py_len(F));
   QD_CHECK(bio_require(nB == nF && 3 <= len(B), "give at least 3 bound and free concentrations"));
   // Every bound value is tested before any free one.
-  QD_CHECK(require_all_positive(B, "bound concentrations must be positive"));
-  QD_CHECK(require_all_positive(F, "free concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(B, "bound concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(F, "free concentrations must be positive"));
   // The line B/F = a + m B through the points (B[i], B[i]/F[i]).
   QD_TRY(const int64_t points, qd::py_to_i64(nB));
   const PyCalc bs = B, fs = F;
-  PyValues ratios;
-  ratios.reserve(size_t(points));
-  for (int64_t i = 0; i < points; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    QD_TRY(PyValue y, bs[index] / fs[index]);
-    ratios.push_back(std::move(y));
-  }
-  QD_TRY(const PyValue fit, bio_fit_line(B, qd::py_list_new(std::move(ratios))));
-  const PyValues& line = fit.tuple().items;
-  const PyValue& m = line[0];
-  const PyValue& a = line[1];
-  const PyValue& r2 = line[2];
+  QD_TRY(const PyValue y, bio_map_range(points, [&](const PyCalc& i) { return bs[i] / fs[i]; }));
+  BIO_TRY_UNPACK((m, a, r2), bio_unpack<3>(bio_fit_line(B, y)));
   // A single class of sites gives a falling line; zero slope has no Kd.
   QD_CHECK(bio_require(m < 0, "the Scatchard line must have a negative slope"));
   return bio_result({{"Kd", -PyCalc(1.0) / m},

@@ -1,6 +1,18 @@
 // enzyme_kinetics.cpp: reversible inhibition, IC50 to Ki, Michaelis-Menten
 // rates, kcat, Q10, the spectrophotometric assay and the two fits.
 //
+//   PyResult<PyValue> r = bio_call("cmb_competitive_inhibition",
+//       {PyValue::from_float(0.0001), PyValue::from_float(0.05), PyValue::from_float(0.1),
+//        PyValue::from_float(0.02), PyValue::from_float(0.01)});
+//   // {'v': 4e-05, 'Km_app': 0.15, 'Vmax_app': 0.0001, 'percent_inhibition': 40.0}
+//
+// Each body takes its inputs as runtime values in SI units (concentrations
+// in mol/m^3, rates in mol/(m^3*s), temperatures in K), in the order of the
+// pack's inputs (an absent optional input is None), checks them, computes
+// through the runtime's counted operators and returns its result dict with
+// every float rounded to 12 significant digits. A refused input is a Value
+// error whose text is the user's message.
+//
 // Every body computes on runtime values through the counted operators, one
 // operation after another in the order its formula is written, so that its
 // floats and its step count match the same body run by the Python runtime.
@@ -18,6 +30,7 @@
 #include "runtime/py_calc.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
+#include "topics.h"
 
 namespace cmb {
 
@@ -31,13 +44,9 @@ bool is_word(const PyValue& v, std::string_view word) {
   return qd::py_eq(v, qd::py_str_new(std::string(word)));
 }
 
-// Python's `for x in xs: require(is finite and 0 < x, message)`.
+// The nonlinear fit's name for the shared check.
 PyResult<PyValue> require_all_positive(const PyValue& xs, std::string_view message) {
-  QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
-  while (std::optional<PyValue> x = it.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 < *x, message));
-  }
-  return PyValue::none();
+  return bio_require_all_positive(xs, message);
 }
 
 // The count check both fits open with: equal lengths, then 3 <= a fresh
@@ -115,6 +124,8 @@ PyResult<PyValue> proc_noncompetitive_inhibition(const PyValue& Vmax, const PyVa
   return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_new("noncompetitive"));
 }
 
+// Ki binds the free enzyme, Kii the enzyme-substrate complex (mol/m^3).
+// Keys: v, Km_app, Vmax_app, alpha (Kii / Ki).
 PyResult<PyValue> proc_mixed_inhibition(const PyValue& Vmax, const PyValue& Km, const PyValue& S,
                                         const PyValue& I, const PyValue& Ki,
                                         const PyValue& Kii) {
@@ -143,6 +154,8 @@ PyValue bio_inhibition_modes() {
   return slot.get(bio_inhibition_modes_init);
 }
 
+// Cheng-Prusoff: mode one of the three words exactly, IC50, S, Km in
+// mol/m^3. Keys: Ki (mol/m^3), Ki_uM.
 PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, const PyValue& S,
                                   const PyValue& Km) {
   // The word is tested before the numbers, and by its exact spelling.
@@ -161,6 +174,7 @@ PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, cons
 
 // --- Michaelis-Menten ---------------------------------------------------------------
 
+// Keys: v (mol/(m^3*s)), v_uM_min, fraction (S / (Km + S)).
 PyResult<PyValue> proc_michaelis_menten_rate(const PyValue& Vmax, const PyValue& Km,
                                              const PyValue& S) {
   QD_CHECK(bio_require_positive("Vmax and Km", {Vmax, Km}));
@@ -173,6 +187,7 @@ PyResult<PyValue> proc_michaelis_menten_rate(const PyValue& Vmax, const PyValue&
   return bio_result({{"v", v}, {"v_uM_min", v_uM_min}, {"fraction", fraction}});
 }
 
+// f strictly between 0 and 1. Keys: S (mol/m^3), S_uM, S_over_Km.
 PyResult<PyValue> proc_substrate_for_fraction_of_vmax(const PyValue& Km, const PyValue& f) {
   QD_CHECK(bio_require_positive("Km", {Km}));
   QD_CHECK(bio_require_fraction("the fraction of Vmax f", f, true, true));
@@ -184,6 +199,8 @@ PyResult<PyValue> proc_substrate_for_fraction_of_vmax(const PyValue& Km, const P
   return bio_result({{"S", S}, {"S_uM", S_uM}, {"S_over_Km", S_over_Km}});
 }
 
+// Et the total enzyme in mol/m^3. Keys: kcat (1/s), kcat_per_s, efficiency
+// (m^3/(mol*s)), efficiency_per_M_s, turnover_time (s).
 PyResult<PyValue> proc_kcat_catalytic_efficiency(const PyValue& Vmax, const PyValue& Et,
                                                  const PyValue& Km) {
   QD_CHECK(bio_require_positive("Vmax, Et and Km", {Vmax, Et, Km}));
@@ -197,6 +214,8 @@ PyResult<PyValue> proc_kcat_catalytic_efficiency(const PyValue& Vmax, const PyVa
 
 // --- temperature and assays -----------------------------------------------------------
 
+// k1 in any unit, T1 and T2 in K. Keys: k2 (unit of k1), ratio, Ea (J/mol),
+// Ea_kJ_mol.
 PyResult<PyValue> proc_q10_temperature(const PyValue& k1, const PyValue& T1, const PyValue& T2,
                                        const PyValue& Q10) {
   QD_CHECK(bio_require_positive("k1, T1, T2 and Q10", {k1, T1, T2, Q10}));
@@ -217,6 +236,10 @@ PyResult<PyValue> proc_q10_temperature(const PyValue& k1, const PyValue& T1, con
       {{"k2", k2}, {"ratio", k2 / k1}, {"Ea", Ea}, {"Ea_kJ_mol", Ea / 1000.0}});
 }
 
+// dA the absorbance change over dt (s), eps in m^2/mol, l in m, the volumes
+// in m^3, protein in kg/m^3 (numerically mg/mL) or None. Keys: rate
+// (mol/(m^3*s)), units (umol/min), units_per_mL and, with protein,
+// specific_activity (U/mg).
 PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& dt,
                                              const PyValue& eps, const PyValue& l,
                                              const PyValue& V_assay, const PyValue& V_enzyme,
@@ -247,25 +270,16 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
 
 // --- fits of initial-rate data ------------------------------------------------------------
 
+// S and v lists of equal length (at least 3), each in any one unit.
+// Keys: Km (unit of S), Vmax (unit of v), slope, intercept, r2.
 PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
-  QD_CHECK(require_all_positive(S, "substrate concentrations must be positive"));
-  QD_CHECK(require_all_positive(v, "rates must be positive"));
+  QD_CHECK(bio_require_all_positive(S, "substrate concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(v, "rates must be positive"));
   // The double-reciprocal points (1/S, 1/v).
-  PyValues x, y;
-  QD_TRY(qd::PyIter ss, qd::py_iter_new(S));
-  while (std::optional<PyValue> s = ss.next()) {
-    QD_TRY(PyValue xi, 1.0 / *s);
-    x.push_back(std::move(xi));
-  }
-  QD_TRY(qd::PyIter vs, qd::py_iter_new(v));
-  while (std::optional<PyValue> r = vs.next()) {
-    QD_TRY(PyValue yi, 1.0 / *r);
-    y.push_back(std::move(yi));
-  }
-  QD_TRY(const PyValue line, bio_fit_line(qd::py_list_new(std::move(x)), qd::py_list_new(std::move(y))));
-  QD_TRY(const PyValues fit, unpack(line, 3));
-  const PyCalc slope = fit[0], intercept = fit[1], r2 = fit[2];
+  QD_TRY(const PyValue x, bio_map(S, [](const PyValue& s) { return 1.0 / s; }));
+  QD_TRY(const PyValue y, bio_map(v, [](const PyValue& r) { return 1.0 / r; }));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(x, y)));
   // The intercept is tested first: 1/Vmax must be positive before Km is.
   QD_CHECK(bio_require(0 < intercept && 0 < slope,
                        "the double-reciprocal line must have a positive slope and intercept"));
@@ -315,6 +329,7 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
   return (neg_A * (t - u)).result();
 }
 
+// Keys: Km (unit of S), Vmax (unit of v), rss, r2.
 PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
   QD_CHECK(require_all_positive(S, "substrate concentrations must be positive"));

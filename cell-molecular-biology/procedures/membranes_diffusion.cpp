@@ -2,13 +2,26 @@
 // potentials, permeation, diffusion-limited association and channel
 // currents.
 //
+//   PyResult<PyValue> r = bio_call("cmb_nernst_potential",
+//       {PyValue::from_int(1), PyValue::from_float(5.0), PyValue::from_float(140.0),
+//        PyValue::from_float(310.15)});
+//   // {'E': -0.0890586940367, 'E_mV': -89.0586940367}
+//
+// Each body takes its inputs as runtime values in SI units, in the order of
+// the pack's inputs (concentrations in mol/m^3, which is numerically mM;
+// temperatures in K), checks them, computes through the runtime's counted
+// operators and returns its result dict with every float rounded to 12
+// significant digits. A refused input is a Value error whose text is the
+// user's message; an Overflow or ZeroDivision comes from values past what a
+// double holds. The dispatcher runs each body and then its self-check.
+//
 // Every body computes on runtime values through the counted operators, one
 // operation at a time in the association its formula is written with
 // (((i c) R) T, not i (c R T)), so that its floats and its step count match
 // the same body run by the Python runtime and the self-check's second run
 // reproduces the first to the last bit. Products such as 6 pi are formed at
 // run time, as the formula reads, not folded into one constant.
-#include "membranes_diffusion.h"
+#include "topics.h"
 
 #include <optional>
 #include <string>
@@ -42,12 +55,18 @@ PyResult<bool> is_dimension_count(const PyValue& dims) {
 
 // --- osmosis -------------------------------------------------------------------
 
+// i the van 't Hoff factor, c in mol/m^3, T in K.
+// Keys: pi (Pa), pi_atm, pi_kPa.
 PyResult<PyValue> proc_osmotic_pressure(const PyValue& i, const PyValue& c, const PyValue& T) {
   QD_CHECK(bio_require_positive("the van 't Hoff factor i, the concentration c and T", {i, c, T}));
   const PyCalc pi = i * c * bio_gas_constant() * T;
   return bio_result({{"pi", pi}, {"pi_atm", pi / 101325.0}, {"pi_kPa", pi / 1000.0}});
 }
 
+// c: list of concentrations in mM, i: list of van 't Hoff factors, one per
+// solute; osm_cell in mol/m^3 (numerically mOsm/L).
+// Keys: osmolarity_mOsm, difference_mOsm, tonicity ("hypertonic",
+// "hypotonic" or "isotonic", the last within 1 % of osm_cell, bound included).
 PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
                                            const PyValue& osm_cell) {
   QD_TRY(const PyValue n_c, qd::py_len(c));
@@ -85,6 +104,8 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
                      {"tonicity", qd::py_str_new(std::string(tonicity))}});
 }
 
+// V0 in m^3, b the osmotically inactive fraction (0 <= b < 1), osm0 and osm1
+// in mol/m^3. Keys: V (m^3), V_fL, ratio (V / V0).
 PyResult<PyValue> proc_cell_volume_osmotic(const PyValue& V0, const PyValue& b,
                                            const PyValue& osm0, const PyValue& osm1) {
   QD_CHECK(bio_require_positive("V0, osm0 and osm1", {V0, osm0, osm1}));
@@ -98,6 +119,7 @@ PyResult<PyValue> proc_cell_volume_osmotic(const PyValue& V0, const PyValue& b,
 
 // --- free diffusion ----------------------------------------------------------------
 
+// T in K, eta in Pa s, r in m. Keys: D (m^2/s), D_um2_s, friction (kg/s).
 PyResult<PyValue> proc_stokes_einstein(const PyValue& T, const PyValue& eta, const PyValue& r) {
   QD_CHECK(bio_require_positive("T, eta and r", {T, eta, r}));
   const PyCalc friction = PyCalc(6.0) * bio_pi() * eta * r;
@@ -106,6 +128,7 @@ PyResult<PyValue> proc_stokes_einstein(const PyValue& T, const PyValue& eta, con
   return bio_result({{"D", D}, {"D_um2_s", D * 1e12}, {"friction", friction}});
 }
 
+// D in m^2/s, t in s, dims 1, 2 or 3. Keys: rms (m), rms_um, msd (m^2).
 PyResult<PyValue> proc_rms_displacement(const PyValue& D, const PyValue& t, const PyValue& dims) {
   QD_CHECK(bio_require_positive("D and t", {D, t}));
   QD_CHECK(bio_require(is_dimension_count(dims), "dims must be 1, 2 or 3"));
@@ -115,6 +138,7 @@ PyResult<PyValue> proc_rms_displacement(const PyValue& D, const PyValue& t, cons
   return bio_result({{"rms", rms}, {"rms_um", rms * 1e6}, {"msd", msd}});
 }
 
+// x in m, D in m^2/s, dims 1, 2 or 3. Keys: t (s), t_min.
 PyResult<PyValue> proc_diffusion_time(const PyValue& x, const PyValue& D, const PyValue& dims) {
   QD_CHECK(bio_require_positive("x and D", {x, D}));
   QD_CHECK(bio_require(is_dimension_count(dims), "dims must be 1, 2 or 3"));
@@ -124,6 +148,8 @@ PyResult<PyValue> proc_diffusion_time(const PyValue& x, const PyValue& D, const 
   return bio_result({{"t", t}, {"t_min", t / bio_seconds_per_minute()}});
 }
 
+// w the bleach radius in m, t_half in s.
+// Keys: D (m^2/s), D_um2_s, tauD (s), gamma (tauD / t_half).
 PyResult<PyValue> proc_frap_diffusion(const PyValue& w, const PyValue& t_half) {
   QD_CHECK(bio_require_positive("the bleach radius w and the half-time t_half", {w, t_half}));
   // Half recovery is g(x) = 0 with x = 2 tauD / t_half, a condition on x
@@ -138,6 +164,8 @@ PyResult<PyValue> proc_frap_diffusion(const PyValue& w, const PyValue& t_half) {
 
 // --- membrane potentials ------------------------------------------------------------
 
+// z a non-zero int, C_out and C_in in mol/m^3, T in K.
+// Keys: E (V, inside minus outside), E_mV.
 PyResult<PyValue> proc_nernst_potential(const PyValue& z, const PyValue& C_out,
                                         const PyValue& C_in, const PyValue& T) {
   QD_CHECK(bio_require(is_int_not_bool(z) && PyCalc(z) != 0,
@@ -151,6 +179,10 @@ PyResult<PyValue> proc_nernst_potential(const PyValue& z, const PyValue& C_out,
   return bio_result({{"E", E}, {"E_mV", E * 1000.0}});
 }
 
+// A the impermeant anion concentration inside and c the outside salt
+// concentration in mol/m^3, zA the magnitude of the anion's charge (an int
+// of at least 1), T in K. Keys: K_in, Cl_in (mol/m^3), ratio, E (V), E_mV,
+// excess_mOsm.
 PyResult<PyValue> proc_donnan_equilibrium(const PyValue& A, const PyValue& zA, const PyValue& c,
                                           const PyValue& T) {
   QD_CHECK(bio_require_positive(
@@ -183,6 +215,8 @@ PyResult<PyValue> proc_donnan_equilibrium(const PyValue& A, const PyValue& zA, c
 
 // --- permeation ------------------------------------------------------------------------
 
+// D in m^2/s, K the partition coefficient, L in m, C_out and C_in in
+// mol/m^3. Keys: P (m/s), P_cm_s, J (mol/(m^2 s), positive into the cell).
 PyResult<PyValue> proc_membrane_permeability(const PyValue& D, const PyValue& K,
                                              const PyValue& L, const PyValue& C_out,
                                              const PyValue& C_in) {
@@ -194,6 +228,8 @@ PyResult<PyValue> proc_membrane_permeability(const PyValue& D, const PyValue& K,
   return bio_result({{"P", P}, {"P_cm_s", P * 100.0}, {"J", J}});
 }
 
+// D in m^2/s, C1 and C2 in mol/m^3, dx in m.
+// Keys: J (mol/(m^2 s), positive from side 1 to side 2), J_nmol_cm2_s.
 PyResult<PyValue> proc_fick_flux(const PyValue& D, const PyValue& C1, const PyValue& C2,
                                  const PyValue& dx) {
   QD_CHECK(bio_require_positive("the diffusion coefficient D and the distance dx", {D, dx}));
@@ -205,6 +241,8 @@ PyResult<PyValue> proc_fick_flux(const PyValue& D, const PyValue& C1, const PyVa
   return bio_result({{"J", J}, {"J_nmol_cm2_s", J * 100000.0}});
 }
 
+// r in m, P in m/s, C_out and C0 in mol/m^3, t in s.
+// Keys: C (mol/m^3), tau (s), t_half (s).
 PyResult<PyValue> proc_cell_equilibration(const PyValue& r, const PyValue& P,
                                           const PyValue& C_out, const PyValue& C0,
                                           const PyValue& t) {
@@ -221,6 +259,7 @@ PyResult<PyValue> proc_cell_equilibration(const PyValue& r, const PyValue& P,
 
 // --- association and channels ------------------------------------------------------------
 
+// DA, DB in m^2/s, rA, rB in m. Keys: k (m^3/(mol s)), k_per_M_s.
 PyResult<PyValue> proc_diffusion_limited_rate(const PyValue& DA, const PyValue& DB,
                                               const PyValue& rA, const PyValue& rB) {
   QD_CHECK(bio_require_positive("the diffusion coefficients and radii", {DA, DB, rA, rB}));
@@ -233,6 +272,8 @@ PyResult<PyValue> proc_diffusion_limited_rate(const PyValue& DA, const PyValue& 
   return bio_result({{"k", k}, {"k_per_M_s", k * 1000.0}});
 }
 
+// N an int of at least 1, Po in [0, 1], gamma in S, V and E in V.
+// Keys: I (A, positive outward), I_pA, G (S), i_single (A).
 PyResult<PyValue> proc_channel_current(const PyValue& N, const PyValue& Po, const PyValue& gamma,
                                        const PyValue& V, const PyValue& E) {
   // A bool counts as a whole number here, as Python's int test has it.

@@ -1,13 +1,27 @@
 // pcr_and_gene_expression.cpp: PCR, qPCR, relative expression, mRNA decay
 // and the times and dynamics of expression.
 //
+//   PyResult<PyValue> r = bio_call("cmb_pcr_amplification",
+//       {PyValue::from_float(100.0), PyValue::from_float(1.0), PyValue::from_int(30)});
+//   // {'N': 107374182400.0, 'fold': 1073741824.0, 'log10_fold': 9.03089986992}
+//
+// Each body takes its inputs as runtime values in the order of the pack's
+// inputs (an absent optional input is None), checks them, computes through
+// the runtime's counted operators and returns its result dict with every
+// float rounded to 12 significant digits. Copies, efficiencies, Ct values,
+// quantities and the half-life fit's times are plain numbers used as
+// entered; rates of kind frequency or first-order rate constant and the
+// induction time arrive in SI (1/s, s). A refused input is a Value error
+// whose text is the user's message; an Overflow or a ZeroDivision comes from
+// values past what a double holds.
+//
 // Every body computes on runtime values through the counted operators, in
 // the order and association its formula is written with, so that its floats
 // and its step count match the same body run by the Python runtime, and the
 // self-check's second run reproduces the first to the last bit. Where a
 // formula uses an intermediate twice, it is computed twice, as the formula
 // reads (1.0 + E in the amplification, ln 2 / delta in the half-lives).
-#include "pcr_and_gene_expression.h"
+#include "topics.h"
 
 #include <optional>
 #include <string_view>
@@ -25,26 +39,6 @@ using qd::PyValue;
 using qd::PyValues;
 
 namespace {
-
-
-// max(a, b) by the runtime's comparison: b replaces a only when a < b.
-PyCalc larger(const PyCalc& a, const PyCalc& b) {
-  if (!a.ok()) return a;
-  if (!b.ok()) return b;
-  const PyValue pair[2] = {*a, *b};
-  return qd::py_min_max(pair, qd::PyMinMax::Max);
-}
-
-// The items of the tuple bio_fit_line returns: slope, intercept, r2.
-struct LineFit {
-  PyValue slope, intercept, r2;
-};
-
-PyResult<LineFit> fit_line(const PyValue& x, const PyValue& y) {
-  QD_TRY(const PyValue fit, bio_fit_line(x, y));
-  const PyValues& items = fit.tuple().items;
-  return LineFit{items[0], items[1], items[2]};
-}
 
 // A Ct of a qPCR run lies in (0, 60] cycles.
 constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
@@ -68,6 +62,8 @@ PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue
 
 // --- PCR -----------------------------------------------------------------------
 
+// N0 template copies, E the efficiency per cycle (0 < E <= 1), n an int of
+// cycles from 0 to 60. Keys: N, fold, log10_fold (n log10(1 + E)).
 PyResult<PyValue> proc_pcr_amplification(const PyValue& N0, const PyValue& E, const PyValue& n) {
   QD_CHECK(bio_require_positive("the initial copies N0", {N0}));
   QD_CHECK(bio_require_fraction("the efficiency E", E, true, false));
@@ -79,6 +75,9 @@ PyResult<PyValue> proc_pcr_amplification(const PyValue& N0, const PyValue& E, co
   return bio_result({{"N", N0 * fold}, {"fold", fold}, {"log10_fold", n * log10(1.0 + E)}});
 }
 
+// N0 and N copies (N0 < N), E the efficiency per cycle. Keys: cycles_exact,
+// cycles (an int: the exact count snapped to a whole number within 1e-9,
+// else rounded up).
 PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, const PyValue& E) {
   QD_CHECK(bio_require_positive("N0 and N", {N0, N}));
   QD_CHECK(bio_require(N0 < N, "the target must exceed the starting copies"));
@@ -92,7 +91,7 @@ PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, co
   // A quotient a hair above a whole number through the logarithms' rounding
   // counts as that number (1e-9 cycles below one cycle, relative above).
   const PyCalc gap = abs(n - r);
-  const PyCalc tolerance = 1e-9 * larger(1.0, n);
+  const PyCalc tolerance = 1e-9 * bio_max(1.0, n);
   QD_TRY(const bool snaps, truth(gap <= tolerance));
   const PyCalc cycles = snaps ? int_of(r) : qd::math_call(qd::PyMathFn::Ceil, n);
   return bio_result({{"cycles_exact", n}, {"cycles", cycles}});
@@ -100,32 +99,28 @@ PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, co
 
 // --- qPCR ----------------------------------------------------------------------
 
+// quantity: the standards' starting quantities, Ct: their Ct values, one per
+// standard. Keys: slope, intercept, r2 (of Ct on log10 quantity),
+// efficiency, amplification_factor.
 PyResult<PyValue> proc_qpcr_standard_curve(const PyValue& quantity, const PyValue& Ct) {
   QD_CHECK(bio_require(len(quantity) == len(Ct) && 3 <= len(Ct),
                        "give at least 3 standards with one Ct each"));
   // The quantities are tested; the Ct values are not (a NaN Ct leaves a NaN
   // slope, which the slope test refuses).
-  PyValues x;
-  QD_TRY(qd::PyIter qs, qd::py_iter_new(quantity));
-  while (std::optional<PyValue> q = qs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*q) && 0 < *q, "standard quantities must be positive"));
-  }
-  QD_TRY(qd::PyIter again, qd::py_iter_new(quantity));
-  while (std::optional<PyValue> q = again.next()) {
-    QD_TRY(PyValue lq, log10(*q));
-    x.push_back(std::move(lq));
-  }
+  QD_CHECK(bio_require_all_positive(quantity, "standard quantities must be positive"));
+  QD_TRY(const PyValue x, bio_map(quantity, [](const PyValue& q) { return log10(q); }));
   // Ct on log10 of the quantity, not the reverse: the slope is cycles per
   // tenfold dilution.
-  QD_TRY(const LineFit fit, fit_line(qd::py_list_new(std::move(x)), Ct));
-  const PyCalc m = fit.slope;
+  BIO_TRY_UNPACK((m, b, r2), bio_unpack<3>(bio_fit_line(x, Ct)));
   QD_CHECK(bio_require(m < 0, "Ct must fall as the quantity rises (a negative slope)"));
   // A slope between about -0.0032 and 0 overflows the power.
   const PyCalc F = pow(10.0, -1.0 / m);
-  return bio_result({{"slope", m}, {"intercept", fit.intercept}, {"r2", fit.r2},
+  return bio_result({{"slope", m}, {"intercept", b}, {"r2", r2},
                      {"efficiency", F - 1.0}, {"amplification_factor", F}});
 }
 
+// slope (negative) and intercept of a standard curve, Ct of the unknown.
+// Keys: quantity (in the standards' unit), log10_quantity.
 PyResult<PyValue> proc_qpcr_quantify(const PyValue& slope, const PyValue& intercept,
                                      const PyValue& Ct) {
   QD_CHECK(bio_require(bio_is_finite_number(slope) && slope < 0,
@@ -135,6 +130,8 @@ PyResult<PyValue> proc_qpcr_quantify(const PyValue& slope, const PyValue& interc
   return bio_result({{"quantity", pow(10.0, x)}, {"log10_quantity", (Ct - intercept) / slope}});
 }
 
+// Ct values in cycles. Keys: dCt_treated, dCt_control, ddCt, fold_change,
+// log2_fold_change (-ddCt).
 PyResult<PyValue> proc_qpcr_delta_delta_ct(const PyValue& Ct_target_treated,
                                            const PyValue& Ct_ref_treated,
                                            const PyValue& Ct_target_control,
@@ -153,6 +150,8 @@ PyResult<PyValue> proc_qpcr_delta_delta_ct(const PyValue& Ct_target_treated,
                      {"fold_change", pow(2.0, -ddCt)}, {"log2_fold_change", -ddCt}});
 }
 
+// Efficiencies per assay (0 < E <= 1), Ct values in cycles.
+// Keys: ratio (sample over control), log2_ratio, dCt_target, dCt_ref.
 PyResult<PyValue> proc_qpcr_pfaffl_ratio(const PyValue& E_target, const PyValue& E_ref,
                                          const PyValue& Ct_target_control,
                                          const PyValue& Ct_target_sample,
@@ -177,31 +176,26 @@ PyResult<PyValue> proc_qpcr_pfaffl_ratio(const PyValue& E_target, const PyValue&
 
 // --- gene expression ---------------------------------------------------------------
 
+// t: times in minutes as entered (any order), level: positive levels, one
+// per time. Keys: k_per_min, half_life_min, initial_fit, r2.
 PyResult<PyValue> proc_mrna_half_life_fit(const PyValue& t, const PyValue& level) {
   QD_CHECK(bio_require(len(t) == len(level) && 3 <= len(t),
                        "give at least 3 times and one level per time"));
-  QD_TRY(qd::PyIter ls, qd::py_iter_new(level));
-  while (std::optional<PyValue> l = ls.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*l) && 0 < *l, "levels must be positive"));
-  }
-  PyValues logs;
-  QD_TRY(qd::PyIter again, qd::py_iter_new(level));
-  while (std::optional<PyValue> l = again.next()) {
-    QD_TRY(PyValue ln, log(*l));
-    logs.push_back(std::move(ln));
-  }
+  QD_CHECK(bio_require_all_positive(level, "levels must be positive"));
+  QD_TRY(const PyValue logs, bio_map(level, [](const PyValue& v) { return log(v); }));
   // ln(level) on t, in the order entered; a time that is not a finite
   // number leaves sxx NaN, which the fit refuses.
-  QD_TRY(const LineFit fit, fit_line(t, qd::py_list_new(std::move(logs))));
+  BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(t, logs)));
   // No tolerance around 0: a flat course fails only when its slope is 0.
-  QD_CHECK(bio_require(PyCalc(fit.slope) < 0,
-                       "the levels do not decay: no half-life can be fitted"));
-  const PyCalc k = -PyCalc(fit.slope);
+  QD_CHECK(bio_require(slope < 0, "the levels do not decay: no half-life can be fitted"));
+  const PyCalc k = -PyCalc(slope);
   // An intercept above about 709.78 overflows the exponential.
   return bio_result({{"k_per_min", k}, {"half_life_min", bio_ln2() / k},
-                     {"initial_fit", exp(fit.intercept)}, {"r2", fit.r2}});
+                     {"initial_fit", exp(intercept)}, {"r2", r2}});
 }
 
+// n an int of nucleotides, rate in nt/s, k_init in 1/s or None.
+// Keys: t (s), t_min, and with k_init also polymerases and spacing_nt.
 PyResult<PyValue> proc_transcription_time(const PyValue& n, const PyValue& rate,
                                           const PyValue& k_init) {
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
@@ -212,6 +206,9 @@ PyResult<PyValue> proc_transcription_time(const PyValue& n, const PyValue& rate,
                          "polymerases", "spacing_nt");
 }
 
+// n_aa an int of amino acids, rate in aa/s, k_init in 1/s or None.
+// Keys: t (s), t_min, coding_nt (an int), and with k_init also ribosomes and
+// spacing_codons.
 PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate,
                                         const PyValue& k_init) {
   QD_CHECK(bio_require(n_aa.is_integral() && 1 <= n_aa,
@@ -225,6 +222,9 @@ PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate
                          t, rate, k_init, "ribosomes", "spacing_codons");
 }
 
+// k_tx and k_tl in 1/s, delta_m and delta_p in 1/s. Keys: m_ss, p_ss,
+// mRNA_half_life, protein_half_life (s), mRNA_half_life_min,
+// protein_half_life_h.
 PyResult<PyValue> proc_expression_steady_state(const PyValue& k_tx, const PyValue& delta_m,
                                                const PyValue& k_tl, const PyValue& delta_p) {
   QD_CHECK(bio_require_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
@@ -238,6 +238,8 @@ PyResult<PyValue> proc_expression_steady_state(const PyValue& k_tx, const PyValu
                      {"protein_half_life_h", bio_ln2() / delta_p / bio_seconds_per_hour()}});
 }
 
+// The same rates and t in s since the gene was switched on from zero.
+// Keys: m, p, fraction_of_steady_state.
 PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& delta_m,
                                           const PyValue& k_tl, const PyValue& delta_p,
                                           const PyValue& t) {
@@ -250,7 +252,7 @@ PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& de
   // Rates within one part in 1e9 of the larger one take the limit of the
   // general form, t e^(-delta t), instead of dividing by their difference.
   const PyCalc gap = abs(d);
-  const PyCalc bound = 1e-9 * larger(delta_p, delta_m);
+  const PyCalc bound = 1e-9 * bio_max(delta_p, delta_m);
   QD_TRY(const bool equal, truth(gap <= bound));
   PyCalc g = 0.0;
   if (equal) {

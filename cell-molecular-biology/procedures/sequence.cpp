@@ -17,11 +17,9 @@ using qd::PyValue;
 
 namespace {
 
-PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
-
 PyValue pair_table(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   std::vector<std::pair<PyValue, PyValue>> items;
-  for (const auto& [key, value] : pairs) items.emplace_back(text(key), text(value));
+  for (const auto& [key, value] : pairs) items.emplace_back(bio_text(key), bio_text(value));
   return qd::py_dict_new(std::move(items));
 }
 
@@ -37,7 +35,7 @@ PyValue build_genetic_code() {
   for (char first : kBases) {
     for (char second : kBases) {
       for (char third : kBases) {
-        items.emplace_back(text(std::string{first, second, third}), text(kAminoAcids.substr(n++, 1)));
+        items.emplace_back(bio_text(std::string{first, second, third}), bio_text(kAminoAcids.substr(n++, 1)));
       }
     }
   }
@@ -97,8 +95,8 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
   QD_TRY(PyValue length, qd::py_len(s));
   QD_TRY(bool non_empty, qd::py_le(PyValue::from_int(1), length));
   QD_CHECK(bio_require(non_empty, "the sequence is empty"));
-  QD_TRY(bool has_t, qd::py_contains(s, text("T")));
-  QD_TRY(bool has_u, qd::py_contains(s, text("U")));
+  QD_TRY(bool has_t, qd::py_contains(s, bio_text("T")));
+  QD_TRY(bool has_u, qd::py_contains(s, bio_text("U")));
   // Before the flag tests: a mixed text is wrong whichever kind was asked for.
   QD_CHECK(bio_require(!(has_t && has_u), "a sequence cannot contain both T and U"));
   QD_CHECK(bio_require(qd::py_truthy(allow_rna) || !has_u, "give a DNA sequence (A, C, G, T)"));

@@ -8,12 +8,24 @@
 //   PyCalc V1 = C2 * V2 / C1;
 //   return bio_result({{"V1", V1}, {"V_diluent", V2 - V1}});
 //
+// The Python idioms the bodies are written from have helpers of their own,
+// so that a body reads as its mirror does:
+//
+//   QD_TRY(const PyValue x, bio_map(S, [](const PyValue& s) { return 1.0 / s; }));
+//                                                    // [1.0 / s for s in S]
+//   BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(x, y)));
+//                                                    // slope, intercept, r2 = fit_line(x, y)
+//   QD_TRY(const PyValue lo, bio_min(S));            // min(S)
+//
 // A failed check is a Value error whose message is the sentence shown to the
 // user; any other error comes from a runtime operation and is returned
 // unchanged. Nothing here keeps state between calls except the per-thread
 // slots of the tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -25,6 +37,7 @@
 
 #include "runtime/py.h"
 #include "runtime/py_calc.h"
+#include "runtime/py_ops.h"
 
 namespace cmb {
 
@@ -36,6 +49,76 @@ using qd::abs, qd::exp, qd::float_of, qd::int_of, qd::len, qd::log, qd::log10, q
 
 // `x is None`: how a body tells an absent optional input.
 bool bio_is_none(const qd::PyValue& x);
+
+// A str of a text written in the body: Python's literal "double".
+inline qd::PyValue bio_text(std::string_view s) { return qd::py_str_new(std::string(s)); }
+
+// --- Python idioms --------------------------------------------------------------
+
+// [f(x) for x in xs]: a new list of f of each item of xs (any iterable), in
+// order. f takes a value and gives a PyCalc or a PyResult; its first error
+// is returned.
+template <class F>
+qd::PyResult<qd::PyValue> bio_map(const qd::PyValue& xs, F&& f) {
+  qd::PyValues out;
+  QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
+  while (std::optional<qd::PyValue> x = it.next()) {
+    QD_TRY(qd::PyValue y, f(*x));
+    out.push_back(std::move(y));
+  }
+  return qd::py_list_new(std::move(out));
+}
+
+// [f(i) for i in range(n)], i an int value.
+template <class F>
+qd::PyResult<qd::PyValue> bio_map_range(int64_t n, F&& f) {
+  qd::PyValues out;
+  out.reserve(n > 0 ? size_t(n) : 0);
+  for (int64_t i = 0; i < n; ++i) {
+    QD_TRY(qd::PyValue y, f(PyCalc::integer(i)));
+    out.push_back(std::move(y));
+  }
+  return qd::py_list_new(std::move(out));
+}
+
+// `a, b, c = t`: the N items of t (a tuple, or any iterable), else the Value
+// error "unpack". Unpacking counts no step, as in Python.
+template <size_t N>
+qd::PyResult<std::array<qd::PyValue, N>> bio_unpack(const qd::PyValue& t) {
+  QD_TRY(qd::PyValues items, qd::py_iterate(t));
+  if (items.size() != N) return qd::py_value_error("unpack");
+  std::array<qd::PyValue, N> out;
+  for (size_t i = 0; i < N; ++i) out[i] = std::move(items[i]);
+  return out;
+}
+// The same of a call's result: `a, b, c = f(x)`, the call's error first.
+template <size_t N>
+qd::PyResult<std::array<qd::PyValue, N>> bio_unpack(const qd::PyResult<qd::PyValue>& t) {
+  if (!t.ok()) return t.error();
+  return bio_unpack<N>(*t);
+}
+
+// QD_TRY into the names of a structured binding, the names in parentheses
+// (a macro argument cannot hold their commas otherwise); they are const.
+#define BIO_NAMES(...) __VA_ARGS__
+#define BIO_TRY_UNPACK(names, expr) QD_TRY(const auto [BIO_NAMES names], expr)
+
+// min(xs) and max(xs) of a list (any iterable), by the runtime's
+// comparisons: the first of equal items; an empty one is the runtime's
+// Value error.
+inline qd::PyResult<qd::PyValue> bio_min(const qd::PyValue& xs) {
+  return qd::py_min_max(std::span(&xs, 1), qd::PyMinMax::Min);
+}
+inline qd::PyResult<qd::PyValue> bio_max(const qd::PyValue& xs) {
+  return qd::py_min_max(std::span(&xs, 1), qd::PyMinMax::Max);
+}
+// max(a, b): b only when a < b; the first error of a and b first.
+inline PyCalc bio_max(const PyCalc& a, const PyCalc& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  const qd::PyValue pair[2] = {*a, *b};
+  return qd::py_min_max(pair, qd::PyMinMax::Max);
+}
 
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
@@ -66,6 +149,10 @@ qd::PyResult<qd::PyValue> bio_require_non_negative(const qd::PyValue& names,
                                                    const qd::PyValue& values);
 qd::PyResult<qd::PyValue> bio_require_non_negative(std::string_view names,
                                                    std::initializer_list<qd::PyValue> values);
+
+// `for x in xs: require(is_finite_number(x) and 0 < x, message)`: every item
+// of xs (any iterable) a finite number above 0, else the Value error message.
+qd::PyResult<qd::PyValue> bio_require_all_positive(const qd::PyValue& xs, std::string_view message);
 
 // Every item is a finite number, else "every input must be a finite number".
 qd::PyResult<qd::PyValue> bio_require_all_finite(const qd::PyValue& values);

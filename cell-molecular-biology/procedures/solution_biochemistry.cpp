@@ -1,13 +1,26 @@
 // solution_biochemistry.cpp: dilutions, buffers, ionic strength, molarity
 // and mass, centrifugation and sedimentation.
 //
+//   PyResult<PyValue> r = bio_call("cmb_c1v1_dilution",
+//       {PyValue::from_float(1000.0), PyValue::from_float(50.0), PyValue::from_float(1e-5)});
+//   // {'V1': 5e-07, 'V1_uL': 500.0, 'V_diluent': 9.5e-06, 'dilution_factor': 20.0}
+//
+// Each body takes its inputs as runtime values in SI units, in the order of
+// the pack's inputs (an absent optional input is None), checks them, computes
+// through the runtime's counted operators and returns its result dict with
+// every float rounded to 12 significant digits. A refused input is a Value
+// error whose text is the user's message; an Overflow or ZeroDivision comes
+// from values past what a double holds; any other error is a defect or an
+// exhausted work budget. The dispatcher runs each body and then its
+// self-check.
+//
 // Every body computes on runtime values through the counted operators, in
 // the association its formula is written with ((m / MW) / V, not
 // m / (MW V)), so that its floats and its step count match the same body
 // run by the Python runtime, and the self-check's second run reproduces the
 // first to the last bit. Where a formula uses an intermediate twice, it is
 // computed twice, as the formula reads.
-#include "solution_biochemistry.h"
+#include "topics.h"
 
 #include <string_view>
 #include <utility>
@@ -33,6 +46,8 @@ bool is_text(const PyValue& v, std::string_view text) {
 
 // --- dilutions ---------------------------------------------------------------
 
+// C1, C2 in mol/m^3 (stock, final), V2 in m^3.
+// Keys: V1 (m^3), V1_uL, V_diluent (m^3), dilution_factor.
 PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const PyValue& V2) {
   QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
   QD_CHECK(bio_require(C2 <= C1, "the final concentration cannot exceed the stock concentration"));
@@ -41,6 +56,9 @@ PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const
                      {"dilution_factor", C1 / C2}});
 }
 
+// C0 in mol/m^3, f the factor per step, n an int from 1 to 30, V the tube
+// volume in m^3 or None. Keys: C_final (mol/m^3), total_dilution,
+// concentrations_mM, and with V also transfer and diluent (m^3).
 PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, const PyValue& n,
                                        const PyValue& V) {
   QD_CHECK(bio_require_positive("C0", {C0}));
@@ -74,6 +92,8 @@ PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, cons
 
 // --- buffers -----------------------------------------------------------------
 
+// pKa, A and HA in mol/m^3 (conjugate base, weak acid).
+// Keys: pH, ratio, fraction_base.
 PyResult<PyValue> proc_henderson_hasselbalch(const PyValue& pKa, const PyValue& A,
                                              const PyValue& HA) {
   QD_CHECK(bio_require_all_finite({pKa}));
@@ -82,6 +102,9 @@ PyResult<PyValue> proc_henderson_hasselbalch(const PyValue& pKa, const PyValue& 
   return bio_result({{"pH", pH}, {"ratio", A / HA}, {"fraction_base", A / (A + HA)}});
 }
 
+// C in mol/m^3, V in m^3, pH, pKa, MW_acid and MW_base in kg/mol or None.
+// Keys: C_base, C_acid (mol/m^3), n_base, n_acid (mol), ratio, and with the
+// molar masses m_acid_g, m_base_g (grams).
 PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, const PyValue& pH,
                                           const PyValue& pKa, const PyValue& MW_acid,
                                           const PyValue& MW_base) {
@@ -106,6 +129,8 @@ PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, co
   return bio_result(out);
 }
 
+// C in mol/m^3, pKa, pH. Keys: beta (mol/m^3 per pH unit), beta_mM,
+// beta_buffer_mM (mM per pH unit).
 PyResult<PyValue> proc_buffer_capacity(const PyValue& C, const PyValue& pKa, const PyValue& pH) {
   QD_CHECK(bio_require_positive("C", {C}));
   QD_CHECK(bio_require_all_finite({pKa, pH}));
@@ -127,6 +152,8 @@ PyResult<PyValue> proc_buffer_capacity(const PyValue& C, const PyValue& pKa, con
                      {"beta_buffer_mM", own * 1000.0}});
 }
 
+// C in mol/m^3, V in m^3, pH0, pKa, n_add in mol, added "acid" or "base".
+// Keys: pH, delta_pH, n_base, n_acid (mol).
 PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
                                              const PyValue& pH0, const PyValue& pKa,
                                              const PyValue& n_add, const PyValue& added) {
@@ -160,6 +187,8 @@ PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
 
 // --- ionic strength ------------------------------------------------------------
 
+// c: list of concentrations in mM, z: list of charges, one per ion.
+// Keys: I (mol/m^3), I_mM, I_M.
 PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
   QD_TRY(const PyValue n_c, qd::py_len(c));
   QD_CHECK(bio_require(n_c == len(z) && 1 <= n_c, "give one charge per concentration"));
@@ -189,12 +218,14 @@ PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
 
 // --- molarity and mass -----------------------------------------------------------
 
+// m in kg, MW in kg/mol, V in m^3. Keys: C (mol/m^3), C_mM, C_M, n (mol).
 PyResult<PyValue> proc_molarity_from_mass(const PyValue& m, const PyValue& MW, const PyValue& V) {
   QD_CHECK(bio_require_positive("m, MW and V", {m, MW, V}));
   const PyCalc C = m / MW / V;
   return bio_result({{"C", C}, {"C_mM", C}, {"C_M", C / 1000.0}, {"n", m / MW}});
 }
 
+// C in mol/m^3, V in m^3, MW in kg/mol. Keys: m (kg), m_g, m_mg, n (mol).
 PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, const PyValue& MW) {
   QD_CHECK(bio_require_positive("C, V and MW", {C, V, MW}));
   const PyCalc m = C * V * MW;
@@ -202,6 +233,8 @@ PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, con
       {{"m", m}, {"m_g", m * 1000.0}, {"m_mg", m * 1000000.0}, {"n", C * V}});
 }
 
+// p the per cent w/v as a fraction (0.9 % is 0.009), MW in kg/mol.
+// Keys: C (mol/m^3), C_mM, C_M, mass_concentration (kg/m^3), g_per_L.
 PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& MW) {
   QD_CHECK(bio_require_fraction("the per cent w/v as a fraction", p, true, true));
   QD_CHECK(bio_require_positive("MW", {MW}));
@@ -214,6 +247,8 @@ PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& M
 
 // --- centrifugation and sedimentation ------------------------------------------------
 
+// omega the rotor speed in rad/s (the input named rpm), r in m.
+// Keys: RCF (multiples of g), rpm_value.
 PyResult<PyValue> proc_centrifuge_rcf(const PyValue& omega, const PyValue& r) {
   QD_CHECK(bio_require_positive("the rotor speed and the radius", {omega, r}));
   // RCF = omega^2 r / g with omega in rad/s (the input named rpm).
@@ -221,6 +256,7 @@ PyResult<PyValue> proc_centrifuge_rcf(const PyValue& omega, const PyValue& r) {
   return bio_result({{"RCF", RCF}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
 }
 
+// RCF in multiples of g, r in m. Keys: omega (rad/s), rpm_value.
 PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
   QD_CHECK(bio_require_positive("the RCF and the radius", {RCF, r}));
   // omega = sqrt(RCF g / r) in rad/s.
@@ -228,6 +264,9 @@ PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
   return bio_result({{"omega", omega}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
 }
 
+// s in svedbergs, omega the rotor speed in rad/s (the input named rpm), r_min
+// and r_max in m.
+// Keys: t (s), t_h (hours), k_factor (hours times svedbergs).
 PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& omega,
                                           const PyValue& r_min, const PyValue& r_max) {
   QD_CHECK(bio_require_positive("s, the rotor speed and the radii", {s, omega, r_min, r_max}));

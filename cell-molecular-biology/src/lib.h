@@ -7,15 +7,10 @@
 // The Model's dispatcher is run_capability and its figure planner
 // figures_plan. The pack is compiled in, so a pack that does not load, or a
 // registered body whose parameters are not its record's inputs, is a defect
-// of the build: the thread that meets it stops with the report "the bundled
-// model data is valid: \"{message}\"" on the error stream, and the next call
-// tries the build again.
+// of the build: the process stops (abort) with the report "the bundled model
+// data is valid: \"{message}\"" on the error stream.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -27,31 +22,11 @@ namespace cmb {
 // wait for that build; later calls return at once.
 const qd::Model& bio_model();
 
-// The once-built Model behind bio_model(), for any pack text. States: not
-// built, being built (one thread builds, the others wait), built. A build
-// that fails leaves the state not built, wakes the waiters (the next of them
-// builds again), writes its report and answers nullptr.
-class BioModelOnce {
- public:
-  explicit BioModelOnce(std::string_view (*pack_text)()) : pack_text_(pack_text) {}
-  BioModelOnce(const BioModelOnce&) = delete;
-  BioModelOnce& operator=(const BioModelOnce&) = delete;
-
-  const qd::Model* try_get();
-  // How many builds have started (tests).
-  int builds_started() const { return builds_.load(); }
-
- private:
-  enum class State { NotBuilt, Building, Built };
-
-  std::string_view (*pack_text_)();
-  std::atomic<const qd::Model*> built_{nullptr};  // set once, with release order
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  State state_ = State::NotBuilt;  // guarded by mutex_
-  std::unique_ptr<qd::Model> model_;
-  std::atomic<int> builds_{0};
-};
+// The Model of a pack text with the model's dispatcher and figure planner,
+// or why there is none: the loader's message, or the first registered body
+// whose parameters are not its record's inputs (it would be handed the
+// wrong values), or "out of memory".
+qd::PackLoadResult bio_model_build(std::string_view pack_text);
 
 // The report of a pack that does not load: the sentence, a colon, a blank
 // and the loader's message in double quotes.

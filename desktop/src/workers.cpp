@@ -169,13 +169,19 @@ void workers_rerender(RerenderJob job) {
   if (job.repaint) job.repaint();
 }
 
-void workers_warm_up() {
+void workers_warm_up_with(void (*build)()) {
   try {
-    const Model& model = cmb::bio_model();
-    (void)ask_rank_capabilities(model, "energy", 1);
+    build();
   } catch (...) {
     // The first search or compute pays the cost instead.
   }
+}
+
+void workers_warm_up() {
+  workers_warm_up_with([] {
+    const Model& model = cmb::bio_model();
+    (void)ask_rank_capabilities(model, "energy", 1);
+  });
 }
 
 bool workers_start_compute(ComputeJob job) {

@@ -163,6 +163,9 @@ void workers_rerender(RerenderJob job);
 // Builds the Model and the question reader's model once for the process by
 // ranking the capabilities for "energy"; sends nothing.
 void workers_warm_up();
+// Runs `build` once and swallows whatever it throws: warm-up only saves
+// time, the first search or compute pays the cost when it fails.
+void workers_warm_up_with(void (*build)());
 
 // The worker bodies on their own threads; false when the thread could not be
 // started (the job is dropped, nothing is reported).

@@ -31,19 +31,16 @@ const char* const kBeeRecord =
     R"("outputs":[{"symbol":"v","meaning":"vee","unit":"m"},{"symbol":"n","meaning":"count","unit":""}],)"
     R"("example":{"z":["1e-07",""],"a":["2",""]}})";
 
-// Two topics: one with a capability still to be built (in the catalogue and
-// the index's topic list, nowhere else), one whose pack order differs from
-// its display order.
+// Two topics, listed by id; the second's pack order differs from its
+// display order. The catalogue takes each title and kind from the files.
 Files fixture() {
   return {
-      {"a/growth/topic.json", R"({"name": "Growth", "caps": [["c_b", "Bee", "procedure"],
-                                                        ["c_planned", "Planned", "procedure"]]})"},
+      {"a/growth/topic.json", R"({"name": "Growth", "caps": ["c_b"]})"},
       {"a/growth/c_b.json", R"({"procedure": )" + std::string(kBeeProcedure) +
                                 R"(, "forms": [{"q": "b?", "outcome": "SOLVED", "key": "c_b", "inputs": {"z": "1", "a": "2"}},
                                             {"q": "b", "outcome": "NEEDS_INPUT"}],
                                  "index": )" + kBeeRecord + R"(, "explain": {"standard": "s", "short": null}})"},
-      {"a/buffers/topic.json", R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
-                                                           ["c_y", "Why", "procedure"]],
+      {"a/buffers/topic.json", R"({"name": "Buffers", "caps": ["c_x", "c_y"],
                                    "pack_order": ["c_y", "c_x"]})"},
       {"a/buffers/c_x.json", R"({"procedure": {"key": "c_x", "name": "Ex"},
                                "forms": [{"q": "x?", "key": "c_x"}],
@@ -79,13 +76,13 @@ TEST(AssetMerge, BuildsTheThreeDocumentsInTheirOrder) {
             R"({"q":"b","outcome":"NEEDS_INPUT"},{"q":"x?","key":"c_x"}],"skipped":[]})");
   EXPECT_EQ(qd::json_write(docs.index),
             R"({"id":"m","dist":"d","display":"M","field":"F","summary":"S","version":"1.0",)"
-            R"("topics":[{"name":"Growth","caps":["c_b","c_planned"]},{"name":"Buffers","caps":["c_x","c_y"]}],)"
+            R"("topics":[{"name":"Growth","caps":["c_b"]},{"name":"Buffers","caps":["c_x","c_y"]}],)"
             R"("caps":{"c_b":)" + std::string(kBeeRecord) + R"(,)"
             R"("c_x":{"name":"Ex","kind":"procedure"},"c_y":{"kind":"procedure","name":"Why"}},)"
             R"("explain":{"c_b":{"standard":"s","short":null}}})");
   EXPECT_EQ(qd::json_write(docs.catalogue),
             R"([{"id":"m","display":"M","field":"F","summary":"S","version":"1.0","topics":[)"
-            R"({"name":"Growth","caps":[["c_b","Bee","procedure"],["c_planned","Planned","procedure"]]},)"
+            R"({"name":"Growth","caps":[["c_b","Bee","procedure"]]},)"
             R"({"name":"Buffers","caps":[["c_x","Ex","procedure"],["c_y","Why","procedure"]]}]}])");
 }
 
@@ -100,8 +97,7 @@ TEST(AssetMerge, AnExampleMayGiveItsValueInAnyUnitOfItsKind) {
 
 TEST(AssetMerge, WithoutAPackOrderProceduresFollowTheDisplayOrder) {
   Files files = fixture();
-  files["a/buffers/topic.json"] =
-      R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"], ["c_y", "Why", "procedure"]]})";
+  files["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": ["c_x", "c_y"]})";
   const qd::AssetDocuments docs = merge(files);
   ASSERT_TRUE(docs.ok()) << docs.error;
   const qd::JsonArray& procedures = *docs.pack.find("procedures")->as_array();
@@ -138,13 +134,25 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
                                        "index": {"name": "Why", "kind": "procedure"}})";
        },
        R"(a/buffers/c_y.json: procedure.key must be "c_y")"},
-      {"a procedure titled apart from the catalogue",
+      {"an index record titled apart from its procedure",
        [](Files& f) {
          f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y", "name": "Whee"}, "forms": [],
                                        "index": {"name": "Why", "kind": "procedure"}})";
        },
-       R"(a/buffers/c_y.json: procedure.name must be "Why", the title listed in a/buffers/topic.json)"},
-      {"an index record titled apart from the catalogue",
+       R"(a/buffers/c_y.json: index.name must be "Whee", the procedure's name)"},
+      {"a procedure without a title",
+       [](Files& f) {
+         f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y"}, "forms": [],
+                                       "index": {"name": "Why", "kind": "procedure"}})";
+       },
+       "a/buffers/c_y.json: procedure.name must be a text"},
+      {"an index record without a kind",
+       [](Files& f) {
+         f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y", "name": "Why"}, "forms": [],
+                                       "index": {"name": "Why"}})";
+       },
+       "a/buffers/c_y.json: index.kind must be a text"},
+      {"an index record without a title",
        [](Files& f) {
          f["a/buffers/c_y.json"] = R"({"procedure": {"key": "c_y", "name": "Why"}, "forms": [],
                                        "index": {"kind": "procedure"}})";
@@ -204,23 +212,26 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
        R"(a/model.json: topic folder "growth" has no topic.json)"},
       {"a capability listed by two topics",
        [](Files& f) {
-         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
-                                         ["c_y", "Why", "procedure"], ["c_b", "Bee", "procedure"]]})";
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": ["c_x", "c_y", "c_b"]})";
        },
        "a/buffers/topic.json: capability c_b is already listed in a/growth/topic.json"},
-      {"a catalogue entry that is not a triple",
+      {"a listing that is not an id",
        [](Files& f) { f["a/growth/topic.json"] = R"({"name": "Growth", "caps": [["c_b", "Bee"]]})"; },
-       "a/growth/topic.json: caps must hold [id, title, kind] triples of texts"},
+       "a/growth/topic.json: caps must be an array of capability ids"},
+      {"a listed capability without its file",
+       [](Files& f) {
+         f["a/growth/topic.json"] = R"({"name": "Growth", "caps": ["c_b", "c_planned"]})";
+       },
+       "a/growth/topic.json: capability c_planned has no file c_planned.json"},
       {"a pack order that leaves a capability out",
        [](Files& f) {
-         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
-                                         ["c_y", "Why", "procedure"]], "pack_order": ["c_y"]})";
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": ["c_x", "c_y"], "pack_order": ["c_y"]})";
        },
        "a/buffers/topic.json: pack_order leaves out c_x"},
       {"a pack order that names a capability twice",
        [](Files& f) {
-         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": [["c_x", "Ex", "procedure"],
-                                         ["c_y", "Why", "procedure"]], "pack_order": ["c_y", "c_x", "c_y"]})";
+         f["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": ["c_x", "c_y"],
+                                         "pack_order": ["c_y", "c_x", "c_y"]})";
        },
        "a/buffers/topic.json: pack_order names c_y twice"},
       {"a member name given twice deep inside",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_growth.h"
+#include "dispatch.h"
 #include "../support/capability_cases.h"
 
 namespace {
@@ -456,12 +456,12 @@ TEST(CellGrowth, BodiesCountTheirOperations) {
       {qd::PyValue::from_float(0.45), qd::PyValue::from_float(0.35),
        qd::PyValue::from_float(0.15), qd::PyValue::from_float(0.05)});
   const uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_cell_cycle_age_corrected(Tc, fractions).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_cell_cycle_age_corrected", {Tc, fractions}).ok());
   const uint64_t steps = qd::py_step_counter_cell() - before;
   EXPECT_GT(steps, 20u);
 
   qd::py_step_budget_cell() = qd::py_step_counter_cell() + steps - 1;
-  const auto stopped = cmb::proc_cell_cycle_age_corrected(Tc, fractions);
+  const auto stopped = cmb::bio_call("cmb_cell_cycle_age_corrected", {Tc, fractions});
   qd::py_step_budget_cell() = UINT64_MAX;
   qd::py_step_exhausted_cell() = false;
   ASSERT_FALSE(stopped.ok());

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dna_rna.h"
+#include "topics.h"
 #include "../support/capability_cases.h"
 
 namespace {
@@ -643,12 +643,12 @@ TEST(DnaRna, DocumentedQuestionValuesSolve) {
 TEST(DnaRna, BodiesCountTheirOperations) {
   const PyValue seq = S("CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG");
   const uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_orf_finder(seq, I(10)).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_orf_finder", {seq, I(10)}).ok());
   const uint64_t steps = qd::py_step_counter_cell() - before;
   EXPECT_GT(steps, 100u);
 
   qd::py_step_budget_cell() = qd::py_step_counter_cell() + steps - 1;
-  const auto stopped = cmb::proc_orf_finder(seq, I(10));
+  const auto stopped = cmb::bio_call("cmb_orf_finder", {seq, I(10)});
   qd::py_step_budget_cell() = UINT64_MAX;
   qd::py_step_exhausted_cell() = false;
   ASSERT_FALSE(stopped.ok());

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "enzyme_binding.h"
 #include "lib.h"
 #include "solve/engine.h"
 #include "../support/py_test_values.h"
@@ -340,12 +339,12 @@ TEST(EnzymeBinding, BodiesCountTheirOperations) {
   const PyValue B = L({F(16.7), F(28.6), F(50.0), F(66.7), F(80.0)});
   const PyValue Fr = L({F(1.0), F(2.0), F(5.0), F(10.0), F(20.0)});
   const uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_scatchard_fit(B, Fr).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_scatchard_fit", {B, Fr}).ok());
   const uint64_t steps = qd::py_step_counter_cell() - before;
   EXPECT_GT(steps, 50u);
 
   qd::py_step_budget_cell() = qd::py_step_counter_cell() + steps - 1;
-  const auto stopped = cmb::proc_scatchard_fit(B, Fr);
+  const auto stopped = cmb::bio_call("cmb_scatchard_fit", {B, Fr});
   qd::py_step_budget_cell() = UINT64_MAX;
   qd::py_step_exhausted_cell() = false;
   ASSERT_FALSE(stopped.ok());

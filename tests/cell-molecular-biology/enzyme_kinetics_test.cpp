@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dispatch.h"
 #include "enzyme_kinetics.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
@@ -472,12 +473,12 @@ TEST(EnzymeKinetics, DocumentedQuestionsSolve) {
 TEST(EnzymeKinetics, NonlinearFitCountsItsOperations) {
   const PyValue S = Floats({1, 2, 4}), v = Floats({40, 70, 75});
   const uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_michaelis_menten_nonlinear_fit(S, v).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_michaelis_menten_nonlinear_fit", {S, v}).ok());
   const uint64_t steps = qd::py_step_counter_cell() - before;
   EXPECT_GT(steps, 10000u);
 
   qd::py_step_budget_cell() = qd::py_step_counter_cell() + steps - 1;
-  const auto stopped = cmb::proc_michaelis_menten_nonlinear_fit(S, v);
+  const auto stopped = cmb::bio_call("cmb_michaelis_menten_nonlinear_fit", {S, v});
   qd::py_step_budget_cell() = UINT64_MAX;
   qd::py_step_exhausted_cell() = false;
   ASSERT_FALSE(stopped.ok());

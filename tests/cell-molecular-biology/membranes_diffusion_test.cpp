@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "membranes_diffusion.h"
 #include "runtime/py.h"
 #include "../support/capability_cases.h"
 #include "../support/py_test_values.h"
@@ -230,10 +229,10 @@ TEST(MembranesDiffusion, FrapDiffusion) {
 TEST(MembranesDiffusion, FrapSearchesItsRootOnEveryRun) {
   const qd::PyValue w = qd::PyValue::from_float(1e-6), t = qd::PyValue::from_float(0.5);
   uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_frap_diffusion(w, t).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_frap_diffusion", {w, t}).ok());
   const uint64_t first = qd::py_step_counter_cell() - before;
   before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_frap_diffusion(w, t).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_frap_diffusion", {w, t}).ok());
   EXPECT_EQ(qd::py_step_counter_cell() - before, first);
   EXPECT_GT(first, 10000u);
   EXPECT_LT(first, 13000u);

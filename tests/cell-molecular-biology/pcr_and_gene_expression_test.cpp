@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "pcr_and_gene_expression.h"
+#include "dispatch.h"
 #include "../support/capability_cases.h"
 
 namespace {
@@ -123,8 +123,10 @@ TEST(PcrAndGeneExpression, PcrCyclesNeeded) {
                         "cycles"),
             "28");
   const PyValue one = F(1), tiny = F(1e-17);
-  EXPECT_EQ(body_error(cmb::proc_pcr_cycles_needed(F(100), F(1e10), tiny)), ErrKind::ZeroDivision);
-  EXPECT_EQ(body_error(cmb::proc_pcr_cycles_needed(F(1e-300), F(1e300), one)), ErrKind::Overflow);
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_pcr_cycles_needed", {F(100), F(1e10), tiny})),
+            ErrKind::ZeroDivision);
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_pcr_cycles_needed", {F(1e-300), F(1e300), one})),
+            ErrKind::Overflow);
 }
 
 // --- qPCR ------------------------------------------------------------------------
@@ -175,8 +177,8 @@ TEST(PcrAndGeneExpression, QpcrStandardCurve) {
   expect_body_refuses("cmb_qpcr_standard_curve", lists({1000, kNaN, 10}, {20, 23, 26}), positive);
   // The Ct values are not tested: a NaN leaves a NaN slope.
   expect_body_refuses("cmb_qpcr_standard_curve", lists({1000, 100, 10}, {20, kNaN, 26}), falling);
-  EXPECT_EQ(body_error(cmb::proc_qpcr_standard_curve(Floats({1000, 100, 10}),
-                                                     Floats({20, 20.0001, 20.0002}))),
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_qpcr_standard_curve",
+                                     {Floats({1000, 100, 10}), Floats({20, 20.0001, 20.0002})})),
             ErrKind::Overflow);
 }
 
@@ -206,7 +208,8 @@ TEST(PcrAndGeneExpression, QpcrQuantify) {
   expect_body_refuses("cmb_qpcr_quantify",
                       {{"slope", f(-3.32)}, {"intercept", f(38)}, {"Ct", f(kInf)}},
                       "every input must be a finite number");
-  EXPECT_EQ(body_error(cmb::proc_qpcr_quantify(F(-1), F(400), F(0))), ErrKind::Overflow);
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_qpcr_quantify", {F(-1), F(400), F(0)})),
+            ErrKind::Overflow);
 }
 
 TEST(PcrAndGeneExpression, QpcrDeltaDeltaCt) {
@@ -334,8 +337,8 @@ TEST(PcrAndGeneExpression, MrnaHalfLifeFit) {
                          val("initial_fit", 1.02769056676), val("r2", 0.029702970297)}}});
   expect_answer("cmb_mrna_half_life_fit",
                 {"101 points", course(101), Coercion{"t: allows at most 100 entries, got 101."}});
-  EXPECT_EQ(body_error(cmb::proc_mrna_half_life_fit(Floats({100, 200, 300}),
-                                                    Floats({1e300, 1e200, 1e100}))),
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_mrna_half_life_fit",
+                                     {Floats({100, 200, 300}), Floats({1e300, 1e200, 1e100})})),
             ErrKind::Overflow);
 }
 
@@ -450,7 +453,8 @@ TEST(PcrAndGeneExpression, InductionDynamics) {
                       time);
   // k_tl k_tx underflows to 0: the steady state is 0 and the fraction divides by it.
   const PyValue small = F(1e-200);
-  EXPECT_EQ(body_error(cmb::proc_induction_dynamics(small, F(0.002), small, F(0.0001), F(7200))),
+  EXPECT_EQ(body_error(cmb::bio_call("cmb_induction_dynamics",
+                                     {small, F(0.002), small, F(0.0001), F(7200)})),
             ErrKind::ZeroDivision);
 }
 

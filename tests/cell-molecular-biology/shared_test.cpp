@@ -1,8 +1,10 @@
-// Input checks, output rounding and module constants of the biology procedures.
+// Input checks, the Python idioms, output rounding and module constants of
+// the biology procedures.
 #include "shared.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -85,6 +87,61 @@ TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
             qd::py_value_error("7 must be a positive number"));
   EXPECT_EQ(error_of(bio_require_positive(T({S("a")}), T({F(0.0)}))),
             qd::py_value_error("('a',) must be a positive number"));
+}
+
+TEST(BioRequireAllPositive, EachItemWithTheBodysOwnMessage) {
+  const PyError message = qd::py_value_error("rates must be positive");
+  EXPECT_TRUE(bio_require_all_positive(L({F(1.0), I(2)}), "rates must be positive").ok());
+  EXPECT_TRUE(bio_require_all_positive(L({}), "rates must be positive").ok());
+  for (PyValue bad : {F(0.0), F(-1.0), F(kNaN), F(kInf), B(true), S("1")}) {
+    EXPECT_EQ(error_of(bio_require_all_positive(L({F(1.0), bad}), "rates must be positive")),
+              message)
+        << qd::py_repr(bad);
+  }
+  // The items in order: a bad one stops the walk before a later overflow.
+  EXPECT_EQ(error_of(bio_require_all_positive(L({F(0.0), Huge()}), "rates must be positive")),
+            message);
+  EXPECT_EQ(error_of(bio_require_all_positive(L({Huge()}), "x")).kind, qd::ErrKind::Overflow);
+  // One comparison per finite item, as `0 < x` in the loop.
+  const uint64_t before = steps();
+  ASSERT_TRUE(bio_require_all_positive(L({F(1.0), F(2.0), F(3.0)}), "x").ok());
+  EXPECT_EQ(steps() - before, 3u);
+}
+
+// --- the Python idioms ----------------------------------------------------------------
+
+TEST(BioIdioms, MapIsAComprehensionThatStopsAtTheFirstError) {
+  PyResult<PyValue> inverse = bio_map(L({F(2.0), I(4)}), [](const PyValue& x) { return 1.0 / x; });
+  ASSERT_TRUE(inverse.ok());
+  EXPECT_EQ(qd::py_repr(*inverse), "[0.5, 0.25]");
+  EXPECT_EQ(qd::py_repr(*bio_map(T({}), [](const PyValue& x) { return 1.0 / x; })), "[]");
+  EXPECT_EQ(error_of(bio_map(L({F(1.0), F(0.0), S("x")}), [](const PyValue& x) { return 1.0 / x; }))
+                .kind,
+            qd::ErrKind::ZeroDivision);
+  EXPECT_EQ(qd::py_repr(*bio_map_range(3, [](const PyCalc& i) { return i * 2; })), "[0, 2, 4]");
+}
+
+TEST(BioIdioms, UnpackTakesExactlyTheCountAndPassesAnErrorOn) {
+  PyResult<std::array<PyValue, 3>> three = bio_unpack<3>(T({F(1.0), I(2), S("c")}));
+  ASSERT_TRUE(three.ok());
+  EXPECT_EQ(qd::py_repr((*three)[2]), "'c'");
+  const PyError unpack = qd::py_value_error("unpack");
+  EXPECT_EQ(error_of(bio_unpack<3>(T({F(1.0), F(2.0)}))), unpack);
+  EXPECT_EQ(error_of(bio_unpack<2>(L({F(1.0), F(2.0), F(3.0)}))), unpack);
+  const PyError zero = qd::py_value_error("the x values must not all be equal");
+  EXPECT_EQ(error_of(bio_unpack<3>(PyResult<PyValue>(zero))), zero);
+  // No step is counted, as Python's unpacking counts none.
+  const uint64_t before = steps();
+  ASSERT_TRUE(bio_unpack<2>(T({F(1.0), F(2.0)})).ok());
+  EXPECT_EQ(steps(), before);
+}
+
+TEST(BioIdioms, MinAndMaxKeepTheFirstOfEqualItems) {
+  EXPECT_EQ(qd::py_repr(*bio_min(L({F(3.0), I(1), F(2.0)}))), "1");
+  EXPECT_EQ(qd::py_repr(*bio_max(L({I(2), F(2.0), F(1.0)}))), "2");
+  EXPECT_EQ(qd::py_repr(*bio_max(PyCalc(1.0), PyCalc(I(1)))), "1.0");
+  EXPECT_EQ(qd::py_repr(*bio_max(PyCalc(1.0), PyCalc(F(5.0)))), "5.0");
+  EXPECT_EQ(error_of(bio_min(L({}))).kind, qd::ErrKind::Value);
 }
 
 TEST(BioRequireNonNegative, ZeroPassesBelowZeroFails) {
@@ -312,33 +369,16 @@ TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
 
 // --- constants ----------------------------------------------------------------------------------
 
-double get(double (*accessor)()) { return accessor(); }
-
-struct Constant {
-  const char* name;
-  double (*accessor)();
-  double value;
-};
-
-const std::vector<Constant>& constants() {
-  static const std::vector<Constant> table = {
-      {"gas constant", bio_gas_constant, 8.31446261815324},
-      {"seconds per hour", bio_seconds_per_hour, 3600.0},
-      {"ln 2", bio_ln2, 0.6931471805599453},
-      {"standard gravity", bio_standard_gravity, 9.80665},
-      {"rpm to rad/s", bio_rpm_to_rad_per_s, 0.10471975511965977},
-      {"Avogadro", bio_avogadro, 6.02214076e23},
-      {"seconds per minute", bio_seconds_per_minute, 60.0},
-      {"Faraday", bio_faraday, 96485.33212331001},
-      {"Boltzmann", bio_boltzmann, 1.380649e-23},
-  };
-  return table;
-}
-
-TEST(BioConstants, ValuesAreTheStoredDoubles) {
-  EXPECT_TRUE(same_bits(0.10471975511965977, 2.0 * M_PI / 60.0));
-  EXPECT_TRUE(same_bits(0.6931471805599453, std::log(2.0)));
-  for (const Constant& c : constants()) EXPECT_TRUE(same_bits(get(c.accessor), c.value)) << c.name;
+// The derived constants are the doubles their definitions compute to, so a
+// body that writes R or F reads as one that writes N_A k_B or N_A e.
+TEST(BioConstants, DerivedOnesAreTheDoublesOfTheirDefinitions) {
+  const double elementary_charge = 1.602176634e-19;  // C, exact since 2019
+  EXPECT_TRUE(same_bits(bio_gas_constant(), bio_avogadro() * bio_boltzmann()));
+  EXPECT_TRUE(same_bits(bio_faraday(), bio_avogadro() * elementary_charge));
+  EXPECT_TRUE(same_bits(bio_rpm_to_rad_per_s(), 2.0 * bio_pi() / bio_seconds_per_minute()));
+  EXPECT_TRUE(same_bits(bio_pi(), M_PI));
+  EXPECT_TRUE(same_bits(bio_ln2(), std::log(2.0)));
+  EXPECT_EQ(bio_seconds_per_hour(), 60.0 * bio_seconds_per_minute());
 }
 
 TEST(BioConstants, WorkedValues) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "solution_biochemistry.h"
+#include "dispatch.h"
 #include "../support/capability_cases.h"
 
 namespace {
@@ -435,12 +435,12 @@ TEST(SolutionBiochemistry, BodiesCountTheirOperations) {
   const qd::PyValue s = qd::PyValue::from_float(70), w = qd::PyValue::from_float(4188.790204786391),
                     a = qd::PyValue::from_float(0.05), b = qd::PyValue::from_float(0.1);
   const uint64_t before = qd::py_step_counter_cell();
-  ASSERT_TRUE(cmb::proc_sedimentation_time(s, w, a, b).ok());
+  ASSERT_TRUE(cmb::bio_call("cmb_sedimentation_time", {s, w, a, b}).ok());
   const uint64_t steps = qd::py_step_counter_cell() - before;
   EXPECT_GT(steps, 10u);
 
   qd::py_step_budget_cell() = qd::py_step_counter_cell() + steps - 1;
-  const auto stopped = cmb::proc_sedimentation_time(s, w, a, b);
+  const auto stopped = cmb::bio_call("cmb_sedimentation_time", {s, w, a, b});
   qd::py_step_budget_cell() = UINT64_MAX;
   qd::py_step_exhausted_cell() = false;
   ASSERT_FALSE(stopped.ok());

@@ -310,8 +310,30 @@ TEST(AppRules, Palettes) {
     EXPECT_EQ(d[i] >> IM_COL32_A_SHIFT, 255u) << i;
     EXPECT_EQ(l[i] >> IM_COL32_A_SHIFT, 255u) << i;
   }
-  EXPECT_EQ(dark.accent, IM_COL32(0xff, 0x5c, 0x93, 0xff));
-  EXPECT_EQ(light.accent, IM_COL32(0xe0, 0x30, 0x6f, 0xff));
+  // Legible in both themes on every surface text sits on (WCAG 2 contrast
+  // ratios): body text at 7:1, muted text at 4.5:1, the accent and the
+  // good and bad marks at 3:1, as for large text and controls.
+  const auto contrast = [](ImU32 a, ImU32 b) {
+    const auto luminance = [](ImU32 c) {
+      double sum = 0.0;
+      const double weights[] = {0.2126, 0.7152, 0.0722};
+      const int shifts[] = {IM_COL32_R_SHIFT, IM_COL32_G_SHIFT, IM_COL32_B_SHIFT};
+      for (int i = 0; i < 3; ++i) {
+        const double v = static_cast<double>((c >> shifts[i]) & 0xff) / 255.0;
+        sum += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+      }
+      return sum;
+    };
+    const double x = luminance(a), y = luminance(b);
+    return x > y ? (x + 0.05) / (y + 0.05) : (y + 0.05) / (x + 0.05);
+  };
+  for (const Palette& p : {dark, light}) {
+    for (const ImU32 surface : {p.background, p.panel, p.card, p.inset}) {
+      EXPECT_GE(contrast(p.text, surface), 7.0);
+      EXPECT_GE(contrast(p.muted, surface), 4.5);
+      for (const ImU32 mark : {p.accent, p.good, p.bad}) EXPECT_GE(contrast(mark, surface), 3.0);
+    }
+  }
 }
 
 // --- opening and computing ----------------------------------------------------------------

@@ -69,37 +69,47 @@ struct WorkedAnswer {
 
 std::chrono::nanoseconds frozen_clock() { return std::chrono::nanoseconds(0); }
 
-// Every capability of the catalogue, in its order, through compute_capability
-// and figures_for_request on this thread, as a compute worker runs them.
+// One capability's worked example through compute_capability and
+// figures_for_request on this thread, as a compute worker runs it.
+WorkedAnswer work_out(const ModelEntry& entry, std::string_view id) {
+  WorkedAnswer worked;
+  worked.key = std::string(id);
+  std::optional<InputForm> form = form_build(id);
+  if (form) {
+    auto [answer, request] = compute_capability(entry, *form);
+    worked.solved = answer.solved;
+    worked.request = request;
+    JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, frozen_clock));
+    if (parsed.ok() && parsed->as_array()) {
+      for (const JsonValue& f : *parsed->as_array()) {
+        auto text = [&](const char* name) {
+          const JsonValue* v = f.find(name);
+          return v && v->as_string() ? *v->as_string() : std::string();
+        };
+        worked.figures.push_back({text("slug"), text("title"), text("caption"), text("svg")});
+      }
+    }
+  }
+  return worked;
+}
+
+// Every capability id of the catalogue, in its order.
+std::vector<std::string> catalogue_ids() {
+  std::vector<std::string> ids;
+  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
+  if (model == nullptr) return ids;
+  for (const IndexTopic& topic : model->topics) {
+    for (const CapabilityTriple& triple : topic.caps) ids.emplace_back(triple.id);
+  }
+  return ids;
+}
+
+// Every capability of the catalogue, in its order, worked out.
 const std::vector<WorkedAnswer>& worked_answers() {
   static const std::vector<WorkedAnswer> answers = [] {
     std::vector<WorkedAnswer> out;
-    const ModelEntry& entry = data_model_table().front();
-    const IndexModel* model = data_catalogue_model(entry.id);
-    if (model == nullptr) return out;
-    for (const IndexTopic& topic : model->topics) {
-      for (const CapabilityTriple& triple : topic.caps) {
-        WorkedAnswer worked;
-        worked.key = std::string(triple.id);
-        std::optional<InputForm> form = form_build(triple.id);
-        if (form) {
-          auto [answer, request] = compute_capability(entry, *form);
-          worked.solved = answer.solved;
-          worked.request = request;
-          JsonParseResult parsed =
-              json_parse(figures_for_request(entry.model(), request, frozen_clock));
-          if (parsed.ok() && parsed->as_array()) {
-            for (const JsonValue& f : *parsed->as_array()) {
-              auto text = [&](const char* name) {
-                const JsonValue* v = f.find(name);
-                return v && v->as_string() ? *v->as_string() : std::string();
-              };
-              worked.figures.push_back({text("slug"), text("title"), text("caption"), text("svg")});
-            }
-          }
-        }
-        out.push_back(std::move(worked));
-      }
+    for (const std::string& id : catalogue_ids()) {
+      out.push_back(work_out(data_model_table().front(), id));
     }
     return out;
   }();
@@ -249,12 +259,24 @@ TEST(FiguresWorked, ATextAnswerShadesTheSweepWithItsBands) {
   EXPECT_NE(tonicity->figures[0].svg.find(R"(class="qdp-s)"), std::string::npos);
 }
 
-TEST(FiguresWorked, EveryFigureDrawsInBothThemes) {
+// One case per capability, each worked out on its own, so that ctest -j
+// spreads the drawing over the cores.
+class FiguresWorkedDraws : public testing::TestWithParam<std::string> {};
+
+TEST_P(FiguresWorkedDraws, EveryFigureInBothThemes) {
+  const WorkedAnswer w = work_out(data_model_table().front(), GetParam());
+  SCOPED_TRACE(w.key + " " + w.request);
   size_t drawn = 0;
-  for (const WorkedAnswer& w : worked_answers()) {
-    for (const DrawnFigure& f : w.figures) drawn += save_figure_files(f.slug, f.svg);
-  }
-  EXPECT_GT(drawn, 2 * worked_answers().size());
+  for (const DrawnFigure& f : w.figures) drawn += save_figure_files(f.slug, f.svg);
+  EXPECT_FALSE(w.figures.empty());
+  EXPECT_EQ(drawn, 2 * w.figures.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Capability, FiguresWorkedDraws, testing::ValuesIn(catalogue_ids()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(FiguresWorked, OneDrawingCasePerCapability) {
+  EXPECT_EQ(catalogue_ids().size(), 94u);
 }
 
 }  // namespace

@@ -5,8 +5,14 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "ask/ask_model.h"
+#include "lib.h"
 
 namespace qd::desktop {
 namespace {
@@ -189,10 +195,39 @@ TEST(RerenderWorker, RedrawsEachFigureInTheNewThemeAndDropsImagesThatDoNotDraw) 
   EXPECT_EQ(repaints, 1);
 }
 
-TEST(WarmUpWorker, SendsNothing) {
-  auto [sender, receiver] = workers_result_channel();
-  workers_warm_up();
-  EXPECT_FALSE(receiver.try_receive().has_value());
+// Warm-up leaves the Model and its reader model built for the process: a
+// later warm-up, on any thread, finds the same ones rather than building.
+TEST(WarmUpWorker, BuildsTheModelAndItsReaderModelOnce) {
+  std::thread first(workers_warm_up);
+  first.join();
+  const Model& model = cmb::bio_model();
+  const std::shared_ptr<const ReaderModel> built = ask_reader_model(model);
+  std::vector<std::thread> again;
+  for (int i = 0; i < 3; ++i) again.emplace_back(workers_warm_up);
+  for (std::thread& t : again) t.join();
+  EXPECT_EQ(&cmb::bio_model(), &model);
+  EXPECT_EQ(ask_reader_model(model).get(), built.get());
+}
+
+std::atomic<int> g_warm_builds{0};
+
+// A failed warm-up is only lost time: what the build step throws, of any
+// type, stays on the warm-up thread.
+TEST(WarmUpWorker, SwallowsWhatTheBuildThrows) {
+  g_warm_builds = 0;
+  workers_warm_up_with([] {
+    ++g_warm_builds;
+    throw std::runtime_error("the pack did not load");
+  });
+  workers_warm_up_with([] {
+    ++g_warm_builds;
+    throw std::bad_alloc();
+  });
+  workers_warm_up_with([] {
+    ++g_warm_builds;
+    throw 7;
+  });
+  EXPECT_EQ(g_warm_builds, 3);
 }
 
 }  // namespace

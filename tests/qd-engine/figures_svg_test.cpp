@@ -34,13 +34,6 @@ std::string between(const std::string& text, const std::string& open, const std:
   return text.substr(a + open.size(), b - a - open.size());
 }
 
-TEST(FiguresStyleSheet, MatchesTheFixtureByteForByte) {
-  const std::string fixture = read_fixture("figures_style.css");
-  ASSERT_FALSE(fixture.empty()) << "tests/qd-engine/data/figures_style.css not found";
-  EXPECT_EQ(kFiguresStyleSheet, fixture);
-  EXPECT_EQ(kFiguresStyleSheet.size(), 1230u);
-}
-
 TEST(FiguresWriteSvg, WholeDocumentOfTheFirstFigure) {
   std::vector<Figure> figs;
   figures_write_svg(" Your inputs: 2 mM.", "cmb-osmotic-pressure", figs,

@@ -1,8 +1,9 @@
 // Twelve-significant-digit rounding: the direct route against the text
 // route (format ".12g", then float()) bit for bit over a short sweep of
-// number families, and bio_round_value's result, step count and work-limit
-// error whichever route a float takes. bench/round_sweep_bench.cpp runs the
-// same families at ten million values.
+// number families. bench/round_sweep_bench.cpp runs the same families at ten
+// million values; the model's rounding of its outputs, which takes the direct
+// route where it can, is held to the text route in its own tests
+// (round_routes_test).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "shared.h"
 #include "runtime/num_round.h"
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
@@ -204,93 +204,6 @@ TEST(NumRoundSig12, AgreesWithTheTextRouteOnAwkwardValues) {
   };
   for (double x : awkward) sweep.check_around(x);
   EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
-}
-
-// --- bio_round_value whichever route --------------------------------------------------
-
-// bio_round_value as it stood with the text route alone: the reference the
-// direct route must match in value, error and steps.
-PyResult<PyValue> round_by_text(const PyValue& v) {
-  if (py_eq(v, I(0))) return F(0.0);
-  QD_TRY(PyValue finite, pymath_call("isfinite", v));
-  if (!py_truthy(finite)) return v;
-  QD_TRY(PyValue back, py_round_sig12_text(v));
-  return py_add(back, F(0.0));
-}
-
-struct Outcome {
-  PyResult<PyValue> result;
-  uint64_t steps;
-  bool exhausted;
-};
-
-template <class Round>
-Outcome run(Round round, const PyValue& v) {
-  const uint64_t before = steps();
-  PyResult<PyValue> r = round(v);
-  return {std::move(r), steps() - before, py_step_exhausted_cell()};
-}
-
-// Floats on both routes: the direct one, and the text one for the values it
-// turns away.
-const std::vector<double>& route_cases() {
-  static const std::vector<double> cases = {
-      1.0 / 3.0, -2.0 / 3.0, 6.02214076e23, 1e-5,  999999999999.6,            // direct
-      1e-300,    kMaxDouble, kMinSubnormal, 123456789012.5, 100000000000.5,  // text
-  };
-  return cases;
-}
-
-TEST(BioRoundValueRoutes, SameValueAndStepsAsTheTextRoute) {
-  size_t direct = 0;
-  for (double x : route_cases()) {
-    if (num_round_sig12(x)) ++direct;
-    const Outcome got = run(cmb::bio_round_value, F(x));
-    const Outcome want = run(round_by_text, F(x));
-    ASSERT_TRUE(got.result.ok()) << x;
-    ASSERT_TRUE(want.result.ok()) << x;
-    ASSERT_TRUE(got.result->is(PyTag::Float)) << x;
-    EXPECT_TRUE(same_bits(got.result->as_float(), want.result->as_float())) << x;
-    EXPECT_EQ(got.steps, want.steps) << x;
-    EXPECT_EQ(got.steps, 1u) << x;
-  }
-  // The table exercises both routes.
-  EXPECT_GT(direct, 0u);
-  EXPECT_LT(direct, route_cases().size());
-}
-
-// The budget set so the next step fails, and put back afterwards.
-struct BudgetExhaustedAtNextStep {
-  uint64_t budget = py_step_budget_cell();
-  bool exhausted = py_step_exhausted_cell();
-  BudgetExhaustedAtNextStep() {
-    py_step_budget_cell() = py_step_counter_cell();
-    py_step_exhausted_cell() = false;
-  }
-  ~BudgetExhaustedAtNextStep() {
-    py_step_budget_cell() = budget;
-    py_step_exhausted_cell() = exhausted;
-  }
-};
-
-TEST(BioRoundValueRoutes, SameWorkLimitErrorAsTheTextRoute) {
-  for (double x : route_cases()) {
-    Outcome got{F(0.0), 0, false}, want{F(0.0), 0, false};
-    {
-      BudgetExhaustedAtNextStep limit;
-      got = run(cmb::bio_round_value, F(x));
-    }
-    {
-      BudgetExhaustedAtNextStep limit;
-      want = run(round_by_text, F(x));
-    }
-    ASSERT_FALSE(want.result.ok()) << x;
-    EXPECT_EQ(error_of(got.result), want.result.error()) << x;
-    EXPECT_EQ(got.steps, want.steps) << x;
-    EXPECT_TRUE(got.exhausted) << x;
-  }
-  // The budget is back: the next rounding succeeds.
-  EXPECT_TRUE(cmb::bio_round_value(F(1.0 / 3.0)).ok());
 }
 
 }  // namespace
