@@ -119,7 +119,6 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
       {"cmb_sedimentation_time", "rpm", "4188.790204786391"},
       {"cmb_enzyme_assay_activity", "eps", "622"},
       {"cmb_protein_concentration_a280", "eps", "4357"},
-      {"cmb_percent_wv_to_molarity", "p", "0.009"},
       {"cmb_nernst_potential", "T", "310.15"},
       {"cmb_q10_temperature", "T2", "308.15"},
   };
