@@ -270,7 +270,7 @@ TEST(MathRead, Expressions) {
   // come back at once, canonical.
   Result<Expr, std::string> big = parse_math_text("((((10^64)^64)^64)^64)^64");
   ASSERT_TRUE(big.ok());
-  ASSERT_TRUE(big->is(ExprKind::Pow));
+  ASSERT_TRUE(big->is(SymKind::Pow));
   EXPECT_EQ(big->exponent().num(), 4096);
   EXPECT_FALSE(sym_invariant_violation(*big).has_value());
 }

@@ -129,7 +129,7 @@ bool sym_expr_eq(const PyValue& x, const PyValue& y) {
 
 std::optional<mpq_class> sym_rational_value(const PyValue& v) {
   const Expr& e = expr_of(v);
-  if (!e.is(ExprKind::Num)) return std::nullopt;
+  if (!e.is(SymKind::Num)) return std::nullopt;
   return e.num();
 }
 

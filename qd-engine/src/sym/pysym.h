@@ -94,7 +94,8 @@ std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
                                              std::string_view op);
 PyResult<PyValue> pysym_neg(const PyValue& expr);
 std::string sym_to_text(const PyValue& expr);
-// The value with no symbol bound; nullopt when it is not a finite real.
+// The value with no symbol bound, by the strict sym_evalf (an overflowing
+// power at the top gives infinity); nullopt when it has no real value.
 std::optional<double> sym_evalf(const PyValue& expr);
 void sym_free_symbols(const PyValue& expr, std::vector<std::string>& names);
 // False only for the rational 0.

@@ -45,7 +45,7 @@ PyResult<PyValue> poly_eval(const Poly& p, std::span<const PyValue> args) {
   const PyValue& point = args[0];
   if (!point.is(PyTag::Float)) {
     std::optional<Expr> e = py_to_fraction(point);
-    if (e && e->is(ExprKind::Num)) return py_expr_new(Expr::num(poly_eval_at(p.coeffs, e->num())));
+    if (e && e->is(SymKind::Num)) return py_expr_new(Expr::num(poly_eval_at(p.coeffs, e->num())));
   }
   QD_TRY(double x, py_to_f64(point));
   double sum = 0.0;
@@ -87,8 +87,8 @@ Exprs sym_poly_mul_coeffs(const Exprs& a, const Exprs& b) {
 std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
   if (!sym_has_symbol(e, g)) return Exprs{e};
   switch (e.kind()) {
-    case ExprKind::Symbol: return Exprs{Expr::integer(0), Expr::integer(1)};
-    case ExprKind::Add: {
+    case SymKind::Symbol: return Exprs{Expr::integer(0), Expr::integer(1)};
+    case SymKind::Add: {
       Exprs sum{Expr::integer(0)};
       for (const Expr& t : e.args()) {
         std::optional<Exprs> c = sym_poly_coeffs(t, g);
@@ -97,7 +97,7 @@ std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
       }
       return sum;
     }
-    case ExprKind::Mul: {
+    case SymKind::Mul: {
       Exprs product{Expr::integer(1)};
       for (const Expr& f : e.args()) {
         std::optional<Exprs> c = sym_poly_coeffs(f, g);
@@ -106,7 +106,7 @@ std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
       }
       return product;
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       const Expr& n = e.exponent();
       if (!n.is_integer() || sgn(n.num()) < 0 || n.num() > 512) return std::nullopt;
       std::optional<Exprs> base = sym_poly_coeffs(e.base(), g);
@@ -125,7 +125,7 @@ Result<Poly, ToPolyFailure> sym_to_poly(const Expr& e, const PyValue& gen) {
   Coeffs q;
   q.reserve(c->size());
   for (const Expr& x : *c) {
-    if (!x.is(ExprKind::Num)) return ToPolyFailure::NotRational;
+    if (!x.is(SymKind::Num)) return ToPolyFailure::NotRational;
     q.push_back(x.num());
   }
   return poly_from_coeffs(std::move(q), gen);
