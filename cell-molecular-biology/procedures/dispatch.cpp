@@ -10,7 +10,7 @@
 #include "lib.h"
 #include "membranes_diffusion.h"
 #include "pcr_and_gene_expression.h"
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 #include "solution_biochemistry.h"
 
 namespace cmb {

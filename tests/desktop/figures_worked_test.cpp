@@ -87,7 +87,7 @@ const std::vector<WorkedAnswer>& worked_answers() {
           worked.solved = answer.solved;
           worked.request = request;
           JsonParseResult parsed =
-              json_parse(figures_for_request(entry.model(), request, frozen_clock));
+              json_parse(figures_for_request(entry.model(), request, compute_last_answer(), frozen_clock));
           if (parsed.ok() && parsed->as_array()) {
             for (const JsonValue& f : *parsed->as_array()) {
               auto text = [&](const char* name) {
