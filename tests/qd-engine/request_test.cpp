@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,6 +35,7 @@ struct PlanCall {
   std::optional<uint64_t> points;
   std::optional<double> solve_ms;
   std::optional<FiguresSolved> solved;
+  std::optional<std::chrono::nanoseconds> clock_reading;  // absent: no clock given
 };
 thread_local std::optional<PlanCall> t_plan;
 thread_local std::vector<Figure> t_figures_to_return;
@@ -42,8 +44,9 @@ std::vector<Figure> recording_plan(const Model&, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved, FiguresClock) {
+                                 std::optional<FiguresSolved> solved, FiguresClock clock) {
   PlanCall call;
+  if (clock) call.clock_reading = clock();
   call.key = key;
   call.inputs.assign(inputs.begin(), inputs.end());
   if (target) call.target = std::string(*target);
@@ -405,6 +408,16 @@ TEST_F(RequestTest, FigureInputsObjectOrArrayAndTheFirst64) {
   (void)figures_for_request(model, json_write(JsonValue(request)));
   ASSERT_EQ(t_plan->inputs.size(), 64u);
   EXPECT_EQ(t_plan->inputs.back().name, "x63");
+}
+
+// Whatever the Model's planner, it times its budget on the caller's clock.
+TEST_F(RequestTest, FiguresHandThePlannerTheClock) {
+  (void)figures_for_request(model, kSolvedRequest);
+  ASSERT_TRUE(t_plan.has_value());
+  EXPECT_FALSE(t_plan->clock_reading.has_value());
+  (void)qd::figures_for_request(model, kSolvedRequest, last(),
+                                [] { return std::chrono::nanoseconds(42); });
+  EXPECT_EQ(t_plan->clock_reading, std::chrono::nanoseconds(42));
 }
 
 TEST_F(RequestTest, FigureListText) {
