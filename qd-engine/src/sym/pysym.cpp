@@ -105,32 +105,10 @@ std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
   }
 }
 
-PyResult<PyValue> pysym_neg(const PyValue& v) { return py_expr_new(sym_neg(expr_of(v))); }
-
 std::string sym_to_text(const PyValue& v) { return sym_to_text(expr_of(v)); }
-
-std::optional<double> sym_evalf(const PyValue& v) {
-  Result<double, EvalFailure> r = sym_evalf(expr_of(v), sym_no_symbols);
-  if (!r.ok()) return std::nullopt;
-  return *r;
-}
-
-void sym_free_symbols(const PyValue& v, std::vector<std::string>& names) {
-  for (std::string& n : sym_free_symbols(expr_of(v))) {
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
-  }
-}
-
-bool sym_truthy(const PyValue& v) { return !expr_of(v).is_zero(); }
 
 bool sym_expr_eq(const PyValue& x, const PyValue& y) {
   return x.same_object(y) || sym_eq(expr_of(x), expr_of(y));
-}
-
-std::optional<mpq_class> sym_rational_value(const PyValue& v) {
-  const Expr& e = expr_of(v);
-  if (!e.is(SymKind::Num)) return std::nullopt;
-  return e.num();
 }
 
 // --- the Expr payload as the runtime sees it ---------------------------------

@@ -116,18 +116,9 @@ PyResult<Poly> poly_from_expr(const Expr& e, const PyValue& gen);
 // answer of the operator ("*", "/", "+", "-" or "**").
 std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
                                              std::string_view op);
-PyResult<PyValue> pysym_neg(const PyValue& expr);
 std::string sym_to_text(const PyValue& expr);
-// The value with no symbol bound, by the strict sym_evalf (an overflowing
-// power at the top gives infinity); nullopt when it has no real value.
-std::optional<double> sym_evalf(const PyValue& expr);
-void sym_free_symbols(const PyValue& expr, std::vector<std::string>& names);
-// False only for the rational 0.
-bool sym_truthy(const PyValue& expr);
 // Structural equality of two Expr values.
 bool sym_expr_eq(const PyValue& x, const PyValue& y);
-// A rational Expr as an exact rational; nullopt for any other Expr.
-std::optional<mpq_class> sym_rational_value(const PyValue& expr);
 
 // --- symbolic functions and methods (pysym_call.cpp) ---------------------------
 // The symbolic function `name` (N, S, sin, ..., sqrt, diff, Poly, sign, prod);
