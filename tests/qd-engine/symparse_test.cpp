@@ -247,6 +247,8 @@ TEST(MathRead, Expressions) {
       {"e", "E"},
       {"e^x", "exp(x)"},
       {"sqrt(4)", "2"},
+      // sqrt(y^2)**2 comes out as y**2 and merges with y.
+      {"y*sqrt(y^2)*sqrt(y^2)", "y**3"},
       {"ln(x)", "log(x)"},
       {"log(x)", "log(x)"},
       {"arcsin(x)", "asin(x)"},
