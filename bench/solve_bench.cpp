@@ -14,7 +14,7 @@
 
 #include "solve/engine.h"
 #include "pack/pack.h"
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 #include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfmt.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/num_text.h"
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"

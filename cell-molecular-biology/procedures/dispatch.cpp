@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "lib.h"
+#include "pack/py_io.h"
 #include "runtime/ascii.h"
-#include "runtime/py_io.h"
 #include "topics.h"
 
 namespace cmb {

@@ -240,6 +240,11 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form,
   compute_answer_details(answer, form, cap, explain, out);
 }
 
+std::optional<LastAnswer>& compute_last_answer() {
+  thread_local std::optional<LastAnswer> cell;
+  return cell;
+}
+
 ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
                                    const ModelEntry& entry) {
   JsonParseResult parsed = json_parse(answer_text);
@@ -260,7 +265,7 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
     std::string request = compute_request_text(form);
 
     const auto start = std::chrono::steady_clock::now();
-    const std::string answer_text = solve_request(model, request);
+    const std::string answer_text = solve_request(model, request, compute_last_answer());
     const auto end = std::chrono::steady_clock::now();
 
     ComputedAnswer answer = compute_read_answer(answer_text, form, entry);
@@ -280,7 +285,7 @@ std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
                                                  float scale) {
   std::vector<RenderedFigure> figures;
   try {
-    const std::string list_text = figures_for_request(model(), request_text);
+    const std::string list_text = figures_for_request(model(), request_text, compute_last_answer());
     JsonParseResult parsed = json_parse(list_text);
     if (!parsed.ok() || !parsed->is_array()) return figures;
     static const JsonValue kNone;

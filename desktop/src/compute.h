@@ -9,8 +9,8 @@
 //   if (answer.solved) figures = compute_draw_figures(entry.model, request, dark, 2.0f);
 //
 // Run compute_capability and then compute_draw_figures on one thread: the
-// figure step finds the solved Answer in that thread's last-Answer cell and
-// does not solve again. Both run on worker threads only; neither fails.
+// figure step finds the solved Answer in that thread's last-Answer cell
+// (compute_last_answer) and does not solve again. Both run on worker threads only; neither fails.
 #pragma once
 
 #include <memory>
@@ -25,6 +25,7 @@
 #include "form.h"
 #include "json/json.h"
 #include "pack/pack.h"
+#include "solve/engine.h"
 
 namespace qd::desktop {
 
@@ -69,6 +70,11 @@ struct RenderedFigure {
 // target's, in the form's order, each value a JSON string ("0.9", or
 // "0.9 mM" when the row's kind has a unit and a unit is given).
 std::string compute_request_text(const InputForm& form);
+
+// The calling thread's last-Answer cell, which compute_capability fills and
+// compute_draw_figures reads (request.h): empty at the thread's first use,
+// dropped with the thread.
+std::optional<LastAnswer>& compute_last_answer();
 
 // Solves the form through the engine: the answer and the request text it was
 // computed from. Fills this thread's last-Answer cell for the figure step.

@@ -16,7 +16,7 @@
 #include "solve/engine.h"
 #include "json/json.h"
 #include "pack/pack.h"
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"

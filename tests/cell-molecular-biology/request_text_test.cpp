@@ -107,8 +107,8 @@ TEST(RequestText, AnswerTextCellAndConstantsOfEveryRequest) {
     const uint64_t direct_steps = qd::py_step_counter_cell() - before;
     const std::string want = qd::json_write(qd::answer_to_json(direct));
 
-    qd::last_answer_tls_slot().reset();
-    EXPECT_EQ(qd::solve_request(model, r.text), want);
+    std::optional<qd::LastAnswer> cell;
+    EXPECT_EQ(qd::solve_request(model, r.text, cell), want);
     outcomes.insert(direct.outcome);
 
     const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, r.key);
@@ -116,7 +116,6 @@ TEST(RequestText, AnswerTextCellAndConstantsOfEveryRequest) {
     EXPECT_EQ(qd::answer_json_text(direct), want);
     EXPECT_EQ(qd::answer_json_text(direct, procedure), want);
 
-    const std::optional<qd::LastAnswer>& cell = qd::last_answer_tls_slot();
     if (direct.outcome != qd::kOutcomeSolved) {
       EXPECT_FALSE(cell.has_value());
       continue;

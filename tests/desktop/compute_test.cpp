@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "solve/engine.h"
@@ -40,7 +41,8 @@ thread_local std::optional<std::optional<FiguresSolved>> t_plan_solved;  // set 
 
 std::vector<Figure> test_plan(const Model&, std::string_view, std::span<const InputItem>,
                               std::optional<std::string_view>, std::optional<uint64_t>,
-                              std::optional<double>, std::optional<FiguresSolved> solved) {
+                              std::optional<double>, std::optional<FiguresSolved> solved,
+                              FiguresClock) {
   t_plan_solved = std::move(solved);
   return t_planned_figures;
 }
@@ -564,6 +566,26 @@ TEST_F(ComputeFigures, RequestThatIsNotJson) {
   t_planned_figures = {{"grey", "A grey card", "", kGreySvg}};
   EXPECT_TRUE(compute_draw_figures(&test_model, "not json", false, 2.0f).empty());
   EXPECT_FALSE(t_plan_solved.has_value());
+}
+
+// The cell that carries a solved answer from the compute step to the figure
+// step belongs to its worker thread.
+TEST(ComputeLastAnswer, IsPerThread) {
+  std::optional<LastAnswer>& cell = compute_last_answer();
+  cell.reset();
+  cell = LastAnswer{answer_with_outcome(kOutcomeSolved, ""), "k", 12};
+  EXPECT_EQ(&compute_last_answer(), &cell);
+  ASSERT_TRUE(compute_last_answer());
+  EXPECT_EQ(compute_last_answer()->steps, 12u);
+
+  bool other_empty = false;
+  std::thread([&] {
+    other_empty = !compute_last_answer().has_value();
+    compute_last_answer() = LastAnswer{answer_with_outcome(kOutcomeSolved, ""), "other", 1};
+  }).join();
+  EXPECT_TRUE(other_empty);
+  EXPECT_EQ(compute_last_answer()->key, "k");
+  cell.reset();
 }
 
 }  // namespace

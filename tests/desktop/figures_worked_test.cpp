@@ -79,7 +79,7 @@ WorkedAnswer work_out(const ModelEntry& entry, std::string_view id) {
     auto [answer, request] = compute_capability(entry, *form);
     worked.solved = answer.solved;
     worked.request = request;
-    JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, frozen_clock));
+    JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(), frozen_clock));
     if (parsed.ok() && parsed->as_array()) {
       for (const JsonValue& f : *parsed->as_array()) {
         auto text = [&](const char* name) {

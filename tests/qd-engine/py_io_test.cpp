@@ -1,4 +1,4 @@
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine's JSON entries over a small pack of their own: the answer text,
 // the reading of a request's inputs, the last-Answer cell that solve_request
-// fills, and what figures_for_request hands the planner.
+// fills and figures_for_request is handed, and what it hands the planner.
 //
 // The test's Model carries a recording planner of its own, so the tests see
 // exactly the arguments the entry passes, whatever the real planner would
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,6 +35,7 @@ struct PlanCall {
   std::optional<uint64_t> points;
   std::optional<double> solve_ms;
   std::optional<FiguresSolved> solved;
+  std::optional<std::chrono::nanoseconds> clock_reading;  // absent: no clock given
 };
 thread_local std::optional<PlanCall> t_plan;
 thread_local std::vector<Figure> t_figures_to_return;
@@ -42,8 +44,9 @@ std::vector<Figure> recording_plan(const Model&, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved) {
+                                 std::optional<FiguresSolved> solved, FiguresClock clock) {
   PlanCall call;
+  if (clock) call.clock_reading = clock();
   call.key = key;
   call.inputs.assign(inputs.begin(), inputs.end());
   if (target) call.target = std::string(*target);
@@ -106,12 +109,21 @@ const char* kInvalidRequest = R"({"key":"t_ratio","inputs":{"a":"3","b":"0"},"ta
 class RequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    last_answer_tls_slot().reset();
     t_plan.reset();
     t_figures_to_return.clear();
     t_runs = 0;
   }
+  // The entries as the desktop calls them, with the test's one cell.
+  std::string solve_request(const Model& m, std::string_view text) {
+    return qd::solve_request(m, text, cell_);
+  }
+  std::string figures_for_request(const Model& m, std::string_view text) {
+    return qd::figures_for_request(m, text, cell_);
+  }
+  std::optional<LastAnswer>& last() { return cell_; }
+
   const Model& model = test_model();
+  std::optional<LastAnswer> cell_;
 };
 
 // --- solve_request -----------------------------------------------------------------
@@ -202,7 +214,7 @@ TEST_F(RequestTest, SolvedRequestFillsTheCell) {
   ASSERT_GE(direct_steps, 25u);
 
   (void)solve_request(model, request);
-  const std::optional<LastAnswer>& cell = last_answer_tls_slot();
+  const std::optional<LastAnswer>& cell = last();
   ASSERT_TRUE(cell.has_value());
   EXPECT_EQ(cell->key, request_cache_key(parse(request)));
   EXPECT_EQ(cell->steps, direct_steps);
@@ -211,12 +223,12 @@ TEST_F(RequestTest, SolvedRequestFillsTheCell) {
 
 TEST_F(RequestTest, OtherOutcomesEmptyTheCellAndBadTextLeavesIt) {
   (void)solve_request(model, kSolvedRequest);
-  ASSERT_TRUE(last_answer_tls_slot().has_value());
+  ASSERT_TRUE(last().has_value());
   (void)solve_request(model, "not json");
-  EXPECT_TRUE(last_answer_tls_slot().has_value());
-  EXPECT_EQ(last_answer_tls_slot()->key, request_cache_key(parse(kSolvedRequest)));
+  EXPECT_TRUE(last().has_value());
+  EXPECT_EQ(last()->key, request_cache_key(parse(kSolvedRequest)));
   (void)solve_request(model, kInvalidRequest);
-  EXPECT_FALSE(last_answer_tls_slot().has_value());
+  EXPECT_FALSE(last().has_value());
 }
 
 // --- figures_for_request ---------------------------------------------------------------
@@ -235,7 +247,7 @@ TEST_F(RequestTest, ModelWithoutPlannerHasNoFigures) {
 
 TEST_F(RequestTest, FiguresReuseTheAnswerOfTheSameRequest) {
   (void)solve_request(model, kSolvedRequest);
-  const uint64_t steps = last_answer_tls_slot()->steps;
+  const uint64_t steps = last()->steps;
   const int runs = t_runs;
 
   EXPECT_EQ(figures_for_request(model, kSolvedRequest), "[]");
@@ -250,8 +262,8 @@ TEST_F(RequestTest, FiguresReuseTheAnswerOfTheSameRequest) {
                                         {"b", InputValue::from_text("4")}}));
   EXPECT_EQ(t_plan->target, std::nullopt);
   // The cell is only read.
-  ASSERT_TRUE(last_answer_tls_slot().has_value());
-  EXPECT_EQ(last_answer_tls_slot()->answer.value, 0.75);
+  ASSERT_TRUE(last().has_value());
+  EXPECT_EQ(last()->answer.value, 0.75);
 }
 
 TEST_F(RequestTest, FiguresOfAnotherRequestGetNoCachedAnswer) {
@@ -293,20 +305,20 @@ TEST_F(RequestTest, FiguresCompareKeyTextsNotTheValuesRead) {
                                                                   {kSolvedRequest, repeated}};
   for (const auto& [solved, figures] : pairs) {
     (void)solve_request(model, solved);
-    ASSERT_TRUE(last_answer_tls_slot().has_value());
-    EXPECT_EQ(last_answer_tls_slot()->key, request_cache_key(parse(solved)));
+    ASSERT_TRUE(last().has_value());
+    EXPECT_EQ(last()->key, request_cache_key(parse(solved)));
     t_plan.reset();
     (void)figures_for_request(model, figures);
     ASSERT_TRUE(t_plan.has_value()) << figures;
     EXPECT_TRUE(t_plan->solved.has_value()) << figures;
   }
   // A cell filled by hand with a key text is compared the same way.
-  last_answer_tls_slot()->key = request_cache_key(parse(kSolvedRequest));
+  last()->key = request_cache_key(parse(kSolvedRequest));
   t_plan.reset();
   (void)figures_for_request(model, repeated);
   ASSERT_TRUE(t_plan.has_value());
   EXPECT_TRUE(t_plan->solved.has_value());
-  last_answer_tls_slot()->key = R"(["t_ratio",{"a":"3"},null])";
+  last()->key = R"(["t_ratio",{"a":"3"},null])";
   (void)figures_for_request(model, kSolvedRequest);
   EXPECT_FALSE(t_plan->solved.has_value());
 }
@@ -319,13 +331,16 @@ TEST_F(RequestTest, FailedSolveLeavesNothingForTheFigures) {
   EXPECT_FALSE(t_plan->solved.has_value());
 }
 
-TEST_F(RequestTest, CellBelongsToItsThread) {
+// The answer reaches the figure step only through the cell it is handed: a
+// figure step on another thread, with a cell of its own, solves again.
+TEST_F(RequestTest, CellBelongsToItsCaller) {
   (void)solve_request(model, kSolvedRequest);
   std::optional<PlanCall> seen;
   bool had_cell = true;
   std::thread other([&] {
-    had_cell = last_answer_tls_slot().has_value();
-    (void)figures_for_request(model, kSolvedRequest);
+    std::optional<LastAnswer> own;
+    had_cell = own.has_value();
+    (void)qd::figures_for_request(model, kSolvedRequest, own);
     seen = std::move(t_plan);
   });
   other.join();
@@ -393,6 +408,16 @@ TEST_F(RequestTest, FigureInputsObjectOrArrayAndTheFirst64) {
   (void)figures_for_request(model, json_write(JsonValue(request)));
   ASSERT_EQ(t_plan->inputs.size(), 64u);
   EXPECT_EQ(t_plan->inputs.back().name, "x63");
+}
+
+// Whatever the Model's planner, it times its budget on the caller's clock.
+TEST_F(RequestTest, FiguresHandThePlannerTheClock) {
+  (void)figures_for_request(model, kSolvedRequest);
+  ASSERT_TRUE(t_plan.has_value());
+  EXPECT_FALSE(t_plan->clock_reading.has_value());
+  (void)qd::figures_for_request(model, kSolvedRequest, last(),
+                                [] { return std::chrono::nanoseconds(42); });
+  EXPECT_EQ(t_plan->clock_reading, std::chrono::nanoseconds(42));
 }
 
 TEST_F(RequestTest, FigureListText) {

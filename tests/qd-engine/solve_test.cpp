@@ -15,7 +15,7 @@
 #include "solve/engine.h"
 #include "json/json.h"
 #include "pack/pack.h"
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 #include "runtime/py_ops.h"
 #include "../support/py_test_values.h"
 #include "../support/test_pack.h"
@@ -918,25 +918,6 @@ TEST(RequestCacheKey, Texts) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(request_cache_key(*r), c.key);
   }
-}
-
-TEST(LastAnswerCell, IsPerThread) {
-  std::optional<LastAnswer>& cell = last_answer_tls_slot();
-  EXPECT_FALSE(cell);
-  Answer a = run(test_model(), "t_dilution", dilution_items());
-  cell = LastAnswer{answer_clone(a), "k", 12};
-  EXPECT_EQ(&last_answer_tls_slot(), &cell);
-  ASSERT_TRUE(last_answer_tls_slot());
-  EXPECT_EQ(last_answer_tls_slot()->steps, 12u);
-
-  bool other_empty = false;
-  std::thread([&] {
-    other_empty = !last_answer_tls_slot().has_value();
-    last_answer_tls_slot() = LastAnswer{answer_with_outcome(kOutcomeSolved, ""), "other", 1};
-  }).join();
-  EXPECT_TRUE(other_empty);
-  EXPECT_EQ(last_answer_tls_slot()->key, "k");
-  cell.reset();
 }
 
 }  // namespace

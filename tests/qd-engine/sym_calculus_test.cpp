@@ -116,7 +116,7 @@ TEST(SymExpand, ProductsAndIntegerPowersOfSums) {
   for (const Case& c : cases) EXPECT_EQ(text_of(sym_expand(c.e)), c.text) << sym_to_text(c.e);
 
   const Expr e64 = sym_expand(pow(x + N(1), N(64)));
-  ASSERT_TRUE(e64.is(ExprKind::Add));
+  ASSERT_TRUE(e64.is(SymKind::Add));
   EXPECT_EQ(e64.args().size(), 65u);
   // The middle binomial coefficient C(64, 32), term x**32.
   bool found = false;
@@ -127,7 +127,7 @@ TEST(SymExpand, ProductsAndIntegerPowersOfSums) {
     }
   }
   EXPECT_TRUE(found);
-  EXPECT_TRUE(sym_expand(pow(x + N(1), N(65))).is(ExprKind::Pow));
+  EXPECT_TRUE(sym_expand(pow(x + N(1), N(65))).is(SymKind::Pow));
   // A budget of term products stops a runaway expansion.
   EXPECT_FALSE(sym_expand_bounded(pow(x + y + z + N(1), N(64)), 100000).has_value());
   EXPECT_TRUE(sym_expand_bounded(pow(x + N(1), N(3)), 100).has_value());

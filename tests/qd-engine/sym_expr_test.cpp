@@ -141,10 +141,34 @@ TEST(SymProduct, MergesBasesAndFoldsNumbers) {
       {"0 / 0", N(0) / N(0), "nan"},
       {"nan / 0", nan / N(0), "nan"},
   });
-  // The merged power (x*y)**1 hands in x and y without a second merge.
+  // The merged power (x*y)**1 hands in x and y, and x merges again.
   const Expr r = sym_product({x, sqrt(x * y), sqrt(x * y)});
-  EXPECT_EQ(text_of(r), "x*x*y");
-  EXPECT_EQ(r.args().size(), 3u);
+  EXPECT_EQ(text_of(r), "y*x**2");
+  EXPECT_EQ(r.args().size(), 2u);
+}
+
+// A merged power that comes out under another base (Abs(y)**2 is y**2) is
+// merged with the factors of that base; expanding such a product twice gives
+// the same tree, so equal expressions compare equal.
+TEST(SymProduct, StaysCanonicalWhenAMergedPowerChangesBase) {
+  expect_texts({
+      {"y Abs(y)**2", y * pow(Abs(y), N(2)), "y**3"},
+      {"Abs(y)**2 y", pow(Abs(y), N(2)) * y, "y**3"},
+      {"sqrt(y**2)**2 y", pow(sqrt(pow(y, N(2))), N(2)) * y, "y**3"},
+      {"y sqrt(y**2) sqrt(y**2)", sym_product({y, sqrt(pow(y, N(2))), sqrt(pow(y, N(2)))}), "y**3"},
+      {"Abs(y) Abs(y) / y", sym_product({Abs(y), Abs(y), pow(y, N(-1))}), "y"},
+      {"3 Abs(y)**2 y**-2 x", sym_product({N(3), pow(Abs(y), N(2)), pow(y, N(-2)), x}), "3*x"},
+  });
+  for (long k = 3; k <= 8; ++k) {
+    const Expr once = sym_expand(pow(y + Abs(y), N(k)));
+    const Expr twice = sym_expand(once);
+    EXPECT_EQ(text_of(once), text_of(twice)) << "k = " << k;
+    EXPECT_TRUE(sym_eq(once, twice)) << "k = " << k;
+  }
+  EXPECT_EQ(text_of(sym_expand(pow(y + Abs(y), N(3)))), "4*y**3 + 4*y**2*Abs(y)");
+  // The checker refuses a product built with two factors of one base.
+  EXPECT_TRUE(sym_invariant_violation(Expr::make_mul({y, pow(y, N(2))})).has_value());
+  EXPECT_TRUE(sym_invariant_violation(Expr::make_mul({E, exp(x)})).has_value());
 }
 
 // --- powers --------------------------------------------------------------------
@@ -234,12 +258,12 @@ TEST(SymPow, IntPowerSplit) {
 TEST(SymPow, PowersPastTheSizeBoundStayUnevaluated) {
   // 2**(10**15) would take 10**15 bits: kept as a power, at once.
   const Expr big = pow(N(2), Expr::num(mpq_class(mpz_class("1000000000000000"))));
-  ASSERT_TRUE(big.is(ExprKind::Pow));
+  ASSERT_TRUE(big.is(SymKind::Pow));
   EXPECT_EQ(text_of(big), "2**1000000000000000");
   // (-1) to a huge power is still exact: it does not grow.
   EXPECT_EQ(text_of(pow(N(-1), Expr::num(mpq_class(mpz_class("1000000000000001"))))), "-1");
   // An exponent past 64 bits is declined by the exact power.
-  EXPECT_TRUE(pow(N(3), Expr::num(mpq_class(mpz_class("100000000000000000000")))).is(ExprKind::Pow));
+  EXPECT_TRUE(pow(N(3), Expr::num(mpq_class(mpz_class("100000000000000000000")))).is(SymKind::Pow));
 }
 
 // --- functions -----------------------------------------------------------------
@@ -299,7 +323,7 @@ TEST(SymFunc, SpecialValuesAndSymmetry) {
   // Of a sum and its negation that both look negative, the one that sorts
   // first stays the argument: both forms end at the same application.
   const Expr moved = sin(N(3) * y - N(2) * x);
-  ASSERT_TRUE(moved.is(ExprKind::Mul));
+  ASSERT_TRUE(moved.is(SymKind::Mul));
   EXPECT_TRUE(sym_eq(moved.args()[1], sin(N(2) * x - N(3) * y)));
 }
 

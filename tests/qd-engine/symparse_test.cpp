@@ -247,6 +247,8 @@ TEST(MathRead, Expressions) {
       {"e", "E"},
       {"e^x", "exp(x)"},
       {"sqrt(4)", "2"},
+      // sqrt(y^2)**2 comes out as y**2 and merges with y.
+      {"y*sqrt(y^2)*sqrt(y^2)", "y**3"},
       {"ln(x)", "log(x)"},
       {"log(x)", "log(x)"},
       {"arcsin(x)", "asin(x)"},
@@ -270,7 +272,7 @@ TEST(MathRead, Expressions) {
   // come back at once, canonical.
   Result<Expr, std::string> big = parse_math_text("((((10^64)^64)^64)^64)^64");
   ASSERT_TRUE(big.ok());
-  ASSERT_TRUE(big->is(ExprKind::Pow));
+  ASSERT_TRUE(big->is(SymKind::Pow));
   EXPECT_EQ(big->exponent().num(), 4096);
   EXPECT_FALSE(sym_invariant_violation(*big).has_value());
 }

@@ -30,9 +30,11 @@ std::string ask_rank_capabilities(const Model& model, std::string_view text, siz
 // The outcome object of a question (already trimmed by the caller). A
 // question that a capability reads has "capability" (its key), "name",
 // "kind", "inputs", "target", "request" ({"key","inputs","target"}),
-// "reading", then "outcome" and "message" and, when solved, "answer"; one
-// that no capability reads has "outcome", "capability" null, "inputs" {},
-// "target" null and "message".
+// "reading", then, once every input is read, "outcome", "message" and
+// "answer" (the solve's Answer whatever its outcome; removed again when the
+// question is ambiguous), else "outcome", "needs" and "message"; one that no
+// capability reads has "outcome", "capability" null, "inputs" {}, "target"
+// null and "message".
 JsonValue ask_answer(const Model& model, std::string_view question);
 
 }  // namespace qd

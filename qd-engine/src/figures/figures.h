@@ -9,7 +9,7 @@
 //   model.plan_figures = figures_plan;
 //   std::vector<Figure> figs = model.plan_figures(model, "cmb_c1v1_dilution", items,
 //                                                 std::nullopt, std::nullopt, std::nullopt,
-//                                                 FiguresSolved{answer_clone(a), steps});
+//                                                 FiguresSolved{answer_clone(a), steps}, {});
 //   for (const Figure& f : figs) show(f.title, f.svg, f.caption);
 //
 // The planner reports no errors: an answer that is not SOLVED, or a request
@@ -24,27 +24,11 @@
 #include <vector>
 
 #include "solve/engine.h"
+#include "solve/figure_seam.h"  // Figure, FiguresSolved
 #include "pack/input_value.h"
 #include "pack/pack.h"
 
 namespace qd {
-
-// One figure of an answer.
-struct Figure {
-  std::string slug;     // identifies the figure within the answer
-  std::string title;
-  std::string caption;  // the figure's description
-  std::string svg;      // a complete SVG document, 520 x 340 user units
-
-  friend bool operator==(const Figure&, const Figure&) = default;
-};
-
-// An answer the caller already solved for the same request, with the runtime
-// operator steps its solve took (the cost of one solve for the budget).
-struct FiguresSolved {
-  Answer answer;
-  uint64_t steps = 0;
-};
 
 // The maximum number of figures of one answer, and of sample points.
 inline constexpr size_t kFiguresMax = 4;
@@ -55,11 +39,13 @@ inline constexpr uint64_t kFiguresMaxPoints = 400;
 // 0 counting as 1); `solve_ms` is the time of one solve in milliseconds, when
 // known. Without a `solved` answer, or with one that is not SOLVED, the
 // planner solves the request itself first and gives no figures when that
-// solve is not SOLVED. Never fails; any thread. A FiguresPlanFn.
+// solve is not SOLVED. The budget's time is read on `clock` (the steady
+// clock when empty; tests hold one still). Never fails; any thread. A
+// FiguresPlanFn.
 std::vector<Figure> figures_plan(const Model& model, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved);
+                                 std::optional<FiguresSolved> solved, FiguresClock clock);
 
 }  // namespace qd

@@ -30,9 +30,6 @@
 
 namespace qd {
 
-// A monotonic clock reading, as a duration since the clock's own epoch.
-using FiguresClock = std::function<std::chrono::nanoseconds()>;
-
 // std::chrono::steady_clock.
 std::chrono::nanoseconds figures_steady_now();
 

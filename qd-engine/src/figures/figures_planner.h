@@ -1,7 +1,7 @@
 // figures_planner.h: the figure planner's drawing order, with the clock as a
 // seam: the sweeps it draws itself and the other kinds it asks, in a fixed
 // order, all sampling through one budget, at most four figures kept.
-// figures_plan (figures.h) is this with the steady clock.
+// figures_plan (figures.h), the Model's planner, calls this.
 #pragma once
 
 #include <optional>

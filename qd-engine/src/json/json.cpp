@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 
 namespace qd {
@@ -91,7 +92,6 @@ std::string JsonValue::integer_text_unsigned(unsigned long long n) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Scans the number grammar from `pos`; returns the end of the longest
 // well-formed prefix stops, or where it failed (with `ok` false).
@@ -102,7 +102,7 @@ struct NumberScan {
 
 NumberScan scan_number(std::string_view s, size_t pos) {
   auto digits = [&](size_t p) {
-    while (p < s.size() && is_digit(s[p])) ++p;
+    while (p < s.size() && is_ascii_digit(s[p])) ++p;
     return p;
   };
   if (pos < s.size() && s[pos] == '-') ++pos;
@@ -116,13 +116,13 @@ NumberScan scan_number(std::string_view s, size_t pos) {
   }
   if (pos < s.size() && s[pos] == '.') {
     ++pos;
-    if (pos >= s.size() || !is_digit(s[pos])) return {pos, false};
+    if (pos >= s.size() || !is_ascii_digit(s[pos])) return {pos, false};
     pos = digits(pos);
   }
   if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
     ++pos;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
-    if (pos >= s.size() || !is_digit(s[pos])) return {pos, false};
+    if (pos >= s.size() || !is_ascii_digit(s[pos])) return {pos, false};
     pos = digits(pos);
   }
   return {pos, true};
@@ -309,7 +309,7 @@ class JsonReader {
       case 'n':
         return parse_literal(out, "null", JsonValue());
       default:
-        if (peek() == '-' || is_digit(peek())) return parse_number(out);
+        if (peek() == '-' || is_ascii_digit(peek())) return parse_number(out);
         return fail(pos_, "expected a value");
     }
   }
@@ -331,7 +331,7 @@ class JsonReader {
     // "0" is a whole integer part: a digit after it is a leading zero that
     // the grammar would otherwise report as text after the number.
     size_t int_start = start + (s_[start] == '-' ? 1 : 0);
-    if (s_[int_start] == '0' && int_start + 1 < s_.size() && is_digit(s_[int_start + 1])) {
+    if (s_[int_start] == '0' && int_start + 1 < s_.size() && is_ascii_digit(s_[int_start + 1])) {
       return fail(int_start + 1, "leading zeros are not allowed");
     }
     pos_ = n.end;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "pack/coerce.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -52,19 +53,7 @@ std::optional<double> read_standard_double(std::string_view text) {
   return num_read_inf_nan(text);
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_list_separator(char32_t cp) { return cp == ',' || cp == ';' || is_white_space(cp); }
-
-// Skips white space from byte i; the offset of the first other character.
-size_t skip_white_space(std::string_view text, size_t i) {
-  while (i < text.size()) {
-    size_t next = i;
-    if (!is_white_space(utf8_next(text, next))) break;
-    i = next;
-  }
-  return i;
-}
 
 // When a row boundary starts at the "]" at byte i (the "]", optional white
 // space, at most one ",", optional white space, a "["): the offset just

@@ -46,15 +46,6 @@ std::vector<ExprRef> share_all(std::vector<ExprNode> nodes) {
   return out;
 }
 
-// The value of a JSON number whose text reads as a finite double.
-std::optional<double> finite_number(const JsonValue* v) {
-  if (v == nullptr) return std::nullopt;
-  const std::string* text = v->as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
 
 // The shortest text that reads back as x: 2, 0.5, 1e+100, inf.
 std::string shortest_text(double x) {
@@ -123,7 +114,7 @@ ExprResult<ExprNode> read_node(const JsonValue& json) {
   // The first key that applies decides, in this order, whatever else the
   // object holds.
   if (const JsonValue* n = obj->find("n")) {
-    std::optional<double> x = finite_number(n);
+    std::optional<double> x = n->finite_number();
     if (!x) return "bad number";
     return ExprNode::number(*x);
   }
@@ -137,14 +128,14 @@ ExprResult<ExprNode> read_node(const JsonValue& json) {
   if (const JsonValue* q = obj->find("q"); q != nullptr && q->is_array()) {
     const JsonArray& items = *q->as_array();
     if (items.size() < 2) return "bad ratio";
-    return ExprNode::ratio(finite_number(&items[0]).value_or(0.0),
-                           finite_number(&items[1]).value_or(1.0));
+    return ExprNode::ratio(items[0].finite_number().value_or(0.0),
+                           items[1].finite_number().value_or(1.0));
   }
   if (const JsonValue* c = obj->find("c")) {
     const JsonArray* items = c->as_array();
     if (items == nullptr || items->size() < 2) return "bad complex";
-    return ExprNode::complex(finite_number(&(*items)[0]).value_or(0.0),
-                             finite_number(&(*items)[1]).value_or(0.0));
+    return ExprNode::complex((*items)[0].finite_number().value_or(0.0),
+                             (*items)[1].finite_number().value_or(0.0));
   }
   if (const JsonValue* s = obj->find("s")) {
     const std::string* name = s->as_string();

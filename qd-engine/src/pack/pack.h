@@ -17,6 +17,7 @@
 // number of threads may read it without locks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -251,8 +252,12 @@ using RunResult = std::variant<RunDone, RunInvalid, RunNothing>;
 // The model's dispatcher: the capability key and the coerced inputs by name.
 using RunCapabilityFn = RunResult (*)(std::string_view key, const InputArgs& inputs);
 
+// A monotonic clock reading, as a duration since the clock's own epoch; the
+// figure planner times its budget on it (an empty one: the steady clock).
+using FiguresClock = std::function<std::chrono::nanoseconds()>;
+
 // The figure planner of a solved answer; figures.h says what it receives and
-// returns (its Figure and FiguresSolved are defined there).
+// returns (its Figure and FiguresSolved are defined in solve/figure_seam.h).
 struct Model;
 struct Figure;
 struct FiguresSolved;
@@ -261,7 +266,8 @@ using FiguresPlanFn = std::vector<Figure> (*)(const Model& model, std::string_vi
                                               std::optional<std::string_view> target,
                                               std::optional<uint64_t> points,
                                               std::optional<double> solve_ms,
-                                              std::optional<FiguresSolved> solved);
+                                              std::optional<FiguresSolved> solved,
+                                              FiguresClock clock);
 
 // --- the Model ---------------------------------------------------------------------------
 

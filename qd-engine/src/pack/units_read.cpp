@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "runtime/ascii.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -22,7 +23,6 @@ namespace qd {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Only digits, at least one, as a magnitude; nullopt on anything else or when
 // the value passes `limit`.
@@ -30,7 +30,7 @@ std::optional<uint64_t> read_digits(std::string_view text, uint64_t limit) {
   if (text.empty()) return std::nullopt;
   uint64_t v = 0;
   for (char c : text) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
     if (__builtin_mul_overflow(v, uint64_t{10}, &v) ||
         __builtin_add_overflow(v, static_cast<uint64_t>(c - '0'), &v) || v > limit) {
       return std::nullopt;
@@ -94,7 +94,6 @@ constexpr std::string_view kUnbalanced = "unbalanced parenthesis";
 constexpr std::string_view kOffsetCombined = "an offset unit cannot be combined with another unit";
 constexpr std::string_view kOffsetPower = "an offset unit cannot be raised to a power";
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Characters of a unit name: ASCII letters, °, µ, Ω and μ.
 bool is_name_char(char32_t c) {
@@ -105,7 +104,7 @@ bool is_name_char(char32_t c) {
 // After a "1", these make it part of a word or a number ("10", "1e3", "1.5",
 // "1x"), which the grammar does not have.
 bool continues_number_or_word(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_';
+  if (c < 0x80) return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '_';
   const UChar32 u = static_cast<UChar32>(c);
   return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0 ||
          u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
@@ -211,17 +210,9 @@ char32_t next_char(std::string_view text, size_t& i) {
   return utf8_next(text, i);
 }
 
-size_t skip_white_space(std::string_view text, size_t i) {
-  while (i < text.size()) {
-    size_t next = i;
-    if (!is_white_space(next_char(text, next))) break;
-    i = next;
-  }
-  return i;
-}
 
 size_t skip_digits(std::string_view text, size_t i) {
-  while (i < text.size() && is_digit(text[i])) ++i;
+  while (i < text.size() && is_ascii_digit(text[i])) ++i;
   return i;
 }
 
@@ -247,7 +238,7 @@ std::optional<size_t> power_token_end(std::string_view text, size_t i) {
   if (j < text.size() && text[j] == '-') ++j;
   size_t k = skip_digits(text, j);
   if (k == j) return std::nullopt;
-  if (k + 1 < text.size() && text[k] == '.' && is_digit(text[k + 1])) k = skip_digits(text, k + 1);
+  if (k + 1 < text.size() && text[k] == '.' && is_ascii_digit(text[k + 1])) k = skip_digits(text, k + 1);
   return k;
 }
 
@@ -361,7 +352,7 @@ std::optional<Unit> read_simple_unit(std::string_view text) {
       const size_t power = ++i;
       if (i < text.size() && text[i] == '-') ++i;
       const size_t digits = i;
-      while (i < text.size() && is_digit(text[i])) ++i;
+      while (i < text.size() && is_ascii_digit(text[i])) ++i;
       if (i == digits || (i < text.size() && text[i] == '.')) return std::nullopt;
       const std::optional<int64_t> n = read_i64(text.substr(power, i - power));
       if (!n) return std::nullopt;
@@ -401,7 +392,7 @@ std::optional<Exponent> power_exponent(std::string_view power) {
   const std::string_view rest = power.substr(1);
   bool plain = !rest.empty();
   for (size_t i = 0; i < rest.size(); ++i) {
-    plain = plain && (is_digit(rest[i]) || (i == 0 && rest[i] == '-'));
+    plain = plain && (is_ascii_digit(rest[i]) || (i == 0 && rest[i] == '-'));
   }
   if (plain) {
     const std::optional<int64_t> n = read_i64(rest);

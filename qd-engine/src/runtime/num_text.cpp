@@ -21,13 +21,13 @@
 
 #include <fmt/format.h>
 
+#include "runtime/ascii.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A double's scientific digits: the digits without the point and the
 // decimal exponent of the first digit. Sixteen bytes, so that it comes back
@@ -412,7 +412,7 @@ std::optional<double> num_read_double(std::string_view text) {
   int64_t lead = 0;
   bool seen_nonzero = false;
   size_t int_digits = 0, frac_digits = 0;
-  for (; p != end && is_digit(*p); ++p, ++int_digits) {
+  for (; p != end && is_ascii_digit(*p); ++p, ++int_digits) {
     if (seen_nonzero) {
       lead = std::min<int64_t>(lead + 1, int64_t(1) << 40);
     } else if (*p != '0') {
@@ -422,7 +422,7 @@ std::optional<double> num_read_double(std::string_view text) {
   }
   if (p != end && *p == '.') {
     ++p;
-    for (; p != end && is_digit(*p); ++p, ++frac_digits) {
+    for (; p != end && is_ascii_digit(*p); ++p, ++frac_digits) {
       if (!seen_nonzero && *p != '0') {
         seen_nonzero = true;
         lead = -std::min<int64_t>(int64_t(frac_digits) + 1, int64_t(1) << 40);
@@ -435,8 +435,8 @@ std::optional<double> num_read_double(std::string_view text) {
     ++p;
     bool exp_negative = false;
     if (p != end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
-    if (p == end || !is_digit(*p)) return std::nullopt;
-    for (; p != end && is_digit(*p); ++p) {
+    if (p == end || !is_ascii_digit(*p)) return std::nullopt;
+    for (; p != end && is_ascii_digit(*p); ++p) {
       written_exp = std::min<int64_t>(written_exp * 10 + (*p - '0'), int64_t(1) << 40);
     }
     if (exp_negative) written_exp = -written_exp;
@@ -477,7 +477,7 @@ std::optional<double> parse_float_literal(std::string_view text) {
         cleaned.push_back(t[k]);
         continue;
       }
-      if (k == 0 || k + 1 == t.size() || !is_digit(t[k - 1]) || !is_digit(t[k + 1])) {
+      if (k == 0 || k + 1 == t.size() || !is_ascii_digit(t[k - 1]) || !is_ascii_digit(t[k + 1])) {
         return std::nullopt;
       }
     }
@@ -485,7 +485,7 @@ std::optional<double> parse_float_literal(std::string_view text) {
   }
   bool any_digit = false;
   for (const char c : t) {
-    if (is_digit(c)) {
+    if (is_ascii_digit(c)) {
       any_digit = true;
     } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
       return std::nullopt;
@@ -512,11 +512,11 @@ size_t num_decimal_end(std::string_view t, size_t i) {
   const size_t start = i;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   size_t int_digits = 0;
-  while (i < t.size() && is_digit(t[i])) ++i, ++int_digits;
+  while (i < t.size() && is_ascii_digit(t[i])) ++i, ++int_digits;
   if (i < t.size() && t[i] == '.') {
     size_t frac_digits = 0;
     ++i;
-    while (i < t.size() && is_digit(t[i])) ++i, ++frac_digits;
+    while (i < t.size() && is_ascii_digit(t[i])) ++i, ++frac_digits;
     if (int_digits == 0 && frac_digits == 0) return start;
   } else if (int_digits == 0) {
     return start;

@@ -11,7 +11,7 @@
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pympf.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 
 namespace qd {
 
@@ -66,7 +66,7 @@ bool plain_real(const PyValue& v, double& out) {
 
 std::optional<PyResult<PyValue>> towers(const PyValue& a, const PyValue& b, std::string_view op) {
   if (auto r = pympf_binop(a, b, op)) return r;
-  if (auto r = pysym_binop(a, b, op)) return r;
+  if (const PySymbolicObj* s = py_symbolic_operand(a, b)) return s->binop(a, b, op);
   return std::nullopt;
 }
 
@@ -536,8 +536,8 @@ PyResult<PyValue> py_neg(const PyValue& a) {
     case PyTag::Float: return PyValue::from_float(-a.as_float());
     case PyTag::Complex: return PyValue::from_complex(-a.re(), -a.im());
     case PyTag::Fraction: return py_fraction_new(-a.fraction());
-    case PyTag::Expr: return pysym_neg(a);
-    case PyTag::Poly: return py_poly_new(poly_neg(a.poly().poly));
+    case PyTag::Expr:
+    case PyTag::Poly: return py_symbolic(a)->negate();
     case PyTag::Mpf: {
       BigFloat r(mpfr_get_prec(a.mpf().v.get()));
       mpfr_neg(r.get(), a.mpf().v.get(), MPFR_RNDN);
@@ -551,7 +551,7 @@ PyResult<PyValue> py_neg(const PyValue& a) {
 // int cases, then the real case. Not counted as a step.
 PyResult<PyValue> py_pow(const PyValue& a, const PyValue& b) {
   if (auto r = pympf_binop(a, b, "**")) return std::move(*r);
-  if (auto r = pysym_binop(a, b, "**")) return std::move(*r);
+  if (const PySymbolicObj* s = py_symbolic_operand(a, b)) return s->binop(a, b, "**");
   if (a.is(PyTag::Complex) || b.is(PyTag::Complex)) {
     if (auto ops = py_complex_operands(a, b)) {
       QD_TRY(PyComplexPair r, py_complex_pow(ops->first, ops->second));

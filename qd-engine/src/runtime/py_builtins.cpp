@@ -11,7 +11,7 @@
 #include "runtime/pymath.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -134,7 +134,7 @@ PyResult<double> py_to_f64(const PyValue& v) {
     }
     case PyTag::Fraction: return fraction_to_double(v.fraction());
     case PyTag::Expr: {
-      std::optional<double> d = sym_evalf(v);
+      std::optional<double> d = py_symbolic(v)->number();
       if (!d) return py_type_error_new("Cannot convert expression to float");
       return *d;
     }
@@ -167,7 +167,7 @@ PyResult<PyValue> py_int(const PyValue& v) {
     case PyTag::Float: return int_from_double(v.as_float());
     case PyTag::Fraction: return int_from_mpq_truncated(v.fraction());
     case PyTag::Expr: {
-      if (std::optional<mpq_class> q = sym_rational_value(v)) return int_from_mpq_truncated(*q);
+      if (std::optional<mpq_class> q = py_symbolic(v)->rational()) return int_from_mpq_truncated(*q);
       QD_TRY(double d, py_to_f64(v));
       return int_from_double(d);
     }

@@ -10,7 +10,7 @@
 
 #include "runtime/py_ops.h"
 #include "runtime/pympf.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 
 namespace qd {
 
@@ -77,32 +77,6 @@ bool set_eq(const PyValue& a, const PyValue& b) {
   return py_set_subset(a, b);
 }
 
-// The optional symbolic coefficients of a Poly: None or a shared list.
-bool poly_sym_coeffs_eq(const PyValue& x, const PyValue& y) {
-  const bool x_absent = !x.is(PyTag::List);
-  const bool y_absent = !y.is(PyTag::List);
-  if (x_absent || y_absent) return x_absent && y_absent;
-  if (x.same_object(y)) return true;
-  PySharedBorrow bx(x.list().borrow);
-  PySharedBorrow by(y.list().borrow);
-  const PyValues& xs = x.list().items;
-  const PyValues& ys = y.list().items;
-  if (xs.size() != ys.size()) return false;
-  for (size_t i = 0; i < xs.size(); ++i) {
-    if (!xs[i].is(PyTag::Expr) || !ys[i].is(PyTag::Expr)) return false;
-    if (!sym_expr_eq(xs[i], ys[i])) return false;
-  }
-  return true;
-}
-
-bool poly_eq(const PyValue& a, const PyValue& b) {
-  const Poly& p = a.poly().poly;
-  const Poly& q = b.poly().poly;
-  if (!p.gen.is(PyTag::Str) || !q.gen.is(PyTag::Str) || p.gen.str() != q.gen.str()) return false;
-  if (p.coeffs != q.coeffs) return false;
-  return poly_sym_coeffs_eq(p.sym_coeffs, q.sym_coeffs);
-}
-
 bool dict_eq(const PyValue& a, const PyValue& b) {
   PySharedBorrow ba(a.dict().borrow);
   PySharedBorrow bb(b.dict().borrow);
@@ -120,15 +94,6 @@ bool dict_eq(const PyValue& a, const PyValue& b) {
     if (!found) return false;
   }
   return true;
-}
-
-// Both sides made exact Exprs; a side without an exact form is unequal.
-bool expr_eq(const PyValue& a, const PyValue& b) {
-  std::optional<PyValue> x = py_exact_expr(a);
-  if (!x) return false;
-  std::optional<PyValue> y = py_exact_expr(b);
-  if (!y) return false;
-  return sym_expr_eq(*x, *y);
 }
 
 double f64_or_nan(const PyValue& v) {
@@ -182,16 +147,16 @@ bool py_eq(const PyValue& a, const PyValue& b) {
       if (b.is(PyTag::Set)) return set_eq(a, b);
       break;
     case PyTag::Poly:
-      if (b.is(PyTag::Poly)) return poly_eq(a, b);
+      if (b.is(PyTag::Poly)) return py_symbolic(a)->equals(a, b);
       break;
     case PyTag::Mpf: return pympf_compare(a, b) == PyOrder::Equal;
     default: break;
   }
   if (b.is(PyTag::Mpf)) return pympf_compare(a, b) == PyOrder::Equal;
   if (a.is(PyTag::Poly) || b.is(PyTag::Poly)) return false;
-  if (a.is(PyTag::Expr)) return expr_eq(a, b);
+  if (a.is(PyTag::Expr)) return py_symbolic(a)->equals(a, b);
   if (a.is(PyTag::Dict) && b.is(PyTag::Dict)) return dict_eq(a, b);
-  if (b.is(PyTag::Expr)) return expr_eq(a, b);
+  if (b.is(PyTag::Expr)) return py_symbolic(b)->equals(b, a);
   if (a.is(PyTag::Complex) || b.is(PyTag::Complex)) {
     auto x = py_to_complex(a);
     auto y = py_to_complex(b);

@@ -15,6 +15,7 @@
 
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
+#include "runtime/py_symbolic.h"
 #include "runtime/pyre.h"
 
 namespace qd {
@@ -372,8 +373,8 @@ PyResult<PyValue> py_call_method(const PyValue& receiver, std::string_view name,
       case PyTag::Set: return py_set_method(receiver, name, args);
       case PyTag::Pattern: return pyre_pattern_method(receiver, name, args);
       case PyTag::Match: return pyre_match_method(receiver, name, args);
-      case PyTag::Expr: return pysym_expr_method(receiver, name, args);
-      case PyTag::Poly: return pysym_poly_method(receiver, name, args);
+      case PyTag::Expr:
+      case PyTag::Poly: return py_symbolic(receiver)->call_method(receiver, name, args);
       case PyTag::None:
       case PyTag::Bool:
       case PyTag::Int:

@@ -39,10 +39,4 @@ PyResult<std::string_view> py_str_arg(std::span<const PyValue> args, size_t inde
 PyResult<PyValue> py_set_method(const PyValue& set, std::string_view name,
                                 std::span<const PyValue> args);
 
-// The methods of symbolic receivers, Expr and Poly.
-PyResult<PyValue> pysym_expr_method(const PyValue& expr, std::string_view name,
-                                    std::span<const PyValue> args);
-PyResult<PyValue> pysym_poly_method(const PyValue& poly, std::string_view name,
-                                    std::span<const PyValue> args);
-
 }  // namespace qd

@@ -11,7 +11,7 @@
 #include "runtime/num_text.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 
 namespace qd {
 
@@ -208,20 +208,8 @@ void append_repr(std::string& out, const PyValue& v, ReprStack& stack) {
     case PyTag::Function: out.append("<function>"); return;
     case PyTag::Pattern: out += pyre_pattern_repr(v); return;
     case PyTag::Match: out += pyre_match_repr(v); return;
-    case PyTag::Expr: out += sym_to_text(v); return;
-    case PyTag::Poly: {
-      const Poly& p = v.poly().poly;
-      out.append("Poly(");
-      out += poly_to_text(p);
-      out.append(", ");
-      if (p.gen.is(PyTag::Str)) {
-        out += p.gen.str();
-      } else {
-        append_repr(out, p.gen, stack);
-      }
-      out.append(", domain='QQ')");
-      return;
-    }
+    case PyTag::Expr:
+    case PyTag::Poly: out += py_symbolic(v)->repr(); return;
     case PyTag::Mpf:
       out.append("mpf('");
       out += num_float_repr(pympf_to_f64(v.mpf().v));

@@ -8,7 +8,7 @@
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -150,8 +150,8 @@ bool py_truthy(const PyValue& v) {
     case PyTag::Function:
     case PyTag::Pattern:
     case PyTag::Match: return true;
-    case PyTag::Expr: return sym_truthy(v);
-    case PyTag::Poly: return !v.poly().poly.coeffs.empty();
+    case PyTag::Expr:
+    case PyTag::Poly: return py_symbolic(v)->truthy();
     case PyTag::Mpf: return !mpfr_zero_p(v.mpf().v.get());
   }
   return true;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
@@ -19,8 +20,6 @@ namespace qd {
 namespace {
 
 bool is_align_char(char c) { return c == '<' || c == '>' || c == '=' || c == '^'; }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Bytes of the UTF-8 character starting at s[i]; clipped to the text, so a
 // stray byte counts as one character and nothing reads past the end.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "runtime/ascii.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 PyError re_error(std::string what) { return py_other_error("re.error: " + std::move(what)); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view span_text(std::string_view text, const PyreSpan& s) {
   return s.matched() ? text.substr(s.start, s.end - s.start) : std::string_view();
@@ -67,9 +67,9 @@ PyResult<Template> parse_template(std::string_view t, const PyPatternObj& p) {
     }
     const char d = t[bs + 1];
     i = bs + 2;
-    if (is_digit(d)) {
+    if (is_ascii_digit(d)) {
       // \0 is the whole match; two digits when a second one follows.
-      const size_t len = bs + 2 < t.size() && is_digit(t[bs + 2]) ? 2 : 1;
+      const size_t len = bs + 2 < t.size() && is_ascii_digit(t[bs + 2]) ? 2 : 1;
       QD_TRY(const uint32_t g, checked_group(t.substr(bs + 1, len), p.groups));
       out.add_group(g);
       i = bs + 1 + len;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/ascii.h"
 #include "runtime/pyre.h"
 
 namespace qd {
@@ -16,12 +17,10 @@ namespace {
 
 PyError re_error(std::string what) { return py_other_error("re.error: " + std::move(what)); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 bool is_hex(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // One code point as PCRE2's braced hex escape, so that no following
 // character can be read as part of it.
@@ -40,7 +39,7 @@ size_t repetition_length(std::string_view p, size_t i) {
   const size_t comma = inner.find(',');
   auto all_digits = [](std::string_view s) {
     for (char c : s)
-      if (!is_digit(c)) return false;
+      if (!is_ascii_digit(c)) return false;
     return true;
   };
   if (comma == std::string_view::npos) {
@@ -166,7 +165,7 @@ class Translator {
       out_ += d == 'Z' ? "\\z" : (d == 'A' ? "\\A" : "\\B");
       return PyOk{};
     }
-    if (is_digit(d)) return in_class_ ? class_digits(d) : digits(d);
+    if (is_ascii_digit(d)) return in_class_ ? class_digits(d) : digits(d);
     if (is_ascii_letter(d)) return re_error(std::string("bad escape \\") + d);
     // Any other character stands for itself; copy it whole (it may be
     // several bytes long), without touching the class state.
@@ -207,7 +206,7 @@ class Translator {
   // digits, is a character; otherwise one or two digits name a group.
   PyStatus digits(char d) {
     if (d == '0') return octal(d);
-    if (i_ < p_.size() && is_digit(p_[i_])) {
+    if (i_ < p_.size() && is_ascii_digit(p_[i_])) {
       if (is_octal(d) && is_octal(p_[i_]) && i_ + 1 < p_.size() && is_octal(p_[i_ + 1])) {
         return octal(d);
       }

@@ -174,13 +174,21 @@ bool is_white_space(char32_t cp) {
   return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE) != 0;
 }
 
-std::string_view trim_white_space(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t next = begin;
-    if (!is_white_space(utf8_next(text, next))) break;
-    begin = next;
+size_t skip_white_space(std::string_view text, size_t i) {
+  while (i < text.size()) {
+    // An ASCII byte, nearly every character the readers meet, without a call.
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t next = i + 1;
+    if (b >= 0x80) next = i;
+    const char32_t c = b < 0x80 ? char32_t(b) : utf8_next(text, next);
+    if (!is_white_space(c)) break;
+    i = next;
   }
+  return i;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  const size_t begin = skip_white_space(text, 0);
   size_t end = text.size();
   while (end > begin) {
     // Step back to the first byte of the last character.

@@ -42,6 +42,9 @@ std::string text_lower(std::string_view text);
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp);
 std::string_view trim_white_space(std::string_view text);
+// The offset of the first character at or after byte i that is not white
+// space (text.size() when there is none).
+size_t skip_white_space(std::string_view text, size_t i);
 
 // A text in double quotes for diagnostics: \" \\ \n \r \t \0, and \u{hex}
 // with the fewest digits for every other character that does not print

@@ -123,15 +123,6 @@ std::string output_unit(const Procedure& procedure, std::string_view symbol, Kin
   return out->unit ? *out->unit : std::string(units(out->kind));
 }
 
-// A JSON number whose text reads as a finite double.
-std::optional<double> finite_number(const JsonValue& value) {
-  const std::string* text = value.as_number_text();
-  if (text == nullptr) return std::nullopt;
-  std::optional<double> x = num_read_double(*text);
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 }  // namespace
 
 std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
@@ -155,7 +146,7 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   if (ok) {
     for (const AnswerValue& v : values) {
       if (v.name != procedure.primary) continue;
-      a.value = finite_number(v.value);  // a list, text or null primary has no value
+      a.value = v.value.finite_number();  // a list, text or null primary has no value
       break;
     }
   }
@@ -413,11 +404,6 @@ std::string request_cache_key(const JsonValue& request) {
   } catch (const std::length_error&) {
   }
   return {};  // the writer ran out of memory
-}
-
-std::optional<LastAnswer>& last_answer_tls_slot() {
-  thread_local std::optional<LastAnswer> cell;
-  return cell;
 }
 
 }  // namespace qd

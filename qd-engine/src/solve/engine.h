@@ -13,8 +13,8 @@
 //
 // Every failure, of the request or of the engine, is an Answer; solve never
 // throws. It keeps nothing between calls: the only cache of an Answer is the
-// per-thread last-Answer cell at the end of this header, which the desktop
-// fills and reads.
+// caller's last-Answer cell (LastAnswer, below), which the JSON entries fill
+// and read.
 #pragma once
 
 #include <cstdint>
@@ -163,16 +163,14 @@ std::string request_cache_key(const JsonValue& request);
 // The last SOLVED Answer of this thread, with the cache key of the request
 // that produced it and the runtime operator steps its solve took. The key is
 // the request_cache_key text; solve_request keeps it as the request's three
-// members and leaves the writing to the figure step that compares it.
+// members and leaves the writing to the figure step that compares it. The
+// caller owns the cell and hands it from the solve to the figure step
+// (request.h).
 struct LastAnswer {
   Answer answer;
   JsonText key;
   uint64_t steps = 0;
 };
-// The calling thread's cell: empty at the thread's first use, dropped with
-// the thread. Written by the desktop's compute step (a SOLVED answer stores,
-// any other outcome empties it), read by its figure step; nobody else.
-std::optional<LastAnswer>& last_answer_tls_slot();
 
 // --- solving ----------------------------------------------------------------------
 

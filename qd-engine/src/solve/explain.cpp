@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 
 namespace qd {
@@ -12,10 +13,8 @@ namespace {
 
 constexpr size_t kValueDigits = 6;
 
-bool is_name_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+bool is_name_start(char c) { return is_ascii_letter(c) || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || is_ascii_digit(c); }
 
 struct PrefixWord {
   std::string_view word;  // with its colon

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
@@ -43,15 +44,6 @@ std::string symbol_descriptions(const Formula& formula, const Model& model) {
     out += s.name + " (" + kind_words(s.kind);
     if (s.role != "plain") out += "/" + s.role;
     out += ", " + kind_si_unit(model, s.kind) + ")";
-  }
-  return out;
-}
-
-std::string joined(std::span<const std::string> texts) {
-  std::string out;
-  for (const std::string& t : texts) {
-    if (!out.empty()) out += ", ";
-    out += t;
   }
   return out;
 }
@@ -158,8 +150,12 @@ Answer answer_solved(Road& road, const std::string& target, double v, double u, 
         std::move(si));
   }
   if (!road.formula.requires_.empty()) {
-    road.assumptions.push_back("the situation is: " +
-                               joined(texts_with_spaces(road.formula.requires_)));
+    // Empty texts before the first requirement write nothing, not even a
+    // separator.
+    std::vector<std::string> texts = texts_with_spaces(road.formula.requires_);
+    texts.erase(texts.begin(), std::find_if(texts.begin(), texts.end(),
+                                            [](const std::string& t) { return !t.empty(); }));
+    road.assumptions.push_back("the situation is: " + text_join(texts, ", "));
   }
   const bool solved = passes && road.formula.dimensions_consistent;
   Answer a;
@@ -196,7 +192,7 @@ std::string plain_reason(const Formula& formula, const FormulaOutcome& outcome) 
   }
   if (const auto* o = std::get_if<FormulaSeveralValues>(&outcome)) {
     return std::to_string(o->values.size()) + " admissible values for " + o->name + " (" +
-           joined(formula_value_texts(o->values)) + "); the branch is not determined.";
+           text_join(formula_value_texts(o->values), ", ") + "); the branch is not determined.";
   }
   if (const auto* o = std::get_if<FormulaCancellation>(&outcome)) {
     return o->name + " cannot be computed reliably.";
@@ -256,9 +252,9 @@ Answer solve_formula(const Model& model, const Formula& formula, std::string_vie
   if (!target || !missing.empty()) {
     return answer_with_outcome(
         kOutcomeNeedsInput,
-        std::string(key) + " needs " + joined(formula_symbol_lines(formula, model, missing)) +
+        std::string(key) + " needs " + text_join(formula_symbol_lines(formula, model, missing), ", ") +
             ". Example: solve(" + py_str_repr(key) + ", " +
-            joined(formula_example_pairs(formula, model, target ? *target : formula.lhs)) + ").");
+            text_join(formula_example_pairs(formula, model, target ? *target : formula.lhs), ", ") + ").");
   }
 
   SiList si = name_value_pairs(road.names, road.values);

@@ -6,22 +6,23 @@
 // Model's figure planner and answers with the figures as a JSON array of
 // {"slug","title","svg","caption"} objects.
 //
-//   std::string answer = solve_request(model, request);   // {"outcome":"SOLVED",...}
-//   std::string figures = figures_for_request(model, request);
+//   std::optional<LastAnswer> last;
+//   std::string answer = solve_request(model, request, last);   // {"outcome":"SOLVED",...}
+//   std::string figures = figures_for_request(model, request, last);
 //
-// The two meet in the calling thread's last-Answer cell (engine.h):
-// solve_request leaves a SOLVED Answer there with the request's cache key and
-// the step count of its solve, and figures_for_request, called next on the
-// same thread for the same request, hands a copy to the figure planner
-// instead of solving again. Neither entry ever fails.
+// The two meet in the caller's last-Answer cell: solve_request leaves a
+// SOLVED Answer there with the request's cache key and the step count of its
+// solve, and figures_for_request, given the same cell for the same request,
+// hands a copy to the figure planner instead of solving again. Neither entry
+// ever fails.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "figures/figures_budget.h"  // FiguresClock
 #include "pack/input_value.h"
 #include "json/json.h"
 #include "pack/pack.h"
@@ -29,25 +30,27 @@
 
 namespace qd {
 
-// Reads the request, solves it, refreshes this thread's last-Answer cell (the
-// SOLVED Answer with its cache key and steps, else empty) and writes the
-// Answer as compact JSON. A text that is not JSON gives
-// {"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: ..."},
-// runs no solve and leaves the cell alone. "" only when writing fails.
+// Reads the request, solves it and writes the Answer as compact JSON. A text
+// that is not JSON gives
+// {"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: ..."} and
+// runs no solve. "" only when writing fails.
 std::string solve_request(const Model& model, std::string_view request_text);
+// The same, and refreshes `last` for the figure step: the SOLVED Answer with
+// its cache key and steps, else empty; a text that is not JSON leaves it
+// alone.
+std::string solve_request(const Model& model, std::string_view request_text,
+                          std::optional<LastAnswer>& last);
 
 // The figures of the request's answer as a compact JSON array, in the order
 // of the Model's planner (model.plan_figures); "[]" when the Model has no
-// planner, the text is not JSON or there are none. Reads
-// "key", "inputs" (at most the first 64), "target", "budget" (an unsigned
-// decimal integer) and "ms" (a positive finite number). Reads the cell,
-// never writes it.
-std::string figures_for_request(const Model& model, std::string_view request_text);
-// The same with the planner's budget timed on `clock`, when the Model's
-// planner is figures_plan (another planner is called as it stands). Tests
-// freeze the clock so that the figures depend on runtime steps alone.
+// planner, the text is not JSON or there are none. Reads "key", "inputs" (at
+// most the first 64), "target", "budget" (an unsigned decimal integer) and
+// "ms" (a positive finite number). The planner gets a copy of `last`'s
+// answer when `last` holds the answer of this very request (only read), and
+// times its budget on `clock` (the steady clock when empty; tests freeze it
+// so that the figures depend on runtime steps alone).
 std::string figures_for_request(const Model& model, std::string_view request_text,
-                                FiguresClock clock);
+                                const std::optional<LastAnswer>& last, FiguresClock clock = {});
 
 // The Answer's compact JSON text: exactly json_write(answer_to_json(answer)),
 // written straight into one string without the value tree. When `source` is

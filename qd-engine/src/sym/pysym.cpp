@@ -1,6 +1,6 @@
-// The symbolic tower of the runtime's operators and the runtime's hooks for
-// Expr values: exact conversion of numbers, repr, truth, equality and the
-// float value.
+// The symbolic tower of the runtime's operators and what the runtime asks of
+// an Expr value (PySymbolicObj): exact conversion of numbers, repr, truth,
+// equality and the float value.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -105,32 +105,39 @@ std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
   }
 }
 
-PyResult<PyValue> pysym_neg(const PyValue& v) { return py_expr_new(sym_neg(expr_of(v))); }
-
 std::string sym_to_text(const PyValue& v) { return sym_to_text(expr_of(v)); }
-
-std::optional<double> sym_evalf(const PyValue& v) {
-  Result<double, EvalFailure> r = sym_evalf(expr_of(v), sym_no_symbols);
-  if (!r.ok()) return std::nullopt;
-  return *r;
-}
-
-void sym_free_symbols(const PyValue& v, std::vector<std::string>& names) {
-  for (std::string& n : sym_free_symbols(expr_of(v))) {
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
-  }
-}
-
-bool sym_truthy(const PyValue& v) { return !expr_of(v).is_zero(); }
 
 bool sym_expr_eq(const PyValue& x, const PyValue& y) {
   return x.same_object(y) || sym_eq(expr_of(x), expr_of(y));
 }
 
-std::optional<mpq_class> sym_rational_value(const PyValue& v) {
-  const Expr& e = expr_of(v);
-  if (!e.is(ExprKind::Num)) return std::nullopt;
-  return e.num();
+// --- the Expr payload as the runtime sees it ---------------------------------
+
+PyResult<PyValue> PyExprObj::binop(const PyValue& a, const PyValue& b, std::string_view op) const {
+  return *pysym_binop(a, b, op);
+}
+PyResult<PyValue> PyExprObj::negate() const { return py_expr_new(sym_neg(expr)); }
+std::string PyExprObj::text() const { return sym_to_text(expr); }
+std::string PyExprObj::repr() const { return sym_to_text(expr); }
+std::optional<double> PyExprObj::number() const {
+  Result<double, EvalFailure> r = sym_evalf(expr, sym_no_symbols);
+  if (!r.ok()) return std::nullopt;
+  return *r;
+}
+std::optional<mpq_class> PyExprObj::rational() const {
+  if (!expr.is(SymKind::Num)) return std::nullopt;
+  return expr.num();
+}
+bool PyExprObj::truthy() const { return !expr.is_zero(); }
+// Both sides made exact Exprs; a side without an exact form is unequal.
+bool PyExprObj::equals(const PyValue& self, const PyValue& other) const {
+  std::optional<PyValue> y = py_exact_expr(other);
+  if (!y) return false;
+  return sym_expr_eq(self, *y);
+}
+PyResult<PyValue> PyExprObj::call_method(const PyValue& self, std::string_view name,
+                                         std::span<const PyValue> args) const {
+  return pysym_expr_method(self, name, args);
 }
 
 }  // namespace qd

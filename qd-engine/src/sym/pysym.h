@@ -1,7 +1,7 @@
-// pysym.h: the symbolic values of the runtime: the Expr and Poly payloads, the
-// symbolic tower of the operators, the symbolic functions (N, S, sin, diff,
-// Poly, ...) and the hooks the runtime calls for repr, equality, truth, float
-// conversion and JSON output of symbolic values.
+// pysym.h: the symbolic values of the runtime: the Expr and Poly payloads
+// (the runtime reaches them through PySymbolicObj, py_symbolic.h), the
+// symbolic tower of the operators and the symbolic functions (N, S, sin,
+// diff, Poly, ...).
 //
 //   PyValue x = py_expr_new(Expr::symbol("x"));
 //   PyResult<PyValue> sq = *pysym_binop(x, PyValue::from_int(2), "**");  // x**2
@@ -14,14 +14,26 @@
 #include <string_view>
 
 #include "runtime/py.h"
+#include "runtime/py_symbolic.h"
 #include "sym/sym.h"
 
 namespace qd {
 
 // The payload of an Expr value; never changed after it is made.
-struct PyExprObj : PyObj {
+struct PyExprObj final : PySymbolicObj {
   Expr expr;
   explicit PyExprObj(Expr e) : expr(std::move(e)) {}
+
+  PyResult<PyValue> binop(const PyValue& a, const PyValue& b, std::string_view op) const override;
+  PyResult<PyValue> negate() const override;
+  std::string text() const override;
+  std::string repr() const override;
+  std::optional<double> number() const override;
+  std::optional<mpq_class> rational() const override;
+  bool truthy() const override;
+  bool equals(const PyValue& self, const PyValue& other) const override;
+  PyResult<PyValue> call_method(const PyValue& self, std::string_view name,
+                                std::span<const PyValue> args) const override;
 };
 inline PyExprObj& PyValue::expr() const { return *static_cast<PyExprObj*>(u_.obj); }
 PyValue py_expr_new(Expr e);
@@ -35,9 +47,21 @@ struct Poly {
   PyValue gen;        // the generator's name, a shared str
   PyValue sym_coeffs; // None, or a shared list of Expr coefficients
 };
-struct PyPolyObj : PyObj {
+// The payload of a Poly value; never changed after it is made.
+struct PyPolyObj final : PySymbolicObj {
   Poly poly;
   explicit PyPolyObj(Poly p) : poly(std::move(p)) {}
+
+  PyResult<PyValue> binop(const PyValue& a, const PyValue& b, std::string_view op) const override;
+  PyResult<PyValue> negate() const override;
+  std::string text() const override;
+  std::string repr() const override;
+  std::optional<double> number() const override { return std::nullopt; }
+  std::optional<mpq_class> rational() const override { return std::nullopt; }
+  bool truthy() const override { return !poly.coeffs.empty(); }
+  bool equals(const PyValue& self, const PyValue& other) const override;
+  PyResult<PyValue> call_method(const PyValue& self, std::string_view name,
+                                std::span<const PyValue> args) const override;
 };
 inline PyPolyObj& PyValue::poly() const { return *static_cast<PyPolyObj*>(u_.obj); }
 
@@ -92,17 +116,9 @@ PyResult<Poly> poly_from_expr(const Expr& e, const PyValue& gen);
 // answer of the operator ("*", "/", "+", "-" or "**").
 std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
                                              std::string_view op);
-PyResult<PyValue> pysym_neg(const PyValue& expr);
 std::string sym_to_text(const PyValue& expr);
-// The value with no symbol bound; nullopt when it is not a finite real.
-std::optional<double> sym_evalf(const PyValue& expr);
-void sym_free_symbols(const PyValue& expr, std::vector<std::string>& names);
-// False only for the rational 0.
-bool sym_truthy(const PyValue& expr);
 // Structural equality of two Expr values.
 bool sym_expr_eq(const PyValue& x, const PyValue& y);
-// A rational Expr as an exact rational; nullopt for any other Expr.
-std::optional<mpq_class> sym_rational_value(const PyValue& expr);
 
 // --- symbolic functions and methods (pysym_call.cpp) ---------------------------
 // The symbolic function `name` (N, S, sin, ..., sqrt, diff, Poly, sign, prod);
@@ -115,5 +131,10 @@ PyResult<std::string> pysym_variable_name(const PyValue& v);
 // The (name, Expr) pairs of a dict's items, in order; the first error.
 PyResult<SymSubs> pysym_collect_subs(std::span<const std::pair<PyValue, PyValue>> items);
 PyError poly_eval_needs_point();
+// The methods of symbolic receivers, Expr and Poly.
+PyResult<PyValue> pysym_expr_method(const PyValue& expr, std::string_view name,
+                                    std::span<const PyValue> args);
+PyResult<PyValue> pysym_poly_method(const PyValue& poly, std::string_view name,
+                                    std::span<const PyValue> args);
 
 }  // namespace qd

@@ -128,7 +128,7 @@ PyResult<PyValue> call_sign(std::span<const PyValue> args) {
   QD_TRY(PyValue v, pysym_first_arg(args, "sign"));
   std::optional<Expr> e = py_to_fraction(v);
   if (!e) return py_type_error_new("sign() of this value");
-  if (e->is(ExprKind::Num)) return py_expr_new(Expr::integer(sgn(e->num())));
+  if (e->is(SymKind::Num)) return py_expr_new(Expr::integer(sgn(e->num())));
   Result<double, LenientFailure> r = pysym_evalf(*e, sym_no_symbols);
   if (!r.ok()) return py_unsupported("sign");
   return py_expr_new(Expr::integer(*r > 0 ? 1 : *r < 0 ? -1 : 0));
@@ -168,7 +168,7 @@ PyResult<PyValue> pysym_first_arg(std::span<const PyValue> args, std::string_vie
 
 PyResult<std::string> pysym_variable_name(const PyValue& v) {
   if (v.is(PyTag::Str)) return v.str();
-  if (v.is(PyTag::Expr) && v.expr().expr.is(ExprKind::Symbol)) return v.expr().expr.name();
+  if (v.is(PyTag::Expr) && v.expr().expr.is(SymKind::Symbol)) return v.expr().expr.name();
   return py_type_error_new("a variable is expected");
 }
 

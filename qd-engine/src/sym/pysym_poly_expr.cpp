@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/py_ops.h"
+#include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
 #include "sym/pysym.h"
 
@@ -45,7 +46,7 @@ PyResult<PyValue> poly_eval(const Poly& p, std::span<const PyValue> args) {
   const PyValue& point = args[0];
   if (!point.is(PyTag::Float)) {
     std::optional<Expr> e = py_to_fraction(point);
-    if (e && e->is(ExprKind::Num)) return py_expr_new(Expr::num(poly_eval_at(p.coeffs, e->num())));
+    if (e && e->is(SymKind::Num)) return py_expr_new(Expr::num(poly_eval_at(p.coeffs, e->num())));
   }
   QD_TRY(double x, py_to_f64(point));
   double sum = 0.0;
@@ -87,8 +88,8 @@ Exprs sym_poly_mul_coeffs(const Exprs& a, const Exprs& b) {
 std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
   if (!sym_has_symbol(e, g)) return Exprs{e};
   switch (e.kind()) {
-    case ExprKind::Symbol: return Exprs{Expr::integer(0), Expr::integer(1)};
-    case ExprKind::Add: {
+    case SymKind::Symbol: return Exprs{Expr::integer(0), Expr::integer(1)};
+    case SymKind::Add: {
       Exprs sum{Expr::integer(0)};
       for (const Expr& t : e.args()) {
         std::optional<Exprs> c = sym_poly_coeffs(t, g);
@@ -97,7 +98,7 @@ std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
       }
       return sum;
     }
-    case ExprKind::Mul: {
+    case SymKind::Mul: {
       Exprs product{Expr::integer(1)};
       for (const Expr& f : e.args()) {
         std::optional<Exprs> c = sym_poly_coeffs(f, g);
@@ -106,7 +107,7 @@ std::optional<Exprs> sym_poly_coeffs(const Expr& e, std::string_view g) {
       }
       return product;
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       const Expr& n = e.exponent();
       if (!n.is_integer() || sgn(n.num()) < 0 || n.num() > 512) return std::nullopt;
       std::optional<Exprs> base = sym_poly_coeffs(e.base(), g);
@@ -125,7 +126,7 @@ Result<Poly, ToPolyFailure> sym_to_poly(const Expr& e, const PyValue& gen) {
   Coeffs q;
   q.reserve(c->size());
   for (const Expr& x : *c) {
-    if (!x.is(ExprKind::Num)) return ToPolyFailure::NotRational;
+    if (!x.is(SymKind::Num)) return ToPolyFailure::NotRational;
     q.push_back(x.num());
   }
   return poly_from_coeffs(std::move(q), gen);
@@ -173,5 +174,55 @@ PyResult<PyValue> pysym_poly_method(const PyValue& receiver, std::string_view na
 }
 
 PyError poly_eval_needs_point() { return py_type_error_new("eval() needs a point"); }
+
+// --- the Poly payload as the runtime sees it ---------------------------------
+
+PyResult<PyValue> PyPolyObj::binop(const PyValue& a, const PyValue& b, std::string_view op) const {
+  return *pysym_binop(a, b, op);
+}
+PyResult<PyValue> PyPolyObj::negate() const { return py_poly_new(poly_neg(poly)); }
+std::string PyPolyObj::text() const { return poly_to_text(poly); }
+std::string PyPolyObj::repr() const {
+  std::string out = "Poly(" + poly_to_text(poly) + ", ";
+  out += poly.gen.is(PyTag::Str) ? poly.gen.str() : py_repr(poly.gen);
+  out += ", domain='QQ')";
+  return out;
+}
+
+namespace {
+
+// The optional symbolic coefficients of a Poly: None or a shared list.
+bool sym_coeffs_eq(const PyValue& x, const PyValue& y) {
+  const bool x_absent = !x.is(PyTag::List);
+  const bool y_absent = !y.is(PyTag::List);
+  if (x_absent || y_absent) return x_absent && y_absent;
+  if (x.same_object(y)) return true;
+  PySharedBorrow bx(x.list().borrow);
+  PySharedBorrow by(y.list().borrow);
+  const PyValues& xs = x.list().items;
+  const PyValues& ys = y.list().items;
+  if (xs.size() != ys.size()) return false;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    if (!xs[i].is(PyTag::Expr) || !ys[i].is(PyTag::Expr)) return false;
+    if (!sym_expr_eq(xs[i], ys[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PyPolyObj::equals(const PyValue&, const PyValue& other) const {
+  if (!other.is(PyTag::Poly)) return false;
+  const Poly& p = poly;
+  const Poly& q = other.poly().poly;
+  if (!p.gen.is(PyTag::Str) || !q.gen.is(PyTag::Str) || p.gen.str() != q.gen.str()) return false;
+  if (p.coeffs != q.coeffs) return false;
+  return sym_coeffs_eq(p.sym_coeffs, q.sym_coeffs);
+}
+
+PyResult<PyValue> PyPolyObj::call_method(const PyValue& self, std::string_view name,
+                                         std::span<const PyValue> args) const {
+  return pysym_poly_method(self, name, args);
+}
 
 }  // namespace qd

@@ -28,7 +28,7 @@
 namespace qd {
 
 // The variants in the order that is also the first key of `sym_cmp`.
-enum class ExprKind : uint8_t { Num, Pi, E, Symbol, Add, Mul, Pow, Func, Zoo, NaN };
+enum class SymKind : uint8_t { Num, Pi, E, Symbol, Add, Mul, Pow, Func, Zoo, NaN };
 
 // Numbered as stored and compared.
 enum class FuncKind : uint8_t {
@@ -37,7 +37,7 @@ enum class FuncKind : uint8_t {
 std::string_view func_name(FuncKind k);
 
 // A shared payload of an expression (number, name, children).
-struct ExprNode : PyObj {};
+struct SymNode : PyObj {};
 
 class Expr {
  public:
@@ -48,7 +48,7 @@ class Expr {
   Expr(Expr&& o) noexcept : kind_(o.kind_), func_(o.func_), node_(o.node_) { o.node_ = nullptr; }
   Expr& operator=(const Expr& o) noexcept {
     if (o.node_) ++o.node_->refs;  // first: o may live inside our old payload
-    ExprNode* old = node_;
+    SymNode* old = node_;
     kind_ = o.kind_;
     func_ = o.func_;
     node_ = o.node_;
@@ -56,7 +56,7 @@ class Expr {
     return *this;
   }
   Expr& operator=(Expr&& o) noexcept {
-    ExprNode* old = node_;
+    SymNode* old = node_;
     kind_ = o.kind_;
     func_ = o.func_;
     node_ = o.node_;
@@ -72,10 +72,10 @@ class Expr {
   static Expr num(mpq_class q);
   static Expr integer(long n);
   static Expr rational(long n, long d);
-  static Expr pi() { return Expr(ExprKind::Pi); }
-  static Expr e() { return Expr(ExprKind::E); }
-  static Expr zoo() { return Expr(ExprKind::Zoo); }
-  static Expr nan() { return Expr(ExprKind::NaN); }
+  static Expr pi() { return Expr(SymKind::Pi); }
+  static Expr e() { return Expr(SymKind::E); }
+  static Expr zoo() { return Expr(SymKind::Zoo); }
+  static Expr nan() { return Expr(SymKind::NaN); }
   static Expr symbol(std::string_view name);
 
   // Built as given, without sorting or merging: for callers whose children
@@ -85,8 +85,8 @@ class Expr {
   static Expr make_pow(Expr base, Expr exponent);
   static Expr make_func(FuncKind k, Expr arg);
 
-  ExprKind kind() const { return kind_; }
-  bool is(ExprKind k) const { return kind_ == k; }
+  SymKind kind() const { return kind_; }
+  bool is(SymKind k) const { return kind_ == k; }
   const mpq_class& num() const;         // Num
   const std::string& name() const;      // Symbol
   std::span<const Expr> args() const;   // Add terms, Mul factors
@@ -95,21 +95,21 @@ class Expr {
   FuncKind func() const { return func_; }  // Func
   const Expr& arg() const;              // Func
 
-  bool is_zero() const { return kind_ == ExprKind::Num && sgn(num()) == 0; }
-  bool is_one() const { return kind_ == ExprKind::Num && num() == 1; }
+  bool is_zero() const { return kind_ == SymKind::Num && sgn(num()) == 0; }
+  bool is_one() const { return kind_ == SymKind::Num && num() == 1; }
   // A Num whose denominator is 1.
-  bool is_integer() const { return kind_ == ExprKind::Num && num().get_den() == 1; }
-  bool is_func(FuncKind k) const { return kind_ == ExprKind::Func && func_ == k; }
+  bool is_integer() const { return kind_ == SymKind::Num && num().get_den() == 1; }
+  bool is_func(FuncKind k) const { return kind_ == SymKind::Func && func_ == k; }
   // Both hold the same payload (so they are equal without a walk).
   bool same_node(const Expr& o) const { return kind_ == o.kind_ && node_ && node_ == o.node_; }
 
  private:
-  explicit Expr(ExprKind k) : kind_(k), func_(FuncKind::Sin), node_(nullptr) {}
-  Expr(ExprKind k, ExprNode* node, FuncKind f = FuncKind::Sin) : kind_(k), func_(f), node_(node) {}
+  explicit Expr(SymKind k) : kind_(k), func_(FuncKind::Sin), node_(nullptr) {}
+  Expr(SymKind k, SymNode* node, FuncKind f = FuncKind::Sin) : kind_(k), func_(f), node_(node) {}
 
-  ExprKind kind_;
+  SymKind kind_;
   FuncKind func_;
-  ExprNode* node_;  // null for Pi, E, Zoo and NaN
+  SymNode* node_;  // null for Pi, E, Zoo and NaN
 };
 
 using Exprs = std::vector<Expr>;
@@ -133,7 +133,11 @@ size_t sym_tree_size(const Expr& x, size_t limit);
 
 // --- sums and products (sym_sum.cpp) -----------------------------------------
 Expr sym_sum(Exprs terms);
+// No two factors of a product share a base (sym_base_and_exponent).
 Expr sym_product(Exprs factors);
+// The base under which a product merges a factor, with its exponent:
+// x**2 -> (x, 2), exp(a) -> (E, a), any other f -> (f, 1).
+std::pair<Expr, Expr> sym_base_and_exponent(const Expr& f);
 Expr sym_add(const Expr& a, const Expr& b);
 Expr sym_sub(const Expr& a, const Expr& b);
 Expr sym_mul(const Expr& a, const Expr& b);
@@ -185,7 +189,10 @@ using SymLookup = std::function<std::optional<double>(std::string_view)>;
 // The lookup that binds no symbol.
 std::optional<double> sym_no_symbols(std::string_view);
 
-// The strict evaluator: a finite double, or why there is none.
+// The strict evaluator: a finite double, or why there is none; except that
+// the whole expression being a power with a whole exponent that overflows
+// gives that power's infinity (pi**1000 -> inf; 10**400 is a number,
+// too large: Undefined).
 enum class EvalFailure : uint8_t { Undefined = 0, Complex = 1 };
 Result<double, EvalFailure> sym_evalf(const Expr& e, const SymLookup& lookup);
 // The lenient evaluator: a double (infinite and NaN included), or why there

@@ -38,8 +38,8 @@ struct Expander {
   uint64_t budget;
 
   std::optional<Expr> mul(const Expr& a, const Expr& b) {
-    std::span<const Expr> ta = a.is(ExprKind::Add) ? a.args() : std::span<const Expr>(&a, 1);
-    std::span<const Expr> tb = b.is(ExprKind::Add) ? b.args() : std::span<const Expr>(&b, 1);
+    std::span<const Expr> ta = a.is(SymKind::Add) ? a.args() : std::span<const Expr>(&a, 1);
+    std::span<const Expr> tb = b.is(SymKind::Add) ? b.args() : std::span<const Expr>(&b, 1);
     const uint64_t n = uint64_t(ta.size()) * tb.size();
     if (n > budget) return std::nullopt;
     budget -= n;
@@ -53,7 +53,7 @@ struct Expander {
 
   std::optional<Expr> expand(const Expr& e) {
     switch (e.kind()) {
-      case ExprKind::Add: {
+      case SymKind::Add: {
         Exprs terms;
         for (const Expr& t : e.args()) {
           std::optional<Expr> x = expand(t);
@@ -62,7 +62,7 @@ struct Expander {
         }
         return sym_sum(std::move(terms));
       }
-      case ExprKind::Mul: {
+      case SymKind::Mul: {
         Expr acc = one();
         for (const Expr& factor : e.args()) {
           std::optional<Expr> x = expand(factor);
@@ -73,11 +73,11 @@ struct Expander {
         }
         return acc;
       }
-      case ExprKind::Pow: {
+      case SymKind::Pow: {
         std::optional<Expr> b = expand(e.base());
         if (!b) return std::nullopt;
         const Expr& p = e.exponent();
-        if (b->is(ExprKind::Add) && p.is_integer() && sgn(p.num()) > 0 && p.num() <= 64) {
+        if (b->is(SymKind::Add) && p.is_integer() && sgn(p.num()) > 0 && p.num() <= 64) {
           Expr acc = one();
           for (long i = p.num().get_num().get_si(); i > 0; --i) {
             std::optional<Expr> next = mul(acc, *b);
@@ -88,7 +88,7 @@ struct Expander {
         }
         return sym_pow(*b, p);
       }
-      case ExprKind::Func: {
+      case SymKind::Func: {
         std::optional<Expr> a = expand(e.arg());
         if (!a) return std::nullopt;
         return sym_func(e.func(), *a);
@@ -102,19 +102,19 @@ struct Expander {
 
 Expr sym_diff(const Expr& e, std::string_view v) {
   switch (e.kind()) {
-    case ExprKind::Num:
-    case ExprKind::Pi:
-    case ExprKind::E: return Expr::integer(0);
-    case ExprKind::Symbol: return Expr::integer(e.name() == v ? 1 : 0);
-    case ExprKind::Zoo:
-    case ExprKind::NaN: return Expr::nan();
-    case ExprKind::Add: {
+    case SymKind::Num:
+    case SymKind::Pi:
+    case SymKind::E: return Expr::integer(0);
+    case SymKind::Symbol: return Expr::integer(e.name() == v ? 1 : 0);
+    case SymKind::Zoo:
+    case SymKind::NaN: return Expr::nan();
+    case SymKind::Add: {
       Exprs terms;
       terms.reserve(e.args().size());
       for (const Expr& t : e.args()) terms.push_back(sym_diff(t, v));
       return sym_sum(std::move(terms));
     }
-    case ExprKind::Mul: {
+    case SymKind::Mul: {
       std::span<const Expr> fs = e.args();
       Exprs terms;
       for (size_t j = 0; j < fs.size(); ++j) {
@@ -130,7 +130,7 @@ Expr sym_diff(const Expr& e, std::string_view v) {
       }
       return sym_sum(std::move(terms));
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       const Expr& b = e.base();
       const Expr& p = e.exponent();
       Expr dp = sym_diff(p, v);
@@ -139,7 +139,7 @@ Expr sym_diff(const Expr& e, std::string_view v) {
       Expr inner = sym_add(sym_mul(dp, f(FuncKind::Log, b)), sym_div(sym_mul(p, db), b));
       return sym_product({e, std::move(inner)});
     }
-    case ExprKind::Func: {
+    case SymKind::Func: {
       Expr da = sym_diff(e.arg(), v);
       if (da.is_zero()) return Expr::integer(0);
       return sym_product({outer_derivative(e.func(), e.arg()), std::move(da)});
@@ -162,21 +162,21 @@ Expr sym_expand_mul(const Expr& a, const Expr& b) {
 
 Expr sym_subs(const Expr& e, const SymSubs& pairs) {
   switch (e.kind()) {
-    case ExprKind::Symbol:
+    case SymKind::Symbol:
       // The replacement is not searched again: the substitution is simultaneous.
       for (const auto& [name, value] : pairs) {
         if (name == e.name()) return value;
       }
       return e;
-    case ExprKind::Add:
-    case ExprKind::Mul: {
+    case SymKind::Add:
+    case SymKind::Mul: {
       Exprs parts;
       parts.reserve(e.args().size());
       for (const Expr& c : e.args()) parts.push_back(sym_subs(c, pairs));
-      return e.is(ExprKind::Add) ? sym_sum(std::move(parts)) : sym_product(std::move(parts));
+      return e.is(SymKind::Add) ? sym_sum(std::move(parts)) : sym_product(std::move(parts));
     }
-    case ExprKind::Pow: return sym_pow(sym_subs(e.base(), pairs), sym_subs(e.exponent(), pairs));
-    case ExprKind::Func: return sym_func(e.func(), sym_subs(e.arg(), pairs));
+    case SymKind::Pow: return sym_pow(sym_subs(e.base(), pairs), sym_subs(e.exponent(), pairs));
+    case SymKind::Func: return sym_func(e.func(), sym_subs(e.arg(), pairs));
     default: return e;
   }
 }
@@ -184,14 +184,14 @@ Expr sym_subs(const Expr& e, const SymSubs& pairs) {
 bool sym_has(const Expr& e, const Expr& target) {
   if (sym_eq(e, target)) return true;
   switch (e.kind()) {
-    case ExprKind::Add:
-    case ExprKind::Mul:
+    case SymKind::Add:
+    case SymKind::Mul:
       for (const Expr& c : e.args()) {
         if (sym_has(c, target)) return true;
       }
       return false;
-    case ExprKind::Pow: return sym_has(e.base(), target) || sym_has(e.exponent(), target);
-    case ExprKind::Func: return sym_has(e.arg(), target);
+    case SymKind::Pow: return sym_has(e.base(), target) || sym_has(e.exponent(), target);
+    case SymKind::Func: return sym_has(e.arg(), target);
     default: return false;
   }
 }

@@ -18,23 +18,23 @@ constexpr double kE = 2.718281828459045;
 
 void collect_symbols(const Expr& e, std::vector<std::string>& names) {
   switch (e.kind()) {
-    case ExprKind::Symbol:
+    case SymKind::Symbol:
       if (std::find(names.begin(), names.end(), e.name()) == names.end()) names.push_back(e.name());
       return;
-    case ExprKind::Add:
-    case ExprKind::Mul:
+    case SymKind::Add:
+    case SymKind::Mul:
       for (const Expr& c : e.args()) collect_symbols(c, names);
       return;
-    case ExprKind::Pow:
+    case SymKind::Pow:
       collect_symbols(e.base(), names);
       collect_symbols(e.exponent(), names);
       return;
-    case ExprKind::Func: collect_symbols(e.arg(), names); return;
+    case SymKind::Func: collect_symbols(e.arg(), names); return;
     default: return;
   }
 }
 
-bool is_half(const Expr& e) { return e.is(ExprKind::Num) && e.num() == mpq_class(1, 2); }
+bool is_half(const Expr& e) { return e.is(SymKind::Num) && e.num() == mpq_class(1, 2); }
 
 double plain_func(FuncKind k, double u) {
   switch (k) {
@@ -72,17 +72,17 @@ Strict strict(const Expr& e, const SymLookup& lookup) {
 // `direct` is set for the two power results that skip the finiteness test.
 Strict strict_raw(const Expr& e, const SymLookup& lookup, bool& direct) {
   switch (e.kind()) {
-    case ExprKind::Num: return fraction_to_double(e.num());
-    case ExprKind::Pi: return kPi;
-    case ExprKind::E: return kE;
-    case ExprKind::Symbol: {
+    case SymKind::Num: return fraction_to_double(e.num());
+    case SymKind::Pi: return kPi;
+    case SymKind::E: return kE;
+    case SymKind::Symbol: {
       std::optional<double> v = lookup(e.name());
       if (!v) return EvalFailure::Undefined;
       return *v;
     }
-    case ExprKind::Add:
-    case ExprKind::Mul: {
-      const bool add = e.is(ExprKind::Add);
+    case SymKind::Add:
+    case SymKind::Mul: {
+      const bool add = e.is(SymKind::Add);
       double acc = add ? 0.0 : 1.0;
       for (const Expr& c : e.args()) {
         Strict v = strict(c, lookup);
@@ -91,7 +91,7 @@ Strict strict_raw(const Expr& e, const SymLookup& lookup, bool& direct) {
       }
       return acc;
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       Strict base = strict(e.base(), lookup);
       if (!base.ok()) return base;
       const double v = *base;
@@ -114,7 +114,7 @@ Strict strict_raw(const Expr& e, const SymLookup& lookup, bool& direct) {
       if (v == 0.0 && *w < 0) return EvalFailure::Undefined;
       return std::pow(v, *w);
     }
-    case ExprKind::Func: {
+    case SymKind::Func: {
       Strict a = strict(e.arg(), lookup);
       if (!a.ok()) return a;
       const double u = *a;
@@ -131,8 +131,8 @@ Strict strict_raw(const Expr& e, const SymLookup& lookup, bool& direct) {
       }
       return plain_func(e.func(), u);
     }
-    case ExprKind::Zoo:
-    case ExprKind::NaN: return EvalFailure::Undefined;
+    case SymKind::Zoo:
+    case SymKind::NaN: return EvalFailure::Undefined;
   }
   return EvalFailure::Undefined;
 }
@@ -141,17 +141,17 @@ using Lenient = Result<double, LenientFailure>;
 
 Lenient lenient(const Expr& e, const SymLookup& lookup) {
   switch (e.kind()) {
-    case ExprKind::Num: return fraction_to_double(e.num());
-    case ExprKind::Pi: return kPi;
-    case ExprKind::E: return kE;
-    case ExprKind::Symbol: {
+    case SymKind::Num: return fraction_to_double(e.num());
+    case SymKind::Pi: return kPi;
+    case SymKind::E: return kE;
+    case SymKind::Symbol: {
       std::optional<double> v = lookup(e.name());
       if (!v) return LenientFailure::Undefined;
       return *v;
     }
-    case ExprKind::Add:
-    case ExprKind::Mul: {
-      const bool add = e.is(ExprKind::Add);
+    case SymKind::Add:
+    case SymKind::Mul: {
+      const bool add = e.is(SymKind::Add);
       std::span<const Expr> cs = e.args();
       Lenient first = lenient(cs[0], lookup);
       if (!first.ok()) return first;
@@ -163,7 +163,7 @@ Lenient lenient(const Expr& e, const SymLookup& lookup) {
       }
       return acc;
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       Lenient base = lenient(e.base(), lookup);
       if (!base.ok()) return base;
       const double v = *base;
@@ -185,7 +185,7 @@ Lenient lenient(const Expr& e, const SymLookup& lookup) {
       if (v < 0 && std::isfinite(*w) && *w != std::trunc(*w)) return LenientFailure::Complex;
       return std::pow(v, *w);
     }
-    case ExprKind::Func: {
+    case SymKind::Func: {
       Lenient a = lenient(e.arg(), lookup);
       if (!a.ok()) return a;
       const double u = *a;
@@ -206,8 +206,8 @@ Lenient lenient(const Expr& e, const SymLookup& lookup) {
       }
       return plain_func(e.func(), u);
     }
-    case ExprKind::Zoo:
-    case ExprKind::NaN: return LenientFailure::Undefined;
+    case SymKind::Zoo:
+    case SymKind::NaN: return LenientFailure::Undefined;
   }
   return LenientFailure::Undefined;
 }

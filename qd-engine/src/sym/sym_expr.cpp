@@ -8,23 +8,23 @@ namespace qd {
 
 namespace {
 
-struct NumNode : ExprNode {
+struct NumNode : SymNode {
   mpq_class q;
   explicit NumNode(mpq_class v) : q(std::move(v)) {}
 };
-struct SymbolNode : ExprNode {
+struct SymbolNode : SymNode {
   std::string name;
   explicit SymbolNode(std::string_view n) : name(n) {}
 };
-struct SeqNode : ExprNode {
+struct SeqNode : SymNode {
   Exprs items;
   explicit SeqNode(Exprs v) : items(std::move(v)) {}
 };
-struct PowNode : ExprNode {
+struct PowNode : SymNode {
   Expr base, exponent;
   PowNode(Expr b, Expr e) : base(std::move(b)), exponent(std::move(e)) {}
 };
-struct FuncNode : ExprNode {
+struct FuncNode : SymNode {
   Expr arg;
   explicit FuncNode(Expr a) : arg(std::move(a)) {}
 };
@@ -48,22 +48,22 @@ std::string_view func_name(FuncKind k) {
   return kNames[static_cast<size_t>(k)];
 }
 
-Expr::Expr() : Expr(ExprKind::Num, new NumNode(mpq_class(0))) {}
+Expr::Expr() : Expr(SymKind::Num, new NumNode(mpq_class(0))) {}
 
-Expr Expr::num(mpq_class q) { return Expr(ExprKind::Num, new NumNode(std::move(q))); }
+Expr Expr::num(mpq_class q) { return Expr(SymKind::Num, new NumNode(std::move(q))); }
 Expr Expr::integer(long n) { return num(mpq_class(n)); }
 Expr Expr::rational(long n, long d) {
   mpq_class q(n, d);
   q.canonicalize();
   return num(std::move(q));
 }
-Expr Expr::symbol(std::string_view name) { return Expr(ExprKind::Symbol, new SymbolNode(name)); }
-Expr Expr::make_add(Exprs terms) { return Expr(ExprKind::Add, new SeqNode(std::move(terms))); }
-Expr Expr::make_mul(Exprs factors) { return Expr(ExprKind::Mul, new SeqNode(std::move(factors))); }
+Expr Expr::symbol(std::string_view name) { return Expr(SymKind::Symbol, new SymbolNode(name)); }
+Expr Expr::make_add(Exprs terms) { return Expr(SymKind::Add, new SeqNode(std::move(terms))); }
+Expr Expr::make_mul(Exprs factors) { return Expr(SymKind::Mul, new SeqNode(std::move(factors))); }
 Expr Expr::make_pow(Expr base, Expr exponent) {
-  return Expr(ExprKind::Pow, new PowNode(std::move(base), std::move(exponent)));
+  return Expr(SymKind::Pow, new PowNode(std::move(base), std::move(exponent)));
 }
-Expr Expr::make_func(FuncKind k, Expr arg) { return Expr(ExprKind::Func, new FuncNode(std::move(arg)), k); }
+Expr Expr::make_func(FuncKind k, Expr arg) { return Expr(SymKind::Func, new FuncNode(std::move(arg)), k); }
 
 const mpq_class& Expr::num() const { return static_cast<NumNode*>(node_)->q; }
 const std::string& Expr::name() const { return static_cast<SymbolNode*>(node_)->name; }
@@ -76,8 +76,8 @@ int sym_cmp(const Expr& a, const Expr& b) {
   if (a.kind() != b.kind()) return a.kind() < b.kind() ? -1 : 1;
   if (a.same_node(b)) return 0;
   switch (a.kind()) {
-    case ExprKind::Num: return sign_of(cmp(a.num(), b.num()));
-    case ExprKind::Symbol: {
+    case SymKind::Num: return sign_of(cmp(a.num(), b.num()));
+    case SymKind::Symbol: {
       // Unsigned bytes over the shorter length, then the shorter first.
       const std::string& x = a.name();
       const std::string& y = b.name();
@@ -85,12 +85,12 @@ int sym_cmp(const Expr& a, const Expr& b) {
       if (int c = n == 0 ? 0 : std::memcmp(x.data(), y.data(), n)) return sign_of(c);
       return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
     }
-    case ExprKind::Add:
-    case ExprKind::Mul: return cmp_seq(a.args(), b.args());
-    case ExprKind::Pow:
+    case SymKind::Add:
+    case SymKind::Mul: return cmp_seq(a.args(), b.args());
+    case SymKind::Pow:
       if (int c = sym_cmp(a.base(), b.base())) return c;
       return sym_cmp(a.exponent(), b.exponent());
-    case ExprKind::Func:
+    case SymKind::Func:
       if (a.func() != b.func()) return a.func() < b.func() ? -1 : 1;
       return sym_cmp(a.arg(), b.arg());
     default: return 0;  // Pi, E, Zoo, NaN: one value each
@@ -98,8 +98,8 @@ int sym_cmp(const Expr& a, const Expr& b) {
 }
 
 std::pair<mpq_class, Expr> sym_split_coeff(const Expr& x) {
-  if (x.is(ExprKind::Num)) return {x.num(), Expr::integer(1)};
-  if (x.is(ExprKind::Mul) && x.args().front().is(ExprKind::Num)) {
+  if (x.is(SymKind::Num)) return {x.num(), Expr::integer(1)};
+  if (x.is(SymKind::Mul) && x.args().front().is(SymKind::Num)) {
     std::span<const Expr> f = x.args();
     if (f.size() == 2) return {f[0].num(), f[1]};
     return {f[0].num(), Expr::make_mul(Exprs(f.begin() + 1, f.end()))};
@@ -117,15 +117,15 @@ size_t sym_tree_size(const Expr& x, size_t limit) {
     stack.pop_back();
     ++count;
     switch (e->kind()) {
-      case ExprKind::Add:
-      case ExprKind::Mul:
+      case SymKind::Add:
+      case SymKind::Mul:
         for (const Expr& c : e->args()) stack.push_back(&c);
         break;
-      case ExprKind::Pow:
+      case SymKind::Pow:
         stack.push_back(&e->base());
         stack.push_back(&e->exponent());
         break;
-      case ExprKind::Func: stack.push_back(&e->arg()); break;
+      case SymKind::Func: stack.push_back(&e->arg()); break;
       default: break;
     }
   }
@@ -137,7 +137,7 @@ size_t sym_tree_size(const Expr& x, size_t limit) {
 namespace {
 
 bool is_numeric_radical(const Expr& f) {
-  return f.is(ExprKind::Pow) && f.base().is(ExprKind::Num) && f.exponent().is(ExprKind::Num);
+  return f.is(SymKind::Pow) && f.base().is(SymKind::Num) && f.exponent().is(SymKind::Num);
 }
 
 // n**(r/q) with n >= 2 an integer free of q-th powers and 0 < |r/q| < 1.
@@ -155,9 +155,9 @@ std::optional<std::string> check_add(const Expr& x) {
   if (t.size() < 2) return "a sum with fewer than two terms";
   std::vector<Expr> rests;
   for (size_t i = 0; i < t.size(); ++i) {
-    const ExprKind k = t[i].kind();
-    if (k == ExprKind::Add || k == ExprKind::Zoo || k == ExprKind::NaN) return "a sum holds a sum, zoo or nan";
-    if (k == ExprKind::Num) {
+    const SymKind k = t[i].kind();
+    if (k == SymKind::Add || k == SymKind::Zoo || k == SymKind::NaN) return "a sum holds a sum, zoo or nan";
+    if (k == SymKind::Num) {
       if (i != 0) return "a number term that is not first";
       if (t[i].is_zero()) return "a zero term";
       continue;
@@ -178,11 +178,11 @@ std::optional<std::string> check_mul(const Expr& x) {
   if (f.size() < 2) return "a product with fewer than two factors";
   size_t numbers = 0;
   for (size_t i = 0; i < f.size(); ++i) {
-    const ExprKind k = f[i].kind();
-    if (k == ExprKind::Mul || k == ExprKind::Zoo || k == ExprKind::NaN) {
+    const SymKind k = f[i].kind();
+    if (k == SymKind::Mul || k == SymKind::Zoo || k == SymKind::NaN) {
       return "a product holds a product, zoo or nan";
     }
-    if (k == ExprKind::Num) {
+    if (k == SymKind::Num) {
       ++numbers;
       if (i != 0) return "a number factor that is not first";
       if (f[i].is_zero() || f[i].is_one()) return "a factor 0 or 1";
@@ -195,7 +195,14 @@ std::optional<std::string> check_mul(const Expr& x) {
       return "product factors out of order";
     }
   }
-  if (f.size() == 2 && numbers == 1 && f[1].is(ExprKind::Add)) return "a number times a sum";
+  if (f.size() == 2 && numbers == 1 && f[1].is(SymKind::Add)) return "a number times a sum";
+  for (size_t i = numbers; i < f.size(); ++i) {
+    const Expr base = sym_base_and_exponent(f[i]).first;
+    for (size_t j = i + 1; j < f.size(); ++j) {
+      if (is_numeric_radical(f[i]) && is_numeric_radical(f[j])) continue;
+      if (sym_eq(base, sym_base_and_exponent(f[j]).first)) return "two factors of one base: " + sym_to_text(x);
+    }
+  }
   return std::nullopt;
 }
 
@@ -203,20 +210,20 @@ std::optional<std::string> check_mul(const Expr& x) {
 
 std::optional<std::string> sym_invariant_violation(const Expr& x) {
   switch (x.kind()) {
-    case ExprKind::Add:
-    case ExprKind::Mul: {
+    case SymKind::Add:
+    case SymKind::Mul: {
       for (const Expr& c : x.args()) {
         if (auto v = sym_invariant_violation(c)) return v;
       }
-      return x.is(ExprKind::Add) ? check_add(x) : check_mul(x);
+      return x.is(SymKind::Add) ? check_add(x) : check_mul(x);
     }
-    case ExprKind::Pow: {
+    case SymKind::Pow: {
       if (auto v = sym_invariant_violation(x.base())) return v;
       if (auto v = sym_invariant_violation(x.exponent())) return v;
       const Expr& b = x.base();
       const Expr& e = x.exponent();
       if (e.is_zero() || e.is_one()) return "a power with exponent 0 or 1";
-      if (b.is_one() || b.is(ExprKind::E) || b.is(ExprKind::NaN) || b.is(ExprKind::Zoo) || e.is(ExprKind::NaN)) {
+      if (b.is_one() || b.is(SymKind::E) || b.is(SymKind::NaN) || b.is(SymKind::Zoo) || e.is(SymKind::NaN)) {
         return "a power with base 1, E, nan or zoo, or exponent nan";
       }
       // A canonical power is a fixed point of the power constructor, except a
@@ -226,11 +233,11 @@ std::optional<std::string> sym_invariant_violation(const Expr& x) {
       if (!sym_eq(sym_pow(b, e), x)) return "a power that the constructor rewrites: " + sym_to_text(x);
       return std::nullopt;
     }
-    case ExprKind::Func:
+    case SymKind::Func:
       if (auto v = sym_invariant_violation(x.arg())) return v;
       if (!sym_eq(sym_func(x.func(), x.arg()), x)) return "an application that the constructor rewrites: " + sym_to_text(x);
       return std::nullopt;
-    case ExprKind::Num: {
+    case SymKind::Num: {
       const mpq_class& q = x.num();
       if (sgn(q.get_den()) <= 0 || gcd(q.get_num(), q.get_den()) != 1) return "a rational not in lowest terms";
       return std::nullopt;

@@ -8,14 +8,14 @@ namespace qd {
 
 namespace {
 
-bool is_num(const Expr& x, long n) { return x.is(ExprKind::Num) && x.num() == n; }
+bool is_num(const Expr& x, long n) { return x.is(SymKind::Num) && x.num() == n; }
 
 // t with x = t*pi: 0, 1 (pi itself) or the coefficient r of r*pi.
 std::optional<mpq_class> pi_multiple(const Expr& x) {
   if (x.is_zero()) return mpq_class(0);
-  if (x.is(ExprKind::Pi)) return mpq_class(1);
-  if (x.is(ExprKind::Mul) && x.args().size() == 2 && x.args()[0].is(ExprKind::Num) &&
-      x.args()[1].is(ExprKind::Pi)) {
+  if (x.is(SymKind::Pi)) return mpq_class(1);
+  if (x.is(SymKind::Mul) && x.args().size() == 2 && x.args()[0].is(SymKind::Num) &&
+      x.args()[1].is(SymKind::Pi)) {
     return x.args()[0].num();
   }
   return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<Expr> other_special(FuncKind k, const Expr& x) {
     case FuncKind::Log:
       if (is_num(x, 1)) return Expr::integer(0);
       if (x.is_zero()) return Expr::zoo();
-      if (x.is(ExprKind::E)) return Expr::integer(1);
+      if (x.is(SymKind::E)) return Expr::integer(1);
       if (x.is_func(FuncKind::Exp)) return x.arg();
       return std::nullopt;
     default: return std::nullopt;
@@ -98,10 +98,10 @@ std::optional<Expr> other_special(FuncKind k, const Expr& x) {
 }
 
 Expr abs_of(const Expr& x) {
-  if (x.is(ExprKind::Num)) return Expr::num(abs(x.num()));
+  if (x.is(SymKind::Num)) return Expr::num(abs(x.num()));
   if (std::optional<Expr> y = sym_extract_minus(x)) return sym_func(FuncKind::Abs, *y);
   // An even power is never negative; Abs of Abs is itself.
-  if (x.is(ExprKind::Pow) && x.exponent().is_integer() &&
+  if (x.is(SymKind::Pow) && x.exponent().is_integer() &&
       mpz_even_p(x.exponent().num().get_num().get_mpz_t())) {
     return x;
   }
@@ -112,8 +112,8 @@ Expr abs_of(const Expr& x) {
 }  // namespace
 
 Expr sym_func(FuncKind k, const Expr& x) {
-  if (x.is(ExprKind::Zoo)) return k == FuncKind::Log || k == FuncKind::Abs ? Expr::zoo() : Expr::nan();
-  if (x.is(ExprKind::NaN)) return Expr::nan();
+  if (x.is(SymKind::Zoo)) return k == FuncKind::Log || k == FuncKind::Abs ? Expr::zoo() : Expr::nan();
+  if (x.is(SymKind::NaN)) return Expr::nan();
   if (k == FuncKind::Abs) return abs_of(x);
   if (is_trig(k)) {
     if (std::optional<mpq_class> t = pi_multiple(x)) {
@@ -163,9 +163,9 @@ std::optional<Expr> sin_of_pi_multiple(const mpq_class& r) {
 
 bool sym_looks_negative(const Expr& x) {
   if (sgn(sym_split_coeff(x).first) < 0) return true;
-  if (x.is(ExprKind::Add)) {
+  if (x.is(SymKind::Add)) {
     for (const Expr& t : x.args()) {
-      if (!t.is(ExprKind::Num)) return sgn(sym_split_coeff(t).first) < 0;
+      if (!t.is(SymKind::Num)) return sgn(sym_split_coeff(t).first) < 0;
     }
   }
   return false;
@@ -182,30 +182,30 @@ std::optional<Expr> sym_extract_minus(const Expr& x) {
 
 bool sym_has_symbol(const Expr& x, std::string_view name) {
   switch (x.kind()) {
-    case ExprKind::Symbol: return x.name() == name;
-    case ExprKind::Add:
-    case ExprKind::Mul:
+    case SymKind::Symbol: return x.name() == name;
+    case SymKind::Add:
+    case SymKind::Mul:
       for (const Expr& c : x.args()) {
         if (sym_has_symbol(c, name)) return true;
       }
       return false;
-    case ExprKind::Pow: return sym_has_symbol(x.base(), name) || sym_has_symbol(x.exponent(), name);
-    case ExprKind::Func: return sym_has_symbol(x.arg(), name);
+    case SymKind::Pow: return sym_has_symbol(x.base(), name) || sym_has_symbol(x.exponent(), name);
+    case SymKind::Func: return sym_has_symbol(x.arg(), name);
     default: return false;
   }
 }
 
 bool sym_is_symbol_free(const Expr& x) {
   switch (x.kind()) {
-    case ExprKind::Symbol: return false;
-    case ExprKind::Add:
-    case ExprKind::Mul:
+    case SymKind::Symbol: return false;
+    case SymKind::Add:
+    case SymKind::Mul:
       for (const Expr& c : x.args()) {
         if (!sym_is_symbol_free(c)) return false;
       }
       return true;
-    case ExprKind::Pow: return sym_is_symbol_free(x.base()) && sym_is_symbol_free(x.exponent());
-    case ExprKind::Func: return sym_is_symbol_free(x.arg());
+    case SymKind::Pow: return sym_is_symbol_free(x.base()) && sym_is_symbol_free(x.exponent());
+    case SymKind::Func: return sym_is_symbol_free(x.arg());
     default: return true;
   }
 }

@@ -107,41 +107,41 @@ std::optional<Expr> sym_rational_pow(const mpq_class& a, const mpq_class& b) {
 }
 
 Expr sym_pow(const Expr& b, const Expr& c) {
-  if (b.is(ExprKind::NaN) || c.is(ExprKind::NaN)) return Expr::nan();
+  if (b.is(SymKind::NaN) || c.is(SymKind::NaN)) return Expr::nan();
   if (c.is_zero()) return Expr::integer(1);
   if (c.is_one()) return b;
   if (b.is_one()) return Expr::integer(1);
-  if (b.is(ExprKind::E)) return sym_func(FuncKind::Exp, c);
-  if (b.is(ExprKind::Zoo)) {
-    if (!c.is(ExprKind::Num)) return Expr::nan();
+  if (b.is(SymKind::E)) return sym_func(FuncKind::Exp, c);
+  if (b.is(SymKind::Zoo)) {
+    if (!c.is(SymKind::Num)) return Expr::nan();
     return sgn(c.num()) > 0 ? Expr::zoo() : Expr::integer(0);
   }
-  if (!c.is(ExprKind::Num)) return Expr::make_pow(b, c);
+  if (!c.is(SymKind::Num)) return Expr::make_pow(b, c);
   const mpq_class& cq = c.num();
   const bool c_integer = cq.get_den() == 1;
 
   if (b.is_func(FuncKind::Abs) && c_integer && mpz_even_p(cq.get_num().get_mpz_t())) {
     return sym_pow(b.arg(), c);
   }
-  if (b.is(ExprKind::Pow)) {
+  if (b.is(SymKind::Pow)) {
     // sqrt(y**(2k)) is Abs(y)**k when y holds a symbol (a real y of either sign).
     const Expr& e = b.exponent();
     if (cq == mpq_class(1, 2) && e.is_integer() && sgn(e.num()) > 0 &&
         mpz_even_p(e.num().get_num().get_mpz_t()) && !sym_is_symbol_free(b.base())) {
       return sym_pow(sym_func(FuncKind::Abs, b.base()), Expr::num(e.num() / 2));
     }
-  } else if (b.is(ExprKind::Num)) {
+  } else if (b.is(SymKind::Num)) {
     if (std::optional<Expr> r = sym_rational_pow(b.num(), cq)) return std::move(*r);
     if (b.is_zero()) return sgn(cq) > 0 ? Expr::integer(0) : Expr::zoo();
   }
   if (c_integer) {
-    if (b.is(ExprKind::Mul)) {
+    if (b.is(SymKind::Mul)) {
       Exprs powers;
       powers.reserve(b.args().size());
       for (const Expr& f : b.args()) powers.push_back(sym_pow(f, c));
       return sym_product(std::move(powers));
     }
-    if (b.is(ExprKind::Pow)) return sym_pow(b.base(), sym_mul(b.exponent(), c));
+    if (b.is(SymKind::Pow)) return sym_pow(b.base(), sym_mul(b.exponent(), c));
     if (b.is_func(FuncKind::Exp)) return sym_func(FuncKind::Exp, sym_mul(b.arg(), c));
   }
   return Expr::make_pow(b, c);

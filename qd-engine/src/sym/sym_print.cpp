@@ -21,7 +21,7 @@ void append_num(std::string& out, const mpq_class& q) {
 
 // A factor of a product: a sum in parentheses.
 void append_factor(std::string& out, const Expr& f) {
-  if (f.is(ExprKind::Add)) {
+  if (f.is(SymKind::Add)) {
     out += '(';
     append_text(out, f);
     out += ')';
@@ -55,12 +55,12 @@ void append_sum(std::string& out, const Expr& x) {
 
 void append_product(std::string& out, const Expr& x) {
   auto [c, rest] = sym_split_coeff(x);
-  std::span<const Expr> factors = rest.is(ExprKind::Mul) ? rest.args() : std::span<const Expr>(&rest, 1);
+  std::span<const Expr> factors = rest.is(SymKind::Mul) ? rest.args() : std::span<const Expr>(&rest, 1);
   std::vector<std::string> numer, denom;
   std::vector<Expr> denom_factors;
   size_t numer_factors = 0;
   for (const Expr& f : factors) {
-    if (f.is(ExprKind::Pow) && f.exponent().is(ExprKind::Num) && sgn(f.exponent().num()) < 0) {
+    if (f.is(SymKind::Pow) && f.exponent().is(SymKind::Num) && sgn(f.exponent().num()) < 0) {
       denom_factors.push_back(sym_pow(f.base(), Expr::num(-f.exponent().num())));
     } else {
       ++numer_factors;
@@ -69,7 +69,7 @@ void append_product(std::string& out, const Expr& x) {
   const mpz_class p = abs(c.get_num());
   if (!(p == 1 && numer_factors > 0)) numer.push_back(p.get_str());
   for (const Expr& f : factors) {
-    if (f.is(ExprKind::Pow) && f.exponent().is(ExprKind::Num) && sgn(f.exponent().num()) < 0) continue;
+    if (f.is(SymKind::Pow) && f.exponent().is(SymKind::Num) && sgn(f.exponent().num()) < 0) continue;
     std::string t;
     append_factor(t, f);
     numer.push_back(std::move(t));
@@ -100,10 +100,10 @@ void append_power(std::string& out, const Expr& x) {
   const Expr& e = x.exponent();
   std::string base;
   append_text(base, b);
-  const bool wrap = b.is(ExprKind::Add) || b.is(ExprKind::Mul) || b.is(ExprKind::Pow) ||
-                    (b.is(ExprKind::Num) && (sgn(b.num()) < 0 || b.num().get_den() != 1));
+  const bool wrap = b.is(SymKind::Add) || b.is(SymKind::Mul) || b.is(SymKind::Pow) ||
+                    (b.is(SymKind::Num) && (sgn(b.num()) < 0 || b.num().get_den() != 1));
   const std::string base_wrapped = wrap ? "(" + base + ")" : base;
-  if (e.is(ExprKind::Num)) {
+  if (e.is(SymKind::Num)) {
     const mpq_class& q = e.num();
     if (q == mpq_class(1, 2)) {
       out += "sqrt(" + base + ")";
@@ -122,7 +122,7 @@ void append_power(std::string& out, const Expr& x) {
     return;
   }
   out += base_wrapped;
-  if (e.is(ExprKind::Pi) || e.is(ExprKind::E) || e.is(ExprKind::Symbol)) {
+  if (e.is(SymKind::Pi) || e.is(SymKind::E) || e.is(SymKind::Symbol)) {
     out += "**";
     append_text(out, e);
   } else {
@@ -134,21 +134,21 @@ void append_power(std::string& out, const Expr& x) {
 
 void append_text(std::string& out, const Expr& x) {
   switch (x.kind()) {
-    case ExprKind::Num: append_num(out, x.num()); return;
-    case ExprKind::Pi: out += "pi"; return;
-    case ExprKind::E: out += 'E'; return;
-    case ExprKind::Zoo: out += "zoo"; return;
-    case ExprKind::NaN: out += "nan"; return;
-    case ExprKind::Symbol: out += x.name(); return;
-    case ExprKind::Func:
+    case SymKind::Num: append_num(out, x.num()); return;
+    case SymKind::Pi: out += "pi"; return;
+    case SymKind::E: out += 'E'; return;
+    case SymKind::Zoo: out += "zoo"; return;
+    case SymKind::NaN: out += "nan"; return;
+    case SymKind::Symbol: out += x.name(); return;
+    case SymKind::Func:
       out += func_name(x.func());
       out += '(';
       append_text(out, x.arg());
       out += ')';
       return;
-    case ExprKind::Add: append_sum(out, x); return;
-    case ExprKind::Mul: append_product(out, x); return;
-    case ExprKind::Pow: append_power(out, x); return;
+    case SymKind::Add: append_sum(out, x); return;
+    case SymKind::Mul: append_product(out, x); return;
+    case SymKind::Pow: append_power(out, x); return;
   }
 }
 
@@ -162,11 +162,11 @@ std::string sym_to_text(const Expr& x) {
 
 mpq_class print_degree(const Expr& t) {
   switch (t.kind()) {
-    case ExprKind::Symbol: return 1;
-    case ExprKind::Pow:
-      if (t.base().is(ExprKind::Symbol) && t.exponent().is(ExprKind::Num)) return t.exponent().num();
+    case SymKind::Symbol: return 1;
+    case SymKind::Pow:
+      if (t.base().is(SymKind::Symbol) && t.exponent().is(SymKind::Num)) return t.exponent().num();
       return 0;
-    case ExprKind::Mul: {
+    case SymKind::Mul: {
       mpq_class d = 0;
       for (const Expr& f : t.args()) d += print_degree(f);
       return d;
@@ -178,7 +178,7 @@ mpq_class print_degree(const Expr& t) {
 bool print_term_before(const Expr& a, const Expr& b) {
   const int c = cmp(print_degree(a), print_degree(b));
   if (c != 0) return c > 0;
-  return !a.is(ExprKind::Num) && b.is(ExprKind::Num);
+  return !a.is(SymKind::Num) && b.is(SymKind::Num);
 }
 
 }  // namespace qd

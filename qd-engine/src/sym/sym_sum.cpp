@@ -14,15 +14,26 @@ void stable_sort_exprs(Exprs& v) {
   std::stable_sort(v.begin(), v.end(), [](const Expr& a, const Expr& b) { return sym_cmp(a, b) < 0; });
 }
 
-// The base and exponent under which a product merges a factor: exp(a) counts
-// as E**a, so exp(a)*exp(b) and E*exp(a) merge.
-std::pair<Expr, Expr> base_and_exponent(const Expr& f) {
-  if (f.is(ExprKind::Pow)) return {f.base(), f.exponent()};
-  if (f.is_func(FuncKind::Exp)) return {Expr::e(), f.arg()};
-  return {f, Expr::integer(1)};
+// Whether two of the factors merge under one base.
+bool shares_a_base(const Exprs& factors) {
+  std::vector<Expr> bases;
+  bases.reserve(factors.size());
+  for (const Expr& f : factors) bases.push_back(sym_base_and_exponent(f).first);
+  stable_sort_exprs(bases);
+  for (size_t i = 1; i < bases.size(); ++i) {
+    if (sym_eq(bases[i - 1], bases[i])) return true;
+  }
+  return false;
 }
 
 }  // namespace
+
+// exp(a) counts as E**a, so exp(a)*exp(b) and E*exp(a) merge.
+std::pair<Expr, Expr> sym_base_and_exponent(const Expr& f) {
+  if (f.is(SymKind::Pow)) return {f.base(), f.exponent()};
+  if (f.is_func(FuncKind::Exp)) return {Expr::e(), f.arg()};
+  return {f, Expr::integer(1)};
+}
 
 Expr sym_sum(Exprs operands) {
   // One level of flattening is enough: terms of a canonical sum are never sums.
@@ -30,11 +41,11 @@ Expr sym_sum(Exprs operands) {
   terms.reserve(operands.size());
   bool all_numbers = true;
   for (Expr& op : operands) {
-    if (op.is(ExprKind::Add)) {
+    if (op.is(SymKind::Add)) {
       terms.insert(terms.end(), op.args().begin(), op.args().end());
       all_numbers = false;
     } else {
-      all_numbers = all_numbers && op.is(ExprKind::Num);
+      all_numbers = all_numbers && op.is(SymKind::Num);
       terms.push_back(std::move(op));
     }
   }
@@ -45,8 +56,8 @@ Expr sym_sum(Exprs operands) {
   }
   size_t zoos = 0;
   for (const Expr& t : terms) {
-    if (t.is(ExprKind::NaN)) return Expr::nan();
-    zoos += t.is(ExprKind::Zoo);
+    if (t.is(SymKind::NaN)) return Expr::nan();
+    zoos += t.is(SymKind::Zoo);
   }
   if (zoos >= 2) return Expr::nan();
   if (zoos == 1) return Expr::zoo();
@@ -54,7 +65,7 @@ Expr sym_sum(Exprs operands) {
   mpq_class constant = 0;
   std::map<Expr, mpq_class, ExprLess> collected;
   for (const Expr& t : terms) {
-    if (t.is(ExprKind::Num)) {
+    if (t.is(SymKind::Num)) {
       constant += t.num();
       continue;
     }
@@ -76,14 +87,14 @@ Expr sym_scale(const mpq_class& c, const Expr& x) {
   if (sgn(c) == 0) return Expr::integer(0);
   if (x.is_one()) return Expr::num(c);
   if (c == 1) return x;
-  if (x.is(ExprKind::Add)) {
+  if (x.is(SymKind::Add)) {
     Exprs terms;
     terms.reserve(x.args().size());
     for (const Expr& t : x.args()) terms.push_back(sym_product({Expr::num(c), t}));
     return sym_sum(std::move(terms));
   }
   Exprs factors{Expr::num(c)};
-  if (x.is(ExprKind::Mul)) {
+  if (x.is(SymKind::Mul)) {
     factors.insert(factors.end(), x.args().begin(), x.args().end());
   } else {
     factors.push_back(x);
@@ -96,11 +107,11 @@ Expr sym_product(Exprs operands) {
   factors.reserve(operands.size());
   bool all_numbers = true;
   for (Expr& op : operands) {
-    if (op.is(ExprKind::Mul)) {
+    if (op.is(SymKind::Mul)) {
       factors.insert(factors.end(), op.args().begin(), op.args().end());
       all_numbers = false;
     } else {
-      all_numbers = all_numbers && op.is(ExprKind::Num);
+      all_numbers = all_numbers && op.is(SymKind::Num);
       factors.push_back(std::move(op));
     }
   }
@@ -111,9 +122,9 @@ Expr sym_product(Exprs operands) {
   }
   bool zero = false, zoo = false;
   for (const Expr& f : factors) {
-    if (f.is(ExprKind::NaN)) return Expr::nan();
+    if (f.is(SymKind::NaN)) return Expr::nan();
     zero = zero || f.is_zero();
-    zoo = zoo || f.is(ExprKind::Zoo);
+    zoo = zoo || f.is(SymKind::Zoo);
   }
   if (zoo) return zero ? Expr::nan() : Expr::zoo();
   if (zero) return Expr::integer(0);
@@ -121,39 +132,49 @@ Expr sym_product(Exprs operands) {
   mpq_class coeff = 1;
   std::map<Expr, Exprs, ExprLess> by_base;
   for (const Expr& f : factors) {
-    if (f.is(ExprKind::Num)) {
+    if (f.is(SymKind::Num)) {
       coeff *= f.num();
       continue;
     }
-    auto [base, exponent] = base_and_exponent(f);
+    auto [base, exponent] = sym_base_and_exponent(f);
     by_base[std::move(base)].push_back(std::move(exponent));
   }
-  // Each merged power is built once; a product-valued power hands in its
-  // factors without a second merge.
+  // Each merged power is built once. A power that comes out under another
+  // base (Abs(y)**2 is y**2, a product-valued power hands in its factors)
+  // may meet a factor of that base: then the product is merged again, which
+  // ends, as every such round leaves fewer factors.
   Exprs out;
+  bool rebased = false;
   for (auto& [base, exponents] : by_base) {
     Expr power = sym_pow(base, exponents.size() == 1 ? exponents.front() : sym_sum(std::move(exponents)));
     switch (power.kind()) {
-      case ExprKind::Num: coeff *= power.num(); break;
-      case ExprKind::Mul:
+      case SymKind::Num: coeff *= power.num(); break;
+      case SymKind::Mul:
+        rebased = true;
         for (const Expr& g : power.args()) {
-          if (g.is(ExprKind::Num)) {
+          if (g.is(SymKind::Num)) {
             coeff *= g.num();
           } else {
             out.push_back(g);
           }
         }
         break;
-      case ExprKind::Zoo: return Expr::zoo();
-      case ExprKind::NaN: return Expr::nan();
-      default: out.push_back(std::move(power));
+      case SymKind::Zoo: return Expr::zoo();
+      case SymKind::NaN: return Expr::nan();
+      default:
+        rebased = rebased || !sym_eq(sym_base_and_exponent(power).first, base);
+        out.push_back(std::move(power));
     }
+  }
+  if (rebased && shares_a_base(out)) {
+    out.push_back(Expr::num(std::move(coeff)));
+    return sym_product(std::move(out));
   }
   if (sgn(coeff) == 0) return Expr::integer(0);
   if (out.empty()) return Expr::num(std::move(coeff));
   if (out.size() == 1) {
     if (coeff == 1) return std::move(out.front());
-    if (out.front().is(ExprKind::Add)) {
+    if (out.front().is(SymKind::Add)) {
       // A number times one sum is distributed: 2*(x + 1) is 2*x + 2.
       Exprs terms;
       for (const Expr& t : out.front().args()) terms.push_back(sym_product({Expr::num(coeff), t}));

@@ -50,16 +50,16 @@ Conversion combine(char op, const Expr& a, const Expr& b) {
 
 bool expr_is_undefined(const Expr& x) {
   switch (x.kind()) {
-    case ExprKind::Zoo:
-    case ExprKind::NaN: return true;
-    case ExprKind::Add:
-    case ExprKind::Mul:
+    case SymKind::Zoo:
+    case SymKind::NaN: return true;
+    case SymKind::Add:
+    case SymKind::Mul:
       for (const Expr& c : x.args()) {
         if (expr_is_undefined(c)) return true;
       }
       return false;
-    case ExprKind::Pow: return expr_is_undefined(x.base()) || expr_is_undefined(x.exponent());
-    case ExprKind::Func: return expr_is_undefined(x.arg());
+    case SymKind::Pow: return expr_is_undefined(x.base()) || expr_is_undefined(x.exponent());
+    case SymKind::Func: return expr_is_undefined(x.arg());
     default: return false;
   }
 }

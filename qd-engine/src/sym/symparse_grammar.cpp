@@ -5,6 +5,7 @@
 // its weight, so that it is measured first and then refused precisely.
 #include <algorithm>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "sym/symparse.h"
 
@@ -393,9 +394,9 @@ class Parser {
   size_t pos_ = 0;
 };
 
-bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); }
 bool all_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return is_ascii_digit(c); });
 }
 
 }  // namespace
@@ -469,7 +470,7 @@ ParseTree lex_number(std::string_view raw) {
     if (!all_digits(std::string(exp))) return nullptr;
   }
   if (mantissa.empty() || mantissa == "." || std::count(mantissa.begin(), mantissa.end(), '.') > 1 ||
-      !std::all_of(mantissa.begin(), mantissa.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
+      !std::all_of(mantissa.begin(), mantissa.end(), [](char c) { return is_ascii_digit(c) || c == '.'; })) {
     return nullptr;
   }
   std::optional<double> d = num_read_double(digits);

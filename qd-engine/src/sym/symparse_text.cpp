@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "runtime/ascii.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
 #include "runtime/unicode_text.h"
@@ -38,18 +39,6 @@ PyValue fixed_pattern(std::string_view pattern) {
     std::abort();
   }
   return std::move(*p);
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  size_t start = 0;
-  for (size_t at; (at = text.find(from, start)) != std::string::npos; start = at + from.size()) {
-    out.append(text, start, at - start);
-    out += to;
-  }
-  if (start == 0) return;
-  out.append(text, start);
-  text = std::move(out);
 }
 
 // The runtime's str holds valid UTF-8; text from elsewhere is checked here,
@@ -135,16 +124,14 @@ void split_words(std::string& text) {
 
 // --- tokens --------------------------------------------------------------------
 
-bool ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0; }
 bool numeric(char32_t c) {
   const int8_t t = u_charType(static_cast<UChar32>(c));
   return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
-bool identifier_start(char32_t c) { return ascii_letter(c) || c == '_' || (c >= 0xAA && alphabetic(c)); }
+bool identifier_start(char32_t c) { return is_ascii_letter(c) || c == '_' || (c >= 0xAA && alphabetic(c)); }
 bool identifier_continue(char32_t c) {
-  return ascii_letter(c) || ascii_digit(c) || c == '_' || (c >= 0xAA && alphabetic(c)) || (c >= 0xB2 && numeric(c));
+  return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || (c >= 0xAA && alphabetic(c)) || (c >= 0xB2 && numeric(c));
 }
 
 bool is_string_prefix(std::string_view id) {
@@ -222,7 +209,9 @@ Result<std::string, NormaliseFailure> normalise_math_text(std::string_view input
       {"\u03C0", "pi"},     {"\u00B2", "**2"},   {"\u00B3", "**3"}, {"\u03B8", "theta"},
       {"{", "("},           {"}", ")"},          {"[", "("},      {"]", ")"},
   };
-  for (const auto& [from, to] : kReplacements) replace_all(text, from, to);
+  for (const auto& [from, to] : kReplacements) {
+    if (text.find(from) != std::string::npos) text = text_replace_all(text, from, to);
+  }
   rewrite_function_powers(text);
   split_words(text);
   text = regex_replace_all(kDigitPattern, "\\1*\\2", text);
@@ -252,12 +241,12 @@ std::optional<std::vector<MathToken>> tokenize_math_text(std::string_view t) {
     } else if (c == '\\') {
       if (next >= t.size() || (t[next] != '\r' && t[next] != '\n')) return std::nullopt;
       i = next + 1;
-    } else if (ascii_digit(c) || (c == '.' && next < t.size() && ascii_digit(t[next]))) {
+    } else if (is_ascii_digit(c) || (c == '.' && next < t.size() && is_ascii_digit(t[next]))) {
       size_t end = i + 1;
       while (end < t.size()) {
         const char d = t[end];
         const bool exponent_sign = (d == '+' || d == '-') && (t[end - 1] == 'e' || t[end - 1] == 'E');
-        if (!(ascii_letter(d) || ascii_digit(d) || d == '.' || d == '_' || exponent_sign)) break;
+        if (!(is_ascii_letter(d) || is_ascii_digit(d) || d == '.' || d == '_' || exponent_sign)) break;
         ++end;
       }
       tokens.push_back({MathTokenKind::Number, std::string(t.substr(i, end - i))});

@@ -1,4 +1,4 @@
-#include "runtime/py_io.h"
+#include "pack/py_io.h"
 
 #include <algorithm>
 #include <new>
@@ -7,7 +7,7 @@
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
-#include "sym/pysym.h"
+#include "runtime/py_symbolic.h"
 
 namespace qd {
 
@@ -97,16 +97,14 @@ class JsonConverter {
         return items(v, v.tuple().items);
       case PyTag::Dict:
         return dict(v);
-      case PyTag::Expr: {
-        std::vector<std::string> free;
-        sym_free_symbols(v, free);
-        if (free.empty()) {
-          if (std::optional<double> x = sym_evalf(v)) return float_json(*x);
-        }
-        return JsonValue(sym_to_text(v));
+      case PyTag::Expr:
+      case PyTag::Poly: {
+        // An expression with a free symbol has no number: its evaluation
+        // meets the symbol.
+        const PySymbolicObj& s = *py_symbolic(v);
+        if (std::optional<double> x = s.number()) return float_json(*x);
+        return JsonValue(s.text());
       }
-      case PyTag::Poly:
-        return JsonValue(poly_to_text(v.poly().poly));
       case PyTag::Mpf:
         return float_json(pympf_to_f64(v.mpf().v));
     }

@@ -1,0 +1,33 @@
+# Fails when a source of an engine layer includes a header of a folder that
+# is not below it. Run by ctest:
+#   cmake -DSRC=<engine src> -DLAYERS="runtime=runtime;json=json,runtime;..." -P check_layers.cmake
+# A layer's entry lists the folders it may include from, itself first.
+cmake_minimum_required(VERSION 3.25)
+set(faults "")
+foreach(entry ${LAYERS})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 layer)
+  list(GET parts 1 allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  file(GLOB files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" folder "${line}")
+      if(NOT folder IN_LIST allowed)
+        file(RELATIVE_PATH rel ${SRC} ${file})
+        string(APPEND faults "  ${rel}: ${line} (${layer} may include only ${allowed})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+# A folder that is no layer would escape the check.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+foreach(folder ${folders})
+  if(IS_DIRECTORY ${SRC}/${folder} AND NOT "${LAYERS}" MATCHES "(^|;)${folder}=")
+    string(APPEND faults "  ${folder}/ is no layer\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes against the direction of the engine's layers:\n${faults}")
+endif()
