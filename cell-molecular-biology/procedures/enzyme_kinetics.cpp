@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "fit.h"
+#include "float_kernels.h"
 #include "roots.h"
 #include "runtime/py_calc.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
 
@@ -315,6 +317,17 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
   return (neg_A * (t - u)).result();
 }
 
+namespace {
+
+// The gradient as the scan and the root search take it: in doubles where
+// the float path can, else the general body.
+PyResult<PyValue> mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
+  if (std::optional<PyValue> g = bio_mm_fit_gradient_in_floats(S, v, K)) return std::move(*g);
+  return bio_mm_fit_gradient(S, v, K);
+}
+
+}  // namespace
+
 PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
   QD_CHECK(require_all_positive(S, "substrate concentrations must be positive"));
@@ -346,18 +359,33 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
 
   // Every interval where the gradient turns from negative to zero or
   // positive holds a minimum; the lowest one wins, the first on a tie.
+  // An interval's right end is the next one's left end: its gradient is
+  // computed once and carried over, and its steps are counted again, as the
+  // scan counts them (twice at every interior point). Where the budget would
+  // end among those steps the gradient is computed afresh, to fail where it
+  // would.
   PyValue best_K = PyValue::none(), best_score = PyValue::none();
+  std::optional<PyValue> carried;
+  uint64_t carried_steps = 0;
   for (int64_t i = 0; i < kIntervals; ++i) {
     const PyCalc index = PyCalc::integer(i);
     QD_TRY(const PyValue K0, K[index]);
-    QD_TRY(const PyValue g0, bio_mm_fit_gradient(S, v, K0));
+    PyValue g0;
+    if (carried && qd::py_count_steps_if_within(carried_steps)) {
+      g0 = std::move(*carried);
+    } else {
+      QD_TRY(g0, mm_fit_gradient(S, v, K0));
+    }
     QD_TRY(const PyValue K1, K[index + 1]);
-    QD_TRY(const PyValue g1, bio_mm_fit_gradient(S, v, K1));
+    const uint64_t steps_before = qd::py_step_counter_cell();
+    QD_TRY(const PyValue g1, mm_fit_gradient(S, v, K1));
+    carried = g1;
+    carried_steps = qd::py_step_counter_cell() - steps_before;
     QD_TRY(const bool bracket, truth(g0 < 0 && 0 <= g1));
     if (!bracket) continue;
     const PyValue gradient = qd::py_function_new(
         [S, v](std::span<const PyValue> args) -> PyResult<PyValue> {
-          return bio_mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
+          return mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
         });
     QD_TRY(PyValue root, bio_find_root(gradient, K0, K1, PyValue::from_int(400)));
     QD_TRY(const PyValue sums, bio_mm_fit_sums(S, v, root));

@@ -41,6 +41,11 @@ std::optional<mpq_class> fraction_from_float_decimal(double x);
 
 PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y);
 PyResult<PyValue> py_float_pow(double a, double b);
+// x * x when that is the double std::pow(x, 2.0) gives, else none. The
+// library's pow is not correctly rounded (within 0.52 ulp, 0.54 without
+// FMA), so the product stands only where the exact square lies well inside
+// its rounding interval: no other double is within 0.55 ulp of it.
+std::optional<double> py_float_square_exact(double x);
 PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e);
 PyResult<int64_t> py_fraction_exponent_to_i64(const mpq_class& q);
 PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e);
