@@ -19,8 +19,10 @@
 #include "nn_thermo.h"
 #include "nucleic_tables.h"
 #include "runtime/py_calc.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_str_chars.h"
 #include "sequence.h"
 #include "shared.h"
 
@@ -67,7 +69,7 @@ PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) 
 
 // table[key] for a key given as bytes of a cleaned text.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
-  return qd::py_getitem(table, text(key));
+  return qd::py_dict_get_text(table, key);
 }
 
 }  // namespace
@@ -363,7 +365,7 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
   std::string reverse;
   for (size_t i = s.size(); i-- > 0;) {
-    QD_CHECK(bio_append_text(reverse, text(std::string_view(&s[i], 1))));
+    QD_CHECK(bio_append_text(reverse, qd::py_str_ascii_char(s[i])));  // a cleaned, ASCII text
   }
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
@@ -381,7 +383,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   const PyValue u = text("U");
   std::string mRNA;
   for (const char b : source.str()) {
-    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : text(std::string_view(&b, 1))));
+    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : qd::py_str_ascii_char(b)));  // cleaned, ASCII
   }
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});

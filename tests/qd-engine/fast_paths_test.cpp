@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/py_calc.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
 #include "runtime/py_str_chars.h"
@@ -243,6 +244,23 @@ TEST(FastPaths, SignificantDigitFormatsAreTheGeneralFormats) {
       const PyResult<std::string> got = pyfmt_format(F(x), format);
       ASSERT_TRUE(got.ok()) << format;
       EXPECT_EQ(*got, pyfmt_float(x, format)) << format << " " << num_float_repr(x);
+    }
+  }
+}
+
+TEST(FastPaths, DictLookupByTextIsTheGeneralSubscript) {
+  const std::vector<PyValue> tables = {
+      D({{S("A"), S("T")}, {S("T"), S("A")}, {S("GC"), I(2)}, {S(""), F(0.5)}}),
+      D({{S("A"), I(1)}, {I(7), I(2)}, {S("B"), I(3)}}),  // a key that is not a str
+      D({{F(1.0), I(1)}, {S("A"), I(2)}}),
+      D({}),
+      L({S("A")}),  // not a dict: the general subscript's error
+  };
+  for (const PyValue& table : tables) {
+    for (const char* key : {"A", "T", "GC", "", "B", "X", "\xc3\xa9", "1.0", "7"}) {
+      SCOPED_TRACE(py_repr(table) + "[" + key + "]");
+      EXPECT_EQ(outcome([&] { return py_dict_get_text(table, key); }),
+                outcome([&] { return py_getitem(table, S(key)); }));
     }
   }
 }

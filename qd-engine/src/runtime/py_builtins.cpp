@@ -6,6 +6,7 @@
 
 #include "runtime/ascii.h"
 #include "runtime/num_text.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_str_chars.h"
 #include "runtime/py_text.h"
@@ -285,6 +286,19 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
     case PyTag::Match: return pyre_match_group(container, key);
     default: return py_type_error_new("object is not subscriptable");
   }
+}
+
+PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
+  if (dict.is(PyTag::Dict)) {
+    PySharedBorrow b(dict.dict().borrow);
+    for (const auto& kv : dict.dict().items) {
+      // A str key equals the str of `key` when its text does; any other
+      // key is left to py_eq on the general path.
+      if (!kv.first.is(PyTag::Str)) break;
+      if (kv.first.str() == key) return kv.second;
+    }
+  }
+  return py_getitem(dict, py_str_new(std::string(key)));
 }
 
 PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value) {
