@@ -36,7 +36,7 @@ struct Job {
   const char* name;
   const char* key;
   const char* worked;  // the worked example's sequence
-  std::vector<InputItem> (*inputs)(const std::string& seq);
+  std::vector<InputItem> (*inputs)(const std::string& seq, bool worked);
 };
 
 InputItem text(const char* name, const std::string& t) { return {name, InputValue::from_text(t)}; }
@@ -45,28 +45,30 @@ InputItem num(const char* name, double x) { return {name, InputValue::from_float
 const std::vector<Job>& jobs() {
   static const std::vector<Job> all = {
       {"tm_nn", "cmb_tm_nearest_neighbor", "CGTTCCAAAGATGTGGGCATGAGCTTAC",
-       [](const std::string& s) {
+       [](const std::string& s, bool) {
          return std::vector<InputItem>{text("seq", s), num("Na", 50), num("c1", 0.00025),
                                        num("c2", 0.00025)};
        }},
       {"tm_wallace", "cmb_tm_wallace", "ACGTTGCAATGCCGTA",
-       [](const std::string& s) { return std::vector<InputItem>{text("seq", s)}; }},
+       [](const std::string& s, bool) { return std::vector<InputItem>{text("seq", s)}; }},
       {"tm_gc", "cmb_tm_salt_adjusted", "AGCGGATAACAATTTCACACAGGA",
-       [](const std::string& s) { return std::vector<InputItem>{text("seq", s), num("Na", 50)}; }},
+       [](const std::string& s, bool) { return std::vector<InputItem>{text("seq", s), num("Na", 50)}; }},
       {"molecular_weight", "cmb_oligo_molecular_weight", "ATGCATGCAT",
-       [](const std::string& s) {
+       [](const std::string& s, bool) {
          return std::vector<InputItem>{text("seq", s), text("strands", "single")};
        }},
       {"gc_fraction", "cmb_gc_content", "ATGCGCGATTACGC",
-       [](const std::string& s) { return std::vector<InputItem>{text("seq", s)}; }},
+       [](const std::string& s, bool) { return std::vector<InputItem>{text("seq", s)}; }},
       {"reverse_complement", "cmb_reverse_complement", "ATGCGTACCTGA",
-       [](const std::string& s) { return std::vector<InputItem>{text("seq", s)}; }},
+       [](const std::string& s, bool) { return std::vector<InputItem>{text("seq", s)}; }},
       {"translate", "cmb_translate", "AUGGCCAUUGUAAUGGGCCGCUGAAAGGGUGCCCGAUAG",
-       [](const std::string& s) { return std::vector<InputItem>{text("seq", s)}; }},
+       [](const std::string& s, bool) { return std::vector<InputItem>{text("seq", s)}; }},
       {"orf_six_frames", "cmb_orf_finder",
        "CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG",
-       [](const std::string& s) {
-         return std::vector<InputItem>{text("seq", s), {"min_aa", InputValue::from_int(10)}};
+       // The worked example's 10 codons; 3 on the generated sequences, which
+       // hold few long frames.
+       [](const std::string& s, bool worked) {
+         return std::vector<InputItem>{text("seq", s), {"min_aa", InputValue::from_int(worked ? 10 : 3)}};
        }},
   };
   return all;
@@ -89,10 +91,10 @@ const bool registered = [] {
   for (const Job& job : jobs()) {
     const std::string worked = job.worked;
     benchmark::RegisterBenchmark(("seq/" + std::string(job.name) + "/worked").c_str(), BM_Solve,
-                                 job.key, job.inputs(worked));
+                                 job.key, job.inputs(worked, true));
     for (size_t n : {100, 1000, 2000}) {
       benchmark::RegisterBenchmark(("seq/" + std::string(job.name) + "/" + std::to_string(n)).c_str(),
-                                   BM_Solve, job.key, job.inputs(bases(n)));
+                                   BM_Solve, job.key, job.inputs(bases(n), false));
     }
   }
   return true;

@@ -77,6 +77,7 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
     EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
               outcome([&] { return py_truediv(a, b); }));
     EXPECT_EQ(outcome([&] { return (-PyCalc(a)).result(); }), outcome([&] { return py_neg(a); }));
+    EXPECT_EQ(outcome([&] { return pow(PyCalc(a), b).result(); }), outcome([&] { return py_pow(a, b); }));
     EXPECT_EQ(outcome([&] {
                 PyCalc s = a;
                 s += b;

@@ -38,6 +38,7 @@ PyCalc PyCalc::operator[](const PyCalc& key) const {
 }
 
 std::optional<double> py_calc_detail::float_square(double x) { return py_float_square_exact(x); }
+PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
 PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }

@@ -95,6 +95,8 @@ inline bool count_float_step() {
 }
 // x ** 2 through the runtime's float power, when that is one product.
 std::optional<double> float_square(double x);
+// py_float_pow (pyfrac.h).
+PyResult<PyValue> float_pow(double x, double y);
 }  // namespace py_calc_detail
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b);
@@ -150,6 +152,9 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
       return PyValue::from_float(*sq);
     }
   }
+  // Two floats: the runtime's float power itself, without the dispatch over
+  // the other kinds of number.
+  if (base.is_float() && exp.is_float()) return py_calc_detail::float_pow(base.float_value(), exp.float_value());
   return calc_pow(base, exp);
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b

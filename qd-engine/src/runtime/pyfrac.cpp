@@ -227,22 +227,6 @@ PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y) {
   return r;
 }
 
-std::optional<double> py_float_square_exact(double x) {
-  const double p = x * x;
-  const uint64_t bits = std::bit_cast<uint64_t>(p);
-  const uint64_t exponent = (bits >> 52) & 0x7ff;  // a NaN may carry a sign
-  // Normal and finite, far enough from the subnormals that ulp(p) is normal,
-  // and not a power of two (whose lower neighbour is only half an ulp away).
-  if (exponent < 64 || exponent == 0x7ff || (bits & ((uint64_t(1) << 52) - 1)) == 0) {
-    return std::nullopt;
-  }
-  const double ulp = std::bit_cast<double>((exponent - 52) << 52);
-  // The rounding error of the product, exactly.
-  const double err = std::fma(x, x, -p);
-  if (std::fabs(err) > 0.44 * ulp) return std::nullopt;
-  return p;
-}
-
 PyResult<PyValue> py_float_pow(double a, double b) {
   if (b == 2.0) {
     if (std::optional<double> square = py_float_square_exact(a)) return PyValue::from_float(*square);
