@@ -319,6 +319,16 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
 
 namespace {
 
+// g0 < 0 and 0 <= g1, Python's `and`: one counted step for each test asked;
+// two floats compared directly, anything else by the runtime.
+PyResult<bool> gradient_turns(const PyValue& g0, const PyValue& g1) {
+  if (!g0.is(qd::PyTag::Float) || !g1.is(qd::PyTag::Float)) return truth(g0 < 0 && 0 <= g1);
+  QD_CHECK(qd::py_count_step());
+  if (!(g0.as_float() < 0.0)) return false;
+  QD_CHECK(qd::py_count_step());
+  return 0.0 <= g1.as_float();
+}
+
 // The gradient as the scan and the root search take it: in doubles where
 // the float path can, else the general body.
 PyResult<PyValue> mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
@@ -355,7 +365,6 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
     QD_TRY(PyValue K, lo * pow(ratio, step));
     grid.push_back(std::move(K));
   }
-  const PyCalc K = qd::py_list_new(std::move(grid));
 
   // Every interval where the gradient turns from negative to zero or
   // positive holds a minimum; the lowest one wins, the first on a tie.
@@ -367,21 +376,21 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
   PyValue best_K = PyValue::none(), best_score = PyValue::none();
   std::optional<PyValue> carried;
   uint64_t carried_steps = 0;
-  for (int64_t i = 0; i < kIntervals; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    QD_TRY(const PyValue K0, K[index]);
+  for (size_t i = 0; i < size_t(kIntervals); ++i) {
+    const PyValue& K0 = grid[i];  // K[i]
     PyValue g0;
     if (carried && qd::py_count_steps_if_within(carried_steps)) {
       g0 = std::move(*carried);
     } else {
       QD_TRY(g0, mm_fit_gradient(S, v, K0));
     }
-    QD_TRY(const PyValue K1, K[index + 1]);
+    QD_CHECK(qd::py_count_step());  // i + 1, an int sum
+    const PyValue& K1 = grid[i + 1];
     const uint64_t steps_before = qd::py_step_counter_cell();
     QD_TRY(const PyValue g1, mm_fit_gradient(S, v, K1));
     carried = g1;
     carried_steps = qd::py_step_counter_cell() - steps_before;
-    QD_TRY(const bool bracket, truth(g0 < 0 && 0 <= g1));
+    QD_TRY(const bool bracket, gradient_turns(g0, g1));
     if (!bracket) continue;
     const PyValue gradient = qd::py_function_new(
         [S, v](std::span<const PyValue> args) -> PyResult<PyValue> {

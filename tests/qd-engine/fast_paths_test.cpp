@@ -85,6 +85,23 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
               }),
               outcome([&] { return py_iadd(a, b); }));
   }
+  // A float and an int (0, large, beyond 2^53, the extremes) on either side.
+  const std::vector<int64_t> ints = {0, 1, -3, 400, int64_t(1) << 53, (int64_t(1) << 53) + 1,
+                                     INT64_MAX, INT64_MIN};
+  for (size_t i = 0; i < 200; ++i) {
+    const PyValue f = F(xs[rng() % xs.size()]), n = I(ints[rng() % ints.size()]);
+    for (const auto& [a, b] : {std::pair(f, n), std::pair(n, f)}) {
+      SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) + b).result(); }), outcome([&] { return py_add(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) - b).result(); }), outcome([&] { return py_sub(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) * b).result(); }), outcome([&] { return py_mul(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
+                outcome([&] { return py_truediv(a, b); }));
+    }
+  }
+  // Two ints keep the general path's int arithmetic.
+  EXPECT_EQ(outcome([] { return (PyCalc(7) / 2).result(); }), outcome([] { return py_truediv(I(7), I(2)); }));
+  EXPECT_EQ(outcome([] { return (PyCalc(7) * 2).result(); }), outcome([] { return py_mul(I(7), I(2)); }));
   // Zero divisors of both signs take the general path's ZeroDivision.
   EXPECT_EQ(outcome([] { return (PyCalc(1.0) / -0.0).result(); }),
             outcome([] { return py_truediv(F(1.0), F(-0.0)); }));

@@ -72,6 +72,20 @@ class PyCalc {
   // A float value (not an error): the operands of the inline float paths.
   bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
   double float_value() const { return (*r_).as_float(); }
+  // A float, or an int as the runtime converts it for float arithmetic.
+  bool real_value(double& x) const {
+    if (!r_.ok()) return false;
+    const PyValue& v = *r_;
+    if (v.is(PyTag::Float)) {
+      x = v.as_float();
+      return true;
+    }
+    if (v.is(PyTag::Int)) {
+      x = double(v.as_int());
+      return true;
+    }
+    return false;
+  }
 
  private:
   PyResult<PyValue> r_;
@@ -79,10 +93,11 @@ class PyCalc {
 
 // --- arithmetic -------------------------------------------------------------------
 //
-// Two floats take an inline path: the same double and the same counted step
-// as the runtime's operation, without its dispatch. Everything else (an
-// error, another type, a zero divisor, the budget's last step) goes to the
-// general operation, which fails as it always does.
+// Two floats, or a float and an int, take an inline path: the same double
+// and the same counted step as the runtime's operation, without its
+// dispatch. Everything else (an error, another type, a zero divisor, the
+// budget's last step) goes to the general operation, which fails as it
+// always does.
 
 namespace py_calc_detail {
 // Counts the step of a float operation when the budget allows it; false
@@ -92,6 +107,11 @@ inline bool count_float_step() {
   if (c.counter >= c.budget) return false;
   ++c.counter;
   return true;
+}
+// A float and a float, or a float and an int: the operands the runtime
+// computes in doubles (an int converted to the nearest double).
+inline bool float_operands(const PyCalc& a, const PyCalc& b, double& x, double& y) {
+  return (a.is_float() || b.is_float()) && a.real_value(x) && b.real_value(y);
 }
 // x ** 2 through the runtime's float power, when that is one product.
 std::optional<double> float_square(double x);
@@ -116,27 +136,31 @@ inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   return *this;
 }
 inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
-  if (a.is_float() && b.is_float() && py_calc_detail::count_float_step()) {
-    return PyValue::from_float(a.float_value() + b.float_value());
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x + y);
   }
   return calc_add(a, b);
 }
 inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
-  if (a.is_float() && b.is_float() && py_calc_detail::count_float_step()) {
-    return PyValue::from_float(a.float_value() - b.float_value());
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x - y);
   }
   return calc_sub(a, b);
 }
 inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
-  if (a.is_float() && b.is_float() && py_calc_detail::count_float_step()) {
-    return PyValue::from_float(a.float_value() * b.float_value());
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x * y);
   }
   return calc_mul(a, b);
 }
 // Python's / (true division)
 inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
-  if (a.is_float() && b.is_float() && b.float_value() != 0.0 && py_calc_detail::count_float_step()) {
-    return PyValue::from_float(a.float_value() / b.float_value());
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x / y);
   }
   return calc_truediv(a, b);
 }
