@@ -61,6 +61,27 @@ void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_FiguresOfTheSlowestAnswer)->Unit(benchmark::kMillisecond);
 
+// Each capability's figures on its worked answer alone, figures/<index>
+// labelled with the capability: the goal is every one within 25 ms on one
+// core, so that with the real clock no figure loses samples to the sampling
+// limit. (Indexed: the worked requests need the model, which is not ready
+// while benchmarks register.)
+void BM_FiguresOfOneAnswer(benchmark::State& state) {
+  const std::vector<Request>& requests = worked_requests();
+  const size_t i = size_t(state.range(0));
+  if (i >= requests.size()) {
+    state.SkipWithError("no such worked request");
+    return;
+  }
+  const Request& r = requests[i];
+  state.SetLabel(r.key);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+        cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        [] { return std::chrono::nanoseconds(0); }));
+}
+BENCHMARK(BM_FiguresOfOneAnswer)->Name("figures")->DenseRange(0, 93)->Unit(benchmark::kMillisecond);
+
 // One synthetic answer per figure kind this model's capabilities never
 // reach, each at the kind's limits (6 variables, 60 edges, 400 points, 31
 // root positions, 11 x 11 and 10 x 10 grids), planned whole.

@@ -30,6 +30,8 @@ def is_finite_number(x):
     return math.isfinite(x)
 
 
+# The message is formatted only when a check fails: a passing check costs
+# its test alone, as it would in a plain Python body.
 def require(ok, message):
     if not ok:
         raise ValueError(str(message))
@@ -37,12 +39,14 @@ def require(ok, message):
 
 def require_positive(names, values):
     for v in values:
-        require(is_finite_number(v) and 0 < v, f"{names} must be a positive number")
+        if not (is_finite_number(v) and 0 < v):
+            raise ValueError(f"{names} must be a positive number")
 
 
 def require_non_negative(names, values):
     for v in values:
-        require(is_finite_number(v) and 0 <= v, f"{names} must be zero or positive")
+        if not (is_finite_number(v) and 0 <= v):
+            raise ValueError(f"{names} must be zero or positive")
 
 
 def require_all_finite(values):
@@ -51,10 +55,12 @@ def require_all_finite(values):
 
 
 def require_fraction(name, value, open_low, open_high):
-    require(is_finite_number(value), f"{name} must be a number")
+    if not is_finite_number(value):
+        raise ValueError(f"{name} must be a number")
     low = 0 < value if open_low else 0 <= value
     ok = (value < 1 if open_high else value <= 1) if low else low
-    require(ok, f"{name} must be a fraction between 0 and 1")
+    if not ok:
+        raise ValueError(f"{name} must be a fraction between 0 and 1")
 
 
 def round_value(v):

@@ -23,6 +23,7 @@
 // comparison and str addition the Python body makes.
 #include "topics.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@
 #include "nn_thermo.h"
 #include "nucleic_tables.h"
 #include "runtime/py_calc.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_str_chars.h"
 #include "sequence.h"
 #include "shared.h"
 
@@ -76,8 +79,46 @@ PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) 
 
 // table[key] for a key given as bytes of a cleaned text.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
-  return qd::py_getitem(table, bio_text(key));
+  return qd::py_dict_get_text(table, key);
 }
+
+// The genetic code looked up codon by codon: each kind of codon is looked up
+// in the table once per run (a scan of up to 64 keys) and then found again
+// by its bases. The table does not change within a run, so every look-up
+// gives what the table gives, its Key error included.
+class CodonLookup {
+ public:
+  explicit CodonLookup(const PyValue& code) : code_(code) {}
+
+  PyResult<PyValue> operator()(std::string_view codon) {
+    const int index = codon.size() == 3 ? base_index(codon[0]) * 16 + base_index(codon[1]) * 4 +
+                                              base_index(codon[2])
+                                        : -1;
+    if (index < 0) return lookup(code_, codon);
+    std::optional<PyValue>& known = known_[size_t(index)];
+    if (!known) {
+      QD_TRY(PyValue aa, lookup(code_, codon));
+      known = std::move(aa);
+    }
+    return *known;
+  }
+
+ private:
+  // 0..3 for A, C, G, T; a large negative number for anything else, so that
+  // any codon with another character has a negative index.
+  static int base_index(char c) {
+    switch (c) {
+      case 'A': return 0;
+      case 'C': return 1;
+      case 'G': return 2;
+      case 'T': return 3;
+      default: return -1000;
+    }
+  }
+
+  const PyValue& code_;
+  std::array<std::optional<PyValue>, 64> known_;
+};
 
 }  // namespace
 
@@ -400,7 +441,7 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
   std::string reverse;
   for (size_t i = s.size(); i-- > 0;) {
-    QD_CHECK(bio_append_text(reverse, bio_text(std::string_view(&s[i], 1))));
+    QD_CHECK(bio_append_text(reverse, qd::py_str_ascii_char(s[i])));  // a cleaned, ASCII text
   }
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
@@ -419,7 +460,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   const PyValue u = bio_text("U");
   std::string mRNA;
   for (const char b : source.str()) {
-    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : bio_text(std::string_view(&b, 1))));
+    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : qd::py_str_ascii_char(b)));  // cleaned, ASCII
   }
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});
@@ -437,11 +478,12 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
   QD_TRY(const int64_t codons, qd::py_to_i64(n));
   QD_TRY(const PyValue code, bio_genetic_code_table());
   const std::string_view bases = w.str();
+  CodonLookup amino_acid(code);
   std::string full;
   for (int64_t i = 0; i < codons; ++i) {
     QD_CHECK(qd::py_count_step());  // 3 * i
     QD_CHECK(qd::py_count_step());  // 3 * i + 3
-    QD_TRY(const PyValue aa, lookup(code, bases.substr(size_t(3 * i), 3)));
+    QD_TRY(const PyValue aa, amino_acid(bases.substr(size_t(3 * i), 3)));
     QD_CHECK(bio_append_text(full, aa));
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
@@ -463,7 +505,7 @@ namespace {
 // The longest ORF so far as the tuple (codons, strand, start, end, protein).
 struct OrfScan {
   const PyValue& min_aa;
-  const PyValue& code;
+  CodonLookup code;
   PyValue best = PyValue::none();
   int64_t found = 0;
 };
@@ -495,7 +537,7 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_vie
       QD_CHECK(qd::py_count_step());  // ... <= L
       if (i + 3 > L) break;
       const std::string_view codon = dna.substr(size_t(i), 3);
-      QD_TRY(const PyValue aa, lookup(scan.code, codon));
+      QD_TRY(const PyValue aa, scan.code(codon));
       if (aa.str() == "*") {
         QD_CHECK(qd::py_count_step());  // 0 <= open
         if (open >= 0) {
@@ -508,7 +550,7 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_vie
             std::string protein;
             for (int64_t j = open; j < i; j += 3) {
               QD_CHECK(qd::py_count_step());  // j + 3
-              QD_TRY(const PyValue residue, lookup(scan.code, dna.substr(size_t(j), 3)));
+              QD_TRY(const PyValue residue, scan.code(dna.substr(size_t(j), 3)));
               QD_CHECK(bio_append_text(protein, residue));
             }
             QD_CHECK(qd::py_count_step());  // open + 1
@@ -540,7 +582,7 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   QD_CHECK(bio_require(min_aa.is_integral() && 1 <= min_aa,
                        "min_aa must be a whole number of codons, at least 1"));
   QD_TRY(const PyValue code, bio_genetic_code_table());
-  OrfScan scan{min_aa, code};
+  OrfScan scan{min_aa, CodonLookup(code)};
   QD_CHECK(scan_strand(scan, "+", q.s.str()));
   QD_TRY(const PyValue rc, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   QD_CHECK(scan_strand(scan, "-", rc.str()));

@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "fit.h"
+#include "float_kernels.h"
 #include "roots.h"
 #include "runtime/py_calc.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
 #include "topics.h"
@@ -329,6 +331,27 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
   return (neg_A * (t - u)).result();
 }
 
+namespace {
+
+// g0 < 0 and 0 <= g1, Python's `and`: one counted step for each test asked;
+// two floats compared directly, anything else by the runtime.
+PyResult<bool> gradient_turns(const PyValue& g0, const PyValue& g1) {
+  if (!g0.is(qd::PyTag::Float) || !g1.is(qd::PyTag::Float)) return truth(g0 < 0 && 0 <= g1);
+  QD_CHECK(qd::py_count_step());
+  if (!(g0.as_float() < 0.0)) return false;
+  QD_CHECK(qd::py_count_step());
+  return 0.0 <= g1.as_float();
+}
+
+// The gradient as the scan and the root search take it: in doubles where
+// the float path can, else the general body.
+PyResult<PyValue> mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
+  if (std::optional<PyValue> g = bio_mm_fit_gradient_in_floats(S, v, K)) return std::move(*g);
+  return bio_mm_fit_gradient(S, v, K);
+}
+
+}  // namespace
+
 // Keys: Km (unit of S), Vmax (unit of v), rss, r2.
 PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
@@ -357,22 +380,36 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
     QD_TRY(PyValue K, lo * pow(ratio, step));
     grid.push_back(std::move(K));
   }
-  const PyCalc K = qd::py_list_new(std::move(grid));
 
   // Every interval where the gradient turns from negative to zero or
   // positive holds a minimum; the lowest one wins, the first on a tie.
+  // An interval's right end is the next one's left end: its gradient is
+  // computed once and carried over, and its steps are counted again, as the
+  // scan counts them (twice at every interior point). Where the budget would
+  // end among those steps the gradient is computed afresh, to fail where it
+  // would.
   PyValue best_K = PyValue::none(), best_score = PyValue::none();
-  for (int64_t i = 0; i < kIntervals; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    QD_TRY(const PyValue K0, K[index]);
-    QD_TRY(const PyValue g0, bio_mm_fit_gradient(S, v, K0));
-    QD_TRY(const PyValue K1, K[index + 1]);
-    QD_TRY(const PyValue g1, bio_mm_fit_gradient(S, v, K1));
-    QD_TRY(const bool bracket, truth(g0 < 0 && 0 <= g1));
+  std::optional<PyValue> carried;
+  uint64_t carried_steps = 0;
+  for (size_t i = 0; i < size_t(kIntervals); ++i) {
+    const PyValue& K0 = grid[i];  // K[i]
+    PyValue g0;
+    if (carried && qd::py_count_steps_if_within(carried_steps)) {
+      g0 = std::move(*carried);
+    } else {
+      QD_TRY(g0, mm_fit_gradient(S, v, K0));
+    }
+    QD_CHECK(qd::py_count_step());  // i + 1, an int sum
+    const PyValue& K1 = grid[i + 1];
+    const uint64_t steps_before = qd::py_step_counter_cell();
+    QD_TRY(const PyValue g1, mm_fit_gradient(S, v, K1));
+    carried = g1;
+    carried_steps = qd::py_step_counter_cell() - steps_before;
+    QD_TRY(const bool bracket, gradient_turns(g0, g1));
     if (!bracket) continue;
     const PyValue gradient = qd::py_function_new(
         [S, v](std::span<const PyValue> args) -> PyResult<PyValue> {
-          return bio_mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
+          return mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
         });
     QD_TRY(PyValue root, bio_find_root(gradient, K0, K1, PyValue::from_int(400)));
     QD_TRY(const PyValue sums, bio_mm_fit_sums(S, v, root));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "float_kernels.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "sequence.h"
@@ -128,19 +129,7 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   QD_TRY(ds, qd::py_iadd(ds, at_ds));
 
   // Stacks, left to right.
-  QD_TRY(PyValue stacks, bio_nn_stack_table());
-  const PyValue slash = text("/");
-  const int64_t n = int64_t(bases.size());
-  for (int64_t i = 0; i + 1 < n; ++i) {
-    QD_TRY(PyValue top, two_bases(seq, i));
-    QD_TRY(PyValue top_slash, qd::py_add(top, slash));
-    QD_TRY(PyValue bottom, two_bases(comp, i));
-    QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
-    QD_TRY(PyValue alt, qd::py_slice(key, std::nullopt, std::nullopt, -1));
-    QD_TRY(bool listed, qd::py_contains(stacks, key));
-    QD_TRY(PyValue stack, qd::py_getitem(stacks, listed ? key : alt));
-    QD_CHECK(add_param(dh, ds, stack));
-  }
+  if (!bio_nn_add_stacks_in_floats(seq, comp, dh, ds)) QD_CHECK(bio_nn_add_stacks(seq, comp, dh, ds));
 
   QD_TRY(PyValue rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
   const bool self_complementary = qd::py_eq(seq, rc);
@@ -149,6 +138,28 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
     QD_CHECK(add_param(dh, ds, symmetry));
   }
   return qd::py_tuple_new({std::move(dh), std::move(ds), PyValue::from_bool(self_complementary)});
+}
+
+qd::PyStatus bio_nn_add_stacks(const PyValue& seq, const PyValue& comp, PyValue& dh, PyValue& ds) {
+  QD_TRY(PyValue stacks, bio_nn_stack_table());
+  const PyValue slash = text("/");
+  QD_TRY(const PyValue len, qd::py_len(seq));
+  QD_TRY(const int64_t n, qd::py_to_i64(len));
+  for (int64_t i = 0; i + 1 < n; ++i) {
+    QD_TRY(PyValue top, two_bases(seq, i));
+    QD_TRY(PyValue top_slash, qd::py_add(top, slash));
+    QD_TRY(PyValue bottom, two_bases(comp, i));
+    QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
+    // The table lists one orientation of each stack; the reversed key is
+    // made only for a stack listed the other way round.
+    QD_TRY(bool listed, qd::py_contains(stacks, key));
+    if (!listed) {
+      QD_TRY(key, qd::py_slice(key, std::nullopt, std::nullopt, -1));
+    }
+    QD_TRY(PyValue stack, qd::py_getitem(stacks, key));
+    QD_CHECK(add_param(dh, ds, stack));
+  }
+  return qd::PyOk{};
 }
 
 }  // namespace cmb

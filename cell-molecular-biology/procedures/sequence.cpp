@@ -8,6 +8,7 @@
 
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "shared.h"
 
 namespace cmb {
@@ -80,17 +81,27 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
   // other character, multi-byte ones included, fails at its first byte, so
   // this reads the characters in order without a str per character. The
   // cleaned text is never longer than the text that came in.
-  static constexpr std::string_view kLetters = "ACGTU";
+  auto letter = [](char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; };
   std::string cleaned;
+  cleaned.reserve(upper.str().size());
+  bool foreign = false;
   for (const char c : upper.str()) {
     // Only the plain space is a separator; a tab or line break is refused
     // with the other foreign characters.
     if (c == ' ') continue;
-    QD_CHECK(bio_require(kLetters.find(c) != std::string_view::npos,
-                         "the sequence may contain only A, C, G, T or U"));
-    QD_CHECK(qd::py_count_step());  // the str addition s += c
+    if (!letter(c)) {
+      foreign = true;
+      break;
+    }
     cleaned.push_back(c);
   }
+  // Each accepted letter is a str addition, s += c, counted before the next
+  // character is read: counted at once where the budget holds them all,
+  // else one by one, so that the work limit stops at the very letter.
+  if (!qd::py_count_steps_if_within(cleaned.size())) {
+    for (size_t i = 0; i < cleaned.size(); ++i) QD_CHECK(qd::py_count_step());
+  }
+  QD_CHECK(bio_require(!foreign, "the sequence may contain only A, C, G, T or U"));
   PyValue s = qd::py_str_new(std::move(cleaned));
   QD_TRY(PyValue length, qd::py_len(s));
   QD_TRY(bool non_empty, qd::py_le(PyValue::from_int(1), length));

@@ -27,6 +27,13 @@ constexpr bool is_ascii_space(char32_t c) noexcept {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
 }
 
+// Every byte is ASCII, so that bytes are characters.
+inline bool is_ascii_text(std::string_view s) noexcept {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 // The texts with the separator between each two (an empty text still gets
 // its separators, as Python's str.join).
 inline std::string text_join(std::span<const std::string> texts, std::string_view separator) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_str_chars.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
@@ -285,6 +288,19 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   }
 }
 
+PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
+  if (dict.is(PyTag::Dict)) {
+    PySharedBorrow b(dict.dict().borrow);
+    for (const auto& kv : dict.dict().items) {
+      // A str key equals the str of `key` when its text does; any other
+      // key is left to py_eq on the general path.
+      if (!kv.first.is(PyTag::Str)) break;
+      if (kv.first.str() == key) return kv.second;
+    }
+  }
+  return py_getitem(dict, py_str_new(std::string(key)));
+}
+
 PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value) {
   if (container.is(PyTag::List)) {
     PyListObj& l = container.list();
@@ -332,6 +348,17 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
 
 PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
                            std::optional<int64_t> stop, std::optional<int64_t> step) {
+  if (v.is(PyTag::Str) && is_ascii_text(v.str())) {
+    // Bytes are characters: the positions index the text itself.
+    if (step && *step == 0) return py_value_error("slice step cannot be zero");
+    const std::string& s = v.str();
+    const std::vector<size_t> pos =
+        slice_positions(static_cast<int64_t>(s.size()), start, stop, step.value_or(1));
+    if (pos.size() == 1) return py_str_ascii_char(s[pos[0]]);
+    std::string out(pos.size(), '\0');
+    for (size_t k = 0; k < pos.size(); ++k) out[k] = s[pos[k]];
+    return py_str_new(std::move(out));
+  }
   QD_TRY(PyValues items, py_iterate(v));
   if (step && *step == 0) return py_value_error("slice step cannot be zero");
   const std::vector<size_t> pos =

@@ -2,6 +2,7 @@
 #include "runtime/py_calc.h"
 
 #include "runtime/py_ops.h"
+#include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
 
 namespace qd {
@@ -25,20 +26,28 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 
 }  // namespace
 
-PyCalc& PyCalc::operator+=(const PyCalc& right) {
-  *this = apply(py_iadd, *this, right);
-  return *this;
+
+PyCalc PyCalc::operator[](const PyCalc& key) const {
+  // A list and an index inside it: the item, as py_getitem gives it.
+  if (ok() && key.ok() && (*r_).is(PyTag::List) && key->is(PyTag::Int)) {
+    const PyValues& items = (*r_).list().items;
+    const int64_t i = key->as_int();
+    if (i >= 0 && uint64_t(i) < items.size()) return items[size_t(i)];
+  }
+  return apply(py_getitem, *this, key);
 }
 
-PyCalc PyCalc::operator[](const PyCalc& key) const { return apply(py_getitem, *this, key); }
+std::optional<double> py_calc_detail::float_square(double x) { return py_float_square_exact(x); }
+PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 
-PyCalc operator+(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }
-PyCalc operator-(const PyCalc& a, const PyCalc& b) { return apply(py_sub, a, b); }
-PyCalc operator*(const PyCalc& a, const PyCalc& b) { return apply(py_mul, a, b); }
-PyCalc operator/(const PyCalc& a, const PyCalc& b) { return apply(py_truediv, a, b); }
-PyCalc operator-(const PyCalc& a) { return apply(py_neg, a); }
+PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
+PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }
+PyCalc calc_sub(const PyCalc& a, const PyCalc& b) { return apply(py_sub, a, b); }
+PyCalc calc_mul(const PyCalc& a, const PyCalc& b) { return apply(py_mul, a, b); }
+PyCalc calc_truediv(const PyCalc& a, const PyCalc& b) { return apply(py_truediv, a, b); }
+PyCalc calc_neg(const PyCalc& a) { return apply(py_neg, a); }
+PyCalc calc_pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a, b); }
-PyCalc pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
 PyCalc abs(const PyCalc& a) { return apply(py_abs, a); }
 
 PyCalc len(const PyCalc& a) { return apply(py_len, a); }

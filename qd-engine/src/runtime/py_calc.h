@@ -33,6 +33,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -68,19 +69,119 @@ class PyCalc {
   // xs[i]
   PyCalc operator[](const PyCalc& key) const;
 
+  // A float value (not an error): the operands of the inline float paths.
+  bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
+  double float_value() const { return (*r_).as_float(); }
+  // A float, or an int as the runtime converts it for float arithmetic.
+  bool real_value(double& x) const {
+    if (!r_.ok()) return false;
+    const PyValue& v = *r_;
+    if (v.is(PyTag::Float)) {
+      x = v.as_float();
+      return true;
+    }
+    if (v.is(PyTag::Int)) {
+      x = double(v.as_int());
+      return true;
+    }
+    return false;
+  }
+
  private:
   PyResult<PyValue> r_;
 };
 
 // --- arithmetic -------------------------------------------------------------------
+//
+// Two floats, or a float and an int, take an inline path: the same double
+// and the same counted step as the runtime's operation, without its
+// dispatch. Everything else (an error, another type, a zero divisor, the
+// budget's last step) goes to the general operation, which fails as it
+// always does.
 
-PyCalc operator+(const PyCalc& a, const PyCalc& b);
-PyCalc operator-(const PyCalc& a, const PyCalc& b);
-PyCalc operator*(const PyCalc& a, const PyCalc& b);
-PyCalc operator/(const PyCalc& a, const PyCalc& b);  // Python's / (true division)
-PyCalc operator-(const PyCalc& a);
+namespace py_calc_detail {
+// Counts the step of a float operation when the budget allows it; false
+// leaves the counting, and the failure, to the general operation.
+inline bool count_float_step() {
+  PyStepCells& c = py_step_cells();
+  if (c.counter >= c.budget) return false;
+  ++c.counter;
+  return true;
+}
+// A float and a float, or a float and an int: the operands the runtime
+// computes in doubles (an int converted to the nearest double).
+inline bool float_operands(const PyCalc& a, const PyCalc& b, double& x, double& y) {
+  return (a.is_float() || b.is_float()) && a.real_value(x) && b.real_value(y);
+}
+// x ** 2 through the runtime's float power, when that is one product.
+std::optional<double> float_square(double x);
+// py_float_pow (pyfrac.h).
+PyResult<PyValue> float_pow(double x, double y);
+}  // namespace py_calc_detail
+
+PyCalc calc_iadd(const PyCalc& a, const PyCalc& b);
+PyCalc calc_add(const PyCalc& a, const PyCalc& b);
+PyCalc calc_sub(const PyCalc& a, const PyCalc& b);
+PyCalc calc_mul(const PyCalc& a, const PyCalc& b);
+PyCalc calc_truediv(const PyCalc& a, const PyCalc& b);
+PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
+PyCalc calc_neg(const PyCalc& a);
+
+inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
+  if (is_float() && right.is_float() && py_calc_detail::count_float_step()) {
+    r_ = PyValue::from_float(float_value() + right.float_value());
+  } else {
+    *this = calc_iadd(*this, right);
+  }
+  return *this;
+}
+inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x + y);
+  }
+  return calc_add(a, b);
+}
+inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x - y);
+  }
+  return calc_sub(a, b);
+}
+inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x * y);
+  }
+  return calc_mul(a, b);
+}
+// Python's / (true division)
+inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_float_step()) {
+    return PyValue::from_float(x / y);
+  }
+  return calc_truediv(a, b);
+}
+inline PyCalc operator-(const PyCalc& a) {
+  if (a.is_float()) return PyValue::from_float(-a.float_value());
+  return calc_neg(a);
+}
+// base ** exp; a float squared by the int 2 is one product where that is
+// the power's own double.
+inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
+  if (base.is_float() && exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
+    if (std::optional<double> sq = py_calc_detail::float_square(base.float_value())) {
+      return PyValue::from_float(*sq);
+    }
+  }
+  // Two floats: the runtime's float power itself, without the dispatch over
+  // the other kinds of number.
+  if (base.is_float() && exp.is_float()) return py_calc_detail::float_pow(base.float_value(), exp.float_value());
+  return calc_pow(base, exp);
+}
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
-PyCalc pow(const PyCalc& base, const PyCalc& exp);   // base ** exp
 PyCalc abs(const PyCalc& a);
 
 // --- builtins ---------------------------------------------------------------------

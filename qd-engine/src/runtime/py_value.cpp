@@ -6,6 +6,7 @@
 #include "runtime/py.h"
 
 #include "runtime/py_ops.h"
+#include "runtime/py_str_chars.h"
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
 #include "runtime/py_symbolic.h"
@@ -90,6 +91,13 @@ PyValue py_str_cached(std::string_view text) {
   return slot.str;
 }
 
+PyValue py_str_ascii_char(char c) {
+  thread_local std::array<PyValue, 128> chars;
+  PyValue& slot = chars[static_cast<unsigned char>(c) & 0x7f];
+  if (!slot.is(PyTag::Str)) slot = py_str_new(std::string(1, c));
+  return slot;
+}
+
 PyValue py_list_new(PyValues items) {
   return PyValue::adopt(PyTag::List, new PyListObj(std::move(items)));
 }
@@ -165,6 +173,10 @@ PyResult<PyValues> py_iterate(const PyValue& v) {
       out.reserve(s.size());
       size_t i = 0;
       while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+          out.push_back(py_str_ascii_char(s[i++]));
+          continue;
+        }
         size_t start = i;
         utf8_next(s, i);
         out.push_back(py_str_new(s.substr(start, i - start)));

@@ -228,6 +228,19 @@ FloatText float_text(double x, std::string_view format) {
 
 PyError precision_too_large() { return py_unsupported("format precision too large"); }
 
+// N of a format that is only ".N" and "g", N one or two digits.
+std::optional<size_t> plain_sig_precision(std::string_view format) {
+  if (format.size() < 3 || format.size() > 4 || format[0] != '.' || format.back() != 'g') {
+    return std::nullopt;
+  }
+  size_t n = 0;
+  for (char c : format.substr(1, format.size() - 2)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + size_t(c - '0');
+  }
+  return n;
+}
+
 PyResult<std::string> format_double(double x, std::string_view format) {
   FloatText t = float_text(x, format);
   if (t.clamped) return precision_too_large();
@@ -523,6 +536,11 @@ PyResult<std::string> pyfmt_format(const PyValue& value, std::string_view format
     }
     case PyTag::Float:
       if (format.empty()) return num_float_repr(value.as_float());
+      // ".12g" and its kind, the format every output goes through, straight
+      // to the digit writer the general reading of the format ends in.
+      if (std::optional<size_t> p = plain_sig_precision(format)) {
+        return num_format_sig_digits(value.as_float(), *p);
+      }
       return format_double(value.as_float(), format);
     case PyTag::Complex:
       if (format.empty()) return py_str(value);

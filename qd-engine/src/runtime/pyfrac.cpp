@@ -3,6 +3,7 @@
 // pieces that the power operator (py_arith.cpp) combines.
 #include "runtime/pyfrac.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -227,6 +228,9 @@ PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y) {
 }
 
 PyResult<PyValue> py_float_pow(double a, double b) {
+  if (b == 2.0) {
+    if (std::optional<double> square = py_float_square_exact(a)) return PyValue::from_float(*square);
+  }
   if (b == 0.0) return PyValue::from_float(1.0);
   if (std::isnan(a)) return PyValue::from_float(kNaN);
   if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);

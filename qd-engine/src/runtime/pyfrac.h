@@ -6,6 +6,9 @@
 //   py_bigint_pow(mpz_class(2), 4194305)   // Unsupported "an integer beyond 64 bits"
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "runtime/py.h"
@@ -41,6 +44,31 @@ std::optional<mpq_class> fraction_from_float_decimal(double x);
 
 PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y);
 PyResult<PyValue> py_float_pow(double a, double b);
+// x * x when that is the double std::pow(x, 2.0) gives, else none. The
+// library's pow is not correctly rounded (within 0.52 ulp, 0.54 without
+// FMA), so the product stands only where the exact square lies well inside
+// its rounding interval: no other double is within 0.55 ulp of it. Inline:
+// the fit's gradient squares at every point.
+inline std::optional<double> py_float_square_exact(double x) {
+  const double p = x * x;
+  const uint64_t bits = std::bit_cast<uint64_t>(p);
+  const uint64_t exponent = (bits >> 52) & 0x7ff;  // a NaN may carry a sign
+  // Normal and finite, far enough from the subnormals that the rounding
+  // error below is exact (p >= 2^-823), and not a power of two (whose lower
+  // neighbour is only half an ulp away).
+  if (exponent < 200 || exponent == 0x7ff || (bits & ((uint64_t(1) << 52) - 1)) == 0) {
+    return std::nullopt;
+  }
+  // The rounding error x * x - p exactly (Dekker's product of Veltkamp's
+  // halves, exact without overflow or underflow), without a call to fma.
+  const double c = 134217729.0 * x;  // 2^27 + 1
+  const double hi = c - (c - x);
+  const double lo = x - hi;
+  const double err = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
+  const double ulp = std::bit_cast<double>((exponent - 52) << 52);
+  if (std::fabs(err) > 0.44 * ulp) return std::nullopt;
+  return p;
+}
 PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e);
 PyResult<int64_t> py_fraction_exponent_to_i64(const mpq_class& q);
 PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e);

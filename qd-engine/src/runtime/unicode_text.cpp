@@ -13,6 +13,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
+#include "runtime/ascii.h"
+
 namespace qd {
 
 namespace {
@@ -156,6 +158,8 @@ void utf8_append_upper(std::string& out, std::string_view text) {
 }
 
 size_t utf8_char_count(std::string_view text) {
+  // An ASCII text, the common case, has a character per byte.
+  if (is_ascii_text(text)) return text.size();
   size_t n = 0;
   for (size_t i = 0; i < text.size(); ++n) utf8_next(text, i);
   return n;

@@ -1,0 +1,177 @@
+// float_kernels.cpp: three hot routines of the model in doubles, beside their
+// general bodies (enzyme_kinetics.cpp, roots.cpp, nn_thermo.cpp). Each repeats its body's
+// operations in the body's order on the same doubles: IEEE +, -, * and / of
+// two doubles are what the runtime's float operations compute, the powers
+// go through the runtime's own float square, and the steps are counted
+// together at the end, only when the whole computation succeeded within
+// the budget.
+#include "float_kernels.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "nn_thermo.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
+#include "runtime/pyfrac.h"
+#include "runtime/pymath.h"
+
+namespace cmb {
+
+using qd::PyResult;
+using qd::PyValue;
+using qd::PyValues;
+
+namespace {
+
+// nan_left_to_the_runtime: a NaN result goes to the general body. Which NaN
+// an operation gives (its sign bit) follows its operands' order, and the
+// compiler may write -a * b as -(a * b); the runtime negates first. Any NaN
+// along the way reaches the result, so the result alone is checked.
+
+// y ** 2 (the int 2) as the runtime's float power gives it: the product
+// where that is the power's double, else the power itself (not std::pow
+// here, which the compiler turns into the product); none where the power
+// fails (an overflow).
+std::optional<double> float_square(double y) {
+  if (std::optional<double> q = qd::py_float_square_exact(y)) return q;
+  const PyResult<PyValue> q = qd::py_float_pow(y, 2.0);
+  if (!q.ok() || !q->is(qd::PyTag::Float)) return std::nullopt;
+  return q->as_float();
+}
+
+}  // namespace
+
+// Steps: 13 a point (K + s twice, the two divisions, the five products and
+// the four sums), 5 at the end. None where an item is not a float, v is
+// shorter than S, an operation would fail (a zero divisor, a power that
+// overflows) or the budget would end within.
+std::optional<PyValue> bio_mm_fit_gradient_in_floats(const PyValue& S, const PyValue& v,
+                                                  const PyValue& K) {
+  if (!S.is(qd::PyTag::List) || !v.is(qd::PyTag::List) || !K.is(qd::PyTag::Float)) {
+    return std::nullopt;
+  }
+  const PyValues& ss = S.list().items;
+  const PyValues& vs = v.list().items;
+  if (vs.size() < ss.size()) return std::nullopt;
+  const double k = K.as_float();
+  double A = 0.0, B = 0.0, C = 0.0, D = 0.0;
+  for (size_t i = 0; i < ss.size(); ++i) {
+    if (!ss[i].is(qd::PyTag::Float) || !vs[i].is(qd::PyTag::Float)) return std::nullopt;
+    const double s = ss[i].as_float();
+    const double ks = k + s;
+    if (ks == 0.0) return std::nullopt;
+    const double f = s / ks;
+    const std::optional<double> ks2 = float_square(ks);
+    if (!ks2 || *ks2 == 0.0) return std::nullopt;
+    const double df = -s / *ks2;
+    const double r = vs[i].as_float();
+    A += r * f;
+    B += f * f;
+    C += r * df;
+    D += 2.0 * f * df;
+  }
+  const double g = -A * (2.0 * C * B - A * D);
+  if (std::isnan(g)) return std::nullopt;  // see nan_left_to_the_runtime
+  if (!qd::py_count_steps_if_within(13 * uint64_t(ss.size()) + 5)) return std::nullopt;
+  return PyValue::from_float(g);
+}
+
+// The int k and its products are exact as doubles, so q / (k * k) divides
+// by the double the runtime converts the int to. None where the power or
+// exp would fail or the budget would end within.
+std::optional<PyValue> bio_frap_half_recovery_in_floats(const PyValue& x_value) {
+  if (!x_value.is(qd::PyTag::Float)) return std::nullopt;
+  const double x = x_value.as_float();
+  uint64_t steps = 1;  // t1 = x / 2.0
+  double t0 = 1.0;
+  double t1 = x / 2.0;
+  double s0 = t0, s1 = t1;
+  for (int64_t k = 1;; ++k) {
+    // k += 1; q0 / (k * k); t0 *; q1 / (k * (k + 1)) with k + 1; t1 *; two
+    // sums; the first bound and its test; each half x once more.
+    steps += 14;
+    const std::optional<double> q0 = float_square(x / 2.0);
+    if (!q0) return std::nullopt;
+    t0 = t0 * (*q0 / double(k * k));
+    const std::optional<double> q1 = float_square(x / 2.0);
+    if (!q1) return std::nullopt;
+    t1 = t1 * (*q1 / double(k * (k + 1)));
+    s0 = s0 + t0;
+    s1 = s1 + t1;
+    if (t0 < 1e-18 * s0) {
+      steps += 2;
+      if (t1 < 1e-18 * s1) break;
+    }
+    steps += 1;  // 500 < k
+    if (500 < k) break;
+  }
+  PyResult<PyValue> decay = qd::pymath_call(qd::PyMathFn::Exp, PyValue::from_float(-x));
+  if (!decay.ok() || !decay->is(qd::PyTag::Float)) return std::nullopt;
+  const double g = decay->as_float() * (s0 + s1) - 0.5;
+  if (std::isnan(g)) return std::nullopt;  // see nan_left_to_the_runtime
+  steps += 3;
+  if (!qd::py_count_steps_if_within(steps)) return std::nullopt;
+  return PyValue::from_float(g);
+}
+
+// The stack loop of the duplex thermodynamics over texts of A, C, G and T:
+// the stack's parameters are looked up once per kind of stack (at most 16
+// kinds) as the general loop looks them up, then summed in doubles. Steps:
+// 4 a stack (the two concatenations of its key, the two sums).
+bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValue& dh, PyValue& ds) {
+  if (!seq.is(qd::PyTag::Str) || !comp.is(qd::PyTag::Str) || !dh.is(qd::PyTag::Float) ||
+      !ds.is(qd::PyTag::Float)) {
+    return false;
+  }
+  const std::string& top = seq.str();
+  const std::string& bottom = comp.str();
+  if (top.size() != bottom.size()) return false;
+  if (top.size() < 2) return qd::py_count_steps_if_within(0);
+  auto base = [](char c) -> int {
+    switch (c) {
+      case 'A': return 0;
+      case 'C': return 1;
+      case 'G': return 2;
+      case 'T': return 3;
+      default: return -1;
+    }
+  };
+  PyResult<PyValue> stacks = bio_nn_stack_table();
+  if (!stacks.ok()) return false;
+  struct Param {
+    bool known = false;
+    double dh = 0.0, ds = 0.0;
+  };
+  std::array<Param, 256> params;
+  double h = dh.as_float(), s = ds.as_float();
+  for (size_t i = 0; i + 1 < top.size(); ++i) {
+    const int a = base(top[i]), b = base(top[i + 1]), c = base(bottom[i]), d = base(bottom[i + 1]);
+    if ((a | b | c | d) < 0) return false;
+    Param& p = params[size_t(((a * 4 + b) * 4 + c) * 4 + d)];
+    if (!p.known) {
+      std::string key = top.substr(i, 2) + "/" + bottom.substr(i, 2);
+      PyResult<bool> listed = qd::py_contains(*stacks, qd::py_str_new(key));
+      if (!listed.ok()) return false;
+      if (!*listed) key.assign(key.rbegin(), key.rend());
+      PyResult<PyValue> stack = qd::py_getitem(*stacks, qd::py_str_new(key));
+      if (!stack.ok()) return false;
+      PyResult<PyValue> p_dh = qd::py_getitem(*stack, PyValue::from_int(0));
+      PyResult<PyValue> p_ds = qd::py_getitem(*stack, PyValue::from_int(1));
+      if (!p_dh.ok() || !p_ds.ok() || !p_dh->is(qd::PyTag::Float) || !p_ds->is(qd::PyTag::Float)) {
+        return false;
+      }
+      p = {true, p_dh->as_float(), p_ds->as_float()};
+    }
+    h += p.dh;
+    s += p.ds;
+  }
+  if (std::isnan(h) || std::isnan(s)) return false;  // see nan_left_to_the_runtime
+  if (!qd::py_count_steps_if_within(4 * uint64_t(top.size() - 1))) return false;
+  dh = PyValue::from_float(h);
+  ds = PyValue::from_float(s);
+  return true;
+}
+
+}  // namespace cmb

@@ -1,0 +1,19 @@
+// py_dict_text.h: a dict looked up by a text key without making a str of it,
+// for the sequence bodies that look up every base or codon in a table.
+//
+//   QD_TRY(PyValue amino, py_dict_get_text(code, "ATG"));   // code["ATG"]
+#pragma once
+
+#include <string_view>
+
+#include "runtime/py.h"
+
+namespace qd {
+
+// dict[key] for the str of `key`, exactly as py_getitem gives it (the value,
+// or the Key error of a missing key, or the Type error of a value that is
+// not subscriptable); without a str made for the key while the dict's keys
+// up to the match are strs.
+PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key);
+
+}  // namespace qd

@@ -1,0 +1,301 @@
+// The runtime's fast paths against its general paths: PyCalc on two floats,
+// a float squared by the int 2, a list indexed by an int, the shared
+// one-character strs of an ASCII text and the slices of one, and steps
+// counted in bulk. Each must give what the general path gives: the same
+// double to the bit, the same error, the same steps.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/py_calc.h"
+#include "runtime/py_dict_text.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
+#include "runtime/py_str_chars.h"
+#include "runtime/py_text.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyfrac.h"
+#include "../support/py_test_values.h"
+
+namespace qd {
+namespace {
+
+using namespace test;
+
+std::string text(const PyResult<PyValue>& r) {
+  return r.ok() ? py_repr(*r) : py_error_debug(r.error());
+}
+
+// The value, its bits when a float, and the steps it took.
+struct Outcome {
+  std::string text;
+  std::optional<uint64_t> bits;
+  uint64_t steps;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <class F>
+Outcome outcome(F&& f) {
+  const uint64_t before = steps();
+  const PyResult<PyValue> r = f();
+  std::optional<uint64_t> bits;
+  if (r.ok() && r->is(PyTag::Float)) bits = std::bit_cast<uint64_t>(r->as_float());
+  return {text(r), bits, steps() - before};
+}
+
+// Random doubles of every kind: random bit patterns (NaNs, infinities,
+// subnormals among them), ordinary magnitudes, and the edges.
+std::vector<double> sample_doubles(size_t random_count) {
+  std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 0.1, 1e-310, -1e-310,
+                            5e-324, 1e308, -1e308, 1.7976931348623157e308, 1.3407807929942596e154,
+                            1.3407807929942597e154, 1e-162, 1e-170, kInf, -kInf, kNaN, -kNaN};
+  std::mt19937_64 rng(20261213);
+  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  for (size_t i = 0; i < random_count; ++i) {
+    xs.push_back(std::bit_cast<double>(rng()));
+    xs.push_back(std::ldexp(mantissa(rng), exponent(rng)) * ((rng() & 1) ? -1.0 : 1.0));
+  }
+  return xs;
+}
+
+TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
+  const std::vector<double> xs = sample_doubles(400);
+  std::mt19937_64 rng(7);
+  for (size_t i = 0; i < xs.size(); ++i) {
+    const PyValue a = F(xs[i]), b = F(xs[rng() % xs.size()]);
+    SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+    EXPECT_EQ(outcome([&] { return (PyCalc(a) + b).result(); }), outcome([&] { return py_add(a, b); }));
+    EXPECT_EQ(outcome([&] { return (PyCalc(a) - b).result(); }), outcome([&] { return py_sub(a, b); }));
+    EXPECT_EQ(outcome([&] { return (PyCalc(a) * b).result(); }), outcome([&] { return py_mul(a, b); }));
+    EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
+              outcome([&] { return py_truediv(a, b); }));
+    EXPECT_EQ(outcome([&] { return (-PyCalc(a)).result(); }), outcome([&] { return py_neg(a); }));
+    EXPECT_EQ(outcome([&] { return pow(PyCalc(a), b).result(); }), outcome([&] { return py_pow(a, b); }));
+    EXPECT_EQ(outcome([&] {
+                PyCalc s = a;
+                s += b;
+                return std::move(s).result();
+              }),
+              outcome([&] { return py_iadd(a, b); }));
+  }
+  // A float and an int (0, large, beyond 2^53, the extremes) on either side.
+  const std::vector<int64_t> ints = {0, 1, -3, 400, int64_t(1) << 53, (int64_t(1) << 53) + 1,
+                                     INT64_MAX, INT64_MIN};
+  for (size_t i = 0; i < 200; ++i) {
+    const PyValue f = F(xs[rng() % xs.size()]), n = I(ints[rng() % ints.size()]);
+    for (const auto& [a, b] : {std::pair(f, n), std::pair(n, f)}) {
+      SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) + b).result(); }), outcome([&] { return py_add(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) - b).result(); }), outcome([&] { return py_sub(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) * b).result(); }), outcome([&] { return py_mul(a, b); }));
+      EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
+                outcome([&] { return py_truediv(a, b); }));
+    }
+  }
+  // Two ints keep the general path's int arithmetic.
+  EXPECT_EQ(outcome([] { return (PyCalc(7) / 2).result(); }), outcome([] { return py_truediv(I(7), I(2)); }));
+  EXPECT_EQ(outcome([] { return (PyCalc(7) * 2).result(); }), outcome([] { return py_mul(I(7), I(2)); }));
+  // Zero divisors of both signs take the general path's ZeroDivision.
+  EXPECT_EQ(outcome([] { return (PyCalc(1.0) / -0.0).result(); }),
+            outcome([] { return py_truediv(F(1.0), F(-0.0)); }));
+}
+
+// At the budget's last step the float path hands over to the general
+// operation: the same "work limit", the exhausted flag, the same counter.
+TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
+  using Op = PyCalc (*)(const PyCalc&, const PyCalc&);
+  const std::vector<std::pair<Op, PyResult<PyValue> (*)(const PyValue&, const PyValue&)>> ops = {
+      {[](const PyCalc& a, const PyCalc& b) { return a + b; }, py_add},
+      {[](const PyCalc& a, const PyCalc& b) { return a * b; }, py_mul},
+      {[](const PyCalc& a, const PyCalc& b) { return a / b; }, py_truediv},
+      {[](const PyCalc& a, const PyCalc& b) {
+         PyCalc s = a;
+         s += b;
+         return s;
+       },
+       py_iadd}};
+  for (const auto& [calc, op] : ops) {
+    for (uint64_t left : {0u, 1u}) {
+      auto run = [&](auto f) {
+        py_step_budget_cell() = py_step_counter_cell() + left;
+        const Outcome o = outcome(f);
+        const bool exhausted = py_step_exhausted_cell();
+        py_step_budget_cell() = UINT64_MAX;
+        py_step_exhausted_cell() = false;
+        return std::pair(o, exhausted);
+      };
+      const auto fast = run([&] { return calc(F(1.5), F(2.5)).result(); });
+      const auto general = run([&] { return op(F(1.5), F(2.5)); });
+      EXPECT_EQ(fast, general);
+      EXPECT_EQ(fast.second, left == 0);
+    }
+  }
+}
+
+TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
+  // Squares whose exact value lies next to a rounding midpoint, where the
+  // library's pow and x * x give neighbouring doubles.
+  std::vector<double> xs = {0x1.93beb4d00fbd9p+0, 0x1.aa66f307f80c1p+0, 0x1.7da378bb31c07p+0,
+                            0x1.e3929b86e00a5p+0, 0x1.628f409e9a41p+0, 0x1p+0,
+                            0x1.0000000000001p+0, 0x1.fffffffffffffp+511, 0x1p-480, 0x1p-500};
+  const std::vector<double> sample = sample_doubles(100000);
+  xs.insert(xs.end(), sample.begin(), sample.end());
+  size_t squared = 0, ordinary = 0;
+  // The library's pow itself: with a constant 2.0 the compiler would write
+  // the product.
+  volatile double two = 2.0;
+  for (double x : xs) {
+    SCOPED_TRACE(num_float_repr(x));
+    if (std::optional<double> p = py_float_square_exact(x)) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(*p), std::bit_cast<uint64_t>(std::pow(x, two)));
+      ++squared;
+    }
+    if (std::isfinite(x) && std::fabs(x) > 1e-100 && std::fabs(x) < 1e100) ++ordinary;
+    // Through the power operator and PyCalc: the general power's outcome.
+    const double expected = std::pow(x, two);
+    const std::string want = std::isinf(expected) && std::isfinite(x)
+                                 ? py_error_debug(py_overflow())
+                                 : py_repr(F(std::isnan(x) ? kNaN : expected));
+    EXPECT_EQ(text(py_pow(F(x), I(2))), want);
+    EXPECT_EQ(outcome([&] { return pow(PyCalc(F(x)), 2).result(); }),
+              outcome([&] { return py_pow(F(x), I(2)); }));
+  }
+  // The product stands for most ordinary values (not only the easy ones).
+  EXPECT_GT(squared, ordinary * 8 / 10);
+}
+
+TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
+  const PyValue list = L({F(1.5), I(2), S("x")});
+  const std::vector<PyValue> containers = {list, T({F(1.5), I(2)}), S("ab"), L({})};
+  const std::vector<PyValue> keys = {I(-4), I(-3), I(-1), I(0), I(1), I(2), I(3),
+                                     B(true), F(0.0), S("0"), Big("18446744073709551616")};
+  for (const PyValue& c : containers) {
+    for (const PyValue& k : keys) {
+      SCOPED_TRACE(py_repr(c) + "[" + py_repr(k) + "]");
+      EXPECT_EQ(outcome([&] { return PyCalc(c)[k].result(); }), outcome([&] { return py_getitem(c, k); }));
+    }
+  }
+  // The item itself, shared, as the general subscript hands it out.
+  const PyValue inner = L({I(1)});
+  EXPECT_TRUE(py_is(*PyCalc(L({inner}))[0], inner));
+}
+
+// A reference split of a text into its characters, one str each.
+std::vector<std::string> characters(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xf0) n = 4;
+    else if (c >= 0xe0) n = 3;
+    else if (c >= 0xc0) n = 2;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+TEST(FastPaths, IteratingAnAsciiTextSharesItsCharacters) {
+  for (const std::string s : {"", "ACGT", "a\x7f\x01 z", "AT\xc3\x9f" "G\xe2\x82\xac" "C", "\xf0\x9f\x98\x80"}) {
+    SCOPED_TRACE(s);
+    PyResult<PyValues> items = py_iterate(S(s));
+    ASSERT_TRUE(items.ok());
+    std::vector<std::string> got;
+    for (const PyValue& v : *items) got.push_back(v.str());
+    EXPECT_EQ(got, characters(s));
+  }
+  PyResult<PyValues> twice = py_iterate(S("AA"));
+  ASSERT_TRUE(twice.ok());
+  EXPECT_TRUE(py_is((*twice)[0], (*twice)[1]));
+  EXPECT_TRUE(py_is((*twice)[0], py_str_ascii_char('A')));
+}
+
+TEST(FastPaths, SlicesOfAnAsciiTextAreTheGeneralSlices) {
+  std::mt19937_64 rng(31);
+  const std::vector<std::string> texts = {"", "A", "ACGTTGCA", "GATTACA" "CCGGTTAA" "ACGT" "ACGTAC",
+                                          "a\xc3\xa9z"};
+  std::vector<std::optional<int64_t>> bounds = {std::nullopt};
+  for (int64_t b = -12; b <= 12; ++b) bounds.push_back(b);
+  bounds.push_back(INT64_MIN);
+  bounds.push_back(INT64_MAX);
+  const std::vector<std::optional<int64_t>> step_values = {std::nullopt, -3, -2, -1, 0, 1, 2, 5,
+                                                           INT64_MIN, INT64_MAX};
+  for (const std::string& s : texts) {
+    // The general path's answer: the same slice of the list of characters.
+    PyValues chars;
+    for (const std::string& c : characters(s)) chars.push_back(S(c));
+    const PyValue list = L(chars);
+    for (const auto& start : bounds) {
+      for (const auto& stop : bounds) {
+        if (rng() % 4 != 0) continue;  // a quarter of the pairs, every step
+        for (const auto& step : step_values) {
+          PyResult<PyValue> got = py_slice(S(s), start, stop, step);
+          PyResult<PyValue> want = py_slice(list, start, stop, step);
+          ASSERT_EQ(got.ok(), want.ok());
+          if (!got.ok()) {
+            EXPECT_EQ(got.error(), want.error());
+            continue;
+          }
+          std::string joined;
+          for (const PyValue& c : want->list().items) joined += c.str();
+          EXPECT_EQ(got->str(), joined) << s;
+        }
+      }
+    }
+  }
+}
+
+// format(x, ".12g") and its kind go straight to the digit writer; every
+// value and precision gives the general reading's text.
+TEST(FastPaths, SignificantDigitFormatsAreTheGeneralFormats) {
+  const std::vector<double> xs = sample_doubles(2000);
+  for (const char* format : {".12g", ".0g", ".1g", ".6g", ".15g", ".17g", ".25g", ".99g", ".12G",
+                             ".123g", ".g", "12g", ".1+g", "<.12g", "+.12g"}) {
+    for (double x : xs) {
+      const PyResult<std::string> got = pyfmt_format(F(x), format);
+      ASSERT_TRUE(got.ok()) << format;
+      EXPECT_EQ(*got, pyfmt_float(x, format)) << format << " " << num_float_repr(x);
+    }
+  }
+}
+
+TEST(FastPaths, DictLookupByTextIsTheGeneralSubscript) {
+  const std::vector<PyValue> tables = {
+      D({{S("A"), S("T")}, {S("T"), S("A")}, {S("GC"), I(2)}, {S(""), F(0.5)}}),
+      D({{S("A"), I(1)}, {I(7), I(2)}, {S("B"), I(3)}}),  // a key that is not a str
+      D({{F(1.0), I(1)}, {S("A"), I(2)}}),
+      D({}),
+      L({S("A")}),  // not a dict: the general subscript's error
+  };
+  for (const PyValue& table : tables) {
+    for (const char* key : {"A", "T", "GC", "", "B", "X", "\xc3\xa9", "1.0", "7"}) {
+      SCOPED_TRACE(py_repr(table) + "[" + key + "]");
+      EXPECT_EQ(outcome([&] { return py_dict_get_text(table, key); }),
+                outcome([&] { return py_getitem(table, S(key)); }));
+    }
+  }
+}
+
+TEST(FastPaths, StepsCountedInBulkOnlyWithinTheBudget) {
+  const uint64_t start = py_step_counter_cell();
+  EXPECT_TRUE(py_count_steps_if_within(5));
+  EXPECT_EQ(py_step_counter_cell(), start + 5);
+  py_step_budget_cell() = py_step_counter_cell() + 3;
+  EXPECT_FALSE(py_count_steps_if_within(4));  // would end among them: nothing counted
+  EXPECT_EQ(py_step_counter_cell(), start + 5);
+  EXPECT_TRUE(py_count_steps_if_within(3));   // exactly to the budget, as three steps would
+  EXPECT_FALSE(py_step_exhausted_cell());
+  EXPECT_FALSE(py_count_steps_if_within(1));
+  py_step_budget_cell() = UINT64_MAX;
+  EXPECT_TRUE(py_count_steps_if_within(0));
+}
+
+}  // namespace
+}  // namespace qd
