@@ -46,11 +46,6 @@ bool is_word(const PyValue& v, std::string_view word) {
   return qd::py_eq(v, qd::py_str_new(std::string(word)));
 }
 
-// The nonlinear fit's name for the shared check.
-PyResult<PyValue> require_all_positive(const PyValue& xs, std::string_view message) {
-  return bio_require_all_positive(xs, message);
-}
-
 // The count check both fits open with: equal lengths, then 3 <= a fresh
 // len(S), as Python's `len(S) == len(v) and 3 <= len(S)`.
 PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
@@ -355,8 +350,8 @@ PyResult<PyValue> mm_fit_gradient(const PyValue& S, const PyValue& v, const PyVa
 // Keys: Km (unit of S), Vmax (unit of v), rss, r2.
 PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
-  QD_CHECK(require_all_positive(S, "substrate concentrations must be positive"));
-  QD_CHECK(require_all_positive(v, "rates must be positive"));
+  QD_CHECK(bio_require_all_positive(S, "substrate concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive(v, "rates must be positive"));
   const char* no_minimum =
       "the data do not define a Michaelis-Menten curve (no interior least-squares minimum)";
   // The scan runs from 1e-4 of the smallest concentration to 1e4 times the

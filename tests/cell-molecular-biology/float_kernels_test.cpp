@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dispatch.h"
 #include "enzyme_kinetics.h"
 #include "nn_thermo.h"
 #include "roots.h"
@@ -173,14 +174,14 @@ TEST(FloatKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralBody) {
 // work limit, and a whole run costs the same steps every time.
 TEST(FloatKernels, NonlinearFitStopsWhereverTheBudgetEnds) {
   const PyValue S = Floats({1, 2, 5, 10, 20, 50}), v = Floats({16, 29.5, 49, 68, 79, 92});
-  const Outcome whole = run([&] { return cmb::proc_michaelis_menten_nonlinear_fit(S, v); });
-  EXPECT_EQ(run([&] { return cmb::proc_michaelis_menten_nonlinear_fit(S, v); }), whole);
+  const Outcome whole = run([&] { return cmb::bio_call("cmb_michaelis_menten_nonlinear_fit", {S, v}); });
+  EXPECT_EQ(run([&] { return cmb::bio_call("cmb_michaelis_menten_nonlinear_fit", {S, v}); }), whole);
   std::mt19937_64 rng(99);
   for (int i = 0; i < 60; ++i) {
     const uint64_t budget = i < 10 ? whole.steps - 1 - uint64_t(i) : rng() % whole.steps;
     qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget;
     const uint64_t before = steps();
-    const PyResult<PyValue> r = cmb::proc_michaelis_menten_nonlinear_fit(S, v);
+    const PyResult<PyValue> r = cmb::bio_call("cmb_michaelis_menten_nonlinear_fit", {S, v});
     const uint64_t counted = steps() - before;
     const bool exhausted = qd::py_step_exhausted_cell();
     qd::py_step_budget_cell() = UINT64_MAX;
