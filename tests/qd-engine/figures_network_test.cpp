@@ -519,9 +519,19 @@ TEST(FiguresNetwork, ExtremesDrawOrGiveUpWithoutFault) {
        [&](Net& n) { n.in("E", "edges", "0-400, 400-17").in("M", "matrix", rows); }, true},
       {"a ragged matrix",
        [](Net& n) { n.in("E", "edges", "0-1").in("M", "matrix", "[[0, 1], [2]]"); }, true},
-      {"numbers beyond double everywhere",
+      // 1e400 is written as a float: such an answer is numbers, not names.
+      {"floats beyond double are no edge list",
        [&](Net& n) {
          n.out("edges", parse("[[1e400, 1e400], [1e400, 2]]")).out("v", JsonValue(nan_row));
+       },
+       false},
+      {"a matrix of weights named like edges is no graph",
+       [](Net& n) { n.out("edge_weights", parse("[[1.0, 0.5], [0.5, 1.0]]")); }, false},
+      {"names and integers mixed are",
+       [](Net& n) { n.out("edges", parse(R"([["a", 2], [2, 3]])")); }, true},
+      {"integers beyond 64 bits name nodes",
+       [&](Net& n) {
+         n.out("edges", parse("[[100000000000000000000000, 2], [2, 3]]")).out("v", JsonValue(nan_row));
        },
        true},
       {"33 nodes", [](Net& n) { n.in("E", "edges", chain(33, 33)); }, false},
