@@ -8,6 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,20 +20,30 @@
 namespace qd {
 namespace {
 
-// The advance cairo gives the text in the embedded face at the size,
-// unhinted as the figures are laid out in user units.
-double cairo_width(EmbeddedFace face, double size, std::string_view text) {
+// The cairo face of an embedded font, made once and kept: cairo caches its
+// faces by FreeType face, so a face must outlive every use of it.
+cairo_font_face_t* cairo_face(EmbeddedFace face) {
   static FT_Library library = [] {
     FT_Library l = nullptr;
     FT_Init_FreeType(&l);
     return l;
   }();
+  static std::map<EmbeddedFace, cairo_font_face_t*> faces;
+  auto it = faces.find(face);
+  if (it != faces.end()) return it->second;
   const std::span<const unsigned char> bytes = embedded_font(face);
   FT_Face ft = nullptr;
   if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &ft) != 0) {
-    return -1.0;
+    return nullptr;
   }
-  cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  return faces[face] = cairo_ft_font_face_create_for_ft_face(ft, 0);
+}
+
+// The advance cairo gives the text in the embedded face at the size,
+// unhinted as the figures are laid out in user units.
+double cairo_width(EmbeddedFace face, double size, std::string_view text) {
+  cairo_font_face_t* cf = cairo_face(face);
+  if (cf == nullptr) return -1.0;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -46,8 +58,6 @@ double cairo_width(EmbeddedFace face, double size, std::string_view text) {
   cairo_font_options_destroy(options);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  cairo_font_face_destroy(cf);
-  FT_Done_Face(ft);
   return extents.x_advance;
 }
 

@@ -81,7 +81,8 @@ TEST(FiguresBarChart, YAxisRanges) {
   } cases[] = {
       {"zero is always inside", {{"v", {2.0, 5.0, std::nullopt}}}, -0.4, 5.4, false},
       {"ratio 100 stays linear", {{"v", {1.0, 100.0}}}, -8, 108, false},
-      {"ratio 101 is logarithmic, padded by 1.5", {{"v", {1.0, 101.0}}}, 1 / 1.5, 151.5, true},
+      {"ratio 101 is logarithmic", {{"v", {1.0, 101.0}}}, 1 / std::pow(101.0, 0.09),
+       101.0 * std::pow(101.0, 0.09), true},
       {"ratio 20000 is logarithmic, padded by 9 % of its decades", {{"v", {0.1, 2000.0}}},
        0.1 / std::pow(20000.0, 0.09), 2000.0 * std::pow(20000.0, 0.09), true},
       {"a single zero is padded", {{"v", {0.0}}}, -1.16, 1.16, false},
@@ -102,11 +103,13 @@ TEST(FiguresBarChart, YAxisRanges) {
 
 TEST(FiguresBarChart, LogarithmicBarsRiseFromTheBottom) {
   const std::string body = chart({"a", "b"}, std::vector<BarSeries>{{"v", {0.1, 2000.0}}});
-  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="168.0" y="272.1" width="59.0" height="5.9"/>)"
-                      R"(<text class="qdp-bt" x="198.0" y="268.1" text-anchor="middle">0.1</text>)"),
+  // The tallest bar ends 17.8 units below the plot's top: its text has room.
+  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="168.0" y="260.2" width="59.0" height="17.8"/>)"
+                      R"(<text class="qdp-bt" x="198.0" y="256.2" text-anchor="middle">0.1</text>)"),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="372.0" y="49.9" width="59.0" height="228.1"/>)"),
+  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="372.0" y="61.8" width="59.0" height="216.2"/>)"
+                      R"(<text class="qdp-bt" x="402.0" y="57.8" text-anchor="middle">2000</text>)"),
             std::string::npos)
       << body;
 }

@@ -106,7 +106,8 @@ TEST(FiguresNumericEntryBars, FirstQualifyingItemIsDrawnWithItsLabel) {
   EXPECT_EQ(d->caption,
             "Concentration by species for your inputs: ATP 1.235, phosphocreatine 0.25.");
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 2u);
-  EXPECT_NE(d->body.find(">phospho...<"), std::string::npos);
+  // Two slots of 204 units: the name fits whole.
+  EXPECT_NE(d->body.find(">phosphocreatine<"), std::string::npos);
   EXPECT_NE(d->body.find(">Concentration by species (mM)<"), std::string::npos);
 }
 
@@ -139,7 +140,7 @@ TEST(FiguresSideBySide, GroupsByUnit) {
       {"a unit beside unitless values stands alone",
        {item("f", "", "", JsonValue(0.5)), item("n", "bp", "", JsonValue(3000)),
         item("p", "1", "", JsonValue(50))},
-       1, 1, "The computed n", "Value (bp)"},
+       1, 1, "The computed N", "Value (bp)"},
       {"texts, lists and huge numbers are left out",
        {item("a", "", "", JsonValue("x")), item("b", "", "", parse("[1, 2]")),
         item("c", "", "", parse("1e400")), item("d", "", "", JsonValue(4))},

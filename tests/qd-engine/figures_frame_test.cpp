@@ -154,7 +154,7 @@ TEST(FiguresDrawAxes, FrameAloneAndLabelTexts) {
                         std::string(51, 'x') + "…</text>"),
             std::string::npos)
       << titled;
-  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, per second,…</text>"),
+  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, per se…</text>"),
             std::string::npos)
       << titled;
   EXPECT_NE(titled.find(R"(<text class="qdp-mt" x="96" y="20">a&lt;b</text>)"),

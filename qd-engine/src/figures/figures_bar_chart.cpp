@@ -21,9 +21,9 @@ constexpr size_t kMaxTextBars = 16;
 // the top of the plot keeps its text clear of the legend row.
 constexpr double kTopTextBaseline = 55.0;
 // All positive values whose largest is more than this times the smallest
-// go on a logarithmic axis, padded by this factor at both ends.
+// go on a logarithmic axis, padded at both ends by this share of its
+// decades.
 constexpr double kLogRatio = 100.0;
-constexpr double kLogPad = 1.5;
 constexpr double kLogPadShare = 0.09;
 // Room between two neighbouring texts.
 constexpr double kTextGap = 4.0;
@@ -63,9 +63,9 @@ std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> seri
   // Past a ratio of 100 the smallest bar would be a sliver of a pixel on a
   // linear axis (a dilution series 1, 0.1, 0.01, 0.001).
   if (mn > 0.0 && mx / mn > kLogRatio) {
-    // At least a factor 1.5 at each end, and more on a long axis, so that
-    // the tallest bar leaves room for its text below the legend row.
-    const double pad = std::pow(10.0, std::max(std::log10(kLogPad), kLogPadShare * std::log10(mx / mn)));
+    // 9 % of the decades at each end: the tallest bar leaves room for its
+    // text below the legend row.
+    const double pad = std::pow(10.0, kLogPadShare * std::log10(mx / mn));
     return PlotAxis{mn / pad, std::min(mx * pad, kLargest), kPlotBottom, kPlotTop, true};
   }
   // Bars are measured from zero, so zero is always on the axis.

@@ -32,8 +32,8 @@ struct BarSeries {
 
 // The y axis a bar figure draws for every present entry of the series
 // (also entries beyond the labels): logarithmic when all values are
-// positive and the largest is more than 100 times the smallest (padded by a
-// factor of 1.5, or 9 % of its decades when that is more), else linear through zero, widened by 8 % a side so that the
+// positive and the largest is more than 100 times the smallest (padded by 9 %
+// of its decades at each end), else linear through zero, widened by 8 % a side so that the
 // tallest bar's text stays below the legend row. Absent when no entry is present.
 std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> series);
 

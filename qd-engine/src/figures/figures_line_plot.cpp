@@ -125,11 +125,12 @@ std::optional<FigureBox> overlap(const FigureBox& outer, const FigureBox& hole) 
 }
 
 // Draws the bands, each with the marker label's box cut out of it so that
-// the label stands on the bare card; the band labels in order of first
-// appearance.
-std::vector<std::string> draw_bands(std::string& body, std::span<const ShadeMark> marks,
+// the label stands on the bare card; the labels of the bands drawn, each
+// with its class, in order of first appearance.
+std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark> marks,
                                     const PlotAxis& x, const std::optional<FigureBox>& hole) {
   std::vector<std::string> labels;
+  std::vector<bool> drawn;
   size_t i = 0;
   while (i < marks.size()) {
     if (!marks[i].label) {
@@ -141,7 +142,10 @@ std::vector<std::string> draw_bands(std::string& body, std::span<const ShadeMark
     while (j + 1 < marks.size() && marks[j + 1].label && *marks[j + 1].label == label) ++j;
     const size_t k =
         static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
-    if (k == labels.size()) labels.push_back(label);
+    if (k == labels.size()) {
+      labels.push_back(label);
+      drawn.push_back(false);
+    }
     const double lo_edge =
         i == 0 ? marks[i].position : (marks[i - 1].position + marks[i].position) / 2.0;
     const double hi_edge = j + 1 < marks.size()
@@ -152,6 +156,7 @@ std::vector<std::string> draw_bands(std::string& body, std::span<const ShadeMark
     const std::string cls = figures_series_class("s", k);
     const std::optional<FigureBox> cut =
         hole ? overlap(FigureBox{left, kPlotTop, right, kPlotBottom}, *hole) : std::nullopt;
+    if (right > left) drawn[k] = true;
     if (right > left && cut) {
       body += figures_template(
           R"(<path class="{}" fill-rule="evenodd" d="M{:.1},{:.1} H{:.1} V{:.1} H{1:.1} Z )"
@@ -163,7 +168,12 @@ std::vector<std::string> draw_bands(std::string& body, std::span<const ShadeMark
     }
     i = j + 1;
   }
-  return labels;
+  // The legend names the first four bands that show.
+  std::vector<LegendEntry> entries;
+  for (size_t k = 0; k < labels.size() && entries.size() < 4; ++k) {
+    if (drawn[k]) entries.push_back(LegendEntry{labels[k], figures_series_class("s", k)});
+  }
+  return entries;
 }
 
 // Where the user's point and its label go: the point's canvas position and
@@ -251,8 +261,8 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
 
   std::string body;
-  std::vector<std::string> band_labels;
-  if (!shading.empty()) band_labels = draw_bands(body, shading, x, hole);
+  std::vector<LegendEntry> band_entries;
+  if (!shading.empty()) band_entries = draw_bands(body, shading, x, hole);
   figures_draw_axes(body, x, y, x_title, y_title, note);
   if (!y) return body;
 
@@ -280,9 +290,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
       entries.push_back(LegendEntry{series[i].name, figures_series_class("b", i)});
     }
   }
-  for (size_t k = 0; k < band_labels.size(); ++k) {
-    entries.push_back(LegendEntry{band_labels[k], figures_series_class("s", k)});
-  }
+  entries.insert(entries.end(), band_entries.begin(), band_entries.end());
   figures_draw_legend(body, entries);
   if (place) {
     body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)",

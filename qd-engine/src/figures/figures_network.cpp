@@ -386,7 +386,7 @@ std::optional<FigureDraft> figures_network(const PlannerContext& context) {
     // The name inside its node, as large as fits (down to 9 units, then
     // cut), in the ink that reads on the node's fill in both themes.
     const bool filled = listed(named.filled, nodes[i]);
-    const double room = 2.0 * r - 4.0;
+    const double room = 2.0 * r - 2.0;
     FigureFont font = FigureFont::value;
     while (font.size > 9.0 && figures_text_width(font, nodes[i]) > room) font.size -= 1.0;
     const std::string name = figures_fit_text(nodes[i], font, room);
