@@ -123,8 +123,21 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
       for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) add(std::clamp(px - f * w, lowest, highest), baseline);
     }
   }
-  const FigureLabelSpot* best = nullptr;
-  size_t best_lines = std::numeric_limits<size_t>::max();
+  // The segments' own boxes, so that most segments are passed over by four
+  // comparisons; a label is tried against the lines many times.
+  std::vector<FigureBox> reach;
+  reach.reserve(obstacles.lines.size());
+  for (const FigureSegment& g : obstacles.lines) {
+    reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                              std::max(g.ay, g.by)});
+  }
+  auto crosses = [&](size_t k, const FigureBox& box) {
+    const FigureBox& r = reach[k];
+    if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) return false;
+    return figures_segment_crosses_box(obstacles.lines[k], box);
+  };
+  // First pass: the first spot that meets nothing at all.
+  std::vector<const FigureLabelSpot*> uncovered;
   const FigureLabelSpot* first_inside = nullptr;
   for (const FigureLabelSpot& s : spots) {
     if (!inside(frame, s.box)) continue;
@@ -135,17 +148,24 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
         std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
                     [&](const FigureBox& b) { return figures_boxes_overlap(b, s.box); });
     if (covers) continue;
-    const size_t lines = static_cast<size_t>(
-        std::count_if(obstacles.lines.begin(), obstacles.lines.end(),
-                      [&](const FigureSegment& g) { return figures_segment_crosses_box(g, s.box); }));
-    if (lines == 0) {
+    uncovered.push_back(&s);
+    bool crossed = false;
+    for (size_t k = 0; k < reach.size() && !crossed; ++k) crossed = crosses(k, s.box);
+    if (!crossed) {
       FigureLabelSpot found = s;
       found.clear = true;
       return found;
     }
+  }
+  // None is clear: the one the fewest lines cross.
+  const FigureLabelSpot* best = nullptr;
+  size_t best_lines = std::numeric_limits<size_t>::max();
+  for (const FigureLabelSpot* s : uncovered) {
+    size_t lines = 0;
+    for (size_t k = 0; k < reach.size() && lines < best_lines; ++k) lines += crosses(k, s->box);
     if (lines < best_lines) {
       best_lines = lines;
-      best = &s;
+      best = s;
     }
   }
   if (best != nullptr) return *best;
