@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace qd {
@@ -123,18 +124,48 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
       for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) add(std::clamp(px - f * w, lowest, highest), baseline);
     }
   }
-  // The segments' own boxes, so that most segments are passed over by four
-  // comparisons; a label is tried against the lines many times.
+  // The segments by the cells of a coarse grid over the canvas that their
+  // boxes touch: a label's box is tried only against the segments of the
+  // cells it covers, a few of the hundreds a sweep draws.
+  constexpr double kCell = 16.0;
+  constexpr int kColumns = 34;  // 544 units: the canvas and a margin
+  constexpr int kRows = 23;     // 368 units
+  auto column_of = [](double x) { return std::clamp(static_cast<int>(std::floor(x / kCell)), 0, kColumns - 1); };
+  auto row_of = [](double y) { return std::clamp(static_cast<int>(std::floor(y / kCell)), 0, kRows - 1); };
+  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(kColumns * kRows));
   std::vector<FigureBox> reach;
   reach.reserve(obstacles.lines.size());
-  for (const FigureSegment& g : obstacles.lines) {
-    reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
-                              std::max(g.ay, g.by)});
+  for (size_t k = 0; k < obstacles.lines.size(); ++k) {
+    const FigureSegment& g = obstacles.lines[k];
+    const FigureBox r{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                      std::max(g.ay, g.by)};
+    reach.push_back(r);
+    // A box that is not finite or far outside touches the edge cells only.
+    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) continue;
+    for (int c = column_of(r.x0); c <= column_of(r.x1); ++c) {
+      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) {
+        cells[static_cast<size_t>(w * kColumns + c)].push_back(static_cast<uint32_t>(k));
+      }
+    }
   }
-  auto crosses = [&](size_t k, const FigureBox& box) {
-    const FigureBox& r = reach[k];
-    if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) return false;
-    return figures_segment_crosses_box(obstacles.lines[k], box);
+  std::vector<uint32_t> seen(obstacles.lines.size(), 0);
+  uint32_t stamp = 0;
+  // The number of segments that cross the box, counting up to `limit`.
+  auto crossings = [&](const FigureBox& box, size_t limit) {
+    ++stamp;
+    size_t n = 0;
+    for (int c = column_of(box.x0); c <= column_of(box.x1) && n < limit; ++c) {
+      for (int w = row_of(box.y0); w <= row_of(box.y1) && n < limit; ++w) {
+        for (uint32_t k : cells[static_cast<size_t>(w * kColumns + c)]) {
+          if (seen[k] == stamp) continue;
+          seen[k] = stamp;
+          const FigureBox& r = reach[k];
+          if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) continue;
+          if (figures_segment_crosses_box(obstacles.lines[k], box) && ++n >= limit) break;
+        }
+      }
+    }
+    return n;
   };
   // First pass: the first spot that meets nothing at all.
   std::vector<const FigureLabelSpot*> uncovered;
@@ -149,9 +180,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
                     [&](const FigureBox& b) { return figures_boxes_overlap(b, s.box); });
     if (covers) continue;
     uncovered.push_back(&s);
-    bool crossed = false;
-    for (size_t k = 0; k < reach.size() && !crossed; ++k) crossed = crosses(k, s.box);
-    if (!crossed) {
+    if (crossings(s.box, 1) == 0) {
       FigureLabelSpot found = s;
       found.clear = true;
       return found;
@@ -161,8 +190,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   const FigureLabelSpot* best = nullptr;
   size_t best_lines = std::numeric_limits<size_t>::max();
   for (const FigureLabelSpot* s : uncovered) {
-    size_t lines = 0;
-    for (size_t k = 0; k < reach.size() && lines < best_lines; ++k) lines += crosses(k, s->box);
+    const size_t lines = crossings(s->box, best_lines);
     if (lines < best_lines) {
       best_lines = lines;
       best = s;
