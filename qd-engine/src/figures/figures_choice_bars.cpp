@@ -12,7 +12,6 @@
 #include "figures/figures_format.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {

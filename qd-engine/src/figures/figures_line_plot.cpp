@@ -14,7 +14,6 @@
 #include "figures/figures_layout.h"
 #include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
-#include "runtime/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -18,7 +18,6 @@
 #include "figures/figures_sweep_sample.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
 
 namespace qd {
 namespace {
