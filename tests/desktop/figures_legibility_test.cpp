@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/figures_planner.h"
+#include "../support/figure_files.h"
 #include "../support/figure_legibility.h"
 #include "../support/figures_synthetic_all.h"
 #include "../support/worked_figures.h"
@@ -17,6 +18,8 @@ namespace qd {
 namespace {
 
 using namespace qd::test;
+using desktop::data_model_table;
+using desktop::ModelEntry;
 
 // All faults of one list of figures, at most a few shown in full.
 void expect_legible(const std::vector<std::pair<std::string, std::string>>& figures) {
@@ -109,6 +112,41 @@ TEST(FiguresLegibility, EverySyntheticFigureReadsInBothThemes) {
     }
   }
   expect_legible(figures);
+}
+
+// Answers at the ends of the double range, reachable from the form or the
+// ask box: every figure drawn has finite coordinates and reads as the rest.
+TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
+  const ModelEntry& entry = data_model_table().front();
+  const struct {
+    const char* request;
+    bool draws;
+  } cases[] = {
+      // k2 = 3.03e+242; the sweep of T2 reaches answers beyond the doubles.
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"10","T1":"298.15 K","T2":"8320 K","Q10":"2"},"target":null})",
+       true},
+      // Answers past the doubles: nothing is drawn, and nothing fails.
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e300","T1":"298.15 K","T2":"400 K","Q10":"1e10"},"target":null})",
+       false},
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e-300","T1":"298.15 K","T2":"200 K","Q10":"1e10"},"target":null})",
+       false},
+  };
+  for (const auto& [request, draws] : cases) {
+    SCOPED_TRACE(request);
+    JsonParseResult parsed = json_parse(
+        figures_for_request(entry.model(), request, [] { return std::chrono::nanoseconds(0); }));
+    ASSERT_TRUE(parsed.ok() && parsed->as_array());
+    std::vector<std::pair<std::string, std::string>> figures;
+    for (const JsonValue& f : *parsed->as_array()) {
+      const JsonValue* slug = f.find("slug");
+      const JsonValue* svg = f.find("svg");
+      ASSERT_TRUE(slug && slug->as_string() && svg && svg->as_string());
+      expect_figure_document(*svg->as_string());
+      figures.emplace_back(*slug->as_string(), *svg->as_string());
+    }
+    EXPECT_EQ(!figures.empty(), draws);
+    if (!figures.empty()) expect_legible(figures);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "figures/figures_frame.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_line_plot.h"
+#include "figures/figures_svg.h"
 
 namespace qd {
 namespace {
@@ -170,6 +171,24 @@ TEST(FiguresLegibleLayout, AxesStayFiniteAtTheEndsOfTheDoubleRange) {
   const std::optional<PlotAxis> bar_axis = figures_bar_chart_y_axis(bars);
   ASSERT_TRUE(bar_axis.has_value());
   EXPECT_TRUE(std::isfinite(bar_axis->hi));
+}
+
+TEST(FiguresLegibleLayout, TheWriterRefusesACoordinateThatIsNotANumber) {
+  const struct {
+    const char* body;
+    size_t written;
+  } cases[] = {
+      {R"(<line class="qdp-g" x1="96" y1="NaN" x2="504" y2="NaN"/>)", 0},
+      {R"(<path class="qdp-c" d="M96.0,inf L504.0,44.0"/>)", 0},
+      {R"(<circle class="qdp-m" cx="-inf" cy="1" r="6"/>)", 0},
+      // A word in a text is not a number.
+      {R"(<text class="qdp-t" x="96" y="20">infinite NaN</text>)", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<Figure> figures;
+    figures_write_svg("", "k", figures, FigureDraft{"t", c.body, "c"});
+    EXPECT_EQ(figures.size(), c.written) << c.body;
+  }
 }
 
 }  // namespace
