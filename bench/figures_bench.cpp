@@ -49,6 +49,18 @@ void BM_SolveOfAWorkedAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveOfAWorkedAnswer)->Unit(benchmark::kMicrosecond);
 
+// Each worked example's figures on their own, labelled by capability, so
+// that a change to one kind shows in the capabilities that draw it.
+void BM_FiguresOfEachWorkedAnswer(benchmark::State& state) {
+  const Request& r = worked_requests().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(r.key);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+        cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        [] { return std::chrono::nanoseconds(0); }));
+}
+BENCHMARK(BM_FiguresOfEachWorkedAnswer)->DenseRange(0, 93)->Unit(benchmark::kMicrosecond);
+
 // The slowest answer alone: the nonlinear Michaelis-Menten fit.
 void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
   for (const Request& r : worked_requests()) {

@@ -131,10 +131,12 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
   static const std::map<std::string, std::vector<Kind>, std::less<>> table = {
       // One input moves the answer (changing one of the fractions breaks
       // their sum of 1; a sphere has one diameter): one sweep leaves a
-      // single figure, so the fallback adds the outputs of one unit.
-      {"cmb_cell_cycle_age_corrected", {Sweep, Side}},
-      {"cmb_cell_cycle_phase_durations", {Sweep, Side}},
-      {"cmb_cell_geometry", {Sweep, Side}},
+      // single figure. The fallback finds no two outputs of one stated unit
+      // (the phase hours are plain numbers; volume and area differ), so it
+      // adds nothing.
+      {"cmb_cell_cycle_age_corrected", {Sweep}},
+      {"cmb_cell_cycle_phase_durations", {Sweep}},
+      {"cmb_cell_geometry", {Sweep}},
       // A choice that changes the number: its bars come in the first group,
       // between the two sweeps.
       {"cmb_dna_copy_number", {Sweep, Choice, Sweep}},
@@ -143,13 +145,14 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
       {"cmb_buffer_after_addition", {Sweep, Choice, Sweep}},
       // The list answer's entries, in the first group.
       {"cmb_serial_dilution", {Sweep, Entries, Sweep}},
-      // A sequence alone holds no number to sweep: its prefixes are swept,
-      // then the outputs of one unit stand side by side.
-      {"cmb_tm_basic", {Prefix, Side}},
-      {"cmb_tm_wallace", {Prefix, Side}},
-      {"cmb_oligo_extinction_coefficient", {Prefix, Side}},
-      {"cmb_gc_content", {Prefix, Side}},
-      {"cmb_translate", {Prefix, Side}},
+      // A sequence alone holds no number to sweep: its prefixes are swept.
+      // Its other outputs (a fraction beside a percent beside a count) share
+      // no stated unit, so nothing stands side by side.
+      {"cmb_tm_basic", {Prefix}},
+      {"cmb_tm_wallace", {Prefix}},
+      {"cmb_oligo_extinction_coefficient", {Prefix}},
+      {"cmb_gc_content", {Prefix}},
+      {"cmb_translate", {Prefix}},
       // A sequence beside one number: one sweep, then the prefixes.
       {"cmb_tm_salt_adjusted", {Sweep, Prefix}},
       // The strands choice doubles the weight; then the prefixes.
@@ -160,9 +163,10 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
       {"cmb_reverse_complement", {Letters}},
       {"cmb_transcribe", {Letters, Prefix}},
       // min_aa leaves the one open reading frame as it is, or finds none;
-      // the prefixes of the sequence hold too few frames to vary: only the
-      // outputs of one unit remain.
-      {"cmb_orf_finder", {Side}},
+      // the prefixes of the sequence hold too few frames to vary; its
+      // outputs (a count, lengths, a frame number) have no stated unit to
+      // share an axis: no figure says anything true about it.
+      {"cmb_orf_finder", {}},
   };
   return table;
 }
@@ -234,17 +238,14 @@ TEST(FiguresWorked, TheSequenceFiguresShowWhatTheirAnswersHold) {
                                       "19"}));
 
   // 14 letters: 13 prefixes re-solved and the full text read from the answer,
-  // all 14 points drawn; then the seven outputs of one unit.
+  // all 14 points drawn. The other outputs share no stated unit: no bars.
   const WorkedAnswer* gc = worked("cmb_gc_content");
   ASSERT_NE(gc, nullptr);
-  ASSERT_EQ(gc->figures.size(), 2u);
+  ASSERT_EQ(gc->figures.size(), 1u);
   EXPECT_EQ(gc->figures[0].title, "Fraction of G + C for growing prefixes of seq");
   EXPECT_EQ(count_of(gc->figures[0].svg, R"(<circle class="qdp-d")"), 14u);
-  EXPECT_EQ(gc->figures[1].title, "The computed values side by side");
-  EXPECT_EQ(count_of(gc->figures[1].svg, R"(<rect class="qdp-b)"), 7u);
-  for (const DrawnFigure& f : gc->figures) {
-    EXPECT_NE(f.svg.find(">gc_fraction = 0.5714;  gc_percent = 57.14<"), std::string::npos);
-  }
+  EXPECT_NE(gc->figures[0].svg.find(">gc_fraction = 0.5714;  gc_percent = 57.14<"),
+            std::string::npos);
 
   const WorkedAnswer* dilution = worked("cmb_serial_dilution");
   ASSERT_NE(dilution, nullptr);

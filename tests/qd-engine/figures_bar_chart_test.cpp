@@ -35,18 +35,18 @@ std::string chart(const std::vector<std::string>& labels, const std::vector<BarS
 }
 
 TEST(FiguresBarChart, GoldenBarsAndTexts) {
-  // Bars 2 and 5, a third slot labelled but empty; the axis is -0.3..5.3.
+  // Bars 2 and 5, a third slot labelled but empty; the axis is -0.4..5.4.
   const std::vector<std::string> labels{"A", "B", "C"};
   const std::vector<BarSeries> series{{"count", {2.0, 5.0, std::nullopt}}};
   const std::string body = chart(labels, series);
   const std::string bars =
       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
-      R"(<rect class="qdp-b" x="134.0" y="181.9" width="59.0" height="83.6"/>)"
-      R"(<text class="qdp-bt" x="164.0" y="177.9" text-anchor="middle">2</text>)"
+      R"(<rect class="qdp-b" x="134.0" y="181.2" width="59.0" height="80.7"/>)"
+      R"(<text class="qdp-bt" x="164.0" y="177.2" text-anchor="middle">2</text>)"
       R"(<text class="qdp-t" x="164.0" y="298" text-anchor="middle">A</text>)"
-      // The bar reaching the top keeps its text at y 55.
-      R"(<rect class="qdp-b" x="270.0" y="56.5" width="59.0" height="208.9"/>)"
-      R"(<text class="qdp-bt" x="300.0" y="55.0" text-anchor="middle">5</text>)"
+      // The bar reaching the top leaves room for its text below y 60.
+      R"(<rect class="qdp-b" x="270.0" y="60.1" width="59.0" height="201.7"/>)"
+      R"(<text class="qdp-bt" x="300.0" y="56.1" text-anchor="middle">5</text>)"
       R"(<text class="qdp-t" x="300.0" y="298" text-anchor="middle">B</text>)"
       R"(<text class="qdp-t" x="436.0" y="298" text-anchor="middle">C</text>)";
   ASSERT_GE(body.size(), bars.size());
@@ -60,11 +60,11 @@ TEST(FiguresBarChart, NegativeAndZeroBars) {
   // A negative bar hangs from the zero line, its text 13 below its end.
   const std::string hanging =
       chart({"down", "up"}, std::vector<BarSeries>{{"v", {-2.0, 4.0}}});
-  EXPECT_NE(hanging.find(R"(<rect class="qdp-b" x="168.0" y="195.8" width="59.0" height="69.6"/>)"
-                         R"(<text class="qdp-bt" x="198.0" y="278.5" text-anchor="middle">-2</text>)"),
+  EXPECT_NE(hanging.find(R"(<rect class="qdp-b" x="168.0" y="194.6" width="59.0" height="67.2"/>)"
+                         R"(<text class="qdp-bt" x="198.0" y="274.9" text-anchor="middle">-2</text>)"),
             std::string::npos)
       << hanging;
-  // A single 0: the axis -1.12..1.12 and a bar of the least height.
+  // A single 0: the axis -1.16..1.16 and a bar of the least height.
   const std::string zero = chart({"z"}, std::vector<BarSeries>{{"v", {0.0}}});
   EXPECT_NE(zero.find(R"(<rect class="qdp-b" x="270.0" y="161.0" width="59.0" height="0.5"/>)"
                       R"(<text class="qdp-bt" x="300.0" y="157.0" text-anchor="middle">0</text>)"),
@@ -79,20 +79,23 @@ TEST(FiguresBarChart, YAxisRanges) {
     double lo, hi;
     bool log;
   } cases[] = {
-      {"zero is always inside", {{"v", {2.0, 5.0, std::nullopt}}}, -0.3, 5.3, false},
-      {"ratio 5000 stays linear", {{"v", {1.0, 5000.0}}}, -300, 5300, false},
-      {"ratio 20000 is logarithmic", {{"v", {0.1, 2000.0}}}, 0.1 / 1.3, 2600, true},
-      {"a single zero is padded", {{"v", {0.0}}}, -1.12, 1.12, false},
-      {"a single negative value", {{"v", {-10.0}}}, -10.6, 0.6, false},
+      {"zero is always inside", {{"v", {2.0, 5.0, std::nullopt}}}, -0.4, 5.4, false},
+      {"ratio 100 stays linear", {{"v", {1.0, 100.0}}}, -8, 108, false},
+      {"ratio 101 is logarithmic", {{"v", {1.0, 101.0}}}, 1 / std::pow(101.0, 0.09),
+       101.0 * std::pow(101.0, 0.09), true},
+      {"ratio 20000 is logarithmic, padded by 9 % of its decades", {{"v", {0.1, 2000.0}}},
+       0.1 / std::pow(20000.0, 0.09), 2000.0 * std::pow(20000.0, 0.09), true},
+      {"a single zero is padded", {{"v", {0.0}}}, -1.16, 1.16, false},
+      {"a single negative value", {{"v", {-10.0}}}, -10.8, 0.8, false},
       {"all series count, NaN does not",
        {{"a", {1.0, std::numeric_limits<double>::quiet_NaN()}}, {"b", {std::nullopt, -1.0}}},
-       -1.12, 1.12, false},
+       -1.16, 1.16, false},
   };
   for (const auto& c : cases) {
     const std::optional<PlotAxis> a = figures_bar_chart_y_axis(c.series);
     ASSERT_TRUE(a.has_value()) << c.what;
-    EXPECT_NEAR(a->lo, c.lo, 1e-9) << c.what;
-    EXPECT_NEAR(a->hi, c.hi, 1e-9) << c.what;
+    EXPECT_NEAR(a->lo, c.lo, 1e-9 * std::fabs(c.lo)) << c.what;
+    EXPECT_NEAR(a->hi, c.hi, 1e-9 * std::fabs(c.hi)) << c.what;
     EXPECT_EQ(a->log, c.log) << c.what;
   }
   EXPECT_FALSE(figures_bar_chart_y_axis(std::vector<BarSeries>{{"v", {std::nullopt}}}));
@@ -100,11 +103,13 @@ TEST(FiguresBarChart, YAxisRanges) {
 
 TEST(FiguresBarChart, LogarithmicBarsRiseFromTheBottom) {
   const std::string body = chart({"a", "b"}, std::vector<BarSeries>{{"v", {0.1, 2000.0}}});
-  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="168.0" y="272.1" width="59.0" height="5.9"/>)"
-                      R"(<text class="qdp-bt" x="198.0" y="268.1" text-anchor="middle">0.1</text>)"),
+  // The tallest bar ends 17.8 units below the plot's top: its text has room.
+  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="168.0" y="260.2" width="59.0" height="17.8"/>)"
+                      R"(<text class="qdp-bt" x="198.0" y="256.2" text-anchor="middle">0.1</text>)"),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="372.0" y="49.9" width="59.0" height="228.1"/>)"),
+  EXPECT_NE(body.find(R"(<rect class="qdp-b" x="372.0" y="61.8" width="59.0" height="216.2"/>)"
+                      R"(<text class="qdp-bt" x="402.0" y="57.8" text-anchor="middle">2000</text>)"),
             std::string::npos)
       << body;
 }
@@ -118,14 +123,15 @@ TEST(FiguresBarChart, LayoutByNumberOfBars) {
     size_t category_labels;
     const char* first_label;
   } cases[] = {
-      {3, 1, "59.0", 3, 3, ">Concentra...<"},
-      {8, 2, "18.9", 16, 8, ">Concentra...<"},
-      {9, 1, "34.4", 9, 9, ">Con...<"},
-      {14, 1, "21.7", 14, 14, ">Con...<"},
-      {15, 1, "20.2", 15, 8, ">Con...<"},
-      {20, 1, "14.9", 0, 10, ">Con...<"},
-      {30, 1, "9.6", 0, 10, ">Con...<"},
-      {17, 1, "17.7", 0, 9, ">Con...<"},
+      // Labels are cut to their slot (every label_every-th slot).
+      {3, 1, "59.0", 3, 3, ">Concentration 0<"},
+      {8, 2, "18.9", 16, 8, ">Conc\u2026<"},
+      {9, 1, "34.4", 9, 9, ">Con\u2026<"},
+      {14, 1, "21.7", 14, 14, ">C\u2026<"},
+      {15, 1, "20.2", 15, 8, ">Conc\u2026<"},
+      {20, 1, "14.9", 0, 10, ">Con\u2026<"},
+      {30, 1, "9.6", 0, 10, ">Con\u2026<"},
+      {17, 1, "17.7", 0, 9, ">Conc\u2026<"},
   };
   for (const auto& c : cases) {
     std::vector<BarSeries> series;
@@ -157,7 +163,7 @@ TEST(FiguresBarChart, ColourModesAndLegend) {
   EXPECT_EQ(count_of(two, R"(<rect class="qdp-b2" )"), 4u);
   EXPECT_NE(two.find(">first</text>"), std::string::npos);
   // Side by side, first series on the left.
-  EXPECT_NE(two.find(R"(<rect class="qdp-b" x="111.0" y="56.5" width="52.0")"), std::string::npos)
+  EXPECT_NE(two.find(R"(<rect class="qdp-b" x="111.0" y="60.1" width="52.0")"), std::string::npos)
       << two;
 
   std::vector<BarSeries> five;

@@ -106,7 +106,8 @@ TEST(FiguresNumericEntryBars, FirstQualifyingItemIsDrawnWithItsLabel) {
   EXPECT_EQ(d->caption,
             "Concentration by species for your inputs: ATP 1.235, phosphocreatine 0.25.");
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 2u);
-  EXPECT_NE(d->body.find(">phospho...<"), std::string::npos);
+  // Two slots of 204 units: the name fits whole.
+  EXPECT_NE(d->body.find(">phosphocreatine<"), std::string::npos);
   EXPECT_NE(d->body.find(">Concentration by species (mM)<"), std::string::npos);
 }
 
@@ -130,8 +131,16 @@ TEST(FiguresSideBySide, GroupsByUnit) {
        {item("t", "s", "", JsonValue(2)), item("a", "mM", "", JsonValue(1)),
         item("u", "s", "", JsonValue(4)), item("b", "mM", "", JsonValue(3))},
        2, 2, "The computed values side by side", "Value (s)"},
-      {"unit 1 reads as none", {item("a", "1", "", JsonValue(1)), item("b", "1", "", JsonValue(2))},
-       2, 2, "The computed values side by side", "Value"},
+      // A fraction beside a percent beside a count: all "1" or no unit, and
+      // not to be read off one scale.
+      {"unit 1 groups nothing", {item("a", "1", "", JsonValue(1)), item("b", "1", "", JsonValue(2))},
+       2, std::nullopt, "", ""},
+      {"no unit groups nothing", {item("a", "", "", JsonValue(0.5)), item("b", "", "", JsonValue(50))},
+       1, std::nullopt, "", ""},
+      {"a unit beside unitless values stands alone",
+       {item("f", "", "", JsonValue(0.5)), item("n", "bp", "", JsonValue(3000)),
+        item("p", "1", "", JsonValue(50))},
+       1, 1, "The computed N", "Value (bp)"},
       {"texts, lists and huge numbers are left out",
        {item("a", "", "", JsonValue("x")), item("b", "", "", parse("[1, 2]")),
         item("c", "", "", parse("1e400")), item("d", "", "", JsonValue(4))},
@@ -152,21 +161,21 @@ TEST(FiguresSideBySide, GroupsByUnit) {
 
 TEST(FiguresSideBySide, GoldenCaptions) {
   const PlannerContext pair = context_of({
-      item("gc_fraction", "", "fraction of G + C", JsonValue(0.571428)),
+      item("V_stock", "mL", "volume of the stock", JsonValue(0.571428)),
       item("length", "bp", "", JsonValue(7)),
-      item("gc_percent", "", "", JsonValue(57.142857)),
+      item("V_water", "mL", "", JsonValue(57.142857)),
   });
   const std::optional<FigureDraft> d = figures_side_by_side(pair, 2);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->caption,
-            "Every answer of one unit for your inputs: gc_fraction (fraction of G + C) = 0.5714; "
-            "gc_percent (gc_percent) = 57.14.");
+            "Every answer of one unit for your inputs: V_stock (volume of the stock) = 0.5714; "
+            "V_water (V_water) = 57.14.");
 
   const PlannerContext single = context_of({item("Km", "mM", "Michaelis constant", JsonValue(2.5))});
   EXPECT_FALSE(figures_side_by_side(single, 2));
   const std::optional<FigureDraft> one = figures_side_by_side(single, 1);
   ASSERT_TRUE(one);
-  EXPECT_EQ(one->title, "The computed michaelis constant");
+  EXPECT_EQ(one->title, "The computed Michaelis constant");
   EXPECT_EQ(one->caption, "The answer for your inputs: Km (Michaelis constant) = 2.5.");
   EXPECT_EQ(count_of(one->body, "<rect class=\"qdp-b\""), 1u);
 }

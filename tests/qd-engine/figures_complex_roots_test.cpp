@@ -12,11 +12,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "figures/figures_budget.h"
 #include "figures/figures_format.h"
+#include "figures/figures_layout.h"
 #include "figures/figures_planner.h"
 #include "figures/figures_range.h"
 #include "runtime/num_text.h"
@@ -86,10 +88,12 @@ TEST(FiguresComplexRoots, ConjugatePairGolden) {
   want +=
       R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
       R"~(<g clip-path="url(#CLIPID)"></g>)~"
+      // The roots, then each label beside its own root inside the plot: the
+      // top one below right of its root, the bottom one above right.
       R"(<circle class="qdp-m" cx="325.2" cy="60.1" r="6"/>)"
-      R"(<text class="qdp-mt" x="334.2" y="52.1">x1 = 1 + 2i</text>)"
       R"(<circle class="qdp-m" cx="325.2" cy="261.9" r="6"/>)"
-      R"(<text class="qdp-mt" x="334.2" y="269.9">x2 = 1 - 2i</text>)";
+      R"(<text class="qdp-mt" x="335.2" y="81.5" text-anchor="start">x1 = 1 + 2i</text>)"
+      R"(<text class="qdp-mt" x="335.2" y="248.3" text-anchor="start">x2 = 1 - 2i</text>)";
   EXPECT_EQ(d->body, want);
   EXPECT_EQ(d->title, "The roots in the complex plane");
   EXPECT_EQ(d->caption, "Your inputs give x1 = 1 + 2i, x2 = 1 - 2i.");
@@ -182,15 +186,46 @@ TEST(FiguresComplexRoots, WhatCountsAndWhatReads) {
   EXPECT_NE(d->body.find(">a&lt;b = 1</text>"), std::string::npos);
 }
 
-TEST(FiguresComplexRoots, LabelsStepDownSoCloseRootsStayApart) {
-  const std::optional<FigureDraft> d =
-      draw_alone({item("a", "", "", cplx(0, 0)), item("b", "", "", cplx(0, 0)),
-                  item("c", "", "", cplx(0, 0))});
-  ASSERT_TRUE(d);
-  // All three at the origin, the centre of the view.
-  for (const char* label : {R"(x="309.0" y="153.0">a = 0<)", R"(x="309.0" y="169.0">b = 0<)",
-                            R"(x="309.0" y="185.0">c = 0<)"}) {
-    EXPECT_NE(d->body.find(label), std::string::npos) << label << "\n" << d->body;
+TEST(FiguresComplexRoots, LabelsOfCloseRootsStayApartAndInsideThePlot) {
+  // All at the origin, the centre of the view, and five on a small circle:
+  // every label beside the roots, none on another or on another root.
+  std::vector<NamedValue> five;
+  for (int k = 0; k < 5; ++k) {
+    const double a = 2 * 3.141592653589793 * k / 5;
+    five.push_back(item("z" + std::to_string(k + 1), "", "", cplx(std::cos(a), std::sin(a))));
+  }
+  const std::vector<std::vector<NamedValue>> cases = {
+      {item("a", "", "", cplx(0, 0)), item("b", "", "", cplx(0, 0)), item("c", "", "", cplx(0, 0))},
+      five};
+  for (const std::vector<NamedValue>& items : cases) {
+    const std::optional<FigureDraft> d = draw_alone(items);
+    ASSERT_TRUE(d);
+    const std::regex label(
+        R"re(<text class="qdp-mt" x="([-0-9.]+)" y="([-0-9.]+)" text-anchor="start">([^<]*)<)re");
+    const std::regex root(R"re(<circle class="qdp-m" cx="([-0-9.]+)" cy="([-0-9.]+)")re");
+    std::vector<FigureBox> boxes;
+    for (auto it = std::sregex_iterator(d->body.begin(), d->body.end(), label);
+         it != std::sregex_iterator(); ++it) {
+      boxes.push_back(figures_text_box(FigureFont::note, (*it)[3].str(), std::stod((*it)[1]),
+                                       std::stod((*it)[2]), "start"));
+    }
+    ASSERT_EQ(boxes.size(), items.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].x0, kPlotLeft);
+      EXPECT_LE(boxes[i].x1, kPlotRight);
+      EXPECT_GE(boxes[i].y0, kPlotTop);
+      EXPECT_LE(boxes[i].y1, kPlotBottom);
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        EXPECT_FALSE(figures_boxes_overlap(boxes[i], boxes[j])) << i << " " << j;
+      }
+      for (auto it = std::sregex_iterator(d->body.begin(), d->body.end(), root);
+           it != std::sregex_iterator(); ++it) {
+        const FigureBox& b = boxes[i];
+        const double cx = std::stod((*it)[1]), cy = std::stod((*it)[2]);
+        const double nx = std::clamp(cx, b.x0, b.x1), ny = std::clamp(cy, b.y0, b.y1);
+        EXPECT_GT(std::hypot(nx - cx, ny - cy), 6.0) << "label " << i << " on a root";
+      }
+    }
   }
 }
 

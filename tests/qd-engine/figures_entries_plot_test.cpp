@@ -259,7 +259,8 @@ TEST(FiguresEntriesPlot, TextListSuppliesBarLabelsUpToFortyEntries) {
   });
   const std::optional<FigureDraft> d = figures_entries_plot(three);
   ASSERT_TRUE(d);
-  EXPECT_NE(d->body.find(">Adenosi...<"), std::string::npos);
+  // Cut to its slot of 136 units: 14 monospace characters and the ellipsis.
+  EXPECT_NE(d->body.find(">Adenosine trip\u2026<"), std::string::npos) << d->body;
   EXPECT_NE(d->body.find(">AMP<"), std::string::npos);
   EXPECT_NE(d->body.find(">Entry<"), std::string::npos);
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures_format.h"
 #include "figures/figures_frame.h"
+#include "figures/figures_text_width.h"
 #include "../support/figure_items.h"
 
 namespace qd {
@@ -100,9 +102,12 @@ TEST(FiguresAxisMap, LinearLogarithmicAndOutside) {
 TEST(FiguresDrawAxes, GridLabelsFrameTitlesAndNote) {
   std::string body;
   figures_draw_axes(body, x_axis(0, 10), y_axis(0, 10), "Dose", "Rate", "Km = 2 mM");
-  // Tick 2 of each axis, the frame, the titles and the note.
-  EXPECT_NE(body.find(R"(<line class="qdp-g" x1="177.6" y1="44" x2="177.6" y2="278"/>)"
-                      R"(<text class="qdp-t" x="177.6" y="298" text-anchor="middle">2</text>)"),
+  // Tick 2 of each axis, the frame, the titles and the note. The x grid
+  // lines come first, then their labels.
+  EXPECT_NE(body.find(R"(<line class="qdp-g" x1="177.6" y1="44" x2="177.6" y2="278"/>)"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"(<text class="qdp-t" x="177.6" y="298" text-anchor="middle">2</text>)"),
             std::string::npos)
       << body;
   EXPECT_NE(body.find(R"(<line class="qdp-g" x1="96" y1="231.2" x2="504" y2="231.2"/>)"
@@ -126,23 +131,31 @@ TEST(FiguresDrawAxes, FrameAloneAndLabelTexts) {
   figures_draw_axes(bare, std::nullopt, std::nullopt, "", "", "");
   EXPECT_EQ(bare, R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)");
 
-  // Labels have 4 significant digits; 10000 and up in exponent form.
+  // Labels have 4 significant digits; ticks that would need the exponent
+  // form (10000 and up) are written in thousands, which the title carries.
   std::string y_only;
   figures_draw_axes(y_only, std::nullopt, y_axis(0, 12000), "", "", "");
   EXPECT_EQ(count_of(y_only, "<line "), 7u);
-  EXPECT_NE(y_only.find(">8000</text>"), std::string::npos);
-  EXPECT_NE(y_only.find(">1e+04</text>"), std::string::npos);
-  EXPECT_NE(y_only.find(">1.2e+04</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">8</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">10</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">12</text>"), std::string::npos);
+  EXPECT_NE(y_only.find(">(10^3)</text>"), std::string::npos);
+  EXPECT_EQ(y_only.find("e+04"), std::string::npos);
   EXPECT_EQ(y_only.find("x1=\"96.0\""), std::string::npos);  // no x grid
 
-  // Long titles are cut (the x title to 62, the y title to 34) and escaped.
+  // Long titles are cut to the canvas (the x title centred on it when too
+  // wide for the room under the plot, the y title to the canvas height),
+  // ending in an ellipsis, and escaped.
   const std::string x_title = std::string(57, 'x') + " <y>" + std::string(9, 'z');
-  const std::string y_title = "Rate & yield of the reaction, per second";
+  const std::string y_title = "Rate & yield of the reaction, per second, in the cell";
   std::string titled;
   figures_draw_axes(titled, std::nullopt, std::nullopt, x_title, y_title, "a<b");
-  EXPECT_NE(titled.find(">" + std::string(57, 'x') + " &lt;...</text>"), std::string::npos)
+  EXPECT_NE(titled.find(R"(<text class="qdp-l" x="260.0" y="326" text-anchor="middle">)" +
+                        std::string(51, 'x') + "…</text>"),
+            std::string::npos)
       << titled;
-  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, p...</text>"), std::string::npos)
+  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, per se…</text>"),
+            std::string::npos)
       << titled;
   EXPECT_NE(titled.find(R"(<text class="qdp-mt" x="96" y="20">a&lt;b</text>)"),
             std::string::npos);
@@ -188,13 +201,20 @@ TEST(FiguresPathData, CommandsBreaksAndSkips) {
   }
 }
 
+// Where an entry of this label starts when `right` is the end of the row:
+// its measured width, 16 units of swatch and gap and 6 before the next.
+double entry_start(double right, std::string_view label) {
+  return right - (figures_text_width(FigureFont::legend, label) + 22.0);
+}
+
 TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
   std::string one;
   const std::vector<LegendEntry> single{{"ab", "qdp-b2"}};
   figures_draw_legend(one, single);
-  EXPECT_EQ(one,
-            R"(<rect class="qdp-b2" x="468.0" y="28" width="12" height="10"/>)"
-            R"(<text class="qdp-lt" x="484.0" y="37">ab</text>)");
+  const double x = entry_start(504.0, "ab");
+  EXPECT_EQ(one, figures_template(R"(<rect class="qdp-b2" x="{:.1}" y="28" width="12" height="10"/>)"
+                                  R"(<text class="qdp-lt" x="{:.1}" y="37">ab</text>)",
+                                  {x, x + 16.0}));
 
   // Five labelled entries and an empty one: the empty label does not count,
   // the first labelled one is left out.
@@ -206,16 +226,30 @@ TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
   EXPECT_EQ(body.find("first"), std::string::npos);
   EXPECT_EQ(body.find("qdp-b3"), std::string::npos);
   // The last entry stands rightmost and is written first.
-  EXPECT_EQ(body.find(R"(<rect class="qdp-b2" x="468.0")"), 0u) << body;
+  const double e = entry_start(504.0, "e<");
+  EXPECT_EQ(body.find(figures_template(R"(<rect class="qdp-b2" x="{:.1}")", {e})), 0u) << body;
   EXPECT_NE(body.find(">e&lt;</text>"), std::string::npos);
-  EXPECT_NE(body.find(R"(<rect class="qdp-b2" x="381.0")"), std::string::npos) << body;
+  const double b = entry_start(entry_start(entry_start(e, "d"), "c"), "b");
+  EXPECT_NE(body.find(figures_template(R"(<rect class="qdp-b2" x="{:.1}")", {b})),
+            std::string::npos)
+      << body;
 
-  // A label of 30 characters is cut to 22 and takes 7 x 22 + 22 units.
+  // A long label is cut to 150 units, ending in an ellipsis.
   std::string long_one;
   const std::vector<LegendEntry> long_entry{{std::string(30, 'w'), "qdp-b"}};
   figures_draw_legend(long_one, long_entry);
-  EXPECT_NE(long_one.find(R"(x="328.0")"), std::string::npos) << long_one;
-  EXPECT_NE(long_one.find(">" + std::string(19, 'w') + "...</text>"), std::string::npos);
+  const std::string cut = figures_fit_text(std::string(30, 'w'), FigureFont::legend, 150.0);
+  EXPECT_TRUE(cut.ends_with("\u2026"));
+  EXPECT_LE(figures_text_width(FigureFont::legend, cut), 150.0);
+  EXPECT_NE(long_one.find(">" + cut + "</text>"), std::string::npos) << long_one;
+  EXPECT_NE(long_one.find(figures_template(R"(x="{:.1}")", {entry_start(504.0, cut)})),
+            std::string::npos);
+
+  // Entries that would run past the plot's left edge are left out.
+  std::string crowded;
+  const std::vector<LegendEntry> wide(4, LegendEntry{std::string(30, 'w'), "qdp-b"});
+  figures_draw_legend(crowded, wide);
+  EXPECT_EQ(count_of(crowded, "<rect "), 2u) << crowded;
 
   std::string none;
   figures_draw_legend(none, std::vector<LegendEntry>{{"", "qdp-b"}});
@@ -226,11 +260,15 @@ TEST(FiguresMarkerLabel, EscapedAndNothingWhenEmpty) {
   std::string body = "x";
   figures_marker_label(body, "");
   EXPECT_EQ(body, "x");
-  // Written whole, however long: the planner cuts the note.
+  // Cut to the canvas right of x 96 (45 monospace characters and the
+  // ellipsis), escaped.
   const std::string note = std::string(70, 'n') + " & \"q\"";
   figures_marker_label(body, note);
-  EXPECT_EQ(body, "x<text class=\"qdp-mt\" x=\"96\" y=\"20\">" + std::string(70, 'n') +
-                      " &amp; &quot;q&quot;</text>");
+  EXPECT_EQ(body, "x<text class=\"qdp-mt\" x=\"96\" y=\"20\">" + std::string(45, 'n') +
+                      "\u2026</text>");
+  std::string short_note;
+  figures_marker_label(short_note, "a & \"q\"");
+  EXPECT_EQ(short_note, "<text class=\"qdp-mt\" x=\"96\" y=\"20\">a &amp; &quot;q&quot;</text>");
 }
 
 TEST(FiguresTexts, TruncateLeftKeepsTheEnd) {
@@ -260,10 +298,11 @@ TEST(FiguresTexts, SweepLabels) {
   EXPECT_EQ(figures_axis_title(whole), "Substrate concentration");
   whole.unit = "";
   EXPECT_EQ(figures_axis_title(whole), "Substrate concentration");
-  // The label is cut to 52 before the unit is added; full case mapping.
+  // The label is left whole (the axis cuts it to its room, keeping the
+  // unit); full case mapping.
   whole.label = "\u00df" + std::string(60, 'a');
   whole.unit = "mM";
-  EXPECT_EQ(figures_axis_title(whole), "SS" + std::string(47, 'a') + "... (mM)");
+  EXPECT_EQ(figures_axis_title(whole), "SS" + std::string(60, 'a') + " (mM)");
 
   SweepSpec entry;
   entry.input = "c";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures_colour.h"
 #include "figures/figures_heat_map.h"
 #include "../support/figure_items.h"
 
@@ -59,48 +60,50 @@ TEST(FiguresHeatMap, TwoByTwo) {
   EXPECT_EQ(
       figures_heat_map(rows, Labels{"1", "2"}, Labels{"1", "2"}, "total = 4 & more"),
       R"(<text class="qdp-mt" x="96" y="20">total = 4 &amp; more</text>)"
-      R"(<rect class="qdp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.90"/>)"
-      R"(<text class="qdp-ht" x="272.0" y="91.9" text-anchor="middle" font-size="14">4</text>)"
-      R"(<rect class="qdp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.51"/>)"
-      R"(<text class="qdp-ht" x="342.0" y="91.9" text-anchor="middle" font-size="14">-2</text>)"
-      R"(<rect class="qdp-hp" x="237.0" y="122.0" width="69.0" height="69.0" fill-opacity="0.12"/>)"
-      R"(<text class="qdp-ht" x="272.0" y="161.9" text-anchor="middle" font-size="14">0</text>)"
+      R"(<rect class="qdp-hp" x="237.0" y="52.0" width="69.0" height="69.0" style="fill:#e3457d"/>)"
+      R"(<text class="qdp-ht" x="271.5" y="91.4" text-anchor="middle" style="font-size:14px;fill:#1d1b26">4</text>)"
+      R"(<rect class="qdp-hn" x="307.0" y="52.0" width="69.0" height="69.0" style="fill:#bbacf7"/>)"
+      R"(<text class="qdp-ht" x="341.5" y="91.4" text-anchor="middle" style="font-size:14px;fill:#1d1b26">-2</text>)"
+      R"(<rect class="qdp-hp" x="237.0" y="122.0" width="69.0" height="69.0" style="fill:#fbe6ee"/>)"
+      R"(<text class="qdp-ht" x="271.5" y="161.4" text-anchor="middle" style="font-size:14px;fill:#1d1b26">0</text>)"
       R"(<rect class="qdp-f" x="307.0" y="122.0" width="70.0" height="70.0"/>)"
-      R"(<text class="qdp-lt" x="232.0" y="91.0" text-anchor="end" font-size="12">1</text>)"
-      R"(<text class="qdp-lt" x="232.0" y="161.0" text-anchor="end" font-size="12">2</text>)"
-      R"(<text class="qdp-lt" x="272.0" y="207.0" text-anchor="middle" font-size="12">1</text>)"
-      R"(<text class="qdp-lt" x="342.0" y="207.0" text-anchor="middle" font-size="12">2</text>)");
+      R"(<text class="qdp-lt" x="232.0" y="91.2" text-anchor="end" style="font-size:12px">1</text>)"
+      R"(<text class="qdp-lt" x="232.0" y="161.2" text-anchor="end" style="font-size:12px">2</text>)"
+      R"(<text class="qdp-lt" x="272.0" y="207.0" text-anchor="middle" style="font-size:12px">1</text>)"
+      R"(<text class="qdp-lt" x="342.0" y="207.0" text-anchor="middle" style="font-size:12px">2</text>)");
 }
 
 TEST(FiguresHeatMap, RowOfFortyEntries) {
   std::vector<double> row;
   for (int k = 1; k <= 40; ++k) row.push_back(k);
   const std::string body = figures_heat_map(Table{row}, Labels{"1"}, numbers(40), "");
-  // Cells of 9.85 across the whole band, the smallest fonts.
+  // Cells of 9.85 across the whole band, the smallest fonts; the faint first
+  // cell takes the dark ink.
   EXPECT_TRUE(body.starts_with(
-      R"(<rect class="qdp-hp" x="110.0" y="52.0" width="8.8" height="8.8" fill-opacity="0.14"/>)"
-      R"(<text class="qdp-ht" x="114.9" y="59.7" text-anchor="middle" font-size="8">1</text>)"))
+      R"(<rect class="qdp-hp" x="110.0" y="52.0" width="8.8" height="8.8" style="fill:#fbe2eb"/>)"
+      R"(<text class="qdp-ht" x="114.4" y="59.2" text-anchor="middle" style="font-size:8px;fill:#1d1b26">1</text>)"))
       << body.substr(0, 200);
-  EXPECT_NE(body.find(R"(<rect class="qdp-hp" x="494.1" y="52.0" width="8.8" height="8.8" fill-opacity="0.90"/>)"),
+  EXPECT_NE(body.find(R"(<rect class="qdp-hp" x="494.1" y="52.0" width="8.8" height="8.8" style="fill:#e3457d"/>)"),
             std::string::npos);
   EXPECT_TRUE(body.ends_with(
-      R"(<text class="qdp-lt" x="105.0" y="60.9" text-anchor="end" font-size="8">1</text>)"
-      R"(<text class="qdp-lt" x="114.9" y="76.8" text-anchor="middle" font-size="8">1</text>)"
-      R"(<text class="qdp-lt" x="144.5" y="76.8" text-anchor="middle" font-size="8">4</text>)"
-      R"(<text class="qdp-lt" x="174.0" y="76.8" text-anchor="middle" font-size="8">7</text>)"
-      R"(<text class="qdp-lt" x="203.6" y="76.8" text-anchor="middle" font-size="8">10</text>)"
-      R"(<text class="qdp-lt" x="233.1" y="76.8" text-anchor="middle" font-size="8">13</text>)"
-      R"(<text class="qdp-lt" x="262.7" y="76.8" text-anchor="middle" font-size="8">16</text>)"
-      R"(<text class="qdp-lt" x="292.2" y="76.8" text-anchor="middle" font-size="8">19</text>)"
-      R"(<text class="qdp-lt" x="321.8" y="76.8" text-anchor="middle" font-size="8">22</text>)"
-      R"(<text class="qdp-lt" x="351.3" y="76.8" text-anchor="middle" font-size="8">25</text>)"
-      R"(<text class="qdp-lt" x="380.9" y="76.8" text-anchor="middle" font-size="8">28</text>)"
-      R"(<text class="qdp-lt" x="410.4" y="76.8" text-anchor="middle" font-size="8">31</text>)"
-      R"(<text class="qdp-lt" x="440.0" y="76.8" text-anchor="middle" font-size="8">34</text>)"
-      R"(<text class="qdp-lt" x="469.5" y="76.8" text-anchor="middle" font-size="8">37</text>)"
-      R"(<text class="qdp-lt" x="499.1" y="76.8" text-anchor="middle" font-size="8">40</text>)"))
+      R"(<text class="qdp-lt" x="105.0" y="59.7" text-anchor="end" style="font-size:8px">1</text>)"
+      R"(<text class="qdp-lt" x="114.9" y="76.8" text-anchor="middle" style="font-size:8px">1</text>)"
+      R"(<text class="qdp-lt" x="144.5" y="76.8" text-anchor="middle" style="font-size:8px">4</text>)"
+      R"(<text class="qdp-lt" x="174.0" y="76.8" text-anchor="middle" style="font-size:8px">7</text>)"
+      R"(<text class="qdp-lt" x="203.6" y="76.8" text-anchor="middle" style="font-size:8px">10</text>)"
+      R"(<text class="qdp-lt" x="233.1" y="76.8" text-anchor="middle" style="font-size:8px">13</text>)"
+      R"(<text class="qdp-lt" x="262.7" y="76.8" text-anchor="middle" style="font-size:8px">16</text>)"
+      R"(<text class="qdp-lt" x="292.2" y="76.8" text-anchor="middle" style="font-size:8px">19</text>)"
+      R"(<text class="qdp-lt" x="321.8" y="76.8" text-anchor="middle" style="font-size:8px">22</text>)"
+      R"(<text class="qdp-lt" x="351.3" y="76.8" text-anchor="middle" style="font-size:8px">25</text>)"
+      R"(<text class="qdp-lt" x="380.9" y="76.8" text-anchor="middle" style="font-size:8px">28</text>)"
+      R"(<text class="qdp-lt" x="410.4" y="76.8" text-anchor="middle" style="font-size:8px">31</text>)"
+      R"(<text class="qdp-lt" x="440.0" y="76.8" text-anchor="middle" style="font-size:8px">34</text>)"
+      R"(<text class="qdp-lt" x="469.5" y="76.8" text-anchor="middle" style="font-size:8px">37</text>)"
+      R"(<text class="qdp-lt" x="499.1" y="76.8" text-anchor="middle" style="font-size:8px">40</text>)"))
       << body.substr(body.size() - 400);
-  EXPECT_EQ(count_of(body, "qdp-ht"), 40u);
+  // Only the one-digit values fit a cell of 8.8 units, even at 7.
+  EXPECT_EQ(count_of(body, "qdp-ht"), 9u);
 }
 
 TEST(FiguresHeatMap, ShadeBySignAndSize) {
@@ -115,7 +118,7 @@ TEST(FiguresHeatMap, ShadeBySignAndSize) {
       {"signed zeros and a tiny negative", {{-0.0, 0.0, -1e-300}},
        {"qdp-hp", "qdp-hp", "qdp-hn"}, {"0.12", "0.12", "0.90"}},
       {"largest and half of it", {{-8, 4, 2}}, {"qdp-hn", "qdp-hp", "qdp-hp"},
-       {"0.90", "0.51", "0.32"}},
+       {"0.90", "0.51", "0.315"}},
       // Not finite entries are empty squares and do not set the scale.
       {"infinities and NaN", {{kInf, 1, -kInf}, {kNaN, -0.5, 0}},
        {"qdp-f", "qdp-hp", "qdp-f", "qdp-f", "qdp-hn", "qdp-hp"}, {"0.90", "0.51", "0.12"}},
@@ -131,7 +134,19 @@ TEST(FiguresHeatMap, ShadeBySignAndSize) {
     for (const std::string& cls : attribute_values(body, "class"))
       if (cls != "qdp-ht") cells.push_back(cls);
     EXPECT_EQ(cells, c.classes) << c.what;
-    EXPECT_EQ(attribute_values(body, "fill-opacity"), c.opacities) << c.what;
+    // Each cell is its fill at its strength over the white card, opaque.
+    std::vector<std::string> want;
+    for (size_t k = 0, o = 0; k < c.classes.size(); ++k) {
+      if (c.classes[k] == "qdp-f") continue;
+      const FigureRgb base = c.classes[k] == "qdp-hn" ? kFigureVioletFill : kFigureAccentFill;
+      want.push_back("fill:" + figures_hex(figures_blend(base, std::stod(c.opacities[o++]),
+                                                          kFigureLightCard)));
+    }
+    std::vector<std::string> fills;
+    for (const std::string& style : attribute_values(body, "style")) {
+      if (style.starts_with("fill:")) fills.push_back(style);
+    }
+    EXPECT_EQ(fills, want) << c.what;
     // No value text for an empty square, no text reading "nan" or "inf".
     EXPECT_EQ(count_of(body, "qdp-ht"), c.opacities.size()) << c.what;
   }
@@ -152,7 +167,8 @@ TEST(FiguresHeatMap, ValueTexts) {
   } cases[] = {
       {"12 x 12", filled(12, 12, 1), 144},
       {"12 x 13", filled(12, 13, 1), 0},
-      {"1 x 144", filled(1, 144, 1), 144},
+      // Cells of under 2 units hold no text at all.
+      {"1 x 144", filled(1, 144, 1), 0},
       {"145 x 1", filled(145, 1, 1), 0},
       {"a NaN cell has none", {{1, kNaN}, {2, 3}}, 3},
   };
@@ -179,7 +195,12 @@ TEST(FiguresHeatMap, FontSizesInShortestForm) {
   };
   for (const auto& c : cases) {
     const std::string body = figures_heat_map(c.rows, Labels{"r"}, Labels{"c"}, "");
-    std::vector<std::string> sizes = attribute_values(body, "font-size");
+    std::vector<std::string> sizes;
+    const std::regex size("font-size:([0-9.]+)px");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), size);
+         it != std::sregex_iterator(); ++it) {
+      sizes.push_back((*it)[1].str());
+    }
     ASSERT_GE(sizes.size(), 2u) << c.what;
     EXPECT_EQ(sizes.front(), c.value_size) << c.what;
     EXPECT_EQ(sizes.back(), c.label_size) << c.what;
@@ -193,11 +214,13 @@ TEST(FiguresHeatMap, Labels) {
     Labels row_labels, column_labels;
     std::vector<std::string> texts;  // row labels, then column labels
   } cases[] = {
-      {"row labels cut at the end to 10, column labels from the left to 8",
+      // Row labels fit the room left of the grid; column labels keep their
+      // ends within the columns they head.
+      {"row labels whole, column labels cut from the left to their column",
        filled(2, 2, 1), {"Concentration", "pH"}, {"ABCDEFGHIJ", "xy"},
-       {"Concent...", "pH", "..EFGHIJ", "xy"}},
-      {"long column labels in a row of 40 keep 3 characters",
-       filled(1, 40, 1), {}, {"GATTACA", "CA", "T", "GGGG"}, {"..A", "..G"}},
+       {"Concentration", "pH", "..DEFGHIJ", "xy"}},
+      {"column labels in a row of 40 head three columns each",
+       filled(1, 40, 1), {}, {"GATTACA", "CA", "T", "GGGG"}, {"..TACA", "GGGG"}},
       {"a short column label list: only those that exist", filled(1, 3, 1), {}, {"a"}, {"a"}},
       {"more row labels than rows are all drawn", filled(1, 1, 1), {"a", "b"}, {}, {"a", "b"}},
       {"forty rows: every third label", filled(40, 1, 1), numbers(40), {},
@@ -243,7 +266,9 @@ TEST(FiguresHeatMap, TablesNoCallerPasses) {
     const std::string body = figures_heat_map(filled(401, 3, 1), numbers(401), numbers(3), "");
     EXPECT_EQ(count_of(body, "<rect "), 1203u);
     for (const std::string& w : attribute_values(body, "width")) EXPECT_EQ(w, "0.0");
-    EXPECT_EQ(count_of(body, "qdp-lt"), 16u + 3u);  // every 26th row label
+    // Every 26th row label; columns under one unit wide have no room for
+    // theirs.
+    EXPECT_EQ(count_of(body, "qdp-lt"), 16u);
   }
   {
     // NaN in every cell of the largest matrix: empty squares only.

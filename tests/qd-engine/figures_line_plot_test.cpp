@@ -118,7 +118,7 @@ TEST(FiguresLinePlot, ElementOrder) {
   const std::string body = figures_line_plot(series, marks, 0.0, 10.0, "Dose", "Rate",
                                              pt(5, 3), "you", "note", false, false);
   const std::vector<std::string> order{
-      R"(<rect class="qdp-s")",   R"(<text class="qdp-lt" x="120")", R"(<line class="qdp-g")",
+      R"(<rect class="qdp-s")",   R"(<line class="qdp-g")",
       R"(<rect class="qdp-f")",   ">Dose</text>",                    ">Rate</text>",
       ">note</text>",             R"(<clipPath id="CLIPID">)",       R"(<path class="qdp-c")",
       R"(<path class="qdp-c2")",  "</g>",                            R"(<rect class="qdp-b")",
@@ -166,16 +166,17 @@ TEST(FiguresLinePlot, SeriesClassesAndLegend) {
   EXPECT_EQ(count_of(body, R"(<circle class="qdp-d")"), 10u);
   EXPECT_EQ(count_of(body, R"(<path class="qdp-c4")"), 1u);
   // The legend closes the body: the last four named series, escaped, the
-  // last rightmost; the unnamed series has no entry and does not count.
+  // last rightmost, each as wide as its text; the unnamed series has no
+  // entry and does not count.
   const std::string legend =
-      R"(<rect class="qdp-b2" x="461.0" y="28" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="477.0" y="37">s6&lt;</text>)"
-      R"(<rect class="qdp-b" x="425.0" y="28" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="441.0" y="37">s5</text>)"
-      R"(<rect class="qdp-b4" x="389.0" y="28" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="405.0" y="37">s4</text>)"
-      R"(<rect class="qdp-b2" x="353.0" y="28" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="369.0" y="37">s2</text>)";
+      R"(<rect class="qdp-b2" x="456.1" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="472.1" y="37">s6&lt;</text>)"
+      R"(<rect class="qdp-b" x="419.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="435.0" y="37">s5</text>)"
+      R"(<rect class="qdp-b4" x="382.0" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="398.0" y="37">s4</text>)"
+      R"(<rect class="qdp-b2" x="344.9" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="360.9" y="37">s2</text>)";
   ASSERT_GE(body.size(), legend.size());
   EXPECT_EQ(body.substr(body.size() - legend.size()), legend);
 }
@@ -202,32 +203,29 @@ TEST(FiguresLinePlot, BandsFromLabelRuns) {
       R"(<rect class="qdp-s" x="96.0" y="44" width="153.0" height="234"/>)"
       R"(<rect class="qdp-s2" x="249.0" y="44" width="102.0" height="234"/>)"
       R"(<rect class="qdp-s2" x="453.0" y="44" width="51.0" height="234"/>)"
-      R"(<rect class="qdp-s" x="104" y="245.0" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="120" y="254.0">a</text>)"
-      R"(<rect class="qdp-s2" x="104" y="261.0" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="120" y="270.0">b</text>)"
       R"(<line )";
   EXPECT_EQ(body.substr(0, bands.size()), bands);
+  // Their names stand in the legend row above the plot, on the bare card.
+  EXPECT_NE(body.find(R"(<rect class="qdp-s2" x=)"), std::string::npos);
+  EXPECT_NE(body.find(R"(y="37">a</text>)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"(y="37">b</text>)"), std::string::npos) << body;
 
-  // Bands are cut at the frame, and one that falls outside is not drawn; the
-  // band legend lists at most four labels, escaped and cut to 40.
+  // Bands are cut at the frame, and one that falls outside is not drawn nor
+  // named; the legend lists the first four that show, escaped and cut to
+  // its room.
   std::vector<ShadeMark> wide{{-5, "p"},  {1, "q"}, {3, "r"}, {20, "<" + std::string(45, 'z')},
                               {30, "extra"}};
   const std::string cut = figures_line_plot(std::vector<SweepSeries>{line("v", 5)}, wide, 0.0,
                                             10.0, "", "", kNoMarker, "", "", false, false);
-  EXPECT_EQ(cut.find(R"(<rect class="qdp-s" x=)"), cut.find(R"(<rect class="qdp-s" x="104")"))
+  EXPECT_TRUE(cut.starts_with(R"(<rect class="qdp-s2" x="96.0" y="44" width="81.6" height="234"/>)"
+                              R"(<rect class="qdp-s3" x="177.6" y="44" width="326.4" height="234"/>)"
+                              R"(<line )"))
       << cut;
-  EXPECT_NE(cut.find(R"(<rect class="qdp-s2" x="96.0" y="44" width="81.6" height="234"/>)"
-                     R"(<rect class="qdp-s3" x="177.6" y="44" width="326.4" height="234"/>)"
-                     R"(<rect class="qdp-s" x="104" y="213.0")"),
-            std::string::npos)
-      << cut;
-  EXPECT_EQ(count_of(cut, R"(x="104")"), 4u);
-  EXPECT_NE(cut.find(R"(<rect class="qdp-s4" x="104" y="261.0" width="12" height="10"/>)"
-                     R"(<text class="qdp-lt" x="120" y="270.0">&lt;)" +
-                     std::string(36, 'z') + "...</text>"),
-            std::string::npos)
-      << cut;
+  EXPECT_EQ(count_of(cut, R"(y="37">)"), 2u);
+  EXPECT_EQ(cut.find(">p</text>"), std::string::npos);
+  EXPECT_NE(cut.find(">q</text>"), std::string::npos);
+  EXPECT_NE(cut.find(">r</text>"), std::string::npos);
+  EXPECT_EQ(cut.find("zzzz"), std::string::npos);
   EXPECT_EQ(cut.find("extra"), std::string::npos);
 }
 
@@ -238,17 +236,21 @@ TEST(FiguresLinePlot, MarkerAndItsLabel) {
     const char* what;
     PlotPoint marker;
     std::string label;
-    const char* tail;
+    std::string tail;
   } cases[] = {
+      // The corners near the point leave the plot or meet the line, which
+      // rises to the point: the label goes below it, further out.
       {"near the right edge and the top", pt(10, 5), "you",
        R"(<circle class="qdp-m" cx="504.0" cy="56.5" r="6"/>)"
-       R"(<text class="qdp-mt" x="494.0" y="76.5" text-anchor="end">you</text>)"},
-      {"room on the right, lower down", pt(0, 2), "a & b",
+       R"(<text class="qdp-mt" x="474.9" y="89.9" text-anchor="start">you</text>)"},
+      {"above right, clear of the line", pt(0, 2), "a & b",
        R"(<circle class="qdp-m" cx="96.0" cy="181.9" r="6"/>)"
-       R"(<text class="qdp-mt" x="106.0" y="171.9" text-anchor="start">a &amp; b</text>)"},
-      {"no room either side: centred, cut to 40", pt(5, 2), std::string(50, 'q'),
+       R"(<text class="qdp-mt" x="106.0" y="168.3" text-anchor="start">a &amp; b</text>)"},
+      {"wider than either side: slid along the row above, cut to the plot", pt(5, 2),
+       std::string(50, 'q'),
        R"(<circle class="qdp-m" cx="300.0" cy="181.9" r="6"/>)"
-       R"(<text class="qdp-mt" x="300.0" y="171.9" text-anchor="middle">qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...</text>)"},
+       R"(<text class="qdp-mt" x="104.6" y="168.3" text-anchor="start">)" + std::string(43, 'q') +
+           "\u2026</text>"},
   };
   for (const auto& c : cases) {
     const std::string body = plot(series, c.marker, c.label);
@@ -289,7 +291,10 @@ TEST(FiguresLinePlot, ValuesThatAreNotFinite) {
     const std::string body = figures_line_plot(series, {}, 0.0, 40.0, "x", "y", kNoMarker, "",
                                                "", false, false);
     EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos) << series[0].name;
-    EXPECT_NE(body.find("</g>"), std::string::npos) << series[0].name;
+    // No finite value at all: no y axis, as for a series of absent points.
+    EXPECT_EQ(body.find("</g>") != std::string::npos, series[0].name != "n") << series[0].name;
+    EXPECT_EQ(body.find("NaN"), std::string::npos) << series[0].name;
+    EXPECT_EQ(body.find("inf"), std::string::npos) << series[0].name;
   }
   const std::optional<PlotAxis> y = figures_line_plot_y_axis(std::vector<SweepSeries>{noisy},
                                                              kNoMarker);

@@ -88,15 +88,15 @@ TEST(FiguresNetwork, GoldenTriangleOnTheCircle) {
   EXPECT_EQ(d->title, "The network of E (3 nodes, 3 edges)");
   EXPECT_EQ(d->caption, "The 3 edges as given, drawn with the nodes on a circle.");
   EXPECT_EQ(d->body, R"(<text class="qdp-mt" x="96" y="20">note</text>)"
-                     R"(<line class="qdp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/>)"
-                     R"(<line class="qdp-k" x1="418.0" y1="219.5" x2="182.0" y2="219.5"/>)"
-                     R"(<line class="qdp-k" x1="182.0" y1="219.5" x2="300.0" y2="56.0"/>)"
-                     R"(<circle class="qdp-d4" cx="300.0" cy="56.0" r="13"/>)"
-                     R"(<text class="qdp-bt" x="300.0" y="60.5" text-anchor="middle">A</text>)"
-                     R"(<circle class="qdp-d4" cx="418.0" cy="219.5" r="13"/>)"
-                     R"(<text class="qdp-bt" x="418.0" y="224.0" text-anchor="middle">B</text>)"
-                     R"(<circle class="qdp-d4" cx="182.0" cy="219.5" r="13"/>)"
-                     R"(<text class="qdp-bt" x="182.0" y="224.0" text-anchor="middle">C</text>)");
+      R"(<line class="qdp-k" x1="300.0" y1="56.0" x2="418.0" y2="219.5"/>)"
+      R"(<line class="qdp-k" x1="418.0" y1="219.5" x2="182.0" y2="219.5"/>)"
+      R"(<line class="qdp-k" x1="182.0" y1="219.5" x2="300.0" y2="56.0"/>)"
+      R"(<circle class="qdp-d4" cx="300.0" cy="56.0" r="13"/>)"
+      R"(<text class="qdp-bt" x="300.0" y="60.5" text-anchor="middle" style="font-size:13px;fill:#1d1b26">A</text>)"
+      R"(<circle class="qdp-d4" cx="418.0" cy="219.5" r="13"/>)"
+      R"(<text class="qdp-bt" x="418.0" y="224.0" text-anchor="middle" style="font-size:13px;fill:#1d1b26">B</text>)"
+      R"(<circle class="qdp-d4" cx="182.0" cy="219.5" r="13"/>)"
+      R"(<text class="qdp-bt" x="182.0" y="224.1" text-anchor="middle" style="font-size:13px;fill:#1d1b26">C</text>)");
 }
 
 TEST(FiguresNetwork, GoldenGraphAtCoordinates) {
@@ -119,22 +119,22 @@ TEST(FiguresNetwork, GoldenGraphAtCoordinates) {
             " Under each node: its load.");
   EXPECT_EQ(d->body,
             R"(<text class="qdp-mt" x="96" y="20">note</text>)"
-            R"(<line class="qdp-k" x1="199.1" y1="261.9" x2="400.9" y2="261.9"/>)"
-            R"(<text class="qdp-vt" x="304.0" y="257.9" text-anchor="middle">2.5</text>)"
-            R"(<line class="qdp-k" x1="400.9" y1="261.9" x2="199.1" y2="60.1"/>)"
-            R"(<text class="qdp-vt" x="304.0" y="157.0" text-anchor="middle">0.3333</text>)"
-            R"(<line class="qdp-k" x1="199.1" y1="261.9" x2="199.1" y2="60.1"/>)"
-            R"(<text class="qdp-vt" x="203.1" y="157.0" text-anchor="middle">1e+06</text>)"
-            R"(<circle class="qdp-d" cx="199.1" cy="261.9" r="13"/>)"
-            R"(<text class="qdp-bt" x="199.1" y="266.4" text-anchor="middle">0</text>)"
-            R"(<text class="qdp-vt" x="199.1" y="289.9" text-anchor="middle">0.5</text>)"
-            R"(<circle class="qdp-k" cx="400.9" cy="261.9" r="18.0"/>)"
-            R"(<circle class="qdp-d4" cx="400.9" cy="261.9" r="13"/>)"
-            R"(<text class="qdp-bt" x="400.9" y="266.4" text-anchor="middle">1</text>)"
-            R"(<text class="qdp-vt" x="400.9" y="289.9" text-anchor="middle">1.23e+04</text>)"
-            R"(<circle class="qdp-d" cx="199.1" cy="60.1" r="13"/>)"
-            R"(<text class="qdp-bt" x="199.1" y="64.6" text-anchor="middle">2</text>)"
-            R"(<text class="qdp-vt" x="199.1" y="88.1" text-anchor="middle">-1</text>)");
+      R"(<line class="qdp-k" x1="199.1" y1="261.9" x2="400.9" y2="261.9"/>)"
+      R"(<text class="qdp-vt" x="304.0" y="257.9" text-anchor="middle">2.5</text>)"
+      R"(<line class="qdp-k" x1="400.9" y1="261.9" x2="199.1" y2="60.1"/>)"
+      R"(<text class="qdp-vt" x="304.0" y="157.0" text-anchor="middle">0.3333</text>)"
+      R"(<line class="qdp-k" x1="199.1" y1="261.9" x2="199.1" y2="60.1"/>)"
+      R"(<text class="qdp-vt" x="203.1" y="157.0" text-anchor="middle">1e+06</text>)"
+      R"(<circle class="qdp-d" cx="199.1" cy="261.9" r="13"/>)"
+      R"(<text class="qdp-bt" x="199.1" y="266.4" text-anchor="middle" style="font-size:13px;fill:#ffffff">0</text>)"
+      R"(<text class="qdp-vt" x="199.1" y="289.9" text-anchor="middle">0.5</text>)"
+      R"(<circle class="qdp-k" cx="400.9" cy="261.9" r="18.0"/>)"
+      R"(<circle class="qdp-d4" cx="400.9" cy="261.9" r="13"/>)"
+      R"(<text class="qdp-bt" x="400.9" y="266.4" text-anchor="middle" style="font-size:13px;fill:#1d1b26">1</text>)"
+      R"(<text class="qdp-vt" x="400.9" y="289.9" text-anchor="middle">1.23e+04</text>)"
+      R"(<circle class="qdp-d" cx="199.1" cy="60.1" r="13"/>)"
+      R"(<text class="qdp-bt" x="199.1" y="64.7" text-anchor="middle" style="font-size:13px;fill:#ffffff">2</text>)"
+      R"(<text class="qdp-vt" x="199.1" y="88.1" text-anchor="middle">-1</text>)");
 }
 
 TEST(FiguresNetwork, LimitsOfNodesEdgesAndWeights) {
@@ -183,7 +183,7 @@ TEST(FiguresNetwork, NamesAreComparedByteForByteAndCutInTheDrawing) {
   const std::optional<FigureDraft> d = net.draw();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title, "The network of E (6 nodes, 5 edges)");
-  EXPECT_TRUE(has(d->body, ">A...</text>"));
+  EXPECT_TRUE(has(d->body, ">Al\u2026</text>"));  // cut inside its node at 9 units
   EXPECT_TRUE(has(d->body, ">&lt;&amp;&gt;</text>"));
   EXPECT_TRUE(has(d->caption, " Filled: nodes named by the answer (Alpha)."));
   EXPECT_TRUE(has(d->caption, " Ringed: nodes named in the inputs (Alpha)."));
@@ -519,9 +519,19 @@ TEST(FiguresNetwork, ExtremesDrawOrGiveUpWithoutFault) {
        [&](Net& n) { n.in("E", "edges", "0-400, 400-17").in("M", "matrix", rows); }, true},
       {"a ragged matrix",
        [](Net& n) { n.in("E", "edges", "0-1").in("M", "matrix", "[[0, 1], [2]]"); }, true},
-      {"numbers beyond double everywhere",
+      // 1e400 is written as a float: such an answer is numbers, not names.
+      {"floats beyond double are no edge list",
        [&](Net& n) {
          n.out("edges", parse("[[1e400, 1e400], [1e400, 2]]")).out("v", JsonValue(nan_row));
+       },
+       false},
+      {"a matrix of weights named like edges is no graph",
+       [](Net& n) { n.out("edge_weights", parse("[[1.0, 0.5], [0.5, 1.0]]")); }, false},
+      {"names and integers mixed are",
+       [](Net& n) { n.out("edges", parse(R"([["a", 2], [2, 3]])")); }, true},
+      {"integers beyond 64 bits name nodes",
+       [&](Net& n) {
+         n.out("edges", parse("[[100000000000000000000000, 2], [2, 3]]")).out("v", JsonValue(nan_row));
        },
        true},
       {"33 nodes", [](Net& n) { n.in("E", "edges", chain(33, 33)); }, false},

@@ -21,7 +21,8 @@ namespace {
 using namespace qd::test;
 
 constexpr const char* kPack = R"json({
-  "model": "figures_planner_test", "kinds": {}, "relations": [], "forms": [],
+  "model": "figures_planner_test", "relations": [], "forms": [],
+  "kinds": {"amount": {"dim": ["0", "0", "0", "0", "0", "1", "0", "0"], "unit": "mol"}},
   "labels": {}, "terms": {}, "skipped": [],
   "procedures": [
     {"key": "t_line", "name": "Line", "native": true, "method": "y = 2 x", "primary": "y",
@@ -29,8 +30,8 @@ constexpr const char* kPack = R"json({
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "twice the input"}]},
     {"key": "t_pair", "name": "Pair", "native": true, "method": "a = x, b = 2 x", "primary": "a",
      "inputs": [{"symbol": "word", "kind": "text", "type": "text", "meaning": "a word"}],
-     "outputs": [{"symbol": "a", "kind": "number", "meaning": "first"},
-                 {"symbol": "b", "kind": "number", "meaning": "second"}]},
+     "outputs": [{"symbol": "a", "kind": "amount", "meaning": "first"},
+                 {"symbol": "b", "kind": "amount", "meaning": "second"}]},
     {"key": "t_mixed", "name": "Mixed", "native": true, "method": "y = x z f", "primary": "y",
      "inputs": [{"symbol": "x", "kind": "number", "meaning": "the amount"},
                 {"symbol": "z", "kind": "number", "meaning": "the rate"},
@@ -246,6 +247,7 @@ TEST(FiguresPlanner, TimeRunningOutMidFigureStopsTheSampling) {
   for (const Figure& f : figs) EXPECT_TRUE(f.svg.ends_with("</svg>"));
 }
 
+// Two outputs of one unit (mol) stand side by side.
 TEST(FiguresPlanner, NothingToSweepFallsBackToSideBySide) {
   const std::vector<Figure> figs = plan("t_pair", {{"word", InputValue::from_text("xy")}});
   ASSERT_EQ(figs.size(), 1u);

@@ -56,7 +56,16 @@ TEST(FiguresTextShapers, CaseOfTheFirstCharacter) {
       {"X", "X", "X"},
       {"Km2", "Km2", "Km2"},
       {"Steady-state rate", "Steady-state rate", "Steady-state rate"},
-      {"pH", "PH", "pH"},
+      // A capital inside the first word is how the word is written.
+      {"pH", "pH", "pH"},
+      {"dsDNA, ssDNA or RNA", "dsDNA, ssDNA or RNA", "dsDNA, ssDNA or RNA"},
+      {"mRNA level", "mRNA level", "mRNA level"},
+      // People's names keep their capital inside a sentence.
+      {"Michaelis constant", "Michaelis constant", "Michaelis constant"},
+      {"Michaelis-Menten rate", "Michaelis-Menten rate", "Michaelis-Menten rate"},
+      {"Hill coefficient", "Hill coefficient", "Hill coefficient"},
+      {"Nernst potential", "Nernst potential", "Nernst potential"},
+      {"Hillside", "Hillside", "hillside"},
       {" Rate", " Rate", " Rate"},
       {"   ", "   ", "   "},
       {"éclair", "Éclair", "éclair"},

@@ -52,16 +52,16 @@ TEST(FiguresTruthBody, OneVariableGolden) {
   EXPECT_EQ(
       figures_draw_truth_table(vars, columns, true, 1, "note"),
       R"(<text class="qdp-mt" x="96" y="20">note</text>)"
-      R"(<text class="qdp-bt" x="224.0" y="165.3" text-anchor="middle" font-size="14">A</text>)"
-      R"(<text class="qdp-bt" x="296.0" y="165.3" text-anchor="middle" font-size="14">y</text>)"
+      R"(<text class="qdp-bt" x="224.0" y="165.3" text-anchor="middle" style="font-size:14px">A</text>)"
+      R"(<text class="qdp-bt" x="296.0" y="165.3" text-anchor="middle" style="font-size:14px">y</text>)"
       R"(<line class="qdp-g" x1="260.0" y1="148.0" x2="260.0" y2="220.0"/>)"
       R"(<line class="qdp-g" x1="188.0" y1="172.0" x2="332.0" y2="172.0"/>)"
-      R"(<text class="qdp-t" x="224.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
-      R"(<rect class="qdp-b4" x="263.0" y="173.0" width="66.0" height="22.0"/>)"
-      R"(<text class="qdp-bt" x="296.0" y="189.3" text-anchor="middle" font-size="14">0</text>)"
-      R"(<text class="qdp-t" x="224.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
-      R"(<rect class="qdp-b" x="263.0" y="197.0" width="66.0" height="22.0"/>)"
-      R"(<text class="qdp-bt" x="296.0" y="213.3" text-anchor="middle" font-size="14">1</text>)"
+      R"(<text class="qdp-t" x="224.0" y="189.3" text-anchor="middle" style="font-size:14px">0</text>)"
+      R"(<rect class="qdp-b4" x="263.0" y="173.0" width="66.0" height="22.0" style="fill:#cac9cf"/>)"
+      R"(<text class="qdp-bt" x="296.0" y="189.3" text-anchor="middle" style="font-size:14px;fill:#1d1b26">0</text>)"
+      R"(<text class="qdp-t" x="224.0" y="213.3" text-anchor="middle" style="font-size:14px">1</text>)"
+      R"(<rect class="qdp-b" x="263.0" y="197.0" width="66.0" height="22.0" style="fill:#ec83a9"/>)"
+      R"(<text class="qdp-bt" x="296.0" y="213.3" text-anchor="middle" style="font-size:14px;fill:#1d1b26">1</text>)"
       R"(<rect class="qdp-k" x="186.0" y="196.0" width="148.0" height="24.0"/>)");
 }
 
@@ -71,7 +71,7 @@ TEST(FiguresTruthBody, FourVariablesGoldenHead) {
   for (int k = 0; k < 16; ++k) cells.emplace_back(k);
   const std::vector<TruthColumn> columns = {{"score", cells}};
   const std::string body = figures_draw_truth_table(vars, columns, false, 0, "");
-  const std::string f = R"(font-size="12.705882352941178")";
+  const std::string f = R"(style="font-size:12.705882352941178px")";
   EXPECT_EQ(
       body.substr(0, body.find("<text class=\"qdp-t\"")),
       R"(<text class="qdp-bt" x="116.0" y="46.7" text-anchor="middle" )" + f + ">A</text>" +
@@ -82,7 +82,7 @@ TEST(FiguresTruthBody, FourVariablesGoldenHead) {
           R"(<line class="qdp-g" x1="368.0" y1="34.0" x2="368.0" y2="334.0"/>)"
           R"(<line class="qdp-g" x1="80.0" y1="51.6" x2="440.0" y2="51.6"/>)");
   // The last row: assignment 15 at the bottom of the 300-unit area.
-  EXPECT_TRUE(has(body, R"(<rect class="qdp-b" x="371.0" y="317.4" width="66.0" height="15.6"/>)"))
+  EXPECT_TRUE(has(body, R"(<rect class="qdp-b" x="371.0" y="317.4" width="66.0" height="15.6" style="fill:#ec83a9"/>)"))
       << body;
   EXPECT_EQ(count_of(body, "qdp-k"), 0u);
   // Variables read as the binary digits of the row, the first the most
@@ -150,8 +150,9 @@ TEST(FiguresTruthBody, HeaderNamesCutToTheColumnWidth) {
     size_t columns;
     std::string shown;
   };
-  // 2 + 1 columns are 72 wide (10 characters); 4 + 4 are 55 (8).
-  const std::vector<Case> cases = {{2, 1, "abcdefg..."}, {4, 4, "abcde..."}};
+  // Cut to the column (less 2 units) in the header's bold: 2 + 1 columns
+  // are 72 wide at 14 units, 4 + 4 are 45 at 11.6.
+  const std::vector<Case> cases = {{2, 1, "abcdef\u2026"}, {4, 4, "abcd\u2026"}};
   for (const Case& c : cases) {
     std::vector<std::string> vars;
     for (size_t i = 0; i < c.variables; ++i)
@@ -197,8 +198,8 @@ TEST(FiguresTruthBody, FiveVariableMapGolden) {
       << body;
   EXPECT_TRUE(has(
       body,
-      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
-      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
+      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5" style="fill:#ec83a9"/>)"
+      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" style="font-size:14px;fill:#1d1b26">26</text>)"
       R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"))
       << body;
   EXPECT_EQ(texts_of(body, "qdp-lt"),
@@ -218,8 +219,8 @@ TEST(FiguresTruthBody, SixVariableMapGolden) {
   // The first cell: assignment 0, at x0 = 190 and the top 74, 30 wide.
   EXPECT_TRUE(has(
       body,
-      R"(<rect class="qdp-b4" x="190.0" y="74.0" width="28.0" height="28.0"/>)"
-      R"(<text class="qdp-bt" x="204.0" y="93.2" text-anchor="middle" font-size="12">0</text>)"))
+      R"(<rect class="qdp-b4" x="190.0" y="74.0" width="28.0" height="28.0" style="fill:#cac9cf"/>)"
+      R"(<text class="qdp-bt" x="204.0" y="93.2" text-anchor="middle" style="font-size:12px;fill:#1d1b26">0</text>)"))
       << body;
 }
 
@@ -259,7 +260,8 @@ TEST(FiguresTruthBody, ExtremesDrawWithoutFault) {
   EXPECT_EQ(figures_draw_karnaugh_map(seven, cells, true, 5, ""), "");
   const std::vector<std::string> one_long = {long_name};
   const std::string table = figures_draw_truth_table(one_long, columns, true, 1, "");
-  EXPECT_EQ(texts_of(table, "qdp-bt").front().size(), 10u);
+  // Cut to its column of 72 units: 6 letters and the ellipsis (3 bytes).
+  EXPECT_EQ(texts_of(table, "qdp-bt").front(), "xxxxxx\u2026");
   const std::vector<std::string> none;
   EXPECT_FALSE(figures_draw_truth_table(none, {}, true, 0, "").empty());
   EXPECT_FALSE(figures_draw_karnaugh_map(none, {}, true, 0, "").empty());
@@ -420,7 +422,7 @@ TEST(FiguresTruthTableKind, FourEntriesRewrittenInTheirOwnForm) {
             "computed with that assignment as setting and your other inputs as entered; 15 of 16 "
             "give a nonzero value. Ringed row: your setting (a=1, b=0, c=T, d=false) gives "
             "score = 10.");
-  EXPECT_TRUE(has(d->body, R"(font-size="12.705882352941178">a</text>)"));
+  EXPECT_TRUE(has(d->body, R"(style="font-size:12.705882352941178px">a</text>)"));
   // Row 10 is ringed: its top is 34 + 11 rows of 300 / 17.
   EXPECT_TRUE(
       has(d->body, R"(<rect class="qdp-k" x="78.0" y="228.1" width="364.0" height="17.6"/>)"))
@@ -439,8 +441,8 @@ TEST(FiguresTruthTableKind, FiveEntriesMakeAMap) {
             "setting (a=1 b=1 c=0 d=1 e=0) gives score = 26.");
   EXPECT_TRUE(has(
       d->body,
-      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5"/>)"
-      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" font-size="14">26</text>)"
+      R"(<rect class="qdp-b" x="262.5" y="169.0" width="45.5" height="45.5" style="fill:#ec83a9"/>)"
+      R"(<text class="qdp-bt" x="285.2" y="197.7" text-anchor="middle" style="font-size:14px;fill:#1d1b26">26</text>)"
       R"(<rect class="qdp-k" x="260.5" y="167.0" width="49.5" height="49.5"/>)"));
   EXPECT_TRUE(has(d->body, ">c d e</text>"));
 }

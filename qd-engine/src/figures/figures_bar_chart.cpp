@@ -9,7 +9,8 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_text.h"
-#include "runtime/num_text.h"
+#include "figures/figures_numbers.h"
+#include "figures/figures_text_width.h"
 
 namespace qd {
 namespace {
@@ -19,6 +20,24 @@ constexpr size_t kMaxTextBars = 16;
 // No value text stands higher than this baseline, so that a bar reaching
 // the top of the plot keeps its text clear of the legend row.
 constexpr double kTopTextBaseline = 55.0;
+// All positive values whose largest is more than this times the smallest
+// go on a logarithmic axis, padded at both ends by this share of its
+// decades.
+constexpr double kLogRatio = 100.0;
+constexpr double kLogPadShare = 0.09;
+// Room between two neighbouring texts.
+constexpr double kTextGap = 4.0;
+
+// True when every value text fits over its own bar.
+bool value_texts_fit(std::span<const BarSeries> series, size_t n, double room) {
+  for (const BarSeries& s : series) {
+    for (size_t l = 0; l < n && l < s.values.size(); ++l) {
+      if (!s.values[l]) continue;
+      if (figures_text_width(FigureFont::value, figures_sig4(*s.values[l])) > room) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -30,14 +49,24 @@ std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> seri
     for (const std::optional<double>& v : s.values) {
       if (!v) continue;
       any = true;
-      if (std::isnan(*v)) continue;
+      if (!std::isfinite(*v)) continue;
       mn = std::min(mn, *v);
       mx = std::max(mx, *v);
     }
   }
   if (!any) return std::nullopt;
-  if (mn > 0.0 && mx / mn > 10000.0) {
-    return PlotAxis{mn / 1.3, mx * 1.3, kPlotBottom, kPlotTop, true};
+  if (!(mn <= mx)) {
+    mn = 0.0;
+    mx = 0.0;
+  }
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  // Past a ratio of 100 the smallest bar would be a sliver of a pixel on a
+  // linear axis (a dilution series 1, 0.1, 0.01, 0.001).
+  if (mn > 0.0 && mx / mn > kLogRatio) {
+    // 9 % of the decades at each end: the tallest bar leaves room for its
+    // text below the legend row.
+    const double pad = std::pow(10.0, kLogPadShare * std::log10(mx / mn));
+    return PlotAxis{mn / pad, std::min(mx * pad, kLargest), kPlotBottom, kPlotTop, true};
   }
   // Bars are measured from zero, so zero is always on the axis.
   double t = std::max(mx, 0.0);
@@ -47,8 +76,10 @@ std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> seri
     u -= pad;
     t += pad;
   }
-  const double e = 0.06 * (t - u);
-  return PlotAxis{u - e, t + e, kPlotBottom, kPlotTop, false};
+  // Room above the tallest bar for its value text, below the legend row.
+  const double e = 0.08 * (t / 2.0 - u / 2.0) * 2.0;
+  return PlotAxis{std::max(u - e, -kLargest), std::min(t + e, kLargest), kPlotBottom, kPlotTop,
+                  false};
 }
 
 std::string figures_bar_chart(std::span<const std::string> labels,
@@ -68,7 +99,10 @@ std::string figures_bar_chart(std::span<const std::string> labels,
   const double width = std::max(pitch - 1.0, 1.0);
   const size_t label_every = std::max<size_t>((n + 13) / 14, 1);
   const double base = y.log ? kPlotBottom : figures_axis_map(y, 0.0);
-  const bool texts = n * m <= kMaxTextBars;
+  // Value texts that would run into each other are left out: the axis
+  // still reads the bars.
+  const bool texts = n * m <= kMaxTextBars &&
+                     value_texts_fit(series, n, (m < 2 ? slot : pitch) - kTextGap);
   const bool highlight_mode = !highlight.empty() && m < 2;
 
   for (size_t l = 0; l < n; ++l) {
@@ -99,11 +133,13 @@ std::string figures_bar_chart(std::span<const std::string> labels,
         body += figures_template(
             R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
             {x + pitch / 2.0, std::max(baseline, kTopTextBaseline),
-             figures_xml_escape(num_format_sig_digits(v, 4))});
+             figures_xml_escape(figures_sig4(v))});
       }
     }
     if (l % label_every == 0) {
-      const std::string label = figures_truncate_text(labels[l], n < 9 ? 12 : 6);
+      const std::string label = figures_fit_text(
+          labels[l], FigureFont::tick,
+          std::min(slot * static_cast<double>(label_every), kPlotWidth) - kTextGap);
       body += figures_template(
           R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
           {cx, 298.0, figures_xml_escape(label)});

@@ -32,8 +32,9 @@ struct BarSeries {
 
 // The y axis a bar figure draws for every present entry of the series
 // (also entries beyond the labels): logarithmic when all values are
-// positive and span more than four decades, else linear through zero,
-// widened by 6 % a side. Absent when no entry is present.
+// positive and the largest is more than 100 times the smallest (padded by 9 %
+// of its decades at each end), else linear through zero, widened by 8 % a side so that the
+// tallest bar's text stays below the legend row. Absent when no entry is present.
 std::optional<PlotAxis> figures_bar_chart_y_axis(std::span<const BarSeries> series);
 
 // The body of a bar figure (elements only); empty when there are no labels

@@ -2,6 +2,7 @@
 // each, refusing silently at the first character out of place.
 
 #include "figures/figures_boolean.h"
+#include "runtime/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,6 @@
 namespace qd {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_alnum(char c) { return is_ascii_letter(c) || is_ascii_digit(c); }
 bool starts_name(char c) { return is_ascii_letter(c) || c == '_'; }
 bool continues_name(char c) { return is_ascii_alnum(c) || c == '_'; }
 

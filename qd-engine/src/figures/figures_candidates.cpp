@@ -2,6 +2,8 @@
 // that probe each one, and the ranking by movement.
 
 #include "figures/figures_candidates.h"
+#include "runtime/ascii.h"
+#include "figures/figures_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +56,6 @@ SweepSpec fresh_spec(const FigureInputRecord& record, SweptElement element, doub
   return spec;
 }
 
-bool is_whole(double x) { return std::isfinite(x) && std::floor(x) == x; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<SweepSpec> whole_input_spec(const FigureInputRecord& record, const InputValue& value) {
   const std::optional<std::string> text = figures_value_text(value);
@@ -69,7 +68,7 @@ std::optional<SweepSpec> whole_input_spec(const FigureInputRecord& record, const
   spec.lower = record.min;
   spec.upper = record.max;
   if (record.type == "integer") {
-    if (!rest.empty() || !is_whole(x) || std::fabs(x) > kLargestInteger) return std::nullopt;
+    if (!rest.empty() || !figures_is_whole(x) || std::fabs(x) > kLargestInteger) return std::nullopt;
     spec.integer = true;
   } else {
     spec.unit = rest.empty() ? record.unit : rest;
@@ -128,15 +127,15 @@ void text_specs(const FigureInputRecord& record, const InputValue& value,
   size_t found = 0;
   size_t i = 0;
   while (i < t.size() && found < kTextNumbersMax) {
-    if (!is_digit(t[i])) {
+    if (!is_ascii_digit(t[i])) {
       ++i;
       continue;
     }
     const size_t start = i;
-    while (i < t.size() && is_digit(t[i])) ++i;
+    while (i < t.size() && is_ascii_digit(t[i])) ++i;
     const size_t end = i;
     const bool after_point = start > 0 && t[start - 1] == '.';
-    const bool before_fraction = end + 1 < t.size() && t[end] == '.' && is_digit(t[end + 1]);
+    const bool before_fraction = end + 1 < t.size() && t[end] == '.' && is_ascii_digit(t[end + 1]);
     if (after_point || before_fraction || end - start > kDigitRunMax) continue;
     uint64_t n = 0;
     for (size_t k = start; k < end; ++k) n = n * 10 + static_cast<uint64_t>(t[k] - '0');
@@ -237,7 +236,7 @@ std::vector<ProbeGroup> probe_groups(const SweepSpec& spec) {
     const double h = std::max(std::round(0.4 * std::fabs(v)), 1.0);
     for (const double d : {h, 1.0, 2.0, 3.0, 4.0, 6.0}) groups.push_back({{v - d, v + d}});
   }
-  if (!spec.integer && std::fabs(v) <= 50 && is_whole(2 * v) && whole) {
+  if (!spec.integer && std::fabs(v) <= 50 && figures_is_whole(2 * v) && whole) {
     groups.push_back({{v - 0.5, v + 0.5}, GroupKind::step, 0.5});
     groups.push_back({{v - 1, v + 1}, GroupKind::step, 1.0});
   }
@@ -407,7 +406,7 @@ std::vector<SweepSpec> figures_sweep_filter(std::vector<SweepSpec> specs,
   const std::vector<std::string> nodes = edge_node_names(context);
   if (!nodes.empty()) {
     std::erase_if(specs, [&](const SweepSpec& spec) {
-      if (!is_whole(spec.value) || std::fabs(spec.value) > kLargestInteger) return false;
+      if (!figures_is_whole(spec.value) || std::fabs(spec.value) > kLargestInteger) return false;
       const std::string type = input_type(context, spec.input);
       if (type != "number" && type != "vector") return false;
       const std::string text = figures_template("{}", {spec.value});

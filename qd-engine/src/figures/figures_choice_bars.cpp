@@ -2,6 +2,8 @@
 // answers, all drawn through the bar chart writer with a single series.
 
 #include "figures/figures_choice_bars.h"
+#include "runtime/ascii.h"
+#include "figures/figures_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "figures/figures_format.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -21,7 +22,6 @@ constexpr size_t kSideBySideMaxBars = 12;
 constexpr size_t kChoicesMin = 2;
 constexpr size_t kChoicesMax = 12;
 
-std::string sig4(double v) { return num_format_sig_digits(v, 4); }
 
 // The values' spread is real when it is more than rounding noise of the
 // larger magnitude; fewer than two present values have none.
@@ -68,7 +68,7 @@ std::vector<std::string> figures_choice_entry_texts(std::span<const std::string>
   const size_t n = std::min(labels.size(), values.size());
   for (size_t i = 0; i < n; ++i) {
     out.push_back(figures_template(
-        "{}: {}", {labels[i], values[i] ? sig4(*values[i]) : std::string("no answer")}));
+        "{}: {}", {labels[i], values[i] ? figures_sig4(*values[i]) : std::string("no answer")}));
   }
   return out;
 }
@@ -92,16 +92,16 @@ std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& cont
     BarSeries series{item.name, {}};
     std::vector<std::string> listed;
     for (const auto& [key, v] : entries) {
-      labels.push_back(figures_truncate_text(key, 10));
+      labels.push_back(key);
       series.values.emplace_back(v);
-      listed.push_back(figures_template("{} {}", {key, sig4(v)}));
+      listed.push_back(figures_template("{} {}", {key, figures_sig4(v)}));
     }
     const std::string plain = figures_strip_parenthetical(label);
     FigureDraft draft;
     draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", label, context.note);
     draft.title = figures_computed_title(plain);
     draft.caption = figures_template("{} for your inputs: {}.",
-                                     {figures_capitalize(plain), figures_join(listed, ", ")});
+                                     {figures_capitalize(plain), text_join(listed, ", ")});
     return draft;
   }
   return std::nullopt;
@@ -115,7 +115,9 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
   std::vector<std::vector<Member>> groups;  // in the order of their first member
   for (const NamedValue& item : context.items) {
     const std::optional<double> v = item.value.finite_number();
-    if (!v) continue;
+    // Only quantities of one stated unit share an axis: a fraction, a
+    // percent and a count are all "1" but cannot be read off one scale.
+    if (!v || item.unit.empty() || item.unit == "1") continue;
     auto same_unit = [&](const std::vector<Member>& g) { return g.front().item->unit == item.unit; };
     auto it = std::find_if(groups.begin(), groups.end(), same_unit);
     if (it == groups.end()) {
@@ -138,14 +140,13 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
   for (size_t i = 0; i < drawn; ++i) {
     const NamedValue& item = *(*group)[i].item;
     const double v = (*group)[i].value;
-    labels.push_back(figures_truncate_text(item.name, 12));
+    labels.push_back(item.name);
     series.values.emplace_back(v);
     listed.push_back(figures_template(
-        "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, sig4(v)}));
+        "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, figures_sig4(v)}));
   }
   const std::string& unit = group->front().item->unit;
-  const std::string y_title =
-      unit.empty() || unit == "1" ? std::string("Value") : figures_template("Value ({})", {unit});
+  const std::string y_title = figures_template("Value ({})", {unit});
 
   FigureDraft draft;
   draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", y_title, context.note);
@@ -159,7 +160,7 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     draft.title = "The computed values side by side";
     head = "Every answer of one unit";
   }
-  draft.caption = figures_template("{} for your inputs: {}.", {head, figures_join(listed, "; ")});
+  draft.caption = figures_template("{} for your inputs: {}.", {head, text_join(listed, "; ")});
   return draft;
 }
 
@@ -208,7 +209,7 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     draft.caption = figures_template(
         "{} for every choice of {}, every other input as you entered it (highlighted: your "
         "choice). {}.",
-        {figures_capitalize(plain), input.name, figures_join(figures_choice_entry_texts(choices, values), "; ")});
+        {figures_capitalize(plain), input.name, text_join(figures_choice_entry_texts(choices, values), "; ")});
     return draft;
   }
   return std::nullopt;

@@ -12,11 +12,12 @@
 
 #include "figures/figures_budget.h"
 #include "figures/figures_format.h"
+#include "figures/figures_layout.h"
+#include "figures/figures_numbers.h"
 #include "figures/figures_plane_scale.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
 
 namespace qd {
 namespace {
@@ -97,8 +98,6 @@ std::string root_label(const Root& root) {
   return root.name + " = " + figures_complex_text(root.value.re, root.value.im);
 }
 
-std::string sig4(double v) { return num_format_sig_digits(v, 4); }
-
 }  // namespace
 
 size_t figures_root_sweep_count(uint64_t samples_left) {
@@ -164,6 +163,7 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
         R"(<circle class="qdp-c4" stroke-dasharray="5 4" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
         {ox, figures_plane_pixel_y(axes, 0.0), std::fabs(figures_plane_pixel_x(axes, 1.0) - ox)});
   }
+  std::vector<FigureSegment> lines;
   for (size_t k = 0; k < traces.size(); ++k) {
     std::vector<PlotPoint> points;
     points.reserve(traces[k].size());
@@ -171,16 +171,34 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     const std::string d = figures_path_data(points, axes.x, axes.y);
     if (d.empty()) continue;
     body += figures_template(R"(<path class="{}" d="{}"/>)", {figures_series_class("c", k), d});
+    const std::vector<FigureSegment> more = figures_path_segments(points, axes.x, axes.y);
+    lines.insert(lines.end(), more.begin(), more.end());
   }
   body += "</g>";
+  // Every root first, then each label beside its own root, clear of the
+  // traces, the other roots and the labels placed before it.
+  std::vector<FigureDot> dots;
+  for (const Root& root : roots) {
+    const double px = figures_plane_pixel_x(axes, root.value.re);
+    const double py = figures_plane_pixel_y(axes, root.value.im);
+    dots.push_back(FigureDot{px, py, 6.0});
+    body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)", {px, py});
+  }
+  const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
+  std::vector<FigureBox> placed;
   for (size_t j = 0; j < roots.size(); ++j) {
-    const double px = figures_plane_pixel_x(axes, roots[j].value.re);
-    const double py = figures_plane_pixel_y(axes, roots[j].value.im);
+    std::vector<FigureDot> others;
+    for (size_t i = 0; i < dots.size(); ++i) {
+      if (i != j) others.push_back(dots[i]);
+    }
+    const std::string label =
+        figures_fit_text(root_label(roots[j]), FigureFont::note, kPlotWidth / 2.0);
+    const FigureLabelSpot spot = figures_place_label(FigureFont::note, label, dots[j].x,
+                                                     dots[j].y, 6.0, frame, {lines, others, placed});
+    placed.push_back(spot.box);
     body += figures_template(
-        R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)"
-        R"(<text class="qdp-mt" x="{:.1}" y="{:.1}">{}</text>)",
-        {px, py, px + 9, py - 8 + 16 * static_cast<double>(j),
-         figures_xml_escape(root_label(roots[j]))});
+        R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
+        {spot.x, spot.baseline, spot.anchor, figures_xml_escape(label)});
   }
 
   FigureDraft draft;
@@ -201,7 +219,7 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
   if (first_ranked != nullptr) {
     const SweepRange range = figures_sweep_range(*first_ranked);
     draft.caption += " The lines trace each root as " + figures_element_name(*first_ranked) +
-                     " runs from " + sig4(range.lo) + " to " + sig4(range.hi) +
+                     " runs from " + figures_sig4(range.lo) + " to " + figures_sig4(range.hi) +
                      " (the other inputs as entered).";
   }
   if (unit_circle) draft.caption += " Dashed: the unit circle.";

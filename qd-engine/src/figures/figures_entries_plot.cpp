@@ -2,6 +2,7 @@
 // and the table reader of list inputs.
 
 #include "figures/figures_entries_plot.h"
+#include "runtime/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "figures/figures_bar_chart.h"
 #include "figures/figures_choice_bars.h"
 #include "figures/figures_format.h"
+#include "figures/figures_numbers.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_text.h"
@@ -30,10 +32,18 @@ constexpr size_t kBarMaxEntries = 40;
 constexpr size_t kCaptionValues = 8;
 constexpr size_t kTableMax = 40;
 
-bool is_whole(double v) { return v - std::trunc(v) == 0.0; }
-
 bool whole_numbered(const std::vector<double>& values) {
-  return std::all_of(values.begin(), values.end(), is_whole);
+  return std::all_of(values.begin(), values.end(), figures_is_whole);
+}
+
+// "Value (unit)" for lists of one stated unit, else "Value".
+std::string shared_unit_title(const std::vector<const NumericList*>& lists) {
+  const std::string& unit = lists.front()->item->unit;
+  const bool shared = std::all_of(lists.begin(), lists.end(), [&](const NumericList* l) {
+    return l->item->unit == unit;
+  });
+  if (!shared || unit.empty() || unit == "1") return "Value";
+  return figures_template("Value ({})", {unit});
 }
 
 bool strictly_rising(const std::vector<double>& values) {
@@ -92,7 +102,7 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
   const std::string x_title = figures_input_label(context.items, ItemRef{x.item->name, std::nullopt});
   const std::string y_title =
       ys.size() == 1 ? figures_input_label(context.items, ItemRef{ys[0]->item->name, std::nullopt})
-                     : std::string("Value");
+                     : shared_unit_title(ys);
 
   std::string body;
   figures_draw_axes(body, x_axis, y_axis, x_title, y_title, context.note);
@@ -136,7 +146,7 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
        figures_lowercase_first(figures_truncate_text(figures_strip_parenthetical(x_title), 50))});
   draft.caption =
       figures_template("The computed {} plotted against {} ({} points, from your inputs).",
-                       {figures_join(names, " and "), x.item->name, x.values.size()});
+                       {text_join(names, " and "), x.item->name, x.values.size()});
   return draft;
 }
 
@@ -154,7 +164,7 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
         !std::all_of(a->begin(), a->end(), [](const JsonValue& v) { return v.is_string(); })) {
       continue;
     }
-    for (const JsonValue& v : *a) labels.push_back(figures_truncate_text(*v.as_string(), 10));
+    for (const JsonValue& v : *a) labels.push_back(*v.as_string());
     break;
   }
   if (labels.empty()) {
@@ -194,16 +204,16 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
   for (const NumericList* l : shown) names.push_back(l->item->name);
   draft.title = shown.size() == 1
                     ? figures_computed_title(figures_strip_parenthetical(y_title))
-                    : figures_template("The computed {}", {figures_join(names, ", ")});
+                    : figures_template("The computed {}", {text_join(names, ", ")});
   std::vector<std::string> values;
   for (size_t k = 0; k < std::min(n, kCaptionValues); ++k) {
     values.push_back(num_format_sig_digits(reference.values[k], 4));
   }
   draft.caption = figures_template(
       "Every entry of {} as computed for your inputs ({} entries{}: {}{}).",
-      {figures_join(names, ", "), n,
+      {text_join(names, ", "), n,
        shown.size() > 1 ? figures_template(", {} first", {reference.item->name}) : std::string(),
-       figures_join(values, ", "), n > kCaptionValues ? ", ..." : ""});
+       text_join(values, ", "), n > kCaptionValues ? ", ..." : ""});
   return draft;
 }
 

@@ -141,13 +141,4 @@ std::string figures_xml_escape(std::string_view text) {
   return out;
 }
 
-std::string figures_join(std::span<const std::string> parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
-
 }  // namespace qd

@@ -64,7 +64,4 @@ std::string figures_number_text(double x);
 // Bytes that are not UTF-8 become U+FFFD too.
 std::string figures_xml_escape(std::string_view text);
 
-// The parts with `separator` between them: {"a", "b"}, ", " -> "a, b".
-std::string figures_join(std::span<const std::string> parts, std::string_view separator);
-
 }  // namespace qd

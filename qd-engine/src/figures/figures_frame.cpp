@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "figures/figures_format.h"
+#include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
+#include "figures/figures_text_width.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -73,7 +75,112 @@ std::vector<double> log_ticks(const PlotAxis& axis) {
   return ticks;
 }
 
-std::string tick_label(double v) { return figures_xml_escape(num_format_sig_digits(v, 4)); }
+// Room between two neighbouring x tick labels, and around the canvas edge.
+constexpr double kTickGap = 6.0;
+constexpr double kCanvasMargin = 2.0;
+// The y tick labels end at x 90 and must stay right of the rotated y title.
+constexpr double kYTickRoom = 68.0;
+// A tick label longer than this is hard to read at a glance.
+constexpr size_t kLongTickLabel = 6;
+
+// The tick labels of an axis: the values, their texts, and the power of ten
+// the texts are written in (0 when they hold the values themselves).
+struct TickLabels {
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  int power = 0;
+};
+
+size_t longest(const std::vector<std::string>& texts) {
+  size_t n = 0;
+  for (const std::string& t : texts) n = std::max(n, t.size());
+  return n;
+}
+
+bool all_distinct(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return std::adjacent_find(texts.begin(), texts.end()) == texts.end();
+}
+
+TickLabels tick_labels(const PlotAxis& axis) {
+  TickLabels out;
+  for (double v : figures_axis_ticks(axis)) {
+    if (std::isfinite(v)) out.values.push_back(v);
+  }
+  double largest = 0.0;
+  bool long_text = false;
+  for (double v : out.values) {
+    out.texts.push_back(figures_sig4(v));
+    largest = std::max(largest, std::fabs(v));
+    long_text = long_text || out.texts.back().find('e') != std::string::npos ||
+                out.texts.back().size() > kLongTickLabel;
+  }
+  // Values in SI base units (5e-06 m^3) write every tick in e-notation or
+  // as a long run of zeros: write them in a common power of ten instead, a
+  // multiple of 3 that leaves the largest tick between 1 and 1000. A log
+  // axis keeps its powers of ten as they are.
+  if (axis.log || !long_text || !(largest > 0.0)) return out;
+  const int power = 3 * static_cast<int>(std::floor(std::log10(largest) / 3.0));
+  if (power == 0) return out;
+  const double scale = std::pow(10.0, static_cast<double>(power));
+  if (!(scale > 0.0) || !std::isfinite(scale)) return out;
+  std::vector<std::string> scaled;
+  for (double v : out.values) scaled.push_back(figures_sig4(v / scale));
+  if (longest(scaled) >= longest(out.texts) || !all_distinct(scaled)) return out;
+  out.texts = std::move(scaled);
+  out.power = power;
+  return out;
+}
+
+// The title with the axis's power of ten put before its unit:
+// "Final volume (m^3)" and -6 give "Final volume (10^-6 m^3)".
+std::string title_with_power(std::string_view title, int power) {
+  if (power == 0) return std::string(title);
+  const std::string factor = "10^" + std::to_string(power);
+  const size_t open = title.rfind(" (");
+  if (open != std::string_view::npos && title.ends_with(")")) {
+    return std::string(title.substr(0, open)) + " (" + factor + " " +
+           std::string(title.substr(open + 2));
+  }
+  if (title.empty()) return "(" + factor + ")";
+  return std::string(title) + " (" + factor + ")";
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,
+                                                                std::span<const std::string> texts) {
+  const size_t n = xs.size();
+  std::vector<double> widths;
+  for (const std::string& t : texts) widths.push_back(figures_text_width(FigureFont::tick, t));
+  auto centre = [&](size_t i) {
+    const double half = widths[i] / 2.0;
+    return std::clamp(xs[i], half + kCanvasMargin,
+                      std::max(half + kCanvasMargin, kCanvasWidth - kCanvasMargin - half));
+  };
+  auto fits_after = [&](const std::vector<std::pair<size_t, double>>& kept, size_t i) {
+    if (kept.empty()) return true;
+    const auto& [j, cj] = kept.back();
+    return centre(i) - cj >= (widths[i] + widths[j]) / 2.0 + kTickGap;
+  };
+  for (size_t stride : {1, 2, 5, 10, 20, 50}) {
+    std::vector<std::pair<size_t, double>> kept;
+    bool crowded = false;
+    for (size_t i = 0; i < n && !crowded; i += stride) {
+      crowded = !fits_after(kept, i);
+      kept.emplace_back(i, centre(i));
+    }
+    if (crowded) continue;
+    if (n > 0 && kept.back().first != n - 1 && fits_after(kept, n - 1)) {
+      kept.emplace_back(n - 1, centre(n - 1));
+    }
+    return kept;
+  }
+  if (n == 0) return {};
+  return {{0, centre(0)}};
+}
+
+namespace {
 
 }  // namespace
 
@@ -103,37 +210,59 @@ std::vector<double> figures_axis_ticks(const PlotAxis& axis) {
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note) {
+  int x_power = 0;
+  int y_power = 0;
   if (x) {
-    for (double v : figures_axis_ticks(*x)) {
-      const std::string label = tick_label(v);
+    const TickLabels ticks = tick_labels(*x);
+    x_power = ticks.power;
+    std::vector<double> xs;
+    for (double v : ticks.values) xs.push_back(figures_axis_map(*x, v));
+    for (double X : xs) {
+      if (!std::isfinite(X)) continue;
+      body += figures_template(R"(<line class="qdp-g" x1="{:.1}" y1="{}" x2="{0:.1}" y2="{2}"/>)",
+                               {X, kPlotTop, kPlotBottom});
+    }
+    for (const auto& [i, cx] : figures_thin_tick_labels(xs, ticks.texts)) {
+      if (!std::isfinite(cx)) continue;
       body += figures_template(
-          R"(<line class="qdp-g" x1="{:.1}" y1="{}" x2="{0:.1}" y2="{2}"/>)"
-          R"(<text class="qdp-t" x="{0:.1}" y="{3}" text-anchor="middle">{}</text>)",
-          {figures_axis_map(*x, v), kPlotTop, kPlotBottom, 298.0, label});
+          R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
+          {cx, 298.0, figures_xml_escape(ticks.texts[i])});
     }
   }
   if (y) {
-    for (double v : figures_axis_ticks(*y)) {
-      const std::string label = tick_label(v);
-      const double yy = figures_axis_map(*y, v);
+    const TickLabels ticks = tick_labels(*y);
+    y_power = ticks.power;
+    for (size_t i = 0; i < ticks.values.size(); ++i) {
+      const double yy = figures_axis_map(*y, ticks.values[i]);
+      if (!std::isfinite(yy)) continue;
+      const std::string label =
+          figures_fit_text(ticks.texts[i], FigureFont::tick, kYTickRoom);
       body += figures_template(
           R"(<line class="qdp-g" x1="{}" y1="{:.1}" x2="{}" y2="{1:.1}"/>)"
           R"(<text class="qdp-t" x="{3}" y="{:.1}" text-anchor="end">{}</text>)",
-          {kPlotLeft, yy, kPlotRight, 90.0, yy + 5.0, label});
+          {kPlotLeft, yy, kPlotRight, 90.0, yy + 5.0, figures_xml_escape(label)});
     }
   }
   body += figures_template(R"(<rect class="qdp-f" x="{}" y="{}" width="{}" height="{}"/>)",
                            {kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight});
-  if (!x_title.empty()) {
-    const std::string t = figures_xml_escape(figures_truncate_text(x_title, 62));
+  if (!x_title.empty() || x_power != 0) {
+    // Centred under the plot; a title too wide for that is centred on the
+    // canvas instead, and cut to it.
+    const std::string whole = title_with_power(x_title, x_power);
+    const double under_plot = 2.0 * (kCanvasWidth - 300.0 - kCanvasMargin);
+    const bool fits = figures_text_width(FigureFont::axis_title, whole) <= under_plot;
+    const std::string t = figures_fit_title(whole, FigureFont::axis_title,
+                                            kCanvasWidth - 2.0 * kCanvasMargin);
     body += figures_template(R"(<text class="qdp-l" x="{:.1}" y="326" text-anchor="middle">{}</text>)",
-                             {300.0, t});
+                             {fits ? 300.0 : kCanvasWidth / 2.0, figures_xml_escape(t)});
   }
-  if (!y_title.empty()) {
-    const std::string t = figures_xml_escape(figures_truncate_text(y_title, 34));
+  if (!y_title.empty() || y_power != 0) {
+    const std::string t = figures_fit_title(title_with_power(y_title, y_power),
+                                            FigureFont::axis_title,
+                                            2.0 * (161.0 - kCanvasMargin));
     body += figures_template(
         R"~(<text class="qdp-l" transform="translate(16,{:.1}) rotate(-90)" text-anchor="middle">{}</text>)~",
-        {161.0, t});
+        {161.0, figures_xml_escape(t)});
   }
   figures_marker_label(body, note);
 }
@@ -176,10 +305,12 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
   for (size_t i = entries.size(); i-- > 0 && drawn < 4;) {
     const LegendEntry& entry = entries[i];
     if (entry.label.empty()) continue;
-    const std::string label = figures_truncate_text(entry.label, 22);
-    // Texts are estimated at 7 units a character; 16 units hold the swatch
-    // and its gap, 6 separate one entry from the next.
-    x -= 7.0 * static_cast<double>(utf8_char_count(label)) + 22.0;
+    // 16 units hold the swatch and its gap, 6 separate one entry from the
+    // next; the row stays above the plot, right of the y tick labels.
+    const std::string label = figures_fit_text(entry.label, FigureFont::legend, 150.0);
+    const double width = figures_text_width(FigureFont::legend, label);
+    if (x - (width + 22.0) < kPlotLeft) break;
+    x -= width + 22.0;
     body += figures_template(
         R"(<rect class="{}" x="{:.1}" y="28" width="12" height="10"/>)"
         R"(<text class="qdp-lt" x="{:.1}" y="37">{}</text>)",
@@ -190,8 +321,10 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
 
 void figures_marker_label(std::string& body, std::string_view text) {
   if (text.empty()) return;
+  const std::string fitted =
+      figures_fit_text(text, FigureFont::note, kCanvasWidth - kCanvasMargin - kPlotLeft);
   body += figures_template(R"(<text class="qdp-mt" x="{}" y="20">{}</text>)",
-                           {kPlotLeft, figures_xml_escape(text)});
+                           {kPlotLeft, figures_xml_escape(fitted)});
 }
 
 std::string figures_truncate_left(std::string_view text, size_t n) {
@@ -204,7 +337,7 @@ std::string figures_truncate_left(std::string_view text, size_t n) {
 }
 
 std::string figures_axis_title(const SweepSpec& spec) {
-  std::string title = figures_truncate_text(figures_capitalize(spec.label), 52);
+  std::string title = figures_capitalize(spec.label);
   if (!spec.unit.empty() && spec.unit != "1") {
     title += " (";
     title += spec.unit;

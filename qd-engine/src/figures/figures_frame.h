@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figures/figures_records.h"
@@ -30,6 +31,8 @@ inline constexpr double kPlotTop = 44.0;
 inline constexpr double kPlotBottom = 278.0;
 inline constexpr double kPlotWidth = 408.0;
 inline constexpr double kPlotHeight = 234.0;
+inline constexpr double kCanvasWidth = 520.0;
+inline constexpr double kCanvasHeight = 340.0;
 
 // One axis: the values lo and hi sit at the canvas coordinates start and
 // end. A horizontal axis runs 96 -> 504, a vertical one 278 -> 44 so that
@@ -74,10 +77,21 @@ double figures_axis_map(const PlotAxis& axis, double v);
 std::vector<double> figures_axis_ticks(const PlotAxis& axis);
 
 // Grid lines with tick labels for the axes given, the frame, the axis
-// titles (empty ones are left out) and the answer note.
+// titles (empty ones are left out) and the answer note. Tick labels that
+// would crowd are thinned to every second, fifth, ... one; ticks that all
+// need e-notation or many digits are written in a common power of ten,
+// which the axis title carries before its unit ("Volume (10^-6 m^3)").
+// Every text is cut to the canvas; a title keeps its " (unit)" whole.
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note);
+
+// The x tick labels written, as (tick index, centre x): every one when they
+// do not crowd, else every second, fifth, tenth ... one (the steps stay
+// even), and the last one too when it has room; each centre moved as far as
+// needed to keep its label inside the canvas.
+std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,
+                                                                std::span<const std::string> texts);
 
 // "M"/"L" path data through the points that can be placed, without a
 // trailing blank; empty when none can. A point that cannot be placed splits
@@ -87,19 +101,20 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
                               const PlotAxis& y);
 
 // The legend row above the plot, ending at its right edge: the last four
-// entries with a label, the last one rightmost.
+// entries with a label, the last one rightmost, each label cut to 150 units,
+// as many as fit right of the plot's left edge.
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
-// The answer note in the top left corner; nothing for an empty text. The
-// text is written whole (the planner has already cut it).
+// The answer note in the top left corner, cut to the canvas with "…";
+// nothing for an empty text.
 void figures_marker_label(std::string& body, std::string_view text);
 
 // The text, or ".." and its last n - 2 characters when it has more than n
 // characters (n >= 2), so that the end, which tells names apart, stays.
 std::string figures_truncate_left(std::string_view text, size_t n);
 
-// The x-axis title of a sweep: its label capitalised and cut to 52
-// characters, then " (unit)" unless the unit is empty or "1".
+// The x-axis title of a sweep: its label capitalised, then " (unit)"
+// unless the unit is empty or "1" (the axis cuts it to its room).
 std::string figures_axis_title(const SweepSpec& spec);
 
 // The meaning of the first item of that name, or its name when the meaning

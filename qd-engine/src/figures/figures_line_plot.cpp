@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "figures/figures_format.h"
+#include "figures/figures_layout.h"
+#include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
-#include "runtime/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -71,13 +72,19 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
   if (ys.empty()) return std::nullopt;
   double mn = std::numeric_limits<double>::infinity();
   double mx = -std::numeric_limits<double>::infinity();
+  // A value that is not finite cannot be placed (the path skips it): it
+  // must not stretch the axis to infinity either.
+  std::erase_if(ys, [](double v) { return !std::isfinite(v); });
+  if (ys.empty()) return std::nullopt;
   for (double v : ys) {
-    if (std::isnan(v)) continue;
     mn = std::min(mn, v);
     mx = std::max(mx, v);
   }
+  constexpr double kLargest = std::numeric_limits<double>::max();
   if (mn > 0.0 && mx / mn > 1000.0) {
-    return PlotAxis{mn / 1.3, mx * 1.3, kPlotBottom, kPlotTop, true};
+    // The padded ends stay finite: near the top of the double range the
+    // axis ends at the largest double.
+    return PlotAxis{mn / 1.3, std::min(mx * 1.3, kLargest), kPlotBottom, kPlotTop, true};
   }
   double ly = mn;
   double hy = mx;
@@ -100,14 +107,29 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
     }
   }
   pad_degenerate(ly, hy);
-  const double e = 0.06 * (hy - ly);
-  return PlotAxis{ly - e, hy + e, kPlotBottom, kPlotTop, false};
+  // Halves first, so that a span beyond the double range stays finite.
+  const double e = 0.12 * (hy / 2.0 - ly / 2.0);
+  return PlotAxis{std::max(ly - e, -kLargest), std::min(hy + e, kLargest), kPlotBottom, kPlotTop,
+                  false};
 }
 
 namespace {
 
-void draw_bands(std::string& body, std::span<const ShadeMark> marks, const PlotAxis& x) {
+// The part of `hole` inside `outer`, or nothing.
+std::optional<FigureBox> overlap(const FigureBox& outer, const FigureBox& hole) {
+  const FigureBox b{std::max(outer.x0, hole.x0), std::max(outer.y0, hole.y0),
+                    std::min(outer.x1, hole.x1), std::min(outer.y1, hole.y1)};
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return std::nullopt;
+  return b;
+}
+
+// Draws the bands, each with the marker label's box cut out of it so that
+// the label stands on the bare card; the labels of the bands drawn, each
+// with its class, in order of first appearance.
+std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark> marks,
+                                    const PlotAxis& x, const std::optional<FigureBox>& hole) {
   std::vector<std::string> labels;
+  std::vector<bool> drawn;
   size_t i = 0;
   while (i < marks.size()) {
     if (!marks[i].label) {
@@ -119,7 +141,10 @@ void draw_bands(std::string& body, std::span<const ShadeMark> marks, const PlotA
     while (j + 1 < marks.size() && marks[j + 1].label && *marks[j + 1].label == label) ++j;
     const size_t k =
         static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
-    if (k == labels.size()) labels.push_back(label);
+    if (k == labels.size()) {
+      labels.push_back(label);
+      drawn.push_back(false);
+    }
     const double lo_edge =
         i == 0 ? marks[i].position : (marks[i - 1].position + marks[i].position) / 2.0;
     const double hi_edge = j + 1 < marks.size()
@@ -127,47 +152,63 @@ void draw_bands(std::string& body, std::span<const ShadeMark> marks, const PlotA
                                : marks[j].position;
     const double left = std::max(figures_axis_map(x, lo_edge), kPlotLeft);
     const double right = std::min(figures_axis_map(x, hi_edge), kPlotRight);
-    if (right > left) {
+    const std::string cls = figures_series_class("s", k);
+    const std::optional<FigureBox> cut =
+        hole ? overlap(FigureBox{left, kPlotTop, right, kPlotBottom}, *hole) : std::nullopt;
+    if (right > left) drawn[k] = true;
+    if (right > left && cut) {
+      body += figures_template(
+          R"(<path class="{}" fill-rule="evenodd" d="M{:.1},{:.1} H{:.1} V{:.1} H{1:.1} Z )"
+          R"(M{5:.1},{6:.1} H{7:.1} V{8:.1} H{5:.1} Z"/>)",
+          {cls, left, kPlotTop, right, kPlotBottom, cut->x0, cut->y0, cut->x1, cut->y1});
+    } else if (right > left) {
       body += figures_template(R"(<rect class="{}" x="{:.1}" y="{}" width="{:.1}" height="{}"/>)",
-                               {figures_series_class("s", k), left, kPlotTop, right - left,
-                                kPlotHeight});
+                               {cls, left, kPlotTop, right - left, kPlotHeight});
     }
     i = j + 1;
   }
-  // The band legend stands in a column in the lower left corner of the
-  // plot, its last entry at y 270.
-  const size_t m = std::min<size_t>(labels.size(), 4);
-  for (size_t j = 0; j < m; ++j) {
-    const double y = 270.0 - 16.0 * static_cast<double>(m - 1) + 16.0 * static_cast<double>(j);
-    body += figures_template(
-        R"(<rect class="{}" x="{}" y="{:.1}" width="12" height="10"/>)"
-        R"(<text class="qdp-lt" x="{}" y="{:.1}">{}</text>)",
-        {figures_series_class("s", j), 104.0, y - 9.0, 120.0, y,
-         figures_xml_escape(figures_truncate_text(labels[j], 40))});
+  // The legend names the first four bands that show.
+  std::vector<LegendEntry> entries;
+  for (size_t k = 0; k < labels.size() && entries.size() < 4; ++k) {
+    if (drawn[k]) entries.push_back(LegendEntry{labels[k], figures_series_class("s", k)});
   }
+  return entries;
 }
 
-void draw_marker(std::string& body, const PlotPoint& marker, std::string_view marker_label,
-                 const PlotAxis& x, const PlotAxis& y) {
-  const double X = figures_axis_map(x, marker.x);
-  const double Y = figures_axis_map(y, marker.y);
-  const std::string label = figures_truncate_text(marker_label, 40);
-  // Monospace text at 15px: about 9 units a character.
-  const double w = 9.0 * static_cast<double>(utf8_char_count(label));
-  double lx = 300.0;
-  const char* anchor = "middle";
-  if (X + 10.0 + w <= kPlotRight) {
-    lx = X + 10.0;
-    anchor = "start";
-  } else if (X - 10.0 - w >= kPlotLeft) {
-    lx = X - 10.0;
-    anchor = "end";
+// Where the user's point and its label go: the point's canvas position and
+// the label's spot, clear of the lines and dots.
+struct MarkerPlace {
+  double x = 0.0;
+  double y = 0.0;
+  std::string label;
+  FigureLabelSpot spot;
+};
+
+std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_view marker_label,
+                                        const PlotAxis& x, const PlotAxis& y,
+                                        const FigureObstacles& obstacles) {
+  if (!marker.present) return std::nullopt;
+  MarkerPlace m;
+  m.x = figures_axis_map(x, marker.x);
+  m.y = figures_axis_map(y, marker.y);
+  if (!std::isfinite(m.x) || !std::isfinite(m.y)) return std::nullopt;
+  const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
+  // The whole label where it has a clear place, else its first part (the
+  // answer's value; the point's x stands on the axis below it).
+  m.label = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
+  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, 6.0, frame, obstacles);
+  const size_t at = marker_label.find(" at ");
+  if (!m.spot.clear && at != std::string_view::npos) {
+    const std::string shorter = figures_fit_text(marker_label.substr(0, at), FigureFont::note,
+                                                 frame.x1 - frame.x0);
+    const FigureLabelSpot spot =
+        figures_place_label(FigureFont::note, shorter, m.x, m.y, 6.0, frame, obstacles);
+    if (spot.clear) {
+      m.label = shorter;
+      m.spot = spot;
+    }
   }
-  const double ly = Y < 74.0 ? Y + 20.0 : Y - 10.0;
-  body += figures_template(
-      R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)"
-      R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
-      {X, Y, lx, ly, anchor, figures_xml_escape(label)});
+  return m;
 }
 
 }  // namespace
@@ -180,8 +221,47 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   const PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
   const std::optional<PlotAxis> y = figures_line_plot_y_axis(series, marker);
 
+  // The lines and dots first, so that the marker label can be placed clear
+  // of them before anything is written.
+  std::vector<std::string> paths;
+  std::vector<FigureSegment> lines;
+  std::vector<std::vector<FigureDot>> series_dots(series.size());
+  std::vector<FigureDot> obstacle_dots;
+  for (size_t i = 0; y && i < series.size(); ++i) {
+    const SweepSeries& s = series[i];
+    paths.push_back(figures_path_data(s.points, x, *y));
+    const std::vector<FigureSegment> more = figures_path_segments(s.points, x, *y);
+    lines.insert(lines.end(), more.begin(), more.end());
+    const size_t present = static_cast<size_t>(std::count_if(
+        s.points.begin(), s.points.end(), [](const PlotPoint& p) { return p.present; }));
+    if (!dots && present > kSparsePoints) continue;
+    size_t taken = 0;
+    for (const PlotPoint& p : s.points) {
+      if (taken == kMaxDots) break;
+      if (!p.present) continue;
+      ++taken;
+      if (y->log && !(p.y > 0.0)) continue;
+      const double cx = figures_axis_map(x, p.x);
+      const double cy = figures_axis_map(*y, p.y);
+      if (!std::isfinite(cx) || !std::isfinite(cy)) continue;
+      series_dots[i].push_back(FigureDot{cx, cy, 3.0});
+      // The user's own point is drawn over its dot; the label may touch it.
+      if (!(marker.present && p.x == marker.x && p.y == marker.y)) {
+        obstacle_dots.push_back(FigureDot{cx, cy, 3.0});
+      }
+    }
+  }
+  const std::optional<MarkerPlace> place =
+      y ? place_marker(marker, marker_label, x, *y, {lines, obstacle_dots, {}}) : std::nullopt;
+  std::optional<FigureBox> hole;
+  if (place && !place->label.empty()) {
+    const FigureBox& b = place->spot.box;
+    hole = FigureBox{b.x0 - 2.0, b.y0 - 2.0, b.x1 + 2.0, b.y1 + 2.0};
+  }
+
   std::string body;
-  if (!shading.empty()) draw_bands(body, shading, x);
+  std::vector<LegendEntry> band_entries;
+  if (!shading.empty()) band_entries = draw_bands(body, shading, x, hole);
   figures_draw_axes(body, x, y, x_title, y_title, note);
   if (!y) return body;
 
@@ -190,35 +270,37 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
       R"~(<g clip-path="url(#CLIPID)">)~",
       {kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight});
   for (size_t i = 0; i < series.size(); ++i) {
-    const SweepSeries& s = series[i];
-    const std::string d = figures_path_data(s.points, x, *y);
-    if (!d.empty()) {
-      body += figures_template(R"(<path class="{}" d="{}"/>)", {figures_series_class("c", i), d});
+    if (!paths[i].empty()) {
+      body += figures_template(R"(<path class="{}" d="{}"/>)",
+                               {figures_series_class("c", i), paths[i]});
     }
-    const size_t present = static_cast<size_t>(std::count_if(
-        s.points.begin(), s.points.end(), [](const PlotPoint& p) { return p.present; }));
-    if (!dots && present > kSparsePoints) continue;
     const std::string cls = figures_series_class("d", i);
-    size_t taken = 0;
-    for (const PlotPoint& p : s.points) {
-      if (taken == kMaxDots) break;
-      if (!p.present) continue;
-      ++taken;
-      if (y->log && !(p.y > 0.0)) continue;
+    for (const FigureDot& d : series_dots[i]) {
       body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="3"/>)",
-                               {cls, figures_axis_map(x, p.x), figures_axis_map(*y, p.y)});
+                               {cls, d.x, d.y});
     }
   }
   body += "</g>";
+  // The legend row names the series (when there are two or more) and the
+  // bands, on the bare card above the plot.
+  std::vector<LegendEntry> entries;
   if (series.size() >= 2) {
-    std::vector<LegendEntry> entries;
-    entries.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
       entries.push_back(LegendEntry{series[i].name, figures_series_class("b", i)});
     }
-    figures_draw_legend(body, entries);
   }
-  if (marker.present) draw_marker(body, marker, marker_label, x, *y);
+  entries.insert(entries.end(), band_entries.begin(), band_entries.end());
+  figures_draw_legend(body, entries);
+  if (place) {
+    body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)",
+                             {place->x, place->y});
+    if (!place->label.empty()) {
+      body += figures_template(
+          R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
+          {place->spot.x, place->spot.baseline, place->spot.anchor,
+           figures_xml_escape(place->label)});
+    }
+  }
   return body;
 }
 

@@ -44,7 +44,8 @@ PlotAxis figures_line_plot_x_axis(double x_lo, double x_hi, bool dots, bool log_
 // the marker (absent when not present): logarithmic when all values are
 // positive and span more than three decades, trimmed to the middle of the
 // values when a few lie far outside (the marker always stays inside), then
-// widened by 6 % a side. Absent when there is no value at all.
+// widened by 6 % a side; values that are not finite are left out and the
+// ends never pass the largest double. Absent when there is no finite value.
 std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
                                                  const PlotPoint& marker);
 
@@ -52,7 +53,10 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
 // position; `marker` is the user's point (absent when not present); `dots`
 // marks the series as discrete (every point a dot, the x range widened);
 // `log_x` asks for a logarithmic x axis, granted when 0 < x_lo < x_hi.
-// Never fails: what cannot be placed is left out.
+// The marker's label goes where no line crosses it and no dot lies under
+// it (its first part alone, before " at ", when only that has such a
+// place); the bands leave its box bare, and their names join the legend
+// row. Never fails: what cannot be placed is left out.
 std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::span<const ShadeMark> shading, double x_lo, double x_hi,
                               std::string_view x_title, std::string_view y_title,

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "figures/figures_colour.h"
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_kinds.h"
 #include "figures/figures_text.h"
+#include "figures/figures_text_width.h"
 #include "pack/coerce.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
@@ -91,9 +93,19 @@ std::string answer_node_name(const JsonValue& entry) {
   return json_write(entry);
 }
 
+// An end of an edge: a name, or a whole number written without a point or
+// exponent. A matrix of rates or weights (0.5, 1.0) whose name happens to
+// hold "edge" is not an edge list.
+bool node_entry(const JsonValue& entry) {
+  if (entry.is_string()) return true;
+  const std::string* text = entry.as_number_text();
+  return text != nullptr && text->find_first_of(".eE") == std::string::npos;
+}
+
 // The edges of every answer item named like an edge list, in item order.
-// Absent when an element read is not a list of two or more entries: such an
-// answer is not an edge list, and no figure is better than a wrong one.
+// Absent when an element read is not a list of two or more names or
+// integers: such an answer is not an edge list, and no figure is better
+// than a wrong one.
 std::optional<Graph> graph_from_answer(const PlannerContext& context) {
   Graph g;
   g.from_answer = true;
@@ -104,7 +116,9 @@ std::optional<Graph> graph_from_answer(const PlannerContext& context) {
     const size_t read = std::min(list->size(), kNetworkMaxEdges);
     for (size_t k = 0; k < read; ++k) {
       const JsonArray* pair = (*list)[k].as_array();
-      if (!pair || pair->size() < 2) return std::nullopt;
+      if (!pair || pair->size() < 2 || !node_entry((*pair)[0]) || !node_entry((*pair)[1])) {
+        return std::nullopt;
+      }
       g.edges.push_back(
           Edge{answer_node_name((*pair)[0]), answer_node_name((*pair)[1]), std::nullopt});
     }
@@ -369,10 +383,18 @@ std::optional<FigureDraft> figures_network(const PlannerContext& context) {
       body += figures_template(R"(<circle class="qdp-k" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
                                {p.x, p.y, r + 5.0});
     }
+    // The name inside its node, as large as fits (down to 9 units, then
+    // cut), in the ink that reads on the node's fill in both themes.
+    const bool filled = listed(named.filled, nodes[i]);
+    const double room = 2.0 * r - 2.0;
+    FigureFont font = FigureFont::value;
+    while (font.size > 9.0 && figures_text_width(font, nodes[i]) > room) font.size -= 1.0;
+    const std::string name = figures_fit_text(nodes[i], font, room);
     body += figures_template(
-        R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="{}"/><text class="qdp-bt" x="{1:.1}" y="{4:.1}" text-anchor="middle">{}</text>)",
-        {listed(named.filled, nodes[i]) ? "qdp-d" : "qdp-d4", p.x, p.y, r, p.y + 4.5,
-         figures_xml_escape(figures_truncate_text(nodes[i], 4))});
+        R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="{}"/>)"
+        R"(<text class="qdp-bt" x="{1:.1}" y="{4:.1}" text-anchor="middle" style="font-size:{}px;fill:{}">{}</text>)",
+        {filled ? "qdp-d" : "qdp-d4", p.x, p.y, r, p.y + 0.35 * font.size, font.size,
+         figures_ink_on(filled ? kFigureAccentFill : kFigureGreyFill), figures_xml_escape(name)});
     if (!named.values.empty()) {
       body += figures_template(
           R"(<text class="qdp-vt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",

@@ -2,6 +2,8 @@
 // figure, both drawn at one scale across and up.
 
 #include "figures/figures_plane_points.h"
+#include "runtime/ascii.h"
+#include "figures/figures_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/coerce.h"
-#include "runtime/num_text.h"
 
 namespace qd {
 namespace {
@@ -27,7 +28,6 @@ constexpr size_t kSquareInputRowsBelow = 21;
 constexpr size_t kSquaresDrawn = 40;
 constexpr size_t kVectorsDrawn = 5;
 constexpr size_t kLegendMaxLabels = 4;
-constexpr size_t kSigDigits = 4;
 // A line coefficient below this counts as zero.
 constexpr double kTinyMagnitude = 1e-300;
 
@@ -63,7 +63,6 @@ struct PlaneInputs {
   bool edges = false;
 };
 
-std::string sig4(double v) { return num_format_sig_digits(v, kSigDigits); }
 
 std::vector<PlanePoint> points_of_rows(const std::vector<std::vector<double>>& rows) {
   std::vector<PlanePoint> out;
@@ -104,7 +103,7 @@ PlaneInputs read_inputs(const PlannerContext& context) {
 // significant digits (0 when it does not read as a finite double).
 std::optional<std::string> answer_label(const JsonValue& v) {
   if (const std::string* s = v.as_string()) return *s;
-  if (v.is_number()) return sig4(v.finite_number().value_or(0.0));
+  if (v.is_number()) return figures_sig4(v.finite_number().value_or(0.0));
   return std::nullopt;
 }
 
@@ -339,13 +338,13 @@ std::optional<FigureDraft> points_form(const PlannerContext& context, const Plan
   for (const PointSet& s : squares)
     draft.caption += figures_template(" Squares: {} ({} points).", {s.name, s.points.size()});
   for (const PlaneVector* s : stars)
-    draft.caption += figures_template(" Star: {} = ({}, {}).", {s->name, sig4(s->x), sig4(s->y)});
+    draft.caption += figures_template(" Star: {} = ({}, {}).", {s->name, figures_sig4(s->x), figures_sig4(s->y)});
   if (line) draft.caption += " Line: where w.x + b = 0.";
   return draft;
 }
 
 std::string vector_text(const PlaneVector& v) {
-  return figures_template("{} = ({}, {})", {v.name, sig4(v.x), sig4(v.y)});
+  return figures_template("{} = ({}, {})", {v.name, figures_sig4(v.x), figures_sig4(v.y)});
 }
 
 std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInputs& in) {
@@ -403,7 +402,7 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
     const double px = pixel_x(*axes, v.x);
     const double py = pixel_y(*axes, v.y);
     const std::string label = figures_xml_escape(
-        figures_template("{} ({}, {})", {v.name, sig4(v.x), sig4(v.y)}));
+        figures_template("{} ({}, {})", {v.name, figures_sig4(v.x), figures_sig4(v.y)}));
     draft.body += figures_template(
         R"(<line class="{}" x1="{:.1}" y1="{:.1}" x2="{:.1}" y2="{:.1}"/>)"
         R"(<circle class="{}" cx="{3:.1}" cy="{:.1}" r="4.5"/>)"
@@ -413,10 +412,8 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
   }
 
   draft.title = "The vectors in the plane";
-  std::string joined;
-  for (size_t i = 0; i < texts.size(); ++i) joined += (i > 0 ? ", " : "") + texts[i];
-  draft.caption =
-      figures_template("Each vector drawn from the origin: {} (answers drawn bold).", {joined});
+  draft.caption = figures_template("Each vector drawn from the origin: {} (answers drawn bold).",
+                                   {text_join(texts, ", ")});
   if (!zeros.empty()) {
     std::string names;
     for (size_t i = 0; i < zeros.size(); ++i) names += (i > 0 ? ", " : "") + zeros[i];
@@ -430,7 +427,7 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
 std::vector<std::string> figures_number_labels(std::span<const double> values) {
   std::vector<std::string> out;
   out.reserve(values.size());
-  for (double v : values) out.push_back(sig4(v));
+  for (double v : values) out.push_back(figures_sig4(v));
   return out;
 }
 

@@ -34,7 +34,9 @@ SweepRange rule_range(const SweepSpec& spec) {
     const double a = v == 0.0 ? 3.0 : 2.0 * std::fabs(v);
     return {v - a, v + a};
   }
-  if (spec.integer && v >= 10.0) return {v - 20.0, v + 20.0};
+  // A count of 10 or more swept by a fixed few places looks flat (3000 bp
+  // from 2980 to 3020): sweep it from half to one and a half times itself.
+  if (spec.integer && v >= 10.0) return {std::round(v / 2.0), std::round(1.5 * v)};
   if (spec.integer) {
     const double a = std::max(std::ceil(0.75 * std::fabs(v)), 4.0);
     // A small count rarely means anything below zero unless the user went there.

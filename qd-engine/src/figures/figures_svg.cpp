@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "figures/figures_format.h"
+#include "runtime/ascii.h"
 
 namespace qd {
 
@@ -56,17 +57,26 @@ constexpr std::string_view kDocument =
 
 constexpr std::string_view kClipPlaceholder = "CLIPID";
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
+// True when an attribute value of the body holds a number that is not
+// finite ("NaN", "inf"): the writers template numbers into attributes only,
+// so a word of a label in element content never counts.
+bool has_non_finite_number(std::string_view body) {
   size_t at = 0;
-  for (size_t hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, at)) {
-    out.append(text.substr(at, hit - at));
-    out.append(to);
-    at = hit + from.size();
+  while ((at = body.find("=\"", at)) != std::string_view::npos) {
+    const size_t start = at + 2;
+    const size_t close = body.find('"', start);
+    if (close == std::string_view::npos) return false;
+    size_t name = at;
+    while (name > 0 && body[name - 1] != ' ') --name;
+    const std::string_view attr = body.substr(name, at - name);
+    const std::string_view value = body.substr(start, close - start);
+    if (attr != "class" && attr != "id" && attr != "text-anchor" &&
+        (value.find("NaN") != std::string_view::npos || value.find("inf") != std::string_view::npos)) {
+      return true;
+    }
+    at = close + 1;
   }
-  out.append(text.substr(at));
-  return out;
+  return false;
 }
 
 }  // namespace
@@ -74,13 +84,16 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
                        std::optional<FigureDraft> draft) {
   if (!draft || figures.size() >= kFiguresMax) return;
+  // A coordinate that is not a number would draw wherever the reader puts
+  // it: such a figure is not written at all.
+  if (has_non_finite_number(draft->body)) return;
   const size_t n = figures.size() + 1;
 
   std::string caption = std::move(draft->caption);
   caption.append(suffix);
   const std::string id = figures_template("qdr-{}-{}", {key, n});
   const std::string clip_id = id + "-k";
-  const std::string body = replace_all(draft->body, kClipPlaceholder, clip_id);
+  const std::string body = text_replace_all(draft->body, kClipPlaceholder, clip_id);
 
   Figure figure;
   figure.slug = figures_template("{}-live-{}", {key, n});

@@ -25,7 +25,8 @@ extern const std::string_view kFiguresStyleSheet;
 // Appends the draft as the answer's next figure: its caption followed by
 // `suffix`, title and caption escaped in the document, every "CLIPID" in the
 // body replaced by the figure's own clip id. An absent draft adds nothing,
-// and a draft past the fourth figure is dropped.
+// a draft past the fourth figure is dropped, and so is a draft with "NaN" or
+// "inf" in an attribute (a coordinate that is not a number).
 void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
                        std::optional<FigureDraft> draft);
 

@@ -3,6 +3,8 @@
 // left out.
 
 #include "figures/figures_sweep_plot.h"
+#include "runtime/ascii.h"
+#include "figures/figures_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "figures/figures_sweep_sample.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
 
 namespace qd {
 namespace {
@@ -26,7 +27,6 @@ constexpr size_t kMaxShadeLabels = 4;
 // A single-line y title longer than this is replaced by the short name.
 constexpr size_t kLongYTitle = 35;
 
-std::string sig4(double x) { return num_format_sig_digits(x, 4); }
 
 size_t scalar_count(const std::string& text) {
   size_t n = 0;
@@ -148,7 +148,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
   const std::string marker_label =
-      marked ? figures_template("{} = {} at {} = {}", {first_name, sig4(*yv), element, sig4(v)})
+      marked ? figures_template("{} = {} at {} = {}", {first_name, figures_sig4(*yv), element, figures_sig4(v)})
              : std::string();
 
   const std::string body = figures_line_plot(
@@ -170,7 +170,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string units = unit_part(spec.unit);
   std::string caption = figures_template(
       "{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
-      {figures_capitalize(subject), element, sig4(xmin), sig4(xmax), units, useful.size()});
+      {figures_capitalize(subject), element, figures_sig4(xmin), figures_sig4(xmax), units, useful.size()});
   const size_t unanswered = static_cast<size_t>(std::count_if(
       kept.begin(), kept.end(), [](const SweepRecord* r) { return !figures_sweep_record_useful(*r); }));
   if (unanswered > 0) {
@@ -187,14 +187,13 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
   if (marked) {
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}.",
-                                {element, sig4(v), units, first_name, sig4(*yv)});
+                                {element, figures_sig4(v), units, first_name, figures_sig4(*yv)});
   }
   if (shading) {
-    std::string joined;
-    for (size_t i = 0; i < distinct.size(); ++i) joined += (i ? ", " : "") + distinct[i];
     caption += figures_template(
         " Shaded by {}: {}.",
-        {figures_lowercase_first(figures_item_display_name(context.items, *spec.shading)), joined});
+        {figures_lowercase_first(figures_item_display_name(context.items, *spec.shading)),
+         text_join(distinct, ", ")});
   }
   draft.caption = std::move(caption);
   draft.body = body;

@@ -39,6 +39,45 @@ std::string_view trim_end_white_space(std::string_view text) {
   return text.substr(0, keep);
 }
 
+// The text up to its first white space.
+std::string_view first_word(std::string_view text) {
+  size_t i = 0, end = 0;
+  while (i < text.size()) {
+    if (is_white_space(utf8_next(text, i))) break;
+    end = i;
+  }
+  return text.substr(0, end);
+}
+
+bool has_inner_capital(std::string_view word) {
+  size_t i = 0;
+  if (i < word.size()) utf8_next(word, i);
+  while (i < word.size()) {
+    if (is_upper_letter(utf8_next(word, i))) return true;
+  }
+  return false;
+}
+
+// The names of people the model's quantities and laws carry ("Michaelis
+// constant", "Nernst potential", "Hill coefficient"); inside a sentence they
+// keep their capital. A trailing "'s" or "-" part ("Michaelis-Menten") does
+// not hide the name.
+bool is_proper_name(std::string_view word) {
+  static constexpr std::string_view kNames[] = {
+      "Boyle",     "Burk",      "Cheng",       "Christian", "Clarke",     "Donnan",
+      "Einstein",  "Fick",      "Hasselbalch", "Henderson", "Hill",       "Hoff",
+      "Lander",    "Lineweaver", "Menten",     "Michaelis", "Monod",      "Nernst",
+      "Pfaffl",    "Prusoff",   "Scatchard",   "Smoluchowski", "Soumpasis", "Stokes",
+      "Wallace",   "Warburg",   "Waterman",    "Hardy",     "Weinberg",   "Goldman",
+      "Arrhenius", "Beer",      "Lambert",     "Avogadro",  "Faraday",    "Gibbs"};
+  const size_t cut = word.find_first_of("-'’");
+  const std::string_view stem = word.substr(0, cut);
+  for (std::string_view name : kNames) {
+    if (stem == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string figures_truncate_text(std::string_view text, size_t n) {
@@ -52,6 +91,9 @@ std::string figures_truncate_text(std::string_view text, size_t n) {
 std::string figures_capitalize(std::string_view text) {
   std::string out;
   if (text.empty()) return out;
+  // A word with a capital inside it ("dsDNA", "mRNA", "pH") is written that
+  // way on purpose: raising its first letter would change what it names.
+  if (has_inner_capital(first_word(text))) return std::string(text);
   size_t i = 0;
   utf8_next(text, i);
   utf8_append_upper(out, text.substr(0, i));
@@ -60,6 +102,7 @@ std::string figures_capitalize(std::string_view text) {
 }
 
 std::string figures_lowercase_first(std::string_view text) {
+  if (is_proper_name(first_word(text))) return std::string(text);
   // Only the text's own first character is lowered, so a text that starts
   // with white space (which callers do not pass) comes back as it is.
   size_t i = 0;

@@ -30,12 +30,16 @@ namespace qd {
 // characters, trailing white space removed, and "...". Callers pass n >= 3.
 std::string figures_truncate_text(std::string_view text, size_t n);
 
-// The first character upper-cased (full mapping); the rest unchanged.
+// The first character upper-cased (full mapping); the rest unchanged. A
+// first word with a capital after its first letter ("dsDNA", "pH") is
+// written that way on purpose and stays as it is.
 std::string figures_capitalize(std::string_view text);
 
 // The first character lower-cased when the first word is a capitalised word
 // (an upper-case letter, then at least one more character, all lower-case):
-// "Km" -> "km", while "ATP", "X", "Km2" and "pH" stay as they are.
+// "Km" -> "km", while "ATP", "X", "Km2" and "pH" stay as they are, and so do
+// the people's names the model's quantities carry ("Michaelis constant",
+// "Hill coefficient").
 std::string figures_lowercase_first(std::string_view text);
 
 // The text before its last " (" when the text ends with ")":

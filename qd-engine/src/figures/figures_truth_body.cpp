@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "figures/figures_boolean.h"
+#include "figures/figures_colour.h"
 #include "figures/figures_format.h"
+#include "figures/figures_text_width.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_text.h"
 #include "runtime/num_text.h"
@@ -23,7 +25,6 @@ constexpr double kTableTop = 34.0;
 constexpr double kDocumentWidth = 520.0;
 constexpr double kRowHeightMax = 24.0;
 constexpr double kColumnWidthMax = 72.0;
-constexpr double kCharWidth = 6.8;
 constexpr double kMapWidth = 380.0;
 constexpr double kMapHeight = 240.0;
 constexpr double kMapCellMax = 48.0;
@@ -81,14 +82,13 @@ std::string figures_draw_truth_table(std::span<const std::string> variables,
   const double left = (kDocumentWidth - width) / 2;
   const double b = 0.72 * h;
   const double f = font_size(0.72 * h);
-  const size_t cut = std::max<size_t>(static_cast<size_t>(std::floor(w / kCharWidth)), 3);
 
   for (size_t i = 0; i < all; ++i) {
     const std::string& name = i < n ? variables[i] : columns[i - n].name;
     body += figures_template(
-        R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" font-size="{}">{}</text>)",
+        R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px">{}</text>)",
         {left + (static_cast<double>(i) + 0.5) * w, top + b, f,
-         figures_xml_escape(figures_truncate_text(name, cut))});
+         figures_xml_escape(figures_fit_text(name, FigureFont{FigureFace::sans_bold, f}, w - 2))});
   }
   body += figures_template(
       R"(<line class="qdp-g" x1="{:.1}" y1="{:.1}" x2="{0:.1}" y2="{2:.1}"/>)"
@@ -100,20 +100,22 @@ std::string figures_draw_truth_table(std::span<const std::string> variables,
     for (size_t i = 0; i < n; ++i) {
       const bool bit = ((r >> (n - 1 - i)) & 1u) != 0;
       body += figures_template(
-          R"(<text class="qdp-t" x="{:.1}" y="{:.1}" text-anchor="middle" font-size="{}">{}</text>)",
+          R"(<text class="qdp-t" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px">{}</text>)",
           {left + (static_cast<double>(i) + 0.5) * w, t + b, f, bit ? "1" : "0"});
     }
     for (size_t c = 0; c < columns.size(); ++c) {
       const double x0 = left + static_cast<double>(n + c) * w;
       const std::optional<double> v = cell_at(columns[c].cells, r);
       if (v) {
+        const FigureCellPaint paint = figures_cell_paint(value_class(*v));
         body += figures_template(
-            R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)"
-            R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" font-size="{}">{}</text>)",
-            {value_class(*v), x0 + 3, t + 1, w - 6, h - 2, x0 + w / 2, t + b, f, value_text(*v)});
+            R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}" style="fill:{}"/>)"
+            R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px;fill:{}">{}</text>)",
+            {value_class(*v), x0 + 3, t + 1, w - 6, h - 2, paint.fill, x0 + w / 2, t + b, f,
+             paint.ink, value_text(*v)});
       } else {
         body += figures_template(
-            R"(<text class="qdp-t" x="{:.1}" y="{:.1}" text-anchor="middle" font-size="{}">-</text>)",
+            R"(<text class="qdp-t" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px">-</text>)",
             {x0 + w / 2, t + b, f});
       }
     }
@@ -164,11 +166,12 @@ std::string figures_draw_karnaugh_map(std::span<const std::string> variables,
       const double x = x0 + static_cast<double>(j) * s;
       const std::optional<double> v = cell_at(cells, k);
       if (v) {
+        const FigureCellPaint paint = figures_cell_paint(value_class(*v));
         body += figures_template(
-            R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)"
-            R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" font-size="{}">{}</text>)",
-            {value_class(*v), x, t, s - 2, s - 2, x + s / 2 - 1, t + s / 2 + 0.35 * f, f,
-             value_text(*v)});
+            R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}" style="fill:{}"/>)"
+            R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px;fill:{}">{}</text>)",
+            {value_class(*v), x, t, s - 2, s - 2, paint.fill, x + s / 2 - 1, t + s / 2 + 0.35 * f,
+             f, paint.ink, value_text(*v)});
       } else {
         body += figures_template(
             R"(<rect class="qdp-f" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",

@@ -3,6 +3,7 @@
 // first one, so a table is either affordable as a whole or not started.
 
 #include "figures/figures_truth_table.h"
+#include "runtime/ascii.h"
 
 #include <algorithm>
 
@@ -128,7 +129,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
   } else {
     draft.body = figures_draw_truth_table(names, std::span(&column, 1), true, user, context.note);
   }
-  const std::string joined = figures_join(names, ", ");
+  const std::string joined = text_join(names, ", ");
   draft.title = figures_template("Truth table: {} for every value of {}",
                                  {output.name, figures_truncate_text(joined, kTitleNamesMax)});
   const std::string display = figures_capitalize(
@@ -294,8 +295,8 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   }
   std::vector<std::string> formula_names;
   for (const FormulaInput& f : formulas) formula_names.push_back(f.name);
-  const std::string formula_list = figures_join(formula_names, " and ");
-  const std::string variable_list = figures_join(variables, ", ");
+  const std::string formula_list = text_join(formula_names, " and ");
+  const std::string variable_list = text_join(variables, ", ");
   draft.title = figures_template("Truth table of {} over {}",
                                  {figures_truncate_text(formula_list, kFormulaTitleMax),
                                   figures_truncate_text(variable_list, kFormulaTitleMax)});
@@ -315,7 +316,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   } else {
     if (!formula_columns.empty() && !map) {
       caption += figures_template("Columns {}: each formula's value in that row; ",
-                                  {figures_join(formula_columns, ", ")});
+                                  {text_join(formula_columns, ", ")});
     }
     caption += figures_template(
         "column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
@@ -327,7 +328,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
       entries.push_back(
           figures_template("{} = {}", {variables[i], bit_of(ring->number, n, i) ? "1" : "0"}));
     }
-    caption += figures_template(" Ringed: {} ({}).", {ring->item, figures_join(entries, ", ")});
+    caption += figures_template(" Ringed: {} ({}).", {ring->item, text_join(entries, ", ")});
   }
   draft.caption = std::move(caption);
   return draft;

@@ -1,0 +1,209 @@
+// figures_layout.cpp: text boxes, path segments and label placement.
+
+#include "figures/figures_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace qd {
+namespace {
+
+// DejaVu's ascent and descent of the glyphs figures write, in ems.
+constexpr double kAscent = 0.76;
+constexpr double kDescent = 0.24;
+
+// A change of sign with a jump larger than this is a pole: the path breaks
+// there (as in figures_path_data).
+constexpr double kPoleJump = 140.4;
+
+bool inside(const FigureBox& outer, const FigureBox& b) {
+  return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
+}
+
+bool dot_meets_box(const FigureDot& d, const FigureBox& b) {
+  const double cx = std::clamp(d.x, b.x0, b.x1);
+  const double cy = std::clamp(d.y, b.y0, b.y1);
+  return (cx - d.x) * (cx - d.x) + (cy - d.y) * (cy - d.y) <= d.r * d.r;
+}
+
+}  // namespace
+
+FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
+                           double baseline, std::string_view anchor) {
+  const double w = figures_text_width(font, text);
+  double x0 = x;
+  if (anchor == "middle") x0 = x - w / 2.0;
+  if (anchor == "end") x0 = x - w;
+  return FigureBox{x0, baseline - kAscent * font.size, x0 + w, baseline + kDescent * font.size};
+}
+
+bool figures_boxes_overlap(const FigureBox& a, const FigureBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool figures_segment_crosses_box(const FigureSegment& s, const FigureBox& box) {
+  // Liang-Barsky: clip the segment to the box; anything left crosses it.
+  const double dx = s.bx - s.ax, dy = s.by - s.ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.ax - box.x0, box.x1 - s.ax, s.ay - box.y0, box.y1 - s.ay};
+  double t0 = 0.0, t1 = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, r);
+    } else {
+      t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> points,
+                                                 const PlotAxis& x, const PlotAxis& y) {
+  std::vector<FigureSegment> out;
+  bool run = false;
+  double px = 0.0, py = 0.0, previous_y = 0.0;
+  bool have_previous = false;
+  for (const PlotPoint& p : points) {
+    if (!p.present || (x.log && !(p.x > 0.0)) || (y.log && !(p.y > 0.0))) {
+      run = false;
+      continue;
+    }
+    const double X = figures_axis_map(x, p.x);
+    const double Y = figures_axis_map(y, p.y);
+    if (!std::isfinite(X) || !std::isfinite(Y)) {
+      run = false;
+      continue;
+    }
+    const bool pole = have_previous && previous_y * p.y < 0.0 && std::fabs(Y - py) > kPoleJump;
+    if (run && !pole) out.push_back(FigureSegment{px, py, X, Y});
+    run = true;
+    have_previous = true;
+    previous_y = p.y;
+    px = X;
+    py = Y;
+  }
+  return out;
+}
+
+FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
+                                    double py, double r, const FigureBox& frame,
+                                    const FigureObstacles& obstacles) {
+  const double ascent = kAscent * font.size;
+  const double descent = kDescent * font.size;
+  const double w = figures_text_width(font, text);
+  std::vector<FigureLabelSpot> spots;
+  auto add = [&](double x0, double baseline) {
+    FigureLabelSpot s;
+    s.x = x0;
+    s.anchor = "start";
+    s.baseline = baseline;
+    s.box = FigureBox{x0, baseline - ascent, x0 + w, baseline + descent};
+    spots.push_back(s);
+  };
+  // The four corners close to the point first, then further out; at each
+  // distance after the corners, the box slid along its row (a label wider
+  // than the room beside the point can still sit above or below it).
+  const double lowest = frame.x0;
+  const double highest = std::max(frame.x0, frame.x1 - w);
+  for (double d : {r + 4.0, r + 16.0, r + 30.0, r + 48.0, r + 72.0, r + 100.0}) {
+    const double above = py - d - descent;
+    const double below = py + d + ascent;
+    add(px + d, above);
+    add(px - d - w, above);
+    add(px + d, below);
+    add(px - d - w, below);
+    for (double baseline : {above, below}) {
+      for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) add(std::clamp(px - f * w, lowest, highest), baseline);
+    }
+  }
+  // The segments by the cells of a coarse grid over the canvas that their
+  // boxes touch: a label's box is tried only against the segments of the
+  // cells it covers, a few of the hundreds a sweep draws.
+  constexpr double kCell = 16.0;
+  constexpr int kColumns = 34;  // 544 units: the canvas and a margin
+  constexpr int kRows = 23;     // 368 units
+  auto column_of = [](double x) { return std::clamp(static_cast<int>(std::floor(x / kCell)), 0, kColumns - 1); };
+  auto row_of = [](double y) { return std::clamp(static_cast<int>(std::floor(y / kCell)), 0, kRows - 1); };
+  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(kColumns * kRows));
+  std::vector<FigureBox> reach;
+  reach.reserve(obstacles.lines.size());
+  for (size_t k = 0; k < obstacles.lines.size(); ++k) {
+    const FigureSegment& g = obstacles.lines[k];
+    const FigureBox r{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                      std::max(g.ay, g.by)};
+    reach.push_back(r);
+    // A box that is not finite or far outside touches the edge cells only.
+    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) continue;
+    for (int c = column_of(r.x0); c <= column_of(r.x1); ++c) {
+      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) {
+        cells[static_cast<size_t>(w * kColumns + c)].push_back(static_cast<uint32_t>(k));
+      }
+    }
+  }
+  std::vector<uint32_t> seen(obstacles.lines.size(), 0);
+  uint32_t stamp = 0;
+  // The number of segments that cross the box, counting up to `limit`.
+  auto crossings = [&](const FigureBox& box, size_t limit) {
+    ++stamp;
+    size_t n = 0;
+    for (int c = column_of(box.x0); c <= column_of(box.x1) && n < limit; ++c) {
+      for (int w = row_of(box.y0); w <= row_of(box.y1) && n < limit; ++w) {
+        for (uint32_t k : cells[static_cast<size_t>(w * kColumns + c)]) {
+          if (seen[k] == stamp) continue;
+          seen[k] = stamp;
+          const FigureBox& r = reach[k];
+          if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) continue;
+          if (figures_segment_crosses_box(obstacles.lines[k], box) && ++n >= limit) break;
+        }
+      }
+    }
+    return n;
+  };
+  // First pass: the first spot that meets nothing at all.
+  std::vector<const FigureLabelSpot*> uncovered;
+  const FigureLabelSpot* first_inside = nullptr;
+  for (const FigureLabelSpot& s : spots) {
+    if (!inside(frame, s.box)) continue;
+    if (first_inside == nullptr) first_inside = &s;
+    const bool covers =
+        std::any_of(obstacles.dots.begin(), obstacles.dots.end(),
+                    [&](const FigureDot& d) { return dot_meets_box(d, s.box); }) ||
+        std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
+                    [&](const FigureBox& b) { return figures_boxes_overlap(b, s.box); });
+    if (covers) continue;
+    uncovered.push_back(&s);
+    if (crossings(s.box, 1) == 0) {
+      FigureLabelSpot found = s;
+      found.clear = true;
+      return found;
+    }
+  }
+  // None is clear: the one the fewest lines cross.
+  const FigureLabelSpot* best = nullptr;
+  size_t best_lines = std::numeric_limits<size_t>::max();
+  for (const FigureLabelSpot* s : uncovered) {
+    const size_t lines = crossings(s->box, best_lines);
+    if (lines < best_lines) {
+      best_lines = lines;
+      best = s;
+    }
+  }
+  if (best != nullptr) return *best;
+  if (first_inside != nullptr) return *first_inside;
+  // Wider than the frame: at its left edge, cut by the caller's room.
+  FigureLabelSpot s = spots.front();
+  s.x = frame.x0;
+  s.box.x1 = frame.x0 + w;
+  s.box.x0 = frame.x0;
+  return s;
+}
+
+}  // namespace qd

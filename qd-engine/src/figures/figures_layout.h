@@ -1,0 +1,77 @@
+// figures_layout.h: where a label goes so that it can be read: the box a
+// text takes on the canvas, the line segments a plotted path draws, and the
+// first position around a point whose box no path crosses, that covers no
+// other mark and no other text, and stays inside the plot.
+//
+//   std::vector<FigureSegment> lines = figures_path_segments(points, x, y);
+//   FigureObstacles obstacles{lines, dots, boxes};
+//   FigureLabelSpot s = figures_place_label(FigureFont::note, "v = 2", X, Y, obstacles);
+//   // <text x="s.x" y="s.baseline" text-anchor="s.anchor">
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "figures/figures_frame.h"
+#include "figures/figures_text_width.h"
+
+namespace qd {
+
+// An upright rectangle on the canvas: x0 <= x1, y0 <= y1.
+struct FigureBox {
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double x1 = 0.0;
+  double y1 = 0.0;
+};
+
+struct FigureSegment {
+  double ax, ay, bx, by;
+};
+
+// A round mark (dot or marker) at its centre.
+struct FigureDot {
+  double x, y, r;
+};
+
+// The box a text takes: from its ascent above the baseline to its descent
+// below it, as wide as its advance; `anchor` "start", "middle" or "end".
+FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
+                           double baseline, std::string_view anchor);
+
+bool figures_boxes_overlap(const FigureBox& a, const FigureBox& b);
+
+// True when the segment has a point inside the box or on its edge.
+bool figures_segment_crosses_box(const FigureSegment& s, const FigureBox& box);
+
+// The segments the path of figures_path_data draws through these points.
+std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> points,
+                                                 const PlotAxis& x, const PlotAxis& y);
+
+// What a label must keep clear of.
+struct FigureObstacles {
+  std::span<const FigureSegment> lines;
+  std::span<const FigureDot> dots;
+  std::span<const FigureBox> boxes;
+};
+
+struct FigureLabelSpot {
+  double x = 0.0;
+  double baseline = 0.0;
+  std::string_view anchor = "start";
+  FigureBox box;
+  bool clear = false;  // meets no obstacle
+};
+
+// The label's place beside the point (px, py) of a mark of radius r: above
+// right, above left, below right, below left, then the same further out
+// and slid along the rows above and below the point; the first whose box
+// stays inside `frame` and meets no obstacle. When none is clear, the one
+// that meets the fewest lines among those that cover no dot and no box,
+// else the first inside the frame. The spot's anchor is "start".
+FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
+                                    double py, double r, const FigureBox& frame,
+                                    const FigureObstacles& obstacles);
+
+}  // namespace qd

@@ -1,0 +1,107 @@
+// figures_text_width.cpp: text widths from the generated advance table, and
+// cuts of a text to the room it has.
+
+#include "figures/figures_text_width.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "figures/figures_text_widths.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+
+const FigureFont FigureFont::tick{FigureFace::mono, 14.0};
+const FigureFont FigureFont::axis_title{FigureFace::sans_bold, 15.0};
+const FigureFont FigureFont::note{FigureFace::mono, 15.0};
+const FigureFont FigureFont::value{FigureFace::sans_bold, 13.0};
+const FigureFont FigureFont::legend{FigureFace::sans, 13.0};
+const FigureFont FigureFont::weight{FigureFace::mono, 13.0};
+const FigureFont FigureFont::plain{FigureFace::sans, 12.0};
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+uint16_t face_width(const FigureGlyphWidths& row, FigureFace face) {
+  switch (face) {
+    case FigureFace::sans_bold: return row.sans_bold;
+    case FigureFace::mono: return row.mono;
+    case FigureFace::sans: break;
+  }
+  return row.sans;
+}
+
+// The advance of one character in font units.
+double advance(char32_t cp, FigureFace face) {
+  const auto it = std::lower_bound(
+      kFigureGlyphWidths.begin(), kFigureGlyphWidths.end(), cp,
+      [](const FigureGlyphWidths& row, char32_t c) { return row.code_point < c; });
+  if (it != kFigureGlyphWidths.end() && it->code_point == cp) {
+    const uint16_t w = face_width(*it, face);
+    if (w != 0) return w;
+  }
+  // Unknown characters are drawn from a fallback face; count them as wide
+  // as the widest common letter so that a cut errs on the short side.
+  return advance(U'M', face);
+}
+
+}  // namespace
+
+FigureFont figures_class_font(std::string_view cls, double size) {
+  FigureFont font = FigureFont::plain;
+  if (cls == "qdp-t") font = FigureFont::tick;
+  else if (cls == "qdp-l") font = FigureFont::axis_title;
+  else if (cls == "qdp-mt") font = FigureFont::note;
+  else if (cls == "qdp-bt") font = FigureFont::value;
+  else if (cls == "qdp-lt") font = FigureFont::legend;
+  else if (cls == "qdp-vt") font = FigureFont::weight;
+  else if (cls == "qdp-ht") font = FigureFont{FigureFace::mono, 12.0};
+  if (size > 0.0) font.size = size;
+  return font;
+}
+
+double figures_text_width(const FigureFont& font, std::string_view text) {
+  double units = 0.0;
+  for (size_t i = 0; i < text.size();) units += advance(utf8_next(text, i), font.face);
+  return units * font.size / kFigureUnitsPerEm;
+}
+
+std::string figures_fit_text(std::string_view text, const FigureFont& font, double room) {
+  if (figures_text_width(font, text) <= room) return std::string(text);
+  const double budget = room - figures_text_width(font, kEllipsis);
+  if (budget < 0.0) return {};
+  // The longest start that fits, measured character by character.
+  double used = 0.0;
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    const double w = advance(utf8_next(text, i), font.face) * font.size / kFigureUnitsPerEm;
+    if (used + w > budget) break;
+    used += w;
+    end = i;
+  }
+  // A cut inside a parenthesis would leave it open: cut before it instead.
+  const size_t open = text.substr(0, end).rfind(" (");
+  if (open != std::string_view::npos && text.substr(open, end - open).find(')') == std::string_view::npos) {
+    end = open;
+  }
+  std::string out(text.substr(0, end));
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  out += kEllipsis;
+  return out;
+}
+
+std::string figures_fit_title(std::string_view title, const FigureFont& font, double room) {
+  if (figures_text_width(font, title) <= room) return std::string(title);
+  const size_t open = title.rfind(" (");
+  if (open == std::string_view::npos || open == 0 || !title.ends_with(")")) {
+    return figures_fit_text(title, font, room);
+  }
+  const std::string_view unit = title.substr(open);
+  const double unit_width = figures_text_width(font, unit);
+  const std::string label = figures_fit_text(title.substr(0, open), font, room - unit_width);
+  if (label.empty()) return figures_fit_text(title, font, room);
+  return label + std::string(unit);
+}
+
+}  // namespace qd

@@ -1,0 +1,153 @@
+// Every worked-example figure and every synthetic figure, in both themes,
+// read as a reader would: no text leaves the canvas or lies on another, no
+// marker label is crossed by a line or covers a mark, every text stands at
+// least 3:1 against what is behind it, and no axis title has lost its unit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "figures/figures_planner.h"
+#include "../support/figure_files.h"
+#include "../support/figure_legibility.h"
+#include "../support/figures_synthetic_all.h"
+#include "../support/worked_figures.h"
+
+namespace qd {
+namespace {
+
+using namespace qd::test;
+using desktop::data_model_table;
+using desktop::ModelEntry;
+
+// All faults of one list of figures, at most a few shown in full.
+void expect_legible(const std::vector<std::pair<std::string, std::string>>& figures) {
+  size_t checked = 0;
+  std::vector<std::string> faults;
+  for (const auto& [slug, svg] : figures) {
+    for (bool dark : {false, true}) {
+      const std::vector<std::string> more = legibility_faults(slug, svg, dark);
+      faults.insert(faults.end(), more.begin(), more.end());
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0u);
+  std::string shown;
+  for (size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
+  EXPECT_EQ(faults.size(), 0u) << shown;
+}
+
+// The checks themselves, on a small document holding one fault of each kind.
+TEST(FiguresLegibility, TheChecksFindEachFault) {
+  const std::string sheet =
+      R"(<style>.qdp-t{fill:#85828f;font-family:monospace;font-size:14px})"
+      R"(.qdp-mt{fill:#18a874;font-family:monospace;font-size:15px;font-weight:600})"
+      R"(.qdp-l{fill:#7f7c8a;font-size:15px;font-weight:600}.qdp-c{fill:none;stroke:#e0306f})"
+      R"(.qdp-b{fill:#e0306f99}.qdp-m{fill:#18a874}</style>)";
+  auto faults = [&](const std::string& body) {
+    const std::string svg =
+        R"(<svg class="qdp" viewBox="0 0 520 340" xmlns="http://www.w3.org/2000/svg" )"
+        R"(font-family="system-ui, sans-serif" font-size="12" width="520" height="340">)" +
+        sheet + body + "</svg>";
+    return legibility_faults("check", svg, false);
+  };
+  const struct {
+    const char* name;
+    std::string body;
+    std::string fault;  // empty: none
+  } cases[] = {
+      {"a clean tick", R"(<text class="qdp-t" x="200" y="298" text-anchor="middle">0.5</text>)", ""},
+      {"past the right edge",
+       R"(<text class="qdp-t" x="504" y="298" text-anchor="middle">3.5e-05</text>)",
+       "leaves the canvas"},
+      {"fused ticks",
+       R"(<text class="qdp-t" x="200" y="298" text-anchor="middle">0.0001</text>)"
+       R"(<text class="qdp-t" x="230" y="298" text-anchor="middle">0.00012</text>)",
+       "overlaps"},
+      {"a label struck through",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/>)"
+       R"(<text class="qdp-mt" x="290" y="160" text-anchor="start">v = 2</text>)",
+       "crossed by a plotted line"},
+      {"a label on a marker",
+       R"(<circle class="qdp-m" cx="300" cy="150" r="6"/>)"
+       R"(<text class="qdp-mt" x="290" y="155" text-anchor="start">v = 2</text>)",
+       "covers a mark"},
+      {"grey on a pink bar",
+       R"(<rect class="qdp-b" x="100" y="100" width="100" height="100"/>)"
+       R"(<text class="qdp-t" x="150" y="150" text-anchor="middle">12</text>)",
+       "has contrast"},
+      {"a cut unit",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Concentration (kg/…</text>)",
+       "lost its unit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> got = faults(c.body);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(got.empty()) << got.front();
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_NE(got.front().find(c.fault), std::string::npos) << got.front();
+    }
+  }
+}
+
+TEST(FiguresLegibility, EveryWorkedFigureReadsInBothThemes) {
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const WorkedFigure& f : worked_figures()) figures.emplace_back(f.slug, f.svg);
+  EXPECT_GT(figures.size(), 94u);
+  expect_legible(figures);
+}
+
+TEST(FiguresLegibility, EverySyntheticFigureReadsInBothThemes) {
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const SyntheticKind& kind : synthetic_kinds()) {
+    for (const SyntheticRequest& r : kind.requests()) {
+      for (const Figure& f : figures_plan_with_clock(
+               synthetic_all_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt,
+               std::nullopt, [] { return std::chrono::nanoseconds(0); })) {
+        figures.emplace_back(std::string(kind.name) + " " + r.name + " " + f.slug, f.svg);
+      }
+    }
+  }
+  expect_legible(figures);
+}
+
+// Answers at the ends of the double range, reachable from the form or the
+// ask box: every figure drawn has finite coordinates and reads as the rest.
+TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
+  const ModelEntry& entry = data_model_table().front();
+  const struct {
+    const char* request;
+    bool draws;
+  } cases[] = {
+      // k2 = 3.03e+242; the sweep of T2 reaches answers beyond the doubles.
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"10","T1":"298.15 K","T2":"8320 K","Q10":"2"},"target":null})",
+       true},
+      // Answers past the doubles: nothing is drawn, and nothing fails.
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e300","T1":"298.15 K","T2":"400 K","Q10":"1e10"},"target":null})",
+       false},
+      {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e-300","T1":"298.15 K","T2":"200 K","Q10":"1e10"},"target":null})",
+       false},
+  };
+  for (const auto& [request, draws] : cases) {
+    SCOPED_TRACE(request);
+    JsonParseResult parsed = json_parse(
+        figures_for_request(entry.model(), request, [] { return std::chrono::nanoseconds(0); }));
+    ASSERT_TRUE(parsed.ok() && parsed->as_array());
+    std::vector<std::pair<std::string, std::string>> figures;
+    for (const JsonValue& f : *parsed->as_array()) {
+      const JsonValue* slug = f.find("slug");
+      const JsonValue* svg = f.find("svg");
+      ASSERT_TRUE(slug && slug->as_string() && svg && svg->as_string());
+      expect_figure_document(*svg->as_string());
+      figures.emplace_back(*slug->as_string(), *svg->as_string());
+    }
+    EXPECT_EQ(!figures.empty(), draws);
+    if (!figures.empty()) expect_legible(figures);
+  }
+}
+
+}  // namespace
+}  // namespace qd

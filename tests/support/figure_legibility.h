@@ -1,0 +1,269 @@
+// What a reader needs of a figure, measured from its SVG document and its
+// drawing in a theme: every text inside the canvas, no two texts on top of
+// each other, no marker label crossed by a plotted line or covering a mark,
+// every text at least 3:1 against what is drawn behind it, and no axis title
+// whose unit was cut. Each failed check is one line of text naming the
+// figure, the text and what is wrong.
+//
+//   std::vector<std::string> faults = legibility_faults(slug, svg, /*dark=*/false);
+//   EXPECT_TRUE(faults.empty()) << faults.front();
+#pragma once
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figure_raster.h"
+#include "figures/figures_colour.h"
+#include "figures/figures_layout.h"
+#include "figures/figures_text_width.h"
+
+namespace qd::test {
+
+// A text as drawn: its class, content and box on the canvas, and its ink.
+struct DrawnText {
+  std::string cls;
+  std::string content;
+  FigureBox box;
+  FigureRgb ink;
+  bool rotated = false;
+  bool anchored = false;  // has a text-anchor: not the answer note
+};
+
+struct DrawnFigureParts {
+  std::vector<DrawnText> texts;
+  std::vector<FigureSegment> lines;  // of the plotted series paths
+  std::vector<FigureDot> marks;      // markers and dots
+};
+
+inline std::string xml_attr(xmlNode* n, const char* name) {
+  xmlChar* raw = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+  std::string out = raw ? reinterpret_cast<const char*>(raw) : "";
+  xmlFree(raw);
+  return out;
+}
+
+inline double number_attr(xmlNode* n, const char* name) {
+  return std::atof(xml_attr(n, name).c_str());
+}
+
+// A property of an inline style ("font-size:10px;fill:#fff"), or empty.
+inline std::string style_property(const std::string& style, std::string_view name) {
+  size_t at = 0;
+  while (at < style.size()) {
+    size_t end = style.find(';', at);
+    if (end == std::string::npos) end = style.size();
+    const std::string part = style.substr(at, end - at);
+    const size_t colon = part.find(':');
+    if (colon != std::string::npos && part.substr(0, colon) == name) return part.substr(colon + 1);
+    at = end + 1;
+  }
+  return {};
+}
+
+inline std::optional<FigureRgb> hex_colour(std::string text) {
+  if (text.size() < 7 || text[0] != '#') return std::nullopt;
+  if (text.size() == 4) text = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
+  return figures_rgb(static_cast<uint32_t>(std::strtoul(text.substr(1, 6).c_str(), nullptr, 16)));
+}
+
+// The fill of a class in the document's style sheet, as the theme draws it.
+inline FigureRgb class_fill(std::string_view prepared_svg, const std::string& cls) {
+  const std::string key = "." + cls + "{fill:";
+  const size_t at = prepared_svg.find(key);
+  if (at == std::string_view::npos) return figures_rgb(0);
+  return hex_colour(std::string(prepared_svg.substr(at + key.size(), 7))).value_or(figures_rgb(0));
+}
+
+// The "M x,y L x,y" path data of a line as segments.
+inline std::vector<FigureSegment> path_segments(const std::string& d) {
+  std::vector<FigureSegment> out;
+  static const std::regex point(R"(([ML])(-?[0-9.]+),(-?[0-9.]+))");
+  bool have = false;
+  double px = 0, py = 0;
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), point); it != std::sregex_iterator();
+       ++it) {
+    const double x = std::atof((*it)[2].str().c_str());
+    const double y = std::atof((*it)[3].str().c_str());
+    if ((*it)[1] == "L" && have) out.push_back(FigureSegment{px, py, x, y});
+    have = true;
+    px = x;
+    py = y;
+  }
+  return out;
+}
+
+inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFigureParts& out) {
+  for (xmlNode* n = node; n != nullptr; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    const std::string tag = reinterpret_cast<const char*>(n->name);
+    const std::string cls = xml_attr(n, "class");
+    if (tag == "text") {
+      DrawnText t;
+      t.cls = cls;
+      xmlChar* raw = xmlNodeGetContent(n);
+      t.content = raw ? reinterpret_cast<const char*>(raw) : "";
+      xmlFree(raw);
+      const std::string style = xml_attr(n, "style");
+      const std::string size_text = style_property(style, "font-size");
+      double size = size_text.empty() ? 0.0 : std::atof(size_text.c_str());
+      // A font-size attribute loses to the class's own size, as in CSS.
+      if (size == 0.0 && cls == "qdp-ht") size = number_attr(n, "font-size");
+      const FigureFont font = figures_class_font(cls, size);
+      std::string anchor = xml_attr(n, "text-anchor");
+      t.anchored = !anchor.empty();
+      if (anchor.empty()) anchor = "start";
+      const std::string transform = xml_attr(n, "transform");
+      if (transform.empty()) {
+        t.box = figures_text_box(font, t.content, number_attr(n, "x"), number_attr(n, "y"), anchor);
+      } else {
+        // translate(tx,ty) rotate(-90): the baseline runs upwards from (tx, ty).
+        double tx = 0, ty = 0;
+        std::sscanf(transform.c_str(), "translate(%lf,%lf)", &tx, &ty);
+        const FigureBox local = figures_text_box(font, t.content, 0.0, 0.0, anchor);
+        t.box = FigureBox{tx + local.y0, ty - local.x1, tx + local.y1, ty - local.x0};
+        t.rotated = true;
+      }
+      const std::string fill = style_property(style, "fill");
+      t.ink = fill.empty() ? class_fill(prepared_svg, cls)
+                           : hex_colour(fill).value_or(class_fill(prepared_svg, cls));
+      out.texts.push_back(std::move(t));
+      continue;
+    }
+    if (tag == "path" && cls.rfind("qdp-c", 0) == 0) {
+      const std::vector<FigureSegment> more = path_segments(xml_attr(n, "d"));
+      out.lines.insert(out.lines.end(), more.begin(), more.end());
+    }
+    if (tag == "circle" && (cls == "qdp-m" || cls.rfind("qdp-d", 0) == 0)) {
+      out.marks.push_back(FigureDot{number_attr(n, "cx"), number_attr(n, "cy"), number_attr(n, "r")});
+    }
+    collect_parts(n->children, prepared_svg, out);
+  }
+}
+
+// The document without its texts: what lies behind them.
+inline std::string without_texts(std::string_view svg) {
+  static const std::regex text("<text[^>]*>[^<]*</text>");
+  return std::regex_replace(std::string(svg), text, "");
+}
+
+// The colour behind a box: the pixel of median luminance of the box in the
+// drawing without texts, laid over the card the figure sits on.
+inline FigureRgb colour_behind(const desktop::FigureImage& image, const FigureBox& box,
+                               const FigureRgb& card) {
+  std::vector<std::pair<double, FigureRgb>> pixels;
+  const int x0 = std::max(0, static_cast<int>(std::floor(box.x0)));
+  const int x1 = std::min(static_cast<int>(image.width) - 1, static_cast<int>(std::ceil(box.x1)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
+  const int y1 = std::min(static_cast<int>(image.height) - 1, static_cast<int>(std::ceil(box.y1)));
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+      const FigureRgb c = figures_blend(FigureRgb{double(p[0]), double(p[1]), double(p[2])},
+                                        p[3] / 255.0, card);
+      pixels.emplace_back(figures_relative_luminance(c), c);
+    }
+  }
+  if (pixels.empty()) return card;
+  std::nth_element(pixels.begin(), pixels.begin() + pixels.size() / 2, pixels.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return pixels[pixels.size() / 2].second;
+}
+
+inline std::string box_text(const FigureBox& b) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "[%.1f..%.1f x %.1f..%.1f]", b.x0, b.x1, b.y0, b.y1);
+  return buf;
+}
+
+inline FigureBox shrunk(const FigureBox& b, double by) {
+  return FigureBox{b.x0 + by, b.y0 + by, b.x1 - by, b.y1 - by};
+}
+
+// Every check on one figure in one theme; the faults found, one line each.
+inline std::vector<std::string> legibility_faults(const std::string& slug, const std::string& svg,
+                                                  bool dark) {
+  std::vector<std::string> faults;
+  const std::string theme = dark ? " (dark)" : " (light)";
+  auto fault = [&](const DrawnText& t, const std::string& what) {
+    faults.push_back(slug + theme + ": \"" + t.content + "\" " + box_text(t.box) + " " + what);
+  };
+  const std::string prepared = desktop::compute_prepare_figure_svg(svg, dark);
+  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return {slug + ": not XML"};
+  DrawnFigureParts parts;
+  collect_parts(xmlDocGetRootElement(doc), prepared, parts);
+  xmlFreeDoc(doc);
+
+  // Half a unit of slack: boxes are measured from advance widths and the
+  // em's ascent and descent, not from the glyphs' ink.
+  constexpr double kSlack = 0.5;
+  const FigureBox canvas{-kSlack, -kSlack, 520.0 + kSlack, 340.0 + kSlack};
+  for (size_t i = 0; i < parts.texts.size(); ++i) {
+    const DrawnText& t = parts.texts[i];
+    if (t.content.empty()) continue;
+    const FigureBox& b = t.box;
+    if (b.x0 < canvas.x0 || b.x1 > canvas.x1 || b.y0 < canvas.y0 || b.y1 > canvas.y1) {
+      fault(t, "leaves the canvas");
+    }
+    for (size_t j = i + 1; j < parts.texts.size(); ++j) {
+      const DrawnText& u = parts.texts[j];
+      if (!u.content.empty() && figures_boxes_overlap(shrunk(b, kSlack), shrunk(u.box, kSlack))) {
+        fault(t, "overlaps \"" + u.content + "\" " + box_text(u.box));
+      }
+    }
+    if (t.cls == "qdp-mt" && t.anchored) {
+      for (const FigureSegment& s : parts.lines) {
+        if (figures_segment_crosses_box(s, shrunk(b, kSlack))) {
+          fault(t, "is crossed by a plotted line");
+          break;
+        }
+      }
+      for (const FigureDot& d : parts.marks) {
+        const double cx = std::clamp(d.x, b.x0 + kSlack, b.x1 - kSlack);
+        const double cy = std::clamp(d.y, b.y0 + kSlack, b.y1 - kSlack);
+        if (std::hypot(cx - d.x, cy - d.y) < d.r) {
+          fault(t, "covers a mark");
+          break;
+        }
+      }
+    }
+    if (t.cls == "qdp-l") {
+      const size_t open = t.content.rfind('(');
+      if (open != std::string::npos && t.content.find(')', open) == std::string::npos) {
+        fault(t, "has lost its unit");
+      }
+    }
+  }
+
+  const std::optional<desktop::FigureImage> behind =
+      desktop::compute_rasterize_figure(without_texts(svg), dark, 1.0f);
+  if (!behind) {
+    faults.push_back(slug + theme + ": does not draw");
+    return faults;
+  }
+  const FigureRgb card = dark ? kFigureDarkCard : kFigureLightCard;
+  for (const DrawnText& t : parts.texts) {
+    if (t.content.empty()) continue;
+    const FigureRgb back = colour_behind(*behind, t.box, card);
+    const double ratio = figures_contrast_ratio(t.ink, back);
+    if (ratio < 3.0) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "has contrast %.2f on %s", ratio, figures_hex(back).c_str());
+      fault(t, buf);
+    }
+  }
+  return faults;
+}
+
+}  // namespace qd::test
