@@ -134,7 +134,7 @@ TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
   for (const auto& [request, draws] : cases) {
     SCOPED_TRACE(request);
     JsonParseResult parsed = json_parse(
-        figures_for_request(entry.model(), request, [] { return std::chrono::nanoseconds(0); }));
+        figures_for_request(entry.model(), request, std::nullopt, [] { return std::chrono::nanoseconds(0); }));
     ASSERT_TRUE(parsed.ok() && parsed->as_array());
     std::vector<std::pair<std::string, std::string>> figures;
     for (const JsonValue& f : *parsed->as_array()) {

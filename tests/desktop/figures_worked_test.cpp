@@ -269,7 +269,10 @@ TEST_P(FiguresWorkedDraws, EveryFigureInBothThemes) {
   SCOPED_TRACE(w.key + " " + w.request);
   size_t drawn = 0;
   for (const DrawnFigure& f : w.figures) drawn += save_figure_files(f.slug, f.svg);
-  EXPECT_FALSE(w.figures.empty());
+  // The ORF finder's outputs (counts, lengths, a frame, a text) share no
+  // unit, so no axis may hold them side by side, and its inputs give no
+  // sweep: it rightly has no figure.
+  EXPECT_EQ(w.figures.empty(), w.key == "cmb_orf_finder");
   EXPECT_EQ(drawn, 2 * w.figures.size());
 }
 

@@ -37,8 +37,9 @@ inline const std::vector<WorkedFigure>& worked_figures() {
         std::optional<desktop::InputForm> form = desktop::form_build(triple.id);
         if (!form) continue;
         const std::string request = desktop::compute_capability(entry, *form).second;
-        JsonParseResult parsed = json_parse(figures_for_request(
-            entry.model(), request, [] { return std::chrono::nanoseconds(0); }));
+        JsonParseResult parsed =
+            json_parse(figures_for_request(entry.model(), request, desktop::compute_last_answer(),
+                                           [] { return std::chrono::nanoseconds(0); }));
         if (!parsed.ok() || !parsed->as_array()) continue;
         for (const JsonValue& f : *parsed->as_array()) {
           auto text = [&](const char* name) {
