@@ -267,9 +267,9 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
   figures_marker_label(body, note);
 }
 
-std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis& x,
-                              const PlotAxis& y) {
-  std::string d;
+std::vector<PathVertex> figures_path_vertices(std::span<const PlotPoint> points,
+                                              const PlotAxis& x, const PlotAxis& y) {
+  std::vector<PathVertex> out;
   bool run = false;
   bool have_previous = false;
   double previous_y = 0.0;
@@ -288,14 +288,22 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
     }
     const bool pole =
         have_previous && previous_y * p.y < 0.0 && std::fabs(Y - previous_Y) > kPoleJump;
-    const char* command = (pole || !run) ? "M" : "L";
-    d += figures_template("{}{:.1},{:.1} ", {command, X, Y});
+    out.push_back(PathVertex{X, Y, pole || !run});
     run = true;
     have_previous = true;
     previous_y = p.y;
     previous_Y = Y;
   }
-  while (!d.empty() && d.back() == ' ') d.pop_back();
+  return out;
+}
+
+std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis& x,
+                              const PlotAxis& y) {
+  std::string d;
+  for (const PathVertex& v : figures_path_vertices(points, x, y)) {
+    if (!d.empty()) d += ' ';
+    d += figures_template("{}{:.1},{:.1}", {v.starts_run ? "M" : "L", v.X, v.Y});
+  }
   return d;
 }
 

@@ -93,10 +93,19 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
 std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,
                                                                 std::span<const std::string> texts);
 
-// "M"/"L" path data through the points that can be placed, without a
-// trailing blank; empty when none can. A point that cannot be placed splits
-// the line, and so does a change of sign with a jump of more than six
-// tenths of the plot height (the pole of 1/x).
+// The points of a line that can be placed, mapped to the canvas, in order;
+// `starts_run` where the line is lifted before the point. A point that
+// cannot be placed splits the line, and so does a change of sign with a
+// jump of more than six tenths of the plot height (the pole of 1/x).
+struct PathVertex {
+  double X = 0.0, Y = 0.0;
+  bool starts_run = true;
+};
+std::vector<PathVertex> figures_path_vertices(std::span<const PlotPoint> points,
+                                              const PlotAxis& x, const PlotAxis& y);
+
+// "M"/"L" path data through figures_path_vertices, without a trailing
+// blank; empty when no point can be placed.
 std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis& x,
                               const PlotAxis& y);
 

@@ -14,10 +14,6 @@ namespace {
 constexpr double kAscent = 0.76;
 constexpr double kDescent = 0.24;
 
-// A change of sign with a jump larger than this is a pole: the path breaks
-// there (as in figures_path_data).
-constexpr double kPoleJump = 140.4;
-
 bool inside(const FigureBox& outer, const FigureBox& b) {
   return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
 }
@@ -67,28 +63,11 @@ bool figures_segment_crosses_box(const FigureSegment& s, const FigureBox& box) {
 
 std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> points,
                                                  const PlotAxis& x, const PlotAxis& y) {
+  const std::vector<PathVertex> vertices = figures_path_vertices(points, x, y);
   std::vector<FigureSegment> out;
-  bool run = false;
-  double px = 0.0, py = 0.0, previous_y = 0.0;
-  bool have_previous = false;
-  for (const PlotPoint& p : points) {
-    if (!p.present || (x.log && !(p.x > 0.0)) || (y.log && !(p.y > 0.0))) {
-      run = false;
-      continue;
-    }
-    const double X = figures_axis_map(x, p.x);
-    const double Y = figures_axis_map(y, p.y);
-    if (!std::isfinite(X) || !std::isfinite(Y)) {
-      run = false;
-      continue;
-    }
-    const bool pole = have_previous && previous_y * p.y < 0.0 && std::fabs(Y - py) > kPoleJump;
-    if (run && !pole) out.push_back(FigureSegment{px, py, X, Y});
-    run = true;
-    have_previous = true;
-    previous_y = p.y;
-    px = X;
-    py = Y;
+  for (size_t i = 1; i < vertices.size(); ++i) {
+    if (vertices[i].starts_run) continue;
+    out.push_back(FigureSegment{vertices[i - 1].X, vertices[i - 1].Y, vertices[i].X, vertices[i].Y});
   }
   return out;
 }
