@@ -60,8 +60,9 @@ struct Cleaned {
 };
 
 PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
-  QD_TRY(PyValue pair, bio_clean_sequence(seq, PyValue::from_bool(allow_rna),
-                                          PyValue::from_bool(allow_dna)));
+  const PyValue rna = PyValue::from_bool(allow_rna), dna = PyValue::from_bool(allow_dna);
+  std::optional<PyValue> fast = bio_clean_sequence_in_bytes(seq, rna, dna);
+  QD_TRY(PyValue pair, fast ? PyResult<PyValue>(*std::move(fast)) : bio_clean_sequence(seq, rna, dna));
   QD_TRY(PyValue s, qd::py_getitem(pair, PyValue::from_int(0)));
   QD_TRY(PyValue is_rna, qd::py_getitem(pair, PyValue::from_int(1)));
   return Cleaned{std::move(s), std::move(is_rna)};
@@ -71,6 +72,10 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
 }
+
+// len(s) of a cleaned text, which is ASCII: a character a byte, so the
+// text need not be read.
+PyCalc text_len(const PyValue& s) { return PyCalc::integer(int64_t(s.str().size())); }
 
 // s.count(letter)
 PyCalc count(const PyValue& s, std::string_view letter) {
@@ -373,7 +378,7 @@ PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue&
 // DNA. Keys: Tm (degC), AT, GC (ints).
 PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(2 <= len(q.s), "the primer needs at least 2 bases"));
+  QD_CHECK(bio_require(2 <= text_len(q.s), "the primer needs at least 2 bases"));
   const LetterCounts count_of(q.s);
   const PyCalc AT = count_of('A') + count_of('T');
   const PyCalc GC = count_of('G') + count_of('C');
@@ -384,10 +389,10 @@ PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
 // DNA of 14 nt or more. Keys: Tm (degC), gc_percent, length (an int).
 PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(14 <= len(q.s),
+  QD_CHECK(bio_require(14 <= text_len(q.s),
                        "the basic formula is for 14 nt or more (use the Wallace rule for "
                        "shorter primers)"));
-  const PyCalc n = len(q.s);
+  const PyCalc n = text_len(q.s);
   const LetterCounts count_of(q.s);
   const PyCalc gc = count_of('G') + count_of('C');
   const PyCalc Tm = 64.9 + 41.0 * (gc - 16.4) / n;
@@ -397,9 +402,9 @@ PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
 // DNA of 14 nt or more, Na in mol/m^3. Keys: Tm (degC), gc_percent, salt_term.
 PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(14 <= len(q.s), "the salt-adjusted formula is for 14 nt or more"));
+  QD_CHECK(bio_require(14 <= text_len(q.s), "the salt-adjusted formula is for 14 nt or more"));
   QD_CHECK(bio_require_positive("the sodium concentration", {Na}));
-  const PyCalc n = len(q.s);
+  const PyCalc n = text_len(q.s);
   const LetterCounts count_of(q.s);
   const PyCalc gc = count_of('G') + count_of('C');
   const PyCalc gc_percent = 100.0 * gc / n;
@@ -418,7 +423,7 @@ PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
 PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na,
                                            const PyValue& c1, const PyValue& c2) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(2 <= len(q.s), "the sequence needs at least 2 bases"));
+  QD_CHECK(bio_require(2 <= text_len(q.s), "the sequence needs at least 2 bases"));
   QD_CHECK(bio_require_positive("Na and c1", {Na, c1}));
   QD_CHECK(bio_require_non_negative("c2", {c2}));
   QD_TRY(const PyValue thermo, bio_nn_duplex_thermo(q.s));
@@ -435,7 +440,7 @@ PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na
   }
   const PyCalc kM = k * 0.001;
   // Sodium correction of the entropy: dS' = dS + 0.368 (N - 1) ln[Na+].
-  const PyCalc t2 = 0.368 * (len(q.s) - 1);
+  const PyCalc t2 = 0.368 * (text_len(q.s) - 1);
   const PyCalc t4 = log(Na * 0.001);
   const PyCalc dS_salt = dS + t2 * t4;
   // Tm = 1000 dH / (dS' + R ln k) - 273.15, R in cal/(mol K).
@@ -456,7 +461,7 @@ PyResult<PyValue> proc_gc_content(const PyValue& seq) {
   const LetterCounts count_of(q.s);
   const PyCalc g = count_of('G');
   const PyCalc c = count_of('C');
-  const PyCalc n = len(q.s);
+  const PyCalc n = text_len(q.s);
   const PyCalc fraction = (g + c) / n;
   const PyCalc percent = 100.0 * (g + c) / n;
   const PyCalc A = count_of('A');

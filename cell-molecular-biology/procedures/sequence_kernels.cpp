@@ -87,6 +87,47 @@ bool& bio_sequence_kernels_on() {
   return on;
 }
 
+namespace {
+
+// The cleaner's view of a byte: the upper-case letter for a base in either
+// case, a space for the plain space, 0 for anything else.
+constexpr std::array<char, 256> kCleanByte = [] {
+  std::array<char, 256> m{};
+  for (const char c : std::string_view("ACGTU")) {
+    m[static_cast<unsigned char>(c)] = c;
+    m[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+  }
+  m[' '] = ' ';
+  return m;
+}();
+
+}  // namespace
+
+std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyValue& allow_rna,
+                                                   const PyValue& allow_dna) {
+  if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
+  const std::string_view in = seq.str();
+  std::string cleaned(in.size(), '\0');
+  size_t n = 0;
+  bool has_t = false, has_u = false;
+  for (const char c : in) {
+    const char b = kCleanByte[static_cast<unsigned char>(c)];
+    if (b == 0) return std::nullopt;  // refused, or a character upper() might change
+    if (b == ' ') continue;
+    has_t |= b == 'T';
+    has_u |= b == 'U';
+    cleaned[n++] = b;
+  }
+  if (n == 0 || (has_t && has_u) || (has_u && !qd::py_truthy(allow_rna)) ||
+      (has_t && !qd::py_truthy(allow_dna))) {
+    return std::nullopt;
+  }
+  // A str addition a letter, then 1 <= len(s).
+  if (!qd::py_count_steps_if_within(n + 1)) return std::nullopt;
+  cleaned.resize(n);
+  return qd::py_tuple_new({qd::py_str_new(std::move(cleaned)), PyValue::from_bool(has_u)});
+}
+
 std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const PyValue& pairs,
                                                    bool reversed) {
   const std::optional<std::array<char, 128>> to = partners_of(s, pairs);

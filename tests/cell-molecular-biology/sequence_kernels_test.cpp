@@ -195,6 +195,14 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       {"cmb_tm_wallace", {S("ACGTTGCAATGCCGTA")}},
       {"cmb_tm_wallace", {S("ACGU")}},
       {"cmb_tm_basic", {S("AC")}},
+      {"cmb_transcribe", {S("acgu"), S("coding")}},
+      {"cmb_translate", {S("AUG GCC UAA")}},
+      {"cmb_tm_nearest_neighbor", {S("cgttccaaag"), F(50.0), F(0.25), F(0.25)}},
+      {"cmb_orf_finder", {S("\xc3\xa9" "ATG"), I(1)}},
+      {"cmb_gc_content", {S("")}},
+      {"cmb_gc_content", {S("   ")}},
+      {"cmb_gc_content", {S("AC\tGT")}},
+      {"cmb_gc_content", {I(5)}},
   };
   for (size_t n : {2, 17, 150}) {
     for (std::string_view letters : {"ACGT", "acgu", "ACGTN"}) {
