@@ -6,6 +6,7 @@
 #include "sequence_kernels.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "nucleic_tables.h"
@@ -20,28 +21,23 @@ using qd::PyValue;
 
 namespace {
 
-// table[c] for each ASCII byte c of `s` that the kernel needs, each looked
-// up once; `take` turns a value into what the kernel keeps, or declines it.
-template <class T, class Take>
-bool read_table(std::string_view s, const PyValue& table, std::array<std::optional<T>, 128>& known,
-                Take take) {
-  for (const char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 0x80) return false;
-    if (known[b]) continue;
-    const PyResult<PyValue> v = qd::py_dict_get_text(table, std::string_view(&c, 1));
-    if (!v.ok()) return false;
-    std::optional<T> kept = take(*v);
-    if (!kept) return false;
-    known[b] = kept;
-  }
-  return true;
+// table[c] for a byte c of a text, as the general loop reads it for that
+// base; none where the byte is not a whole (ASCII) character, the key is
+// missing or `take` declines the value.
+template <class Take>
+auto read_entry(const PyValue& table, char c, Take take) -> decltype(take(table)) {
+  if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  const PyResult<PyValue> v = qd::py_dict_get_text(table, std::string_view(&c, 1));
+  if (!v.ok()) return std::nullopt;
+  return take(*v);
 }
 
+// A partner the kernel can write as one byte (never 0, which marks a base
+// not looked up yet).
 std::optional<char> one_ascii_char(const PyValue& v) {
   if (!v.is(qd::PyTag::Str) || v.str().size() != 1) return std::nullopt;
   const char c = v.str()[0];
-  if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
   return c;
 }
 
@@ -50,33 +46,39 @@ std::optional<double> a_float(const PyValue& v) {
   return v.as_float();
 }
 
-}  // namespace
-
-namespace {
-
-// Each base's partner, for the bases of `s`; none where one is missing.
-std::optional<std::array<char, 128>> partners_of(std::string_view s, const PyValue& pairs) {
+// The partner of each base of s (from the last when reversed), read from
+// a table of every one-character key's partner, each looked up as the
+// general loop looks it up; none where a base has no partner there.
+std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool reversed) {
   if (!bio_sequence_kernels_on() || !pairs.is(qd::PyTag::Dict) ||
       s.size() > qd::kPyMaxContainerSize) {
     return std::nullopt;
   }
-  std::array<std::optional<char>, 128> partner;
-  if (!read_table(s, pairs, partner, one_ascii_char)) return std::nullopt;
-  std::array<char, 128> to{};
-  for (size_t b = 0; b < partner.size(); ++b) {
-    if (partner[b]) to[b] = *partner[b];
+  std::array<char, 256> to{};  // 0: no partner the kernel can write
+  for (const auto& [key, value] : pairs.dict().items) {
+    if (!key.is(qd::PyTag::Str) || key.str().size() != 1) continue;
+    const char c = key.str()[0];
+    if (const std::optional<char> p = read_entry(pairs, c, one_ascii_char)) {
+      to[static_cast<unsigned char>(c)] = *p;
+    }
   }
-  return to;
-}
-
-std::string paired(std::string_view s, const std::array<char, 128>& to, bool reversed) {
   const size_t n = s.size();
   std::string out(n, '\0');
+  char missing = 1;  // stays non-zero while every base has its partner
   if (reversed) {
-    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[n - 1 - i])];
+    for (size_t i = 0; i < n; ++i) {
+      const char p = to[static_cast<unsigned char>(s[n - 1 - i])];
+      out[i] = p;
+      missing = p == 0 ? 0 : missing;
+    }
   } else {
-    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[i])];
+    for (size_t i = 0; i < n; ++i) {
+      const char p = to[static_cast<unsigned char>(s[i])];
+      out[i] = p;
+      missing = p == 0 ? 0 : missing;
+    }
   }
+  if (missing == 0) return std::nullopt;
   return out;
 }
 
@@ -90,14 +92,23 @@ bool& bio_sequence_kernels_on() {
 namespace {
 
 // The cleaner's view of a byte: the upper-case letter for a base in either
-// case, a space for the plain space, 0 for anything else.
-constexpr std::array<char, 256> kCleanByte = [] {
-  std::array<char, 256> m{};
+// case (0 for any other byte), and what the byte is.
+enum : uint8_t { kLetter = 1, kSpace = 2, kT = 4, kU = 8, kOther = 16 };
+struct CleanByte {
+  std::array<char, 256> letter{};
+  std::array<uint8_t, 256> kind{};
+};
+constexpr CleanByte kCleanByte = [] {
+  CleanByte m;
+  m.kind.fill(kOther);
   for (const char c : std::string_view("ACGTU")) {
-    m[static_cast<unsigned char>(c)] = c;
-    m[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+    const uint8_t kind = kLetter | (c == 'T' ? kT : 0) | (c == 'U' ? kU : 0);
+    for (const char v : {c, char(c - 'A' + 'a')}) {
+      m.letter[static_cast<unsigned char>(v)] = c;
+      m.kind[static_cast<unsigned char>(v)] = kind;
+    }
   }
-  m[' '] = ' ';
+  m.kind[' '] = kSpace;
   return m;
 }();
 
@@ -107,17 +118,19 @@ std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyV
                                                    const PyValue& allow_dna) {
   if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
   const std::string_view in = seq.str();
-  std::string cleaned(in.size(), '\0');
+  std::string cleaned(in.size(), '\0');  // every byte written at or before its own place
   size_t n = 0;
-  bool has_t = false, has_u = false;
+  uint8_t seen = 0;
   for (const char c : in) {
-    const char b = kCleanByte[static_cast<unsigned char>(c)];
-    if (b == 0) return std::nullopt;  // refused, or a character upper() might change
-    if (b == ' ') continue;
-    has_t |= b == 'T';
-    has_u |= b == 'U';
-    cleaned[n++] = b;
+    const unsigned char b = static_cast<unsigned char>(c);
+    const uint8_t kind = kCleanByte.kind[b];
+    seen |= kind;
+    cleaned[n] = kCleanByte.letter[b];
+    n += kind & kLetter;
   }
+  // A refused byte, or a character upper() might change: the general cleaner.
+  if (seen & kOther) return std::nullopt;
+  const bool has_t = seen & kT, has_u = seen & kU;
   if (n == 0 || (has_t && has_u) || (has_u && !qd::py_truthy(allow_rna)) ||
       (has_t && !qd::py_truthy(allow_dna))) {
     return std::nullopt;
@@ -130,9 +143,9 @@ std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyV
 
 std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const PyValue& pairs,
                                                    bool reversed) {
-  const std::optional<std::array<char, 128>> to = partners_of(s, pairs);
-  if (!to || !qd::py_count_steps_if_within(s.size())) return std::nullopt;
-  return paired(s, *to, reversed);
+  std::optional<std::string> out = paired(s, pairs, reversed);
+  if (!out || !qd::py_count_steps_if_within(s.size())) return std::nullopt;
+  return out;
 }
 
 std::optional<PyValue> bio_reverse_complement_in_bytes(const PyValue& seq, const PyValue& is_rna) {
@@ -141,9 +154,10 @@ std::optional<PyValue> bio_reverse_complement_in_bytes(const PyValue& seq, const
       qd::py_truthy(is_rna) ? bio_rna_complement_table() : bio_dna_complement_table();
   if (!table.ok()) return std::nullopt;
   const std::string_view s = seq.str();
-  const std::optional<std::array<char, 128>> to = partners_of(s, *table);
-  if (!to || !qd::py_count_steps_if_within(s.size() + 1)) return std::nullopt;
-  return qd::py_str_new(paired(s, *to, true));
+  std::optional<std::string> out = paired(s, *table, true);
+  // len(s) - 1, then a str addition a base.
+  if (!out || !qd::py_count_steps_if_within(s.size() + 1)) return std::nullopt;
+  return qd::py_str_new(*std::move(out));
 }
 
 std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
@@ -151,7 +165,18 @@ std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
       !qd::py_count_steps_if_within(s.size() + 1)) {
     return std::nullopt;
   }
-  return std::string(s.rbegin(), s.rend());
+  const size_t n = s.size();
+  std::string out(n, '\0');
+  // Eight bytes at a time, swapped end for end.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - i - 8, 8);
+    w = __builtin_bswap64(w);
+    std::memcpy(out.data() + i, &w, 8);
+  }
+  for (; i < n; ++i) out[i] = s[n - 1 - i];
+  return out;
 }
 
 std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValue& is_rna) {
@@ -164,16 +189,22 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
     return std::nullopt;
   }
   const std::string_view s = seq.str();
-  std::array<std::optional<double>, 128> mass;
-  if (!read_table(s, *table, mass, a_float)) return std::nullopt;
-  std::array<double, 128> of{};
-  for (size_t b = 0; b < mass.size(); ++b) {
-    if (mass[b]) of[b] = *mass[b];
-  }
-  // total += table[b] in order, from the float 0.0: the runtime's float sum
-  // is the IEEE sum. The masses are finite and positive, so no NaN arises.
+  // Each kind of base looked up when first met. total += table[b] in order,
+  // from the float 0.0: the runtime's float sum is the IEEE sum. The masses
+  // are finite and positive, so no NaN arises.
+  std::array<double, 256> mass{};
+  std::array<bool, 256> known{};
   double total = 0.0;
-  for (const char c : s) total += of[static_cast<unsigned char>(c)];
+  for (const char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (!known[b]) [[unlikely]] {
+      const std::optional<double> m = read_entry(*table, c, a_float);
+      if (!m) return std::nullopt;
+      mass[b] = *m;
+      known[b] = true;
+    }
+    total += mass[b];
+  }
   // (len - 1) * water: an int below 2^53 becomes its own double.
   const int64_t bonds = int64_t(s.size()) - 1;
   const double bond_water = double(bonds) * water->as_float();
