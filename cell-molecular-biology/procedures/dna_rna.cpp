@@ -106,9 +106,12 @@ PyResult<PyValue> oligo_mass(const PyValue& s, const PyValue& is_rna) {
 }
 
 // The partner of every base of s, in order (reversed: from the last),
-// each partner a counted str addition.
-PyResult<std::string> pair_bases(const std::string& s, const PyValue& pairs, bool reversed) {
+// each partner a counted str addition; `fast` tells whether the kernel gave
+// it.
+PyResult<std::string> pair_bases(const std::string& s, const PyValue& pairs, bool reversed,
+                                 bool* fast = nullptr) {
   if (std::optional<std::string> out = bio_pair_bases_in_bytes(s, pairs, reversed)) {
+    if (fast) *fast = true;
     return *std::move(out);
   }
   std::string out;
@@ -476,7 +479,8 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                        : bio_dna_complement_table());
   const std::string& s = q.s.str();
-  QD_TRY(std::string complement, pair_bases(s, pairs, false));
+  bool complement_in_bytes = false;
+  QD_TRY(std::string complement, pair_bases(s, pairs, false, &complement_in_bytes));
   std::string reverse;
   if (std::optional<std::string> r = bio_reverse_in_bytes(s)) {
     reverse = *std::move(r);
@@ -486,7 +490,16 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
       QD_CHECK(bio_append_text(reverse, qd::py_str_ascii_char(s[i])));  // a cleaned, ASCII text
     }
   }
-  std::optional<PyValue> fast_rc = bio_reverse_complement_in_bytes(q.s, q.is_rna);
+  // The reverse complement pairs the same bases through the same table
+  // from the last, so where every base had its partner it is the
+  // complement read backwards, with its n + 1 steps.
+  std::optional<PyValue> fast_rc;
+  if (complement_in_bytes) {
+    if (std::optional<std::string> r = bio_reverse_in_bytes(complement)) {
+      fast_rc = qd::py_str_new(*std::move(r));
+    }
+  }
+  if (!fast_rc) fast_rc = bio_reverse_complement_in_bytes(q.s, q.is_rna);
   QD_TRY(PyValue rc, fast_rc ? PyResult<PyValue>(*std::move(fast_rc))
                              : bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},

@@ -64,21 +64,13 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
   }
   const size_t n = s.size();
   std::string out(n, '\0');
-  char missing = 1;  // stays non-zero while every base has its partner
   if (reversed) {
-    for (size_t i = 0; i < n; ++i) {
-      const char p = to[static_cast<unsigned char>(s[n - 1 - i])];
-      out[i] = p;
-      missing = p == 0 ? 0 : missing;
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[n - 1 - i])];
   } else {
-    for (size_t i = 0; i < n; ++i) {
-      const char p = to[static_cast<unsigned char>(s[i])];
-      out[i] = p;
-      missing = p == 0 ? 0 : missing;
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[i])];
   }
-  if (missing == 0) return std::nullopt;
+  // A base without a partner wrote a 0.
+  if (std::memchr(out.data(), 0, n) != nullptr) return std::nullopt;
   return out;
 }
 
