@@ -20,7 +20,8 @@
 // self-check's second run reproduces the first to the last bit. The
 // sequence tools walk the cleaned text byte by byte (a cleaned text is
 // ASCII, so bytes are characters) and count one step for each int sum,
-// comparison and str addition the Python body makes.
+// comparison and str addition the Python body makes; their per-base loops
+// run on bytes (sequence_kernels.h) where that gives the same.
 #include "topics.h"
 
 #include <array>
@@ -62,7 +63,8 @@ struct Cleaned {
 PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   const PyValue rna = PyValue::from_bool(allow_rna), dna = PyValue::from_bool(allow_dna);
   std::optional<PyValue> fast = bio_clean_sequence_in_bytes(seq, rna, dna);
-  QD_TRY(PyValue pair, fast ? PyResult<PyValue>(*std::move(fast)) : bio_clean_sequence(seq, rna, dna));
+  QD_TRY(PyValue pair,
+         fast ? PyResult<PyValue>(*std::move(fast)) : bio_clean_sequence(seq, rna, dna));
   QD_TRY(PyValue s, qd::py_getitem(pair, PyValue::from_int(0)));
   QD_TRY(PyValue is_rna, qd::py_getitem(pair, PyValue::from_int(1)));
   return Cleaned{std::move(s), std::move(is_rna)};

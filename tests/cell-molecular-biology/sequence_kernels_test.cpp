@@ -136,8 +136,8 @@ TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
 TEST(SequenceKernels, LetterCountsAreStrCount) {
   std::mt19937_64 rng(7);
   for (const std::string& text :
-       {std::string(), std::string("\xc3\xa9" "A\xe2\x82\xac" "AC"), random_text(rng, 2000, "ACGTU N"),
-        random_text(rng, 5, "ACGT")}) {
+       {std::string(), std::string("\xc3\xa9" "A\xe2\x82\xac" "AC"),
+        random_text(rng, 2000, "ACGTU N"), random_text(rng, 5, "ACGT")}) {
     const std::array<int64_t, 256> counts = cmb::bio_byte_counts(text).value();
     for (char letter : std::string("ACGTUN *")) {
       const PyValue arg = S(std::string(1, letter));
