@@ -64,10 +64,12 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
   }
   const size_t n = s.size();
   std::string out(n, '\0');
+  char* const o = out.data();  // plain pointers, as in the cleaner
+  const unsigned char* const in = reinterpret_cast<const unsigned char*>(s.data());
   if (reversed) {
-    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[n - 1 - i])];
+    for (size_t i = 0; i < n; ++i) o[i] = to[in[n - 1 - i]];
   } else {
-    for (size_t i = 0; i < n; ++i) out[i] = to[static_cast<unsigned char>(s[i])];
+    for (size_t i = 0; i < n; ++i) o[i] = to[in[i]];
   }
   // A base without a partner wrote a 0.
   if (std::memchr(out.data(), 0, n) != nullptr) return std::nullopt;
@@ -111,13 +113,18 @@ std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyV
   if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
   const std::string_view in = seq.str();
   std::string cleaned(in.size(), '\0');  // every byte written at or before its own place
+  // Through plain pointers: a char store may alias anything, so the
+  // string's own pointer would be read again for every byte.
+  char* const out = cleaned.data();
+  const char* const text = in.data();
+  const size_t size = in.size();
   size_t n = 0;
   uint8_t seen = 0;
-  for (const char c : in) {
-    const unsigned char b = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
     const uint8_t kind = kCleanByte.kind[b];
     seen |= kind;
-    cleaned[n] = kCleanByte.letter[b];
+    out[n] = kCleanByte.letter[b];
     n += kind & kLetter;
   }
   // A refused byte, or a character upper() might change: the general cleaner.
@@ -167,7 +174,7 @@ std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
     w = __builtin_bswap64(w);
     std::memcpy(out.data() + i, &w, 8);
   }
-  for (; i < n; ++i) out[i] = s[n - 1 - i];
+  for (; i < n; ++i) out.data()[i] = s[n - 1 - i];
   return out;
 }
 
