@@ -1,0 +1,223 @@
+// sequence_kernels.cpp: the sequence bodies' per-base loops on bytes, beside
+// their general loops (sequence.cpp, nucleic_tables.cpp, dna_rna.cpp). A
+// table is read once per kind of base, as the general loop would read it
+// for that base; the steps are counted together, only when all of them fit
+// in the budget, before any result is handed back.
+#include "sequence_kernels.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "nucleic_tables.h"
+#include "runtime/py_dict_text.h"
+#include "runtime/py_steps.h"
+#include "sequence.h"
+
+namespace cmb {
+
+using qd::PyResult;
+using qd::PyValue;
+
+namespace {
+
+// table[c] for a byte c of a text, as the general loop reads it for that
+// base; none where the byte is not a whole (ASCII) character, the key is
+// missing or `take` declines the value.
+template <class Take>
+auto read_entry(const PyValue& table, char c, Take take) -> decltype(take(table)) {
+  if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  const PyResult<PyValue> v = qd::py_dict_get_text(table, std::string_view(&c, 1));
+  if (!v.ok()) return std::nullopt;
+  return take(*v);
+}
+
+// A partner the kernel can write as one byte (never 0, which marks a base
+// not looked up yet).
+std::optional<char> one_ascii_char(const PyValue& v) {
+  if (!v.is(qd::PyTag::Str) || v.str().size() != 1) return std::nullopt;
+  const char c = v.str()[0];
+  if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  return c;
+}
+
+std::optional<double> a_float(const PyValue& v) {
+  if (!v.is(qd::PyTag::Float)) return std::nullopt;
+  return v.as_float();
+}
+
+// The partner of each base of s (from the last when reversed), read from
+// a table of every one-character key's partner, each looked up as the
+// general loop looks it up; none where a base has no partner there.
+std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool reversed) {
+  if (!bio_sequence_kernels_on() || !pairs.is(qd::PyTag::Dict) ||
+      s.size() > qd::kPyMaxContainerSize) {
+    return std::nullopt;
+  }
+  std::array<char, 256> to{};  // 0: no partner the kernel can write
+  for (const auto& [key, value] : pairs.dict().items) {
+    if (!key.is(qd::PyTag::Str) || key.str().size() != 1) continue;
+    const char c = key.str()[0];
+    if (const std::optional<char> p = read_entry(pairs, c, one_ascii_char)) {
+      to[static_cast<unsigned char>(c)] = *p;
+    }
+  }
+  const size_t n = s.size();
+  std::string out(n, '\0');
+  char* const o = out.data();  // plain pointers, as in the cleaner
+  const unsigned char* const in = reinterpret_cast<const unsigned char*>(s.data());
+  if (reversed) {
+    for (size_t i = 0; i < n; ++i) o[i] = to[in[n - 1 - i]];
+  } else {
+    for (size_t i = 0; i < n; ++i) o[i] = to[in[i]];
+  }
+  // A base without a partner wrote a 0.
+  if (std::memchr(out.data(), 0, n) != nullptr) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+bool& bio_sequence_kernels_on() {
+  thread_local bool on = true;
+  return on;
+}
+
+namespace {
+
+// The cleaner's view of a byte: the upper-case letter for a base in either
+// case (0 for any other byte), and what the byte is.
+enum : uint8_t { kLetter = 1, kSpace = 2, kT = 4, kU = 8, kOther = 16 };
+struct CleanByte {
+  std::array<char, 256> letter{};
+  std::array<uint8_t, 256> kind{};
+};
+constexpr CleanByte kCleanByte = [] {
+  CleanByte m;
+  m.kind.fill(kOther);
+  for (const char c : std::string_view("ACGTU")) {
+    const uint8_t kind = kLetter | (c == 'T' ? kT : 0) | (c == 'U' ? kU : 0);
+    for (const char v : {c, char(c - 'A' + 'a')}) {
+      m.letter[static_cast<unsigned char>(v)] = c;
+      m.kind[static_cast<unsigned char>(v)] = kind;
+    }
+  }
+  m.kind[' '] = kSpace;
+  return m;
+}();
+
+}  // namespace
+
+std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyValue& allow_rna,
+                                                   const PyValue& allow_dna) {
+  if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
+  const std::string_view in = seq.str();
+  std::string cleaned(in.size(), '\0');  // every byte written at or before its own place
+  // Through plain pointers: a char store may alias anything, so the
+  // string's own pointer would be read again for every byte.
+  char* const out = cleaned.data();
+  const char* const text = in.data();
+  const size_t size = in.size();
+  size_t n = 0;
+  uint8_t seen = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const uint8_t kind = kCleanByte.kind[b];
+    seen |= kind;
+    out[n] = kCleanByte.letter[b];
+    n += kind & kLetter;
+  }
+  // A refused byte, or a character upper() might change: the general cleaner.
+  if (seen & kOther) return std::nullopt;
+  const bool has_t = seen & kT, has_u = seen & kU;
+  if (n == 0 || (has_t && has_u) || (has_u && !qd::py_truthy(allow_rna)) ||
+      (has_t && !qd::py_truthy(allow_dna))) {
+    return std::nullopt;
+  }
+  // A str addition a letter, then 1 <= len(s).
+  if (!qd::py_count_steps_if_within(n + 1)) return std::nullopt;
+  cleaned.resize(n);
+  return qd::py_tuple_new({qd::py_str_new(std::move(cleaned)), PyValue::from_bool(has_u)});
+}
+
+std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const PyValue& pairs,
+                                                   bool reversed) {
+  std::optional<std::string> out = paired(s, pairs, reversed);
+  if (!out || !qd::py_count_steps_if_within(s.size())) return std::nullopt;
+  return out;
+}
+
+std::optional<PyValue> bio_reverse_complement_in_bytes(const PyValue& seq, const PyValue& is_rna) {
+  if (!seq.is(qd::PyTag::Str)) return std::nullopt;
+  const PyResult<PyValue> table =
+      qd::py_truthy(is_rna) ? bio_rna_complement_table() : bio_dna_complement_table();
+  if (!table.ok()) return std::nullopt;
+  const std::string_view s = seq.str();
+  std::optional<std::string> out = paired(s, *table, true);
+  // len(s) - 1, then a str addition a base.
+  if (!out || !qd::py_count_steps_if_within(s.size() + 1)) return std::nullopt;
+  return qd::py_str_new(*std::move(out));
+}
+
+std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
+  if (!bio_sequence_kernels_on() || s.size() > qd::kPyMaxContainerSize ||
+      !qd::py_count_steps_if_within(s.size() + 1)) {
+    return std::nullopt;
+  }
+  const size_t n = s.size();
+  std::string out(n, '\0');
+  // Eight bytes at a time, swapped end for end.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - i - 8, 8);
+    w = __builtin_bswap64(w);
+    std::memcpy(out.data() + i, &w, 8);
+  }
+  for (; i < n; ++i) out.data()[i] = s[n - 1 - i];
+  return out;
+}
+
+std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValue& is_rna) {
+  if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
+  const PyResult<PyValue> table = qd::py_truthy(is_rna) ? bio_rna_nucleotide_mass_table()
+                                                         : bio_dna_nucleotide_mass_table();
+  const PyResult<PyValue> water = bio_water_mass();
+  if (!table.ok() || !table->is(qd::PyTag::Dict) || !water.ok() ||
+      !water->is(qd::PyTag::Float)) {
+    return std::nullopt;
+  }
+  const std::string_view s = seq.str();
+  // Each kind of base looked up when first met. total += table[b] in order,
+  // from the float 0.0: the runtime's float sum is the IEEE sum. The masses
+  // are finite and positive, so no NaN arises.
+  std::array<double, 256> mass{};
+  std::array<bool, 256> known{};
+  double total = 0.0;
+  for (const char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (!known[b]) [[unlikely]] {
+      const std::optional<double> m = read_entry(*table, c, a_float);
+      if (!m) return std::nullopt;
+      mass[b] = *m;
+      known[b] = true;
+    }
+    total += mass[b];
+  }
+  // (len - 1) * water: an int below 2^53 becomes its own double.
+  const int64_t bonds = int64_t(s.size()) - 1;
+  const double bond_water = double(bonds) * water->as_float();
+  const double result = total - bond_water;
+  if (result != result) return std::nullopt;  // a NaN's sign follows the runtime's order
+  if (!qd::py_count_steps_if_within(s.size() + 3)) return std::nullopt;
+  return PyValue::from_float(result);
+}
+
+std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s) {
+  if (!bio_sequence_kernels_on()) return std::nullopt;
+  std::array<int64_t, 256> counts{};
+  for (const char c : s) ++counts[static_cast<unsigned char>(c)];
+  return counts;
+}
+
+}  // namespace cmb

@@ -1,0 +1,63 @@
+// sequence_kernels.h: the per-base loops of the sequence bodies on the bytes
+// of a cleaned text (ASCII, so a byte is a character): pairing every base
+// through a table, the reverse, the sum of a table's masses, and the count
+// of each letter. Each gives exactly what its general loop gives (the same
+// text, the same double, the same steps) or nothing, with nothing counted,
+// and the caller then runs the general loop, which fails where it would.
+//
+//   if (std::optional<PyValue> rc = bio_reverse_complement_in_bytes(s, is_rna)) return *rc;
+//   return bio_reverse_complement(s, is_rna);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/py.h"
+
+namespace cmb {
+
+// Per thread, on unless turned off: while off, every kernel declines and
+// the bodies run their general loops, which is what the differential tests
+// compare the kernels with.
+bool& bio_sequence_kernels_on();
+
+// bio_clean_sequence (sequence.h) for a str of ASCII letters and plain
+// spaces that it accepts: the tuple (text, is_rna), its steps (a str
+// addition a letter, the length check) counted at once; none where it
+// refuses the text (the general cleaner gives the error) or for any other
+// character.
+std::optional<qd::PyValue> bio_clean_sequence_in_bytes(const qd::PyValue& seq,
+                                                       const qd::PyValue& allow_rna,
+                                                       const qd::PyValue& allow_dna);
+
+// `for b in s: out += pairs[b]` (bio_append_text), one step a base, for a
+// dict whose values are one-character ASCII strs; none where a base is not
+// ASCII, has no such partner, or the budget would end within. With
+// `reversed`, the bases are read from the last.
+std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const qd::PyValue& pairs,
+                                                   bool reversed);
+
+// `for i in range(len(s) - 1, -1, -1): out += s[i]`: its n + 1 steps (len(s)
+// - 1 and the n additions) for a text of at most the container limit.
+std::optional<std::string> bio_reverse_in_bytes(std::string_view s);
+
+// bio_reverse_complement (sequence.h) for a str: its n + 1 steps (len(s) - 1
+// and the n additions).
+std::optional<qd::PyValue> bio_reverse_complement_in_bytes(const qd::PyValue& seq,
+                                                           const qd::PyValue& is_rna);
+
+// bio_oligo_mass (nucleic_tables.h) for a str whose bases are all in the
+// table with float masses: its n + 3 steps (a sum a base, len - 1, the
+// product with the water, the difference).
+std::optional<qd::PyValue> bio_oligo_mass_in_floats(const qd::PyValue& seq,
+                                                    const qd::PyValue& is_rna);
+
+// How often each byte occurs in `s`: counts[c] is s.count(c) for an ASCII
+// one-character c, in one pass for all letters. Counting takes no steps.
+// None while the kernels are off.
+std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s);
+
+}  // namespace cmb

@@ -1,0 +1,240 @@
+// The sequence kernels against the general loops they stand in for: the
+// same text or double to the bit and the same steps, nothing (and nothing
+// counted) where the general loop must run; and the sequence bodies that
+// use them failing at the very step wherever the budget ends.
+#include "sequence_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dispatch.h"
+#include "nucleic_tables.h"
+#include "runtime/py_methods.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_text.h"
+#include "sequence.h"
+#include "../support/py_test_values.h"
+
+namespace {
+
+using namespace qd::test;
+
+struct Outcome {
+  std::string text;
+  uint64_t bits = 0;
+  uint64_t steps = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <class F>
+Outcome run(F&& f) {
+  const uint64_t before = steps();
+  const PyResult<PyValue> r = f();
+  Outcome out{r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error()), 0, steps() - before};
+  if (r.ok() && r->is(PyTag::Float)) out.bits = std::bit_cast<uint64_t>(r->as_float());
+  return out;
+}
+
+// The kernel's answer, or the general loop's where the kernel declines
+// (which then must have counted nothing).
+template <class Kernel, class General>
+Outcome kernel_or_general(bool& taken, Kernel&& kernel, General&& general) {
+  const uint64_t before = steps();
+  return run([&]() -> PyResult<PyValue> {
+    if (std::optional<PyValue> v = kernel()) {
+      taken = true;
+      return *v;
+    }
+    taken = false;
+    EXPECT_EQ(steps(), before);
+    return general();
+  });
+}
+
+std::string random_text(std::mt19937_64& rng, size_t n, std::string_view letters) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s.push_back(letters[rng() % letters.size()]);
+  return s;
+}
+
+// DNA and RNA texts of several lengths, and texts the tables do not cover:
+// a T in RNA, an N, a lower-case letter, a byte of a multi-byte character.
+std::vector<std::pair<std::string, bool>> texts() {
+  std::mt19937_64 rng(31);
+  std::vector<std::pair<std::string, bool>> all = {
+      {"", false}, {"A", false}, {"ACGT", false}, {"ACGU", true}, {"ACGT", true},
+      {"ACNGT", false}, {"ACgT", false}, {"AC\xc3\xa9GT", false}, {"UUUU", false}};
+  for (size_t n : {1, 2, 3, 12, 100, 1000, 2000}) {
+    for (int k = 0; k < 3; ++k) {
+      all.push_back({random_text(rng, n, "ACGT"), false});
+      all.push_back({random_text(rng, n, "ACGU"), true});
+    }
+  }
+  return all;
+}
+
+TEST(SequenceKernels, ReverseComplementAndMassAreTheGeneralLoops) {
+  size_t rc_taken = 0, mass_taken = 0;
+  for (const auto& [text, rna] : texts()) {
+    SCOPED_TRACE(text + (rna ? " RNA" : " DNA"));
+    const PyValue seq = S(text), is_rna = B(rna);
+    bool taken = false;
+    EXPECT_EQ(kernel_or_general(
+                  taken, [&] { return cmb::bio_reverse_complement_in_bytes(seq, is_rna); },
+                  [&] { return cmb::bio_reverse_complement(seq, is_rna); }),
+              run([&] { return cmb::bio_reverse_complement(seq, is_rna); }));
+    rc_taken += taken;
+    EXPECT_EQ(kernel_or_general(
+                  taken, [&] { return cmb::bio_oligo_mass_in_floats(seq, is_rna); },
+                  [&] { return cmb::bio_oligo_mass(seq, is_rna); }),
+              run([&] { return cmb::bio_oligo_mass(seq, is_rna); }));
+    mass_taken += taken;
+  }
+  EXPECT_GE(rc_taken, 44u);  // every random text and the covered short ones
+  EXPECT_GE(mass_taken, 44u);
+  EXPECT_FALSE(cmb::bio_reverse_complement_in_bytes(I(1), B(false)).has_value());
+  EXPECT_FALSE(cmb::bio_oligo_mass_in_floats(I(1), B(false)).has_value());
+}
+
+TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
+  const PyValue dna = *cmb::bio_dna_complement_table();
+  const PyValue odd = D({{S("A"), S("TT")}, {S("C"), I(1)}, {S("G"), S("\xc3\xa9")}});
+  for (const auto& [text, rna] : texts()) {
+    for (const PyValue& pairs : {dna, *cmb::bio_rna_complement_table(), odd}) {
+      for (bool reversed : {false, true}) {
+        SCOPED_TRACE(text + " " + qd::py_repr(pairs) + (reversed ? " reversed" : ""));
+        auto general = [&]() -> PyResult<PyValue> {
+          std::string out;
+          for (size_t k = 0; k < text.size(); ++k) {
+            const char b = text[reversed ? text.size() - 1 - k : k];
+            QD_TRY(const PyValue partner, qd::py_getitem(pairs, S(std::string(1, b))));
+            QD_CHECK(cmb::bio_append_text(out, partner));
+          }
+          return S(out);
+        };
+        bool taken = false;
+        const Outcome got = kernel_or_general(
+            taken,
+            [&]() -> std::optional<PyValue> {
+              std::optional<std::string> out = cmb::bio_pair_bases_in_bytes(text, pairs, reversed);
+              if (!out) return std::nullopt;
+              return S(*out);
+            },
+            general);
+        EXPECT_EQ(got, run(general));
+      }
+    }
+  }
+}
+
+TEST(SequenceKernels, LetterCountsAreStrCount) {
+  std::mt19937_64 rng(7);
+  for (const std::string& text :
+       {std::string(), std::string("\xc3\xa9" "A\xe2\x82\xac" "AC"),
+        random_text(rng, 2000, "ACGTU N"), random_text(rng, 5, "ACGT")}) {
+    const std::array<int64_t, 256> counts = cmb::bio_byte_counts(text).value();
+    for (char letter : std::string("ACGTUN *")) {
+      const PyValue arg = S(std::string(1, letter));
+      const PyResult<PyValue> want = qd::py_call_method(S(text), "count", std::span(&arg, 1));
+      ASSERT_TRUE(want.ok());
+      EXPECT_EQ(qd::py_repr(I(counts[static_cast<unsigned char>(letter)])), qd::py_repr(*want))
+          << text << " " << letter;
+    }
+  }
+}
+
+// Where the budget ends within a kernel's steps, the kernel declines with
+// nothing counted.
+TEST(SequenceKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralLoop) {
+  const PyValue seq = S("ACGTTGCA"), is_rna = B(false);
+  auto within = [](uint64_t budget_left, auto f) {
+    qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget_left;
+    const uint64_t before = steps();
+    const bool taken = f().has_value();
+    const uint64_t counted = steps() - before;
+    qd::py_step_budget_cell() = UINT64_MAX;
+    qd::py_step_exhausted_cell() = false;
+    return std::pair(taken, counted);
+  };
+  auto rc = [&] { return cmb::bio_reverse_complement_in_bytes(seq, is_rna); };
+  auto mass = [&] { return cmb::bio_oligo_mass_in_floats(seq, is_rna); };
+  auto pairs = [&] {
+    return cmb::bio_pair_bases_in_bytes(seq.str(), *cmb::bio_dna_complement_table(), false);
+  };
+  EXPECT_EQ(within(9, rc), std::pair(true, uint64_t(9)));
+  EXPECT_EQ(within(8, rc), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(within(11, mass), std::pair(true, uint64_t(11)));
+  EXPECT_EQ(within(10, mass), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(within(8, pairs), std::pair(true, uint64_t(8)));
+  EXPECT_EQ(within(7, pairs), std::pair(false, uint64_t(0)));
+}
+
+// The bodies with the kernels against the same bodies with every kernel
+// off (their general loops): the same answer, error and steps under every
+// budget, from none to the whole run's.
+TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
+  std::mt19937_64 rng(12);
+  struct Case {
+    const char* id;
+    std::vector<PyValue> args;
+  };
+  std::vector<Case> cases = {
+      {"cmb_reverse_complement", {S("atgc gtacctga")}},
+      {"cmb_reverse_complement", {S("ACGTN")}},
+      {"cmb_reverse_complement", {S("ACGU T")}},
+      {"cmb_oligo_molecular_weight", {S("ATGCATGCAT"), S("single")}},
+      {"cmb_oligo_molecular_weight", {S("ACGX"), S("double")}},
+      {"cmb_gc_content", {S("ATGCGCGATTACGC")}},
+      {"cmb_gc_content", {S("a c g u")}},
+      {"cmb_tm_wallace", {S("ACGTTGCAATGCCGTA")}},
+      {"cmb_tm_wallace", {S("ACGU")}},
+      {"cmb_tm_basic", {S("AC")}},
+      {"cmb_transcribe", {S("acgu"), S("coding")}},
+      {"cmb_translate", {S("AUG GCC UAA")}},
+      {"cmb_tm_nearest_neighbor", {S("cgttccaaag"), F(50.0), F(0.25), F(0.25)}},
+      {"cmb_orf_finder", {S("\xc3\xa9" "ATG"), I(1)}},
+      {"cmb_gc_content", {S("")}},
+      {"cmb_gc_content", {S("   ")}},
+      {"cmb_gc_content", {S("AC\tGT")}},
+      {"cmb_gc_content", {I(5)}},
+  };
+  for (size_t n : {2, 17, 150}) {
+    for (std::string_view letters : {"ACGT", "acgu", "ACGTN"}) {
+      const PyValue seq = S(random_text(rng, n, letters));
+      cases.push_back({"cmb_reverse_complement", {seq}});
+      cases.push_back({"cmb_oligo_molecular_weight", {seq, S("double")}});
+      cases.push_back({"cmb_oligo_molecular_weight", {seq, S("single")}});
+      cases.push_back({"cmb_gc_content", {seq}});
+      cases.push_back({"cmb_tm_wallace", {seq}});
+      cases.push_back({"cmb_tm_basic", {seq}});
+      cases.push_back({"cmb_tm_salt_adjusted", {seq, F(50.0)}});
+    }
+  }
+  auto under = [](uint64_t budget, bool kernels, const Case& c) {
+    cmb::bio_sequence_kernels_on() = kernels;
+    qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget;
+    const Outcome out = run([&] { return cmb::bio_call(c.id, c.args); });
+    qd::py_step_budget_cell() = UINT64_MAX;
+    qd::py_step_exhausted_cell() = false;
+    cmb::bio_sequence_kernels_on() = true;
+    return out;
+  };
+  size_t solved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + qd::py_repr(c.args[0]));
+    const Outcome whole = under(UINT64_MAX / 2, false, c);
+    solved += whole.text.starts_with("{");
+    for (uint64_t budget = 0; budget <= whole.steps + 1; ++budget) {
+      ASSERT_EQ(under(budget, true, c), under(budget, false, c)) << budget;
+    }
+  }
+  EXPECT_GE(solved, 30u);
+}
+
+}  // namespace
