@@ -37,7 +37,7 @@ using qd::InputValue;
 using qd::JsonValue;
 
 const std::filesystem::path kFixture =
-    std::filesystem::path(__FILE__).parent_path() / "data" / "worked_examples.txt";
+    std::filesystem::path(QD_TESTS_DIR) / "cell-molecular-biology" / "data" / "worked_examples.txt";
 
 struct Trial {
   std::string label;

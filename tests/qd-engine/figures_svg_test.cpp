@@ -16,7 +16,7 @@ namespace qd {
 namespace {
 
 std::string read_fixture(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
+  const auto path = std::filesystem::path(QD_TESTS_DIR) / "qd-engine" / "data" / name;
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -16,7 +16,7 @@ namespace {
 
 std::string read_test_pack() {
   const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path() / "data" / "test_pack.json";
+      std::filesystem::path(QD_TESTS_DIR) / "qd-engine" / "data" / "test_pack.json";
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -36,8 +36,8 @@ inline Model load_test_model(std::string_view pack_text, RunCapabilityFn run = n
 
 // The text of a file of tests/qd-engine/data/ ("" when it cannot be read).
 inline std::string test_data_text(std::string_view file) {
-  const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                     "qd-engine" / "data" / std::string(file);
+  const std::filesystem::path path =
+      std::filesystem::path(QD_TESTS_DIR) / "qd-engine" / "data" / std::string(file);
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
