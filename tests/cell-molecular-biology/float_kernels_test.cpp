@@ -26,22 +26,6 @@ namespace {
 
 using namespace qd::test;
 
-struct Outcome {
-  std::string text;
-  uint64_t bits = 0;
-  uint64_t steps = 0;
-  bool operator==(const Outcome&) const = default;
-};
-
-template <class F>
-Outcome run(F&& f) {
-  const uint64_t before = steps();
-  const PyResult<PyValue> r = f();
-  Outcome out{r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error()), 0, steps() - before};
-  if (r.ok() && r->is(PyTag::Float)) out.bits = std::bit_cast<uint64_t>(r->as_float());
-  return out;
-}
-
 // The kernel's answer, or the general body's where the kernel declines
 // (which then must have counted nothing).
 template <class Kernel, class General>

@@ -32,23 +32,6 @@ std::string text(const PyResult<PyValue>& r) {
   return r.ok() ? py_repr(*r) : py_error_debug(r.error());
 }
 
-// The value, its bits when a float, and the steps it took.
-struct Outcome {
-  std::string text;
-  std::optional<uint64_t> bits;
-  uint64_t steps;
-  bool operator==(const Outcome&) const = default;
-};
-
-template <class F>
-Outcome outcome(F&& f) {
-  const uint64_t before = steps();
-  const PyResult<PyValue> r = f();
-  std::optional<uint64_t> bits;
-  if (r.ok() && r->is(PyTag::Float)) bits = std::bit_cast<uint64_t>(r->as_float());
-  return {text(r), bits, steps() - before};
-}
-
 // Random doubles of every kind: random bit patterns (NaNs, infinities,
 // subnormals among them), ordinary magnitudes, and the edges.
 std::vector<double> sample_doubles(size_t random_count) {
@@ -71,19 +54,19 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
   for (size_t i = 0; i < xs.size(); ++i) {
     const PyValue a = F(xs[i]), b = F(xs[rng() % xs.size()]);
     SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
-    EXPECT_EQ(outcome([&] { return (PyCalc(a) + b).result(); }), outcome([&] { return py_add(a, b); }));
-    EXPECT_EQ(outcome([&] { return (PyCalc(a) - b).result(); }), outcome([&] { return py_sub(a, b); }));
-    EXPECT_EQ(outcome([&] { return (PyCalc(a) * b).result(); }), outcome([&] { return py_mul(a, b); }));
-    EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
-              outcome([&] { return py_truediv(a, b); }));
-    EXPECT_EQ(outcome([&] { return (-PyCalc(a)).result(); }), outcome([&] { return py_neg(a); }));
-    EXPECT_EQ(outcome([&] { return pow(PyCalc(a), b).result(); }), outcome([&] { return py_pow(a, b); }));
-    EXPECT_EQ(outcome([&] {
+    EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
+    EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
+    EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
+    EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
+              run([&] { return py_truediv(a, b); }));
+    EXPECT_EQ(run([&] { return (-PyCalc(a)).result(); }), run([&] { return py_neg(a); }));
+    EXPECT_EQ(run([&] { return pow(PyCalc(a), b).result(); }), run([&] { return py_pow(a, b); }));
+    EXPECT_EQ(run([&] {
                 PyCalc s = a;
                 s += b;
                 return std::move(s).result();
               }),
-              outcome([&] { return py_iadd(a, b); }));
+              run([&] { return py_iadd(a, b); }));
   }
   // A float and an int (0, large, beyond 2^53, the extremes) on either side.
   const std::vector<int64_t> ints = {0, 1, -3, 400, int64_t(1) << 53, (int64_t(1) << 53) + 1,
@@ -92,19 +75,19 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
     const PyValue f = F(xs[rng() % xs.size()]), n = I(ints[rng() % ints.size()]);
     for (const auto& [a, b] : {std::pair(f, n), std::pair(n, f)}) {
       SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
-      EXPECT_EQ(outcome([&] { return (PyCalc(a) + b).result(); }), outcome([&] { return py_add(a, b); }));
-      EXPECT_EQ(outcome([&] { return (PyCalc(a) - b).result(); }), outcome([&] { return py_sub(a, b); }));
-      EXPECT_EQ(outcome([&] { return (PyCalc(a) * b).result(); }), outcome([&] { return py_mul(a, b); }));
-      EXPECT_EQ(outcome([&] { return (PyCalc(a) / b).result(); }),
-                outcome([&] { return py_truediv(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
+                run([&] { return py_truediv(a, b); }));
     }
   }
   // Two ints keep the general path's int arithmetic.
-  EXPECT_EQ(outcome([] { return (PyCalc(7) / 2).result(); }), outcome([] { return py_truediv(I(7), I(2)); }));
-  EXPECT_EQ(outcome([] { return (PyCalc(7) * 2).result(); }), outcome([] { return py_mul(I(7), I(2)); }));
+  EXPECT_EQ(run([] { return (PyCalc(7) / 2).result(); }), run([] { return py_truediv(I(7), I(2)); }));
+  EXPECT_EQ(run([] { return (PyCalc(7) * 2).result(); }), run([] { return py_mul(I(7), I(2)); }));
   // Zero divisors of both signs take the general path's ZeroDivision.
-  EXPECT_EQ(outcome([] { return (PyCalc(1.0) / -0.0).result(); }),
-            outcome([] { return py_truediv(F(1.0), F(-0.0)); }));
+  EXPECT_EQ(run([] { return (PyCalc(1.0) / -0.0).result(); }),
+            run([] { return py_truediv(F(1.0), F(-0.0)); }));
 }
 
 // At the budget's last step the float path hands over to the general
@@ -123,16 +106,16 @@ TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
        py_iadd}};
   for (const auto& [calc, op] : ops) {
     for (uint64_t left : {0u, 1u}) {
-      auto run = [&](auto f) {
+      auto run_within = [&](auto f) {
         py_step_budget_cell() = py_step_counter_cell() + left;
-        const Outcome o = outcome(f);
+        const Outcome o = run(f);
         const bool exhausted = py_step_exhausted_cell();
         py_step_budget_cell() = UINT64_MAX;
         py_step_exhausted_cell() = false;
         return std::pair(o, exhausted);
       };
-      const auto fast = run([&] { return calc(F(1.5), F(2.5)).result(); });
-      const auto general = run([&] { return op(F(1.5), F(2.5)); });
+      const auto fast = run_within([&] { return calc(F(1.5), F(2.5)).result(); });
+      const auto general = run_within([&] { return op(F(1.5), F(2.5)); });
       EXPECT_EQ(fast, general);
       EXPECT_EQ(fast.second, left == 0);
     }
@@ -164,8 +147,8 @@ TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
                                  ? py_error_debug(py_overflow())
                                  : py_repr(F(std::isnan(x) ? kNaN : expected));
     EXPECT_EQ(text(py_pow(F(x), I(2))), want);
-    EXPECT_EQ(outcome([&] { return pow(PyCalc(F(x)), 2).result(); }),
-              outcome([&] { return py_pow(F(x), I(2)); }));
+    EXPECT_EQ(run([&] { return pow(PyCalc(F(x)), 2).result(); }),
+              run([&] { return py_pow(F(x), I(2)); }));
   }
   // The product stands for most ordinary values (not only the easy ones).
   EXPECT_GT(squared, ordinary * 8 / 10);
@@ -179,7 +162,7 @@ TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
   for (const PyValue& c : containers) {
     for (const PyValue& k : keys) {
       SCOPED_TRACE(py_repr(c) + "[" + py_repr(k) + "]");
-      EXPECT_EQ(outcome([&] { return PyCalc(c)[k].result(); }), outcome([&] { return py_getitem(c, k); }));
+      EXPECT_EQ(run([&] { return PyCalc(c)[k].result(); }), run([&] { return py_getitem(c, k); }));
     }
   }
   // The item itself, shared, as the general subscript hands it out.
@@ -277,8 +260,8 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscript) {
   for (const PyValue& table : tables) {
     for (const char* key : {"A", "T", "GC", "", "B", "X", "\xc3\xa9", "1.0", "7"}) {
       SCOPED_TRACE(py_repr(table) + "[" + key + "]");
-      EXPECT_EQ(outcome([&] { return py_dict_get_text(table, key); }),
-                outcome([&] { return py_getitem(table, S(key)); }));
+      EXPECT_EQ(run([&] { return py_dict_get_text(table, key); }),
+                run([&] { return py_getitem(table, S(key)); }));
     }
   }
 }

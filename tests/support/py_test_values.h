@@ -11,8 +11,10 @@
 
 #include <gmpxx.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@
 
 #include "runtime/num_text.h"
 #include "runtime/py.h"
+#include "runtime/py_text.h"
 
 namespace qd::test {
 
@@ -72,5 +75,24 @@ inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a)
 
 // The steps this thread has counted so far.
 inline uint64_t steps() { return py_step_counter_cell(); }
+
+// What a call gave, as a fast path and its general path must agree on: the
+// repr or the error, a float's bits, and the steps it counted.
+struct Outcome {
+  std::string text;
+  std::optional<uint64_t> bits;
+  uint64_t steps = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <class F>
+Outcome run(F&& f) {
+  const uint64_t before = py_step_counter_cell();
+  const PyResult<PyValue> r = f();
+  Outcome out{r.ok() ? py_repr(*r) : py_error_debug(r.error()), std::nullopt,
+              py_step_counter_cell() - before};
+  if (r.ok() && r->is(PyTag::Float)) out.bits = std::bit_cast<uint64_t>(r->as_float());
+  return out;
+}
 
 }  // namespace qd::test
