@@ -11,7 +11,8 @@
 // class accepts.
 #pragma once
 
-#include <span>
+#include <concepts>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -34,22 +35,17 @@ inline bool is_ascii_text(std::string_view s) noexcept {
   return any < 0x80;
 }
 
-// The texts with the separator between each two (an empty text still gets
-// its separators, as Python's str.join).
-inline std::string text_join(std::span<const std::string> texts, std::string_view separator) {
+// The texts (strings or views) with the separator between each two (an
+// empty text still gets its separators, as Python's str.join).
+template <std::ranges::input_range Texts>
+  requires std::convertible_to<std::ranges::range_reference_t<const Texts&>, std::string_view>
+std::string text_join(const Texts& texts, std::string_view separator) {
   std::string out;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
-}
-
-inline std::string text_join(std::span<const std::string_view> texts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
+  bool first = true;
+  for (std::string_view text : texts) {
+    if (!first) out += separator;
+    out += text;
+    first = false;
   }
   return out;
 }
