@@ -89,19 +89,6 @@ void BM_AnswerText(benchmark::State& state, const RequestExample* example) {
   }
 }
 
-// With the procedure's precomputed constant members, as solve_request
-// writes it (the lookup of the procedure included).
-void BM_AnswerTextFromProcedure(benchmark::State& state, const RequestExample* example) {
-  const qd::Model& model = cmb::bio_model();
-  const qd::Answer answer = solved(example);
-  const std::string key = *parsed(example->request).find("key")->as_string();
-  for (auto _ : state) {
-    const qd::Procedure* source = qd::model_find_by_key(model.procedures, key);
-    std::string text = qd::answer_json_text(answer, source);
-    benchmark::DoNotOptimize(text);
-  }
-}
-
 void BM_ParseRequest(benchmark::State& state, const RequestExample* example) {
   for (auto _ : state) {
     qd::JsonParseResult r = qd::json_parse(example->request);
@@ -121,9 +108,6 @@ bool register_all() {
     benchmark::RegisterBenchmark(("answer_tree_text/" + name).c_str(), BM_AnswerTreeText, &e)
         ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("answer_text/" + name).c_str(), BM_AnswerText, &e)
-        ->ComputeStatistics("min", fastest);
-    benchmark::RegisterBenchmark(("answer_text_from_procedure/" + name).c_str(),
-                                 BM_AnswerTextFromProcedure, &e)
         ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("json_parse/" + name).c_str(), BM_ParseRequest, &e)
         ->ComputeStatistics("min", fastest);

@@ -114,7 +114,6 @@ TEST(RequestText, AnswerTextCellAndConstantsOfEveryRequest) {
     const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, r.key);
     ASSERT_NE(procedure, nullptr);
     EXPECT_EQ(qd::answer_json_text(direct), want);
-    EXPECT_EQ(qd::answer_json_text(direct, procedure), want);
 
     if (direct.outcome != qd::kOutcomeSolved) {
       EXPECT_FALSE(cell.has_value());
@@ -126,11 +125,8 @@ TEST(RequestText, AnswerTextCellAndConstantsOfEveryRequest) {
     EXPECT_EQ(cell->key, qd::request_cache_key(request));
     EXPECT_EQ(qd::answer_json_text(cell->answer), want);
 
-    // The answer's constant members are the procedure's precomputed text:
-    // a marked copy of the record shows that text is the one copied.
-    qd::Procedure marked = *procedure;
-    marked.answer_constants_json = R"(,"marker":1)";
-    EXPECT_NE(qd::answer_json_text(direct, &marked).find(R"("marker":1})"), std::string::npos);
+    // The answer's constant texts are the procedure's own record, shared.
+    EXPECT_EQ(direct.texts, procedure->answer_texts);
   }
   EXPECT_EQ(solved_keys.size(), model.procedures.size()) << "every capability solves somewhere";
   EXPECT_GE(outcomes.size(), 2u) << "the checks include failures";

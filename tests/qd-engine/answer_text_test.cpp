@@ -1,8 +1,8 @@
 // The Answer's JSON text written directly (answer_json_text) against its
 // value tree written by json_write (answer_to_json), over Answers of every
 // maker and outcome, values of every JSON kind, numbers that are not finite
-// and texts that need escapes; and the procedure's precomputed constant
-// members, used exactly when the Answer still carries them.
+// and texts that need escapes; and the constant members written once with
+// the texts an Answer shares with its procedure.
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,7 @@ std::vector<Answer> sample_answers() {
   texts.unit = kAwkward;
   texts.solved_for = kAwkward;
   texts.target = kAwkward;
-  texts.phrase = kAwkward;
-  texts.assumptions = {kAwkward, "", kAwkward};
-  texts.name = kAwkward;
-  texts.equation = kAwkward;
+  texts.texts = answer_texts_make(kAwkward, {kAwkward, "", kAwkward}, kAwkward, kAwkward);
   all.push_back(std::move(texts));
   // Texts longer than the writer's buffer, and many short pieces that fill
   // it again and again, at every offset.
@@ -128,14 +125,14 @@ std::vector<Answer> sample_answers() {
       big.si.push_back({"s" + std::to_string(i), i * 0.1});
       big.values.push_back({std::string(i % 7, 'v'), JsonValue(1.0 / (i + 3)), i % 2 ? "m" : ""});
     }
-    big.name = std::string(length, 'n');
+    big.texts = answer_texts_make("", {}, std::string(length, 'n'), "");
     all.push_back(std::move(big));
   }
   // Only the later constant members.
   Answer tail = answer_with_outcome(kOutcomeSolved, "");
-  tail.equation = "y = x";
+  tail.texts = answer_texts_make("", {}, "", "y = x");
   all.push_back(tail);
-  tail.assumptions = {"one"};
+  tail.texts = answer_texts_make("", {"one"}, "", "y = x");
   all.push_back(tail);
   return all;
 }
@@ -147,10 +144,6 @@ TEST(AnswerText, EqualsTheTreeWrittenByJsonWrite) {
     const std::string want = tree_text(a);
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(answer_json_text(a), want) << "answer " << i;
-    // Naming a procedure changes nothing, whether or not the Answer came
-    // from it.
-    EXPECT_EQ(answer_json_text(a, &dilution()), want) << "answer " << i;
-    EXPECT_EQ(answer_json_text(a, &bare()), want) << "answer " << i;
   }
 }
 
@@ -203,8 +196,7 @@ TEST(AnswerText, TheTextOfSolvedAndFailedAnswers) {
   EXPECT_EQ(answer_json_text(answer_internal_error()),
             R"({"outcome":"INTERNAL_ERROR","message":")" + std::string(kMessageInternalError) +
                 R"(","value":null,"unit":null})");
-  EXPECT_EQ(answer_json_text(solved_dilution({{"V1", JsonValue(5e-7), "m^3"}, {"f", parse("20"), ""}}),
-                             &dilution()),
+  EXPECT_EQ(answer_json_text(solved_dilution({{"V1", JsonValue(5e-7), "m^3"}, {"f", parse("20"), ""}})),
             R"({"outcome":"SOLVED","message":"","value":5e-7,"unit":"m^3","solved_for":"V1",)"
             R"("si":[["C1",2.5],["V2",null],["x",0.0],["y",1e+16],["z",5e-324]],)"
             R"("values":[["V1",5e-7,"m^3"],["f",20,""]],"target":"V1","phrase":"volume of stock",)"
@@ -214,44 +206,40 @@ TEST(AnswerText, TheTextOfSolvedAndFailedAnswers) {
 }
 
 TEST(AnswerText, LoaderWritesEachProceduresConstantMembersOnce) {
-  EXPECT_EQ(dilution().answer_constants_json,
+  ASSERT_NE(dilution().answer_texts, nullptr);
+  EXPECT_EQ(dilution().answer_texts->json,
             R"(,"phrase":"volume of stock","assumptions":["volumes add","","tab\there"],)"
             R"("name":"Dilution \"C1 V1\" )"
             "\xC3\xA9"
             R"(","equation":"V1 = C2 V2 / C1\n")");
-  EXPECT_EQ(bare().answer_constants_json, "");
+  EXPECT_EQ(bare().answer_texts->json, "");
 }
 
-// The precomputed text stands in only while the Answer carries exactly the
-// procedure's constants; a marker in a copy of the procedure shows which
-// text was used.
-TEST(AnswerText, ConstantsAreCopiedOnlyWhenTheAnswerStillCarriesThem) {
-  Procedure marked = dilution();
-  marked.answer_constants_json = R"(,"marker":1)";
+// Every Answer of a procedure shares the procedure's one record of its
+// texts; one built without a loader's record gets texts of its own that
+// say the same.
+TEST(AnswerText, SolvedAnswersShareTheProceduresTexts) {
   const Answer solved = solved_dilution({{"V1", JsonValue(5e-7), "m^3"}});
-  const std::string with_marker = answer_json_text(solved, &marked);
-  EXPECT_NE(with_marker.find(R"(,"target":"V1","marker":1})"), std::string::npos) << with_marker;
+  EXPECT_EQ(solved.texts, dilution().answer_texts);
+  EXPECT_EQ(answer_clone(solved).texts, dilution().answer_texts);
 
-  struct Change {
-    const char* what;
-    void (*apply)(Answer&);
-  };
-  const std::vector<Change> changes = {
-      {"name", [](Answer& a) { a.name += " "; }},
-      {"equation", [](Answer& a) { a.equation.clear(); }},
-      {"phrase", [](Answer& a) { a.phrase = "factor"; }},
-      {"assumptions order", [](Answer& a) { std::swap(a.assumptions[0], a.assumptions[2]); }},
-      {"assumptions count", [](Answer& a) { a.assumptions.pop_back(); }},
-  };
-  for (const Change& change : changes) {
-    Answer a = answer_clone(solved);
-    change.apply(a);
-    EXPECT_EQ(answer_json_text(a, &marked), tree_text(a)) << change.what;
-  }
-  // A procedure record without the precomputed text is written field by field.
-  Procedure unmarked = dilution();
-  unmarked.answer_constants_json.clear();
-  EXPECT_EQ(answer_json_text(solved, &unmarked), tree_text(solved));
+  Procedure unloaded = dilution();
+  unloaded.answer_texts = nullptr;
+  const Answer own = finish_solved(unloaded, {{"V1", JsonValue(5e-7), "m^3"}}, 0.0, {}, {}, test_model());
+  ASSERT_NE(own.texts, nullptr);
+  EXPECT_NE(own.texts, dilution().answer_texts);
+  EXPECT_EQ(own.texts->json, dilution().answer_texts->json);
+  EXPECT_EQ(own.name(), dilution().name);
+  EXPECT_EQ(own.equation(), dilution().method);
+  EXPECT_EQ(own.phrase(), "volume of stock");
+  EXPECT_EQ(own.assumptions(), dilution().assumptions);
+  EXPECT_EQ(answer_json_text(own), tree_text(own));
+
+  // An Answer without texts shows none.
+  const Answer bare_answer = answer_internal_error();
+  EXPECT_EQ(bare_answer.texts, nullptr);
+  EXPECT_EQ(bare_answer.name(), "");
+  EXPECT_TRUE(bare_answer.assumptions().empty());
 }
 
 }  // namespace

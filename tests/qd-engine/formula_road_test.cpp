@@ -219,13 +219,13 @@ TEST(FormulaRoad, ASolvedAnswer) {
   EXPECT_EQ(a.target, "v");
   EXPECT_EQ(a.si, (SiList{{"v0", 2.0}, {"t", 4.0}, {"a", 9.80665}}));
   EXPECT_TRUE(a.values.empty());
-  EXPECT_EQ(a.phrase, "final velocity");
-  EXPECT_EQ(a.assumptions,
+  EXPECT_EQ(a.phrase(), "final velocity");
+  EXPECT_EQ(a.assumptions(),
             (std::vector<std::string>{"constant acceleration along a straight line",
                                       "free fall near the Earth's surface (g = 9.80665 m/s^2)",
                                       "the situation is: straight line, constant acceleration"}));
-  EXPECT_EQ(a.name, "Uniform acceleration");
-  EXPECT_EQ(a.equation, "v = v0 + a*t");
+  EXPECT_EQ(a.name(), "Uniform acceleration");
+  EXPECT_EQ(a.equation(), "v = v0 + a*t");
   ASSERT_EQ(a.input_details.size(), 3u);
   const std::vector<std::pair<std::string, std::string>> details = {
       {"v0", "2 m/s"}, {"t", "4 s"}, {"a", "default: free fall near the Earth's surface (g = 9.80665 m/s^2)"}};
@@ -300,12 +300,12 @@ TEST(FormulaRoad, FailuresNameTheTargetAndTheInputsRead) {
   EXPECT_FALSE(dims.value);
   EXPECT_EQ(dims.unit, "s");
   EXPECT_EQ(dims.solved_for, "td");
-  EXPECT_EQ(dims.assumptions, std::vector<std::string>{"a rule of thumb for small rates"});
+  EXPECT_EQ(dims.assumptions(), std::vector<std::string>{"a rule of thumb for small rates"});
 
   Answer unit_one = run("log_change", {num("c1", 2), num("c0", 1)});
   ASSERT_EQ(unit_one.outcome, kOutcomeSolved);
   EXPECT_EQ(unit_one.unit, "1");
-  EXPECT_EQ(unit_one.phrase, "log change");
+  EXPECT_EQ(unit_one.phrase(), "log change");
 }
 
 // Digits lost to nearly equal inputs: a count of the certain digits while

@@ -336,7 +336,7 @@ TEST(Solve, FailureAnswersCarryOnlyWhatTheirMakerPutsIn) {
   EXPECT_FALSE(refused.value);
   EXPECT_FALSE(refused.unit);
   EXPECT_FALSE(refused.target);
-  EXPECT_TRUE(refused.name.empty());
+  EXPECT_TRUE(refused.name().empty());
 }
 
 TEST(Solve, NoDispatcherIsAnInternalError) {
@@ -370,7 +370,7 @@ TEST(Solve, ResidualDecidesSolved) {
     EXPECT_EQ(a.values.empty(), !ok);
     EXPECT_EQ(a.value.has_value(), ok);
     // A failed check still names the capability and its inputs.
-    EXPECT_EQ(a.name, "Run");
+    EXPECT_EQ(a.name(), "Run");
     EXPECT_EQ(a.unit, "m");
     EXPECT_EQ(a.solved_for, "out");
     EXPECT_EQ(a.si.size(), 1u);
@@ -407,10 +407,10 @@ TEST(Solve, SolvedAnswerFields) {
   // The primary is what a procedure solves for, whatever target was passed.
   EXPECT_EQ(a.solved_for, "C2");
   EXPECT_EQ(a.target, "C2");
-  EXPECT_EQ(a.phrase, "dilution factor");  // the first output's meaning, not the primary's
-  EXPECT_EQ(a.assumptions, (std::vector<std::string>{"volumes add", "the solute stays dissolved"}));
-  EXPECT_EQ(a.name, "Dilution");
-  EXPECT_EQ(a.equation, "C2 = C1 V1 / V2");
+  EXPECT_EQ(a.phrase(), "dilution factor");  // the first output's meaning, not the primary's
+  EXPECT_EQ(a.assumptions(), (std::vector<std::string>{"volumes add", "the solute stays dissolved"}));
+  EXPECT_EQ(a.name(), "Dilution");
+  EXPECT_EQ(a.equation(), "C2 = C1 V1 / V2");
   ASSERT_EQ(a.values.size(), 2u);
   EXPECT_EQ(a.values[0].name, "factor");
   EXPECT_EQ(a.values[0].unit, "");
@@ -833,7 +833,7 @@ TEST(Solve, ExpressionRoadResidual) {
   EXPECT_EQ(off.outcome, kOutcomeInternalError);
   EXPECT_EQ(off.message, kMessageCheckFailed);
   EXPECT_TRUE(off.values.empty());
-  EXPECT_EQ(off.name, "Growth");
+  EXPECT_EQ(off.name(), "Growth");
 
   // A side that does not evaluate is infinitely far off.
   growth->equations[0].rhs = ExprNode::symbol("nowhere");
@@ -872,7 +872,7 @@ TEST(AnswerJson, TextPrimaryAndNonFiniteNumbers) {
   b.value = std::numeric_limits<double>::infinity();
   b.unit = "";
   b.si = {{"x", kNaN}, {"y", 1e16}, {"z", 1.5e-7}};
-  b.assumptions = {};
+  b.texts = answer_texts_make("", {}, "", "");
   EXPECT_EQ(json_write(answer_to_json(b)),
             R"({"outcome":"SOLVED","message":"","value":null,"unit":"","si":[["x",null],["y",1e+16],["z",1.5e-7]]})");
 }

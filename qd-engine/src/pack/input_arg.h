@@ -12,10 +12,13 @@
 // vector, matrix, edges).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -83,8 +86,76 @@ class InputArg {
   Payload v_;
 };
 
-// The coerced inputs of one request, input name to value; an optional input
-// that the request leaves out has no entry.
-using InputArgs = std::unordered_map<std::string, InputArg>;
+// The coerced inputs of one request, input name to value, in the order they
+// were first given; an optional input that the request leaves out has no
+// entry. A procedure takes a handful of inputs with short names, so a flat
+// list searched from the front costs less than a hash map: one block for
+// all entries instead of a node each and a bucket array, and a name of up
+// to 15 bytes is kept inside its string. The members are those of the map
+// it replaces, with the same meaning.
+class InputArgs {
+ public:
+  using value_type = std::pair<std::string, InputArg>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  InputArgs() = default;
+  // A repeated name keeps its first value, as a map's list constructor does.
+  InputArgs(std::initializer_list<value_type> entries) {
+    entries_.reserve(entries.size());
+    for (const value_type& e : entries) try_emplace(e.first, e.second);
+  }
+
+  iterator find(std::string_view name) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == name; });
+  }
+  const_iterator find(std::string_view name) const {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == name; });
+  }
+  bool contains(std::string_view name) const { return find(name) != end(); }
+  size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
+
+  // The value of a name that is there; std::out_of_range otherwise.
+  const InputArg& at(std::string_view name) const {
+    const auto it = find(name);
+    if (it == end()) throw std::out_of_range("InputArgs::at");
+    return it->second;
+  }
+  // The value of a name, a Float 0.0 added at the end when it is not there.
+  InputArg& operator[](std::string_view name) { return try_emplace(name, InputArg()).first->second; }
+
+  std::pair<iterator, bool> try_emplace(std::string_view name, InputArg arg) {
+    if (auto it = find(name); it != end()) return {it, false};
+    entries_.emplace_back(std::string(name), std::move(arg));
+    return {entries_.end() - 1, true};
+  }
+  // A name already there keeps its place and takes the new value.
+  std::pair<iterator, bool> insert_or_assign(std::string_view name, InputArg arg) {
+    if (auto it = find(name); it != end()) {
+      it->second = std::move(arg);
+      return {it, false};
+    }
+    entries_.emplace_back(std::string(name), std::move(arg));
+    return {entries_.end() - 1, true};
+  }
+  size_t erase(std::string_view name) {
+    const auto it = find(name);
+    if (it == end()) return 0;
+    entries_.erase(it);
+    return 1;
+  }
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void reserve(size_t n) { entries_.reserve(n); }
+  void clear() { entries_.clear(); }
+
+ private:
+  std::vector<value_type> entries_;
+};
 
 }  // namespace qd

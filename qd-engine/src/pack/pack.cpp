@@ -232,9 +232,8 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   out.keywords = pack_read_text_list(proc, "keywords");
   out.templates = pack_read_text_list(proc, "templates");
   out.questions = pack_read_text_list(proc, "questions");
-  pack_append_answer_constants(out.answer_constants_json,
-                               out.outputs.empty() ? std::string_view() : out.outputs.front().meaning,
-                               out.assumptions, out.name, out.method);
+  out.answer_texts = answer_texts_make(out.outputs.empty() ? std::string() : out.outputs.front().meaning,
+                                       out.assumptions, out.name, out.method);
   return out;
 }
 
@@ -372,6 +371,18 @@ void pack_append_answer_constants(std::string& out, std::string_view phrase,
     out += R"(,"equation":)";
     json_append_string(out, equation);
   }
+}
+
+std::shared_ptr<const AnswerTexts> answer_texts_make(std::string phrase,
+                                                     std::vector<std::string> assumptions,
+                                                     std::string name, std::string equation) {
+  auto texts = std::make_shared<AnswerTexts>();
+  pack_append_answer_constants(texts->json, phrase, assumptions, name, equation);
+  texts->phrase = std::move(phrase);
+  texts->assumptions = std::move(assumptions);
+  texts->name = std::move(name);
+  texts->equation = std::move(equation);
+  return texts;
 }
 
 const Procedure* model_find_by_key(std::span<const Procedure> procedures, std::string_view key) {

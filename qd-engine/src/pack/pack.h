@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,6 +128,25 @@ struct ProcEquation {
   ExprNode rhs = ExprNode::number(0.0);
 };
 
+// What an Answer says of its capability that the capability alone fixes:
+// the phrase (its first output's meaning), the assumptions, the name and the
+// equation, with those four members as the Answer's JSON text writes them
+// (pack_append_answer_constants). Made once per record by the loader and
+// shared by every Answer of it, never copied into one.
+struct AnswerTexts {
+  std::string phrase;
+  std::vector<std::string> assumptions;
+  std::string name;
+  std::string equation;
+  std::string json;  // ,"phrase":"...","assumptions":[...],"name":"...","equation":"..."
+};
+
+// The four texts with their JSON members written; throws std::bad_alloc only
+// when memory runs out.
+std::shared_ptr<const AnswerTexts> answer_texts_make(std::string phrase,
+                                                     std::vector<std::string> assumptions,
+                                                     std::string name, std::string equation);
+
 // One capability.
 struct Procedure {
   std::string key;
@@ -144,11 +164,10 @@ struct Procedure {
   std::vector<std::string> templates;
   std::vector<std::string> questions;
   bool native = false;  // computed by the Model's dispatcher, not from output expressions
-  // The members of an Answer's JSON text that this record alone fixes
-  // (phrase, assumptions, name, equation), written once by the loader with
-  // pack_append_answer_constants, so that an answer's text copies them
-  // instead of writing them again. Empty for a record built otherwise.
-  std::string answer_constants_json;
+  // The texts every Answer of this record shows, made once by the loader
+  // from name, method, assumptions and the first output's meaning. Null for
+  // a record built otherwise: solve then makes them for each Answer.
+  std::shared_ptr<const AnswerTexts> answer_texts;
 };
 
 // The members "phrase", "assumptions", "name" and "equation" of an Answer's

@@ -155,10 +155,10 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.solved_for = procedure.primary;
   a.target = procedure.primary;
   if (ok) a.values = std::move(values);
-  if (!procedure.outputs.empty()) a.phrase = procedure.outputs.front().meaning;
-  a.assumptions = procedure.assumptions;
-  a.name = procedure.name;
-  a.equation = procedure.method;
+  a.texts = procedure.answer_texts
+                ? procedure.answer_texts
+                : answer_texts_make(procedure.outputs.empty() ? std::string() : procedure.outputs.front().meaning,
+                                    procedure.assumptions, procedure.name, procedure.method);
 
   a.input_details.reserve(si.size() + text_inputs.size());
   for (const SiValue& entry : si) {
@@ -210,15 +210,15 @@ JsonValue answer_to_json(const Answer& answer) {
     o.append("values", JsonValue(std::move(values)));
   }
   if (answer.target) o.append("target", JsonValue(*answer.target));
-  if (!answer.phrase.empty()) o.append("phrase", JsonValue(answer.phrase));
-  if (!answer.assumptions.empty()) {
+  if (!answer.phrase().empty()) o.append("phrase", JsonValue(answer.phrase()));
+  if (!answer.assumptions().empty()) {
     JsonArray list;
-    list.reserve(answer.assumptions.size());
-    for (const std::string& s : answer.assumptions) list.push_back(JsonValue(s));
+    list.reserve(answer.assumptions().size());
+    for (const std::string& s : answer.assumptions()) list.push_back(JsonValue(s));
     o.append("assumptions", JsonValue(std::move(list)));
   }
-  if (!answer.name.empty()) o.append("name", JsonValue(answer.name));
-  if (!answer.equation.empty()) o.append("equation", JsonValue(answer.equation));
+  if (!answer.name().empty()) o.append("name", JsonValue(answer.name()));
+  if (!answer.equation().empty()) o.append("equation", JsonValue(answer.equation()));
   return JsonValue(std::move(o));
 }
 
@@ -299,16 +299,7 @@ class TextBuilder {
   size_t used_ = 0;
 };
 
-// Whether the Answer's constant members are those the procedure fixes, so
-// that the procedure's precomputed text stands for them.
-bool constants_from(const Answer& a, const Procedure& p) {
-  if (p.answer_constants_json.empty()) return false;
-  const std::string_view phrase = p.outputs.empty() ? std::string_view() : p.outputs.front().meaning;
-  return a.name == p.name && a.equation == p.method && a.phrase == phrase &&
-         a.assumptions == p.assumptions;
-}
-
-void write_answer_text(std::string& out, const Answer& a, const Procedure* source) {
+void write_answer_text(std::string& out, const Answer& a) {
   TextBuilder w(out);
   w.raw(R"({"outcome":)"sv);
   w.text(a.outcome);
@@ -358,22 +349,18 @@ void write_answer_text(std::string& out, const Answer& a, const Procedure* sourc
     w.raw(R"(,"target":)"sv);
     w.text(*a.target);
   }
-  if (source != nullptr && constants_from(a, *source)) {
-    w.raw(source->answer_constants_json);
-  } else {
-    w.flush();
-    pack_append_answer_constants(out, a.phrase, a.assumptions, a.name, a.equation);
-  }
+  // The constant members were written once, with the texts they come from.
+  if (a.texts) w.raw(a.texts->json);
   w.raw('}');
   w.flush();
 }
 
 }  // namespace
 
-std::string answer_json_text(const Answer& answer, const Procedure* source) {
+std::string answer_json_text(const Answer& answer) {
   try {
     std::string out;
-    write_answer_text(out, answer, source);
+    write_answer_text(out, answer);
     return out;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
@@ -382,8 +369,8 @@ std::string answer_json_text(const Answer& answer, const Procedure* source) {
 }
 
 Answer answer_clone(const Answer& answer) {
-  // Every member is a value type (JSON values own their elements), so the
-  // copy constructor is already deep.
+  // Every member is a value type (JSON values own their elements) but the
+  // texts, which are never changed, so the copy constructor is deep enough.
   return answer;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,7 +85,8 @@ struct SiValue {
 using SiList = std::vector<SiValue>;
 
 // The result of one solve. Fields in the order of the JSON form. Everything
-// is owned: nothing is shared with the Model or the request.
+// is owned but the capability's constant texts, which are shared, read-only,
+// with the Model (and stay alive with the Answer).
 struct Answer {
   std::string outcome;  // one of the kOutcome codes
   std::string message;  // empty for SOLVED
@@ -94,11 +96,23 @@ struct Answer {
   SiList si;  // number inputs, in the order of their first appearance
   std::vector<AnswerValue> values;
   std::optional<std::string> target;
-  std::string phrase;
-  std::vector<std::string> assumptions;
-  std::string name;
-  std::string equation;
+  // The phrase, assumptions, name and equation: the procedure's own record
+  // in the Model, shared (the formula road makes one for each Answer); null
+  // when the Answer has none of them.
+  std::shared_ptr<const AnswerTexts> texts;
   std::vector<InputDetail> input_details;  // for the figure planner; never in JSON
+
+  // The texts, each empty when there are none.
+  const std::string& phrase() const { return texts_or_none().phrase; }
+  const std::vector<std::string>& assumptions() const { return texts_or_none().assumptions; }
+  const std::string& name() const { return texts_or_none().name; }
+  const std::string& equation() const { return texts_or_none().equation; }
+
+ private:
+  const AnswerTexts& texts_or_none() const {
+    static const AnswerTexts kNone;
+    return texts ? *texts : kNone;
+  }
 };
 
 // --- makers -----------------------------------------------------------------------

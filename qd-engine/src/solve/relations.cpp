@@ -167,10 +167,10 @@ Answer answer_solved(Road& road, const std::string& target, double v, double u, 
   a.input_details =
       formula_input_details(road.names, road.formula, road.model, road.values, road.given);
   a.si = std::move(si);
-  a.phrase = description(symbol);
-  a.assumptions = std::move(road.assumptions);
-  a.name = road.formula.name;
-  a.equation = road.formula.equation;
+  // The phrase and assumptions depend on the symbol solved for and the
+  // defaults taken, so the texts are this Answer's own.
+  a.texts = answer_texts_make(description(symbol), std::move(road.assumptions), road.formula.name,
+                              road.formula.equation);
   return a;
 }
 

@@ -34,9 +34,7 @@ std::string solve_request_text(const Model& model, std::string_view request_text
   // Unsigned arithmetic: a wrap of the counter still gives the right count.
   const uint64_t steps = py_step_counter_cell() - before;
 
-  // Only an Answer finished from a procedure carries its name.
-  const Procedure* source = answer.name.empty() ? nullptr : model_find_procedure(model, key);
-  std::string text = answer_json_text(answer, source);
+  std::string text = answer_json_text(answer);
   // Neither the Answer nor the request is needed past this point (the key
   // above is a view into the request: it is not read again), so the cell
   // takes both over.

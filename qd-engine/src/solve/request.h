@@ -53,12 +53,10 @@ std::string figures_for_request(const Model& model, std::string_view request_tex
                                 const std::optional<LastAnswer>& last, FiguresClock clock = {});
 
 // The Answer's compact JSON text: exactly json_write(answer_to_json(answer)),
-// written straight into one string without the value tree. When `source` is
-// the procedure the Answer was finished from and the Answer's phrase,
-// assumptions, name and equation are still that procedure's, its
-// precomputed text of those members is copied instead of written again. ""
-// only when memory runs out.
-std::string answer_json_text(const Answer& answer, const Procedure* source = nullptr);
+// written straight into one string without the value tree; the phrase,
+// assumptions, name and equation are copied from the text their shared
+// record keeps. "" only when memory runs out.
+std::string answer_json_text(const Answer& answer);
 
 // The request's "inputs" as InputItems: an object gives one item per member;
 // an array one per element, named by its first entry when that is a string
