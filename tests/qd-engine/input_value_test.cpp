@@ -1,4 +1,5 @@
 #include "pack/input_value.h"
+#include "pack/input_arg.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,39 @@ TEST(InputValueTest, CopiesAreDeepAndEqual) {
   EXPECT_FALSE(InputValue::from_text("1") == InputValue::from_int(1));
   const InputItem item{"x", InputValue::from_float(std::nan(""))};
   EXPECT_EQ(item, InputItem(item));
+}
+
+
+// The coerced inputs keep a map's meaning: one entry a name, the first of a
+// repeated name in a list, a replaced value in its old place, the order of
+// first giving (which a second run's dict and the figure planner see).
+TEST(InputArgsTest, BehavesAsAMapInTheOrderGiven) {
+  InputArgs args = {{"b", InputArg::make_int(1)}, {"a", InputArg::make_text("x")},
+                    {"b", InputArg::make_int(2)}};
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(*args.at("b").as_int(), 1);
+
+  EXPECT_FALSE(args.insert_or_assign("b", InputArg::make_float(0.5)).second);
+  EXPECT_TRUE(args.insert_or_assign("c", InputArg::make_bool(true)).second);
+  EXPECT_FALSE(args.try_emplace("a", InputArg::make_text("y")).second);
+  std::vector<std::string> order;
+  for (const auto& [name, arg] : args) order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(*args.at("b").as_float(), 0.5);
+  EXPECT_EQ(*args.at("a").as_text(), "x");
+
+  EXPECT_TRUE(args.contains("c"));
+  EXPECT_EQ(args.find("d"), args.end());
+  EXPECT_THROW((void)args.at("d"), std::out_of_range);
+  EXPECT_EQ(*args["d"].as_float(), 0.0);  // made, as a map's [] makes it
+  EXPECT_EQ(args.size(), 4u);
+  EXPECT_EQ(args.erase("a"), 1u);
+  EXPECT_EQ(args.erase("a"), 0u);
+  EXPECT_FALSE(args.contains("a"));
+  // A name longer than a string keeps inside itself is still found.
+  const std::string long_name(40, 'n');
+  args[long_name] = InputArg::make_int(7);
+  EXPECT_EQ(*args.at(long_name).as_int(), 7);
 }
 
 }  // namespace
