@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ void BM_FiguresOfOneAnswer(benchmark::State& state) {
         [] { return std::chrono::nanoseconds(0); }));
 }
 BENCHMARK(BM_FiguresOfOneAnswer)->Name("figures")->DenseRange(0, 93)->Unit(benchmark::kMillisecond);
+
+// Every worked answer's figures planned on the real (steady) clock, against
+// the same figures with the clock frozen: the counter "differing" is the
+// number of answers whose figures are not the same to the byte, which must
+// stay 0 however loaded the machine (run it pinned to two busy cores). It
+// holds while every answer's figures fit well within the sampling limit.
+void BM_FiguresOnTheRealClock(benchmark::State& state) {
+  const std::vector<Request>& requests = worked_requests();
+  auto plan = [](const Request& r, qd::FiguresClock clock) {
+    return qd::figures_plan_with_clock(cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt,
+                                       std::nullopt, std::nullopt, std::move(clock));
+  };
+  std::vector<std::vector<qd::Figure>> frozen;
+  for (const Request& r : requests) frozen.push_back(plan(r, [] { return std::chrono::nanoseconds(0); }));
+  size_t differing = 0, answers = 0;
+  std::vector<size_t> differing_of(requests.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < requests.size(); ++i) {
+      if (plan(requests[i], {}) != frozen[i]) {
+        ++differing;
+        ++differing_of[i];
+      }
+      ++answers;
+    }
+  }
+  state.counters["answers"] = double(answers);
+  state.counters["differing"] = double(differing);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (differing_of[i] > 0) std::fprintf(stderr, "differing: %s %zu\n", requests[i].key.c_str(), differing_of[i]);
+  }
+}
+BENCHMARK(BM_FiguresOnTheRealClock)->Unit(benchmark::kMillisecond);
 
 // One synthetic answer per figure kind this model's capabilities never
 // reach, each at the kind's limits (6 variables, 60 edges, 400 points, 31
