@@ -9,6 +9,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nucleic_tables.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_steps.h"
@@ -46,6 +50,84 @@ std::optional<double> a_float(const PyValue& v) {
   return v.as_float();
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes of x in the opposite order.
+__m128i reverse_bytes(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+  x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+#endif
+
+#if defined(__SSE2__)
+// The blocks of pair_blocks for a table of K keys, the keys' loop unrolled.
+template <size_t K>
+size_t pair_blocks_of(const std::array<char, 8>& keys, const std::array<char, 8>& partners,
+                      const unsigned char* in, size_t n, char* o, bool reversed) {
+  __m128i key_v[K], partner_v[K];
+  for (size_t k = 0; k < K; ++k) {
+    key_v[k] = _mm_set1_epi8(keys[k]);
+    partner_v[k] = _mm_set1_epi8(partners[k]);
+  }
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const unsigned char* const from = reversed ? in + n - i - 16 : in + i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // The keys are distinct, so at most one matches each byte; a byte that
+    // none matches stays 0, as to[] has it.
+    __m128i acc = _mm_setzero_si128();
+    for (size_t k = 0; k < K; ++k) {
+      acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi8(v, key_v[k]), partner_v[k]));
+    }
+    if (reversed) acc = reverse_bytes(acc);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), acc);
+  }
+  return i;
+}
+#endif
+
+// The keys of a table with a partner (to[key] != 0) and those partners, in
+// the table's order; count goes past the arrays' size when there are more.
+struct PairKeys {
+  std::array<char, 8> keys{}, partners{};
+  size_t count = 0;
+  void add(char key, char partner) {
+    if (count < keys.size()) {
+      keys[count] = key;
+      partners[count] = partner;
+    }
+    ++count;
+  }
+};
+
+// The partners of the first bytes of the output, sixteen at a time, as the
+// byte loop writes them (to[b] for each byte b, 0 where there is none);
+// how many were written. A table of a few keys (a complement table has four
+// or five) is matched key by key over the whole block; a larger one is left
+// to the byte loop.
+size_t pair_blocks(const PairKeys& table, const unsigned char* in, size_t n, char* o, bool reversed) {
+#if defined(__SSE2__)
+  if (n < 16 || table.count > table.keys.size()) return 0;
+  const auto& keys = table.keys;
+  const auto& partners = table.partners;
+  switch (table.count) {
+    case 1: return pair_blocks_of<1>(keys, partners, in, n, o, reversed);
+    case 2: return pair_blocks_of<2>(keys, partners, in, n, o, reversed);
+    case 3: return pair_blocks_of<3>(keys, partners, in, n, o, reversed);
+    case 4: return pair_blocks_of<4>(keys, partners, in, n, o, reversed);
+    case 5: return pair_blocks_of<5>(keys, partners, in, n, o, reversed);
+    case 6: return pair_blocks_of<6>(keys, partners, in, n, o, reversed);
+    case 7: return pair_blocks_of<7>(keys, partners, in, n, o, reversed);
+    case 8: return pair_blocks_of<8>(keys, partners, in, n, o, reversed);
+    default: return 0;  // no key: every partner is 0, which the byte loop writes
+  }
+#else
+  (void)table, (void)in, (void)n, (void)o, (void)reversed;
+  return 0;
+#endif
+}
+
 // The partner of each base of s (from the last when reversed), read from
 // a table of every one-character key's partner, each looked up as the
 // general loop looks it up; none where a base has no partner there.
@@ -55,21 +137,24 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
     return std::nullopt;
   }
   std::array<char, 256> to{};  // 0: no partner the kernel can write
+  PairKeys keys;               // the same partners, for the wide loop
   for (const auto& [key, value] : pairs.dict().items) {
     if (!key.is(qd::PyTag::Str) || key.str().size() != 1) continue;
     const char c = key.str()[0];
     if (const std::optional<char> p = read_entry(pairs, c, one_ascii_char)) {
       to[static_cast<unsigned char>(c)] = *p;
+      keys.add(c, *p);  // a dict's keys are distinct, so each byte comes once
     }
   }
   const size_t n = s.size();
   std::string out(n, '\0');
   char* const o = out.data();  // plain pointers, as in the cleaner
   const unsigned char* const in = reinterpret_cast<const unsigned char*>(s.data());
+  size_t i = pair_blocks(keys, in, n, o, reversed);
   if (reversed) {
-    for (size_t i = 0; i < n; ++i) o[i] = to[in[n - 1 - i]];
+    for (; i < n; ++i) o[i] = to[in[n - 1 - i]];
   } else {
-    for (size_t i = 0; i < n; ++i) o[i] = to[in[i]];
+    for (; i < n; ++i) o[i] = to[in[i]];
   }
   // A base without a partner wrote a 0.
   if (std::memchr(out.data(), 0, n) != nullptr) return std::nullopt;
@@ -120,13 +205,44 @@ std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyV
   const size_t size = in.size();
   size_t n = 0;
   uint8_t seen = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    const uint8_t kind = kCleanByte.kind[b];
-    seen |= kind;
-    out[n] = kCleanByte.letter[b];
-    n += kind & kLetter;
+  auto clean_bytes = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      const uint8_t kind = kCleanByte.kind[b];
+      seen |= kind;
+      out[n] = kCleanByte.letter[b];
+      n += kind & kLetter;
+    }
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen upper-case bases (A, C, G, T, U), the usual text, are their own
+  // cleaned letters; any other block goes byte by byte. n <= i throughout,
+  // so a block stored at n stays inside the output.
+  const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'),
+                t = _mm_set1_epi8('T'), u = _mm_set1_epi8('U');
+  // The T and U bytes of the blocks taken whole, gathered for one test at the end.
+  __m128i any_t = _mm_setzero_si128(), any_u = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i is_t = _mm_cmpeq_epi8(v, t), is_u = _mm_cmpeq_epi8(v, u);
+    const __m128i is_base =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_or_si128(is_t, is_u)));
+    if (_mm_movemask_epi8(is_base) != 0xFFFF) {
+      clean_bytes(i, i + 16);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), v);
+    n += 16;
+    seen |= kLetter;
+    any_t = _mm_or_si128(any_t, is_t);
+    any_u = _mm_or_si128(any_u, is_u);
   }
+  if (_mm_movemask_epi8(any_t) != 0) seen |= kT;
+  if (_mm_movemask_epi8(any_u) != 0) seen |= kU;
+#endif
+  clean_bytes(i, size);
   // A refused byte, or a character upper() might change: the general cleaner.
   if (seen & kOther) return std::nullopt;
   const bool has_t = seen & kT, has_u = seen & kU;
@@ -166,8 +282,15 @@ std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
   }
   const size_t n = s.size();
   std::string out(n, '\0');
-  // Eight bytes at a time, swapped end for end.
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, swapped end for end.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - i - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), reverse_bytes(v));
+  }
+#endif
+  // Eight bytes at a time, swapped end for end.
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + n - i - 8, 8);

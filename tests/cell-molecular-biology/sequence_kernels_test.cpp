@@ -60,6 +60,17 @@ std::vector<std::pair<std::string, bool>> texts() {
       all.push_back({random_text(rng, n, "ACGU"), true});
     }
   }
+  // One odd byte at places all over a text of three sixteen-byte blocks and
+  // a tail, so that every block of the wide loops meets one.
+  const std::string bases = random_text(rng, 53, "ACGT");
+  for (size_t at = 0; at < bases.size(); at += 4) {
+    for (char odd : {'a', ' ', 'N', 'U', '\xc3'}) {
+      std::string text = bases;
+      text[at] = odd;
+      all.push_back({text, false});
+      all.push_back({text, true});
+    }
+  }
   return all;
 }
 
@@ -114,6 +125,20 @@ TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
         EXPECT_EQ(got, run(general));
       }
     }
+  }
+}
+
+// The reverse, sixteen, eight and one byte at a time, at every length
+// around those widths; it counts len(s) - 1 and a step a byte.
+TEST(SequenceKernels, ReverseIsTheTextBackwards) {
+  std::mt19937_64 rng(5);
+  for (size_t n = 0; n <= 70; ++n) {
+    const std::string text = random_text(rng, n, "ACGTUN acgt");
+    const uint64_t before = steps();
+    const std::optional<std::string> got = cmb::bio_reverse_in_bytes(text);
+    ASSERT_TRUE(got.has_value()) << n;
+    EXPECT_EQ(*got, std::string(text.rbegin(), text.rend())) << n;
+    EXPECT_EQ(steps() - before, n + 1) << n;
   }
 }
 
@@ -187,6 +212,10 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       {"cmb_gc_content", {S("   ")}},
       {"cmb_gc_content", {S("AC\tGT")}},
       {"cmb_gc_content", {I(5)}},
+      // Blocks of sixteen that the cleaner takes whole, beside one it does not.
+      {"cmb_gc_content", {S(std::string(20, 'A') + " " + std::string(30, 'G'))}},
+      {"cmb_reverse_complement", {S(std::string(16, 'U') + std::string(16, 'T'))}},
+      {"cmb_reverse_complement", {S(std::string(32, 'U') + "acg")}},
   };
   for (size_t n : {2, 17, 150}) {
     for (std::string_view letters : {"ACGT", "acgu", "ACGTN"}) {

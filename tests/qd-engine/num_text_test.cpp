@@ -12,6 +12,7 @@
 
 #include <unicode/casemap.h>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 #include "../support/py_test_values.h"
@@ -393,6 +394,25 @@ std::string upper(std::string_view text) {
 }
 
 // Our mapping must give ICU's full root-locale mapping for every character.
+// The ASCII check reads eight bytes at a time: a byte above 0x7F is found
+// at every place of every length, in the words and in the tail.
+TEST(UnicodeText, AsciiCheckFindsAHighByteAnywhere) {
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string plain(n, 'A');
+    EXPECT_TRUE(is_ascii_text(plain)) << n;
+    EXPECT_EQ(utf8_char_count(plain), n);
+    for (size_t at = 0; at < n; ++at) {
+      for (char high : {'\x80', '\xC3', '\xFF'}) {
+        std::string text = plain;
+        text[at] = high;
+        EXPECT_FALSE(is_ascii_text(text)) << n << " " << at;
+      }
+    }
+  }
+  // Two bytes of one character counted once, past the first word.
+  EXPECT_EQ(utf8_char_count("ACGTACGTACGT\xC3\xA9"), 13u);
+}
+
 TEST(UnicodeText, UpperMatchesIcuForEveryCharacter) {
   int mismatches = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {

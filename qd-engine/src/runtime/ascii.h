@@ -12,6 +12,8 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -30,9 +32,19 @@ constexpr bool is_ascii_space(char32_t c) noexcept {
 
 // Every byte is ASCII, so that bytes are characters.
 inline bool is_ascii_text(std::string_view s) noexcept {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
+  // Eight bytes to a word: a sequence of thousands of bases is checked in
+  // a few hundred steps.
+  const char* const p = s.data();
+  const size_t n = s.size();
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    any |= w;
+  }
+  for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+  return (any & 0x8080808080808080u) == 0;
 }
 
 // The texts (strings or views) with the separator between each two (an
