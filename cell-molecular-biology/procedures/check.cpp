@@ -163,10 +163,11 @@ PyResult<PyValue> bio_compare_outputs_generic(const PyValue& first, const PyValu
 //       if k not in first: return inf
 //       worst = max(worst, output_difference(first[k], b))
 // over the dicts' own items, with no view, tuple or iterator made. An
-// output that is the same float in both runs, the common case, is settled
-// without the general difference: its two counted steps (the subtraction
-// and max's comparison) are counted all the same, so step counts and the
-// work limit stay those of the general walk.
+// output that is the same float, int or text in both runs, the common case,
+// is settled without the general difference: its counted steps (the
+// subtraction and max's comparison, or the comparison alone for a text)
+// are counted all the same, so step counts and the work limit stay those
+// of the general walk.
 PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& second) {
   if (!first.is(PyTag::Dict) || !second.is(PyTag::Dict)) return bio_compare_outputs_generic(first, second);
   PyValue worst = PyValue::from_float(0.0);
@@ -183,10 +184,18 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
       }
     }
     if (a == nullptr) return PyValue::from_float(kInf);
-    if (a->is(PyTag::Float) && b.is(PyTag::Float) && a->as_float() == b.as_float()) {
-      // The difference is 0.0, which never replaces the running maximum.
-      QD_CHECK(qd::py_count_step());
-      QD_CHECK(qd::py_count_step());
+    // Equal floats, or equal ints (which float() takes exactly): the
+    // difference is 0.0, which never replaces the running maximum. Equal
+    // texts: 0.0 by the equality alone, then max's comparison.
+    const bool same_number = (a->is(PyTag::Float) && b.is(PyTag::Float) && a->as_float() == b.as_float()) ||
+                             (a->is(PyTag::Int) && b.is(PyTag::Int) && a->as_int() == b.as_int());
+    if (same_number) {
+      QD_CHECK(qd::py_count_step());  // the subtraction
+      QD_CHECK(qd::py_count_step());  // max's comparison
+      continue;
+    }
+    if (a->is(PyTag::Str) && b.is(PyTag::Str) && a->str() == b.str()) {
+      QD_CHECK(qd::py_count_step());  // max's comparison
       continue;
     }
     QD_TRY(PyValue diff, bio_output_difference(*a, b));

@@ -509,6 +509,12 @@ TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
        Dict({{"a", F(kNaN)}, {"b", F(2.0)}})},
       {"an overflowing int", Dict({{"a", F(1.0)}, {"n", huge}}), Dict({{"a", F(1.0)}, {"n", I(1)}})},
       {"not a dict", Dict({{"a", F(1.0)}}), L({F(1.0)})},
+      {"equal ints and texts", Dict({{"n", I(-7)}, {"s", S("GC")}, {"m", I(INT64_MAX)}, {"e", S("")}}),
+       Dict({{"n", I(-7)}, {"s", S("GC")}, {"m", I(INT64_MAX)}, {"e", S("")}})},
+      {"texts that differ", Dict({{"s", S("ACGT")}, {"t", S("A")}}), Dict({{"s", S("ACGA")}, {"t", S("A")}})},
+      {"a text beside an equal int", Dict({{"s", S("1")}}), Dict({{"s", I(1)}})},
+      {"a bool beside the equal int", Dict({{"b", B(true)}, {"n", I(1)}}), Dict({{"b", I(1)}, {"n", B(true)}})},
+      {"the smallest int", Dict({{"n", I(INT64_MIN)}}), Dict({{"n", I(INT64_MIN)}})},
   };
   auto run = [](auto compare, const Case& c, uint64_t budget_after) {
     uint64_t& counter = qd::py_step_counter_cell();
