@@ -9,7 +9,8 @@ the worked example's sequence and at 100, 1,000 and 2,000 nt.
 Ours: the medians of `seq/<job>/<length>` of sequence_jobs_bench (qd::solve:
 the inputs read and coerced, the body run twice by the self-check, the
 Answer finished). Biopython (Debian's python3-biopython): the median of
-`timeit` repeats of one call on the same sequence. Pin the whole run to one
+`timeit` repeats of one call on the same sequence. The rows are taken in
+turn, ours right before theirs. Pin the whole run to one
 core with taskset; the benchmark inherits it. --cpu takes CPU time on both
 sides (Google Benchmark's cpu_time, time.process_time) for a loaded
 machine, where a pinned process's wall time includes the time others held
@@ -111,7 +112,7 @@ def main():
     cpu = "--cpu" in sys.argv[1:]
     bench_dir = args[0] if args else "build/bench"
     binary = os.path.join(bench_dir, "sequence_jobs_bench")
-    ours = medians(binary, 5, "cpu_time" if cpu else "real_time", ["--benchmark_min_time=0.1"])
+    field = "cpu_time" if cpu else "real_time"
     timer = time.process_time if cpu else time.perf_counter
     load = os.getloadavg()[0]
     print(f"python {sys.version.split()[0]} at {sys.executable}, "
@@ -123,8 +124,12 @@ def main():
     for job in JOBS:
         for length in LENGTHS:
             seq = sequence(job, length)
+            # Our row right before theirs, so that both see the same state
+            # of the machine (its clock speed, a busy sibling core).
+            name = f"seq/{job}/{length}"
+            mine = medians(binary, 5, field,
+                           ["--benchmark_min_time=0.1", f"--benchmark_filter=^{name}$"]).get(name)
             theirs = biopython_ns(job, seq, timer)
-            mine = ours.get(f"seq/{job}/{length}")
             shown = f"{len(seq)} (worked)" if length == "worked" else str(length)
             if mine is None:  # the benchmark refused the input and says why
                 print(f"| {job} | {shown} | {theirs / 1000:.2f} µs | refused | |")
