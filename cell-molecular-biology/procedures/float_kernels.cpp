@@ -12,6 +12,7 @@
 #include <string>
 
 #include "nn_thermo.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
 #include "runtime/pyfrac.h"
@@ -152,10 +153,10 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
     Param& p = params[size_t(((a * 4 + b) * 4 + c) * 4 + d)];
     if (!p.known) {
       std::string key = top.substr(i, 2) + "/" + bottom.substr(i, 2);
-      PyResult<bool> listed = qd::py_contains(*stacks, qd::py_str_new(key));
+      PyResult<bool> listed = qd::py_dict_has_text(*stacks, key);
       if (!listed.ok()) return false;
       if (!*listed) key.assign(key.rbegin(), key.rend());
-      PyResult<PyValue> stack = qd::py_getitem(*stacks, qd::py_str_new(key));
+      PyResult<PyValue> stack = qd::py_dict_get_text(*stacks, key);
       if (!stack.ok()) return false;
       PyResult<PyValue> p_dh = qd::py_getitem(*stack, PyValue::from_int(0));
       PyResult<PyValue> p_ds = qd::py_getitem(*stack, PyValue::from_int(1));

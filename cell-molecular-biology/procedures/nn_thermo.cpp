@@ -1,5 +1,6 @@
 #include "nn_thermo.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "sequence.h"
+#include "sequence_kernels.h"
 #include "shared.h"
 
 namespace cmb {
@@ -99,11 +101,17 @@ PyResult<PyValue> bio_nn_stack_table() {
 PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   // The complement strand, position by position: comp[i] pairs with seq[i].
   QD_TRY(PyValue pairs, bio_dna_complement_table());
-  QD_TRY(qd::PyValues bases, qd::py_iterate(seq));
+  std::optional<std::string> fast_comp;
+  if (seq.is(qd::PyTag::Str)) fast_comp = bio_pair_bases_in_bytes(seq.str(), pairs, false);
   std::string comp_text;
-  for (const PyValue& b : bases) {
-    QD_TRY(PyValue c, qd::py_getitem(pairs, b));
-    QD_CHECK(bio_append_text(comp_text, c));
+  if (fast_comp) {
+    comp_text = *std::move(fast_comp);
+  } else {
+    QD_TRY(qd::PyValues bases, qd::py_iterate(seq));
+    for (const PyValue& b : bases) {
+      QD_TRY(PyValue c, qd::py_getitem(pairs, b));
+      QD_CHECK(bio_append_text(comp_text, c));
+    }
   }
   const PyValue comp = qd::py_str_new(std::move(comp_text));
 
@@ -131,7 +139,13 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   // Stacks, left to right.
   if (!bio_nn_add_stacks_in_floats(seq, comp, dh, ds)) QD_CHECK(bio_nn_add_stacks(seq, comp, dh, ds));
 
-  QD_TRY(PyValue rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
+  std::optional<PyValue> fast_rc = bio_reverse_complement_in_bytes(seq, PyValue::from_bool(false));
+  PyValue rc;
+  if (fast_rc) {
+    rc = *std::move(fast_rc);
+  } else {
+    QD_TRY(rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
+  }
   const bool self_complementary = qd::py_eq(seq, rc);
   if (self_complementary) {
     QD_TRY(PyValue symmetry, bio_nn_symmetry());

@@ -207,6 +207,8 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       {"cmb_transcribe", {S("acgu"), S("coding")}},
       {"cmb_translate", {S("AUG GCC UAA")}},
       {"cmb_tm_nearest_neighbor", {S("cgttccaaag"), F(50.0), F(0.25), F(0.25)}},
+      // Self-complementary: the symmetry term, after the reverse complement.
+      {"cmb_tm_nearest_neighbor", {S("GCGCATGCGC"), F(50.0), F(0.25), F(0.25)}},
       {"cmb_orf_finder", {S("\xc3\xa9" "ATG"), I(1)}},
       {"cmb_gc_content", {S("")}},
       {"cmb_gc_content", {S("   ")}},
@@ -227,6 +229,7 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       cases.push_back({"cmb_tm_wallace", {seq}});
       cases.push_back({"cmb_tm_basic", {seq}});
       cases.push_back({"cmb_tm_salt_adjusted", {seq, F(50.0)}});
+      cases.push_back({"cmb_tm_nearest_neighbor", {seq, F(50.0), F(0.25), F(0.25)}});
     }
   }
   auto under = [](uint64_t budget, bool kernels, const Case& c) {

@@ -249,7 +249,7 @@ TEST(FastPaths, SignificantDigitFormatsAreTheGeneralFormats) {
   }
 }
 
-TEST(FastPaths, DictLookupByTextIsTheGeneralSubscript) {
+TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
   const std::vector<PyValue> tables = {
       D({{S("A"), S("T")}, {S("T"), S("A")}, {S("GC"), I(2)}, {S(""), F(0.5)}}),
       D({{S("A"), I(1)}, {I(7), I(2)}, {S("B"), I(3)}}),  // a key that is not a str
@@ -262,6 +262,12 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscript) {
       SCOPED_TRACE(py_repr(table) + "[" + key + "]");
       EXPECT_EQ(run([&] { return py_dict_get_text(table, key); }),
                 run([&] { return py_getitem(table, S(key)); }));
+      auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
+        if (!r.ok()) return std::move(r).error();
+        return B(*r);
+      };
+      EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }),
+                run([&] { return as_value(py_contains(table, S(key))); }));
     }
   }
 }

@@ -301,6 +301,23 @@ PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
   return py_getitem(dict, py_str_new(std::string(key)));
 }
 
+PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key) {
+  if (dict.is(PyTag::Dict)) {
+    PySharedBorrow b(dict.dict().borrow);
+    bool all_text = true;
+    for (const auto& kv : dict.dict().items) {
+      if (!kv.first.is(PyTag::Str)) {
+        all_text = false;
+        break;
+      }
+      if (kv.first.str() == key) return true;
+    }
+    // Only strs, none of them this text: no key equals its str.
+    if (all_text) return false;
+  }
+  return py_contains(dict, py_str_new(std::string(key)));
+}
+
 PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value) {
   if (container.is(PyTag::List)) {
     PyListObj& l = container.list();

@@ -2,6 +2,7 @@
 // for the sequence bodies that look up every base or codon in a table.
 //
 //   QD_TRY(PyValue amino, py_dict_get_text(code, "ATG"));   // code["ATG"]
+//   QD_TRY(bool listed, py_dict_has_text(stacks, "AC/TG"));  // "AC/TG" in stacks
 #pragma once
 
 #include <string_view>
@@ -15,5 +16,9 @@ namespace qd {
 // not subscriptable); without a str made for the key while the dict's keys
 // up to the match are strs.
 PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key);
+
+// `key in dict` for the str of `key`, exactly as py_contains gives it;
+// without a str made for the key while the dict's keys are strs.
+PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key);
 
 }  // namespace qd
