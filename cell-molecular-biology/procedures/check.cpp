@@ -82,7 +82,9 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
   std::vector<qd::RunOutputItem> items;
   items.reserve(d.items.size());
   for (const auto& [key, value] : d.items) {
-    items.push_back({qd::py_str(key), qd::py_to_json(value)});
+    qd::RunOutputItem& item = items.emplace_back();  // in place: one move of each text, not two
+    item.name = qd::py_str(key);
+    item.value = qd::py_to_json(value);
   }
   return items;
 }

@@ -131,8 +131,11 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
   std::vector<AnswerValue> values;
   values.reserve(items.size());
   for (RunOutputItem& item : items) {
-    std::string unit = output_unit(procedure, item.name, units);
-    values.push_back({std::move(item.name), std::move(item.value), std::move(unit)});
+    // Filled in place: a short text moved is still copied, so each move saved counts.
+    AnswerValue& value = values.emplace_back();
+    value.unit = output_unit(procedure, item.name, units);
+    value.name = std::move(item.name);
+    value.value = std::move(item.value);
   }
   return values;
 }
@@ -163,13 +166,16 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.input_details.reserve(si.size() + text_inputs.size());
   for (const SiValue& entry : si) {
     const ProcInput* input = procedure_find_input(procedure, entry.name);
-    std::string unit = input == nullptr  ? std::string()
-                       : input->quantity ? input->quantity->unit
-                                         : std::string(units(input->kind));
-    a.input_details.push_back({entry.name, std::move(unit), entry.value, std::string()});
+    InputDetail& detail = a.input_details.emplace_back();
+    detail.name = entry.name;
+    if (input != nullptr) detail.unit = input->quantity ? std::string_view(input->quantity->unit) : units(input->kind);
+    detail.value = entry.value;
   }
   for (const auto& [name, text] : text_inputs) {
-    a.input_details.push_back({name, std::string(), std::nan(""), text});
+    InputDetail& detail = a.input_details.emplace_back();
+    detail.name = name;
+    detail.value = std::nan("");
+    detail.text = text;
   }
   a.si = std::move(si);
   return a;
