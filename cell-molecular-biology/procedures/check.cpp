@@ -177,13 +177,18 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
   qd::PyDictObj& d2 = second.dict();
   qd::PySharedBorrow borrow1(d1.borrow);
   qd::PySharedBorrow borrow2(d2.borrow);
-  for (const auto& [key, b] : d2.items) {
+  for (size_t i = 0; i < d2.items.size(); ++i) {
+    const auto& [key, b] = d2.items[i];
+    // Both runs build their dict in the same order, so the key is nearly
+    // always at the same place: a dict's keys are distinct, so an equal
+    // text there is the one match the search would find.
     const PyValue* a = nullptr;
-    for (const auto& [k, v] : d1.items) {
-      if (qd::py_eq(k, key)) {
-        a = &v;
-        break;
-      }
+    if (i < d1.items.size() && key.is(PyTag::Str) && d1.items[i].first.is(PyTag::Str) &&
+        d1.items[i].first.str() == key.str()) {
+      a = &d1.items[i].second;
+    }
+    for (size_t j = 0; a == nullptr && j < d1.items.size(); ++j) {
+      if (qd::py_eq(d1.items[j].first, key)) a = &d1.items[j].second;
     }
     if (a == nullptr) return PyValue::from_float(kInf);
     // Equal floats, or equal ints (which float() takes exactly): the

@@ -337,10 +337,14 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
 }
 
 std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s) {
-  if (!bio_sequence_kernels_on()) return std::nullopt;
-  std::array<int64_t, 256> counts{};
+  // Counted in the returned table itself (one object on every return, so
+  // that it is built in the caller's place): returning a local table would
+  // copy its 2 KB, more than counting a primer's bases costs.
+  std::optional<std::array<int64_t, 256>> out;
+  if (!bio_sequence_kernels_on()) return out;
+  std::array<int64_t, 256>& counts = out.emplace();  // value-initialised: all zero
   for (const char c : s) ++counts[static_cast<unsigned char>(c)];
-  return counts;
+  return out;
 }
 
 }  // namespace cmb
