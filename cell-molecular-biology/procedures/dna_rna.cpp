@@ -127,6 +127,8 @@ PyResult<std::string> pair_bases(const std::string& s, const PyValue& pairs, boo
 
 // A choice compared as Python's `in` on a tuple of its spellings.
 PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) {
+  // A str, the usual choice, compares by its bytes as the tuple's == would.
+  if (v.is(qd::PyTag::Str)) return v.str() == a || v.str() == b;
   return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
 }
 
@@ -366,7 +368,7 @@ PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue&
   QD_CHECK(bio_require(one_of(strands, "single", "double"), "strands: single or double"));
   PyCalc mw = oligo_mass(q.s, q.is_rna);
   int count = 1;
-  if (qd::py_eq(strands, bio_text("double"))) {
+  if (bio_equals_text(strands, "double")) {
     QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                          : bio_dna_complement_table());
     // The partner strand base under base, not reversed: its weight is the
@@ -514,7 +516,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(one_of(strand, "coding", "template"), "strand: coding or template"));
   PyValue source = q.s;
-  if (!qd::py_eq(strand, bio_text("coding"))) {
+  if (!bio_equals_text(strand, "coding")) {
     QD_TRY(source, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   }
   const PyValue u = bio_text("U");

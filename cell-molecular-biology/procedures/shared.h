@@ -53,6 +53,13 @@ bool bio_is_none(const qd::PyValue& x);
 // A str of a text written in the body: Python's literal "double".
 inline qd::PyValue bio_text(std::string_view s) { return qd::py_str_new(std::string(s)); }
 
+// v == text as the runtime compares them: a str by its bytes, without a str
+// made for the text; any other value through the runtime's equality.
+inline bool bio_equals_text(const qd::PyValue& v, std::string_view text) {
+  if (v.is(qd::PyTag::Str)) return v.str() == text;
+  return qd::py_eq(v, bio_text(text));
+}
+
 // --- Python idioms --------------------------------------------------------------
 
 // [f(x) for x in xs]: a new list of f of each item of xs (any iterable), in

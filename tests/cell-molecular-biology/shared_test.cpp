@@ -110,6 +110,17 @@ TEST(BioRequireAllPositive, EachItemWithTheBodysOwnMessage) {
 
 // --- the Python idioms ----------------------------------------------------------------
 
+// v == "text" without a str made for the text: the runtime's equality on
+// every kind of value.
+TEST(BioIdioms, EqualsTextIsTheRuntimesEquality) {
+  for (const PyValue& v : {S("double"), S("Double"), S("double "), S(""), I(1), F(1.0), B(true),
+                           PyValue::none(), L({S("double")})}) {
+    for (const char* text : {"double", "", "1"}) {
+      EXPECT_EQ(cmb::bio_equals_text(v, text), qd::py_eq(v, S(text))) << qd::py_repr(v) << " " << text;
+    }
+  }
+}
+
 TEST(BioIdioms, MapIsAComprehensionThatStopsAtTheFirstError) {
   PyResult<PyValue> inverse = bio_map(L({F(2.0), I(4)}), [](const PyValue& x) { return 1.0 / x; });
   ASSERT_TRUE(inverse.ok());
