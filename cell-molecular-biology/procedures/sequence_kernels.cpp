@@ -5,6 +5,7 @@
 // in the budget, before any result is handed back.
 #include "sequence_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -138,10 +139,18 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
   }
   std::array<char, 256> to{};  // 0: no partner the kernel can write
   PairKeys keys;               // the same partners, for the wide loop
-  for (const auto& [key, value] : pairs.dict().items) {
+  // With only strs for keys, a key's own value is what looking it up gives
+  // (the keys are distinct); otherwise each is looked up as the loop would.
+  const auto& items = pairs.dict().items;
+  const bool only_texts =
+      std::all_of(items.begin(), items.end(), [](const auto& kv) { return kv.first.is(qd::PyTag::Str); });
+  for (const auto& [key, value] : items) {
     if (!key.is(qd::PyTag::Str) || key.str().size() != 1) continue;
     const char c = key.str()[0];
-    if (const std::optional<char> p = read_entry(pairs, c, one_ascii_char)) {
+    const std::optional<char> p = !only_texts                             ? read_entry(pairs, c, one_ascii_char)
+                                  : static_cast<unsigned char>(c) < 0x80 ? one_ascii_char(value)
+                                                                          : std::nullopt;
+    if (p) {
       to[static_cast<unsigned char>(c)] = *p;
       keys.add(c, *p);  // a dict's keys are distinct, so each byte comes once
     }

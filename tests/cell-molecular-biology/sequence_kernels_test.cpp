@@ -100,8 +100,10 @@ TEST(SequenceKernels, ReverseComplementAndMassAreTheGeneralLoops) {
 TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
   const PyValue dna = *cmb::bio_dna_complement_table();
   const PyValue odd = D({{S("A"), S("TT")}, {S("C"), I(1)}, {S("G"), S("\xc3\xa9")}});
+  // A key that is not a str: each base is looked up as the general loop does.
+  const PyValue mixed = D({{I(7), S("A")}, {S("A"), S("T")}, {S("T"), S("A")}, {S("C"), S("G")}, {S("G"), S("C")}});
   for (const auto& [text, rna] : texts()) {
-    for (const PyValue& pairs : {dna, *cmb::bio_rna_complement_table(), odd}) {
+    for (const PyValue& pairs : {dna, *cmb::bio_rna_complement_table(), odd, mixed}) {
       for (bool reversed : {false, true}) {
         SCOPED_TRACE(text + " " + qd::py_repr(pairs) + (reversed ? " reversed" : ""));
         auto general = [&]() -> PyResult<PyValue> {
