@@ -16,18 +16,6 @@ namespace {
 
 using namespace qd::test;
 
-// Restores the thread's work budget after a test that sets one.
-class BudgetGuard {
- public:
-  explicit BudgetGuard(uint64_t allowed) {
-    qd::py_step_budget_cell() = qd::py_step_counter_cell() + allowed;
-  }
-  ~BudgetGuard() {
-    qd::py_step_budget_cell() = UINT64_MAX;
-    qd::py_step_exhausted_cell() = false;
-  }
-};
-
 TEST(BioMean, SumsLeftToRightThenDivides) {
   struct Case {
     const char* what;
@@ -144,7 +132,7 @@ TEST(BioFitLine, CountsEveryOperation) {
 }
 
 TEST(BioFitLine, StopsAtTheWorkLimit) {
-  BudgetGuard guard(20);
+  StepBudget guard(20);
   EXPECT_EQ(error_of(bio_fit_line(Floats({1.0, 2.0, 3.0}), Floats({2.0, 4.0, 7.0}))),
             qd::py_unsupported("work limit"));
   EXPECT_TRUE(qd::py_step_exhausted_cell());

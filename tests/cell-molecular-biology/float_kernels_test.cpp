@@ -136,21 +136,12 @@ TEST(FloatKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralBody) {
   const PyValue S = Floats({1, 2, 4}), v = Floats({40, 70, 75});
   const uint64_t gradient_steps = run([&] { return cmb::bio_mm_fit_gradient(S, v, F(1.5)); }).steps;
   const uint64_t frap_steps = run([&] { return cmb::bio_frap_half_recovery(F(2.0)); }).steps;
-  auto within = [](uint64_t budget_left, auto f) {
-    qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget_left;
-    const uint64_t before = steps();
-    const bool taken = f().has_value();
-    const uint64_t counted = steps() - before;
-    qd::py_step_budget_cell() = UINT64_MAX;
-    qd::py_step_exhausted_cell() = false;
-    return std::pair(taken, counted);
-  };
   auto gradient = [&] { return cmb::bio_mm_fit_gradient_in_floats(S, v, F(1.5)); };
   auto frap = [&] { return cmb::bio_frap_half_recovery_in_floats(F(2.0)); };
-  EXPECT_EQ(within(gradient_steps, gradient), std::pair(true, gradient_steps));
-  EXPECT_EQ(within(gradient_steps - 1, gradient), std::pair(false, uint64_t(0)));
-  EXPECT_EQ(within(frap_steps, frap), std::pair(true, frap_steps));
-  EXPECT_EQ(within(frap_steps - 1, frap), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(kernel_within(gradient_steps, gradient), std::pair(true, gradient_steps));
+  EXPECT_EQ(kernel_within(gradient_steps - 1, gradient), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(kernel_within(frap_steps, frap), std::pair(true, frap_steps));
+  EXPECT_EQ(kernel_within(frap_steps - 1, frap), std::pair(false, uint64_t(0)));
 }
 
 // The scan carries each gradient to the next interval and counts its steps

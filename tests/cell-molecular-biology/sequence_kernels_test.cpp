@@ -164,26 +164,17 @@ TEST(SequenceKernels, LetterCountsAreStrCount) {
 // nothing counted.
 TEST(SequenceKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralLoop) {
   const PyValue seq = S("ACGTTGCA"), is_rna = B(false);
-  auto within = [](uint64_t budget_left, auto f) {
-    qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget_left;
-    const uint64_t before = steps();
-    const bool taken = f().has_value();
-    const uint64_t counted = steps() - before;
-    qd::py_step_budget_cell() = UINT64_MAX;
-    qd::py_step_exhausted_cell() = false;
-    return std::pair(taken, counted);
-  };
   auto rc = [&] { return cmb::bio_reverse_complement_in_bytes(seq, is_rna); };
   auto mass = [&] { return cmb::bio_oligo_mass_in_floats(seq, is_rna); };
   auto pairs = [&] {
     return cmb::bio_pair_bases_in_bytes(seq.str(), *cmb::bio_dna_complement_table(), false);
   };
-  EXPECT_EQ(within(9, rc), std::pair(true, uint64_t(9)));
-  EXPECT_EQ(within(8, rc), std::pair(false, uint64_t(0)));
-  EXPECT_EQ(within(11, mass), std::pair(true, uint64_t(11)));
-  EXPECT_EQ(within(10, mass), std::pair(false, uint64_t(0)));
-  EXPECT_EQ(within(8, pairs), std::pair(true, uint64_t(8)));
-  EXPECT_EQ(within(7, pairs), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(kernel_within(9, rc), std::pair(true, uint64_t(9)));
+  EXPECT_EQ(kernel_within(8, rc), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(kernel_within(11, mass), std::pair(true, uint64_t(11)));
+  EXPECT_EQ(kernel_within(10, mass), std::pair(false, uint64_t(0)));
+  EXPECT_EQ(kernel_within(8, pairs), std::pair(true, uint64_t(8)));
+  EXPECT_EQ(kernel_within(7, pairs), std::pair(false, uint64_t(0)));
 }
 
 // The bodies with the kernels against the same bodies with every kernel
@@ -236,10 +227,10 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
   }
   auto under = [](uint64_t budget, bool kernels, const Case& c) {
     cmb::bio_sequence_kernels_on() = kernels;
-    qd::py_step_budget_cell() = qd::py_step_counter_cell() + budget;
-    const Outcome out = run([&] { return cmb::bio_call(c.id, c.args); });
-    qd::py_step_budget_cell() = UINT64_MAX;
-    qd::py_step_exhausted_cell() = false;
+    const Outcome out = [&] {
+      const StepBudget limit(budget);
+      return run([&] { return cmb::bio_call(c.id, c.args); });
+    }();
     cmb::bio_sequence_kernels_on() = true;
     return out;
   };

@@ -76,6 +76,29 @@ inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a)
 // The steps this thread has counted so far.
 inline uint64_t steps() { return py_step_counter_cell(); }
 
+// A work budget of `allowed` further steps on this thread for the guard's
+// life; afterwards the budget is unlimited and the exhausted flag clear.
+class StepBudget {
+ public:
+  explicit StepBudget(uint64_t allowed) { py_step_budget_cell() = py_step_counter_cell() + allowed; }
+  StepBudget(const StepBudget&) = delete;
+  StepBudget& operator=(const StepBudget&) = delete;
+  ~StepBudget() {
+    py_step_budget_cell() = UINT64_MAX;
+    py_step_exhausted_cell() = false;
+  }
+};
+
+// Whether a kernel (a call giving an optional) answered with `budget_left`
+// steps left, and how many steps it counted.
+template <class Kernel>
+std::pair<bool, uint64_t> kernel_within(uint64_t budget_left, Kernel&& kernel) {
+  const StepBudget budget(budget_left);
+  const uint64_t before = steps();
+  const bool taken = kernel().has_value();
+  return {taken, steps() - before};
+}
+
 // What a call gave, as a fast path and its general path must agree on: the
 // repr or the error, a float's bits, and the steps it counted.
 struct Outcome {
