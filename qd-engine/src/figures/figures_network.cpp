@@ -38,12 +38,6 @@ constexpr double kCircleY = 165.0;
 constexpr double kCircleRx = 136.25;
 constexpr double kCircleRy = 109.0;
 
-// The plot area that coordinates are mapped into.
-constexpr double kAreaLeft = 96.0;
-constexpr double kAreaWidth = 408.0;
-constexpr double kAreaBottom = 278.0;
-constexpr double kAreaHeight = 234.0;
-
 struct Graph {
   std::vector<Edge> edges;
   std::string name;
@@ -301,14 +295,14 @@ std::optional<std::vector<Point>> mapped_positions(const std::vector<Point>& giv
   const double cx = (xmin + xmax) / 2.0;
   const double cy = (ymin + ymax) / 2.0;
   const double h = 0.58 * span;
-  const double w = h * kAreaWidth / kAreaHeight;
+  const double w = h * kPlotWidth / kPlotHeight;
   double xlow = cx - w, xhigh = cx + w, ylow = cy - h, yhigh = cy + h;
   widen(xlow, xhigh);
   widen(ylow, yhigh);
   std::vector<Point> out;
   for (const Point& p : given) {
-    const Point q{kAreaLeft + kAreaWidth * (p.x - xlow) / (xhigh - xlow),
-                  kAreaBottom - kAreaHeight * (p.y - ylow) / (yhigh - ylow)};
+    const Point q{kPlotLeft + kPlotWidth * (p.x - xlow) / (xhigh - xlow),
+                  kPlotBottom - kPlotHeight * (p.y - ylow) / (yhigh - ylow)};
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return std::nullopt;
     out.push_back(q);
   }
