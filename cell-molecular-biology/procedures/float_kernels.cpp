@@ -89,16 +89,16 @@ std::optional<PyValue> bio_frap_half_recovery_in_floats(const PyValue& x_value) 
   double t0 = 1.0;
   double t1 = x / 2.0;
   double s0 = t0, s1 = t1;
+  // (x / 2) ** 2, which the body works out twice a term: the same double
+  // each time, so it is taken once here (its steps are still counted).
+  const std::optional<double> q = float_square(x / 2.0);
+  if (!q) return std::nullopt;
   for (int64_t k = 1;; ++k) {
     // k += 1; q0 / (k * k); t0 *; q1 / (k * (k + 1)) with k + 1; t1 *; two
     // sums; the first bound and its test; each half x once more.
     steps += 14;
-    const std::optional<double> q0 = float_square(x / 2.0);
-    if (!q0) return std::nullopt;
-    t0 = t0 * (*q0 / double(k * k));
-    const std::optional<double> q1 = float_square(x / 2.0);
-    if (!q1) return std::nullopt;
-    t1 = t1 * (*q1 / double(k * (k + 1)));
+    t0 = t0 * (*q / double(k * k));
+    t1 = t1 * (*q / double(k * (k + 1)));
     s0 = s0 + t0;
     s1 = s1 + t1;
     if (t0 < 1e-18 * s0) {
