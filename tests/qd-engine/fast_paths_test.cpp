@@ -122,6 +122,57 @@ TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
   }
 }
 
+// An order test of numbers asked inline against the runtime's comparison:
+// floats of every kind (NaNs, infinities, signed zeros), ints beyond 2^53,
+// bools, an operand that carries an error, and the budget's last step.
+TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
+  const std::vector<double> xs = sample_doubles(100);
+  std::vector<PyValue> operands;
+  for (double x : xs) operands.push_back(F(x));
+  for (int64_t n : {int64_t(0), int64_t(1), int64_t(-3), (int64_t(1) << 53) + 1, INT64_MAX, INT64_MIN})
+    operands.push_back(I(n));
+  operands.push_back(PyValue::from_bool(true));
+  auto asked = [](const PyCalcCompare& test) {
+    return [&test]() -> PyResult<PyValue> {
+      QD_TRY(bool b, test.ask());
+      return PyValue::from_bool(b);
+    };
+  };
+  auto general = [](const PyCalcCompare& test) {
+    return [&test]() -> PyResult<PyValue> {
+      QD_TRY(bool b, test.ask_general());
+      return PyValue::from_bool(b);
+    };
+  };
+  std::mt19937_64 rng(11);
+  for (size_t i = 0; i < 600; ++i) {
+    const PyValue& a = operands[rng() % operands.size()];
+    const PyValue& b = operands[rng() % operands.size()];
+    SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+    for (PyCalcOrder order : {PyCalcOrder::Lt, PyCalcOrder::Le, PyCalcOrder::Gt, PyCalcOrder::Ge,
+                              PyCalcOrder::Eq, PyCalcOrder::Ne}) {
+      const PyCalcCompare test{a, b, order};
+      EXPECT_EQ(run(asked(test)), run(general(test)));
+    }
+  }
+  const PyCalcCompare carried = PyCalc(py_value_error("first")) < 1.0;
+  EXPECT_EQ(run(asked(carried)), run(general(carried)));
+  for (uint64_t left : {0u, 1u}) {
+    const PyCalcCompare test = PyCalc(1.5) <= 2;
+    std::pair<Outcome, bool> fast, slow;
+    {
+      const StepBudget budget(left);
+      fast = {run(asked(test)), py_step_exhausted_cell()};
+    }
+    {
+      const StepBudget budget(left);
+      slow = {run(general(test)), py_step_exhausted_cell()};
+    }
+    EXPECT_EQ(fast, slow);
+    EXPECT_EQ(fast.second, left == 0);
+  }
+}
+
 TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
   // Squares whose exact value lies next to a rounding midpoint, where the
   // library's pow and x * x give neighbouring doubles.

@@ -64,7 +64,7 @@ PyCalc log(const PyCalc& x) { return math_call(PyMathFn::Log, x); }
 PyCalc log10(const PyCalc& x) { return math_call(PyMathFn::Log10, x); }
 PyCalc log2(const PyCalc& x) { return math_call(PyMathFn::Log2, x); }
 
-PyResult<bool> PyCalcCompare::ask() const {
+PyResult<bool> PyCalcCompare::ask_general() const {
   if (!a.ok()) return a.error();
   if (!b.ok()) return b.error();
   switch (order) {

@@ -217,7 +217,23 @@ struct PyCalcCompare {
   PyCalc a;
   PyCalc b;
   PyCalcOrder order;
-  PyResult<bool> ask() const;
+  PyResult<bool> ask() const {
+    // An order test of a float and a float or an int, as the runtime's
+    // comparison makes it in doubles, with its counted step; equality and
+    // every other case go to the general comparison.
+    double x = 0.0, y = 0.0;
+    if (order <= PyCalcOrder::Ge && py_calc_detail::float_operands(a, b, x, y) &&
+        py_calc_detail::count_float_step()) {
+      switch (order) {
+        case PyCalcOrder::Lt: return x < y;
+        case PyCalcOrder::Le: return x <= y;
+        case PyCalcOrder::Gt: return y < x;
+        default: return y <= x;
+      }
+    }
+    return ask_general();
+  }
+  PyResult<bool> ask_general() const;
 };
 
 // A truth already known: a bool, a result or a test asked before.
