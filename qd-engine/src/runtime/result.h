@@ -10,6 +10,7 @@
 #pragma once
 
 #include <concepts>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -19,26 +20,108 @@ namespace qd {
 template <class T, class E>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  Result(E error) : ok_(false) { new (&error_) E(std::move(error)); }
   // Anything that makes an E but not a T is an error (a message literal for
   // a std::string error).
   template <class U>
     requires(std::is_convertible_v<U &&, E> && !std::is_convertible_v<U &&, T> &&
              !std::same_as<std::remove_cvref_t<U>, E> && !std::same_as<std::remove_cvref_t<U>, T>)
-  Result(U&& error) : v_(std::in_place_index<1>, std::forward<U>(error)) {}
+  Result(U&& error) : ok_(false) {
+    new (&error_) E(std::forward<U>(error));
+  }
 
-  bool ok() const { return v_.index() == 0; }
-  T& operator*() & { return std::get<0>(v_); }
-  const T& operator*() const& { return std::get<0>(v_); }
-  T&& operator*() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-  const E& error() const& { return std::get<1>(v_); }
-  E&& error() && { return std::get<1>(std::move(v_)); }
+  // A tagged union rather than std::variant: every call of the runtime makes
+  // and drops a Result, and the variant's copy and reset go through a visit
+  // the compiler does not inline.
+  Result(const Result& o)
+    requires(std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>)
+      : ok_(o.ok_) {
+    if (ok_) {
+      new (&value_) T(o.value_);
+    } else {
+      new (&error_) E(o.error_);
+    }
+  }
+  Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                              std::is_nothrow_move_constructible_v<E>)
+      : ok_(o.ok_) {
+    if (ok_) {
+      new (&value_) T(std::move(o.value_));
+    } else {
+      new (&error_) E(std::move(o.error_));
+    }
+  }
+  Result& operator=(const Result& o)
+    requires(std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>)
+  {
+    static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_constructible_v<E>);
+    if (this != &o) {
+      Result copy(o);
+      destroy();
+      construct_from(std::move(copy));
+    }
+    return *this;
+  }
+  Result& operator=(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                         std::is_nothrow_move_constructible_v<E>) {
+    // Destroyed, then built again: a move that could throw would leave
+    // nothing behind to destroy.
+    static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_constructible_v<E>);
+    if (this != &o) {
+      destroy();
+      construct_from(std::move(o));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
+
+  bool ok() const { return ok_; }
+  // Reaching for the side that is not there throws, as std::get does.
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(value()); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const E& error() const& {
+    if (ok_) throw std::bad_variant_access();
+    return error_;
+  }
+  E&& error() && {
+    if (ok_) throw std::bad_variant_access();
+    return std::move(error_);
+  }
 
  private:
-  std::variant<T, E> v_;
+  T& value() {
+    if (!ok_) throw std::bad_variant_access();
+    return value_;
+  }
+  const T& value() const {
+    if (!ok_) throw std::bad_variant_access();
+    return value_;
+  }
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~E();
+    }
+  }
+  void construct_from(Result&& o) {
+    ok_ = o.ok_;
+    if (ok_) {
+      new (&value_) T(std::move(o.value_));
+    } else {
+      new (&error_) E(std::move(o.error_));
+    }
+  }
+
+  union {
+    T value_;
+    E error_;
+  };
+  bool ok_;
 };
 
 }  // namespace qd
