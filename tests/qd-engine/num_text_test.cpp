@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <limits>
 #include <optional>
 #include <string>
@@ -220,6 +223,38 @@ TEST(NumReadDouble, StandardGrammar) {
       {"1_0", std::nullopt},
   };
   for (const ReadCase& c : cases) expect_reads("num_read_double", num_read_double(c.text), c);
+}
+
+// Texts of up to 19 digits with an exponent near zero read by one exact
+// product or quotient; every text must give from_chars's double, so the
+// sample straddles the route's edges: 2^53, 19 and 20 digits, 10^22, leading
+// and trailing zeros, and halfway cases.
+TEST(NumReadDouble, TheExactRouteGivesFromCharsDouble) {
+  std::mt19937_64 rng(5);
+  std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "9007199254740992e22",
+                                    "9007199254740993e-22", "1e22", "1e23", "1e-22", "1e-23",
+                                    "1234567890123456789", "12345678901234567890", "0.1", "0.3",
+                                    "123.456e-5", "0000000000000000001.5", "4.35", "2.675", "1.15"};
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + int(rng() % 20);
+    std::string t;
+    for (int d = 0; d < digits; ++d) t.push_back(char('0' + rng() % 10));
+    if (rng() % 2) t.insert(rng() % (t.size() + 1), ".");
+    if (t == ".") t = "0";
+    if (rng() % 2) t += "e" + std::to_string(int(rng() % 61) - 30);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    double expected = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
+    ASSERT_EQ(r.ec, std::errc()) << t;
+    const std::optional<double> got = num_read_double(t);
+    ASSERT_TRUE(got) << t;
+    EXPECT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(expected)) << t;
+    const std::optional<double> negated = num_read_double("-" + t);
+    ASSERT_TRUE(negated) << t;
+    EXPECT_EQ(std::bit_cast<uint64_t>(*negated), std::bit_cast<uint64_t>(-expected)) << t;
+  }
 }
 
 TEST(NumExponentEnd, TakesTheExponentOnlyWhenADigitFollows) {

@@ -394,6 +394,23 @@ TEST(PackLoad, MembersOfOtherTypesTakeTheirDefaults) {
   EXPECT_TRUE(r->forms.empty());
 }
 
+// The loader reads once how a "%" after each input's number reads; solving
+// takes that reading instead of searching the meaning again.
+TEST(PackLoad, EachInputKnowsHowItsPercentSignReads) {
+  PackLoadResult r = pack_load_model(R"json({
+    "kinds": {}, "relations": [],
+    "procedures": [{"key": "p", "inputs": [
+      {"symbol": "y", "kind": "number", "meaning": "yield in PerCent"},
+      {"symbol": "f", "kind": "number", "meaning": "fraction of cells (e.g. 0.9%)"},
+      {"symbol": "n", "kind": "number"}]}]})json");
+  ASSERT_TRUE(r.ok()) << r.error();
+  const std::vector<ProcInput>& inputs = r->procedures.at(0).inputs;
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[0].percent_reading, PercentReading::Written);
+  EXPECT_EQ(inputs[1].percent_reading, PercentReading::Fraction);
+  EXPECT_EQ(inputs[2].percent_reading, PercentReading::Fraction);
+}
+
 TEST(PackLoad, DimensionTexts) {
   struct Case {
     const char* dim;  // JSON array

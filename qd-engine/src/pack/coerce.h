@@ -50,13 +50,9 @@ using CoerceResult = Result<T, CoerceError>;
 // and "{}: {} is not a finite number" (the value quoted as Python writes it).
 CoerceResult<double> coerce_read_number(const InputValue& value, std::string_view name);
 
-// How a "%" written after a plain number reads.
-enum class PercentReading : uint8_t {
-  Fraction,  // a share: "0.9%" is 0.009, as the question reader reads it
-  Written,   // the input is a percentage itself: "20%" stays 20
-};
-// Written for an input whose meaning, lower-cased, contains "percent";
-// Fraction for every other input.
+// How a "%" after a plain number reads (PercentReading, pack.h): Written for
+// an input whose meaning, lower-cased, contains "percent"; Fraction for every
+// other input. The loader's reading when the record has one.
 PercentReading coerce_percent_reading(const ProcInput& input);
 
 // The plain reading of a number input that has no unit: Int and Float as

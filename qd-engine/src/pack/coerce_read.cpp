@@ -112,12 +112,10 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
 }
 
 PercentReading coerce_percent_reading(const ProcInput& input) {
+  if (input.percent_reading) return *input.percent_reading;
   constexpr std::string_view kWord = "percent";
   const std::string_view meaning = input.meaning;
   for (size_t i = 0; i + kWord.size() <= meaning.size(); ++i) {
-    // A meaning is read at every solve and most hold no "p": the first
-    // letter, in either case, before the whole word.
-    if ((meaning[i] | 0x20) != 'p') continue;
     if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return PercentReading::Written;
   }
   return PercentReading::Fraction;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <new>
 
+#include "pack/coerce.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
@@ -284,6 +285,7 @@ PackLoadResult load(std::string_view text) {
       output.unit = kind == nullptr ? std::string() : kind->unit;
     }
     for (ProcInput& input : procedure.inputs) {
+      input.percent_reading = coerce_percent_reading(input);
       if (input.kind_class != KindClass::Quantity) continue;
       const QuantityKind* kind = model_find_kind(model, input.kind);
       if (kind == nullptr) continue;

@@ -84,6 +84,12 @@ InputType input_type_from_name(std::string_view type_name);
 
 // One input of a procedure. An input has no default value. The loader sets
 // kind_class from kind and type from type_name.
+// How a "%" written after a plain number reads.
+enum class PercentReading : uint8_t {
+  Fraction,  // a share: "0.9%" is 0.009, as the question reader reads it
+  Written,   // the input is a percentage itself: "20%" stays 20
+};
+
 struct ProcInput {
   std::string symbol;
   std::string kind;  // a kind name of the Model's kinds, "number" or "integer"
@@ -102,6 +108,9 @@ struct ProcInput {
   // not look either up again. Empty in a record made by hand.
   std::optional<QuantityKind> quantity;
   std::optional<Unit> quantity_unit;
+  // Filled by the loader from the meaning (coerce_percent_reading), which
+  // would otherwise be searched at every solve; empty in a record made by hand.
+  std::optional<PercentReading> percent_reading;
 };
 
 struct ProcOutput {

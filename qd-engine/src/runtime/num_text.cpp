@@ -412,7 +412,10 @@ std::optional<double> num_read_double(std::string_view text) {
   int64_t lead = 0;
   bool seen_nonzero = false;
   size_t int_digits = 0, frac_digits = 0;
+  // The digits as one integer while 19 of them fit, for the exact route below.
+  uint64_t mantissa = 0;
   for (; p != end && is_ascii_digit(*p); ++p, ++int_digits) {
+    if (int_digits < 19) mantissa = mantissa * 10 + uint64_t(*p - '0');
     if (seen_nonzero) {
       lead = std::min<int64_t>(lead + 1, int64_t(1) << 40);
     } else if (*p != '0') {
@@ -423,6 +426,7 @@ std::optional<double> num_read_double(std::string_view text) {
   if (p != end && *p == '.') {
     ++p;
     for (; p != end && is_ascii_digit(*p); ++p, ++frac_digits) {
+      if (int_digits + frac_digits < 19) mantissa = mantissa * 10 + uint64_t(*p - '0');
       if (!seen_nonzero && *p != '0') {
         seen_nonzero = true;
         lead = -std::min<int64_t>(int64_t(frac_digits) + 1, int64_t(1) << 40);
@@ -442,6 +446,19 @@ std::optional<double> num_read_double(std::string_view text) {
     if (exp_negative) written_exp = -written_exp;
   }
   if (p != end) return std::nullopt;
+
+  // The digits an exact double (at most 2^53) scaled by an exact power of
+  // ten (10^22 at most): one multiplication or division, which rounds
+  // correctly, so the double from_chars gives. Most typed numbers read so.
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int64_t scale = written_exp - int64_t(frac_digits);
+  if (int_digits + frac_digits <= 19 && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+    const double m = double(mantissa);
+    const double value = scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
+    return negative ? -value : value;
+  }
 
   double value = 0;
   auto r = std::from_chars(number, end, value, std::chars_format::general);
