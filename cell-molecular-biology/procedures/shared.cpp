@@ -9,6 +9,7 @@
 #include "runtime/num_round.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pymath.h"
@@ -41,6 +42,12 @@ PyResult<PyValue> for_each_value(const PyValue& values, Each&& each) {
 // A finite number compared with the int 0 on the left: 0 < v or 0 <= v.
 // The comparison only runs for a finite number, so NaN never reaches it.
 PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
+  // A finite float, the usual input: the comparison with 0 is the runtime's
+  // in doubles, with its one step. At the budget's last step the general
+  // comparison fails as it would.
+  if (v.is(PyTag::Float) && std::isfinite(v.as_float()) && qd::py_count_steps_if_within(1)) {
+    return or_equal ? 0.0 <= v.as_float() : 0.0 < v.as_float();
+  }
   QD_TRY(bool ok, bio_is_finite_number(v));
   if (!ok) return false;
   const PyValue zero = PyValue::from_int(0);
@@ -216,8 +223,11 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
     const double x = v.as_float();
     if (x == 0.0) return PyValue::from_float(0.0);
     if (!std::isfinite(x)) return v;
-    if (std::optional<double> r = qd::num_round_sig12(x))
+    if (std::optional<double> r = qd::num_round_sig12(x)) {
+      // The read-back's "+ 0.0" of two floats, with its step.
+      if (qd::py_count_steps_if_within(1)) return PyValue::from_float(*r + 0.0);
       return qd::py_add(PyValue::from_float(*r), PyValue::from_float(0.0));
+    }
   }
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.

@@ -72,6 +72,48 @@ TEST(BioRequirePositive, FirstFailingValueGivesTheNamedMessage) {
   EXPECT_EQ(error_of(bio_require_positive("x", {Huge(), F(0.0)})).kind, qd::ErrKind::Overflow);
 }
 
+// A finite float is compared with 0 inline: the same verdict, the same one
+// step and, at the budget's last step, the same work-limit error as the
+// runtime's comparison 0 < v (0 <= v for the non-negative check).
+TEST(BioRequirePositive, AFloatCountsTheComparisonItsPythonMakes) {
+  auto reference = [](const PyValue& v, bool or_equal) -> qd::PyResult<PyValue> {
+    QD_TRY(bool finite, bio_is_finite_number(v));
+    bool ok = false;
+    if (finite) {
+      QD_TRY(bool above, or_equal ? qd::py_le(I(0), v) : qd::py_lt(I(0), v));
+      ok = above;
+    }
+    if (ok) return PyValue::none();
+    return qd::py_value_error(or_equal ? "x must be zero or positive" : "x must be a positive number");
+  };
+  const double xs[] = {1.0, -1.0, 0.0, -0.0, 5e-324, -5e-324, 1e308, kNaN, kInf, -kInf};
+  for (uint64_t left : {uint64_t(0), uint64_t(1), uint64_t(1000)}) {
+    for (double x : xs) {
+      for (bool or_equal : {false, true}) {
+        SCOPED_TRACE(std::to_string(x) + (or_equal ? " >= 0" : " > 0") + ", steps left " +
+                     std::to_string(left));
+        auto listed = [&] {
+          return or_equal ? bio_require_non_negative("x", {F(x)}) : bio_require_positive("x", {F(x)});
+        };
+        Outcome got, want;
+        bool got_exhausted = false, want_exhausted = false;
+        {
+          const StepBudget budget(left);
+          got = run(listed);
+          got_exhausted = qd::py_step_exhausted_cell();
+        }
+        {
+          const StepBudget budget(left);
+          want = run([&] { return reference(F(x), or_equal); });
+          want_exhausted = qd::py_step_exhausted_cell();
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(got_exhausted, want_exhausted);
+      }
+    }
+  }
+}
+
 TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
   EXPECT_TRUE(bio_require_positive(S("x"), T({})).ok());
   EXPECT_TRUE(bio_require_positive(S("x"), L({F(3.0), I(1)})).ok());
