@@ -80,6 +80,7 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
       EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
       EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
                 run([&] { return py_truediv(a, b); }));
+      EXPECT_EQ(run([&] { return pow(PyCalc(a), b).result(); }), run([&] { return py_pow(a, b); }));
     }
   }
   // Two ints keep the general path's int arithmetic.

@@ -176,9 +176,11 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
       return PyValue::from_float(*sq);
     }
   }
-  // Two floats: the runtime's float power itself, without the dispatch over
-  // the other kinds of number.
-  if (base.is_float() && exp.is_float()) return py_calc_detail::float_pow(base.float_value(), exp.float_value());
+  // Two floats, or a float and an int: the runtime's float power itself
+  // (an int taken as its nearest double, as the general power does), without
+  // the dispatch over the other kinds of number.
+  double x = 0.0, y = 0.0;
+  if (py_calc_detail::float_operands(base, exp, x, y)) return py_calc_detail::float_pow(x, y);
   return calc_pow(base, exp);
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
