@@ -167,28 +167,41 @@ PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
   return bio_require(close, "the four fractions must add up to 1");
 }
 
-PyResult<PyValue> bio_require_fraction(const PyValue& name, const PyValue& value,
-                                       const PyValue& open_low, const PyValue& open_high) {
+namespace {
+
+// require_fraction with the name's text asked for only when the check fails.
+template <class NameText>
+PyResult<PyValue> require_fraction_named(NameText&& name_text, const PyValue& value, bool open_low,
+                                         bool open_high) {
   QD_TRY(bool finite, bio_is_finite_number(value));
   if (!finite) {
-    QD_TRY(std::string text, names_text(name));
+    QD_TRY(std::string text, name_text());
     return qd::py_value_error(text + " must be a number");
   }
   const PyValue zero = PyValue::from_int(0);
   const PyValue one = PyValue::from_int(1);
-  QD_TRY(bool ok, qd::py_truthy(open_low) ? qd::py_lt(zero, value) : qd::py_le(zero, value));
+  QD_TRY(bool ok, open_low ? qd::py_lt(zero, value) : qd::py_le(zero, value));
   if (ok) {
-    QD_TRY(ok, qd::py_truthy(open_high) ? qd::py_lt(value, one) : qd::py_le(value, one));
+    QD_TRY(ok, open_high ? qd::py_lt(value, one) : qd::py_le(value, one));
   }
   if (ok) return none();
-  QD_TRY(std::string text, names_text(name));
+  QD_TRY(std::string text, name_text());
   return qd::py_value_error(text + " must be a fraction between 0 and 1");
 }
 
+}  // namespace
+
+PyResult<PyValue> bio_require_fraction(const PyValue& name, const PyValue& value,
+                                       const PyValue& open_low, const PyValue& open_high) {
+  return require_fraction_named([&] { return names_text(name); }, value, qd::py_truthy(open_low),
+                                qd::py_truthy(open_high));
+}
+
+// A name given as text is its own str(): no str is made for it.
 PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& value, bool open_low,
                                        bool open_high) {
-  return bio_require_fraction(qd::py_str_new(std::string(name)), value,
-                              PyValue::from_bool(open_low), PyValue::from_bool(open_high));
+  return require_fraction_named([&]() -> PyResult<std::string> { return std::string(name); }, value,
+                                open_low, open_high);
 }
 
 // --- output rounding -------------------------------------------------------------
