@@ -292,6 +292,31 @@ TEST(CoerceReaders, SplitListText) {
   for (const Case& c : cases) EXPECT_EQ(texts(split_list_text(c.text)), c.want) << c.text;
 }
 
+// A list text read at once gives the numbers its entries give one by one,
+// and nothing where an entry would fail.
+TEST(CoerceReaders, NumberListIsItsEntriesRead) {
+  const std::vector<std::string> texts = {
+      "1, 2, 3", "[1;2;3]", " 1,,2 ,3 ", "1\t2\n3", "1\u00a02\u20283", "[]", "", ",; ",
+      "1,000 2", "\u22121.5 2e3", "1_0 .5 5. +4 -0", "0.1 0.2 0.3", "1e400", "1 inf", "nan",
+      "3 mM", "[[1, 2]]", "[", "1e-400 7", "12345678901234567890 0.000001", "\u00e9"};
+  for (const std::string& text : texts) {
+    std::optional<std::vector<double>> want = std::vector<double>();
+    for (const InputValue& entry : split_list_text(text)) {
+      CoerceResult<double> x = coerce_read_number(entry, "x");
+      if (!x.ok()) {
+        want.reset();
+        break;
+      }
+      want->push_back(*x);
+    }
+    const std::optional<std::vector<double>> got = coerce_read_number_list(text);
+    ASSERT_EQ(got.has_value(), want.has_value()) << text;
+    if (!got) continue;
+    ASSERT_EQ(got->size(), want->size()) << text;
+    for (size_t i = 0; i < got->size(); ++i) EXPECT_TRUE(same_bits((*got)[i], (*want)[i])) << text;
+  }
+}
+
 TEST(CoerceReaders, SplitMatrixText) {
   using Rows = std::vector<std::vector<std::string>>;
   struct Case {

@@ -164,6 +164,11 @@ CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& 
 CoerceResult<InputArg> coerce_vector(const ProcInput& input, const InputValue& value) {
   std::vector<InputValue> entries;
   if (const std::string* text = value.as_text()) {
+    // A list that reads whole, the usual case, is read without its entries.
+    if (std::optional<std::vector<double>> numbers = coerce_read_number_list(*text)) {
+      if (std::optional<CoerceError> e = check_entry_count(input, numbers->size())) return *e;
+      return InputArg::make_vector(std::move(*numbers));
+    }
     entries = split_list_text(*text);
   } else if (std::optional<std::vector<InputValue>> items = json_array_to_input_values(value)) {
     entries = std::move(*items);

@@ -72,6 +72,11 @@ bool is_integer_text(std::string_view text);
 // removed, split at white space, "," and ";" with empty pieces dropped.
 std::vector<InputValue> split_list_text(std::string_view text);
 
+// The numbers of a list text, each entry of split_list_text read as
+// coerce_read_number reads it; nullopt when an entry does not read, so that
+// the caller reports it through the entries.
+std::optional<std::vector<double>> coerce_read_number_list(std::string_view text);
+
 // The rows of a matrix text. A text that begins "[[" loses every bracket at
 // both ends and is split into rows only where a "]" meets a "[" across white
 // space and at most one comma; any other text is split at ";". Blank rows

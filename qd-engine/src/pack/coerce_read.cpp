@@ -205,6 +205,25 @@ std::vector<InputValue> split_list_text(std::string_view text) {
   return entries;
 }
 
+std::optional<std::vector<double>> coerce_read_number_list(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+  std::vector<double> numbers;
+  bool all_read = true;
+  // Each piece as coerce_read_number reads a text entry, without the entry.
+  for_each_list_piece(t, [&](std::string_view piece) {
+    if (!all_read) return;
+    const std::optional<double> x = read_typed_float(piece);
+    if (x && std::isfinite(*x)) {
+      numbers.push_back(*x);
+    } else {
+      all_read = false;
+    }
+  });
+  if (!all_read) return std::nullopt;
+  return numbers;
+}
+
 std::vector<std::vector<InputValue>> split_matrix_text(std::string_view text) {
   const std::string_view t = trim_white_space(text);
   std::vector<std::string_view> row_texts;

@@ -472,9 +472,16 @@ std::optional<double> num_read_double(std::string_view text) {
 }
 
 std::optional<double> parse_float_literal(std::string_view text) {
-  std::string_view t = trim_white_space(text);
+  // Digits, points, signs and exponent letters alone, the usual text, have
+  // no white space to trim and spell no word.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return is_ascii_digit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+  });
+  std::string_view t = plain ? text : trim_white_space(text);
   if (t.empty()) return std::nullopt;
-  if (std::optional<double> word = num_read_inf_nan(t)) return word;
+  if (!plain) {
+    if (std::optional<double> word = num_read_inf_nan(t)) return word;
+  }
   bool negative = false;
   if (t[0] == '+' || t[0] == '-') {
     negative = t[0] == '-';
