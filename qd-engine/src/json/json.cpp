@@ -49,9 +49,11 @@ bool operator==(const JsonObject& a, const JsonObject& b) {
   return a.repeated_names == b.repeated_names && a.members == b.members;
 }
 
-JsonValue::JsonValue(double x) {
-  if (std::isfinite(x)) v_ = Number{num_json_float_text(x)};
-}
+// Built in place: assigning the variant afterwards would go through its
+// visit for every number written.
+JsonValue::JsonValue(double x)
+    : v_(std::isfinite(x) ? decltype(v_)(std::in_place_type<Number>, Number{num_json_float_text(x)})
+                          : decltype(v_)()) {}
 
 std::optional<JsonValue> JsonValue::number_from_text(std::string_view text) {
   if (!json_is_number_text(text)) return std::nullopt;

@@ -83,7 +83,10 @@ std::string_view kind_unit_text(const Model& model, std::string_view kind) {
 
 namespace {
 
-const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol) {
+// `at` is where the output usually stands: a body gives its outputs in the
+// pack's order.
+const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol, size_t at = 0) {
+  if (at < procedure.outputs.size() && procedure.outputs[at].symbol == symbol) return &procedure.outputs[at];
   for (const ProcOutput& out : procedure.outputs) {
     if (out.symbol == symbol) return &out;
   }
@@ -117,8 +120,9 @@ class KindUnits {
   size_t count_ = 0;
 };
 
-std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
-  const ProcOutput* out = find_output(procedure, symbol);
+std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units,
+                        size_t at = 0) {
+  const ProcOutput* out = find_output(procedure, symbol, at);
   if (out == nullptr) return std::string();
   return out->unit ? *out->unit : std::string(units(out->kind));
 }
@@ -131,11 +135,10 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
   std::vector<AnswerValue> values;
   values.reserve(items.size());
   for (RunOutputItem& item : items) {
-    // Filled in place: a short text moved is still copied, so each move saved counts.
-    AnswerValue& value = values.emplace_back();
-    value.unit = output_unit(procedure, item.name, units);
-    value.name = std::move(item.name);
-    value.value = std::move(item.value);
+    // Built in place from its parts: a short text moved is still copied, and
+    // the value's variant assigned would be visited, so each move saved counts.
+    std::string unit = output_unit(procedure, item.name, units, values.size());
+    values.emplace_back(std::move(item.name), std::move(item.value), std::move(unit));
   }
   return values;
 }
