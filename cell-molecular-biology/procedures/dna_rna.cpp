@@ -132,19 +132,20 @@ PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) 
   return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
 }
 
-// The genetic code looked up codon by codon: each kind of codon is looked up
-// in the table once per run (a scan of up to 64 keys) and then found again
-// by its bases. The table does not change within a run, so every look-up
-// gives what the table gives, its Key error included.
+// The genetic code looked up codon by codon: at the first look-up the table
+// is read once, each codon of four bases found at its first str key (the
+// item a look-up by text would find: no key of another type equals a str),
+// and then found again by its bases. A codon the table lacks, or one with
+// another letter, is looked up as a text, its Key error included. The table
+// does not change within a run.
 class CodonLookup {
  public:
   explicit CodonLookup(const PyValue& code) : code_(code) {}
 
   PyResult<PyValue> operator()(std::string_view codon) {
-    const int index = codon.size() == 3 ? base_index(codon[0]) * 16 + base_index(codon[1]) * 4 +
-                                              base_index(codon[2])
-                                        : -1;
+    const int index = codon_index(codon);
     if (index < 0) return lookup(code_, codon);
+    if (!indexed_) index_table();
     std::optional<PyValue>& known = known_[size_t(index)];
     if (!known) {
       QD_TRY(PyValue aa, lookup(code_, codon));
@@ -165,8 +166,24 @@ class CodonLookup {
       default: return -1000;
     }
   }
+  static int codon_index(std::string_view codon) {
+    if (codon.size() != 3) return -1;
+    return base_index(codon[0]) * 16 + base_index(codon[1]) * 4 + base_index(codon[2]);
+  }
+
+  void index_table() {
+    indexed_ = true;
+    if (!code_.is(PyTag::Dict)) return;
+    qd::PySharedBorrow borrow(code_.dict().borrow);
+    for (const auto& [key, value] : code_.dict().items) {
+      if (!key.is(PyTag::Str)) continue;
+      const int index = codon_index(key.str());
+      if (index >= 0 && !known_[size_t(index)]) known_[size_t(index)] = value;
+    }
+  }
 
   const PyValue& code_;
+  bool indexed_ = false;
   std::array<std::optional<PyValue>, 64> known_;
 };
 

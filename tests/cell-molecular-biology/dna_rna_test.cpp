@@ -486,6 +486,10 @@ TEST(DnaRna, Transcribe) {
 
 TEST(DnaRna, Translate) {
   const char* t2 = "ATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGA";
+  std::string every_codon;
+  for (const char a : std::string_view("ACGU"))
+    for (const char b : std::string_view("ACGU"))
+      for (const char c : std::string_view("ACGU")) every_codon += {a, b, c};
   expect_all("cmb_translate", {
     {"worked example", {text("seq", "AUGGCCAUUGUAAUGGGCCGCUGAAAGGGUGCCCGAUAG")},
      Solved{{str("protein", "MAIVMGR"), str("full_translation", "MAIVMGR*KGAR*"),
@@ -493,6 +497,11 @@ TEST(DnaRna, Translate) {
     {"second template", {text("seq", t2)},
      Solved{{str("protein", "MKRISTTITTTITITTGNGAG"), str("full_translation", "MKRISTTITTTITITTGNGAG*"),
              count("length_aa", 21), count("stops", 1)}}},
+    // The 64 codons from AAA to UUU, read against the standard code.
+    {"every codon", {text("seq", every_codon)},
+     Solved{{str("protein", "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVV"),
+             str("full_translation", "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVV*Y*YSSSS*CWCLFLF"),
+             count("length_aa", 48), count("stops", 3)}}},
     {"a trailing base is left", {text("seq", "AUGC")},
      Solved{{str("protein", "M"), str("full_translation", "M"), count("length_aa", 1),
              count("stops", 0)}}},
