@@ -203,6 +203,9 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       // Self-complementary: the symmetry term, after the reverse complement.
       {"cmb_tm_nearest_neighbor", {S("GCGCATGCGC"), F(50.0), F(0.25), F(0.25)}},
       {"cmb_orf_finder", {S("\xc3\xa9" "ATG"), I(1)}},
+      // Both strands scanned: the reverse complement on the bytes.
+      {"cmb_orf_finder", {S("CCATGAAACGCTGAGGTCATTTCAT"), I(2)}},
+      {"cmb_transcribe", {S("ATGGCCTTTAAG"), S("template")}},
       {"cmb_gc_content", {S("")}},
       {"cmb_gc_content", {S("   ")}},
       {"cmb_gc_content", {S("AC\tGT")}},
