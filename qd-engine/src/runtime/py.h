@@ -438,14 +438,16 @@ inline uint64_t& py_step_counter_cell() { return py_step_cells().counter; }
 inline uint64_t& py_step_budget_cell() { return py_step_cells().budget; }
 inline bool& py_step_exhausted_cell() { return py_step_cells().exhausted; }
 
+// The end of the budget: sets the exhausted flag and gives the "work limit"
+// error. Kept out of line so that counting a step stays small enough to be
+// inlined at every operation.
+[[gnu::cold, gnu::noinline]] PyStatus py_step_budget_ended();
+
 // Counts one step; Unsupported "work limit" once the counter passes the budget.
 // The counter keeps the step either way.
 inline PyStatus py_count_step() {
   PyStepCells& c = py_step_cells();
-  if (++c.counter > c.budget) [[unlikely]] {
-    c.exhausted = true;
-    return py_unsupported("work limit");
-  }
+  if (++c.counter > c.budget) [[unlikely]] return py_step_budget_ended();
   return PyOk{};
 }
 

@@ -71,6 +71,11 @@ std::string py_error_debug(const PyError& e) {
   return out;
 }
 
+PyStatus py_step_budget_ended() {
+  py_step_cells().exhausted = true;
+  return py_unsupported("work limit");
+}
+
 PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
 
 PyValue py_str_cached(std::string_view text) {
