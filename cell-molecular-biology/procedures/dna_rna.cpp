@@ -62,9 +62,10 @@ struct Cleaned {
 
 PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   const PyValue rna = PyValue::from_bool(allow_rna), dna = PyValue::from_bool(allow_dna);
-  std::optional<PyValue> fast = bio_clean_sequence_in_bytes(seq, rna, dna);
-  QD_TRY(PyValue pair,
-         fast ? PyResult<PyValue>(*std::move(fast)) : bio_clean_sequence(seq, rna, dna));
+  if (std::optional<BioCleaned> fast = bio_clean_sequence_in_bytes(seq, rna, dna)) {
+    return Cleaned{std::move(fast->text), PyValue::from_bool(fast->is_rna)};
+  }
+  QD_TRY(PyValue pair, bio_clean_sequence(seq, rna, dna));
   QD_TRY(PyValue s, qd::py_getitem(pair, PyValue::from_int(0)));
   QD_TRY(PyValue is_rna, qd::py_getitem(pair, PyValue::from_int(1)));
   return Cleaned{std::move(s), std::move(is_rna)};

@@ -202,8 +202,8 @@ constexpr CleanByte kCleanByte = [] {
 
 }  // namespace
 
-std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyValue& allow_rna,
-                                                   const PyValue& allow_dna) {
+std::optional<BioCleaned> bio_clean_sequence_in_bytes(const PyValue& seq, const PyValue& allow_rna,
+                                                      const PyValue& allow_dna) {
   if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
   const std::string_view in = seq.str();
   std::string cleaned(in.size(), '\0');  // every byte written at or before its own place
@@ -262,7 +262,7 @@ std::optional<PyValue> bio_clean_sequence_in_bytes(const PyValue& seq, const PyV
   // A str addition a letter, then 1 <= len(s).
   if (!qd::py_count_steps_if_within(n + 1)) return std::nullopt;
   cleaned.resize(n);
-  return qd::py_tuple_new({qd::py_str_new(std::move(cleaned)), PyValue::from_bool(has_u)});
+  return BioCleaned{qd::py_str_new(std::move(cleaned)), has_u};
 }
 
 std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const PyValue& pairs,

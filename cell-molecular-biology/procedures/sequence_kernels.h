@@ -25,13 +25,17 @@ namespace cmb {
 bool& bio_sequence_kernels_on();
 
 // bio_clean_sequence (sequence.h) for a str of ASCII letters and plain
-// spaces that it accepts: the tuple (text, is_rna), its steps (a str
-// addition a letter, the length check) counted at once; none where it
+// spaces that it accepts: its tuple (text, is_rna) taken apart, its steps (a
+// str addition a letter, the length check) counted at once; none where it
 // refuses the text (the general cleaner gives the error) or for any other
 // character.
-std::optional<qd::PyValue> bio_clean_sequence_in_bytes(const qd::PyValue& seq,
-                                                       const qd::PyValue& allow_rna,
-                                                       const qd::PyValue& allow_dna);
+struct BioCleaned {
+  qd::PyValue text;
+  bool is_rna = false;
+};
+std::optional<BioCleaned> bio_clean_sequence_in_bytes(const qd::PyValue& seq,
+                                                      const qd::PyValue& allow_rna,
+                                                      const qd::PyValue& allow_dna);
 
 // `for b in s: out += pairs[b]` (bio_append_text), one step a base, for a
 // dict whose values are one-character ASCII strs; none where a base is not
