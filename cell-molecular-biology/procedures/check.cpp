@@ -124,8 +124,13 @@ std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
                                       const qd::InputArgs& inputs) {
   PyValues args;
   args.reserve(record.size());
-  for (const qd::ProcInput& input : record) {
-    auto it = inputs.find(input.symbol);
+  for (size_t i = 0; i < record.size(); ++i) {
+    const qd::ProcInput& input = record[i];
+    // Inputs given in the record's order, the usual case, are found at
+    // their own place; names are distinct, so that is the one match.
+    auto it = i < inputs.size() && inputs.begin()[ptrdiff_t(i)].first == input.symbol
+                  ? inputs.begin() + ptrdiff_t(i)
+                  : inputs.find(input.symbol);
     if (it != inputs.end()) {
       args.push_back(qd::py_from_input(it->second));
     } else if (input.required) {
