@@ -316,6 +316,15 @@ TEST(AsciiIequals, FoldsAsciiLettersOnly) {
   EXPECT_FALSE(ascii_iequals("@", "`"));
 }
 
+TEST(AsciiDigits, OneOrMoreDigitsOnly) {
+  EXPECT_TRUE(is_ascii_digits("0"));
+  EXPECT_TRUE(is_ascii_digits("0420"));
+  EXPECT_FALSE(is_ascii_digits(""));
+  EXPECT_FALSE(is_ascii_digits("4a"));
+  EXPECT_FALSE(is_ascii_digits("-1"));
+  EXPECT_FALSE(is_ascii_digits("\u0663"));  // ARABIC-INDIC DIGIT THREE
+}
+
 TEST(ParseFloatLiteral, AcceptsPythonFloatTexts) {
   const std::vector<ReadCase> cases = {
       {"2.5", 2.5},

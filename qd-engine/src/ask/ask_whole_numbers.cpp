@@ -17,17 +17,10 @@
 namespace qd {
 namespace {
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
 // A whole number as written: an optional sign, then digits.
 bool integer_text(std::string_view s) {
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
-  return all_digits(s);
+  return is_ascii_digits(s);
 }
 
 bool is_number(const std::vector<QuestionToken>& t, size_t k) {
@@ -40,9 +33,9 @@ bool glued(const std::vector<QuestionToken>& t, size_t k) { return k < t.size() 
 // A group after a thousands comma: three digits, the last group perhaps with
 // a decimal part ("1,500.25").
 bool thousands_group(std::string_view s, bool& decimal) {
-  if (s.size() < 3 || !all_digits(s.substr(0, 3))) return false;
+  if (s.size() < 3 || !is_ascii_digits(s.substr(0, 3))) return false;
   if (s.size() == 3) return true;
-  decimal = s[3] == '.' && all_digits(s.substr(4));
+  decimal = s[3] == '.' && is_ascii_digits(s.substr(4));
   return decimal;
 }
 
@@ -107,7 +100,7 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
       exponent = t[k].text;
       ++k;
     }
-    if (is_number(t, k) && integer_text(t[k].text) && (exponent.empty() || all_digits(t[k].text))) {
+    if (is_number(t, k) && integer_text(t[k].text) && (exponent.empty() || is_ascii_digits(t[k].text))) {
       exponent += t[k].text;
       last = k;
     } else {
@@ -120,7 +113,7 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
       exponent += *c;
       last = k;
     }
-    if (!all_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return Whole{last, ""};
+    if (!is_ascii_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return Whole{last, ""};
   } else {
     return std::nullopt;  // a 10, or "2 x 10": a plain number and a product
   }

@@ -25,6 +25,14 @@ constexpr bool is_ascii_lower(char32_t c) noexcept { return c >= U'a' && c <= U'
 constexpr bool is_ascii_upper(char32_t c) noexcept { return c >= U'A' && c <= U'Z'; }
 constexpr bool is_ascii_letter(char32_t c) noexcept { return is_ascii_lower(c) || is_ascii_upper(c); }
 constexpr bool is_ascii_alnum(char32_t c) noexcept { return is_ascii_letter(c) || is_ascii_digit(c); }
+// Whether s is one or more ASCII digits: "042" is, "" and "4a" are not.
+constexpr bool is_ascii_digits(std::string_view s) noexcept {
+  if (s.empty()) return false;
+  for (const char c : s) {
+    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
 // The white space Python's str.split() and the readers skip among ASCII.
 constexpr bool is_ascii_space(char32_t c) noexcept {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';

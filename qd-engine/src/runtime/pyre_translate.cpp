@@ -37,16 +37,13 @@ size_t repetition_length(std::string_view p, size_t i) {
   if (close == std::string_view::npos) return 0;
   const std::string_view inner = p.substr(i + 1, close - i - 1);
   const size_t comma = inner.find(',');
-  auto all_digits = [](std::string_view s) {
-    for (char c : s)
-      if (!is_ascii_digit(c)) return false;
-    return true;
-  };
+  // Either bound of {m,n} may be left out.
+  auto digits_or_none = [](std::string_view s) { return s.empty() || is_ascii_digits(s); };
   if (comma == std::string_view::npos) {
-    if (inner.empty() || !all_digits(inner)) return 0;
+    if (!is_ascii_digits(inner)) return 0;
   } else {
     const std::string_view lo = inner.substr(0, comma), hi = inner.substr(comma + 1);
-    if (!all_digits(lo) || !all_digits(hi)) return 0;
+    if (!digits_or_none(lo) || !digits_or_none(hi)) return 0;
     if (lo.empty() && hi.empty()) return 0;
   }
   return close - i + 1;

@@ -395,9 +395,6 @@ class Parser {
 };
 
 bool hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); }
-bool all_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return is_ascii_digit(c); });
-}
 
 }  // namespace
 
@@ -454,7 +451,7 @@ ParseTree lex_number(std::string_view raw) {
     }
     if (i + 1 >= text.size() || !hex_digit(text[i - 1]) || !hex_digit(text[i + 1])) return nullptr;
   }
-  if (all_digits(digits)) {
+  if (is_ascii_digits(digits)) {
     if (digits.size() > 1 && digits[0] == '0' && digits.find_first_not_of('0') != std::string::npos) {
       return nullptr;
     }
@@ -467,7 +464,7 @@ ParseTree lex_number(std::string_view raw) {
   if (e != std::string::npos) {
     std::string_view exp = std::string_view(digits).substr(e + 1);
     if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.remove_prefix(1);
-    if (!all_digits(std::string(exp))) return nullptr;
+    if (!is_ascii_digits(std::string(exp))) return nullptr;
   }
   if (mantissa.empty() || mantissa == "." || std::count(mantissa.begin(), mantissa.end(), '.') > 1 ||
       !std::all_of(mantissa.begin(), mantissa.end(), [](char c) { return is_ascii_digit(c) || c == '.'; })) {
