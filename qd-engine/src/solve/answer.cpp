@@ -144,7 +144,7 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
 }
 
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     SiList si, const TextInputs& text_inputs, const Model& model) {
+                     SiList si, TextInputs text_inputs, const Model& model) {
   const bool ok = residual <= kResidualLimit;  // false for NaN
   Answer a;
   a.outcome = ok ? kOutcomeSolved : kOutcomeInternalError;
@@ -174,11 +174,12 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
     if (input != nullptr) detail.unit = input->quantity ? std::string_view(input->quantity->unit) : units(input->kind);
     detail.value = entry.value;
   }
-  for (const auto& [name, text] : text_inputs) {
+  // Moved: a sequence given as text may be long.
+  for (auto& [name, text] : text_inputs) {
     InputDetail& detail = a.input_details.emplace_back();
-    detail.name = name;
+    detail.name = std::move(name);
     detail.value = std::nan("");
-    detail.text = text;
+    detail.text = std::move(text);
   }
   a.si = std::move(si);
   return a;

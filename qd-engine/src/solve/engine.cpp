@@ -265,7 +265,8 @@ Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& s
   }
   for (const auto& [name, value] : computed) values.insert_or_assign(*name, value);
   const double residual = equations_residual(procedure, values);
-  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.texts, model);
+  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), std::move(state.texts),
+                       model);
 }
 
 // The procedure road's stages, in the order users see their failures. Each
@@ -367,7 +368,7 @@ Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& st
   RunResult result = model.run(procedure.key, state.args);
   if (RunDone* done = std::get_if<RunDone>(&result)) {
     return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
-                         done->residual, std::move(state.si), state.texts, model);
+                         done->residual, std::move(state.si), std::move(state.texts), model);
   }
   if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
     return answer_procedure_invalid(procedure, state.si, invalid->message);

@@ -157,7 +157,7 @@ using TextInputs = std::vector<std::pair<std::string, std::string>>;
 // kMessageCheckFailed and no values. `si` names the number inputs in order
 // of first appearance; the descriptive fields come from the procedure.
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     SiList si, const TextInputs& text_inputs, const Model& model);
+                     SiList si, TextInputs text_inputs, const Model& model);
 
 // --- JSON form, copy, cache key -----------------------------------------------------
 
