@@ -138,6 +138,8 @@ class InputArgs {
     entries_.emplace_back(std::string(name), std::move(arg));
     return {entries_.end() - 1, true};
   }
+  // A name the caller knows is not there, added at the end without a search.
+  void append_new(std::string_view name, InputArg arg) { entries_.emplace_back(std::string(name), std::move(arg)); }
   size_t erase(std::string_view name) {
     const auto it = find(name);
     if (it == end()) return 0;

@@ -87,7 +87,13 @@ struct Inputs {
     return kind;
   }
 
-  void store_number(const std::string& name, double value) {
+  // `first`: no earlier item had this name, so it is in neither list yet.
+  void store_number(const std::string& name, double value, bool first) {
+    if (first) {
+      si.push_back({name, value});
+      args.append_new(name, InputArg::make_float(value));
+      return;
+    }
     bool found = false;
     for (SiValue& entry : si) {
       if (entry.name == name) {
@@ -132,7 +138,7 @@ std::string input_list_text(const Procedure& procedure) {
 
 // Reads one item of a number input into SI; an Answer when it does not read.
 std::optional<Answer> read_number_item(const Model& model, const ProcInput& input,
-                                       const InputItem& item, Inputs& state) {
+                                       const InputItem& item, Inputs& state, bool first) {
   const QuantityKind* kind = input.kind_class == KindClass::Number ? nullptr
                             : input.quantity                         ? &*input.quantity
                                                                      : state.kind_of(model, input.kind);
@@ -162,7 +168,7 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
     }
     value = *plain;
   }
-  state.store_number(item.name, value);
+  state.store_number(item.name, value, first);
   return std::nullopt;
 }
 
@@ -304,11 +310,14 @@ std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
                                                            procedure.key + ". It takes: " +
                                                            input_list_text(procedure) + ".");
     }
+    // An item's name finds the first input of that symbol, whose flag it
+    // sets once read: a flag not yet set means no earlier item had the name.
+    const size_t at = static_cast<size_t>(input - procedure.inputs.data());
     std::optional<Answer> failed = input->type == InputType::Number
-                                       ? read_number_item(model, *input, item, state)
+                                       ? read_number_item(model, *input, item, state, !given.given(at))
                                        : read_typed_item(procedure, *input, item, state);
     if (failed) return failed;
-    given.mark(static_cast<size_t>(input - procedure.inputs.data()));
+    given.mark(at);
   }
   return std::nullopt;
 }
