@@ -9,13 +9,15 @@ using qd::PyResult;
 using qd::PyValue;
 
 PyResult<PyValue> bio_mean(const PyValue& xs) {
-  PyValue total = PyValue::from_float(0.0);
+  // total += x through PyCalc: a float item is added inline with its step.
+  PyCalc total = 0.0;
   QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
   while (std::optional<PyValue> item = it.next()) {
-    QD_TRY(total, qd::py_iadd(total, *item));
+    total += *item;
+    if (!total.ok()) return std::move(total).result();
   }
   QD_TRY(PyValue n, qd::py_len(xs));
-  return qd::py_truediv(total, n);
+  return qd::py_truediv(*total, n);
 }
 
 PyResult<PyValue> bio_fit_line(const PyValue& x, const PyValue& y) {
