@@ -71,12 +71,6 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   return Cleaned{std::move(s), std::move(is_rna)};
 }
 
-// bio_reverse_complement, on the bytes where the kernel takes the text.
-PyResult<PyValue> reverse_complement(const PyValue& s, const PyValue& is_rna) {
-  if (std::optional<PyValue> rc = bio_reverse_complement_in_bytes(s, is_rna)) return *std::move(rc);
-  return bio_reverse_complement(s, is_rna);
-}
-
 // table[key] for a key given as bytes of a cleaned text.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
@@ -527,7 +521,8 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
       fast_rc = qd::py_str_new(*std::move(r));
     }
   }
-  QD_TRY(PyValue rc, fast_rc ? PyResult<PyValue>(*std::move(fast_rc)) : reverse_complement(q.s, q.is_rna));
+  QD_TRY(PyValue rc, fast_rc ? PyResult<PyValue>(*std::move(fast_rc))
+                             : bio_reverse_complement_either(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
                      {"complement", qd::py_str_new(std::move(complement))},
                      {"reverse", qd::py_str_new(std::move(reverse))}});
@@ -539,7 +534,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   QD_CHECK(bio_require(one_of(strand, "coding", "template"), "strand: coding or template"));
   PyValue source = q.s;
   if (!bio_equals_text(strand, "coding")) {
-    QD_TRY(source, reverse_complement(q.s, PyValue::from_bool(false)));
+    QD_TRY(source, bio_reverse_complement_either(q.s, PyValue::from_bool(false)));
   }
   const PyValue u = bio_text("U");
   std::string mRNA;
@@ -668,7 +663,7 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   QD_TRY(const PyValue code, bio_genetic_code_table());
   OrfScan scan{min_aa, CodonLookup(code)};
   QD_CHECK(scan_strand(scan, "+", q.s.str()));
-  QD_TRY(const PyValue rc, reverse_complement(q.s, PyValue::from_bool(false)));
+  QD_TRY(const PyValue rc, bio_reverse_complement_either(q.s, PyValue::from_bool(false)));
   QD_CHECK(scan_strand(scan, "-", rc.str()));
   QD_CHECK(bio_require(!qd::py_is(scan.best, PyValue::none()),
                        "no open reading frame of at least min_aa codons"));

@@ -139,13 +139,7 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   // Stacks, left to right.
   if (!bio_nn_add_stacks_in_floats(seq, comp, dh, ds)) QD_CHECK(bio_nn_add_stacks(seq, comp, dh, ds));
 
-  std::optional<PyValue> fast_rc = bio_reverse_complement_in_bytes(seq, PyValue::from_bool(false));
-  PyValue rc;
-  if (fast_rc) {
-    rc = *std::move(fast_rc);
-  } else {
-    QD_TRY(rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
-  }
+  QD_TRY(const PyValue rc, bio_reverse_complement_either(seq, PyValue::from_bool(false)));
   const bool self_complementary = qd::py_eq(seq, rc);
   if (self_complementary) {
     QD_TRY(PyValue symmetry, bio_nn_symmetry());

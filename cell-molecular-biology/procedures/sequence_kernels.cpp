@@ -345,6 +345,11 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
   return PyValue::from_float(result);
 }
 
+qd::PyResult<PyValue> bio_reverse_complement_either(const PyValue& seq, const PyValue& is_rna) {
+  if (std::optional<PyValue> rc = bio_reverse_complement_in_bytes(seq, is_rna)) return *std::move(rc);
+  return bio_reverse_complement(seq, is_rna);
+}
+
 std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s) {
   // Counted in the returned table itself (one object on every return, so
   // that it is built in the caller's place): returning a local table would

@@ -6,7 +6,7 @@
 // and the caller then runs the general loop, which fails where it would.
 //
 //   if (std::optional<PyValue> rc = bio_reverse_complement_in_bytes(s, is_rna)) return *rc;
-//   return bio_reverse_complement(s, is_rna);
+//   return bio_reverse_complement(s, is_rna);   // as bio_reverse_complement_either does
 #pragma once
 
 #include <array>
@@ -52,6 +52,9 @@ std::optional<std::string> bio_reverse_in_bytes(std::string_view s);
 // and the n additions).
 std::optional<qd::PyValue> bio_reverse_complement_in_bytes(const qd::PyValue& seq,
                                                            const qd::PyValue& is_rna);
+// The reverse complement for a body: on the bytes where the kernel takes the
+// text, by the general loop otherwise.
+qd::PyResult<qd::PyValue> bio_reverse_complement_either(const qd::PyValue& seq, const qd::PyValue& is_rna);
 
 // bio_oligo_mass (nucleic_tables.h) for a str whose bases are all in the
 // table with float masses: its n + 3 steps (a sum a base, len - 1, the

@@ -82,14 +82,14 @@ enum class InputType : uint8_t { Number, Integer, Boolean, Text, Choice, Vector,
 // Number, "vector" Vector, "Vector" Unknown.
 InputType input_type_from_name(std::string_view type_name);
 
-// One input of a procedure. An input has no default value. The loader sets
-// kind_class from kind and type from type_name.
 // How a "%" written after a plain number reads.
 enum class PercentReading : uint8_t {
   Fraction,  // a share: "0.9%" is 0.009, as the question reader reads it
   Written,   // the input is a percentage itself: "20%" stays 20
 };
 
+// One input of a procedure. An input has no default value. The loader sets
+// kind_class from kind and type from type_name.
 struct ProcInput {
   std::string symbol;
   std::string kind;  // a kind name of the Model's kinds, "number" or "integer"

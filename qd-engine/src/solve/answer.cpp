@@ -83,10 +83,7 @@ std::string_view kind_unit_text(const Model& model, std::string_view kind) {
 
 namespace {
 
-// `at` is where the output usually stands: a body gives its outputs in the
-// pack's order.
-const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol, size_t at = 0) {
-  if (at < procedure.outputs.size() && procedure.outputs[at].symbol == symbol) return &procedure.outputs[at];
+const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol) {
   for (const ProcOutput& out : procedure.outputs) {
     if (out.symbol == symbol) return &out;
   }
@@ -120,9 +117,8 @@ class KindUnits {
   size_t count_ = 0;
 };
 
-std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units,
-                        size_t at = 0) {
-  const ProcOutput* out = find_output(procedure, symbol, at);
+std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
+  const ProcOutput* out = find_output(procedure, symbol);
   if (out == nullptr) return std::string();
   return out->unit ? *out->unit : std::string(units(out->kind));
 }
@@ -137,7 +133,8 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
   for (RunOutputItem& item : items) {
     // Built in place from its parts: a short text moved is still copied, and
     // the value's variant assigned would be visited, so each move saved counts.
-    std::string unit = output_unit(procedure, item.name, units, values.size());
+    // Its unit is the first output of its symbol's, should a pack repeat one.
+    std::string unit = output_unit(procedure, item.name, units);
     values.emplace_back(std::move(item.name), std::move(item.value), std::move(unit));
   }
   return values;
