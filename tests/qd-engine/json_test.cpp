@@ -418,5 +418,39 @@ TEST(JsonValue, EqualityIsByKindTextAndOrder) {
   EXPECT_EQ(JsonValue(2), parse("2"));
 }
 
+// Every kind copied, moved and assigned over every kind: the value that
+// arrives is the one sent, and the one replaced is let go of (the sanitizer
+// build sees a leak or a double free).
+TEST(JsonValue, CopiesMovesAndAssignmentsBetweenEveryKind) {
+  const std::vector<std::string> texts = {
+      "null", "true", "false", "2.50", "-1e400", R"("a text longer than the inline buffer of a string")",
+      R"("")", "[]", R"([1,"x",[null,{"k":[true]}]])", "{}", R"({"a":{"b":[1,2.5,"c"]},"d":null})"};
+  std::vector<JsonValue> values;
+  for (const std::string& t : texts) values.push_back(*json_parse(t));
+  for (size_t i = 0; i < values.size(); ++i) {
+    for (size_t j = 0; j < values.size(); ++j) {
+      JsonValue copied = values[i];
+      copied = values[j];
+      EXPECT_EQ(json_write(copied), texts[j]) << texts[i] << " = " << texts[j];
+      JsonValue moved = values[i];
+      JsonValue source = values[j];
+      moved = std::move(source);
+      EXPECT_EQ(json_write(moved), texts[j]) << texts[i] << " = move " << texts[j];
+      JsonValue built(std::move(moved));
+      EXPECT_EQ(built, values[j]);
+      EXPECT_EQ(values[i] == values[j], i == j) << texts[i] << " == " << texts[j];
+    }
+    JsonValue self = values[i];
+    JsonValue& alias = self;
+    self = alias;
+    self = std::move(alias);
+    EXPECT_EQ(json_write(self), texts[i]) << "self-assignment of " << texts[i];
+  }
+  // A number and a string of the same text stay apart.
+  EXPECT_NE(*json_parse("1"), JsonValue("1"));
+  EXPECT_TRUE(JsonValue("1").as_number_text() == nullptr);
+  EXPECT_TRUE(json_parse("1")->as_string() == nullptr);
+}
+
 }  // namespace
 }  // namespace qd

@@ -49,20 +49,65 @@ bool operator==(const JsonObject& a, const JsonObject& b) {
   return a.repeated_names == b.repeated_names && a.members == b.members;
 }
 
-// Built in place: assigning the variant afterwards would go through its
-// visit for every number written.
-JsonValue::JsonValue(double x)
-    : v_(std::isfinite(x) ? decltype(v_)(std::in_place_type<Number>, Number{num_json_float_text(x)})
-                          : decltype(v_)()) {}
+// The text is made once, in its place.
+JsonValue::JsonValue(double x) {
+  if (std::isfinite(x)) {
+    std::construct_at(&text_, num_json_float_text(x));
+    kind_ = JsonKind::Number;
+  }
+}
+
+JsonValue::JsonValue(const JsonValue& other) {
+  switch (other.kind_) {
+    case JsonKind::Null:
+      break;
+    case JsonKind::Bool:
+      b_ = other.b_;
+      break;
+    case JsonKind::Number:
+    case JsonKind::String:
+      std::construct_at(&text_, other.text_);
+      break;
+    case JsonKind::Array:
+      std::construct_at(&array_, other.array_);
+      break;
+    case JsonKind::Object:
+      std::construct_at(&object_, other.object_);
+      break;
+  }
+  kind_ = other.kind_;
+}
+
+std::string& JsonValue::become_string() {
+  reset();
+  std::construct_at(&text_);
+  kind_ = JsonKind::String;
+  return text_;
+}
+
+void JsonValue::become_number(std::string text) {
+  reset();
+  std::construct_at(&text_, std::move(text));
+  kind_ = JsonKind::Number;
+}
+
+JsonArray& JsonValue::become_array() {
+  reset();
+  std::construct_at(&array_);
+  kind_ = JsonKind::Array;
+  return array_;
+}
+
+JsonObject& JsonValue::become_object() {
+  reset();
+  std::construct_at(&object_);
+  kind_ = JsonKind::Object;
+  return object_;
+}
 
 std::optional<JsonValue> JsonValue::number_from_text(std::string_view text) {
   if (!json_is_number_text(text)) return std::nullopt;
-  return JsonValue(Number{std::string(text)});
-}
-
-const std::string* JsonValue::as_number_text() const {
-  const Number* n = std::get_if<Number>(&v_);
-  return n ? &n->text : nullptr;
+  return JsonValue(NumberText{}, std::string(text));
 }
 
 std::optional<double> JsonValue::finite_number() const {
@@ -78,7 +123,23 @@ const JsonValue* JsonValue::find(std::string_view name) const {
   return o ? o->find(name) : nullptr;
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) { return a.v_ == b.v_; }
+bool operator==(const JsonValue& a, const JsonValue& b) {
+  if (a.kind_ != b.kind_) return false;
+  switch (a.kind_) {
+    case JsonKind::Null:
+      return true;
+    case JsonKind::Bool:
+      return a.b_ == b.b_;
+    case JsonKind::Number:
+    case JsonKind::String:
+      return a.text_ == b.text_;
+    case JsonKind::Array:
+      return a.array_ == b.array_;
+    case JsonKind::Object:
+      return a.object_ == b.object_;
+  }
+  return false;
+}
 
 std::string JsonValue::integer_text_signed(long long n) {
   char buf[24];
@@ -303,7 +364,7 @@ class JsonReader {
       case '[':
         return parse_array(out, depth);
       case '"':
-        return parse_string(out.v_.emplace<std::string>());
+        return parse_string(out.become_string());
       case 't':
         return parse_literal(out, "true", JsonValue(true));
       case 'f':
@@ -337,7 +398,7 @@ class JsonReader {
       return fail(int_start + 1, "leading zeros are not allowed");
     }
     pos_ = n.end;
-    out.v_.emplace<JsonValue::Number>(JsonValue::Number{std::string(s_.substr(start, pos_ - start))});
+    out.become_number(std::string(s_.substr(start, pos_ - start)));
     return true;
   }
 
@@ -426,7 +487,7 @@ class JsonReader {
 
   bool parse_array(JsonValue& out, int depth) {
     if (!enter(depth)) return false;
-    JsonArray& items = out.v_.emplace<JsonArray>();
+    JsonArray& items = out.become_array();
     skip_ws();
     if (!at_end() && peek() == ']') {
       ++pos_;
@@ -449,7 +510,7 @@ class JsonReader {
     if (!enter(depth)) return false;
     // Values are read in place: the object, and each member's value, where
     // they stay.
-    JsonObject& obj = out.v_.emplace<JsonObject>();
+    JsonObject& obj = out.become_object();
     std::optional<MemberNameIndex> index;
     skip_ws();
     if (!at_end() && peek() == '}') {

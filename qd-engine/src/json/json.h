@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <concepts>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ struct JsonObject {
 
 class JsonValue {
  public:
-  JsonValue() noexcept = default;  // null
+  JsonValue() noexcept {}  // null
   JsonValue(std::nullptr_t) noexcept;
   JsonValue(bool b);
   // Any integer type but bool and the character types: the number in plain
@@ -91,12 +92,21 @@ class JsonValue {
   JsonValue(JsonArray a);
   JsonValue(JsonObject o);
 
+  // A moved-from value keeps its kind, with its text, items or members
+  // moved out.
+  JsonValue(const JsonValue& other);
+  JsonValue(JsonValue&& other) noexcept;
+  // Copy assignment leaves the value as it was when the copy throws.
+  JsonValue& operator=(const JsonValue& other);
+  JsonValue& operator=(JsonValue&& other) noexcept;
+  ~JsonValue();
+
   // A number holding this text, when the text is a JSON number (optional
   // minus, integer part without leading zeros, optional fraction and
   // exponent); nullopt otherwise. The text is kept as given: "2.50", "1e400".
   static std::optional<JsonValue> number_from_text(std::string_view text);
 
-  JsonKind kind() const { return static_cast<JsonKind>(v_.index()); }
+  JsonKind kind() const { return kind_; }
   bool is_null() const { return kind() == JsonKind::Null; }
   bool is_bool() const { return kind() == JsonKind::Bool; }
   bool is_number() const { return kind() == JsonKind::Number; }
@@ -105,13 +115,13 @@ class JsonValue {
   bool is_object() const { return kind() == JsonKind::Object; }
 
   // Each accessor gives nullptr when the value is of another kind.
-  const bool* as_bool() const { return std::get_if<bool>(&v_); }
-  const std::string* as_number_text() const;
-  const std::string* as_string() const { return std::get_if<std::string>(&v_); }
-  const JsonArray* as_array() const { return std::get_if<JsonArray>(&v_); }
-  JsonArray* as_array() { return std::get_if<JsonArray>(&v_); }
-  const JsonObject* as_object() const { return std::get_if<JsonObject>(&v_); }
-  JsonObject* as_object() { return std::get_if<JsonObject>(&v_); }
+  const bool* as_bool() const { return is_bool() ? &b_ : nullptr; }
+  const std::string* as_number_text() const { return is_number() ? &text_ : nullptr; }
+  const std::string* as_string() const { return is_string() ? &text_ : nullptr; }
+  const JsonArray* as_array() const { return is_array() ? &array_ : nullptr; }
+  JsonArray* as_array() { return is_array() ? &array_ : nullptr; }
+  const JsonObject* as_object() const { return is_object() ? &object_ : nullptr; }
+  JsonObject* as_object() { return is_object() ? &object_ : nullptr; }
 
   // The value of the object's first member with this name; nullptr when the
   // value is not an object or has no such member.
@@ -127,11 +137,8 @@ class JsonValue {
   friend class JsonReader;
   // Only number_from_text, the integer and double constructors and the
   // reader make numbers, so every stored text is a valid JSON number.
-  struct Number {
-    std::string text;
-    bool operator==(const Number&) const = default;
-  };
-  explicit JsonValue(Number n);
+  struct NumberText {};
+  JsonValue(NumberText, std::string text) noexcept;
 
   template <std::integral T>
   static std::string integer_text(T n) {
@@ -144,7 +151,27 @@ class JsonValue {
   static std::string integer_text_signed(long long n);
   static std::string integer_text_unsigned(unsigned long long n);
 
-  std::variant<std::monostate, bool, Number, std::string, JsonArray, JsonObject> v_;
+  // The reader's way to make a value in place: the old value goes first.
+  std::string& become_string();
+  void become_number(std::string text);
+  JsonArray& become_array();
+  JsonObject& become_object();
+
+  // The member of the union that `kind_` names is the live one: none for
+  // null, `b_` for a bool, `text_` for a number or a string. A tagged union
+  // rather than a std::variant: a move or a destruction is a switch the
+  // compiler sees through, where the variant's went through a table of
+  // functions for every number that passes from a body to an Answer.
+  void construct_from(JsonValue&& other) noexcept;
+  void reset() noexcept;
+
+  JsonKind kind_ = JsonKind::Null;
+  union {
+    bool b_;
+    std::string text_;
+    JsonArray array_;
+    JsonObject object_;
+  };
 };
 
 struct JsonMember {
@@ -159,16 +186,77 @@ struct JsonMember {
 inline size_t JsonObject::size() const { return members.size(); }
 inline bool JsonObject::empty() const { return members.empty(); }
 inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
-inline JsonValue::JsonValue(bool b) : v_(b) {}
+inline JsonValue::JsonValue(bool b) : kind_(JsonKind::Bool), b_(b) {}
+inline JsonValue::JsonValue(NumberText, std::string text) noexcept
+    : kind_(JsonKind::Number), text_(std::move(text)) {}
 template <std::integral T>
   requires(JsonPlainInteger<T>)
-JsonValue::JsonValue(T n) : v_(Number{integer_text(n)}) {}
-inline JsonValue::JsonValue(std::string s) : v_(std::move(s)) {}
-inline JsonValue::JsonValue(std::string_view s) : v_(std::string(s)) {}
-inline JsonValue::JsonValue(const char* s) : v_(std::string(s)) {}
-inline JsonValue::JsonValue(JsonArray a) : v_(std::move(a)) {}
-inline JsonValue::JsonValue(JsonObject o) : v_(std::move(o)) {}
-inline JsonValue::JsonValue(Number n) : v_(std::move(n)) {}
+JsonValue::JsonValue(T n) : JsonValue(NumberText{}, integer_text(n)) {}
+inline JsonValue::JsonValue(std::string s) : kind_(JsonKind::String), text_(std::move(s)) {}
+inline JsonValue::JsonValue(std::string_view s) : JsonValue(std::string(s)) {}
+inline JsonValue::JsonValue(const char* s) : JsonValue(std::string(s)) {}
+inline JsonValue::JsonValue(JsonArray a) : kind_(JsonKind::Array), array_(std::move(a)) {}
+inline JsonValue::JsonValue(JsonObject o) : kind_(JsonKind::Object), object_(std::move(o)) {}
+
+inline void JsonValue::construct_from(JsonValue&& other) noexcept {
+  switch (other.kind_) {
+    case JsonKind::Null:
+      break;
+    case JsonKind::Bool:
+      b_ = other.b_;
+      break;
+    case JsonKind::Number:
+    case JsonKind::String:
+      std::construct_at(&text_, std::move(other.text_));
+      break;
+    case JsonKind::Array:
+      std::construct_at(&array_, std::move(other.array_));
+      break;
+    case JsonKind::Object:
+      std::construct_at(&object_, std::move(other.object_));
+      break;
+  }
+  kind_ = other.kind_;
+}
+
+inline void JsonValue::reset() noexcept {
+  switch (kind_) {
+    case JsonKind::Null:
+    case JsonKind::Bool:
+      break;
+    case JsonKind::Number:
+    case JsonKind::String:
+      std::destroy_at(&text_);
+      break;
+    case JsonKind::Array:
+      std::destroy_at(&array_);
+      break;
+    case JsonKind::Object:
+      std::destroy_at(&object_);
+      break;
+  }
+  kind_ = JsonKind::Null;
+}
+
+inline JsonValue::JsonValue(JsonValue&& other) noexcept { construct_from(std::move(other)); }
+
+inline JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+  if (this != &other) {
+    reset();
+    construct_from(std::move(other));
+  }
+  return *this;
+}
+
+inline JsonValue& JsonValue::operator=(const JsonValue& other) {
+  if (this != &other) *this = JsonValue(other);
+  return *this;
+}
+
+inline JsonValue::~JsonValue() { reset(); }
+
+static_assert(std::is_nothrow_move_constructible_v<JsonValue> &&
+              std::is_nothrow_move_assignable_v<JsonValue>);
 
 // Where and why a text is not JSON. line and column count from 1: lines are
 // ended by line feeds, and the column counts characters (Unicode scalar
