@@ -50,6 +50,46 @@ TEST(NumShortestDigits, DigitsAndExponentOfFirstDigit) {
   }
 }
 
+// The digits and exponent of the shortest text std::to_chars writes, a
+// reader independent of ours.
+ShortestDigits to_chars_shortest(double x) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  const std::string text(buf, r.ptr);
+  const size_t e = text.find('e');
+  std::string digits = text.substr(0, e);
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  return {digits, std::stoi(text.substr(e + 1))};
+}
+
+// Values rounded to twelve digits take a route of their own; every double,
+// rounded or not, must get the digits of the general one.
+TEST(NumShortestDigits, TwelveDigitValuesAndTheirNeighboursAsEveryDouble) {
+  std::mt19937_64 rng(12);
+  std::vector<double> xs = {1e-12, 1e35, 1e22, 1e23, 1e-22, 1e-23, 999999999999.0, 1e11, 1e12,
+                            0.999999999999, 123456789012e22, 123456789012e-23, 5e-324, 1.7e308};
+  for (int i = 0; i < 300000; ++i) {
+    const uint64_t n = 1 + rng() % 999999999999ull;
+    const int k = int(rng() % 61) - 30;
+    const std::string text = std::to_string(n) + "e" + std::to_string(-k);
+    double x = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    xs.push_back(x);
+    xs.push_back(std::nextafter(x, 0.0));
+    xs.push_back(std::nextafter(x, kMaxDouble));
+    xs.push_back(std::bit_cast<double>(rng() & 0x7fffffffffffffffull));
+  }
+  for (const double x : xs) {
+    if (!std::isfinite(x) || x == 0.0) continue;
+    const ShortestDigits expected = to_chars_shortest(x);
+    for (const double signed_x : {x, -x}) {
+      const ShortestDigits got = num_shortest_digits(signed_x);
+      ASSERT_EQ(got.digits, expected.digits) << signed_x;
+      ASSERT_EQ(got.exponent, expected.exponent) << signed_x;
+    }
+  }
+}
+
 TEST(NumFormatSigDigits, MatchesPythonG) {
   struct Case {
     double x;

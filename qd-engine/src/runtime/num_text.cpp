@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 
 #include "runtime/ascii.h"
+#include "runtime/num_pow10.h"
 #include "runtime/unicode_text.h"
 
 namespace qd {
@@ -97,9 +98,44 @@ inline char* write_digits_before(char* end, uint64_t v) {
 // {fmt}'s Dragonbox gives them as an integer below 10^17, without trailing
 // zeros. They are written back from the end of the seventeen places, so
 // their count needs no reckoning first.
+//
+// Most doubles written are results rounded to twelve digits: |x| is then the
+// double nearest n / 10^k for a whole n below 10^12, and n's digits are the
+// shortest. Nothing shorter can be: two decimals of at most twelve digits
+// this near each other differ by at least 10^-12 of their size, a thousand
+// times a double's spacing, so only one of them lies in the interval of
+// texts that read back as |x|, and n / 10^k does. n is found by one scaling
+// and proved by reading it back: with 10^|k| exact, n / 10^k (or n * 10^-k)
+// is one correctly rounded operation, the double that n's text reads as.
 SciParts shortest_parts(double x, char* buf) {
-  const auto dec = fmt::detail::dragonbox::to_decimal(std::fabs(x));
+  const double a = std::fabs(x);
   char* const end = buf + 17;
+  if (a >= 1e-12 && a < 1e35) {
+    const int k = 11 - num_decimal_exponent(a);
+    if (k <= kMaxExactPow10 && k >= -kMaxExactPow10) {
+      const double p = kExactPow10[k >= 0 ? k : -k];
+      // The scaled value is below 10^13, so adding and taking away 2^52
+      // rounds it to a whole number; the read-back proves n whichever way.
+      const double scaled = k >= 0 ? a * p : a / p;
+      const double n = (scaled + 0x1p52) - 0x1p52;
+      if (n >= 1.0 && n < 1e12 && (k >= 0 ? n / p : n * p) == a) {
+        auto digits = static_cast<uint64_t>(n);
+        int exponent = -k;
+        // At most eleven trailing zeros: taken 8, 4, 2 and 1 at a time.
+        constexpr std::pair<uint64_t, int> kZeros[] = {{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}};
+        for (const auto& [pow10, places] : kZeros) {
+          if (digits % pow10 == 0) {
+            digits /= pow10;
+            exponent += places;
+          }
+        }
+        char* const first = write_digits_before(end, digits);
+        const auto count = static_cast<int>(end - first);
+        return {first, static_cast<uint32_t>(count), exponent + count - 1};
+      }
+    }
+  }
+  const auto dec = fmt::detail::dragonbox::to_decimal(a);
   char* const first = write_digits_before(end, dec.significand);
   const auto n = static_cast<int>(end - first);
   return {first, static_cast<uint32_t>(n), dec.exponent + n - 1};
