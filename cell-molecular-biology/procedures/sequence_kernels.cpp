@@ -202,10 +202,66 @@ constexpr CleanByte kCleanByte = [] {
 
 }  // namespace
 
+namespace {
+
+// The kinds seen in a text of upper-case bases (A, C, G, T, U) alone, the
+// usual text, which is its own cleaned text; nullopt at the first other
+// byte.
+std::optional<uint8_t> upper_case_bases(std::string_view in) {
+  const char* const text = in.data();
+  const size_t size = in.size();
+  uint8_t seen = size > 0 ? kLetter : 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'),
+                t = _mm_set1_epi8('T'), u = _mm_set1_epi8('U');
+  __m128i any_t = _mm_setzero_si128(), any_u = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i is_t = _mm_cmpeq_epi8(v, t), is_u = _mm_cmpeq_epi8(v, u);
+    const __m128i is_base =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_or_si128(is_t, is_u)));
+    if (_mm_movemask_epi8(is_base) != 0xFFFF) return std::nullopt;
+    any_t = _mm_or_si128(any_t, is_t);
+    any_u = _mm_or_si128(any_u, is_u);
+  }
+  if (_mm_movemask_epi8(any_t) != 0) seen |= kT;
+  if (_mm_movemask_epi8(any_u) != 0) seen |= kU;
+#endif
+  for (; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const uint8_t kind = kCleanByte.kind[b];
+    if (!(kind & kLetter) || kCleanByte.letter[b] != text[i]) return std::nullopt;
+    seen |= kind;
+  }
+  return seen;
+}
+
+// The cleaner's verdict on the kinds it saw in n letters, with its steps
+// counted: false where the general cleaner refuses the text (or counts to
+// the end of the budget), which then gives the error.
+bool cleaned_text_accepted(uint8_t seen, size_t n, const PyValue& allow_rna, const PyValue& allow_dna) {
+  const bool has_t = seen & kT, has_u = seen & kU;
+  if (n == 0 || (has_t && has_u) || (has_u && !qd::py_truthy(allow_rna)) ||
+      (has_t && !qd::py_truthy(allow_dna))) {
+    return false;
+  }
+  // A str addition a letter, then 1 <= len(s).
+  return qd::py_count_steps_if_within(n + 1);
+}
+
+}  // namespace
+
 std::optional<BioCleaned> bio_clean_sequence_in_bytes(const PyValue& seq, const PyValue& allow_rna,
                                                       const PyValue& allow_dna) {
   if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
   const std::string_view in = seq.str();
+  // Already clean: the str itself, as strs cannot change, with no copy.
+  if (const std::optional<uint8_t> seen = upper_case_bases(in)) {
+    if (!cleaned_text_accepted(*seen, in.size(), allow_rna, allow_dna)) return std::nullopt;
+    return BioCleaned{seq, (*seen & kU) != 0};
+  }
   std::string cleaned(in.size(), '\0');  // every byte written at or before its own place
   // Through plain pointers: a char store may alias anything, so the
   // string's own pointer would be read again for every byte.
@@ -254,15 +310,9 @@ std::optional<BioCleaned> bio_clean_sequence_in_bytes(const PyValue& seq, const 
   clean_bytes(i, size);
   // A refused byte, or a character upper() might change: the general cleaner.
   if (seen & kOther) return std::nullopt;
-  const bool has_t = seen & kT, has_u = seen & kU;
-  if (n == 0 || (has_t && has_u) || (has_u && !qd::py_truthy(allow_rna)) ||
-      (has_t && !qd::py_truthy(allow_dna))) {
-    return std::nullopt;
-  }
-  // A str addition a letter, then 1 <= len(s).
-  if (!qd::py_count_steps_if_within(n + 1)) return std::nullopt;
+  if (!cleaned_text_accepted(seen, n, allow_rna, allow_dna)) return std::nullopt;
   cleaned.resize(n);
-  return BioCleaned{qd::py_str_new(std::move(cleaned)), has_u};
+  return BioCleaned{qd::py_str_new(std::move(cleaned)), (seen & kU) != 0};
 }
 
 std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const PyValue& pairs,

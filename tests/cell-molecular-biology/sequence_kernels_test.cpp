@@ -130,6 +130,39 @@ TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
   }
 }
 
+// The cleaner, whether it hands the str itself back (upper-case bases
+// alone) or a cleaned copy, against the general cleaner's tuple, under each
+// pair of flags; a NUL byte is no base.
+TEST(SequenceKernels, CleanerIsTheGeneralCleaner) {
+  std::vector<std::pair<std::string, bool>> all = texts();
+  for (std::string extra : {std::string("AC\0GT", 5), std::string("ACGTACGTACGTACG\0T", 17),
+                            std::string("ACGT\0", 5), std::string("GATTACA"), std::string("ACGTT UU")}) {
+    all.push_back({std::move(extra), false});
+  }
+  size_t taken_count = 0;
+  for (const auto& [text, unused] : all) {
+    for (const bool allow_rna : {false, true}) {
+      for (const bool allow_dna : {false, true}) {
+        SCOPED_TRACE(text + (allow_rna ? " rna" : "") + (allow_dna ? " dna" : ""));
+        const PyValue seq = S(text), rna = B(allow_rna), dna = B(allow_dna);
+        auto general = [&] { return cmb::bio_clean_sequence(seq, rna, dna); };
+        bool taken = false;
+        const Outcome got = kernel_or_general(
+            taken,
+            [&]() -> std::optional<PyValue> {
+              std::optional<cmb::BioCleaned> c = cmb::bio_clean_sequence_in_bytes(seq, rna, dna);
+              if (!c) return std::nullopt;
+              return qd::py_tuple_new({c->text, B(c->is_rna)});
+            },
+            general);
+        EXPECT_EQ(got, run(general));
+        taken_count += taken;
+      }
+    }
+  }
+  EXPECT_GT(taken_count, 50u);
+}
+
 // The reverse, sixteen, eight and one byte at a time, at every length
 // around those widths; it counts len(s) - 1 and a step a byte.
 TEST(SequenceKernels, ReverseIsTheTextBackwards) {
