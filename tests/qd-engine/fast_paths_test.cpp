@@ -252,6 +252,35 @@ TEST(FastPaths, IteratingAnAsciiTextSharesItsCharacters) {
   EXPECT_TRUE(py_is((*twice)[0], py_str_ascii_char('A')));
 }
 
+// The cache of fixed names: every call gives a str of the text asked for
+// (also when the memory of a view is reused for another text), and the
+// names of one call, however their addresses fall, are each made once.
+TEST(FastPaths, CachedNamesAreTheirTextsAndMadeOnce) {
+  std::string buffer(4096, ' ');
+  std::vector<std::string_view> names;
+  for (size_t at = 0; at + 12 <= buffer.size(); at += 12) {
+    const std::string name = "name" + std::to_string(at);
+    buffer.replace(at, name.size(), name);
+    names.push_back(std::string_view(buffer).substr(at, name.size()));
+  }
+  // Side by side in memory, as the keys of a result often are: on the second
+  // round each pair of neighbours is found again, not made anew.
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    const PyValue a = py_str_cached(names[i]), b = py_str_cached(names[i + 1]);
+    EXPECT_EQ(a.str(), names[i]);
+    EXPECT_EQ(b.str(), names[i + 1]);
+    EXPECT_TRUE(py_is(py_str_cached(names[i]), a)) << names[i];
+    EXPECT_TRUE(py_is(py_str_cached(names[i + 1]), b)) << names[i + 1];
+  }
+  for (std::string_view name : names) EXPECT_EQ(py_str_cached(name).str(), name);
+  // The same address and length, another text.
+  const std::string_view first = names.front();
+  const PyValue before = py_str_cached(first);
+  buffer[0] = 'N';
+  EXPECT_EQ(py_str_cached(first).str(), "Name0");
+  EXPECT_EQ(before.str(), "name0");
+}
+
 TEST(FastPaths, SlicesOfAnAsciiTextAreTheGeneralSlices) {
   std::mt19937_64 rng(31);
   const std::vector<std::string> texts = {"", "A", "ACGTTGCA", "GATTACA" "CCGGTTAA" "ACGT" "ACGTAC",

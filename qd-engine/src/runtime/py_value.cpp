@@ -79,21 +79,34 @@ PyStatus py_step_budget_ended() {
 PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
 
 PyValue py_str_cached(std::string_view text) {
-  // Direct-mapped on the text's address; a slot is a hit only when its
-  // text is the same, so a view whose memory was reused for other text
-  // just takes the slot over.
+  // Two ways set-associative on the text's address, the last used first in
+  // its pair, so that two names of one call that hash alike do not put each
+  // other out at every call. A slot is a hit only when its text is the
+  // same, so a view whose memory was reused for other text just takes a
+  // slot over.
   struct Slot {
     const char* at = nullptr;
     PyValue str;
+    bool holds(std::string_view t) const {
+      return at == t.data() && str.is(PyTag::Str) && str.str() == t;
+    }
   };
-  constexpr size_t kSlots = 256;
-  thread_local std::array<Slot, kSlots> slots;
+  constexpr size_t kSets = 128;
+  thread_local std::array<std::array<Slot, 2>, kSets> sets;
   const auto address = reinterpret_cast<uintptr_t>(text.data());
-  Slot& slot = slots[(address ^ (address >> 9) ^ text.size()) % kSlots];
-  if (slot.at == text.data() && slot.str.is(PyTag::Str) && slot.str.str() == text) return slot.str;
-  slot.at = text.data();
-  slot.str = py_str_new(std::string(text));
-  return slot.str;
+  // Fibonacci hashing: the top bits of the product depend on every bit of
+  // the address, so names laid out side by side spread over the sets.
+  const size_t set = ((address + text.size()) * 0x9E3779B97F4A7C15ull) >> 57;
+  std::array<Slot, 2>& ways = sets[set];
+  if (ways[0].holds(text)) return ways[0].str;
+  if (ways[1].holds(text)) {
+    std::swap(ways[0], ways[1]);
+    return ways[0].str;
+  }
+  ways[1] = std::move(ways[0]);
+  ways[0].at = text.data();
+  ways[0].str = py_str_new(std::string(text));
+  return ways[0].str;
 }
 
 PyValue py_str_ascii_char(char c) {
