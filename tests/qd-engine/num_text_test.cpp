@@ -244,6 +244,9 @@ TEST(NumReadDouble, StandardGrammar) {
       {"1e99999999999999999999999", kInf},
       {"1e-99999999999999999999999", 0.0},
       {"0e99999999", 0.0},
+      // Leading zeros do not move the first digit: 1.9e308 and 1e-330.
+      {"00000000000000000000000000000019e307", kInf},
+      {"000.00000000000000000000000000000000000001e-291", 0.0},
       {"", std::nullopt},
       {"+", std::nullopt},
       {".", std::nullopt},

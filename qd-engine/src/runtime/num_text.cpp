@@ -443,32 +443,20 @@ std::optional<double> num_read_double(std::string_view text) {
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* const number = p;
 
-  // The decimal exponent of the first non-zero digit, before the written
-  // exponent is added; it tells overflow from underflow.
-  int64_t lead = 0;
-  bool seen_nonzero = false;
-  size_t int_digits = 0, frac_digits = 0;
-  // The digits as one integer while 19 of them fit, for the exact route below.
-  uint64_t mantissa = 0;
-  for (; p != end && is_ascii_digit(*p); ++p, ++int_digits) {
-    if (int_digits < 19) mantissa = mantissa * 10 + uint64_t(*p - '0');
-    if (seen_nonzero) {
-      lead = std::min<int64_t>(lead + 1, int64_t(1) << 40);
-    } else if (*p != '0') {
-      seen_nonzero = true;
-      lead = 0;
-    }
-  }
+  // The digits before and after the point, found first and read after: a
+  // scan that only finds where they end keeps the loop over each byte short.
+  const char* const int_begin = p;
+  while (p != end && is_ascii_digit(*p)) ++p;
+  const char* const int_end = p;
+  const char* frac_begin = p;
+  const char* frac_end = p;
   if (p != end && *p == '.') {
-    ++p;
-    for (; p != end && is_ascii_digit(*p); ++p, ++frac_digits) {
-      if (int_digits + frac_digits < 19) mantissa = mantissa * 10 + uint64_t(*p - '0');
-      if (!seen_nonzero && *p != '0') {
-        seen_nonzero = true;
-        lead = -std::min<int64_t>(int64_t(frac_digits) + 1, int64_t(1) << 40);
-      }
-    }
+    frac_begin = ++p;
+    while (p != end && is_ascii_digit(*p)) ++p;
+    frac_end = p;
   }
+  const auto int_digits = size_t(int_end - int_begin);
+  const auto frac_digits = size_t(frac_end - frac_begin);
   if (int_digits == 0 && frac_digits == 0) return std::nullopt;
   int64_t written_exp = 0;
   if (p != end && (*p == 'e' || *p == 'E')) {
@@ -486,20 +474,39 @@ std::optional<double> num_read_double(std::string_view text) {
   // The digits an exact double (at most 2^53) scaled by an exact power of
   // ten (10^22 at most): one multiplication or division, which rounds
   // correctly, so the double from_chars gives. Most typed numbers read so.
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const int64_t scale = written_exp - int64_t(frac_digits);
-  if (int_digits + frac_digits <= 19 && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-    const double m = double(mantissa);
-    const double value = scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
-    return negative ? -value : value;
+  if (int_digits + frac_digits <= 19 && scale >= -kMaxExactPow10 && scale <= kMaxExactPow10) {
+    // At most 19 digits: the integer fits in 64 bits.
+    uint64_t mantissa = 0;
+    for (const char* q = int_begin; q != int_end; ++q) mantissa = mantissa * 10 + uint64_t(*q - '0');
+    for (const char* q = frac_begin; q != frac_end; ++q) mantissa = mantissa * 10 + uint64_t(*q - '0');
+    if (mantissa <= (uint64_t(1) << 53)) {
+      const double m = double(mantissa);
+      const double value = scale >= 0 ? m * kExactPow10[scale] : m / kExactPow10[-scale];
+      return negative ? -value : value;
+    }
   }
 
   double value = 0;
   auto r = std::from_chars(number, end, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    // Too large reads as an infinity, too small as zero, as strtod does.
+    // Too large reads as an infinity, too small as zero, as strtod does:
+    // the decimal exponent of the first non-zero digit, with the written
+    // exponent added, tells which.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    auto first_nonzero = [](const char* from, const char* to) {
+      while (from != to && *from == '0') ++from;
+      return from;
+    };
+    bool seen_nonzero = true;
+    int64_t lead = 0;
+    if (const char* z = first_nonzero(int_begin, int_end); z != int_end) {
+      lead = std::min<int64_t>(int_end - z - 1, kFar);
+    } else if (const char* f = first_nonzero(frac_begin, frac_end); f != frac_end) {
+      lead = -std::min<int64_t>(f - frac_begin + 1, kFar);
+    } else {
+      seen_nonzero = false;
+    }
     value = seen_nonzero && lead + written_exp > 0 ? kInf : 0.0;
   } else if (r.ec != std::errc() || r.ptr != end) {
     return std::nullopt;
