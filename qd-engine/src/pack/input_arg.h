@@ -74,6 +74,7 @@ class InputArg {
   const double* as_float() const { return std::get_if<0>(&v_); }
   const int64_t* as_int() const { return std::get_if<1>(&v_); }
   const std::string* as_text() const { return std::get_if<2>(&v_); }
+  std::string* as_text() { return std::get_if<2>(&v_); }
   const bool* as_bool() const { return std::get_if<3>(&v_); }
   const std::vector<double>* as_vector() const { return std::get_if<4>(&v_); }
   const InputMatrix* as_matrix() const { return std::get_if<5>(&v_); }

@@ -38,7 +38,6 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
 struct Inputs {
   SiList si;  // one entry per input read as a number, in order of first appearance
   InputArgs args;
-  TextInputs texts;
 
   // The units read so far in this call, by their text: the inputs of one
   // request often share a unit (several concentrations in umol/L, numbers
@@ -106,14 +105,14 @@ struct Inputs {
     args.insert_or_assign(name, InputArg::make_float(value));
   }
 
-  void store_text(const std::string& name, const std::string& text) {
-    for (auto& entry : texts) {
-      if (entry.first == name) {
-        entry.second = text;
-        return;
-      }
+  // The text inputs, in the order first given, each with its last text,
+  // moved out of the args: called once they have been computed with.
+  TextInputs take_texts() {
+    TextInputs texts;
+    for (auto& [name, arg] : args) {
+      if (std::string* text = arg.as_text()) texts.emplace_back(name, std::move(*text));
     }
-    texts.emplace_back(name, text);
+    return texts;
   }
 
   ExprValues expr_values() const {
@@ -185,7 +184,6 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
     return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
-  if (const std::string* text = arg->as_text()) state.store_text(item.name, *text);
   state.args.insert_or_assign(item.name, std::move(*arg));
   return std::nullopt;
 }
@@ -271,7 +269,7 @@ Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& s
   }
   for (const auto& [name, value] : computed) values.insert_or_assign(*name, value);
   const double residual = equations_residual(procedure, values);
-  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), std::move(state.texts),
+  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.take_texts(),
                        model);
 }
 
@@ -377,7 +375,7 @@ Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& st
   RunResult result = model.run(procedure.key, state.args);
   if (RunDone* done = std::get_if<RunDone>(&result)) {
     return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
-                         done->residual, std::move(state.si), std::move(state.texts), model);
+                         done->residual, std::move(state.si), state.take_texts(), model);
   }
   if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
     return answer_procedure_invalid(procedure, state.si, invalid->message);
