@@ -2,6 +2,7 @@
 // difference it measures and its diagnostic lines.
 #include "check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,11 +223,12 @@ namespace {
 // not be repeated" gives +infinity; an Unsupported error (a work limit) and
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
-                                    const PyValue& first, const qd::InputArgs& inputs) {
+                                    const PyValue& first, const qd::InputArgs& inputs,
+                                    std::optional<PyValues> args) {
   // The arguments straight from the map: the values the general fetch
   // (bio_refetch_generic) takes out of the dict d, without building d. A
   // missing required input is its KeyError: the run cannot be repeated.
-  std::optional<PyValues> args = bio_arguments(refetch, inputs);
+  if (!args) args = bio_arguments(refetch, inputs);
   if (!args) return PyValue::from_float(kInf);
   PyResult<PyValue> second = body(*args);
   args.reset();
@@ -246,8 +248,17 @@ bool is_type_like_error(const PyError& e) {
 
 }  // namespace
 
+bool bio_arguments_unchangeable(const PyValues& args) {
+  return std::all_of(args.begin(), args.end(), [](const PyValue& v) {
+    return v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Int) || v.is(PyTag::BigInt) ||
+           v.is(PyTag::Float) || v.is(PyTag::Str);
+  });
+}
+
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
-                        PyResult<PyValue> first, const qd::InputArgs& inputs) {
+                        PyResult<PyValue> first, const qd::InputArgs& inputs,
+                        std::optional<PyValues> first_args) {
+  if (first_args && !bio_arguments_unchangeable(*first_args)) first_args.reset();
   if (!first.ok()) {
     const PyError& e = first.error();
     if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};
@@ -267,7 +278,7 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   qd::RunDone done;
   done.items = output_items(result);
 
-  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs);
+  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs, std::move(first_args));
   PyResult<double> value =
       residual.ok() ? qd::py_to_f64(*residual) : PyResult<double>(std::move(residual).error());
   if (value.ok()) {

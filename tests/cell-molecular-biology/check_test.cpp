@@ -73,8 +73,10 @@ class CheckTest : public ::testing::Test {
 
   // Runs the body once as the dispatcher does, then the check; `lines` gets
   // what the check wrote to the error stream.
+  // With `share`, the first run's arguments are offered to the second, as
+  // the dispatcher offers them.
   qd::RunResult run(Script script, std::span<const qd::ProcInput> refetch = {},
-                    const qd::InputArgs& inputs = {}) {
+                    const qd::InputArgs& inputs = {}, bool share = false) {
     g_script = std::move(script);
     g_calls.clear();
     PyValues args;
@@ -84,7 +86,8 @@ class CheckTest : public ::testing::Test {
     }
     PyResult<PyValue> first = scripted(args);
     testing::internal::CaptureStderr();
-    qd::RunResult r = bio_check(scripted, refetch, std::move(first), inputs);
+    qd::RunResult r = share ? bio_check(scripted, refetch, std::move(first), inputs, std::move(args))
+                            : bio_check(scripted, refetch, std::move(first), inputs);
     lines = testing::internal::GetCapturedStderr();
     return r;
   }
@@ -224,6 +227,53 @@ TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
   EXPECT_TRUE(second[1].is(PyTag::None));
   EXPECT_TRUE(second[2].is(PyTag::None));
   EXPECT_FALSE(second[0].same_object(g_calls[0][0]));
+}
+
+// Offered the first run's arguments, the check lets a second run take them
+// only when no body can change them; either way the result, the residual
+// and the steps are those of fetching afresh.
+TEST_F(CheckTest, SecondRunTakesTheFirstRunsArgumentsOnlyWhenUnchangeable) {
+  const qd::ProcInput refetch[] = {input("x"), input("s"), input("n"), input("o", false)};
+  const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.5)},
+                                {"s", qd::InputArg::make_text("a text longer than sixteen bytes")},
+                                {"n", qd::InputArg::make_int(7)}};
+  Script body = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    QD_TRY(PyValue len, qd::py_len(args[1]));
+    QD_TRY(PyValue product, qd::py_mul(args[0], args[2]));
+    return Dict({{"len", len}, {"product", product}, {"o", args[3]}});
+  };
+  const uint64_t before_fresh = qd::py_step_counter_cell();
+  const qd::RunResult fresh = run(body, refetch, inputs);
+  const uint64_t fresh_steps = qd::py_step_counter_cell() - before_fresh;
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
+  const uint64_t before_shared = qd::py_step_counter_cell();
+  const qd::RunResult shared = run(body, refetch, inputs, true);
+  EXPECT_EQ(qd::py_step_counter_cell() - before_shared, fresh_steps);
+  const qd::RunDone* a = std::get_if<qd::RunDone>(&shared);
+  const qd::RunDone* b = std::get_if<qd::RunDone>(&fresh);
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+  EXPECT_EQ(a->items, b->items);
+  EXPECT_EQ(a->residual, b->residual);
+  ASSERT_EQ(g_calls.size(), 2u);
+  for (size_t i = 0; i < g_calls[0].size(); ++i) EXPECT_TRUE(qd::py_eq(g_calls[1][i], g_calls[0][i])) << i;
+  EXPECT_TRUE(g_calls[1][1].same_object(g_calls[0][1]));  // the str, not a copy of it
+
+  // A list among them: none is taken, and the first run's change to its
+  // list does not reach the second.
+  const qd::ProcInput with_list[] = {input("x"), input("xs")};
+  const qd::InputArgs list_inputs = {{"x", qd::InputArg::make_float(1.0)},
+                                     {"xs", qd::InputArg::make_vector({1.0, 2.0})}};
+  Script appends = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    QD_TRY(PyValue n, qd::py_len(args[1]));
+    const PyValue extra = F(9.0);
+    QD_CHECK(qd::py_call_method(args[1], "append", std::span(&extra, 1)));
+    return Dict({{"n", n}});
+  };
+  EXPECT_EQ(residual_of(run(appends, with_list, list_inputs, true)), 0.0);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_FALSE(g_calls[1][0].same_object(g_calls[0][0]));
+  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
 }
 
 TEST_F(CheckTest, SecondRunErrors) {
