@@ -370,11 +370,24 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
     return std::nullopt;
   }
   const std::string_view s = seq.str();
-  // Each kind of base looked up when first met. total += table[b] in order,
-  // from the float 0.0: the runtime's float sum is the IEEE sum. The masses
-  // are finite and positive, so no NaN arises.
-  std::array<double, 256> mass{};
+  // With only strs for keys, a one-letter key's own float is what looking
+  // that letter up gives (the keys are distinct): the table is read in one
+  // pass. Any other base is looked up when first met. total += table[b] in
+  // order, from the float 0.0: the runtime's float sum is the IEEE sum. The
+  // masses are finite and positive, so no NaN arises.
+  std::array<double, 256> mass;  // read only where known
   std::array<bool, 256> known{};
+  const auto& items = table->dict().items;
+  if (std::all_of(items.begin(), items.end(), [](const auto& kv) { return kv.first.is(qd::PyTag::Str); })) {
+    for (const auto& [key, value] : items) {
+      if (key.str().size() != 1 || static_cast<unsigned char>(key.str()[0]) >= 0x80) continue;
+      if (const std::optional<double> m = a_float(value)) {
+        const auto b = static_cast<unsigned char>(key.str()[0]);
+        mass[b] = *m;
+        known[b] = true;
+      }
+    }
+  }
   double total = 0.0;
   for (const char c : s) {
     const unsigned char b = static_cast<unsigned char>(c);

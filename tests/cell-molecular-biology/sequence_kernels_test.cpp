@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dispatch.h"
@@ -95,6 +96,34 @@ TEST(SequenceKernels, ReverseComplementAndMassAreTheGeneralLoops) {
   EXPECT_GE(mass_taken, 44u);
   EXPECT_FALSE(cmb::bio_reverse_complement_in_bytes(I(1), B(false)).has_value());
   EXPECT_FALSE(cmb::bio_oligo_mass_in_floats(I(1), B(false)).has_value());
+}
+
+// The mass kernel reads a table of str keys in one pass and looks any
+// other up: with a base of another mass, a mass that is no float and a key
+// that is no str, it is still the general sum. The tables are per thread,
+// so a thread of its own may change them.
+TEST(SequenceKernels, MassOfChangedTablesIsTheGeneralSum) {
+  std::thread([] {
+    const PyValue table = *cmb::bio_dna_nucleotide_mass_table();
+    auto same = [](const std::string& text) {
+      const PyValue seq = S(text), dna = B(false);
+      bool taken = false;
+      EXPECT_EQ(kernel_or_general(
+                    taken, [&] { return cmb::bio_oligo_mass_in_floats(seq, dna); },
+                    [&] { return cmb::bio_oligo_mass(seq, dna); }),
+                run([&] { return cmb::bio_oligo_mass(seq, dna); }))
+          << text;
+      return taken;
+    };
+    ASSERT_TRUE(qd::py_setitem(table, S("N"), F(300.25)).ok());
+    EXPECT_TRUE(same("ACGTN"));
+    ASSERT_TRUE(qd::py_setitem(table, S("G"), S("heavy")).ok());
+    EXPECT_FALSE(same("ACGT"));
+    EXPECT_TRUE(same("ACTTA"));
+    ASSERT_TRUE(qd::py_setitem(table, I(7), F(1.0)).ok());
+    EXPECT_TRUE(same("ACTTAN"));
+    EXPECT_FALSE(same("ACGT"));
+  }).join();
 }
 
 TEST(SequenceKernels, PairedBasesAreTheCountedAdditions) {
