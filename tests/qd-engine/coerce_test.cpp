@@ -447,6 +447,12 @@ TEST(CoerceInput, Choice) {
   numbered.choices = {"1", "2", "True"};
   ProcInput accented = typed("choice");
   accented.choices = {"\u00c4rger", "\u03a3\u0391\u03a3"};
+  // The Kelvin sign lowers to an ASCII "k": a text of ASCII letters may
+  // name a choice beyond ASCII, and the first such choice wins.
+  ProcInput kelvin = typed("choice");
+  kelvin.choices = {"\u212aelvin", "kelvin"};
+  ProcInput plain_kelvin = typed("choice");
+  plain_kelvin.choices = {"kelvin"};
   run_cases({
       {kind, T("Competitive"), "text 'competitive'"},
       {kind, T(" COMPETITIVE \n"), "text 'competitive'"},
@@ -461,6 +467,9 @@ TEST(CoerceInput, Choice) {
       // Full Unicode lower case, with the final-sigma rule on both sides.
       {accented, T("\u00e4RGER"), "text '\u00c4rger'"},
       {accented, T("\u03c3\u03b1\u03c2"), "text '\u03a3\u0391\u03a3'"},
+      {kelvin, T(" KELVIN"), "text '\u212aelvin'"},
+      {plain_kelvin, T("\u212aELVIN"), "text 'kelvin'"},
+      {plain_kelvin, T("kelvins"), "error: x: one of kelvin; got 'kelvins'"},
       {typed("choice"), T("a"), "error: x: one of ; got 'a'"},
       {typed("choice"), T(""), "error: x: one of ; got ''"},
   });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_text.h"
@@ -82,12 +83,26 @@ CoerceResult<InputArg> coerce_text(const ProcInput& input, const InputValue& val
 }
 
 CoerceResult<InputArg> coerce_choice(const ProcInput& input, const InputValue& value) {
-  const std::optional<std::string> given =
-      lower_case(trim_white_space(input_value_text(value)));
-  if (!given) return no_message();
+  const std::string text = input_value_text(value);
+  const std::string_view trimmed = trim_white_space(text);
+  // An ASCII text and an ASCII choice are the same in lower case when they
+  // differ at most in the case of A to Z: neither is lowered into a text of
+  // its own. A choice beyond ASCII may still lower to an ASCII text (the
+  // Kelvin sign to "k"), so it is compared the general way.
+  const bool ascii_given = is_ascii_text(trimmed);
+  std::optional<std::string> given;
+  if (!ascii_given) {
+    given = lower_case(trimmed);
+    if (!given) return no_message();
+  }
   for (const std::string& choice : input.choices) {
+    if (ascii_given && is_ascii_text(choice)) {
+      if (ascii_iequals(choice, trimmed)) return InputArg::make_text(choice);
+      continue;
+    }
+    if (!given) given = lower_case(trimmed);  // ASCII: always lowers
     const std::optional<std::string> lowered = lower_case(choice);
-    if (lowered && *lowered == *given) return InputArg::make_text(choice);
+    if (lowered && given && *lowered == *given) return InputArg::make_text(choice);
   }
   std::string listed;
   for (size_t i = 0; i < input.choices.size(); ++i) {
