@@ -678,5 +678,41 @@ TEST(InputArgs, KindsAndAccessors) {
   EXPECT_NE(InputArg::make_int(1), InputArg::make_float(1.0));
 }
 
+// Every kind copied, moved and assigned over every kind: the input that
+// arrives is the one sent, and the one replaced is let go of (the sanitizer
+// build sees a leak or a double free).
+TEST(InputArgs, CopiesMovesAndAssignmentsBetweenEveryKind) {
+  const std::vector<InputArg> args = {
+      InputArg::make_float(2.5),
+      InputArg::make_int(-7),
+      InputArg::make_text("a text longer than the inline buffer of a string"),
+      InputArg::make_bool(true),
+      InputArg::make_vector({0.5, 0.25, 0.125}),
+      InputArg::make_matrix({{1.0, 2.0}, {3.0, 4.0}}),
+      InputArg::make_edges({{"A", "B", 4.0}, {"B", "C", 2.0}}),
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t j = 0; j < args.size(); ++j) {
+      InputArg copied = args[i];
+      copied = args[j];
+      EXPECT_EQ(copied, args[j]) << i << " = " << j;
+      InputArg moved = args[i];
+      InputArg source = args[j];
+      moved = std::move(source);
+      EXPECT_EQ(moved, args[j]) << i << " = move " << j;
+      const InputArg built(std::move(moved));
+      EXPECT_EQ(built, args[j]);
+      EXPECT_EQ(args[i] == args[j], i == j);
+    }
+    InputArg self = args[i];
+    InputArg& alias = self;
+    self = alias;
+    self = std::move(alias);
+    EXPECT_EQ(self, args[i]) << "self-assignment of " << i;
+  }
+  EXPECT_NE(InputArg::make_text("1"), InputArg::make_vector({1.0}));
+  EXPECT_NE(InputArg::make_vector({1.0}), InputArg::make_vector({1.0, 2.0}));
+}
+
 }  // namespace
 }  // namespace qd

@@ -15,12 +15,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace qd {
@@ -38,54 +39,152 @@ struct Edge {
 // Rows of doubles: at least one row, every row of the same non-zero length.
 using InputMatrix = std::vector<std::vector<double>>;
 
-// Declared order is the order of the payload alternatives.
 enum class InputArgKind : uint8_t { Float, Int, Text, Bool, Vector, Matrix, Edges };
 
 class InputArg {
  public:
-  using Payload = std::variant<double, int64_t, std::string, bool, std::vector<double>, InputMatrix,
-                               std::vector<Edge>>;
-
   // Float 0.0, so that a map slot can be made before it is filled.
-  InputArg() = default;
+  InputArg() noexcept : kind_(InputArgKind::Float), float_(0.0) {}
 
-  // Named makers: a bare variant would let 5 or "text" pick an alternative
-  // by conversion (a char pointer turns into a bool).
-  static InputArg make_float(double x) { return InputArg(Payload(std::in_place_index<0>, x)); }
-  static InputArg make_int(int64_t n) { return InputArg(Payload(std::in_place_index<1>, n)); }
-  static InputArg make_text(std::string s) {
-    return InputArg(Payload(std::in_place_index<2>, std::move(s)));
+  // Named makers: a constructor per payload would let 5 or "text" pick a
+  // kind by conversion (a char pointer turns into a bool).
+  static InputArg make_float(double x) {
+    InputArg a;
+    a.float_ = x;
+    return a;
   }
-  static InputArg make_bool(bool b) { return InputArg(Payload(std::in_place_index<3>, b)); }
+  static InputArg make_int(int64_t n) {
+    InputArg a;
+    a.kind_ = InputArgKind::Int;
+    a.int_ = n;
+    return a;
+  }
+  static InputArg make_text(std::string s) {
+    InputArg a;
+    std::construct_at(&a.text_, std::move(s));
+    a.kind_ = InputArgKind::Text;
+    return a;
+  }
+  static InputArg make_bool(bool b) {
+    InputArg a;
+    a.kind_ = InputArgKind::Bool;
+    a.bool_ = b;
+    return a;
+  }
   static InputArg make_vector(std::vector<double> v) {
-    return InputArg(Payload(std::in_place_index<4>, std::move(v)));
+    InputArg a;
+    std::construct_at(&a.vector_, std::move(v));
+    a.kind_ = InputArgKind::Vector;
+    return a;
   }
   static InputArg make_matrix(InputMatrix m) {
-    return InputArg(Payload(std::in_place_index<5>, std::move(m)));
+    InputArg a;
+    std::construct_at(&a.matrix_, std::move(m));
+    a.kind_ = InputArgKind::Matrix;
+    return a;
   }
   static InputArg make_edges(std::vector<Edge> e) {
-    return InputArg(Payload(std::in_place_index<6>, std::move(e)));
+    InputArg a;
+    std::construct_at(&a.edges_, std::move(e));
+    a.kind_ = InputArgKind::Edges;
+    return a;
   }
 
-  InputArgKind kind() const { return static_cast<InputArgKind>(v_.index()); }
-  const Payload& payload() const { return v_; }
+  // A moved-from input keeps its kind, with its text or list moved out.
+  InputArg(const InputArg& other) { construct_from(other); }
+  InputArg(InputArg&& other) noexcept { construct_from(std::move(other)); }
+  // Copy assignment leaves the input as it was when the copy throws.
+  InputArg& operator=(const InputArg& other) {
+    if (this != &other) *this = InputArg(other);
+    return *this;
+  }
+  InputArg& operator=(InputArg&& other) noexcept {
+    if (this != &other) {
+      reset();
+      construct_from(std::move(other));
+    }
+    return *this;
+  }
+  ~InputArg() { reset(); }
+
+  InputArgKind kind() const { return kind_; }
 
   // Each accessor gives nullptr when the input is of another kind.
-  const double* as_float() const { return std::get_if<0>(&v_); }
-  const int64_t* as_int() const { return std::get_if<1>(&v_); }
-  const std::string* as_text() const { return std::get_if<2>(&v_); }
-  std::string* as_text() { return std::get_if<2>(&v_); }
-  const bool* as_bool() const { return std::get_if<3>(&v_); }
-  const std::vector<double>* as_vector() const { return std::get_if<4>(&v_); }
-  const InputMatrix* as_matrix() const { return std::get_if<5>(&v_); }
-  const std::vector<Edge>* as_edges() const { return std::get_if<6>(&v_); }
+  const double* as_float() const { return kind_ == InputArgKind::Float ? &float_ : nullptr; }
+  const int64_t* as_int() const { return kind_ == InputArgKind::Int ? &int_ : nullptr; }
+  const std::string* as_text() const { return kind_ == InputArgKind::Text ? &text_ : nullptr; }
+  std::string* as_text() { return kind_ == InputArgKind::Text ? &text_ : nullptr; }
+  const bool* as_bool() const { return kind_ == InputArgKind::Bool ? &bool_ : nullptr; }
+  const std::vector<double>* as_vector() const { return kind_ == InputArgKind::Vector ? &vector_ : nullptr; }
+  const InputMatrix* as_matrix() const { return kind_ == InputArgKind::Matrix ? &matrix_ : nullptr; }
+  const std::vector<Edge>* as_edges() const { return kind_ == InputArgKind::Edges ? &edges_ : nullptr; }
 
-  friend bool operator==(const InputArg&, const InputArg&) = default;
+  friend bool operator==(const InputArg& a, const InputArg& b) {
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+      case InputArgKind::Float: return a.float_ == b.float_;
+      case InputArgKind::Int: return a.int_ == b.int_;
+      case InputArgKind::Text: return a.text_ == b.text_;
+      case InputArgKind::Bool: return a.bool_ == b.bool_;
+      case InputArgKind::Vector: return a.vector_ == b.vector_;
+      case InputArgKind::Matrix: return a.matrix_ == b.matrix_;
+      case InputArgKind::Edges: return a.edges_ == b.edges_;
+    }
+    return false;
+  }
 
  private:
-  explicit InputArg(Payload p) : v_(std::move(p)) {}
-  Payload v_;
+  // The member of the union that `kind_` names is the live one. A tagged
+  // union rather than a std::variant: every input read is moved into its
+  // slot, and a move here is a switch the compiler sees through instead of
+  // a visit through a table of functions.
+  template <class Other>
+  void construct_from(Other&& other) {
+    using Source = std::remove_reference_t<Other>;
+    auto take = [](auto& member) -> decltype(auto) {
+      if constexpr (std::is_const_v<Source>) {
+        return static_cast<const std::remove_cvref_t<decltype(member)>&>(member);
+      } else {
+        return std::move(member);
+      }
+    };
+    switch (other.kind_) {
+      case InputArgKind::Float: float_ = other.float_; break;
+      case InputArgKind::Int: int_ = other.int_; break;
+      case InputArgKind::Text: std::construct_at(&text_, take(other.text_)); break;
+      case InputArgKind::Bool: bool_ = other.bool_; break;
+      case InputArgKind::Vector: std::construct_at(&vector_, take(other.vector_)); break;
+      case InputArgKind::Matrix: std::construct_at(&matrix_, take(other.matrix_)); break;
+      case InputArgKind::Edges: std::construct_at(&edges_, take(other.edges_)); break;
+    }
+    kind_ = other.kind_;
+  }
+
+  void reset() noexcept {
+    switch (kind_) {
+      case InputArgKind::Text: std::destroy_at(&text_); break;
+      case InputArgKind::Vector: std::destroy_at(&vector_); break;
+      case InputArgKind::Matrix: std::destroy_at(&matrix_); break;
+      case InputArgKind::Edges: std::destroy_at(&edges_); break;
+      default: break;
+    }
+    kind_ = InputArgKind::Float;
+    float_ = 0.0;
+  }
+
+  InputArgKind kind_;
+  union {
+    double float_;
+    int64_t int_;
+    std::string text_;
+    bool bool_;
+    std::vector<double> vector_;
+    InputMatrix matrix_;
+    std::vector<Edge> edges_;
+  };
 };
+
+static_assert(std::is_nothrow_move_constructible_v<InputArg> && std::is_nothrow_move_assignable_v<InputArg>);
 
 // The coerced inputs of one request, input name to value, in the order they
 // were first given; an optional input that the request leaves out has no
