@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "pack/py_io.h"
 #include "runtime/py_methods.h"
@@ -129,7 +130,7 @@ std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
     const qd::ProcInput& input = record[i];
     // Inputs given in the record's order, the usual case, are found at
     // their own place; names are distinct, so that is the one match.
-    auto it = i < inputs.size() && inputs.begin()[ptrdiff_t(i)].first == input.symbol
+    auto it = i < inputs.size() && qd::short_text_equals(inputs.begin()[ptrdiff_t(i)].first, input.symbol)
                   ? inputs.begin() + ptrdiff_t(i)
                   : inputs.find(input.symbol);
     if (it != inputs.end()) {
@@ -190,7 +191,7 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
     // text there is the one match the search would find.
     const PyValue* a = nullptr;
     if (i < d1.items.size() && key.is(PyTag::Str) && d1.items[i].first.is(PyTag::Str) &&
-        d1.items[i].first.str() == key.str()) {
+        qd::short_text_equals(d1.items[i].first.str(), key.str())) {
       a = &d1.items[i].second;
     }
     for (size_t j = 0; a == nullptr && j < d1.items.size(); ++j) {

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii.h"
+
 namespace qd {
 
 // One connection of an edges input. u and v are non-empty, trimmed node
@@ -207,10 +209,12 @@ class InputArgs {
   }
 
   iterator find(std::string_view name) {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == name; });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const value_type& e) { return short_text_equals(e.first, name); });
   }
   const_iterator find(std::string_view name) const {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == name; });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const value_type& e) { return short_text_equals(e.first, name); });
   }
   bool contains(std::string_view name) const { return find(name) != end(); }
   size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "pack/coerce.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
@@ -423,7 +424,7 @@ const PackLabel* model_find_label(const Model& model, std::string_view phrase) {
 
 const ProcInput* procedure_find_input(const Procedure& procedure, std::string_view symbol) {
   for (const ProcInput& input : procedure.inputs) {
-    if (input.symbol == symbol) return &input;
+    if (short_text_equals(input.symbol, symbol)) return &input;
   }
   return nullptr;
 }

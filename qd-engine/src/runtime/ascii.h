@@ -72,6 +72,20 @@ std::string text_join(const Texts& texts, std::string_view separator) {
 
 // Every occurrence of `from` (not empty) replaced by `to`, left to right,
 // without rescanning what was written.
+// a == b, for the short texts that name things (an input's symbol, an
+// output's key): compared in place, which for a few bytes costs less than
+// the call to memcmp that string_view's == makes. Any text compares right;
+// long ones are merely slower than memcmp.
+inline bool short_text_equals(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  const char* const p = a.data();
+  const char* const q = b.data();
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 inline std::string text_replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size());

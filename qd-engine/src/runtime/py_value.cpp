@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/ascii.h"
 #include "runtime/py.h"
 
 #include "runtime/py_ops.h"
@@ -88,7 +89,7 @@ PyValue py_str_cached(std::string_view text) {
     const char* at = nullptr;
     PyValue str;
     bool holds(std::string_view t) const {
-      return at == t.data() && str.is(PyTag::Str) && str.str() == t;
+      return at == t.data() && str.is(PyTag::Str) && short_text_equals(str.str(), t);
     }
   };
   constexpr size_t kSets = 128;

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "runtime/ascii.h"
 #include "solve/engine.h"
 #include "solve/request.h"
 #include "runtime/num_text.h"
@@ -85,7 +86,7 @@ namespace {
 
 const ProcOutput* find_output(const Procedure& procedure, std::string_view symbol) {
   for (const ProcOutput& out : procedure.outputs) {
-    if (out.symbol == symbol) return &out;
+    if (short_text_equals(out.symbol, symbol)) return &out;
   }
   return nullptr;
 }
@@ -99,7 +100,7 @@ class KindUnits {
 
   std::string_view operator()(std::string_view kind) {
     for (size_t i = 0; i < count_; ++i) {
-      if (names_[i] == kind) return units_[i];
+      if (short_text_equals(names_[i], kind)) return units_[i];
     }
     const std::string_view unit = kind_unit_text(model_, kind);
     if (count_ < names_.size()) {
