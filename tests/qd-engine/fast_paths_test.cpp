@@ -156,21 +156,39 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
       EXPECT_EQ(run(asked(test)), run(general(test)));
     }
   }
+  // Every pair of ints (and the bool, which takes the general path beside
+  // them), in every order: equality counts no step, an order test one.
+  const std::vector<PyValue> whole(operands.end() - 7, operands.end());
+  for (const PyValue& a : whole) {
+    for (const PyValue& b : whole) {
+      SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+      for (PyCalcOrder order : {PyCalcOrder::Lt, PyCalcOrder::Le, PyCalcOrder::Gt, PyCalcOrder::Ge,
+                                PyCalcOrder::Eq, PyCalcOrder::Ne}) {
+        const PyCalcCompare test{a, b, order};
+        EXPECT_EQ(run(asked(test)), run(general(test)));
+      }
+    }
+  }
   const PyCalcCompare carried = PyCalc(py_value_error("first")) < 1.0;
   EXPECT_EQ(run(asked(carried)), run(general(carried)));
   for (uint64_t left : {0u, 1u}) {
-    const PyCalcCompare test = PyCalc(1.5) <= 2;
-    std::pair<Outcome, bool> fast, slow;
-    {
-      const StepBudget budget(left);
-      fast = {run(asked(test)), py_step_exhausted_cell()};
+    for (const PyCalcCompare& test : {PyCalc(1.5) <= 2, PyCalc(1) <= 2, PyCalc(3) > PyCalc(2)}) {
+      std::pair<Outcome, bool> fast, slow;
+      {
+        const StepBudget budget(left);
+        fast = {run(asked(test)), py_step_exhausted_cell()};
+      }
+      {
+        const StepBudget budget(left);
+        slow = {run(general(test)), py_step_exhausted_cell()};
+      }
+      EXPECT_EQ(fast, slow);
+      EXPECT_EQ(fast.second, left == 0);
     }
-    {
-      const StepBudget budget(left);
-      slow = {run(general(test)), py_step_exhausted_cell()};
-    }
-    EXPECT_EQ(fast, slow);
-    EXPECT_EQ(fast.second, left == 0);
+    // Equality of two ints counts nothing, so no budget stops it.
+    const StepBudget budget(left);
+    EXPECT_EQ(run(asked(PyCalc(2) == PyCalc(2))), run(general(PyCalc(2) == PyCalc(2))));
+    EXPECT_FALSE(py_step_exhausted_cell());
   }
 }
 

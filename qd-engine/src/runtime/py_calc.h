@@ -71,6 +71,9 @@ class PyCalc {
 
   // A float value (not an error): the operands of the inline float paths.
   bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
+  // An int that fits 64 bits (not a bool, not a big int, not an error).
+  bool is_small_int() const { return r_.ok() && (*r_).is(PyTag::Int); }
+  int64_t small_int_value() const { return (*r_).as_int(); }
   double float_value() const { return (*r_).as_float(); }
   // A float, or an int as the runtime converts it for float arithmetic.
   bool real_value(double& x) const {
@@ -221,21 +224,37 @@ struct PyCalcCompare {
   PyCalcOrder order;
   PyResult<bool> ask() const {
     // An order test of a float and a float or an int, as the runtime's
-    // comparison makes it in doubles, with its counted step; equality and
-    // every other case go to the general comparison.
+    // comparison makes it in doubles, with its counted step; two ints, as it
+    // compares them, with that step for an order and none for equality;
+    // every other case goes to the general comparison.
+    if (a.is_small_int() && b.is_small_int()) {
+      const int64_t i = a.small_int_value(), j = b.small_int_value();
+      if (order == PyCalcOrder::Eq) return i == j;
+      if (order == PyCalcOrder::Ne) return i != j;
+      if (py_calc_detail::count_float_step()) return ordered(i, j);
+      return ask_general();
+    }
     double x = 0.0, y = 0.0;
     if (order <= PyCalcOrder::Ge && py_calc_detail::float_operands(a, b, x, y) &&
         py_calc_detail::count_float_step()) {
-      switch (order) {
-        case PyCalcOrder::Lt: return x < y;
-        case PyCalcOrder::Le: return x <= y;
-        case PyCalcOrder::Gt: return y < x;
-        default: return y <= x;
-      }
+      return ordered(x, y);
     }
     return ask_general();
   }
   PyResult<bool> ask_general() const;
+
+ private:
+  // The order test on two numbers the test's operands stand for; y before
+  // x for the greater tests, as the runtime asks them.
+  template <class N>
+  bool ordered(N x, N y) const {
+    switch (order) {
+      case PyCalcOrder::Lt: return x < y;
+      case PyCalcOrder::Le: return x <= y;
+      case PyCalcOrder::Gt: return y < x;
+      default: return y <= x;
+    }
+  }
 };
 
 // A truth already known: a bool, a result or a test asked before.
