@@ -298,7 +298,10 @@ TEST(CoerceReaders, NumberListIsItsEntriesRead) {
   const std::vector<std::string> texts = {
       "1, 2, 3", "[1;2;3]", " 1,,2 ,3 ", "1\t2\n3", "1\u00a02\u20283", "[]", "", ",; ",
       "1,000 2", "\u22121.5 2e3", "1_0 .5 5. +4 -0", "0.1 0.2 0.3", "1e400", "1 inf", "nan",
-      "3 mM", "[[1, 2]]", "[", "1e-400 7", "12345678901234567890 0.000001", "\u00e9"};
+      "3 mM", "[[1, 2]]", "[", "1e-400 7", "12345678901234567890 0.000001", "\u00e9",
+      // Signs, points and digits alone, whole and broken.
+      "-5 +6 .5 5. -0.0 007", "-", "+", ".", "-.", "1.2.3", "1..2", "+-5", "--5", "5-", "1 - 2",
+      "123456789012345678901234567890.5 -99999999999999999999e-5"};
   for (const std::string& text : texts) {
     std::optional<std::vector<double>> want = std::vector<double>();
     for (const InputValue& entry : split_list_text(text)) {

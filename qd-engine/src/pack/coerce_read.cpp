@@ -1,6 +1,7 @@
 // The number and list readers behind the coercion of inputs. Kept apart from
 // coerce.cpp so that they build without the regular-expression engine (the
 // fuzz targets compile only these).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,18 @@ std::optional<double> read_typed_float(std::string_view text) {
     }
   }
   return parse_float_literal(cleaned);
+}
+
+// Digits and points after at most one sign, the usual entry of a list: no
+// comma, minus sign, underscore, blank or word to clean, and the standard
+// reader takes exactly the float literals of that form.
+bool plain_decimal(std::string_view piece) {
+  size_t i = !piece.empty() && (piece[0] == '-' || piece[0] == '+') ? 1 : 0;
+  if (i == piece.size()) return false;
+  for (; i < piece.size(); ++i) {
+    if (!is_ascii_digit(piece[i]) && piece[i] != '.') return false;
+  }
+  return true;
 }
 
 // The standard reader of a double, which also takes the words inf, infinity
@@ -209,11 +222,14 @@ std::optional<std::vector<double>> coerce_read_number_list(std::string_view text
   std::string_view t = trim_white_space(text);
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
   std::vector<double> numbers;
+  // A piece takes a byte and a separator at least: room for every piece of
+  // a list of ordinary length at once, instead of growing through copies.
+  numbers.reserve(std::min<size_t>(t.size() / 2 + 1, 4096));
   bool all_read = true;
   // Each piece as coerce_read_number reads a text entry, without the entry.
   for_each_list_piece(t, [&](std::string_view piece) {
     if (!all_read) return;
-    const std::optional<double> x = read_typed_float(piece);
+    const std::optional<double> x = plain_decimal(piece) ? num_read_double(piece) : read_typed_float(piece);
     if (x && std::isfinite(*x)) {
       numbers.push_back(*x);
     } else {
