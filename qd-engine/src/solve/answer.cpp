@@ -118,10 +118,11 @@ class KindUnits {
   size_t count_ = 0;
 };
 
-std::string output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
+// A view into the procedure or the Model, which outlive the Answer's making.
+std::string_view output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
   const ProcOutput* out = find_output(procedure, symbol);
-  if (out == nullptr) return std::string();
-  return out->unit ? *out->unit : std::string(units(out->kind));
+  if (out == nullptr) return {};
+  return out->unit ? std::string_view(*out->unit) : units(out->kind);
 }
 
 }  // namespace
@@ -135,8 +136,8 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
     // Built in place from its parts: a short text moved is still copied, and
     // the value's variant assigned would be visited, so each move saved counts.
     // Its unit is the first output of its symbol's, should a pack repeat one.
-    std::string unit = output_unit(procedure, item.name, units);
-    values.emplace_back(std::move(item.name), std::move(item.value), std::move(unit));
+    const std::string_view unit = output_unit(procedure, item.name, units);
+    values.emplace_back(std::move(item.name), std::move(item.value), std::string(unit));
   }
   return values;
 }
@@ -155,7 +156,7 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
     }
   }
   KindUnits units(model);
-  a.unit = output_unit(procedure, procedure.primary, units);
+  a.unit.emplace(output_unit(procedure, procedure.primary, units));
   a.solved_for = procedure.primary;
   a.target = procedure.primary;
   if (ok) a.values = std::move(values);
