@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <optional>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -392,6 +395,32 @@ TEST(JsonValue, DoublesTakeTheFloatForm) {
     EXPECT_EQ(json_write(JsonValue(c.x)), c.text) << c.x;
   }
   EXPECT_TRUE(JsonValue(inf).is_null());
+}
+
+// A number made from a double gives back, unparsed, the double its text
+// reads as; copies, moves and a parse of the same text agree.
+TEST(JsonValue, NumberFromADoubleReadsAsItsText) {
+  std::mt19937_64 rng(17);
+  std::vector<double> xs = {0.0, -0.0, 1e-6, 1e16, 5e-324, -1.7976931348623157e308, 0.1 + 0.2};
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::bit_cast<double>(rng());
+    if (std::isfinite(x)) xs.push_back(x);
+  }
+  for (const double x : xs) {
+    const JsonValue made(x);
+    const std::optional<double> parsed = json_parse(json_write(made))->finite_number();
+    ASSERT_TRUE(parsed.has_value()) << x;
+    for (const JsonValue& v : {made, JsonValue(made), [&] { JsonValue m(x); return m; }()}) {
+      const std::optional<double> got = v.finite_number();
+      ASSERT_TRUE(got.has_value()) << x;
+      EXPECT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(*parsed)) << x;
+    }
+  }
+  // Made over by the reader, a value forgets the double it was made from.
+  JsonValue reused(2.5);
+  reused = *json_parse("\"text\"");
+  EXPECT_FALSE(reused.finite_number().has_value());
+  EXPECT_FALSE(JsonValue("2.5").finite_number().has_value());
 }
 
 TEST(JsonValue, NumberFromTextFollowsTheGrammar) {

@@ -54,6 +54,9 @@ JsonValue::JsonValue(double x) {
   if (std::isfinite(x)) {
     std::construct_at(&text_, num_json_float_text(x));
     kind_ = JsonKind::Number;
+    // The text of either zero is "0.0", which reads as +0.0.
+    has_double_ = true;
+    double_ = x + 0.0;
   }
 }
 
@@ -76,6 +79,8 @@ JsonValue::JsonValue(const JsonValue& other) {
       break;
   }
   kind_ = other.kind_;
+  has_double_ = other.has_double_;
+  double_ = other.double_;
 }
 
 std::string& JsonValue::become_string() {
@@ -111,6 +116,7 @@ std::optional<JsonValue> JsonValue::number_from_text(std::string_view text) {
 }
 
 std::optional<double> JsonValue::finite_number() const {
+  if (has_double_) return double_;  // finite: only a finite double makes a number
   const std::string* text = as_number_text();
   if (text == nullptr) return std::nullopt;
   std::optional<double> x = num_read_double(*text);

@@ -166,6 +166,10 @@ class JsonValue {
   void reset() noexcept;
 
   JsonKind kind_ = JsonKind::Null;
+  // A number made from a double keeps that double beside its text (the
+  // double its text reads back as), so that reading it costs no parse.
+  bool has_double_ = false;
+  double double_ = 0.0;
   union {
     bool b_;
     std::string text_;
@@ -217,6 +221,8 @@ inline void JsonValue::construct_from(JsonValue&& other) noexcept {
       break;
   }
   kind_ = other.kind_;
+  has_double_ = other.has_double_;
+  double_ = other.double_;
 }
 
 inline void JsonValue::reset() noexcept {
@@ -236,6 +242,7 @@ inline void JsonValue::reset() noexcept {
       break;
   }
   kind_ = JsonKind::Null;
+  has_double_ = false;
 }
 
 inline JsonValue::JsonValue(JsonValue&& other) noexcept { construct_from(std::move(other)); }
