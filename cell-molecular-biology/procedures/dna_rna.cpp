@@ -91,15 +91,17 @@ PyCalc count(const PyValue& s, std::string_view letter) {
 // steps.
 class LetterCounts {
  public:
-  explicit LetterCounts(const PyValue& s) : s_(s), n_(bio_byte_counts(s.str())) {}
+  explicit LetterCounts(const PyValue& s) : s_(s), n_(bio_base_counts(s.str())) {}
   PyCalc operator()(char letter) const {
-    if (!n_) return count(s_, std::string_view(&letter, 1));
-    return PyCalc::integer((*n_)[static_cast<unsigned char>(letter)]);
+    if (n_) {
+      if (const std::optional<int64_t> n = n_->of(letter)) return PyCalc::integer(*n);
+    }
+    return count(s_, std::string_view(&letter, 1));
   }
 
  private:
   const PyValue& s_;
-  std::optional<std::array<int64_t, 256>> n_;
+  std::optional<BioBaseCounts> n_;
 };
 
 // bio_oligo_mass(s, is_rna), on doubles where it can be.

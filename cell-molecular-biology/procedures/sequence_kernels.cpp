@@ -413,15 +413,41 @@ qd::PyResult<PyValue> bio_reverse_complement_either(const PyValue& seq, const Py
   return bio_reverse_complement(seq, is_rna);
 }
 
-std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s) {
-  // Counted in the returned table itself (one object on every return, so
-  // that it is built in the caller's place): returning a local table would
-  // copy its 2 KB, more than counting a primer's bases costs.
-  std::optional<std::array<int64_t, 256>> out;
-  if (!bio_sequence_kernels_on()) return out;
-  std::array<int64_t, 256>& counts = out.emplace();  // value-initialised: all zero
-  for (const char c : s) ++counts[static_cast<unsigned char>(c)];
-  return out;
+namespace {
+
+// The slot of each byte in the counts: 0 to 4 for A, C, G, T and U, 5 for
+// any other byte.
+constexpr std::array<uint8_t, 256> kBaseSlot = [] {
+  std::array<uint8_t, 256> slot{};
+  slot.fill(5);
+  slot['A'] = 0;
+  slot['C'] = 1;
+  slot['G'] = 2;
+  slot['T'] = 3;
+  slot['U'] = 4;
+  return slot;
+}();
+
+}  // namespace
+
+std::optional<int64_t> BioBaseCounts::of(char letter) const {
+  const auto b = static_cast<unsigned char>(letter);
+  if (b >= 0x80) return std::nullopt;
+  if (kBaseSlot[b] < 5) return bases[kBaseSlot[b]];
+  if (only_bases) return 0;
+  return std::nullopt;
+}
+
+std::optional<BioBaseCounts> bio_base_counts(std::string_view s) {
+  if (!bio_sequence_kernels_on()) return std::nullopt;
+  // Six small counters rather than one per byte value: a primer's few bases
+  // are counted in less time than a table of 256 takes to clear.
+  std::array<int64_t, 6> n{};
+  for (const char c : s) ++n[kBaseSlot[static_cast<unsigned char>(c)]];
+  BioBaseCounts counts;
+  std::copy_n(n.begin(), 5, counts.bases.begin());
+  counts.only_bases = n[5] == 0;
+  return counts;
 }
 
 }  // namespace cmb

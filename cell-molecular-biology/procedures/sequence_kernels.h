@@ -62,9 +62,16 @@ qd::PyResult<qd::PyValue> bio_reverse_complement_either(const qd::PyValue& seq, 
 std::optional<qd::PyValue> bio_oligo_mass_in_floats(const qd::PyValue& seq,
                                                     const qd::PyValue& is_rna);
 
-// How often each byte occurs in `s`: counts[c] is s.count(c) for an ASCII
-// one-character c, in one pass for all letters. Counting takes no steps.
+// How often each base letter (A, C, G, T, U) occurs in `s`, in one pass for
+// all five, and whether s holds nothing else. Counting takes no steps.
+struct BioBaseCounts {
+  std::array<int64_t, 5> bases{};  // A, C, G, T, U
+  bool only_bases = true;
+  // s.count(letter) for an ASCII letter, where the pass can tell: any base,
+  // or any other letter of a text of bases alone (0); none otherwise.
+  std::optional<int64_t> of(char letter) const;
+};
 // None while the kernels are off.
-std::optional<std::array<int64_t, 256>> bio_byte_counts(std::string_view s);
+std::optional<BioBaseCounts> bio_base_counts(std::string_view s);
 
 }  // namespace cmb

@@ -210,14 +210,21 @@ TEST(SequenceKernels, LetterCountsAreStrCount) {
   std::mt19937_64 rng(7);
   for (const std::string& text :
        {std::string(), std::string("\xc3\xa9" "A\xe2\x82\xac" "AC"),
-        random_text(rng, 2000, "ACGTU N"), random_text(rng, 5, "ACGT")}) {
-    const std::array<int64_t, 256> counts = cmb::bio_byte_counts(text).value();
-    for (char letter : std::string("ACGTUN *")) {
+        random_text(rng, 2000, "ACGTU N"), random_text(rng, 5, "ACGT"), random_text(rng, 300, "ACGU"),
+        std::string("ACGT\0", 5)}) {
+    const cmb::BioBaseCounts counts = cmb::bio_base_counts(text).value();
+    const bool only_bases = text.find_first_not_of("ACGTU") == std::string::npos;
+    EXPECT_EQ(counts.only_bases, only_bases) << text;
+    for (char letter : std::string("ACGTUN *a\0\xc3", 11)) {
       const PyValue arg = S(std::string(1, letter));
       const PyResult<PyValue> want = qd::py_call_method(S(text), "count", std::span(&arg, 1));
       ASSERT_TRUE(want.ok());
-      EXPECT_EQ(qd::py_repr(I(counts[static_cast<unsigned char>(letter)])), qd::py_repr(*want))
-          << text << " " << letter;
+      const std::optional<int64_t> got = counts.of(letter);
+      // A base is always told; another letter only beside bases alone.
+      const bool base = std::string_view("ACGTU").find(letter) != std::string_view::npos;
+      EXPECT_EQ(got.has_value(), base || (only_bases && static_cast<unsigned char>(letter) < 0x80))
+          << text << " " << int(letter);
+      if (got) EXPECT_EQ(qd::py_repr(I(*got)), qd::py_repr(*want)) << text << " " << letter;
     }
   }
 }
