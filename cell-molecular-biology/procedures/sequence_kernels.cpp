@@ -202,6 +202,27 @@ constexpr CleanByte kCleanByte = [] {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Sixteen bytes tested at once for the upper-case bases: which of them are
+// bases at all (a mask of the sixteen bits), and which are T and which U.
+struct BaseBlock {
+  int bases;
+  __m128i is_t, is_u;
+};
+inline BaseBlock upper_case_base_block(const char* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  auto is = [&v](char base) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(base)); };
+  const __m128i is_t = is('T'), is_u = is('U');
+  const __m128i is_base =
+      _mm_or_si128(_mm_or_si128(is('A'), is('C')), _mm_or_si128(is('G'), _mm_or_si128(is_t, is_u)));
+  return {_mm_movemask_epi8(is_base), is_t, is_u};
+}
+
+}  // namespace
+#endif
+
 namespace {
 
 // The kinds seen in a text of upper-case bases (A, C, G, T, U) alone, the
@@ -213,18 +234,12 @@ std::optional<uint8_t> upper_case_bases(std::string_view in) {
   uint8_t seen = size > 0 ? kLetter : 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'),
-                t = _mm_set1_epi8('T'), u = _mm_set1_epi8('U');
   __m128i any_t = _mm_setzero_si128(), any_u = _mm_setzero_si128();
   for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i is_t = _mm_cmpeq_epi8(v, t), is_u = _mm_cmpeq_epi8(v, u);
-    const __m128i is_base =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_or_si128(is_t, is_u)));
-    if (_mm_movemask_epi8(is_base) != 0xFFFF) return std::nullopt;
-    any_t = _mm_or_si128(any_t, is_t);
-    any_u = _mm_or_si128(any_u, is_u);
+    const BaseBlock block = upper_case_base_block(text + i);
+    if (block.bases != 0xFFFF) return std::nullopt;
+    any_t = _mm_or_si128(any_t, block.is_t);
+    any_u = _mm_or_si128(any_u, block.is_u);
   }
   if (_mm_movemask_epi8(any_t) != 0) seen |= kT;
   if (_mm_movemask_epi8(any_u) != 0) seen |= kU;
@@ -284,25 +299,19 @@ std::optional<BioCleaned> bio_clean_sequence_in_bytes(const PyValue& seq, const 
   // Sixteen upper-case bases (A, C, G, T, U), the usual text, are their own
   // cleaned letters; any other block goes byte by byte. n <= i throughout,
   // so a block stored at n stays inside the output.
-  const __m128i a = _mm_set1_epi8('A'), c = _mm_set1_epi8('C'), g = _mm_set1_epi8('G'),
-                t = _mm_set1_epi8('T'), u = _mm_set1_epi8('U');
   // The T and U bytes of the blocks taken whole, gathered for one test at the end.
   __m128i any_t = _mm_setzero_si128(), any_u = _mm_setzero_si128();
   for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i is_t = _mm_cmpeq_epi8(v, t), is_u = _mm_cmpeq_epi8(v, u);
-    const __m128i is_base =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, g), _mm_or_si128(is_t, is_u)));
-    if (_mm_movemask_epi8(is_base) != 0xFFFF) {
+    const BaseBlock block = upper_case_base_block(text + i);
+    if (block.bases != 0xFFFF) {
       clean_bytes(i, i + 16);
       continue;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), v);
+    std::memcpy(out + n, text + i, 16);
     n += 16;
     seen |= kLetter;
-    any_t = _mm_or_si128(any_t, is_t);
-    any_u = _mm_or_si128(any_u, is_u);
+    any_t = _mm_or_si128(any_t, block.is_t);
+    any_u = _mm_or_si128(any_u, block.is_u);
   }
   if (_mm_movemask_epi8(any_t) != 0) seen |= kT;
   if (_mm_movemask_epi8(any_u) != 0) seen |= kU;
