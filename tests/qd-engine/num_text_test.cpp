@@ -359,6 +359,27 @@ TEST(AsciiIequals, FoldsAsciiLettersOnly) {
   EXPECT_FALSE(ascii_iequals("@", "`"));
 }
 
+// Every length around the eight-byte loads, equal and with one byte
+// changed at each place (a high byte too), against string_view's ==.
+TEST(ShortTextEquals, IsStringViewEquality) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (size_t i = 0; i < n; ++i) a.push_back(char('a' + i % 26));
+    EXPECT_TRUE(short_text_equals(a, std::string(a))) << n;
+    for (size_t at = 0; at < n; ++at) {
+      for (char other : {'_', '\xc3', '\0'}) {
+        std::string b = a;
+        b[at] = other;
+        EXPECT_EQ(short_text_equals(a, b), std::string_view(a) == std::string_view(b)) << n << " " << at;
+      }
+    }
+    EXPECT_FALSE(short_text_equals(a, a + "x")) << n;
+    // Views into one buffer at odd offsets: the loads need no alignment.
+    const std::string twice = "#" + a + a;
+    EXPECT_TRUE(short_text_equals(std::string_view(twice).substr(1, n), std::string_view(twice).substr(1 + n, n)));
+  }
+}
+
 TEST(AsciiDigits, OneOrMoreDigitsOnly) {
   EXPECT_TRUE(is_ascii_digits("0"));
   EXPECT_TRUE(is_ascii_digits("0420"));

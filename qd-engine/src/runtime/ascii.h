@@ -78,10 +78,18 @@ std::string text_join(const Texts& texts, std::string_view separator) {
 // long ones are merely slower than memcmp.
 inline bool short_text_equals(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
-  const char* const p = a.data();
-  const char* const q = b.data();
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (p[i] != q[i]) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  size_t n = a.size();
+  // Eight bytes a load while they last (a fixed-size memcpy is one load).
+  for (; n >= 8; n -= 8, p += 8, q += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n, ++p, ++q) {
+    if (*p != *q) return false;
   }
   return true;
 }
