@@ -101,7 +101,7 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
   }
   return bio_result({{"osmolarity_mOsm", total},
                      {"difference_mOsm", difference},
-                     {"tonicity", qd::py_str_new(std::string(tonicity))}});
+                     {"tonicity", qd::py_str_cached(tonicity)}});
 }
 
 // V0 in m^3, b the osmotically inactive fraction (0 <= b < 1), osm0 and osm1
