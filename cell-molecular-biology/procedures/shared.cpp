@@ -206,6 +206,24 @@ PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& val
 
 // --- output rounding -------------------------------------------------------------
 
+namespace {
+
+// A float as bio_round_value rounds it on its direct route: a zero as 0.0,
+// any other finite float to twelve digits in double arithmetic, read back
+// through one counted "+ 0.0"; none where the float needs the general
+// route (an infinity or NaN, a value the direct rounding cannot be sure
+// of, the budget's last step).
+inline std::optional<PyValue> round_float_directly(double x) {
+  if (x == 0.0) return PyValue::from_float(0.0);
+  if (!std::isfinite(x)) return std::nullopt;
+  if (std::optional<double> r = qd::num_round_sig12(x)) {
+    if (qd::py_count_steps_if_within(1)) return PyValue::from_float(*r + 0.0);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 PyResult<PyValue> bio_round_value(const PyValue& v) {
   switch (v.tag()) {
     case PyTag::None:
@@ -234,11 +252,11 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
   // zero and finiteness tests below are, for a float, these two.
   if (v.is(PyTag::Float)) {
     const double x = v.as_float();
-    if (x == 0.0) return PyValue::from_float(0.0);
+    if (std::optional<PyValue> rounded = round_float_directly(x)) return *std::move(rounded);
     if (!std::isfinite(x)) return v;
+    // The read-back's "+ 0.0" of two floats, with its step, where the
+    // budget ends at it.
     if (std::optional<double> r = qd::num_round_sig12(x)) {
-      // The read-back's "+ 0.0" of two floats, with its step.
-      if (qd::py_count_steps_if_within(1)) return PyValue::from_float(*r + 0.0);
       return qd::py_add(PyValue::from_float(*r), PyValue::from_float(0.0));
     }
   }
@@ -257,8 +275,12 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   std::vector<std::pair<PyValue, PyValue>> pairs;
   pairs.reserve(outputs.size());
   for (const BioOutput& out : outputs) {
-    QD_TRY(PyValue value, out.value);
-    QD_TRY(PyValue rounded, bio_round_value(value));
+    if (!out.value.ok()) return out.value.error();
+    const PyValue& value = *out.value;
+    // A float, the usual output, rounds here without a call.
+    std::optional<PyValue> direct;
+    if (value.is(PyTag::Float)) direct = round_float_directly(value.as_float());
+    QD_TRY(PyValue rounded, direct ? PyResult<PyValue>(*std::move(direct)) : bio_round_value(value));
     pairs.emplace_back(qd::py_str_cached(out.key), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));
