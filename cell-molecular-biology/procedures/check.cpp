@@ -240,6 +240,16 @@ PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput>
   return bio_compare_outputs(first, *second);
 }
 
+// Whether no body can change any of these values (None, bools, ints,
+// floats and strs): a second run may then take the first run's own, which
+// are what fetching them again would give.
+bool arguments_unchangeable(const PyValues& args) {
+  return std::all_of(args.begin(), args.end(), [](const PyValue& v) {
+    return v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Int) || v.is(PyTag::BigInt) ||
+           v.is(PyTag::Float) || v.is(PyTag::Str);
+  });
+}
+
 // Value and Type errors of float() mean "no float conversion"; an Other
 // error named TypeError counts as a Type error.
 bool is_type_like_error(const PyError& e) {
@@ -249,17 +259,10 @@ bool is_type_like_error(const PyError& e) {
 
 }  // namespace
 
-bool bio_arguments_unchangeable(const PyValues& args) {
-  return std::all_of(args.begin(), args.end(), [](const PyValue& v) {
-    return v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Int) || v.is(PyTag::BigInt) ||
-           v.is(PyTag::Float) || v.is(PyTag::Str);
-  });
-}
-
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         PyResult<PyValue> first, const qd::InputArgs& inputs,
                         std::optional<PyValues> first_args) {
-  if (first_args && !bio_arguments_unchangeable(*first_args)) first_args.reset();
+  if (first_args && !arguments_unchangeable(*first_args)) first_args.reset();
   if (!first.ok()) {
     const PyError& e = first.error();
     if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};

@@ -49,16 +49,12 @@ std::optional<qd::PyValues> bio_arguments(std::span<const qd::ProcInput> record,
 qd::PyResult<qd::PyValues> bio_refetch_generic(std::span<const qd::ProcInput> refetch,
                                                const qd::InputArgs& inputs);
 
-// Whether no body can change any of these values (None, bools, ints,
-// floats and strs): a second run may then take the first run's own, which
-// are what fetching them again would give.
-bool bio_arguments_unchangeable(const qd::PyValues& args);
-
 // The check of one run: `first` is the body's result, `refetch` the inputs
 // fetched again for the second run (required by subscript, optional by
 // "get" with None), `inputs` the coerced inputs of the request.
-// `first_args`, when given, are the first run's arguments for `refetch`,
-// all unchangeable: the second run takes them instead of fetching again.
+// `first_args`, when given, are the first run's arguments for `refetch`:
+// when all are unchangeable the second run takes them instead of fetching
+// again; otherwise they are let go of before the second run fetches afresh.
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs,
                         std::optional<qd::PyValues> first_args = std::nullopt);

@@ -95,9 +95,6 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
   std::optional<PyValues> args = bio_arguments(record, inputs);
   if (!args) return qd::RunNothing{};
   PyResult<PyValue> first = row.body(*args);
-  // Values no body can change serve the second run as they are; any other
-  // is let go of before the check fetches it afresh.
-  if (!bio_arguments_unchangeable(*args)) args.reset();
   return bio_check(row.body, record, std::move(first), inputs, std::move(args));
 }
 

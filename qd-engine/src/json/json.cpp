@@ -60,29 +60,6 @@ JsonValue::JsonValue(double x) {
   }
 }
 
-JsonValue::JsonValue(const JsonValue& other) {
-  switch (other.kind_) {
-    case JsonKind::Null:
-      break;
-    case JsonKind::Bool:
-      b_ = other.b_;
-      break;
-    case JsonKind::Number:
-    case JsonKind::String:
-      std::construct_at(&text_, other.text_);
-      break;
-    case JsonKind::Array:
-      std::construct_at(&array_, other.array_);
-      break;
-    case JsonKind::Object:
-      std::construct_at(&object_, other.object_);
-      break;
-  }
-  kind_ = other.kind_;
-  has_double_ = other.has_double_;
-  double_ = other.double_;
-}
-
 std::string& JsonValue::become_string() {
   reset();
   std::construct_at(&text_);

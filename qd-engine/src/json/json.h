@@ -162,7 +162,10 @@ class JsonValue {
   // rather than a std::variant: a move or a destruction is a switch the
   // compiler sees through, where the variant's went through a table of
   // functions for every number that passes from a body to an Answer.
-  void construct_from(JsonValue&& other) noexcept;
+  // Builds this value, holding nothing, as a copy of `other`, or out of it
+  // when it is an rvalue.
+  template <class Other>
+  void construct_from(Other&& other);
   void reset() noexcept;
 
   JsonKind kind_ = JsonKind::Null;
@@ -202,7 +205,9 @@ inline JsonValue::JsonValue(const char* s) : JsonValue(std::string(s)) {}
 inline JsonValue::JsonValue(JsonArray a) : kind_(JsonKind::Array), array_(std::move(a)) {}
 inline JsonValue::JsonValue(JsonObject o) : kind_(JsonKind::Object), object_(std::move(o)) {}
 
-inline void JsonValue::construct_from(JsonValue&& other) noexcept {
+// A member of a forwarded object is moved or copied as the object would be.
+template <class Other>
+void JsonValue::construct_from(Other&& other) {
   switch (other.kind_) {
     case JsonKind::Null:
       break;
@@ -211,13 +216,13 @@ inline void JsonValue::construct_from(JsonValue&& other) noexcept {
       break;
     case JsonKind::Number:
     case JsonKind::String:
-      std::construct_at(&text_, std::move(other.text_));
+      std::construct_at(&text_, std::forward<Other>(other).text_);
       break;
     case JsonKind::Array:
-      std::construct_at(&array_, std::move(other.array_));
+      std::construct_at(&array_, std::forward<Other>(other).array_);
       break;
     case JsonKind::Object:
-      std::construct_at(&object_, std::move(other.object_));
+      std::construct_at(&object_, std::forward<Other>(other).object_);
       break;
   }
   kind_ = other.kind_;
@@ -245,6 +250,7 @@ inline void JsonValue::reset() noexcept {
   has_double_ = false;
 }
 
+inline JsonValue::JsonValue(const JsonValue& other) { construct_from(other); }
 inline JsonValue::JsonValue(JsonValue&& other) noexcept { construct_from(std::move(other)); }
 
 inline JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {

@@ -140,24 +140,19 @@ class InputArg {
   // union rather than a std::variant: every input read is moved into its
   // slot, and a move here is a switch the compiler sees through instead of
   // a visit through a table of functions.
+  // Builds this input, holding nothing, as a copy of `other`, or out of it
+  // when it is an rvalue: a member of a forwarded object is moved or copied
+  // as the object would be.
   template <class Other>
   void construct_from(Other&& other) {
-    using Source = std::remove_reference_t<Other>;
-    auto take = [](auto& member) -> decltype(auto) {
-      if constexpr (std::is_const_v<Source>) {
-        return static_cast<const std::remove_cvref_t<decltype(member)>&>(member);
-      } else {
-        return std::move(member);
-      }
-    };
     switch (other.kind_) {
       case InputArgKind::Float: float_ = other.float_; break;
       case InputArgKind::Int: int_ = other.int_; break;
-      case InputArgKind::Text: std::construct_at(&text_, take(other.text_)); break;
+      case InputArgKind::Text: std::construct_at(&text_, std::forward<Other>(other).text_); break;
       case InputArgKind::Bool: bool_ = other.bool_; break;
-      case InputArgKind::Vector: std::construct_at(&vector_, take(other.vector_)); break;
-      case InputArgKind::Matrix: std::construct_at(&matrix_, take(other.matrix_)); break;
-      case InputArgKind::Edges: std::construct_at(&edges_, take(other.edges_)); break;
+      case InputArgKind::Vector: std::construct_at(&vector_, std::forward<Other>(other).vector_); break;
+      case InputArgKind::Matrix: std::construct_at(&matrix_, std::forward<Other>(other).matrix_); break;
+      case InputArgKind::Edges: std::construct_at(&edges_, std::forward<Other>(other).edges_); break;
     }
     kind_ = other.kind_;
   }

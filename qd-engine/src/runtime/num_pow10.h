@@ -39,4 +39,9 @@ inline int num_decimal_exponent(double a) {
   return e;
 }
 
+// The whole number nearest x, ties to even as nearbyint gives it in the
+// default rounding mode, for 0 <= x < 2^52: adding 2^52 leaves no bits
+// below the units, and taking it away again is exact.
+inline double num_nearest_whole(double x) { return (x + 0x1p52) - 0x1p52; }
+
 }  // namespace qd

@@ -38,15 +38,14 @@ std::optional<double> num_round_sig12(double x) {
   // 1/2 in the residual's units.
   double n, residual, half;
   const double p = kExactPow10[k >= 0 ? k : -k];
-  // The scaled value is below 10^13, within 2^-9 of its exact value: adding
-  // and taking away 2^52 rounds it to the nearest whole number, ties to
-  // even, as nearbyint does. Where it lies no farther than 0.49 from that
-  // number, the exact value lies nearer than a half too, so the number is
-  // n and the residual below would prove nothing more: the fma is needed
-  // only near a half, and at 10^11, where the residual's sign decides.
+  // The scaled value is below 10^13, within 2^-9 of its exact value. Where
+  // it lies no farther than 0.49 from the nearest whole number, the exact
+  // value lies nearer than a half too, so that number is n and the residual
+  // below would prove nothing more: the fma is needed only near a half, and
+  // at 10^11, where the residual's sign decides.
   {
     const double scaled = k >= 0 ? a * p : a / p;
-    const double guess = (scaled + 0x1p52) - 0x1p52;
+    const double guess = num_nearest_whole(scaled);
     if (std::fabs(scaled - guess) <= 0.49 && guess != 1e11) {
       if (guess < 1e11 || guess > 1e12) return std::nullopt;
       return std::copysign(k >= 0 ? guess / p : guess * p, x);

@@ -114,10 +114,9 @@ SciParts shortest_parts(double x, char* buf) {
     const int k = 11 - num_decimal_exponent(a);
     if (k <= kMaxExactPow10 && k >= -kMaxExactPow10) {
       const double p = kExactPow10[k >= 0 ? k : -k];
-      // The scaled value is below 10^13, so adding and taking away 2^52
-      // rounds it to a whole number; the read-back proves n whichever way.
-      const double scaled = k >= 0 ? a * p : a / p;
-      const double n = (scaled + 0x1p52) - 0x1p52;
+      // The scaled value is below 10^13; the read-back proves n whichever
+      // way it was rounded.
+      const double n = num_nearest_whole(k >= 0 ? a * p : a / p);
       if (n >= 1.0 && n < 1e12 && (k >= 0 ? n / p : n * p) == a) {
         auto digits = static_cast<uint64_t>(n);
         int exponent = -k;
