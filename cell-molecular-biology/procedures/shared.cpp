@@ -222,28 +222,24 @@ inline std::optional<PyValue> round_float_directly(double x) {
   return std::nullopt;
 }
 
+// The values rounding gives back as they are, with no step counted.
+inline bool kept_by_rounding(const PyValue& v) {
+  return v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Str) || v.is(PyTag::Int) ||
+         v.is(PyTag::BigInt);
+}
+
 }  // namespace
 
 PyResult<PyValue> bio_round_value(const PyValue& v) {
-  switch (v.tag()) {
-    case PyTag::None:
-    case PyTag::Bool:
-    case PyTag::Str:
-    case PyTag::Int:
-    case PyTag::BigInt:
-      return v;
-    case PyTag::List:
-    case PyTag::Tuple: {
-      PyValues out;
-      QD_CHECK(for_each_value(v, [&](const PyValue& item) -> PyResult<PyValue> {
-        QD_TRY(PyValue r, bio_round_value(item));
-        out.push_back(std::move(r));
-        return none();
-      }));
-      return qd::py_list_new(std::move(out));
-    }
-    default:
-      break;
+  if (kept_by_rounding(v)) return v;
+  if (v.is(PyTag::List) || v.is(PyTag::Tuple)) {
+    PyValues out;
+    QD_CHECK(for_each_value(v, [&](const PyValue& item) -> PyResult<PyValue> {
+      QD_TRY(PyValue r, bio_round_value(item));
+      out.push_back(std::move(r));
+      return none();
+    }));
+    return qd::py_list_new(std::move(out));
   }
   // A float mostly rounds directly in double arithmetic, to the same bits as
   // the text route; the rest, and every other number, go through the text.
@@ -277,10 +273,19 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   for (const BioOutput& out : outputs) {
     if (!out.value.ok()) return out.value.error();
     const PyValue& value = *out.value;
-    // A float, the usual output, rounds here without a call.
-    std::optional<PyValue> direct;
-    if (value.is(PyTag::Float)) direct = round_float_directly(value.as_float());
-    QD_TRY(PyValue rounded, direct ? PyResult<PyValue>(*std::move(direct)) : bio_round_value(value));
+    // A count or a text is kept as it is, and a float, the usual output,
+    // rounds here: neither needs the call.
+    if (kept_by_rounding(value)) {
+      pairs.emplace_back(qd::py_str_cached(out.key), value);
+      continue;
+    }
+    if (value.is(PyTag::Float)) {
+      if (std::optional<PyValue> direct = round_float_directly(value.as_float())) {
+        pairs.emplace_back(qd::py_str_cached(out.key), *std::move(direct));
+        continue;
+      }
+    }
+    QD_TRY(PyValue rounded, bio_round_value(value));
     pairs.emplace_back(qd::py_str_cached(out.key), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));

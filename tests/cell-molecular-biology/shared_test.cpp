@@ -420,6 +420,34 @@ TEST(BioRoundResult, EachNonZeroFiniteFloatCountsOneStep) {
   EXPECT_EQ(steps() - before, 2u);
 }
 
+// bio_result builds the dict that bio_round_result makes of the unrounded
+// one, with the same step count, whichever way each value takes (kept,
+// rounded in place, or the general rounding).
+TEST(BioResult, SameDictAndStepsAsRoundingTheDict) {
+  const std::vector<PyValue> values = {
+      F(1.0 / 3.0), F(0.0),   F(-0.0),      F(kInf),        F(1e-300), I(7), I(0), Huge(),
+      B(true),      None(),   S("isotonic"), Frac(1, 3),    Frac(0, 1),
+      T({F(0.1 + 0.2), I(2)}), L({F(2.0 / 3.0), S("x")}), L({})};
+  for (const PyValue& v : values) {
+    const PyValue dict = qd::py_dict_new({{S("a"), F(2.5)}, {S("value"), v}, {S("n"), I(3)}});
+    uint64_t before = steps();
+    PyResult<PyValue> want = bio_round_result(dict);
+    const uint64_t want_steps = steps() - before;
+    before = steps();
+    PyResult<PyValue> got = bio_result({{"a", F(2.5)}, {"value", v}, {"n", I(3)}});
+    ASSERT_TRUE(want.ok() && got.ok()) << qd::py_repr(v);
+    EXPECT_EQ(qd::py_repr(*got), qd::py_repr(*want));
+    EXPECT_EQ(qd::py_getitem(*got, S("value"))->tag(), qd::py_getitem(*want, S("value"))->tag())
+        << qd::py_repr(v);
+    EXPECT_EQ(steps() - before, want_steps) << qd::py_repr(v);
+  }
+  // The first output that failed, or that does not round, is the error.
+  const PyError number = qd::py_type_error_new("a number is required");
+  EXPECT_EQ(error_of(bio_result({{"a", I(1)}, {"d", qd::py_dict_new({})}, {"b", F(1.0)}})), number);
+  EXPECT_EQ(error_of(bio_result({{"a", PyCalc(I(1)) / PyCalc(I(0))}, {"d", qd::py_dict_new({})}})),
+            error_of(qd::py_truediv(I(1), I(0))));
+}
+
 // --- constants ----------------------------------------------------------------------------------
 
 // The derived constants are the doubles their definitions compute to, so a
