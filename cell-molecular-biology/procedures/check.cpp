@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,17 +123,28 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
 
 }  // namespace
 
+namespace {
+
+// The given input of the record's i-th input, or inputs.end(). Inputs given
+// in the record's order, the usual case, are found at their own place;
+// names are distinct, so that is the one match.
+qd::InputArgs::const_iterator given_input(std::span<const qd::ProcInput> record, size_t i,
+                                          const qd::InputArgs& inputs) {
+  const std::string& symbol = record[i].symbol;
+  return i < inputs.size() && qd::short_text_equals(inputs.begin()[ptrdiff_t(i)].first, symbol)
+             ? inputs.begin() + ptrdiff_t(i)
+             : inputs.find(symbol);
+}
+
+}  // namespace
+
 std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
                                       const qd::InputArgs& inputs) {
   PyValues args;
   args.reserve(record.size());
   for (size_t i = 0; i < record.size(); ++i) {
     const qd::ProcInput& input = record[i];
-    // Inputs given in the record's order, the usual case, are found at
-    // their own place; names are distinct, so that is the one match.
-    auto it = i < inputs.size() && qd::short_text_equals(inputs.begin()[ptrdiff_t(i)].first, input.symbol)
-                  ? inputs.begin() + ptrdiff_t(i)
-                  : inputs.find(input.symbol);
+    auto it = given_input(record, i, inputs);
     if (it != inputs.end()) {
       args.push_back(qd::py_from_input(it->second));
     } else if (input.required) {
@@ -240,14 +252,41 @@ PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput>
   return bio_compare_outputs(first, *second);
 }
 
-// Whether no body can change any of these values (None, bools, ints,
-// floats and strs): a second run may then take the first run's own, which
-// are what fetching them again would give.
-bool arguments_unchangeable(const PyValues& args) {
-  return std::all_of(args.begin(), args.end(), [](const PyValue& v) {
-    return v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Int) || v.is(PyTag::BigInt) ||
-           v.is(PyTag::Float) || v.is(PyTag::Str);
-  });
+// Whether a list is still, bit for bit, the list of floats py_from_input
+// made of `given`, and nothing but the arguments holds it (the first run's
+// result may not keep it: a second run could change it under that result).
+bool list_as_given(const PyValue& v, const qd::InputArg& given) {
+  const std::vector<double>* xs = given.as_vector();
+  if (xs == nullptr || v.obj()->refs != 1) return false;
+  const PyValues& items = v.list().items;
+  if (items.size() != xs->size()) return false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].is(PyTag::Float) ||
+        std::bit_cast<uint64_t>(items[i].as_float()) != std::bit_cast<uint64_t>((*xs)[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the first run's arguments are what fetching them again would
+// give, so that a second run may take them. No body can change a None,
+// bool, int, float or str; a list it can, so a list serves only as
+// list_as_given finds it. Anything else, and all are fetched afresh.
+bool arguments_reusable(const PyValues& args, std::span<const qd::ProcInput> refetch,
+                        const qd::InputArgs& inputs) {
+  if (args.size() != refetch.size()) return false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const PyValue& v = args[i];
+    if (v.is(PyTag::None) || v.is(PyTag::Bool) || v.is(PyTag::Int) || v.is(PyTag::BigInt) ||
+        v.is(PyTag::Float) || v.is(PyTag::Str)) {
+      continue;
+    }
+    if (!v.is(PyTag::List)) return false;
+    const auto it = given_input(refetch, i, inputs);
+    if (it == inputs.end() || !list_as_given(v, it->second)) return false;
+  }
+  return true;
 }
 
 // Value and Type errors of float() mean "no float conversion"; an Other
@@ -262,7 +301,7 @@ bool is_type_like_error(const PyError& e) {
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         PyResult<PyValue> first, const qd::InputArgs& inputs,
                         std::optional<PyValues> first_args) {
-  if (first_args && !arguments_unchangeable(*first_args)) first_args.reset();
+  if (first_args && !arguments_reusable(*first_args, refetch, inputs)) first_args.reset();
   if (!first.ok()) {
     const PyError& e = first.error();
     if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};

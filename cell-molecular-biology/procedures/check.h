@@ -53,8 +53,10 @@ qd::PyResult<qd::PyValues> bio_refetch_generic(std::span<const qd::ProcInput> re
 // fetched again for the second run (required by subscript, optional by
 // "get" with None), `inputs` the coerced inputs of the request.
 // `first_args`, when given, are the first run's arguments for `refetch`:
-// when all are unchangeable the second run takes them instead of fetching
-// again; otherwise they are let go of before the second run fetches afresh.
+// when all are still what fetching them again would give (values no body
+// can change, and lists of floats as given that nothing else holds) the
+// second run takes them; otherwise they are let go of before the second
+// run fetches afresh.
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs,
                         std::optional<qd::PyValues> first_args = std::nullopt);

@@ -40,10 +40,14 @@ PyValue Dict(std::vector<std::pair<std::string, PyValue>> entries) {
 using Script = std::function<PyResult<PyValue>(int call, std::span<const PyValue> args)>;
 Script g_script;
 std::vector<PyValues> g_calls;
+int g_call_count = 0;
+// Off where a test needs the arguments held by nothing but the check.
+bool g_keep_calls = true;
 
 PyResult<PyValue> scripted(std::span<const PyValue> args) {
-  g_calls.emplace_back(args.begin(), args.end());
-  return g_script(static_cast<int>(g_calls.size()), args);
+  ++g_call_count;
+  if (g_keep_calls) g_calls.emplace_back(args.begin(), args.end());
+  return g_script(g_call_count, args);
 }
 
 // First result, then the second run's result.
@@ -65,10 +69,12 @@ class CheckTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("QD_DEBUG");
     g_calls.clear();
+    g_call_count = 0;
   }
   void TearDown() override {
     unsetenv("QD_DEBUG");
     g_script = nullptr;
+    g_keep_calls = true;
   }
 
   // Runs the body once as the dispatcher does, then the check; `lines` gets
@@ -79,6 +85,7 @@ class CheckTest : public ::testing::Test {
                     const qd::InputArgs& inputs = {}, bool share = false) {
     g_script = std::move(script);
     g_calls.clear();
+    g_call_count = 0;
     PyValues args;
     for (const qd::ProcInput& in : refetch) {
       auto it = inputs.find(in.symbol);
@@ -274,6 +281,101 @@ TEST_F(CheckTest, SecondRunTakesTheFirstRunsArgumentsOnlyWhenUnchangeable) {
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_FALSE(g_calls[1][0].same_object(g_calls[0][0]));
   EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
+}
+
+// A list among the first run's arguments is taken by the second run only
+// when it is still the list of floats it was made of and nothing else holds
+// it; whatever the first run did to it, the result, the residual and the
+// steps are those of fetching afresh.
+TEST_F(CheckTest, SecondRunTakesAListOnlyAsItWasGiven) {
+  g_keep_calls = false;  // a kept copy would hold every list
+  const qd::ProcInput refetch[] = {input("x"), input("xs")};
+  const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.0)},
+                                {"xs", qd::InputArg::make_vector({0.0, 1.5, -3.25})}};
+  auto set_first = [](PyValue item) {
+    return [item](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+      QD_TRY(PyValue n, qd::py_len(args[1]));
+      QD_CHECK(qd::py_setitem(args[1], I(0), item));
+      return Dict({{"n", n}});
+    };
+  };
+  struct Case {
+    const char* what;
+    Script body;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"read only",
+       [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+         QD_TRY(PyValue first, qd::py_getitem(args[1], I(1)));
+         QD_TRY(PyValue product, qd::py_mul(args[0], first));
+         return Dict({{"product", product}});
+       },
+       true},
+      {"its first item set to the same float", set_first(F(0.0)), true},
+      {"its first item set to -0.0", set_first(F(-0.0)), false},
+      {"its first item set to the int 0", set_first(I(0)), false},
+      {"emptied",
+       [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+         QD_CHECK(qd::py_call_method(args[1], "clear", {}));
+         return Dict({{"n", I(0)}});
+       },
+       false},
+      // Kept by the first result: a second run's change would reach it.
+      {"returned and then changed",
+       [](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
+         if (call == 2) QD_CHECK(qd::py_setitem(args[1], I(1), F(7.0)));
+         return Dict({{"xs", args[1]}});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    // The first run also appends an item and takes it off again, which
+    // leaves the list as given but with room to spare: a second run that
+    // finds the room was given the first run's list.
+    bool taken = false;
+    Script marked = [&](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
+      if (call == 1) {
+        const PyValue extra = F(9.0);
+        QD_CHECK(qd::py_call_method(args[1], "append", std::span(&extra, 1)));
+        QD_CHECK(qd::py_call_method(args[1], "pop", {}));
+      } else {
+        taken = args[1].list().items.capacity() > 3;
+      }
+      return c.body(call, args);
+    };
+    const uint64_t before_fresh = qd::py_step_counter_cell();
+    const qd::RunResult fresh = run(marked, refetch, inputs);
+    const uint64_t fresh_steps = qd::py_step_counter_cell() - before_fresh;
+    EXPECT_FALSE(taken) << c.what;
+    const uint64_t before_shared = qd::py_step_counter_cell();
+    const qd::RunResult shared = run(marked, refetch, inputs, true);
+    EXPECT_EQ(qd::py_step_counter_cell() - before_shared, fresh_steps) << c.what;
+    EXPECT_EQ(g_call_count, 2) << c.what;
+    EXPECT_EQ(taken, c.taken) << c.what;
+    const qd::RunDone* a = std::get_if<qd::RunDone>(&shared);
+    const qd::RunDone* b = std::get_if<qd::RunDone>(&fresh);
+    ASSERT_TRUE(a != nullptr && b != nullptr) << c.what;
+    EXPECT_EQ(a->items, b->items) << c.what;
+    EXPECT_EQ(a->residual, b->residual) << c.what;
+  }
+
+  // A list of lists (a matrix) is always fetched afresh.
+  const qd::ProcInput matrix_record[] = {input("m")};
+  const qd::InputArgs matrix = {{"m", qd::InputArg::make_matrix({{1.0, 2.0}, {3.0, 4.0}})}};
+  bool matrix_taken = false;
+  Script grows = [&](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
+    if (call == 1) {
+      const PyValue extra = F(9.0);
+      QD_CHECK(qd::py_call_method(args[0], "append", std::span(&extra, 1)));
+      QD_CHECK(qd::py_call_method(args[0], "pop", {}));
+    } else {
+      matrix_taken = args[0].list().items.capacity() > 2;
+    }
+    return Dict({{"n", I(2)}});
+  };
+  EXPECT_EQ(residual_of(run(grows, matrix_record, matrix, true)), 0.0);
+  EXPECT_FALSE(matrix_taken);
 }
 
 TEST_F(CheckTest, SecondRunErrors) {
