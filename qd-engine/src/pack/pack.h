@@ -247,13 +247,25 @@ struct Formula {
 
 // --- the dispatcher's result ---------------------------------------------------------
 
-// One output of a finished procedure.
-struct RunOutputItem {
+// One computed output: the output's symbol, its JSON value exactly as the
+// procedure produced it (numbers keep their text), its unit text (empty for
+// plain numbers and for names that are no output of the procedure).
+struct AnswerValue {
   std::string name;
   JsonValue value;
+  std::string unit;
 
-  friend bool operator==(const RunOutputItem&, const RunOutputItem&) = default;
+  AnswerValue() = default;
+  // The unit may be left out: the dispatcher gives none.
+  AnswerValue(std::string n, JsonValue v, std::string u = {})
+      : name(std::move(n)), value(std::move(v)), unit(std::move(u)) {}
+
+  friend bool operator==(const AnswerValue&, const AnswerValue&) = default;
 };
+
+// One output of a finished procedure: an Answer's value before its unit,
+// which solve fills in where it stands, so no output is moved again.
+using RunOutputItem = AnswerValue;
 
 // The largest self-check residual of a SOLVED answer: solve refuses a larger
 // one, and the model's dispatcher reports it when QD_DEBUG asks.

@@ -130,16 +130,9 @@ std::string_view output_unit(const Procedure& procedure, std::string_view symbol
 std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model) {
   KindUnits units(model);
-  std::vector<AnswerValue> values;
-  values.reserve(items.size());
-  for (RunOutputItem& item : items) {
-    // Built in place from its parts: a short text moved is still copied, and
-    // the value's variant assigned would be visited, so each move saved counts.
-    // Its unit is the first output of its symbol's, should a pack repeat one.
-    const std::string_view unit = output_unit(procedure, item.name, units);
-    values.emplace_back(std::move(item.name), std::move(item.value), std::string(unit));
-  }
-  return values;
+  // Each unit is the first output of its symbol's, should a pack repeat one.
+  for (AnswerValue& item : items) item.unit = output_unit(procedure, item.name, units);
+  return items;
 }
 
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,

@@ -54,17 +54,6 @@ inline constexpr std::string_view kMessageCheckFailed =
 
 // --- the Answer -----------------------------------------------------------------
 
-// One computed output: the output's symbol, its JSON value exactly as the
-// procedure produced it (numbers keep their text), its unit text (empty for
-// plain numbers and for names that are no output of the procedure).
-struct AnswerValue {
-  std::string name;
-  JsonValue value;
-  std::string unit;
-
-  friend bool operator==(const AnswerValue&, const AnswerValue&) = default;
-};
-
 // One input as the figure planner receives it. A text input has an empty
 // unit, a NaN value and its text; a number input its kind's unit text, its
 // SI value and (on the procedure road) an empty text.
@@ -143,9 +132,9 @@ std::string_view indefinite_article(std::string_view phrase);
 // that name, "" when there is none.
 std::string_view kind_unit_text(const Model& model, std::string_view kind);
 
-// The dispatcher's output items as AnswerValues, in order, each with the
-// unit of the procedure's first output of that name. The items are taken
-// over: their texts and JSON values move into the AnswerValues.
+// The dispatcher's output items, in order, each given the unit of the
+// procedure's first output of that name. The items are taken over and
+// handed back: names and values stay where they are.
 std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model);
 
