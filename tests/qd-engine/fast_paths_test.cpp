@@ -1,5 +1,5 @@
-// The runtime's fast paths against its general paths: PyCalc on two floats,
-// a float squared by the int 2, a list indexed by an int, the shared
+// The runtime's fast paths against its general paths: PyCalc on two floats
+// and on two ints, a float squared by the int 2, a list indexed by an int, the shared
 // one-character strs of an ASCII text and the slices of one, and steps
 // counted in bulk. Each must give what the general path gives: the same
 // double to the bit, the same error, the same steps.
@@ -91,6 +91,36 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
             run([] { return py_truediv(F(1.0), F(-0.0)); }));
 }
 
+// Two ints: the int where the sum, difference or product fits in 64 bits,
+// and the true division, against the runtime's operations; past 64 bits, a
+// zero divisor, a bool and a big int the general path answers.
+TEST(FastPaths, PyCalcOnTwoIntsIsTheCountedOperation) {
+  std::vector<PyValue> values;
+  for (int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(7), int64_t(-3), int64_t(14),
+                    int64_t(1) << 32, (int64_t(1) << 53) + 1, -(int64_t(1) << 62), INT64_MAX,
+                    INT64_MIN, INT64_MIN + 1}) {
+    values.push_back(I(n));
+  }
+  values.push_back(B(true));
+  values.push_back(py_int_from_bigint(mpz_class(1) << 70));
+  for (const PyValue& a : values) {
+    for (const PyValue& b : values) {
+      SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+      EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
+      EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
+                run([&] { return py_truediv(a, b); }));
+      EXPECT_EQ(run([&] {
+                  PyCalc s = a;
+                  s += b;
+                  return std::move(s).result();
+                }),
+                run([&] { return py_iadd(a, b); }));
+    }
+  }
+}
+
 // At the budget's last step the float path hands over to the general
 // operation: the same "work limit", the exhausted flag, the same counter.
 TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
@@ -115,10 +145,12 @@ TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
         py_step_exhausted_cell() = false;
         return std::pair(o, exhausted);
       };
-      const auto fast = run_within([&] { return calc(F(1.5), F(2.5)).result(); });
-      const auto general = run_within([&] { return op(F(1.5), F(2.5)); });
-      EXPECT_EQ(fast, general);
-      EXPECT_EQ(fast.second, left == 0);
+      for (const auto& [a, b] : {std::pair(F(1.5), F(2.5)), std::pair(I(6), I(4))}) {
+        const auto fast = run_within([&] { return calc(a, b).result(); });
+        const auto general = run_within([&] { return op(a, b); });
+        EXPECT_EQ(fast, general);
+        EXPECT_EQ(fast.second, left == 0);
+      }
     }
   }
 }

@@ -98,14 +98,15 @@ class PyCalc {
 //
 // Two floats, or a float and an int, take an inline path: the same double
 // and the same counted step as the runtime's operation, without its
-// dispatch. Everything else (an error, another type, a zero divisor, the
-// budget's last step) goes to the general operation, which fails as it
-// always does.
+// dispatch; so do two ints whose sum, difference or product fits in 64
+// bits, and the true division of two ints. Everything else (an error,
+// another type, an int past 64 bits, a zero divisor, the budget's last
+// step) goes to the general operation, which fails as it always does.
 
 namespace py_calc_detail {
-// Counts the step of a float operation when the budget allows it; false
+// Counts the step of an operation done inline when the budget allows it; false
 // leaves the counting, and the failure, to the general operation.
-inline bool count_float_step() {
+inline bool count_inline_step() {
   PyStepCells& c = py_step_cells();
   if (c.counter >= c.budget) return false;
   ++c.counter;
@@ -115,6 +116,14 @@ inline bool count_float_step() {
 // computes in doubles (an int converted to the nearest double).
 inline bool float_operands(const PyCalc& a, const PyCalc& b, double& x, double& y) {
   return (a.is_float() || b.is_float()) && a.real_value(x) && b.real_value(y);
+}
+// Two ints (no bools): the operands the runtime adds, subtracts and
+// multiplies in 64 bits while the result fits.
+inline bool int_operands(const PyCalc& a, const PyCalc& b, int64_t& m, int64_t& n) {
+  if (!a.is_small_int() || !b.is_small_int()) return false;
+  m = a.small_int_value();
+  n = b.small_int_value();
+  return true;
 }
 // x ** 2 through the runtime's float power, when that is one product.
 std::optional<double> float_square(double x);
@@ -131,8 +140,12 @@ PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
 PyCalc calc_neg(const PyCalc& a);
 
 inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
-  if (is_float() && right.is_float() && py_calc_detail::count_float_step()) {
+  int64_t m, n, r;
+  if (is_float() && right.is_float() && py_calc_detail::count_inline_step()) {
     r_ = PyValue::from_float(float_value() + right.float_value());
+  } else if (py_calc_detail::int_operands(*this, right, m, n) && !__builtin_add_overflow(m, n, &r) &&
+             py_calc_detail::count_inline_step()) {
+    r_ = PyValue::from_int(r);
   } else {
     *this = calc_iadd(*this, right);
   }
@@ -140,30 +153,50 @@ inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
 }
 inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
   double x, y;
-  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
     return PyValue::from_float(x + y);
+  }
+  int64_t m, n, r;
+  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) &&
+      py_calc_detail::count_inline_step()) {
+    return PyValue::from_int(r);
   }
   return calc_add(a, b);
 }
 inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
   double x, y;
-  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
     return PyValue::from_float(x - y);
+  }
+  int64_t m, n, r;
+  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) &&
+      py_calc_detail::count_inline_step()) {
+    return PyValue::from_int(r);
   }
   return calc_sub(a, b);
 }
 inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
   double x, y;
-  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_float_step()) {
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
     return PyValue::from_float(x * y);
+  }
+  int64_t m, n, r;
+  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) &&
+      py_calc_detail::count_inline_step()) {
+    return PyValue::from_int(r);
   }
   return calc_mul(a, b);
 }
 // Python's / (true division)
 inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
   double x, y;
-  if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_float_step()) {
+  if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_inline_step()) {
     return PyValue::from_float(x / y);
+  }
+  // Each int rounded to the nearest double first, as the runtime divides two ints.
+  int64_t m, n;
+  if (py_calc_detail::int_operands(a, b, m, n) && n != 0 && py_calc_detail::count_inline_step()) {
+    return PyValue::from_float(double(m) / double(n));
   }
   return calc_truediv(a, b);
 }
@@ -231,12 +264,12 @@ struct PyCalcCompare {
       const int64_t i = a.small_int_value(), j = b.small_int_value();
       if (order == PyCalcOrder::Eq) return i == j;
       if (order == PyCalcOrder::Ne) return i != j;
-      if (py_calc_detail::count_float_step()) return ordered(i, j);
+      if (py_calc_detail::count_inline_step()) return ordered(i, j);
       return ask_general();
     }
     double x = 0.0, y = 0.0;
     if (order <= PyCalcOrder::Ge && py_calc_detail::float_operands(a, b, x, y) &&
-        py_calc_detail::count_float_step()) {
+        py_calc_detail::count_inline_step()) {
       return ordered(x, y);
     }
     return ask_general();
