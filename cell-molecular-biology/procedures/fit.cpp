@@ -1,5 +1,6 @@
 #include "fit.h"
 
+#include "float_kernels.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
 
@@ -21,6 +22,11 @@ PyResult<PyValue> bio_mean(const PyValue& xs) {
 }
 
 PyResult<PyValue> bio_fit_line(const PyValue& x, const PyValue& y) {
+  if (std::optional<PyValue> fit = bio_fit_line_in_floats(x, y)) return *std::move(fit);
+  return bio_fit_line_general(x, y);
+}
+
+PyResult<PyValue> bio_fit_line_general(const PyValue& x, const PyValue& y) {
   QD_TRY(PyValue n_value, qd::py_len(x));
   QD_TRY(const PyValue mx, bio_mean(x));
   QD_TRY(const PyValue my, bio_mean(y));

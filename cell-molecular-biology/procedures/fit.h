@@ -23,4 +23,8 @@ qd::PyResult<qd::PyValue> bio_mean(const qd::PyValue& xs);
 // the caller checks them (a short y gives the Index error of its subscript).
 qd::PyResult<qd::PyValue> bio_fit_line(const qd::PyValue& x, const qd::PyValue& y);
 
+// The same through the runtime's operations one at a time, whatever x and
+// y hold: bio_fit_line takes this road unless both are lists of floats.
+qd::PyResult<qd::PyValue> bio_fit_line_general(const qd::PyValue& x, const qd::PyValue& y);
+
 }  // namespace cmb

@@ -1,5 +1,5 @@
-// float_kernels.cpp: three hot routines of the model in doubles, beside their
-// general bodies (enzyme_kinetics.cpp, roots.cpp, nn_thermo.cpp). Each repeats its body's
+// float_kernels.cpp: four hot routines of the model in doubles, beside their
+// general bodies (enzyme_kinetics.cpp, fit.cpp, roots.cpp, nn_thermo.cpp). Each repeats its body's
 // operations in the body's order on the same doubles: IEEE +, -, * and / of
 // two doubles are what the runtime's float operations compute, the powers
 // go through the runtime's own float square, and the steps are counted
@@ -173,6 +173,55 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
   dh = PyValue::from_float(h);
   ds = PyValue::from_float(s);
   return true;
+}
+
+// The means summed from 0.0 left to right and divided by the length, then
+// the sums about them pair by pair, then slope, intercept and r2. Steps:
+// len(x) + 1 and len(y) + 1 for the means, 8 a pair (two differences,
+// three products, three sums), 4 for the comparison, the slope and the
+// intercept's two operations, 3 more for r2 unless y is flat. None where an
+// item is not a float, x is empty or y shorter, the x are all equal (or a
+// sum is NaN), sxx * syy is zero (a ZeroDivision), a result is NaN, or the
+// budget would end within.
+std::optional<PyValue> bio_fit_line_in_floats(const PyValue& x, const PyValue& y) {
+  if (!x.is(qd::PyTag::List) || !y.is(qd::PyTag::List)) return std::nullopt;
+  const PyValues& xs = x.list().items;
+  const PyValues& ys = y.list().items;
+  if (xs.empty() || ys.size() < xs.size()) return std::nullopt;
+  auto mean = [](const PyValues& items) -> std::optional<double> {
+    double total = 0.0;
+    for (const PyValue& item : items) {
+      if (!item.is(qd::PyTag::Float)) return std::nullopt;
+      total += item.as_float();
+    }
+    return total / double(items.size());
+  };
+  const std::optional<double> mx = mean(xs), my = mean(ys);
+  if (!mx || !my) return std::nullopt;
+  double sxx = 0.0, sxy = 0.0, syy = 0.0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    const double dx = xs[i].as_float() - *mx;
+    const double dy = ys[i].as_float() - *my;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  if (!(0 < sxx)) return std::nullopt;
+  const double slope = sxy / sxx;
+  const double intercept = *my - slope * *mx;
+  double r2 = 1.0;
+  uint64_t steps = xs.size() + 1 + ys.size() + 1 + 8 * uint64_t(xs.size()) + 4;
+  if (syy != 0.0) {
+    const double denominator = sxx * syy;
+    if (denominator == 0.0) return std::nullopt;
+    r2 = sxy * sxy / denominator;
+    steps += 3;
+  }
+  // See nan_left_to_the_runtime.
+  if (std::isnan(slope) || std::isnan(intercept) || std::isnan(r2)) return std::nullopt;
+  if (!qd::py_count_steps_if_within(steps)) return std::nullopt;
+  return qd::py_tuple_new(
+      {PyValue::from_float(slope), PyValue::from_float(intercept), PyValue::from_float(r2)});
 }
 
 }  // namespace cmb

@@ -1,6 +1,7 @@
 // float_kernels.h: the model's hottest routines on floats, in doubles and
 // without the runtime's dispatch: the gradient of the nonlinear
-// Michaelis-Menten fit (called about 400 times a run), the FRAP
+// Michaelis-Menten fit (called about 400 times a run), the least-squares
+// line of the log-linear fits (two runs of every such solve), the FRAP
 // half-recovery condition (about sixty) and the stack loop of the duplex
 // thermodynamics (one pass a base). Each gives exactly what its
 // general body gives (the same double, the same steps) or nothing, and the
@@ -20,6 +21,10 @@ namespace cmb {
 // float K.
 std::optional<qd::PyValue> bio_mm_fit_gradient_in_floats(const qd::PyValue& S, const qd::PyValue& v,
                                                          const qd::PyValue& K);
+
+// bio_fit_line_general (fit.h) for lists of floats x and y: the tuple
+// (slope, intercept, r2).
+std::optional<qd::PyValue> bio_fit_line_in_floats(const qd::PyValue& x, const qd::PyValue& y);
 
 // bio_frap_half_recovery (roots.h) for a float x.
 std::optional<qd::PyValue> bio_frap_half_recovery_in_floats(const qd::PyValue& x);

@@ -1,4 +1,5 @@
-// The model's float kernels against the general bodies they stand in for:
+// The model's float kernels against the general bodies they stand in for
+// (the fit's gradient, the least-squares line, FRAP, the duplex stacks):
 // the same double to the bit and the same steps, nothing (and nothing
 // counted) where the general body must run, and the scan of the nonlinear
 // fit stopping at the budget exactly where it would.
@@ -17,6 +18,7 @@
 
 #include "dispatch.h"
 #include "enzyme_kinetics.h"
+#include "fit.h"
 #include "nn_thermo.h"
 #include "roots.h"
 #include "runtime/py_text.h"
@@ -90,6 +92,47 @@ TEST(FloatKernels, FrapHalfRecoveryIsTheGeneralBodys) {
   EXPECT_FALSE(cmb::bio_frap_half_recovery_in_floats(I(1)).has_value());
 }
 
+TEST(FloatKernels, LeastSquaresLineIsTheGeneralBodys) {
+  std::mt19937_64 rng(1314);
+  std::uniform_real_distribution<double> spread(-50.0, 50.0);
+  size_t taken = 0, cases = 0;
+  auto check = [&](const PyValue& x, const PyValue& y) {
+    ++cases;
+    SCOPED_TRACE(qd::py_repr(x) + " " + qd::py_repr(y));
+    if (cmb::bio_fit_line_in_floats(x, y)) ++taken;
+    EXPECT_EQ(kernel_or_general([&] { return cmb::bio_fit_line_in_floats(x, y); },
+                                [&] { return cmb::bio_fit_line_general(x, y); }),
+              run([&] { return cmb::bio_fit_line_general(x, y); }));
+  };
+  for (int c = 0; c < 300; ++c) {
+    const size_t n = 2 + rng() % 30;
+    std::vector<double> x, y;
+    for (size_t i = 0; i < n; ++i) {
+      x.push_back(spread(rng));
+      y.push_back(0.7 * x.back() + spread(rng));
+    }
+    check(Floats(x), Floats(y));
+  }
+  // The edges: one point, equal x, a flat y, a longer and a shorter y, no
+  // points, sums that underflow to a zero sxx * syy or overflow, a NaN or
+  // an infinity among the items, ints among them, tuples.
+  const PyValue x = Floats({1, 2, 4}), y = Floats({40, 70, 75});
+  check(Floats({2}), Floats({3}));
+  check(Floats({5, 5, 5}), y);
+  check(x, Floats({3, 3, 3}));
+  check(x, Floats({40, 70, 75, 80}));
+  check(x, Floats({40, 70}));
+  check(Floats({}), Floats({}));
+  check(Floats({1e-160, 2e-160, 4e-160}), Floats({1e-160, 3e-160, 2e-160}));
+  check(Floats({1e160, 2e160, 4e160}), Floats({1e160, 3e160, 2e160}));
+  check(Floats({1, kNaN, 4}), y);
+  check(x, Floats({40, kInf, 75}));
+  check(x, L({F(40.0), I(70), F(75.0)}));
+  check(qd::py_tuple_new({F(1.0), F(2.0), F(4.0)}), y);
+  EXPECT_GE(taken, 302u);  // every random case, the longer y and the flat y
+  EXPECT_GT(cases, taken);
+}
+
 TEST(FloatKernels, DuplexStacksAreTheGeneralLoops) {
   std::mt19937_64 rng(2004);
   auto complement = [](const std::string& s) {
@@ -136,8 +179,12 @@ TEST(FloatKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralBody) {
   const PyValue S = Floats({1, 2, 4}), v = Floats({40, 70, 75});
   const uint64_t gradient_steps = run([&] { return cmb::bio_mm_fit_gradient(S, v, F(1.5)); }).steps;
   const uint64_t frap_steps = run([&] { return cmb::bio_frap_half_recovery(F(2.0)); }).steps;
+  const uint64_t line_steps = run([&] { return cmb::bio_fit_line_general(S, v); }).steps;
   auto gradient = [&] { return cmb::bio_mm_fit_gradient_in_floats(S, v, F(1.5)); };
   auto frap = [&] { return cmb::bio_frap_half_recovery_in_floats(F(2.0)); };
+  auto line = [&] { return cmb::bio_fit_line_in_floats(S, v); };
+  EXPECT_EQ(kernel_within(line_steps, line), std::pair(true, line_steps));
+  EXPECT_EQ(kernel_within(line_steps - 1, line), std::pair(false, uint64_t(0)));
   EXPECT_EQ(kernel_within(gradient_steps, gradient), std::pair(true, gradient_steps));
   EXPECT_EQ(kernel_within(gradient_steps - 1, gradient), std::pair(false, uint64_t(0)));
   EXPECT_EQ(kernel_within(frap_steps, frap), std::pair(true, frap_steps));
