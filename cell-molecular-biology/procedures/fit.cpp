@@ -10,6 +10,11 @@ using qd::PyResult;
 using qd::PyValue;
 
 PyResult<PyValue> bio_mean(const PyValue& xs) {
+  if (std::optional<PyValue> mean = bio_mean_in_floats(xs)) return *std::move(mean);
+  return bio_mean_general(xs);
+}
+
+PyResult<PyValue> bio_mean_general(const PyValue& xs) {
   // total += x through PyCalc: a float item is added inline with its step.
   PyCalc total = 0.0;
   QD_TRY(qd::PyIter it, qd::py_iter_new(xs));

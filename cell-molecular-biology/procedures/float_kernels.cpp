@@ -1,4 +1,4 @@
-// float_kernels.cpp: four hot routines of the model in doubles, beside their
+// float_kernels.cpp: five hot routines of the model in doubles, beside their
 // general bodies (enzyme_kinetics.cpp, fit.cpp, roots.cpp, nn_thermo.cpp). Each repeats its body's
 // operations in the body's order on the same doubles: IEEE +, -, * and / of
 // two doubles are what the runtime's float operations compute, the powers
@@ -175,6 +175,30 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
   return true;
 }
 
+namespace {
+
+// The sum of the items from 0.0, left to right, over their count; none
+// where there is none or an item is not a float.
+std::optional<double> mean_of_floats(const PyValues& items) {
+  if (items.empty()) return std::nullopt;
+  double total = 0.0;
+  for (const PyValue& item : items) {
+    if (!item.is(qd::PyTag::Float)) return std::nullopt;
+    total += item.as_float();
+  }
+  return total / double(items.size());
+}
+
+}  // namespace
+
+// Steps: one a sum, one for the division.
+std::optional<PyValue> bio_mean_in_floats(const PyValue& xs) {
+  if (!xs.is(qd::PyTag::List)) return std::nullopt;
+  const std::optional<double> mean = mean_of_floats(xs.list().items);
+  if (!mean || !qd::py_count_steps_if_within(xs.list().items.size() + 1)) return std::nullopt;
+  return PyValue::from_float(*mean);
+}
+
 // The means summed from 0.0 left to right and divided by the length, then
 // the sums about them pair by pair, then slope, intercept and r2. Steps:
 // len(x) + 1 and len(y) + 1 for the means, 8 a pair (two differences,
@@ -188,15 +212,7 @@ std::optional<PyValue> bio_fit_line_in_floats(const PyValue& x, const PyValue& y
   const PyValues& xs = x.list().items;
   const PyValues& ys = y.list().items;
   if (xs.empty() || ys.size() < xs.size()) return std::nullopt;
-  auto mean = [](const PyValues& items) -> std::optional<double> {
-    double total = 0.0;
-    for (const PyValue& item : items) {
-      if (!item.is(qd::PyTag::Float)) return std::nullopt;
-      total += item.as_float();
-    }
-    return total / double(items.size());
-  };
-  const std::optional<double> mx = mean(xs), my = mean(ys);
+  const std::optional<double> mx = mean_of_floats(xs), my = mean_of_floats(ys);
   if (!mx || !my) return std::nullopt;
   double sxx = 0.0, sxy = 0.0, syy = 0.0;
   for (size_t i = 0; i < xs.size(); ++i) {

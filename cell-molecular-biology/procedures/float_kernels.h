@@ -22,6 +22,9 @@ namespace cmb {
 std::optional<qd::PyValue> bio_mm_fit_gradient_in_floats(const qd::PyValue& S, const qd::PyValue& v,
                                                          const qd::PyValue& K);
 
+// bio_mean_general (fit.h) for a list of floats.
+std::optional<qd::PyValue> bio_mean_in_floats(const qd::PyValue& xs);
+
 // bio_fit_line_general (fit.h) for lists of floats x and y: the tuple
 // (slope, intercept, r2).
 std::optional<qd::PyValue> bio_fit_line_in_floats(const qd::PyValue& x, const qd::PyValue& y);

@@ -131,6 +131,15 @@ TEST(FloatKernels, LeastSquaresLineIsTheGeneralBodys) {
   check(qd::py_tuple_new({F(1.0), F(2.0), F(4.0)}), y);
   EXPECT_GE(taken, 302u);  // every random case, the longer y and the flat y
   EXPECT_GT(cases, taken);
+
+  // The mean alone: the same sums, and the general road's errors.
+  for (const PyValue& xs : {x, Floats({}), Floats({1e308, 1e308}), Floats({2, kNaN}),
+                            L({F(1.0), I(2)}), qd::py_tuple_new({F(1.0)})}) {
+    SCOPED_TRACE(qd::py_repr(xs));
+    EXPECT_EQ(kernel_or_general([&] { return cmb::bio_mean_in_floats(xs); },
+                                [&] { return cmb::bio_mean_general(xs); }),
+              run([&] { return cmb::bio_mean_general(xs); }));
+  }
 }
 
 TEST(FloatKernels, DuplexStacksAreTheGeneralLoops) {
@@ -183,6 +192,9 @@ TEST(FloatKernels, KernelsLeaveTheBudgetsLastStepsToTheGeneralBody) {
   auto gradient = [&] { return cmb::bio_mm_fit_gradient_in_floats(S, v, F(1.5)); };
   auto frap = [&] { return cmb::bio_frap_half_recovery_in_floats(F(2.0)); };
   auto line = [&] { return cmb::bio_fit_line_in_floats(S, v); };
+  auto mean = [&] { return cmb::bio_mean_in_floats(S); };
+  EXPECT_EQ(kernel_within(4, mean), std::pair(true, uint64_t(4)));
+  EXPECT_EQ(kernel_within(3, mean), std::pair(false, uint64_t(0)));
   EXPECT_EQ(kernel_within(line_steps, line), std::pair(true, line_steps));
   EXPECT_EQ(kernel_within(line_steps - 1, line), std::pair(false, uint64_t(0)));
   EXPECT_EQ(kernel_within(gradient_steps, gradient), std::pair(true, gradient_steps));
