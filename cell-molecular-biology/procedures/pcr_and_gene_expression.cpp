@@ -48,8 +48,7 @@ constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
 // steady state (k_init t) and their spacing (rate / k_init). An absent
 // k_init is None; a given 0 is present and refused.
 PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue& rate,
-                                  const PyValue& k_init, std::string_view engaged,
-                                  std::string_view spacing) {
+                                  const PyValue& k_init, BioKey engaged, BioKey spacing) {
   if (!bio_is_none(k_init)) {
     QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
     out.push_back({engaged, k_init * t});

@@ -276,17 +276,17 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
     // A count or a text is kept as it is, and a float, the usual output,
     // rounds here: neither needs the call.
     if (kept_by_rounding(value)) {
-      pairs.emplace_back(qd::py_str_cached(out.key), value);
+      pairs.emplace_back(qd::py_str_cached_static(out.key.text), value);
       continue;
     }
     if (value.is(PyTag::Float)) {
       if (std::optional<PyValue> direct = round_float_directly(value.as_float())) {
-        pairs.emplace_back(qd::py_str_cached(out.key), *std::move(direct));
+        pairs.emplace_back(qd::py_str_cached_static(out.key.text), *std::move(direct));
         continue;
       }
     }
     QD_TRY(PyValue rounded, bio_round_value(value));
-    pairs.emplace_back(qd::py_str_cached(out.key), std::move(rounded));
+    pairs.emplace_back(qd::py_str_cached_static(out.key.text), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));
 }

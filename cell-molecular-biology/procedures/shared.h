@@ -182,9 +182,17 @@ qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, const qd::
 
 // --- the result -------------------------------------------------------------------
 
+// An output's key: a string literal, made at compile time, whose str is
+// then found by the literal's address alone (py_str_cached_static).
+struct BioKey {
+  template <size_t N>
+  consteval BioKey(const char (&literal)[N]) : text(literal, N - 1) {}
+  std::string_view text;
+};
+
 // One output of a body: its key and its value, not checked yet.
 struct BioOutput {
-  std::string_view key;
+  BioKey key;
   PyCalc value;
 };
 using BioOutputs = std::vector<BioOutput>;

@@ -331,6 +331,23 @@ TEST(FastPaths, CachedNamesAreTheirTextsAndMadeOnce) {
   EXPECT_EQ(before.str(), "name0");
 }
 
+// Static texts (literals) are found by address and length: each literal
+// made once, and a shorter view at the same address its own text.
+TEST(FastPaths, CachedStaticNamesAreTheirTextsAndMadeOnce) {
+  static constexpr const char* kNames[] = {"gc_fraction", "gc_percent", "length", "G", "C", "A",
+                                           "T_or_U", "reverse_complement", "complement", "reverse"};
+  std::vector<PyValue> made;
+  for (const char* name : kNames) made.push_back(py_str_cached_static(name));
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    EXPECT_EQ(made[i].str(), kNames[i]);
+    EXPECT_TRUE(py_is(py_str_cached_static(kNames[i]), made[i])) << kNames[i];
+  }
+  const std::string_view whole = "reverse_complement";
+  EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
+  EXPECT_EQ(py_str_cached_static(whole).str(), whole);
+  EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
+}
+
 TEST(FastPaths, SlicesOfAnAsciiTextAreTheGeneralSlices) {
   std::mt19937_64 rng(31);
   const std::vector<std::string> texts = {"", "A", "ACGTTGCA", "GATTACA" "CCGGTTAA" "ACGT" "ACGTAC",

@@ -379,6 +379,9 @@ PyValue py_str_new(std::string text);
 // call (a result's keys, an input's name) are made once per thread. A str
 // cannot change, so sharing one is never seen, except by `is`.
 PyValue py_str_cached(std::string_view text);
+// py_str_cached for a text that stays where it is, unchanged, for the life
+// of the program (a string literal): its address and length alone find it.
+PyValue py_str_cached_static(std::string_view text);
 PyValue py_list_new(PyValues items);
 PyValue py_list_from_floats(std::span<const double> xs);
 PyValue py_tuple_new(PyValues items);

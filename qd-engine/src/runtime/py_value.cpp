@@ -79,17 +79,23 @@ PyStatus py_step_budget_ended() {
 
 PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
 
-PyValue py_str_cached(std::string_view text) {
-  // Two ways set-associative on the text's address, the last used first in
-  // its pair, so that two names of one call that hash alike do not put each
-  // other out at every call. A slot is a hit only when its text is the
-  // same, so a view whose memory was reused for other text just takes a
-  // slot over.
+namespace {
+
+// The per-thread cache of fixed names: two ways set-associative on the
+// text's address, the last used first in its pair, so that two names of one
+// call that hash alike do not put each other out at every call. A slot
+// found by address is a hit only when its text is the same (a view whose
+// memory was reused for other text just takes the slot over), unless the
+// text is static: then its length is enough, since nothing else can lie at
+// its address.
+template <bool kStatic>
+PyValue str_cached(std::string_view text) {
   struct Slot {
     const char* at = nullptr;
     PyValue str;
     bool holds(std::string_view t) const {
-      return at == t.data() && str.is(PyTag::Str) && short_text_equals(str.str(), t);
+      if (at != t.data() || !str.is(PyTag::Str)) return false;
+      return kStatic ? str.str().size() == t.size() : short_text_equals(str.str(), t);
     }
   };
   constexpr size_t kSets = 128;
@@ -109,6 +115,11 @@ PyValue py_str_cached(std::string_view text) {
   ways[0].str = py_str_new(std::string(text));
   return ways[0].str;
 }
+
+}  // namespace
+
+PyValue py_str_cached(std::string_view text) { return str_cached<false>(text); }
+PyValue py_str_cached_static(std::string_view text) { return str_cached<true>(text); }
 
 PyValue py_str_ascii_char(char c) {
   thread_local std::array<PyValue, 128> chars;
