@@ -208,18 +208,20 @@ PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& val
 
 namespace {
 
-// A float as bio_round_value rounds it on its direct route: a zero as 0.0,
-// any other finite float to twelve digits in double arithmetic, read back
-// through one counted "+ 0.0"; none where the float needs the general
-// route (an infinity or NaN, a value the direct rounding cannot be sure
-// of, the budget's last step).
+// A finite non-zero float to twelve digits: in double arithmetic where
+// that route is sure of the digits, else from its exact digits.
+double round_float_sig12(double x) {
+  if (std::optional<double> r = qd::num_round_sig12(x)) return *r;
+  return qd::num_round_sig12_exact(x);
+}
+
+// A float as bio_round_value rounds it, without a call: a zero as 0.0, any
+// other finite float to twelve digits read back through one counted
+// "+ 0.0"; none for an infinity or NaN, or at the budget's last step.
 inline std::optional<PyValue> round_float_directly(double x) {
   if (x == 0.0) return PyValue::from_float(0.0);
-  if (!std::isfinite(x)) return std::nullopt;
-  if (std::optional<double> r = qd::num_round_sig12(x)) {
-    if (qd::py_count_steps_if_within(1)) return PyValue::from_float(*r + 0.0);
-  }
-  return std::nullopt;
+  if (!std::isfinite(x) || !qd::py_count_steps_if_within(1)) return std::nullopt;
+  return PyValue::from_float(round_float_sig12(x) + 0.0);
 }
 
 // The values rounding gives back as they are, with no step counted.
@@ -241,20 +243,18 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
     }));
     return qd::py_list_new(std::move(out));
   }
-  // A float mostly rounds directly in double arithmetic, to the same bits as
-  // the text route; the rest, and every other number, go through the text.
-  // Either way the read-back passes through one counted addition, so the
-  // step count and the "work limit" error do not depend on the route. The
-  // zero and finiteness tests below are, for a float, these two.
+  // A float rounds without a text, to the same bits as the text route;
+  // every other number goes through the text. Either way the read-back
+  // passes through one counted addition, so the step count and the "work
+  // limit" error do not depend on the route. The zero and finiteness tests
+  // below are, for a float, these two.
   if (v.is(PyTag::Float)) {
     const double x = v.as_float();
     if (std::optional<PyValue> rounded = round_float_directly(x)) return *std::move(rounded);
     if (!std::isfinite(x)) return v;
     // The read-back's "+ 0.0" of two floats, with its step, where the
     // budget ends at it.
-    if (std::optional<double> r = qd::num_round_sig12(x)) {
-      return qd::py_add(PyValue::from_float(*r), PyValue::from_float(0.0));
-    }
+    return qd::py_add(PyValue::from_float(round_float_sig12(x)), PyValue::from_float(0.0));
   }
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.

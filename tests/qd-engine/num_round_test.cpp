@@ -206,5 +206,53 @@ TEST(NumRoundSig12, AgreesWithTheTextRouteOnAwkwardValues) {
   EXPECT_TRUE(sweep.mismatches.empty()) << sweep.report();
 }
 
+// --- the exact route, for every finite non-zero double ------------------------------
+
+// Every finite non-zero double through the exact route and the text route:
+// the families above, the ties and the ends of the range included.
+TEST(NumRoundSig12Exact, AgreesWithTheTextRouteEverywhere) {
+  std::vector<std::string> mismatches;
+  size_t values = 0;
+  auto check = [&](double x) {
+    if (!std::isfinite(x) || x == 0.0) return;
+    ++values;
+    const double exact = num_round_sig12_exact(x);
+    const PyResult<PyValue> text = py_round_sig12_text(F(x));
+    if (text.ok() && text->is(PyTag::Float) && same_bits(exact, text->as_float())) return;
+    if (mismatches.size() < 10) {
+      char line[160];
+      std::snprintf(line, sizeof line, "x=%.17g exact=%.17g text=%.17g", x, exact,
+                    text.ok() ? text->as_float() : kNaN);
+      mismatches.emplace_back(line);
+    }
+  };
+  std::mt19937_64 rng(1213);
+  for (int i = 0; i < 40000; ++i) check(std::bit_cast<double>(rng()));
+  for (int i = 0; i < 4000; ++i) check(std::bit_cast<double>(rng() & ((uint64_t(1) << 52) - 1)));
+  for (int i = 0; i < 20000; ++i) check(random_short_decimal(rng, -320, 300));
+  for (int e = -324; e <= 308; ++e) {
+    const double p = read("1e" + std::to_string(e));
+    for (double x : {std::nextafter(p, 0.0), p, std::nextafter(p, kInf)}) check(x);
+  }
+  std::uniform_int_distribution<uint64_t> twelve_digits(100000000000, 999999999999);
+  for (int e = -320; e <= 300; e += 7) {
+    for (int i = 0; i < 20; ++i) {
+      const double x = read(std::to_string(twelve_digits(rng)) + "5e" + std::to_string(e));
+      for (double y : {std::nextafter(x, 0.0), x, std::nextafter(x, kInf), -x}) check(y);
+    }
+  }
+  for (double x : {kMinSubnormal, -kMinSubnormal, kMinNormal, kMaxDouble, -kMaxDouble,
+                   8.75651076269652e-27, 4.37825538134826e-20, 100000000000.5, 123456789012.5,
+                   1.306430068535e-07, 4.213212428995e-09}) {
+    check(x);
+  }
+  EXPECT_GT(values, 60000u);
+  EXPECT_TRUE(mismatches.empty()) << [&] {
+    std::string out;
+    for (const std::string& m : mismatches) out += m + "\n";
+    return out;
+  }();
+}
+
 }  // namespace
 }  // namespace qd

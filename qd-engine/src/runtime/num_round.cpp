@@ -15,12 +15,16 @@
 //     just what reading the twelve digits gives.
 #include "runtime/num_round.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/num_pow10.h"
+#include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfmt.h"
 
@@ -85,6 +89,19 @@ std::optional<double> num_round_sig12(double x) {
 
   const double r = k >= 0 ? n / p : n * p;
   return std::copysign(r, x);
+}
+
+double num_round_sig12_exact(double x) {
+  // The digits as one integer and the exponent of its last digit: the same
+  // decimal value as the text format writes, so reading it gives the same
+  // correctly rounded double.
+  const DecimalDigits d = num_rounded_digits(x, 12);
+  char text[40];
+  char* end = std::copy(d.digits.begin(), d.digits.end(), text);
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, d.exponent - int(d.digits.size()) + 1).ptr;
+  const std::optional<double> r = num_read_double(std::string_view(text, size_t(end - text)));
+  return std::copysign(r.value_or(0.0), x);
 }
 
 PyResult<PyValue> py_round_sig12_text(const PyValue& v) {

@@ -1,7 +1,8 @@
 // num_round.h: a double rounded to twelve significant digits and read back,
-// float(format(x, ".12g")), by two routes that must agree bit for bit: a
-// direct one in double arithmetic for the common range, and the general one
-// through the runtime's own format and float().
+// float(format(x, ".12g")), by routes that must agree bit for bit: a direct
+// one in double arithmetic for the common range, an exact one from x's
+// rounded digits for any float, and the general one through the runtime's
+// own format and float().
 //
 //   num_round_sig12(1.0 / 3.0)                          -> 0.333333333333
 //   num_round_sig12(1e-300)                             -> nullopt (take the text route)
@@ -22,6 +23,13 @@ namespace qd {
 // Counts no step. Whenever it gives a value, that value is the one
 // py_round_sig12_text gives.
 std::optional<double> num_round_sig12(double x);
+
+// The same double for any finite non-zero x, by the exact route: x's
+// digits correctly rounded to twelve (the digits format(x, ".12g") writes)
+// read back by the runtime's reader, with no text made or parsed as a
+// whole. Slower than num_round_sig12; for the values it declines. Counts
+// no step.
+double num_round_sig12_exact(double x);
 
 // float(format(v, ".12g")): the runtime's format to text, then float() of
 // the text. Any value format and float() accept; their first error
