@@ -17,6 +17,7 @@
 #include "pack/py_io.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
 
@@ -178,6 +179,28 @@ PyResult<PyValue> bio_compare_outputs_generic(const PyValue& first, const PyValu
   return worst;
 }
 
+namespace {
+
+// Equal floats, or equal ints: numbers whose difference is 0.0.
+bool same_number(const PyValue& a, const PyValue& b) {
+  return (a.is(PyTag::Float) && b.is(PyTag::Float) && a.as_float() == b.as_float()) ||
+         (a.is(PyTag::Int) && b.is(PyTag::Int) && a.as_int() == b.as_int());
+}
+
+// Two lists of as many items, each the same number in both.
+bool same_number_lists(const PyValue& a, const PyValue& b) {
+  if (!a.is(PyTag::List) || !b.is(PyTag::List)) return false;
+  const PyValues& xs = a.list().items;
+  const PyValues& ys = b.list().items;
+  if (xs.size() != ys.size()) return false;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    if (!same_number(xs[i], ys[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The walk of
 //   worst = 0.0
 //   for k, b in second.items():
@@ -213,11 +236,15 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
     // Equal floats, or equal ints (which float() takes exactly): the
     // difference is 0.0, which never replaces the running maximum. Equal
     // texts: 0.0 by the equality alone, then max's comparison.
-    const bool same_number = (a->is(PyTag::Float) && b.is(PyTag::Float) && a->as_float() == b.as_float()) ||
-                             (a->is(PyTag::Int) && b.is(PyTag::Int) && a->as_int() == b.as_int());
-    if (same_number) {
+    if (same_number(*a, b)) {
       QD_CHECK(qd::py_count_step());  // the subtraction
       QD_CHECK(qd::py_count_step());  // max's comparison
+      continue;
+    }
+    // Two lists of the same numbers: each item's difference is a 0.0 with
+    // its subtraction, their max() compares n + 1 zeros, and that 0.0 then
+    // meets the running maximum in one more comparison.
+    if (same_number_lists(*a, b) && qd::py_count_steps_if_within(2 * a->list().items.size() + 1)) {
       continue;
     }
     if (a->is(PyTag::Str) && b.is(PyTag::Str) && a->str() == b.str()) {

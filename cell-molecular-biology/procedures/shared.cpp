@@ -235,12 +235,16 @@ inline bool kept_by_rounding(const PyValue& v) {
 PyResult<PyValue> bio_round_value(const PyValue& v) {
   if (kept_by_rounding(v)) return v;
   if (v.is(PyTag::List) || v.is(PyTag::Tuple)) {
+    // Item by item as iterating it would give them: rounding changes no list.
+    std::optional<qd::PySharedBorrow> borrow;
+    if (v.is(PyTag::List)) borrow.emplace(v.list().borrow);
+    const PyValues& items = v.is(PyTag::List) ? v.list().items : v.tuple().items;
     PyValues out;
-    QD_CHECK(for_each_value(v, [&](const PyValue& item) -> PyResult<PyValue> {
+    out.reserve(items.size());
+    for (const PyValue& item : items) {
       QD_TRY(PyValue r, bio_round_value(item));
       out.push_back(std::move(r));
-      return none();
-    }));
+    }
     return qd::py_list_new(std::move(out));
   }
   // A float rounds without a text, to the same bits as the text route;

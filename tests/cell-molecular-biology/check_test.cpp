@@ -667,6 +667,16 @@ TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
       {"a text beside an equal int", Dict({{"s", S("1")}}), Dict({{"s", I(1)}})},
       {"a bool beside the equal int", Dict({{"b", B(true)}, {"n", I(1)}}), Dict({{"b", I(1)}, {"n", B(true)}})},
       {"the smallest int", Dict({{"n", I(INT64_MIN)}}), Dict({{"n", I(INT64_MIN)}})},
+      {"equal lists", Dict({{"xs", L({F(1.0), F(0.5), F(-0.0), I(3)})}, {"a", F(2.0)}}),
+       Dict({{"xs", L({F(1.0), F(0.5), F(0.0), I(3)})}, {"a", F(2.0)}})},
+      {"empty lists", Dict({{"xs", L({})}}), Dict({{"xs", L({})}})},
+      {"lists of unequal length", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", L({F(1.0), F(1.0)})}})},
+      {"a NaN in both lists", Dict({{"xs", L({F(1.0), F(kNaN)})}}), Dict({{"xs", L({F(1.0), F(kNaN)})}})},
+      {"a list and a tuple", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", T({F(1.0)})}})},
+      {"nested lists", Dict({{"xs", L({L({F(1.0)}), F(2.0)})}}), Dict({{"xs", L({L({F(1.0)}), F(2.0)})}})},
+      {"an int beside the equal float in a list", Dict({{"xs", L({I(1)})}}), Dict({{"xs", L({F(1.0)})}})},
+      {"lists after a difference", Dict({{"a", F(1.0)}, {"xs", L({F(2.0), F(3.0)})}}),
+       Dict({{"a", F(1.5)}, {"xs", L({F(2.0), F(3.0)})}})},
   };
   auto run = [](auto compare, const Case& c, uint64_t budget_after) {
     uint64_t& counter = qd::py_step_counter_cell();
