@@ -121,6 +121,17 @@ TEST(FastPaths, PyCalcOnTwoIntsIsTheCountedOperation) {
   }
 }
 
+// int() of a float: the truncated int where it fits 64 bits, else the
+// general conversion (a big int, or the error of a NaN or an infinity).
+TEST(FastPaths, IntOfAFloatIsTheGeneralConversion) {
+  std::vector<double> xs = sample_doubles(400);
+  for (double x : {9.2e18, -9.2e18, 9.19e18, -9.19e18, 0.999999, -0.999999, 2.5, -2.5}) xs.push_back(x);
+  for (double x : xs) {
+    SCOPED_TRACE(num_float_repr(x));
+    EXPECT_EQ(run([&] { return int_of(PyCalc(F(x))).result(); }), run([&] { return py_int(F(x)); }));
+  }
+}
+
 // At the budget's last step the float path hands over to the general
 // operation: the same "work limit", the exhausted flag, the same counter.
 TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {

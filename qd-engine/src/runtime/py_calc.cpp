@@ -1,6 +1,8 @@
 // py_calc.cpp: the operators of PyCalc over the runtime's counted operations.
 #include "runtime/py_calc.h"
 
+#include <cmath>
+
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
@@ -51,7 +53,14 @@ PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a,
 PyCalc abs(const PyCalc& a) { return apply(py_abs, a); }
 
 PyCalc len(const PyCalc& a) { return apply(py_len, a); }
-PyCalc int_of(const PyCalc& a) { return apply(py_int, a); }
+PyCalc int_of(const PyCalc& a) {
+  // A float whose whole part fits an int64, truncated as int() truncates it.
+  if (a.is_float()) {
+    const double t = std::trunc(a.float_value());
+    if (std::fabs(t) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(t));
+  }
+  return apply(py_int, a);
+}
 PyCalc float_of(const PyCalc& a) { return apply(py_float, a); }
 
 PyCalc math_call(PyMathFn fn, const PyCalc& x) {

@@ -272,11 +272,24 @@ struct PyCalcCompare {
         py_calc_detail::count_inline_step()) {
       return ordered(x, y);
     }
+    // Equality of two floats, or of a float and an int that a double holds
+    // exactly (the runtime compares the exact values): no step, as the
+    // runtime's.
+    if (order >= PyCalcOrder::Eq && py_calc_detail::float_operands(a, b, x, y) &&
+        exactly_double(a) && exactly_double(b)) {
+      return (x == y) == (order == PyCalcOrder::Eq);
+    }
     return ask_general();
   }
   PyResult<bool> ask_general() const;
 
  private:
+  // A float, or an int of at most 2^53 in magnitude.
+  static bool exactly_double(const PyCalc& v) {
+    if (v.is_float()) return true;
+    const int64_t i = v.small_int_value();
+    return i >= -(int64_t(1) << 53) && i <= (int64_t(1) << 53);
+  }
   // The order test on two numbers the test's operands stand for; y before
   // x for the greater tests, as the runtime asks them.
   template <class N>
