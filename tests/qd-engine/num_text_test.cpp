@@ -455,6 +455,9 @@ TEST(UnicodeText, TrimRemovesWhiteSpaceAtBothEndsOnly) {
       {" \u00e9", "\u00e9"},
       // The last byte of U+00A0 alone is no character: it stays.
       {"x\xa0", "x\xa0"},
+      // ASCII ends that are no white space: kept whole, whatever lies between.
+      {"150", "150"},
+      {"x \u00a0\t y", "x \u00a0\t y"},
   };
   for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
 }

@@ -192,6 +192,12 @@ size_t skip_white_space(std::string_view text, size_t i) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
+  // ASCII ends that are no white space, the usual text: nothing to trim.
+  if (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    if (first < 0x80 && last < 0x80 && !is_white_space(first) && !is_white_space(last)) return text;
+  }
   const size_t begin = skip_white_space(text, 0);
   size_t end = text.size();
   while (end > begin) {
