@@ -87,7 +87,12 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
   items.reserve(d.items.size());
   for (const auto& [key, value] : d.items) {
     qd::RunOutputItem& item = items.emplace_back();  // in place: one move of each text, not two
-    item.name = qd::py_str(key);
+    // A str key, as a body's always is, is its own str(): copied, not made.
+    if (key.is(PyTag::Str)) {
+      item.name = key.str();
+    } else {
+      item.name = qd::py_str(key);
+    }
     item.value = qd::py_to_json(value);
   }
   return items;
@@ -121,10 +126,6 @@ PyResult<PyValues> refetch_arguments(const PyValue& d, std::span<const qd::ProcI
   }
   return args;
 }
-
-}  // namespace
-
-namespace {
 
 // The given input of the record's i-th input, or inputs.end(). Inputs given
 // in the record's order, the usual case, are found at their own place;
