@@ -438,6 +438,45 @@ TEST(Solve, UnitOfAnUnlistedOutputIsEmpty) {
   EXPECT_EQ(a.values[2].unit, "");
 }
 
+// A pack may repeat an output symbol: every item of that name takes the
+// first such output's unit, wherever it stands.
+TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
+  constexpr const char* kTwicePack = R"json({
+    "model": "twice",
+    "kinds": {
+      "length": {"dim": ["0", "1"], "unit": "m"},
+      "time": {"dim": ["0", "0", "1"], "unit": "s"}
+    },
+    "relations": [
+      {"key": "f_motion", "name": "Uniform motion", "symbols": {"d": {"kind": "length"}},
+       "order": ["d"], "forms": {}, "residual_terms": [], "residual_bounded": []}
+    ],
+    "procedures": [
+      {
+        "key": "t_twice", "name": "Twice", "native": true, "method": "y = x", "primary": "y",
+        "structured_example": "solve('t_twice', x=1)",
+        "inputs": [{"symbol": "x", "kind": "number", "meaning": "a number", "type": "number"}],
+        "outputs": [
+          {"symbol": "y", "kind": "length", "meaning": "first y"},
+          {"symbol": "y", "kind": "time", "meaning": "second y"},
+          {"symbol": "z", "kind": "time", "meaning": "z"}
+        ]
+      }
+    ]
+  })json";
+  const Model model = load_test_model(kTwicePack, [](std::string_view, const InputArgs&) -> RunResult {
+    return RunDone{{{"y", JsonValue(1)}, {"y", JsonValue(2)}, {"z", JsonValue(3)}, {"y", JsonValue(4)}}, 0.0};
+  });
+  Answer a = run(model, "t_twice", {num("x", 1)});
+  ASSERT_EQ(a.outcome, kOutcomeSolved) << a.message;
+  ASSERT_EQ(a.values.size(), 4u);
+  EXPECT_EQ(a.values[0].unit, "m");
+  EXPECT_EQ(a.values[1].unit, "m");
+  EXPECT_EQ(a.values[2].unit, "s");
+  EXPECT_EQ(a.values[3].unit, "m");
+  EXPECT_EQ(a.unit, "m");
+}
+
 // --- reading numbers and quantities -----------------------------------------------------
 
 struct SiCase {
