@@ -94,6 +94,7 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
   const PyCalc difference = total - osm_cell;
   // Isotonic within 1 % of the cell's osmolarity, the bound included.
   QD_TRY(const bool isotonic, truth(abs(difference) <= 0.01 * PyCalc(osm_cell)));
+  // Always one of three literals, so its str is found by address alone.
   std::string_view tonicity = "isotonic";
   if (!isotonic) {
     QD_TRY(const bool above, truth(0 < difference));
@@ -101,7 +102,7 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
   }
   return bio_result({{"osmolarity_mOsm", total},
                      {"difference_mOsm", difference},
-                     {"tonicity", qd::py_str_cached(tonicity)}});
+                     {"tonicity", qd::py_str_cached_static(tonicity)}});
 }
 
 // V0 in m^3, b the osmotically inactive fraction (0 <= b < 1), osm0 and osm1

@@ -132,6 +132,21 @@ TEST(FastPaths, IntOfAFloatIsTheGeneralConversion) {
   }
 }
 
+// abs() of a float and len() of a list against the general builtins; other
+// operands take the general path.
+TEST(FastPaths, AbsOfAFloatAndLenOfAListAreTheBuiltins) {
+  for (double x : sample_doubles(200)) {
+    SCOPED_TRACE(num_float_repr(x));
+    EXPECT_EQ(run([&] { return abs(PyCalc(F(x))).result(); }), run([&] { return py_abs(F(x)); }));
+  }
+  for (const PyValue& v : {L({}), L({F(1.0), S("x"), L({})}), S("a\u00e9"), T({F(1.0)}), I(-3), B(true),
+                           F(2.0)}) {
+    SCOPED_TRACE(py_repr(v));
+    EXPECT_EQ(run([&] { return len(PyCalc(v)).result(); }), run([&] { return py_len(v); }));
+    EXPECT_EQ(run([&] { return abs(PyCalc(v)).result(); }), run([&] { return py_abs(v); }));
+  }
+}
+
 // At the budget's last step the float path hands over to the general
 // operation: the same "work limit", the exhausted flag, the same counter.
 TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {

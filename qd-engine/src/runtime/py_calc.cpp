@@ -50,9 +50,17 @@ PyCalc calc_truediv(const PyCalc& a, const PyCalc& b) { return apply(py_truediv,
 PyCalc calc_neg(const PyCalc& a) { return apply(py_neg, a); }
 PyCalc calc_pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a, b); }
-PyCalc abs(const PyCalc& a) { return apply(py_abs, a); }
+PyCalc abs(const PyCalc& a) {
+  // A float's magnitude, as abs() gives it, without the dispatch.
+  if (a.is_float()) return PyValue::from_float(std::fabs(a.float_value()));
+  return apply(py_abs, a);
+}
 
-PyCalc len(const PyCalc& a) { return apply(py_len, a); }
+PyCalc len(const PyCalc& a) {
+  // A list's length, as len() gives it, without the dispatch.
+  if (a.ok() && a->is(PyTag::List)) return PyValue::from_int(static_cast<int64_t>(a->list().items.size()));
+  return apply(py_len, a);
+}
 PyCalc int_of(const PyCalc& a) {
   // A float whose whole part fits an int64, truncated as int() truncates it.
   if (a.is_float()) {
