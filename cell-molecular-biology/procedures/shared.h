@@ -138,7 +138,9 @@ qd::PyResult<qd::PyValue> bio_require(bool condition, std::string_view message);
 qd::PyResult<qd::PyValue> bio_require(const qd::PyResult<bool>& condition, std::string_view message);
 template <qd::PyCalcTest T>
 qd::PyResult<qd::PyValue> bio_require(const T& test, std::string_view message) {
-  return bio_require(test.ask(), message);
+  const qd::PyResult<bool> holds = test.ask();
+  if (holds.ok() && *holds) return qd::PyValue::none();  // the usual case, without a call
+  return bio_require(holds, message);
 }
 
 // An int (any size) or float, not a bool, that isfinite accepts. An int too
