@@ -2,7 +2,6 @@
 // difference it measures and its diagnostic lines.
 #include "check.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>

@@ -283,6 +283,23 @@ TEST_F(CheckTest, SecondRunTakesTheFirstRunsArgumentsOnlyWhenUnchangeable) {
   EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
 }
 
+// The body `body` with a mark: its first run appends an item to its
+// argument `at` (a list of `given` items) and takes it off again, which
+// leaves the list as given but with room to spare, so `taken` tells
+// whether the second run found that room, i.e. was given the first run's list.
+Script marking_the_list(size_t at, size_t given, bool& taken, Script body) {
+  return [at, given, &taken, body](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
+    if (call == 1) {
+      const PyValue extra = F(9.0);
+      QD_CHECK(qd::py_call_method(args[at], "append", std::span(&extra, 1)));
+      QD_CHECK(qd::py_call_method(args[at], "pop", {}));
+    } else {
+      taken = args[at].list().items.capacity() > given;
+    }
+    return body(call, args);
+  };
+}
+
 // A list among the first run's arguments is taken by the second run only
 // when it is still the list of floats it was made of and nothing else holds
 // it; whatever the first run did to it, the result, the residual and the
@@ -330,20 +347,8 @@ TEST_F(CheckTest, SecondRunTakesAListOnlyAsItWasGiven) {
        false},
   };
   for (const Case& c : cases) {
-    // The first run also appends an item and takes it off again, which
-    // leaves the list as given but with room to spare: a second run that
-    // finds the room was given the first run's list.
     bool taken = false;
-    Script marked = [&](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
-      if (call == 1) {
-        const PyValue extra = F(9.0);
-        QD_CHECK(qd::py_call_method(args[1], "append", std::span(&extra, 1)));
-        QD_CHECK(qd::py_call_method(args[1], "pop", {}));
-      } else {
-        taken = args[1].list().items.capacity() > 3;
-      }
-      return c.body(call, args);
-    };
+    const Script marked = marking_the_list(1, 3, taken, c.body);
     const uint64_t before_fresh = qd::py_step_counter_cell();
     const qd::RunResult fresh = run(marked, refetch, inputs);
     const uint64_t fresh_steps = qd::py_step_counter_cell() - before_fresh;
@@ -364,16 +369,7 @@ TEST_F(CheckTest, SecondRunTakesAListOnlyAsItWasGiven) {
   const qd::ProcInput matrix_record[] = {input("m")};
   const qd::InputArgs matrix = {{"m", qd::InputArg::make_matrix({{1.0, 2.0}, {3.0, 4.0}})}};
   bool matrix_taken = false;
-  Script grows = [&](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
-    if (call == 1) {
-      const PyValue extra = F(9.0);
-      QD_CHECK(qd::py_call_method(args[0], "append", std::span(&extra, 1)));
-      QD_CHECK(qd::py_call_method(args[0], "pop", {}));
-    } else {
-      matrix_taken = args[0].list().items.capacity() > 2;
-    }
-    return Dict({{"n", I(2)}});
-  };
+  const Script grows = marking_the_list(0, 2, matrix_taken, always(Dict({{"n", I(2)}})));
   EXPECT_EQ(residual_of(run(grows, matrix_record, matrix, true)), 0.0);
   EXPECT_FALSE(matrix_taken);
 }

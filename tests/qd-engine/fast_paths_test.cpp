@@ -48,25 +48,31 @@ std::vector<double> sample_doubles(size_t random_count) {
   return xs;
 }
 
+// a + b, a - b, a * b, a / b and a += b through PyCalc against the
+// runtime's operations: the same value or error and the same steps.
+void expect_calc_is_the_operation(const PyValue& a, const PyValue& b) {
+  SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
+  EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
+  EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
+  EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
+  EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }), run([&] { return py_truediv(a, b); }));
+  EXPECT_EQ(run([&] {
+              PyCalc s = a;
+              s += b;
+              return std::move(s).result();
+            }),
+            run([&] { return py_iadd(a, b); }));
+}
+
 TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
   const std::vector<double> xs = sample_doubles(400);
   std::mt19937_64 rng(7);
   for (size_t i = 0; i < xs.size(); ++i) {
     const PyValue a = F(xs[i]), b = F(xs[rng() % xs.size()]);
+    expect_calc_is_the_operation(a, b);
     SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
-    EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
-    EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
-    EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
-    EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
-              run([&] { return py_truediv(a, b); }));
     EXPECT_EQ(run([&] { return (-PyCalc(a)).result(); }), run([&] { return py_neg(a); }));
     EXPECT_EQ(run([&] { return pow(PyCalc(a), b).result(); }), run([&] { return py_pow(a, b); }));
-    EXPECT_EQ(run([&] {
-                PyCalc s = a;
-                s += b;
-                return std::move(s).result();
-              }),
-              run([&] { return py_iadd(a, b); }));
   }
   // A float and an int (0, large, beyond 2^53, the extremes) on either side.
   const std::vector<int64_t> ints = {0, 1, -3, 400, int64_t(1) << 53, (int64_t(1) << 53) + 1,
@@ -74,12 +80,8 @@ TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
   for (size_t i = 0; i < 200; ++i) {
     const PyValue f = F(xs[rng() % xs.size()]), n = I(ints[rng() % ints.size()]);
     for (const auto& [a, b] : {std::pair(f, n), std::pair(n, f)}) {
+      expect_calc_is_the_operation(a, b);
       SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
-      EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
-                run([&] { return py_truediv(a, b); }));
       EXPECT_EQ(run([&] { return pow(PyCalc(a), b).result(); }), run([&] { return py_pow(a, b); }));
     }
   }
@@ -104,20 +106,7 @@ TEST(FastPaths, PyCalcOnTwoIntsIsTheCountedOperation) {
   values.push_back(B(true));
   values.push_back(py_int_from_bigint(mpz_class(1) << 70));
   for (const PyValue& a : values) {
-    for (const PyValue& b : values) {
-      SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
-      EXPECT_EQ(run([&] { return (PyCalc(a) + b).result(); }), run([&] { return py_add(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) - b).result(); }), run([&] { return py_sub(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) * b).result(); }), run([&] { return py_mul(a, b); }));
-      EXPECT_EQ(run([&] { return (PyCalc(a) / b).result(); }),
-                run([&] { return py_truediv(a, b); }));
-      EXPECT_EQ(run([&] {
-                  PyCalc s = a;
-                  s += b;
-                  return std::move(s).result();
-                }),
-                run([&] { return py_iadd(a, b); }));
-    }
+    for (const PyValue& b : values) expect_calc_is_the_operation(a, b);
   }
 }
 

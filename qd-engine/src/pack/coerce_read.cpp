@@ -66,11 +66,7 @@ std::optional<double> read_standard_double(std::string_view text) {
   return num_read_inf_nan(text);
 }
 
-bool is_list_separator(char32_t cp) {
-  // ASCII answers without the call: space and the controls \t to \r are its white space.
-  if (cp < 0x80) return cp == ',' || cp == ';' || cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
-  return is_white_space(cp);
-}
+bool is_list_separator(char32_t cp) { return cp == ',' || cp == ';' || is_white_space(cp); }
 
 // When a row boundary starts at the "]" at byte i (the "]", optional white
 // space, at most one ",", optional white space, a "["): the offset just

@@ -171,10 +171,7 @@ size_t utf8_offset_of_char(std::string_view text, size_t chars) {
   return i;
 }
 
-bool is_white_space(char32_t cp) {
-  // The ASCII cases answer without a table look-up: they are nearly all the
-  // characters a trim meets. U+001C..U+001F are separators, not White_Space.
-  if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
+bool is_white_space_beyond_ascii(char32_t cp) {
   return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE) != 0;
 }
 

@@ -39,8 +39,15 @@ bool ascii_iequals(std::string_view a, std::string_view b);
 // map comes back as written.
 std::string text_lower(std::string_view text);
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t cp);
+// The Unicode White_Space property (the second for U+0080 and above).
+bool is_white_space_beyond_ascii(char32_t cp);
+inline bool is_white_space(char32_t cp) {
+  // The ASCII cases answer without a call or a table look-up: they are nearly
+  // all the characters a trim or a list reader meets. U+001C..U+001F are
+  // separators, not White_Space.
+  if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
+  return is_white_space_beyond_ascii(cp);
+}
 std::string_view trim_white_space(std::string_view text);
 // The offset of the first character at or after byte i that is not white
 // space (text.size() when there is none).
