@@ -121,6 +121,10 @@ struct ProcOutput {
   // The unit text of its kind ("" for a plain number or a kind the Model
   // lacks), filled by the loader; empty in a record made by hand.
   std::optional<std::string> unit;
+  // No earlier output of its record has its symbol, as the loader found; so
+  // where an Answer's value of this symbol stands at this output's place its
+  // unit is found without a search. False in a record made by hand.
+  bool first_of_symbol = false;
 };
 
 // A condition on the inputs: the value of diff compared with zero by op

@@ -118,11 +118,14 @@ class KindUnits {
   size_t count_ = 0;
 };
 
+std::string_view unit_of(const ProcOutput& out, KindUnits& units) {
+  return out.unit ? std::string_view(*out.unit) : units(out.kind);
+}
+
 // A view into the procedure or the Model, which outlive the Answer's making.
 std::string_view output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
   const ProcOutput* out = find_output(procedure, symbol);
-  if (out == nullptr) return {};
-  return out->unit ? std::string_view(*out->unit) : units(out->kind);
+  return out == nullptr ? std::string_view() : unit_of(*out, units);
 }
 
 }  // namespace
@@ -131,7 +134,17 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model) {
   KindUnits units(model);
   // Each unit is the first output of its symbol's, should a pack repeat one.
-  for (AnswerValue& item : items) item.unit = output_unit(procedure, item.name, units);
+  // A body gives its values in its record's order as a rule, so the output
+  // at the value's own place is tried first.
+  const std::span<const ProcOutput> outputs = procedure.outputs;
+  for (size_t i = 0; i < items.size(); ++i) {
+    AnswerValue& item = items[i];
+    if (i < outputs.size() && outputs[i].first_of_symbol && short_text_equals(outputs[i].symbol, item.name)) {
+      item.unit = unit_of(outputs[i], units);
+    } else {
+      item.unit = output_unit(procedure, item.name, units);
+    }
+  }
   return items;
 }
 
