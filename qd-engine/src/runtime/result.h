@@ -37,10 +37,10 @@ class [[nodiscard]] Result {
   Result(const Result& o)
     requires(std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>)
       : ok_(o.ok_) {
-    if (ok_) {
+    if (ok_) [[likely]] {
       new (&value_) T(o.value_);
     } else {
-      new (&error_) E(o.error_);
+      copy_error(o.error_);
     }
   }
   Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
@@ -108,6 +108,8 @@ class [[nodiscard]] Result {
       error_.~E();
     }
   }
+  // Out of line, so that a copy of a value inlines where it is made.
+  [[gnu::noinline]] void copy_error(const E& error) { new (&error_) E(error); }
   void construct_from(Result&& o) {
     ok_ = o.ok_;
     if (ok_) {
