@@ -107,7 +107,7 @@ struct Registered {
   const BioProcedure* row;
   const qd::Procedure* record;
 };
-using RegisteredIndex = std::unordered_map<std::string_view, Registered>;
+using RegisteredIndex = std::unordered_map<std::string_view, Registered, qd::PackNameHash>;
 
 RegisteredIndex registered_index() {
   const qd::Model& model = bio_model();

@@ -380,6 +380,28 @@ TEST(ShortTextEquals, IsStringViewEquality) {
   }
 }
 
+// Every byte counts in the names' hash: one byte changed anywhere, at
+// every length around the eight-byte loads, gives another hash; the same
+// text at another address gives the same.
+TEST(ShortTextHash, EveryByteCountsAndTheAddressDoesNot) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (size_t i = 0; i < n; ++i) a.push_back(char('a' + i % 26));
+    const size_t h = short_text_hash(a);
+    for (size_t at = 0; at < n; ++at) {
+      for (char other : {'_', '\xc3', '\0'}) {
+        std::string b = a;
+        b[at] = other;
+        EXPECT_NE(short_text_hash(b), h) << n << " " << at;
+      }
+    }
+    EXPECT_NE(short_text_hash(a + "x"), h) << n;
+    const std::string twice = "#" + a + a;
+    EXPECT_EQ(short_text_hash(std::string_view(twice).substr(1, n)), h) << n;
+    EXPECT_EQ(short_text_hash(std::string_view(twice).substr(1 + n, n)), h) << n;
+  }
+}
+
 TEST(AsciiDigits, OneOrMoreDigitsOnly) {
   EXPECT_TRUE(is_ascii_digits("0"));
   EXPECT_TRUE(is_ascii_digits("0420"));

@@ -34,6 +34,7 @@
 #include "pack/input_arg.h"
 #include "pack/input_value.h"
 #include "json/json.h"
+#include "runtime/ascii.h"
 #include "runtime/result.h"
 #include "pack/units.h"
 
@@ -43,7 +44,7 @@ namespace qd {
 // making a string.
 struct PackNameHash {
   using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  size_t operator()(std::string_view s) const { return short_text_hash(s); }
 };
 template <class V>
 using PackNameMap = std::unordered_map<std::string, V, PackNameHash, std::equal_to<>>;

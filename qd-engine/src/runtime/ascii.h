@@ -70,8 +70,6 @@ std::string text_join(const Texts& texts, std::string_view separator) {
   return out;
 }
 
-// Every occurrence of `from` (not empty) replaced by `to`, left to right,
-// without rescanning what was written.
 // a == b, for the short texts that name things (an input's symbol, an
 // output's key): compared in place, which for a few bytes costs less than
 // the call to memcmp that string_view's == makes. Any text compares right;
@@ -94,6 +92,42 @@ inline bool short_text_equals(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
+// A hash of a text, for the maps keyed by names (a procedure's key, a
+// kind, a phrase): eight bytes a step, each mixed in by one multiplication,
+// the last load overlapping the one before it. For a name of a few words
+// it is a fraction of std::hash's cost (a call, and a tail taken byte by
+// byte). Its spread suits a table of names; not keys chosen to collide.
+inline size_t short_text_hash(std::string_view text) noexcept {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio, odd
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t h = (n + 1) * kOdd;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ word) * kOdd;
+    h ^= h >> 29;
+  };
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&word, p + i, 8);
+      mix(word);
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    mix(word);
+  } else if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    mix((uint64_t{first} << 32) | last);
+  } else if (n > 0) {
+    const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    mix((byte(0) << 16) | (byte(n / 2) << 8) | byte(n - 1));
+  }
+  return static_cast<size_t>(h);
+}
+
+// Every occurrence of `from` (not empty) replaced by `to`, left to right,
+// without rescanning what was written.
 inline std::string text_replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size());
