@@ -83,8 +83,11 @@ CoerceResult<InputArg> coerce_text(const ProcInput& input, const InputValue& val
 }
 
 CoerceResult<InputArg> coerce_choice(const ProcInput& input, const InputValue& value) {
-  const std::string text = input_value_text(value);
-  const std::string_view trimmed = trim_white_space(text);
+  // A text is read where it stands; anything else as its text.
+  std::string made;
+  const std::string* text = value.as_text();
+  if (text == nullptr) text = &(made = input_value_text(value));
+  const std::string_view trimmed = trim_white_space(*text);
   // An ASCII text and an ASCII choice are the same in lower case when they
   // differ at most in the case of A to Z: neither is lowered into a text of
   // its own. A choice beyond ASCII may still lower to an ASCII text (the
