@@ -139,11 +139,13 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
   const std::span<const ProcOutput> outputs = procedure.outputs;
   for (size_t i = 0; i < items.size(); ++i) {
     AnswerValue& item = items[i];
-    if (i < outputs.size() && outputs[i].first_of_symbol && short_text_equals(outputs[i].symbol, item.name)) {
-      item.unit = unit_of(outputs[i], units);
-    } else {
-      item.unit = output_unit(procedure, item.name, units);
-    }
+    const std::string_view unit =
+        i < outputs.size() && outputs[i].first_of_symbol && short_text_equals(outputs[i].symbol, item.name)
+            ? unit_of(outputs[i], units)
+            : output_unit(procedure, item.name, units);
+    // Most outputs of a biology record are plain numbers: an empty unit
+    // onto an empty text is no assignment.
+    if (!unit.empty() || !item.unit.empty()) item.unit = unit;
   }
   return items;
 }
