@@ -271,26 +271,60 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
   return qd::py_add(back, PyValue::from_float(0.0));
 }
 
+namespace {
+
+// The key strs of the last results made on this thread, by their place in
+// the result. A body gives the same literals in the same order every time,
+// and the self-check runs it twice, so its keys are nearly always found at
+// their place: a literal is known by its address and length, since nothing
+// else lies there. A miss asks the name cache and takes the place over.
+class KeysByPlace {
+ public:
+  PyValue operator()(size_t place, BioKey key) {
+    if (place >= places_.size()) return qd::py_str_cached_static(key.text);
+    Place& p = places_[place];
+    if (p.at != key.text.data() || p.size != key.text.size()) {
+      p.str = qd::py_str_cached_static(key.text);
+      p.at = key.text.data();
+      p.size = key.text.size();
+    }
+    return p.str;
+  }
+
+ private:
+  struct Place {
+    const char* at = nullptr;
+    size_t size = 0;
+    PyValue str;
+  };
+  std::array<Place, 16> places_;
+};
+
+}  // namespace
+
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
+  thread_local KeysByPlace keys;
+  KeysByPlace& key_at = keys;
   std::vector<std::pair<PyValue, PyValue>> pairs;
   pairs.reserve(outputs.size());
-  for (const BioOutput& out : outputs) {
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const BioOutput& out = outputs[i];
     if (!out.value.ok()) return out.value.error();
     const PyValue& value = *out.value;
     // A count or a text is kept as it is, and a float, the usual output,
     // rounds here: neither needs the call.
     if (kept_by_rounding(value)) {
-      pairs.emplace_back(qd::py_str_cached_static(out.key.text), value);
+      pairs.emplace_back(key_at(i, out.key), value);
       continue;
     }
     if (value.is(PyTag::Float)) {
       if (std::optional<PyValue> direct = round_float_directly(value.as_float())) {
-        pairs.emplace_back(qd::py_str_cached_static(out.key.text), *std::move(direct));
+        pairs.emplace_back(key_at(i, out.key), *std::move(direct));
         continue;
       }
     }
     QD_TRY(PyValue rounded, bio_round_value(value));
-    pairs.emplace_back(qd::py_str_cached_static(out.key.text), std::move(rounded));
+    pairs.emplace_back(key_at(i, out.key), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));
 }
