@@ -75,21 +75,33 @@ std::string text_join(const Texts& texts, std::string_view separator) {
 // the call to memcmp that string_view's == makes. Any text compares right;
 // long ones are merely slower than memcmp.
 inline bool short_text_equals(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
   const char* p = a.data();
   const char* q = b.data();
-  size_t n = a.size();
-  // Eight bytes a load while they last (a fixed-size memcpy is one load).
-  for (; n >= 8; n -= 8, p += 8, q += 8) {
+  // Eight bytes a load (a fixed-size memcpy is one load), the last load
+  // overlapping the one before; below eight, two overlapping loads of four
+  // or the first, middle and last bytes.
+  if (n >= 8) {
     uint64_t x, y;
-    std::memcpy(&x, p, 8);
-    std::memcpy(&y, q, 8);
-    if (x != y) return false;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&x, p + i, 8);
+      std::memcpy(&y, q + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, p + n - 8, 8);
+    std::memcpy(&y, q + n - 8, 8);
+    return x == y;
   }
-  for (; n > 0; --n, ++p, ++q) {
-    if (*p != *q) return false;
+  if (n >= 4) {
+    uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, p, 4);
+    std::memcpy(&y0, q, 4);
+    std::memcpy(&x1, p + n - 4, 4);
+    std::memcpy(&y1, q + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
   }
-  return true;
+  return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // A hash of a text, for the maps keyed by names (a procedure's key, a
