@@ -241,6 +241,21 @@ std::optional<uint8_t> upper_case_bases(std::string_view in) {
     any_t = _mm_or_si128(any_t, block.is_t);
     any_u = _mm_or_si128(any_u, block.is_u);
   }
+  if (i < size) {
+    // The last bytes as one block too: a longer text's last sixteen (a byte
+    // tested twice changes nothing), a shorter one's copied and padded with
+    // A, a base that is neither T nor U.
+    char padded[16];
+    if (size < 16) {
+      std::memset(padded, 'A', sizeof padded);
+      std::memcpy(padded, text, size);
+    }
+    const BaseBlock block = upper_case_base_block(size < 16 ? padded : text + size - 16);
+    if (block.bases != 0xFFFF) return std::nullopt;
+    any_t = _mm_or_si128(any_t, block.is_t);
+    any_u = _mm_or_si128(any_u, block.is_u);
+    i = size;
+  }
   if (_mm_movemask_epi8(any_t) != 0) seen |= kT;
   if (_mm_movemask_epi8(any_u) != 0) seen |= kU;
 #endif

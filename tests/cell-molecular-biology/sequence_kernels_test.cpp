@@ -168,6 +168,22 @@ TEST(SequenceKernels, CleanerIsTheGeneralCleaner) {
                             std::string("ACGT\0", 5), std::string("GATTACA"), std::string("ACGTT UU")}) {
     all.push_back({std::move(extra), false});
   }
+  // Every length up to two blocks and past: the last bytes, tested as one
+  // padded or overlapping block, with an odd byte, a T or a U at each place
+  // (a T with a U is refused).
+  std::mt19937_64 rng(47);
+  for (size_t n = 1; n <= 34; ++n) {
+    const std::string cg = random_text(rng, n, "CG");
+    for (size_t at = 0; at < n; ++at) {
+      for (const char odd : {'c', 'N', 'T', 'U'}) {
+        std::string text = cg;
+        text[at] = odd;
+        all.push_back({text, false});
+        text[(at + n / 2) % n] = odd == 'T' ? 'U' : 'T';
+        all.push_back({text, false});
+      }
+    }
+  }
   size_t taken_count = 0;
   for (const auto& [text, unused] : all) {
     for (const bool allow_rna : {false, true}) {
