@@ -247,6 +247,13 @@ TEST(JsonValue, BuiltValuesWrite) {
   EXPECT_EQ(json_write(JsonValue(false)), "false");
 }
 
+// Every integer from -150 to 150 (the one- and two-digit ones are written
+// at once) and the ends of the range, as std::to_string writes them.
+TEST(JsonValue, IntegersInPlainDecimal) {
+  for (long long n = -150; n <= 150; ++n) EXPECT_EQ(*JsonValue(n).as_number_text(), std::to_string(n));
+  for (int n : {-1000, 999, 1000, 123456789}) EXPECT_EQ(*JsonValue(n).as_number_text(), std::to_string(n));
+}
+
 TEST(JsonValue, WriterEscapesOnlyQuoteBackslashAndControls) {
   const std::string raw = std::string("\x01\x1f\"\\/\x7f\b\f\n\r\t", 11) + std::string(1, '\0') +
                           "\xC3\xA9<>&'";
