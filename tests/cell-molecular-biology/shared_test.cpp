@@ -452,20 +452,21 @@ TEST(BioResult, SameDictAndStepsAsRoundingTheDict) {
 // put other keys (one a prefix of another) at the same places, taken in
 // turn, and one with more keys than places are kept, each keep its own.
 TEST(BioResult, EveryResultKeepsItsOwnKeys) {
-  const std::string keys20 =
-      "{'k0': 0, 'k1': 1, 'k2': 2, 'k3': 3, 'k4': 4, 'k5': 5, 'k6': 6, 'k7': 7, 'k8': 8, 'k9': 9, "
-      "'k10': 10, 'k11': 11, 'k12': 12, 'k13': 13, 'k14': 14, 'k15': 15, 'k16': 16, 'k17': 17, "
-      "'k18': 18, 'k19': 19}";
+  auto shown = [](const PyResult<PyValue>& r) { return r.ok() ? qd::py_repr(*r) : std::string("an error"); };
+  static constexpr BioKey kMany[] = {"k0",  "k1",  "k2",  "k3",  "k4",  "k5",  "k6",  "k7",  "k8",  "k9",
+                                     "k10", "k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19"};
+  BioOutputs many;
+  std::string many_shown;
+  for (size_t i = 0; i < std::size(kMany); ++i) {
+    many.push_back({kMany[i], I(int64_t(i))});
+    many_shown += (i == 0 ? "{'" : ", '") + std::string(kMany[i].text) + "': " + std::to_string(i);
+  }
+  many_shown += "}";
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(qd::py_repr(*bio_result({{"length", I(1)}, {"G", I(2)}})), "{'length': 1, 'G': 2}");
-    EXPECT_EQ(qd::py_repr(*bio_result({{"len", I(1)}, {"GC", I(2)}})), "{'len': 1, 'GC': 2}");
-    EXPECT_EQ(qd::py_repr(*bio_result({{"G", I(2)}, {"length", I(1)}})), "{'G': 2, 'length': 1}");
-    EXPECT_EQ(qd::py_repr(*bio_result({{"k0", I(0)},   {"k1", I(1)},   {"k2", I(2)},   {"k3", I(3)},
-                                       {"k4", I(4)},   {"k5", I(5)},   {"k6", I(6)},   {"k7", I(7)},
-                                       {"k8", I(8)},   {"k9", I(9)},   {"k10", I(10)}, {"k11", I(11)},
-                                       {"k12", I(12)}, {"k13", I(13)}, {"k14", I(14)}, {"k15", I(15)},
-                                       {"k16", I(16)}, {"k17", I(17)}, {"k18", I(18)}, {"k19", I(19)}})),
-              keys20);
+    EXPECT_EQ(shown(bio_result({{"length", I(1)}, {"G", I(2)}})), "{'length': 1, 'G': 2}");
+    EXPECT_EQ(shown(bio_result({{"len", I(1)}, {"GC", I(2)}})), "{'len': 1, 'GC': 2}");
+    EXPECT_EQ(shown(bio_result({{"G", I(2)}, {"length", I(1)}})), "{'G': 2, 'length': 1}");
+    EXPECT_EQ(shown(bio_result(many)), many_shown);
   }
 }
 
