@@ -304,7 +304,7 @@ class KeysByPlace {
 
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   thread_local KeysByPlace keys;
-  KeysByPlace& key_at = keys;
+  KeysByPlace& key_at = keys;  // the thread's slots, found once a call
   std::vector<std::pair<PyValue, PyValue>> pairs;
   pairs.reserve(outputs.size());
   for (size_t i = 0; i < outputs.size(); ++i) {

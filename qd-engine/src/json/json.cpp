@@ -127,7 +127,9 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
 std::string JsonValue::integer_text_signed(long long n) {
   // A count of a few bases or items, the usual integer: its digits at once.
   if (n >= 0 && n < 10) return std::string(1, static_cast<char>('0' + n));
-  if (n >= 10 && n < 100) return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  if (n >= 10 && n < 100) {
+    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, n);
   return std::string(buf, r.ptr);

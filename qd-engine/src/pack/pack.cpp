@@ -201,9 +201,8 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
     for (const JsonValue& output : *outputs) {
       ExprResult<ProcOutput> o = read_output(output);
       if (!o.ok()) return o.error();
-      o->first_of_symbol = std::none_of(out.outputs.begin(), out.outputs.end(), [&](const ProcOutput& earlier) {
-        return earlier.symbol == o->symbol;
-      });
+      o->first_of_symbol = std::none_of(out.outputs.begin(), out.outputs.end(),
+                                        [&](const ProcOutput& earlier) { return earlier.symbol == o->symbol; });
       out.outputs.push_back(std::move(*o));
     }
   }
