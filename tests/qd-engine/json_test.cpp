@@ -1,13 +1,16 @@
 #include "json/json.h"
+#include "runtime/num_text.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <latch>
 #include <optional>
 #include <random>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qd {
@@ -428,6 +431,52 @@ TEST(JsonValue, NumberFromADoubleReadsAsItsText) {
   reused = *json_parse("\"text\"");
   EXPECT_FALSE(reused.finite_number().has_value());
   EXPECT_FALSE(JsonValue("2.5").finite_number().has_value());
+}
+
+// A number made from a double writes its text when the text is first read:
+// the text is the writer's text of that double however the value travelled
+// before (copied or moved before or after the text was made) and however
+// many threads read it at once.
+TEST(JsonValue, NumberFromADoubleWritesItsTextWhenRead) {
+  std::mt19937_64 rng(29);
+  std::vector<double> xs = {0.0, -0.0, 1e-5, 1e-6, 1e15, 1e16, 5e-324, 0.1 + 0.2};
+  for (int i = 0; i < 4000; ++i) {
+    const double x = std::bit_cast<double>(rng());
+    if (std::isfinite(x)) xs.push_back(x);
+  }
+  for (const double x : xs) {
+    const std::string want = num_json_float_text(x);
+    const JsonValue made(x);
+    JsonValue copied_before = made;
+    JsonValue moved_before(JsonValue{x});
+    ASSERT_EQ(*made.as_number_text(), want) << x;
+    JsonValue copied_after = made;
+    JsonValue assigned(true);
+    assigned = copied_before;
+    for (const JsonValue* v : {&copied_before, &moved_before, &copied_after, &assigned}) {
+      EXPECT_EQ(*v->as_number_text(), want) << x;
+    }
+    // Equal to the number read from that text, whichever side is made first.
+    EXPECT_EQ(JsonValue(x), *json_parse(want)) << x;
+    EXPECT_EQ(*json_parse(want), JsonValue(x)) << x;
+    EXPECT_EQ(JsonValue(x), JsonValue(x)) << x;
+  }
+
+  std::vector<JsonValue> shared(xs.begin(), xs.end());
+  constexpr int kReaders = 4;
+  std::vector<std::vector<std::string>> seen(kReaders);
+  std::latch start(kReaders);
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&, r] {
+      start.arrive_and_wait();
+      for (const JsonValue& v : shared) seen[r].push_back(*v.as_number_text());
+    });
+  }
+  for (std::thread& t : readers) t.join();
+  for (size_t i = 0; i < xs.size(); ++i) {
+    for (int r = 0; r < kReaders; ++r) ASSERT_EQ(seen[r][i], num_json_float_text(xs[i])) << xs[i];
+  }
 }
 
 TEST(JsonValue, NumberFromTextFollowsTheGrammar) {

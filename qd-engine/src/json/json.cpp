@@ -49,15 +49,24 @@ bool operator==(const JsonObject& a, const JsonObject& b) {
   return a.repeated_names == b.repeated_names && a.members == b.members;
 }
 
-// The text is made once, in its place.
-JsonValue::JsonValue(double x) {
-  if (std::isfinite(x)) {
-    std::construct_at(&text_, num_json_float_text(x));
-    kind_ = JsonKind::Number;
-    // The text of either zero is "0.0", which reads as +0.0.
-    has_double_ = true;
-    double_ = x + 0.0;
+void JsonValue::make_number_text() const {
+  uint8_t state = kTextPending;
+  while (!text_state_.compare_exchange_weak(state, kTextMaking, std::memory_order_acquire)) {
+    if (state == kTextMade) return;
+    // Another reader is writing it: wait until it is done (or gave up).
+    if (state == kTextMaking) text_state_.wait(kTextMaking, std::memory_order_acquire);
+    state = kTextPending;
   }
+  try {
+    char buf[kNumJsonFloatMax];
+    text_.assign(buf, num_json_float_write(buf, double_));
+  } catch (...) {
+    text_state_.store(kTextPending, std::memory_order_release);
+    text_state_.notify_all();
+    throw;
+  }
+  text_state_.store(kTextMade, std::memory_order_release);
+  text_state_.notify_all();
 }
 
 std::string& JsonValue::become_string() {
@@ -114,6 +123,7 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
     case JsonKind::Bool:
       return a.b_ == b.b_;
     case JsonKind::Number:
+      return *a.as_number_text() == *b.as_number_text();
     case JsonKind::String:
       return a.text_ == b.text_;
     case JsonKind::Array:

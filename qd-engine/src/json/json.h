@@ -18,6 +18,8 @@
 // writer, copies, comparison and destruction recurse over them.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <concepts>
@@ -116,7 +118,11 @@ class JsonValue {
 
   // Each accessor gives nullptr when the value is of another kind.
   const bool* as_bool() const { return is_bool() ? &b_ : nullptr; }
-  const std::string* as_number_text() const { return is_number() ? &text_ : nullptr; }
+  const std::string* as_number_text() const {
+    if (!is_number()) return nullptr;
+    if (text_state_.load(std::memory_order_acquire) != kTextMade) make_number_text();
+    return &text_;
+  }
   const std::string* as_string() const { return is_string() ? &text_ : nullptr; }
   const JsonArray* as_array() const { return is_array() ? &array_ : nullptr; }
   JsonArray* as_array() { return is_array() ? &array_ : nullptr; }
@@ -172,10 +178,17 @@ class JsonValue {
   // A number made from a double keeps that double beside its text (the
   // double its text reads back as), so that reading it costs no parse.
   bool has_double_ = false;
+  // Such a number writes its text when the text is first read: most numbers
+  // a body's result carries into an Answer are read by their double or not
+  // at all. The first reader makes the text; a reader on another thread at
+  // the same moment waits for it, so a shared value stays sound.
+  enum : uint8_t { kTextMade, kTextPending, kTextMaking };
+  mutable std::atomic<uint8_t> text_state_{kTextMade};
+  void make_number_text() const;
   double double_ = 0.0;
   union {
     bool b_;
-    std::string text_;
+    mutable std::string text_;  // a number's, filled in by make_number_text
     JsonArray array_;
     JsonObject object_;
   };
@@ -194,6 +207,16 @@ inline size_t JsonObject::size() const { return members.size(); }
 inline bool JsonObject::empty() const { return members.empty(); }
 inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
 inline JsonValue::JsonValue(bool b) : kind_(JsonKind::Bool), b_(b) {}
+inline JsonValue::JsonValue(double x) {
+  if (std::isfinite(x)) {
+    std::construct_at(&text_);
+    kind_ = JsonKind::Number;
+    // The text of either zero is "0.0", which reads as +0.0.
+    has_double_ = true;
+    double_ = x + 0.0;
+    text_state_.store(kTextPending, std::memory_order_relaxed);
+  }
+}
 inline JsonValue::JsonValue(NumberText, std::string text) noexcept
     : kind_(JsonKind::Number), text_(std::move(text)) {}
 template <std::integral T>
@@ -215,6 +238,14 @@ void JsonValue::construct_from(Other&& other) {
       b_ = other.b_;
       break;
     case JsonKind::Number:
+      // A text not yet made (or being made elsewhere) is made again from the
+      // double when this copy's is read.
+      if (other.text_state_.load(std::memory_order_acquire) != kTextMade) {
+        std::construct_at(&text_);
+        text_state_.store(kTextPending, std::memory_order_relaxed);
+        break;
+      }
+      [[fallthrough]];
     case JsonKind::String:
       std::construct_at(&text_, std::forward<Other>(other).text_);
       break;
@@ -248,6 +279,7 @@ inline void JsonValue::reset() noexcept {
   }
   kind_ = JsonKind::Null;
   has_double_ = false;
+  text_state_.store(kTextMade, std::memory_order_relaxed);
 }
 
 inline JsonValue::JsonValue(const JsonValue& other) { construct_from(other); }
