@@ -284,7 +284,7 @@ PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
     }
   }
   QD_TRY(const PyValue e, eps);
-  const PyCalc mass = bio_oligo_mass(q.s, PyValue::from_bool(false));
+  const PyCalc mass = oligo_mass(q.s, PyValue::from_bool(false));
   const PyCalc mw = mass - bio_phosphate_mass();
   return bio_result({{"eps", e / 10.0}, {"eps_L_mol_cm", e},
                      {"ug_per_A260", mw / e * 1000.0}, {"nmol_per_A260", 1000000.0 / e}});

@@ -291,6 +291,9 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       // Both strands scanned: the reverse complement on the bytes.
       {"cmb_orf_finder", {S("CCATGAAACGCTGAGGTCATTTCAT"), I(2)}},
       {"cmb_transcribe", {S("ATGGCCTTTAAG"), S("template")}},
+      {"cmb_oligo_extinction_coefficient", {S("ATGCATGCAT")}},
+      {"cmb_oligo_extinction_coefficient", {S("a")}},
+      {"cmb_oligo_extinction_coefficient", {S("ACGU")}},
       {"cmb_gc_content", {S("")}},
       {"cmb_gc_content", {S("   ")}},
       {"cmb_gc_content", {S("AC\tGT")}},
@@ -311,6 +314,7 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       cases.push_back({"cmb_tm_basic", {seq}});
       cases.push_back({"cmb_tm_salt_adjusted", {seq, F(50.0)}});
       cases.push_back({"cmb_tm_nearest_neighbor", {seq, F(50.0), F(0.25), F(0.25)}});
+      cases.push_back({"cmb_oligo_extinction_coefficient", {seq}});
     }
   }
   auto under = [](uint64_t budget, bool kernels, const Case& c) {

@@ -295,7 +295,7 @@ PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
       // A str key equals the str of `key` when its text does; any other
       // key is left to py_eq on the general path.
       if (!kv.first.is(PyTag::Str)) break;
-      if (kv.first.str() == key) return kv.second;
+      if (short_text_equals(kv.first.str(), key)) return kv.second;
     }
   }
   return py_getitem(dict, py_str_new(std::string(key)));
@@ -310,7 +310,7 @@ PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key) {
         all_text = false;
         break;
       }
-      if (kv.first.str() == key) return true;
+      if (short_text_equals(kv.first.str(), key)) return true;
     }
     // Only strs, none of them this text: no key equals its str.
     if (all_text) return false;
