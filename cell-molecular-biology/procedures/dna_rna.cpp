@@ -538,10 +538,14 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   if (!bio_equals_text(strand, "coding")) {
     QD_TRY(source, bio_reverse_complement_either(q.s, PyValue::from_bool(false)));
   }
-  const PyValue u = bio_text("U");
   std::string mRNA;
-  for (const char b : source.str()) {
-    QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : qd::py_str_ascii_char(b)));  // cleaned, ASCII
+  if (std::optional<std::string> m = bio_transcribe_in_bytes(source.str())) {
+    mRNA = *std::move(m);
+  } else {
+    const PyValue u = bio_text("U");
+    for (const char b : source.str()) {
+      QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : qd::py_str_ascii_char(b)));  // cleaned, ASCII
+    }
   }
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});

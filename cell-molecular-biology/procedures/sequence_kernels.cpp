@@ -384,6 +384,16 @@ std::optional<std::string> bio_reverse_in_bytes(std::string_view s) {
   return out;
 }
 
+std::optional<std::string> bio_transcribe_in_bytes(std::string_view s) {
+  if (!bio_sequence_kernels_on() || s.size() > qd::kPyMaxContainerSize ||
+      !qd::py_count_steps_if_within(s.size())) {
+    return std::nullopt;
+  }
+  std::string out(s);
+  for (char& c : out) c = c == 'T' ? 'U' : c;
+  return out;
+}
+
 std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValue& is_rna) {
   if (!bio_sequence_kernels_on() || !seq.is(qd::PyTag::Str)) return std::nullopt;
   const PyResult<PyValue> table = qd::py_truthy(is_rna) ? bio_rna_nucleotide_mass_table()

@@ -48,6 +48,10 @@ std::optional<std::string> bio_pair_bases_in_bytes(std::string_view s, const qd:
 // - 1 and the n additions) for a text of at most the container limit.
 std::optional<std::string> bio_reverse_in_bytes(std::string_view s);
 
+// `for ch in s: out += "U" if ch == "T" else ch` on a cleaned text: its n
+// steps (the additions) for a text of at most the container limit.
+std::optional<std::string> bio_transcribe_in_bytes(std::string_view s);
+
 // bio_reverse_complement (sequence.h) for a str: its n + 1 steps (len(s) - 1
 // and the n additions).
 std::optional<qd::PyValue> bio_reverse_complement_in_bytes(const qd::PyValue& seq,

@@ -315,6 +315,8 @@ TEST(SequenceKernels, SequenceBodiesAreTheirGeneralLoopsUnderEveryBudget) {
       cases.push_back({"cmb_tm_salt_adjusted", {seq, F(50.0)}});
       cases.push_back({"cmb_tm_nearest_neighbor", {seq, F(50.0), F(0.25), F(0.25)}});
       cases.push_back({"cmb_oligo_extinction_coefficient", {seq}});
+      cases.push_back({"cmb_transcribe", {seq, S("coding")}});
+      cases.push_back({"cmb_transcribe", {seq, S("template")}});
     }
   }
   auto under = [](uint64_t budget, bool kernels, const Case& c) {
