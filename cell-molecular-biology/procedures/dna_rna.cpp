@@ -273,14 +273,18 @@ PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
     QD_TRY(const PyValue pairs, bio_nn_extinction_table());
     // Every neighbouring pair, then less every inner base: the first and
     // last bases are counted once, by their pair.
-    QD_CHECK(qd::py_count_step());  // n - 1
-    for (int64_t i = 0; i + 1 < n; ++i) {
-      QD_CHECK(qd::py_count_step());  // i + 2
-      eps += lookup(pairs, std::string_view(s).substr(size_t(i), 2));
-    }
-    QD_CHECK(qd::py_count_step());  // n - 1
-    for (int64_t i = 1; i + 1 < n; ++i) {
-      eps = eps - lookup(base, std::string_view(s).substr(size_t(i), 1));
+    if (std::optional<PyValue> sum = bio_extinction_sum_in_floats(s, pairs, base)) {
+      eps = *std::move(sum);
+    } else {
+      QD_CHECK(qd::py_count_step());  // n - 1
+      for (int64_t i = 0; i + 1 < n; ++i) {
+        QD_CHECK(qd::py_count_step());  // i + 2
+        eps += lookup(pairs, std::string_view(s).substr(size_t(i), 2));
+      }
+      QD_CHECK(qd::py_count_step());  // n - 1
+      for (int64_t i = 1; i + 1 < n; ++i) {
+        eps = eps - lookup(base, std::string_view(s).substr(size_t(i), 1));
+      }
     }
   }
   QD_TRY(const PyValue e, eps);

@@ -6,9 +6,11 @@
 #include "sequence_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -392,6 +394,70 @@ std::optional<std::string> bio_transcribe_in_bytes(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = c == 'T' ? 'U' : c;
   return out;
+}
+
+namespace {
+
+// The float values of a table's str keys of one length (up to four bytes),
+// each key as the word of its bytes, in the table's order (a dict's keys
+// are distinct: the one match is the first). Empty when a key is not a
+// str: a look-up might then meet another key equal to the text.
+template <size_t Length>
+uint32_t key_word(const char* bytes) {
+  static_assert(Length <= sizeof(uint32_t));
+  uint32_t w = 0;
+  std::memcpy(&w, bytes, Length);
+  return w;
+}
+
+template <size_t Length>
+std::vector<std::pair<uint32_t, double>> float_entries(const PyValue& table) {
+  std::vector<std::pair<uint32_t, double>> out;
+  if (!table.is(qd::PyTag::Dict)) return out;
+  const auto& items = table.dict().items;
+  out.reserve(items.size());
+  for (const auto& [key, value] : items) {
+    if (!key.is(qd::PyTag::Str)) return {};
+    const std::string& k = key.str();
+    if (k.size() != Length || !value.is(qd::PyTag::Float)) continue;
+    out.emplace_back(key_word<Length>(k.data()), value.as_float());
+  }
+  return out;
+}
+
+template <size_t Length>
+std::optional<double> entry_of(const std::vector<std::pair<uint32_t, double>>& entries,
+                               const char* at) {
+  const uint32_t w = key_word<Length>(at);
+  for (const auto& [key, value] : entries) {
+    if (key == w) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PyValue> bio_extinction_sum_in_floats(std::string_view s, const PyValue& pairs,
+                                                    const PyValue& base) {
+  if (!bio_sequence_kernels_on() || s.size() < 2) return std::nullopt;
+  const auto pair_values = float_entries<2>(pairs);
+  const auto base_values = float_entries<1>(base);
+  // In the body's order, on doubles: the runtime's float sum and
+  // difference are the IEEE ones.
+  double eps = 0.0;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    const std::optional<double> v = entry_of<2>(pair_values, s.data() + i);
+    if (!v) return std::nullopt;  // not a float under a str key: the general path
+    eps += *v;
+  }
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const std::optional<double> v = entry_of<1>(base_values, s.data() + i);
+    if (!v) return std::nullopt;
+    eps -= *v;
+  }
+  if (eps != eps) return std::nullopt;  // a NaN's sign follows the runtime's order
+  if (!qd::py_count_steps_if_within(3 * s.size() - 2)) return std::nullopt;
+  return PyValue::from_float(eps);
 }
 
 std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValue& is_rna) {

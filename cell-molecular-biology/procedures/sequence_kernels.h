@@ -66,6 +66,16 @@ qd::PyResult<qd::PyValue> bio_reverse_complement_either(const qd::PyValue& seq, 
 std::optional<qd::PyValue> bio_oligo_mass_in_floats(const qd::PyValue& seq,
                                                     const qd::PyValue& is_rna);
 
+// The nearest-neighbour extinction sum of a text of two or more bases:
+//   eps = 0.0
+//   for i in range(n - 1): eps += pairs[s[i:i + 2]]
+//   for i in range(1, n - 1): eps -= base[s[i]]
+// where every key met is a str key of float value: its 3n - 2 steps (the
+// two counts n - 1, each pair's index and addition, each inner base's
+// subtraction).
+std::optional<qd::PyValue> bio_extinction_sum_in_floats(std::string_view s, const qd::PyValue& pairs,
+                                                        const qd::PyValue& base);
+
 // How often each base letter (A, C, G, T, U) occurs in `s`, in one pass for
 // all five, and whether s holds nothing else. Counting takes no steps.
 struct BioBaseCounts {
