@@ -173,6 +173,20 @@ namespace {
 template <class NameText>
 PyResult<PyValue> require_fraction_named(NameText&& name_text, const PyValue& value, bool open_low,
                                          bool open_high) {
+  // A finite float, the usual input: the comparisons with 0 and 1 are the
+  // runtime's in doubles, with their steps (the second only when the first
+  // holds). At the budget's last steps the general comparisons fail as
+  // they would.
+  if (value.is(PyTag::Float) && std::isfinite(value.as_float())) {
+    const double x = value.as_float();
+    const bool low = open_low ? 0.0 < x : 0.0 <= x;
+    const bool high = low && (open_high ? x < 1.0 : x <= 1.0);
+    if (qd::py_count_steps_if_within(low ? 2 : 1)) {
+      if (high) return none();
+      QD_TRY(std::string text, name_text());
+      return qd::py_value_error(text + " must be a fraction between 0 and 1");
+    }
+  }
   QD_TRY(bool finite, bio_is_finite_number(value));
   if (!finite) {
     QD_TRY(std::string text, name_text());

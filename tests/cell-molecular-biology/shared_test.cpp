@@ -311,6 +311,49 @@ TEST(BioRequireFraction, OpenAndClosedEnds) {
   EXPECT_TRUE(bio_require_fraction(S("f"), I(0), L({}), I(0)).ok());
 }
 
+// A finite float is compared with 0 and 1 inline: the same verdict, the
+// same steps (the second comparison only after the first holds) and, at the
+// budget's last steps, the same work-limit error as the runtime's
+// comparisons.
+TEST(BioRequireFraction, AFloatCountsTheComparisonsItsPythonMakes) {
+  auto reference = [](const PyValue& v, bool open_low, bool open_high) -> qd::PyResult<PyValue> {
+    QD_TRY(bool finite, bio_is_finite_number(v));
+    if (!finite) return qd::py_value_error("x must be a number");
+    QD_TRY(bool ok, open_low ? qd::py_lt(I(0), v) : qd::py_le(I(0), v));
+    if (ok) {
+      QD_TRY(ok, open_high ? qd::py_lt(v, I(1)) : qd::py_le(v, I(1)));
+    }
+    if (ok) return PyValue::none();
+    return qd::py_value_error("x must be a fraction between 0 and 1");
+  };
+  const double xs[] = {0.5, 0.0, -0.0, 1.0, 1.0000000000000002, 0.9999999999999999, 5e-324,
+                       -5e-324, 2.0, -1.0, kNaN, kInf, -kInf};
+  for (uint64_t left : {uint64_t(0), uint64_t(1), uint64_t(2), uint64_t(1000)}) {
+    for (double x : xs) {
+      for (bool open_low : {false, true}) {
+        for (bool open_high : {false, true}) {
+          SCOPED_TRACE(std::to_string(x) + " low " + std::to_string(open_low) + " high " +
+                       std::to_string(open_high) + ", steps left " + std::to_string(left));
+          Outcome got, want;
+          bool got_exhausted = false, want_exhausted = false;
+          {
+            const StepBudget budget(left);
+            got = run([&] { return bio_require_fraction("x", F(x), open_low, open_high); });
+            got_exhausted = qd::py_step_exhausted_cell();
+          }
+          {
+            const StepBudget budget(left);
+            want = run([&] { return reference(F(x), open_low, open_high); });
+            want_exhausted = qd::py_step_exhausted_cell();
+          }
+          EXPECT_EQ(got, want);
+          EXPECT_EQ(got_exhausted, want_exhausted);
+        }
+      }
+    }
+  }
+}
+
 // --- rounding -----------------------------------------------------------------------------------
 
 TEST(BioRoundValue, FloatsToTwelveSignificantDigits) {
