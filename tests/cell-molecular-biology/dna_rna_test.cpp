@@ -647,6 +647,26 @@ TEST(DnaRna, DocumentedQuestionValuesSolve) {
   EXPECT_EQ(variants, 67);
 }
 
+// The molecule is looked up in its table as Python's `in` and subscript
+// would: an exact spelling only, and any other value (not a str) refused
+// with the same message rather than a type error.
+TEST(DnaRna, MoleculeTablesTakeOnlyTheirSpellings) {
+  const qd::PyError molecule = qd::py_value_error("molecule: dsDNA, ssDNA or RNA");
+  for (const PyValue& m : {S("ssDNA"), S("RNA")}) {
+    EXPECT_TRUE(cmb::bio_call("cmb_nucleic_acid_a260", {F(0.5), m, None(), None(), None()}).ok())
+        << qd::py_repr(m);
+    EXPECT_TRUE(cmb::bio_call("cmb_dna_copy_number", {F(1e-12), I(1000), m}).ok()) << qd::py_repr(m);
+  }
+  for (const PyValue& m : {S("dsdna"), S("DNA"), S(""), I(1), None()}) {
+    const auto a260 = cmb::bio_call("cmb_nucleic_acid_a260", {F(0.5), m, None(), None(), None()});
+    ASSERT_FALSE(a260.ok()) << qd::py_repr(m);
+    EXPECT_EQ(a260.error(), molecule) << qd::py_repr(m);
+    const auto copies = cmb::bio_call("cmb_dna_copy_number", {F(1e-12), I(1000), m});
+    ASSERT_FALSE(copies.ok()) << qd::py_repr(m);
+    EXPECT_EQ(copies.error(), molecule) << qd::py_repr(m);
+  }
+}
+
 // The sequence tools count their steps: a work budget that ends one step
 // short of a run stops the body with the runtime's "work limit".
 TEST(DnaRna, BodiesCountTheirOperations) {
