@@ -227,10 +227,7 @@ PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilut
 PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue& dilution,
                                            const PyValue& V) {
   QD_CHECK(bio_require(1 <= len(counts), "give the counts of at least one square"));
-  QD_TRY(qd::PyIter each, qd::py_iter_new(counts));
-  while (std::optional<PyValue> c = each.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*c) && 0 <= *c, "counts must be zero or positive"));
-  }
+  QD_CHECK(bio_require_all_non_negative(counts, "counts must be zero or positive"));
   QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
                        "the dilution factor must be at least 1"));
   QD_TRY(const PyValue mean, bio_mean(counts));

@@ -72,15 +72,8 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
   QD_TRY(const PyValue n_c, qd::py_len(c));
   QD_CHECK(bio_require(n_c == len(i) && 1 <= n_c, "give one van 't Hoff factor per concentration"));
   // Every concentration is tested before any factor.
-  QD_TRY(qd::PyIter cs, qd::py_iter_new(c));
-  while (std::optional<PyValue> x = cs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 <= *x,
-                         "concentrations must be zero or positive"));
-  }
-  QD_TRY(qd::PyIter fs, qd::py_iter_new(i));
-  while (std::optional<PyValue> k = fs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*k) && 0 < *k, "van 't Hoff factors must be positive"));
-  }
+  QD_CHECK(bio_require_all_non_negative(c, "concentrations must be zero or positive"));
+  QD_CHECK(bio_require_all_positive(i, "van 't Hoff factors must be positive"));
   QD_CHECK(bio_require_positive("the cell's osmolarity", {osm_cell}));
   // The concentrations are in mM as typed and osm_cell in mol/m^3: both are
   // mOsm/L, so no factor enters. Summed from the first solute to the last.

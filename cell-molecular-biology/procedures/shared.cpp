@@ -133,6 +133,13 @@ PyResult<PyValue> bio_require_all_positive(const PyValue& xs, std::string_view m
   });
 }
 
+PyResult<PyValue> bio_require_all_non_negative(const PyValue& xs, std::string_view message) {
+  return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
+    QD_TRY(bool ok, finite_and_above_zero(x, true));
+    return bio_require(ok, message);
+  });
+}
+
 PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
   return for_each_value(values, [](const PyValue& v) -> PyResult<PyValue> {
     QD_TRY(bool ok, bio_is_finite_number(v));

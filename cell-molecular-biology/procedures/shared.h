@@ -162,6 +162,9 @@ qd::PyResult<qd::PyValue> bio_require_non_negative(std::string_view names,
 // `for x in xs: require(is_finite_number(x) and 0 < x, message)`: every item
 // of xs (any iterable) a finite number above 0, else the Value error message.
 qd::PyResult<qd::PyValue> bio_require_all_positive(const qd::PyValue& xs, std::string_view message);
+// `for x in xs: require(is_finite_number(x) and 0 <= x, message)`.
+qd::PyResult<qd::PyValue> bio_require_all_non_negative(const qd::PyValue& xs,
+                                                       std::string_view message);
 
 // Every item is a finite number, else "every input must be a finite number".
 qd::PyResult<qd::PyValue> bio_require_all_finite(const qd::PyValue& values);

@@ -193,11 +193,7 @@ PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
   QD_TRY(const PyValue n_c, qd::py_len(c));
   QD_CHECK(bio_require(n_c == len(z) && 1 <= n_c, "give one charge per concentration"));
   // Every concentration is tested before any charge.
-  QD_TRY(qd::PyIter cs, qd::py_iter_new(c));
-  while (std::optional<PyValue> x = cs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*x) && 0 <= *x,
-                         "concentrations must be zero or positive"));
-  }
+  QD_CHECK(bio_require_all_non_negative(c, "concentrations must be zero or positive"));
   QD_TRY(qd::PyIter zs, qd::py_iter_new(z));
   while (std::optional<PyValue> q = zs.next()) {
     QD_CHECK(bio_require(bio_is_finite_number(*q) && *q == int_of(*q) && *q != 0,

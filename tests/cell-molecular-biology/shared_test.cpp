@@ -237,6 +237,58 @@ TEST(BioRequire, TruthOfTheConditionAndStrOfTheMessage) {
   EXPECT_EQ(error_of(bio_require(false, "the sentence")), qd::py_value_error("the sentence"));
 }
 
+// Both list checks are the loop a body writes,
+//   for x in xs: require(is_finite_number(x) and 0 < x, message)  (0 <= x),
+// with its verdicts, its errors in order and its steps, to the budget's
+// last step.
+TEST(BioRequireAllPositive, EachListCheckIsItsLoopUnderEveryBudget) {
+  auto loop = [](const PyValue& xs, bool or_equal) -> qd::PyResult<PyValue> {
+    QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
+    while (std::optional<PyValue> x = it.next()) {
+      const PyValue zero = I(0);
+      QD_CHECK(cmb::bio_require(bio_is_finite_number(*x) && (or_equal ? PyCalc(zero) <= PyCalc(*x)
+                                                                      : PyCalc(zero) < PyCalc(*x)),
+                                "m"));
+    }
+    return PyValue::none();
+  };
+  const std::vector<PyValue> lists = {
+      L({}),
+      L({F(1.0), F(2.5), I(3)}),
+      L({F(0.0), F(1.0)}),
+      L({F(-0.0)}),
+      L({F(1.0), F(-1.0), F(2.0)}),
+      L({F(2.0), F(kNaN)}),
+      L({F(kInf)}),
+      L({B(true), F(1.0)}),
+      L({S("1")}),
+      L({F(1.0), Huge()}),
+      L({Huge(), F(-1.0)}),
+      T({F(1.0), I(0)}),
+  };
+  for (const PyValue& xs : lists) {
+    for (bool or_equal : {false, true}) {
+      const uint64_t whole = run([&] { return loop(xs, or_equal); }).steps;
+      for (uint64_t left = 0; left <= whole + 1; ++left) {
+        SCOPED_TRACE(qd::py_repr(xs) + (or_equal ? " >= 0" : " > 0") + ", steps left " +
+                     std::to_string(left));
+        Outcome got, want;
+        {
+          const StepBudget budget(left);
+          got = run([&] {
+            return or_equal ? bio_require_all_non_negative(xs, "m") : bio_require_all_positive(xs, "m");
+          });
+        }
+        {
+          const StepBudget budget(left);
+          want = run([&] { return loop(xs, or_equal); });
+        }
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
 // --- phase fractions --------------------------------------------------------------------
 
 TEST(BioRequirePhaseFractions, CountThenEachFractionThenTheSum) {
