@@ -398,10 +398,7 @@ std::optional<std::string> bio_transcribe_in_bytes(std::string_view s) {
 
 namespace {
 
-// The float values of a table's str keys of one length (up to four bytes),
-// each key as the word of its bytes, in the table's order (a dict's keys
-// are distinct: the one match is the first). Empty when a key is not a
-// str: a look-up might then meet another key equal to the text.
+// A key of up to four bytes as one word, compared at once.
 template <size_t Length>
 uint32_t key_word(const char* bytes) {
   static_assert(Length <= sizeof(uint32_t));
@@ -410,6 +407,10 @@ uint32_t key_word(const char* bytes) {
   return w;
 }
 
+// The float values of a table's str keys of one length, each key as its
+// word, in the table's order (a dict's keys are distinct: the one match is
+// the first). Empty when a key is not a str: a look-up might then meet
+// another key equal to the text.
 template <size_t Length>
 std::vector<std::pair<uint32_t, double>> float_entries(const PyValue& table) {
   std::vector<std::pair<uint32_t, double>> out;
