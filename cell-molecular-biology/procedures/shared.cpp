@@ -161,17 +161,17 @@ PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
   QD_TRY(PyValue n, qd::py_len(fractions));
   if (!qd::py_eq(n, PyValue::from_int(4)))
     return qd::py_value_error("give four fractions: G1, S, G2, M");
-  PyValue total = PyValue::from_float(0.0);
+  // The sum and its test in PyCalc: a float's own operations inline, with
+  // their steps; an error stops the walk where it arises.
+  PyCalc total = 0.0;
   QD_CHECK(for_each_value(fractions, [&](const PyValue& f) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(f, false));
     QD_CHECK(bio_require(ok, "every phase fraction must be positive"));
-    QD_TRY(total, qd::py_iadd(total, f));
+    total += f;
+    if (!total.ok()) return total.error();
     return none();
   }));
-  QD_TRY(PyValue diff, qd::py_sub(total, PyValue::from_float(1.0)));
-  QD_TRY(PyValue dist, qd::py_abs(diff));
-  QD_TRY(bool close, qd::py_le(dist, PyValue::from_float(1e-6)));
-  return bio_require(close, "the four fractions must add up to 1");
+  return bio_require(abs(total - 1.0) <= 1e-6, "the four fractions must add up to 1");
 }
 
 namespace {

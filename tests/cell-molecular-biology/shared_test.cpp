@@ -329,6 +329,56 @@ TEST(BioRequirePhaseFractions, CountsTheComparisonsAndTheSum) {
   EXPECT_EQ(steps() - before, 10u);
 }
 
+// The check is the loop its Python writes, with the runtime's general
+// operations: the same verdicts, errors and steps to the budget's last step.
+TEST(BioRequirePhaseFractions, IsTheGeneralLoopUnderEveryBudget) {
+  auto general = [](const PyValue& fractions) -> qd::PyResult<PyValue> {
+    QD_TRY(PyValue n, qd::py_len(fractions));
+    if (!qd::py_eq(n, I(4))) return qd::py_value_error("give four fractions: G1, S, G2, M");
+    PyValue total = F(0.0);
+    QD_TRY(qd::PyIter it, qd::py_iter_new(fractions));
+    while (std::optional<PyValue> f = it.next()) {
+      QD_TRY(bool finite, bio_is_finite_number(*f));
+      bool ok = false;
+      if (finite) {
+        QD_TRY(bool above, qd::py_lt(I(0), *f));
+        ok = above;
+      }
+      if (!ok) return qd::py_value_error("every phase fraction must be positive");
+      QD_TRY(total, qd::py_iadd(total, *f));
+    }
+    QD_TRY(PyValue diff, qd::py_sub(total, F(1.0)));
+    QD_TRY(PyValue dist, qd::py_abs(diff));
+    QD_TRY(bool close, qd::py_le(dist, F(1e-6)));
+    if (!close) return qd::py_value_error("the four fractions must add up to 1");
+    return PyValue::none();
+  };
+  const std::vector<PyValue> cases = {
+      L({F(0.25), F(0.25), F(0.25), F(0.25)}), L({F(0.3), F(0.3), F(0.3), F(0.1000005)}),
+      L({F(0.3), F(0.3), F(0.3), F(0.2)}),     L({F(0.2), F(0.2), F(0.2), F(0.2)}),
+      T({F(0.5), F(0.2), F(0.2), F(0.1)}),
+      L({I(1), F(0.5), F(0.25), F(0.25)}),     L({F(0.5), F(0.0), F(0.25), F(0.25)}),
+      L({F(0.5), F(kNaN), F(0.25), F(0.25)}),  L({F(0.5), Huge(), F(0.25), F(0.25)}),
+      L({F(0.5), F(0.5)}),
+  };
+  for (const PyValue& fractions : cases) {
+    const uint64_t whole = run([&] { return general(fractions); }).steps;
+    for (uint64_t left = 0; left <= whole + 1; ++left) {
+      SCOPED_TRACE(qd::py_repr(fractions) + ", steps left " + std::to_string(left));
+      Outcome got, want;
+      {
+        const StepBudget budget(left);
+        got = run([&] { return bio_require_phase_fractions(fractions); });
+      }
+      {
+        const StepBudget budget(left);
+        want = run([&] { return general(fractions); });
+      }
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 // --- fractions ------------------------------------------------------------------------------
 
 TEST(BioRequireFraction, OpenAndClosedEnds) {
