@@ -148,8 +148,10 @@ CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& 
   if (json != nullptr && json->is_bool()) {
     return fail(input.symbol, "expected a whole number, got " + input_value_repr(value));
   }
-  const std::string written_exactly =
-      "expected a whole number written exactly, got " + input_value_repr(value);
+  // Written only for an input that fails: most are whole numbers.
+  auto not_written_exactly = [&] {
+    return fail(input.symbol, "expected a whole number written exactly, got " + input_value_repr(value));
+  };
   std::optional<int64_t> n;
   if (const int64_t* i = value.as_int()) n = *i;
   if (!n && json != nullptr) {
@@ -157,14 +159,12 @@ CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& 
   }
   if (!n && value.is_text() && is_integer_text(*value.as_text())) {
     n = read_integer_text(*value.as_text());
-    if (!n) return fail(input.symbol, written_exactly);
+    if (!n) return not_written_exactly();
   }
   if (!n) {
     CoerceResult<double> x = coerce_read_number(value, input.symbol);
     if (!x.ok()) return std::move(x).error();
-    if (*x != std::trunc(*x) || std::fabs(*x) > kExactIntegerLimit) {
-      return fail(input.symbol, written_exactly);
-    }
+    if (*x != std::trunc(*x) || std::fabs(*x) > kExactIntegerLimit) return not_written_exactly();
     n = static_cast<int64_t>(*x);
   }
   const double as_double = static_cast<double>(*n);
