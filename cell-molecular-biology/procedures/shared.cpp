@@ -126,18 +126,24 @@ PyResult<PyValue> bio_require_non_negative(std::string_view names,
   return require_each_listed_above_zero(names, values, true, " must be zero or positive");
 }
 
-PyResult<PyValue> bio_require_all_positive(const PyValue& xs, std::string_view message) {
+namespace {
+
+// for x in xs: require(is_finite_number(x) and 0 < x, message) (0 <= x).
+PyResult<PyValue> require_all_above_zero(const PyValue& xs, bool or_equal, std::string_view message) {
   return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
-    QD_TRY(bool ok, finite_and_above_zero(x, false));
+    QD_TRY(bool ok, finite_and_above_zero(x, or_equal));
     return bio_require(ok, message);
   });
 }
 
+}  // namespace
+
+PyResult<PyValue> bio_require_all_positive(const PyValue& xs, std::string_view message) {
+  return require_all_above_zero(xs, false, message);
+}
+
 PyResult<PyValue> bio_require_all_non_negative(const PyValue& xs, std::string_view message) {
-  return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
-    QD_TRY(bool ok, finite_and_above_zero(x, true));
-    return bio_require(ok, message);
-  });
+  return require_all_above_zero(xs, true, message);
 }
 
 PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
