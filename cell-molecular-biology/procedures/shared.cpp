@@ -342,38 +342,60 @@ namespace {
 
 thread_local BioRunPair::Notes* pair_notes = nullptr;
 
-PyResult<PyValue> build_result(std::span<const BioOutput> outputs);
+// Whether a first run's output can be told again by its tag and one word: a
+// finite float (by its bits), an int, a bool, None, or a str (the same
+// object, or the same text, as the noted dict's own item).
+bool notable(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Float: return std::isfinite(v.as_float());
+    case PyTag::None: case PyTag::Bool: case PyTag::Int: case PyTag::Str: return true;
+    default: return false;
+  }
+}
 
-// The outputs as a first run's result: every value a finite float.
-void note_result(BioRunPair::Noted& r, std::span<const BioOutput> outputs,
-                 const PyValue& dict) {
-  if (outputs.empty() || outputs.size() > r.key_at.size()) return;
+uint64_t word_of(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::Float: return std::bit_cast<uint64_t>(v.as_float());
+    case PyTag::Str: return reinterpret_cast<uintptr_t>(v.obj());
+    case PyTag::None: return 0;
+    default: return static_cast<uint64_t>(v.as_int());
+  }
+}
+
+// The outputs of a first run's result, when each is notable.
+void note_result(BioRunPair::Noted& r, std::span<const BioOutput> outputs, const PyValue& dict) {
+  if (outputs.size() > r.key_at.size()) return;
   for (size_t i = 0; i < outputs.size(); ++i) {
     const PyValue& v = *outputs[i].value;
-    if (!v.is(PyTag::Float) || !std::isfinite(v.as_float())) return;
+    if (!notable(v)) return;
     r.key_at[i] = outputs[i].key.text.data();
     r.key_size[i] = outputs[i].key.text.size();
-    r.bits[i] = std::bit_cast<uint64_t>(v.as_float());
+    r.tag[i] = v.tag();
+    r.word[i] = word_of(v);
   }
   r.count = outputs.size();
   r.dict = dict;
 }
 
-// The noted dict when the outputs are those noted, their rounding steps (one
-// a float that is not zero) counted; none otherwise, or where the budget
-// would end among those steps, which the rounding then meets itself.
+// The noted dict when the outputs are those noted, the steps of their
+// rounding (one a float that is not zero; none for the values it keeps)
+// counted; none otherwise, or where the budget would end among those steps,
+// which the rounding then meets itself.
 const PyValue* noted_result(const BioRunPair::Noted& r, std::span<const BioOutput> outputs) {
-  if (r.count == 0 || r.count != outputs.size()) return nullptr;
+  if (r.count != outputs.size() || !r.dict.is(PyTag::Dict)) return nullptr;
   uint64_t steps = 0;
   for (size_t i = 0; i < outputs.size(); ++i) {
-    const PyCalc& value = outputs[i].value;
-    if (!value.is_float() || r.key_at[i] != outputs[i].key.text.data() ||
+    if (!outputs[i].value.ok() || r.key_at[i] != outputs[i].key.text.data() ||
         r.key_size[i] != outputs[i].key.text.size()) {
       return nullptr;
     }
-    const double x = (*value).as_float();
-    if (std::bit_cast<uint64_t>(x) != r.bits[i]) return nullptr;
-    steps += x != 0.0;
+    const PyValue& v = *outputs[i].value;
+    if (v.tag() != r.tag[i]) return nullptr;
+    if (word_of(v) != r.word[i]) {
+      // A str made again with the same text is as good as the first one.
+      if (!v.is(PyTag::Str) || v.str() != r.dict.dict().items[i].second.str()) return nullptr;
+    }
+    steps += v.is(PyTag::Float) && v.as_float() != 0.0;
   }
   return qd::py_count_steps_if_within(steps) ? &r.dict : nullptr;
 }
@@ -398,23 +420,16 @@ bool& bio_run_pair_reuse_on() {
 }
 
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
-  BioRunPair::Notes* const notes = pair_notes;
+  // A second run's result may be the first run's (BioRunPair).
   BioRunPair::Noted* noted = nullptr;
-  if (notes != nullptr && notes->on && notes->calls < notes->results.size()) {
+  if (BioRunPair::Notes* const notes = pair_notes;
+      notes != nullptr && notes->on && notes->calls < notes->results.size()) {
     noted = &notes->results[notes->calls++];
     if (notes->second_run) {
       if (const PyValue* same = noted_result(*noted, outputs)) return *same;
       noted = nullptr;
     }
   }
-  QD_TRY(PyValue dict, build_result(outputs));
-  if (noted != nullptr) note_result(*noted, outputs, dict);
-  return dict;
-}
-
-namespace {
-
-PyResult<PyValue> build_result(std::span<const BioOutput> outputs) {
   thread_local KeysByPlace keys;
   KeysByPlace& key_at = keys;  // the thread's slots, found once a call
   std::vector<std::pair<PyValue, PyValue>> pairs;
@@ -438,10 +453,10 @@ PyResult<PyValue> build_result(std::span<const BioOutput> outputs) {
     QD_TRY(PyValue rounded, bio_round_value(value));
     pairs.emplace_back(key_at(i, out.key), std::move(rounded));
   }
-  return qd::py_dict_new(std::move(pairs));
+  PyValue dict = qd::py_dict_new(std::move(pairs));
+  if (noted != nullptr) note_result(*noted, outputs, dict);
+  return dict;
 }
-
-}  // namespace
 
 PyResult<PyValue> bio_round_result(const PyValue& result) {
   QD_TRY(PyValue items, qd::py_call_method(result, "items", {}));

@@ -212,10 +212,11 @@ inline qd::PyResult<qd::PyValue> bio_result(std::initializer_list<BioOutput> out
 
 // The self-check runs a body twice on the same values. While a BioRunPair
 // lives on a thread, that thread's results of the first run are noted (their
-// keys, their floats before rounding, the dict made), and a result of the
-// second run made of the same keys and the same floats, bit for bit, is that
-// same dict, with the steps of its rounding counted: rounding the same
-// doubles gives the same dict, and no body changes a result once it is made.
+// keys, their values before rounding, the dict made), and a result of the
+// second run with the same keys and the same values is that same dict, with
+// the steps of its rounding counted: the same floats, bit for bit, round to
+// the same dict, rounding keeps an int, a bool, None and a str as they are
+// (a str of the same text serves), and no body changes a result once made.
 // Pairs nest; the innermost is the one in force.
 class BioRunPair {
  public:
@@ -228,13 +229,14 @@ class BioRunPair {
   void start_second_run();
 
   // The first few results of the first run, each as its outputs' key
-  // literals and float bits and the dict made of them.
+  // literals, their values' tags and words, and the dict made of them.
   struct Noted {
     static constexpr size_t kOutputs = 8;
-    size_t count = 0;  // 0: not noted (more outputs, or one not a finite float)
+    size_t count = 0;  // the dict is None where the result was not noted
     std::array<const char*, kOutputs> key_at;
     std::array<size_t, kOutputs> key_size;
-    std::array<uint64_t, kOutputs> bits;
+    std::array<qd::PyTag, kOutputs> tag;
+    std::array<uint64_t, kOutputs> word;
     qd::PyValue dict;
   };
   struct Notes {

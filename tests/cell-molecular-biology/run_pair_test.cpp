@@ -34,17 +34,25 @@ using qd::PyValue;
 int g_run = 0;
 double g_second_factor = 2.0;
 bool g_second_key_other = false;
-bool g_count_output = false;
+enum class Extra { None, Count, List, Text } g_extra_output = Extra::None;
+std::string g_second_text = "isotonic";
 std::vector<const PyObj*> g_dicts;
 
 PyResult<PyValue> probe(std::span<const PyValue> args) {
   ++g_run;
   const PyCalc x = args[0];
   const PyCalc y = x * (g_run == 1 ? 2.0 : g_second_factor);
-  PyResult<PyValue> r = g_run > 1 && g_second_key_other
-                            ? bio_result({{"y", y}, {"w", x + 1.0}})
-                        : g_count_output ? bio_result({{"y", y}, {"n", PyCalc::integer(3)}})
-                                         : bio_result({{"y", y}, {"z", x + 1.0}});
+  PyResult<PyValue> r = [&] {
+    if (g_run > 1 && g_second_key_other) return bio_result({{"y", y}, {"w", x + 1.0}});
+    switch (g_extra_output) {
+      case Extra::Count: return bio_result({{"y", y}, {"n", PyCalc::integer(3)}});
+      case Extra::List: return bio_result({{"y", y}, {"xs", qd::py_list_new({F(1.0), F(2.0)})}});
+      case Extra::Text:  // a new str in each run
+        return bio_result({{"y", y}, {"tonicity", S(g_run == 1 ? "isotonic" : g_second_text)}});
+      case Extra::None: break;
+    }
+    return bio_result({{"y", y}, {"z", x + 1.0}});
+  }();
   if (r.ok()) g_dicts.push_back(r->obj());
   return r;
 }
@@ -79,7 +87,8 @@ class RunPairTest : public ::testing::Test {
   void TearDown() override {
     g_second_factor = 2.0;
     g_second_key_other = false;
-    g_count_output = false;
+    g_extra_output = Extra::None;
+    g_second_text = "isotonic";
     bio_run_pair_reuse_on() = true;
   }
 };
@@ -115,10 +124,22 @@ TEST_F(RunPairTest, SecondRunTakesTheFirstDictOnlyForTheSameKeysAndFloats) {
   EXPECT_EQ(residual(other_key), std::numeric_limits<double>::infinity());
   g_second_key_other = false;
 
-  // An output that is not a float is not noted.
-  g_count_output = true;
-  EXPECT_FALSE(run_probe(1.5).same_dict);
-  g_count_output = false;
+  // An int, which rounding keeps, is told again by its value; a list, which
+  // rounding makes anew, is not noted.
+  g_extra_output = Extra::Count;
+  EXPECT_TRUE(run_probe(1.5).same_dict);
+  g_extra_output = Extra::List;
+  ProbeRun with_list = run_probe(1.5);
+  EXPECT_FALSE(with_list.same_dict);
+  EXPECT_EQ(residual(with_list), 0.0);
+  // A str: the same text serves, made again or not; another text does not.
+  g_extra_output = Extra::Text;
+  EXPECT_TRUE(run_probe(1.5).same_dict);
+  g_second_text = "hypotonic";
+  ProbeRun other_text = run_probe(1.5);
+  EXPECT_FALSE(other_text.same_dict);
+  EXPECT_EQ(residual(other_text), std::numeric_limits<double>::infinity());
+  g_extra_output = Extra::None;
 
   // Turned off, each run makes its own.
   bio_run_pair_reuse_on() = false;
