@@ -70,6 +70,19 @@ std::string text_join(const Texts& texts, std::string_view separator) {
   return out;
 }
 
+// A view of a text held in a fixed row of slots: trivial, so a row of
+// unused slots costs nothing to make (a string_view is set to empty).
+struct TextSlot {
+  const char* data;
+  size_t size;
+  TextSlot& operator=(std::string_view text) {
+    data = text.data();
+    size = text.size();
+    return *this;
+  }
+  operator std::string_view() const { return {data, size}; }
+};
+
 // a == b, for the short texts that name things (an input's symbol, an
 // output's key): compared in place, which for a few bytes costs less than
 // the call to memcmp that string_view's == makes. Any text compares right;

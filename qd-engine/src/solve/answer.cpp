@@ -113,8 +113,8 @@ class KindUnits {
 
  private:
   const Model& model_;
-  std::array<std::string_view, 8> names_;
-  std::array<std::string_view, 8> units_;
+  std::array<TextSlot, 8> names_;
+  std::array<TextSlot, 8> units_;
   size_t count_ = 0;
 };
 

@@ -70,13 +70,13 @@ struct Inputs {
   // procedure are often of one kind, and comparing a name is cheaper than
   // hashing it again.
   static constexpr size_t kSeenKinds = 8;
-  std::array<std::string_view, kSeenKinds> kind_names;
+  std::array<TextSlot, kSeenKinds> kind_names;
   std::array<const QuantityKind*, kSeenKinds> kinds;
   size_t kind_count = 0;
 
   const QuantityKind* kind_of(const Model& model, std::string_view name) {
     for (size_t i = 0; i < kind_count; ++i) {
-      if (kind_names[i] == name) return kinds[i];
+      if (short_text_equals(kind_names[i], name)) return kinds[i];
     }
     const QuantityKind* kind = model_find_kind(model, name);
     if (kind_count < kSeenKinds) {
