@@ -477,6 +477,43 @@ TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
   EXPECT_EQ(a.unit, "m");
 }
 
+// So may an input symbol: every item of that name is read as the first such
+// input, wherever the item stands in the request.
+TEST(Solve, ARepeatedInputSymbolIsReadAsTheFirstInput) {
+  constexpr const char* kTwicePack = R"json({
+    "model": "twice",
+    "kinds": {
+      "length": {"dim": ["0", "1"], "unit": "m"},
+      "time": {"dim": ["0", "0", "1"], "unit": "s"}
+    },
+    "relations": [
+      {"key": "f_motion", "name": "Uniform motion", "symbols": {"d": {"kind": "length"}},
+       "order": ["d"], "forms": {}, "residual_terms": [], "residual_bounded": []}
+    ],
+    "procedures": [
+      {
+        "key": "t_twice", "name": "Twice", "native": true, "method": "y = x", "primary": "y",
+        "structured_example": "solve('t_twice', x=1)",
+        "inputs": [{"symbol": "x", "kind": "length", "meaning": "a length", "type": "number"},
+                   {"symbol": "x", "kind": "time", "meaning": "a time", "type": "number"}],
+        "outputs": [{"symbol": "y", "kind": "length", "meaning": "y"}]
+      }
+    ]
+  })json";
+  const Model model = load_test_model(kTwicePack, [](std::string_view, const InputArgs&) -> RunResult {
+    return RunDone{{{"y", JsonValue(1)}}, 0.0};
+  });
+  // The second item stands at the place of the second input, a time, yet
+  // is read as a length; it keeps the first item's place with its value.
+  Answer a = run(model, "t_twice", {num("x", 5), text("x", "2 m")});
+  ASSERT_EQ(a.outcome, kOutcomeSolved) << a.message;
+  EXPECT_EQ(a.si, (SiList{{"x", 2.0}}));
+  ASSERT_EQ(a.input_details.size(), 1u);
+  EXPECT_EQ(a.input_details[0].unit, "m");
+  Answer refused = run(model, "t_twice", {num("x", 5), text("x", "2 s")});
+  EXPECT_EQ(refused.outcome, kOutcomeInvalidInput);
+}
+
 // --- reading numbers and quantities -----------------------------------------------------
 
 struct SiCase {

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -225,7 +226,8 @@ class InputArgs {
 
   std::pair<iterator, bool> try_emplace(std::string_view name, InputArg arg) {
     if (auto it = find(name); it != end()) return {it, false};
-    entries_.emplace_back(std::string(name), std::move(arg));
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple(std::move(arg)));
     return {entries_.end() - 1, true};
   }
   // A name already there keeps its place and takes the new value.
@@ -234,11 +236,15 @@ class InputArgs {
       it->second = std::move(arg);
       return {it, false};
     }
-    entries_.emplace_back(std::string(name), std::move(arg));
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple(std::move(arg)));
     return {entries_.end() - 1, true};
   }
   // A name the caller knows is not there, added at the end without a search.
-  void append_new(std::string_view name, InputArg arg) { entries_.emplace_back(std::string(name), std::move(arg)); }
+  void append_new(std::string_view name, InputArg arg) {
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple(std::move(arg)));
+  }
   size_t erase(std::string_view name) {
     const auto it = find(name);
     if (it == end()) return 0;

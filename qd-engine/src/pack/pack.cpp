@@ -195,7 +195,12 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   Procedure out;
   if (const JsonArray* inputs = member_array(proc, "inputs")) {
     out.inputs.reserve(inputs->size());
-    for (const JsonValue& input : *inputs) out.inputs.push_back(read_input(input));
+    for (const JsonValue& input : *inputs) {
+      ProcInput in = read_input(input);
+      in.first_of_symbol = std::none_of(out.inputs.begin(), out.inputs.end(),
+                                        [&](const ProcInput& earlier) { return earlier.symbol == in.symbol; });
+      out.inputs.push_back(std::move(in));
+    }
   }
   if (const JsonArray* outputs = member_array(proc, "outputs")) {
     for (const JsonValue& output : *outputs) {

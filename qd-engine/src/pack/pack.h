@@ -112,6 +112,10 @@ struct ProcInput {
   // Filled by the loader from the meaning (coerce_percent_reading), which
   // would otherwise be searched at every solve; empty in a record made by hand.
   std::optional<PercentReading> percent_reading;
+  // No earlier input of its record has its symbol, as the loader found; so
+  // a request's item at this input's place, when it has this symbol, is
+  // this input without a search. False in a record made by hand.
+  bool first_of_symbol = false;
 };
 
 struct ProcOutput {
@@ -361,6 +365,16 @@ const QuantityKind* model_find_kind(const Model& model, std::string_view name);
 const PackLabel* model_find_label(const Model& model, std::string_view phrase);
 // The input whose symbol equals `symbol` byte for byte (the first), or nullptr.
 const ProcInput* procedure_find_input(const Procedure& procedure, std::string_view symbol);
+// The same, trying first the input at `place`, where a request that gives
+// its inputs in the record's order has it.
+inline const ProcInput* procedure_find_input(const Procedure& procedure, std::string_view symbol,
+                                             size_t place) {
+  if (place < procedure.inputs.size()) {
+    const ProcInput& there = procedure.inputs[place];
+    if (there.first_of_symbol && short_text_equals(there.symbol, symbol)) return &there;
+  }
+  return procedure_find_input(procedure, symbol);
+}
 
 // --- readers of one member, used by the loader ---------------------------------------
 

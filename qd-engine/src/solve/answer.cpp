@@ -174,8 +174,10 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
                                     procedure.assumptions, procedure.name, procedure.method);
 
   a.input_details.reserve(si.size() + text_inputs.size());
-  for (const SiValue& entry : si) {
-    const ProcInput* input = procedure_find_input(procedure, entry.name);
+  for (size_t k = 0; k < si.size(); ++k) {
+    const SiValue& entry = si[k];
+    // In the record's order as a rule: the number inputs come first in most.
+    const ProcInput* input = procedure_find_input(procedure, entry.name, k);
     InputDetail& detail = a.input_details.emplace_back();
     detail.name = entry.name;
     if (input != nullptr) detail.unit = input->quantity ? std::string_view(input->quantity->unit) : units(input->kind);

@@ -89,7 +89,9 @@ struct Inputs {
   // `first`: no earlier item had this name, so it is in neither list yet.
   void store_number(const std::string& name, double value, bool first) {
     if (first) {
-      si.push_back({name, value});
+      SiValue& entry = si.emplace_back();  // the name copied once, in place
+      entry.name = name;
+      entry.value = value;
       args.append_new(name, InputArg::make_float(value));
       return;
     }
@@ -300,8 +302,9 @@ class GivenInputs {
 std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
                                  std::span<const InputItem> items, Inputs& state,
                                  GivenInputs& given) {
-  for (const InputItem& item : items) {
-    const ProcInput* input = procedure_find_input(procedure, item.name);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const InputItem& item = items[k];
+    const ProcInput* input = procedure_find_input(procedure, item.name, k);
     if (input == nullptr) {
       return answer_with_outcome(kOutcomeInvalidInput, "'" + text_excerpt(item.name, kShownValueChars) +
                                                            "' is not an input of " +
