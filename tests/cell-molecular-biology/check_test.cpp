@@ -639,7 +639,23 @@ TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
     PyValue first, second;
   };
   const PyValue huge = qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
+  // One dict as both results, as a second run that took the first run's.
+  const PyValue plain = Dict({{"a", F(1.5)}, {"n", I(3)}, {"s", S("GC")}, {"z", F(0.0)}, {"m", F(-0.0)},
+                              {"e", S("")}, {"big", I(INT64_MIN)}});
+  const PyValue with_nan = Dict({{"a", F(1.5)}, {"b", F(kNaN)}, {"c", F(2.0)}});
+  const PyValue with_list = Dict({{"a", F(1.5)}, {"xs", L({F(1.0), F(2.0)})}});
+  const PyValue with_bool = Dict({{"a", F(1.5)}, {"b", B(false)}, {"n", PyValue::none()}});
+  const PyValue with_big = Dict({{"a", F(1.5)}, {"n", huge}});
+  const PyValue with_int_key = qd::py_dict_new({{I(1), F(1.0)}, {S("a"), F(2.0)}});
+  const PyValue empty = Dict({});
   const std::vector<Case> cases = {
+      {"one dict twice", plain, plain},
+      {"one dict twice, a NaN in it", with_nan, with_nan},
+      {"one dict twice, a list in it", with_list, with_list},
+      {"one dict twice, a bool and None in it", with_bool, with_bool},
+      {"one dict twice, a big int in it", with_big, with_big},
+      {"one dict twice, an int key in it", with_int_key, with_int_key},
+      {"one empty dict twice", empty, empty},
       {"all equal floats", Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}}),
        Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}})},
       {"zero and minus zero", Dict({{"a", F(0.0)}}), Dict({{"a", F(-0.0)}})},
