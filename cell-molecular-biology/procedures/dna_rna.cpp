@@ -76,15 +76,6 @@ PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
 }
 
-// `key in table` and `table[key]` for a key value: a str by its text, with
-// the same answer or error as the general look-up.
-PyResult<bool> has_key(const PyValue& table, const PyValue& key) {
-  return key.is(qd::PyTag::Str) ? qd::py_dict_has_text(table, key.str()) : qd::py_contains(table, key);
-}
-PyResult<PyValue> get_key(const PyValue& table, const PyValue& key) {
-  return key.is(qd::PyTag::Str) ? qd::py_dict_get_text(table, key.str()) : qd::py_getitem(table, key);
-}
-
 // len(s) of a cleaned text, which is ASCII: a character a byte, so the
 // text need not be read.
 PyCalc text_len(const PyValue& s) { return PyCalc::integer(int64_t(s.str().size())); }
@@ -214,11 +205,11 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   QD_CHECK(bio_require_non_negative("A260", {A260}));
   QD_TRY(const PyValue factors, bio_a260_factor_table());
   // Exact spelling: solve has already matched the user's to a choice.
-  QD_CHECK(bio_require(has_key(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_CHECK(bio_require(bio_has_key(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
   QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
                        "the dilution factor must be at least 1"));
   QD_CHECK(bio_require_positive("the path length l", {l}));
-  const PyCalc F = get_key(factors, molecule);
+  const PyCalc F = bio_get_key(factors, molecule);
   const PyCalc amount = A260 * F * dilution;
   const PyCalc path_cm = l * 100.0;
   const PyCalc c_ug_mL = amount / path_cm;
@@ -259,8 +250,8 @@ PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
                        "the length n must be a whole number of bases or base pairs"));
   QD_TRY(const PyValue masses, bio_nucleic_acid_mass_table());
-  QD_CHECK(bio_require(has_key(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
-  QD_TRY(const PyValue entry, get_key(masses, molecule));
+  QD_CHECK(bio_require(bio_has_key(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_TRY(const PyValue entry, bio_get_key(masses, molecule));
   const PyCalc per_unit = qd::py_getitem(entry, PyValue::from_int(0));
   const PyCalc end = qd::py_getitem(entry, PyValue::from_int(1));
   const PyCalc MW_g_mol = per_unit * n + end;

@@ -42,8 +42,10 @@ using qd::PyValues;
 
 namespace {
 
+// v == word for a word written in the code (a literal): a str by its text.
 bool is_word(const PyValue& v, std::string_view word) {
-  return qd::py_eq(v, qd::py_str_new(std::string(word)));
+  if (v.is(qd::PyTag::Str)) return v.str() == word;
+  return qd::py_eq(v, qd::py_str_cached_static(word));
 }
 
 // The count check both fits open with: equal lengths, then 3 <= a fresh
@@ -106,19 +108,19 @@ PyResult<PyValue> bio_inhibition_rate(const PyValue& Vmax, const PyValue& Km, co
 PyResult<PyValue> proc_competitive_inhibition(const PyValue& Vmax, const PyValue& Km,
                                               const PyValue& S, const PyValue& I,
                                               const PyValue& Ki) {
-  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_new("competitive"));
+  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_cached_static("competitive"));
 }
 
 PyResult<PyValue> proc_uncompetitive_inhibition(const PyValue& Vmax, const PyValue& Km,
                                                 const PyValue& S, const PyValue& I,
                                                 const PyValue& Ki) {
-  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_new("uncompetitive"));
+  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_cached_static("uncompetitive"));
 }
 
 PyResult<PyValue> proc_noncompetitive_inhibition(const PyValue& Vmax, const PyValue& Km,
                                                  const PyValue& S, const PyValue& I,
                                                  const PyValue& Ki) {
-  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_new("noncompetitive"));
+  return bio_inhibition_rate(Vmax, Km, S, I, Ki, qd::py_str_cached_static("noncompetitive"));
 }
 
 // Ki binds the free enzyme, Kii the enzyme-substrate complex (mol/m^3).
@@ -156,7 +158,7 @@ PyValue bio_inhibition_modes() {
 PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, const PyValue& S,
                                   const PyValue& Km) {
   // The word is tested before the numbers, and by its exact spelling.
-  QD_TRY(const bool known, qd::py_contains(bio_inhibition_modes(), mode));
+  QD_TRY(const bool known, bio_has_key(bio_inhibition_modes(), mode));
   QD_CHECK(bio_require(known, "mode: competitive, uncompetitive or noncompetitive"));
   // S is required in every mode, also where the relation does not use it.
   QD_CHECK(bio_require_positive("IC50, S and Km", {IC50, S, Km}));

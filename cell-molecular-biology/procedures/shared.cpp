@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/num_round.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
@@ -89,6 +90,14 @@ PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& v
 }  // namespace
 
 bool bio_is_none(const PyValue& x) { return qd::py_is(x, PyValue::none()); }
+
+PyResult<bool> bio_has_key(const PyValue& table, const PyValue& key) {
+  return key.is(PyTag::Str) ? qd::py_dict_has_text(table, key.str()) : qd::py_contains(table, key);
+}
+
+PyResult<PyValue> bio_get_key(const PyValue& table, const PyValue& key) {
+  return key.is(PyTag::Str) ? qd::py_dict_get_text(table, key.str()) : qd::py_getitem(table, key);
+}
 
 // --- input checks ------------------------------------------------------------
 

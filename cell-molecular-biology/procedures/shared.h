@@ -127,6 +127,11 @@ inline PyCalc bio_max(const PyCalc& a, const PyCalc& b) {
   return qd::py_min_max(pair, qd::PyMinMax::Max);
 }
 
+// `key in table` and `table[key]` for a table dict and a key value: a str
+// by its text, with the same answer or error as the general look-up.
+qd::PyResult<bool> bio_has_key(const qd::PyValue& table, const qd::PyValue& key);
+qd::PyResult<qd::PyValue> bio_get_key(const qd::PyValue& table, const qd::PyValue& key);
+
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
 

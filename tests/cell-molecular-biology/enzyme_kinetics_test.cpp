@@ -88,12 +88,12 @@ TEST(EnzymeKinetics, ClassicInhibitionModes) {
 // The core compares the mode word exactly: anything but the first two words
 // computes the noncompetitive case.
 TEST(EnzymeKinetics, InhibitionCoreTakesOtherWordsAsNoncompetitive) {
-  auto rate = [](const char* mode) {
-    PyResult<PyValue> r = cmb::bio_inhibition_rate(F(0.0001), F(0.05), F(0.1), F(0.02), F(0.01),
-                                                   S(mode));
+  auto rate_of = [](const PyValue& mode) {
+    PyResult<PyValue> r = cmb::bio_inhibition_rate(F(0.0001), F(0.05), F(0.1), F(0.02), F(0.01), mode);
     EXPECT_TRUE(r.ok());
     return r.ok() ? qd::py_repr(*r) : std::string();
   };
+  auto rate = [&](const char* mode) { return rate_of(S(mode)); };
   const std::string noncompetitive = rate("noncompetitive");
   EXPECT_EQ(noncompetitive,
             "{'v': 2.22222222222e-05, 'Km_app': 0.05, 'Vmax_app': 3.33333333333e-05, "
@@ -101,6 +101,9 @@ TEST(EnzymeKinetics, InhibitionCoreTakesOtherWordsAsNoncompetitive) {
   EXPECT_EQ(rate("Competitive"), noncompetitive);
   EXPECT_EQ(rate("mixed"), noncompetitive);
   EXPECT_NE(rate("competitive"), noncompetitive);
+  // A mode that is no str is no word.
+  EXPECT_EQ(rate_of(I(1)), noncompetitive);
+  EXPECT_EQ(rate_of(L({S("competitive")})), noncompetitive);
 }
 
 TEST(EnzymeKinetics, MixedInhibition) {
