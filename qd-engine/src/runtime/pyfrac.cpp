@@ -235,7 +235,8 @@ PyResult<PyValue> py_float_pow(double a, double b) {
   if (std::isnan(a)) return PyValue::from_float(kNaN);
   if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);
   if (std::isfinite(b) && b < 0.0 && a == 0.0) return py_zero_division();
-  if (std::isfinite(b) && std::floor(b) != b && a < 0.0) {
+  // The base's sign first: a positive base, the usual one, needs no floor.
+  if (a < 0.0 && std::isfinite(b) && std::floor(b) != b) {
     // A negative base to a fractional power is complex, as in Python 3.
     QD_TRY(PyComplexPair r, py_complex_pow({a, 0.0}, {b, 0.0}));
     return PyValue::from_complex(r.first, r.second);
