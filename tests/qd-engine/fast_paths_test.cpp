@@ -21,6 +21,7 @@
 #include "runtime/py_text.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfrac.h"
+#include "runtime/pymath.h"
 #include "../support/py_test_values.h"
 
 namespace qd {
@@ -118,6 +119,22 @@ TEST(FastPaths, IntOfAFloatIsTheGeneralConversion) {
   for (double x : xs) {
     SCOPED_TRACE(num_float_repr(x));
     EXPECT_EQ(run([&] { return int_of(PyCalc(F(x))).result(); }), run([&] { return py_int(F(x)); }));
+  }
+}
+
+// log, log10 and sqrt of PyCalc against the math module's functions: every
+// kind of double (the domain's edges, NaN and the infinities among them),
+// an int, a big int and a text.
+TEST(FastPaths, LogAndSqrtOfAFloatAreTheMathFunctions) {
+  const PyValue big = py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
+  std::vector<PyValue> args = {I(0), I(8), I(-8), big, S("x"), B(true)};
+  for (double x : sample_doubles(400)) args.push_back(F(x));
+  for (const PyValue& arg : args) {
+    SCOPED_TRACE(py_repr(arg));
+    for (PyMathFn fn : {PyMathFn::Log, PyMathFn::Log10, PyMathFn::Sqrt}) {
+      EXPECT_EQ(run([&] { return math_call(fn, PyCalc(arg)).result(); }),
+                run([&] { return pymath_call(fn, arg); }));
+    }
   }
 }
 

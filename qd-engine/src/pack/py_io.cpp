@@ -146,6 +146,8 @@ class JsonConverter {
 }  // namespace
 
 JsonValue py_to_json(const PyValue& value) {
+  // A float, the usual output, has no container to walk.
+  if (value.is(PyTag::Float)) return float_json(value.as_float());
   try {
     return JsonConverter().convert(value);
   } catch (const std::bad_alloc&) {

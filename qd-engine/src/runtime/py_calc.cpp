@@ -73,6 +73,23 @@ PyCalc float_of(const PyCalc& a) { return apply(py_float, a); }
 
 PyCalc math_call(PyMathFn fn, const PyCalc& x) {
   if (!x.ok()) return x;
+  // A float inside the function's domain, the usual call: the C function,
+  // which is what pymath_call applies there (no step, as it counts none).
+  if (x.is_float()) {
+    const double v = x.float_value();
+    switch (fn) {
+      case PyMathFn::Log:
+        if (v > 0.0) return PyValue::from_float(std::log(v));
+        break;
+      case PyMathFn::Log10:
+        if (v > 0.0) return PyValue::from_float(std::log10(v));
+        break;
+      case PyMathFn::Sqrt:
+        if (v >= 0.0) return PyValue::from_float(std::sqrt(v));
+        break;
+      default: break;
+    }
+  }
   return pymath_call(fn, *x);
 }
 PyCalc sqrt(const PyCalc& x) { return math_call(PyMathFn::Sqrt, x); }
