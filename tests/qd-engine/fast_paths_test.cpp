@@ -122,16 +122,19 @@ TEST(FastPaths, IntOfAFloatIsTheGeneralConversion) {
   }
 }
 
-// log, log10 and sqrt of PyCalc against the math module's functions: every
+// log, log10, sqrt, exp and ceil of PyCalc against the math module's functions: every
 // kind of double (the domain's edges, NaN and the infinities among them),
 // an int, a big int and a text.
-TEST(FastPaths, LogAndSqrtOfAFloatAreTheMathFunctions) {
+TEST(FastPaths, MathFunctionsOfAFloatAreTheModulesFunctions) {
   const PyValue big = py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
   std::vector<PyValue> args = {I(0), I(8), I(-8), big, S("x"), B(true)};
   for (double x : sample_doubles(400)) args.push_back(F(x));
+  // exp's overflow and underflow, ceil's edge of 64 bits.
+  for (double x : {709.78, 709.79, -745.2, -745.1, 9.2e18, -9.2e18, 9.19e18, -9.19e18, 0.5, -0.5})
+    args.push_back(F(x));
   for (const PyValue& arg : args) {
     SCOPED_TRACE(py_repr(arg));
-    for (PyMathFn fn : {PyMathFn::Log, PyMathFn::Log10, PyMathFn::Sqrt}) {
+    for (PyMathFn fn : {PyMathFn::Log, PyMathFn::Log10, PyMathFn::Sqrt, PyMathFn::Exp, PyMathFn::Ceil}) {
       EXPECT_EQ(run([&] { return math_call(fn, PyCalc(arg)).result(); }),
                 run([&] { return pymath_call(fn, arg); }));
     }

@@ -87,6 +87,16 @@ PyCalc math_call(PyMathFn fn, const PyCalc& x) {
       case PyMathFn::Sqrt:
         if (v >= 0.0) return PyValue::from_float(std::sqrt(v));
         break;
+      case PyMathFn::Exp: {
+        const double r = std::exp(v);
+        if (std::isfinite(r)) return PyValue::from_float(r);  // else NaN, or the overflow's check
+        break;
+      }
+      case PyMathFn::Ceil: {
+        const double r = std::ceil(v);
+        if (std::fabs(r) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(r));
+        break;
+      }
       default: break;
     }
   }
