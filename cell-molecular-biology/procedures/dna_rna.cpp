@@ -140,7 +140,7 @@ PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) 
 // item a look-up by text would find: no key of another type equals a str),
 // and then found again by its bases. A codon the table lacks, or one with
 // another letter, is looked up as a text, its Key error included. The table
-// does not change within a run.
+// does not change within a run, so its values are read where they stand.
 class CodonLookup {
  public:
   explicit CodonLookup(const PyValue& code) : code_(code) {}
@@ -149,12 +149,8 @@ class CodonLookup {
     const int index = codon_index(codon);
     if (index < 0) return lookup(code_, codon);
     if (!indexed_) index_table();
-    std::optional<PyValue>& known = known_[size_t(index)];
-    if (!known) {
-      QD_TRY(PyValue aa, lookup(code_, codon));
-      known = std::move(aa);
-    }
-    return *known;
+    if (const PyValue* known = known_[size_t(index)]) return *known;
+    return lookup(code_, codon);
   }
 
  private:
@@ -181,13 +177,14 @@ class CodonLookup {
     for (const auto& [key, value] : code_.dict().items) {
       if (!key.is(PyTag::Str)) continue;
       const int index = codon_index(key.str());
-      if (index >= 0 && !known_[size_t(index)]) known_[size_t(index)] = value;
+      if (index >= 0 && !known_[size_t(index)]) known_[size_t(index)] = &value;
     }
   }
 
   const PyValue& code_;
   bool indexed_ = false;
-  std::array<std::optional<PyValue>, 64> known_;
+  // The values where the table holds them: it outlives the run, unchanged.
+  std::array<const PyValue*, 64> known_{};
 };
 
 }  // namespace
