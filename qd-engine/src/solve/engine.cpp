@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "pack/coerce.h"
 #include "pack/expr.h"
@@ -49,8 +50,13 @@ struct Inputs {
     std::string_view text;
     Unit unit;
   };
-  // Slots left unbuilt until used: a Unit is not small.
-  std::array<std::optional<SeenUnit>, kSeenUnits> seen_units;
+  // Slots left unbuilt until used, the first seen_count of them filled: a
+  // Unit is not small, and most requests fill one or two.
+  union UnitSlot {
+    UnitSlot() {}
+    SeenUnit seen;
+  };
+  std::array<UnitSlot, kSeenUnits> seen_units;
   size_t seen_count = 0;
   std::optional<Unit> spare_unit;
 
@@ -58,12 +64,13 @@ struct Inputs {
   // good until the next call.
   const Unit* unit_of(std::string_view text) {
     for (size_t i = 0; i < seen_count; ++i) {
-      if (seen_units[i]->text == text) return &seen_units[i]->unit;
+      if (seen_units[i].seen.text == text) return &seen_units[i].seen.unit;
     }
     UnitResult unit = units_parse_unit(text);
     if (!unit.ok()) return nullptr;
     if (seen_count == kSeenUnits) return &spare_unit.emplace(*unit);
-    return &seen_units[seen_count++].emplace(SeenUnit{text, *unit}).unit;
+    SeenUnit* slot = new (&seen_units[seen_count++].seen) SeenUnit{text, *unit};
+    return &slot->unit;
   }
 
   // The kinds looked up so far in this call, by name: several inputs of a
