@@ -164,6 +164,18 @@ PyResult<PyValue> bio_require_all_non_negative(const PyValue& xs, std::string_vi
   return require_all_above_zero(xs, true, message);
 }
 
+PyResult<PyValue> bio_require_all_whole_nonzero(const PyValue& xs, std::string_view message) {
+  return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
+    // A finite float, the usual item: int() of it is its truncation, and
+    // both equalities are exact and count no step, as the runtime's.
+    if (x.is(PyTag::Float) && std::isfinite(x.as_float())) {
+      const double v = x.as_float();
+      return bio_require(v == std::trunc(v) && v != 0.0, message);
+    }
+    return bio_require(bio_is_finite_number(x) && x == qd::int_of(x) && x != 0, message);
+  });
+}
+
 PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
   return for_each_value(values, [](const PyValue& v) -> PyResult<PyValue> {
     QD_TRY(bool ok, bio_is_finite_number(v));

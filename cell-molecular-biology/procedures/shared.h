@@ -170,6 +170,11 @@ qd::PyResult<qd::PyValue> bio_require_all_positive(const qd::PyValue& xs, std::s
 // `for x in xs: require(is_finite_number(x) and 0 <= x, message)`.
 qd::PyResult<qd::PyValue> bio_require_all_non_negative(const qd::PyValue& xs,
                                                        std::string_view message);
+// for x in xs: require(is_finite_number(x) and x == int(x) and x != 0,
+// message): every item a non-zero whole number (an int, or a float without
+// a fraction).
+qd::PyResult<qd::PyValue> bio_require_all_whole_nonzero(const qd::PyValue& xs,
+                                                        std::string_view message);
 
 // Every item is a finite number, else "every input must be a finite number".
 qd::PyResult<qd::PyValue> bio_require_all_finite(const qd::PyValue& values);

@@ -194,11 +194,7 @@ PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
   QD_CHECK(bio_require(n_c == len(z) && 1 <= n_c, "give one charge per concentration"));
   // Every concentration is tested before any charge.
   QD_CHECK(bio_require_all_non_negative(c, "concentrations must be zero or positive"));
-  QD_TRY(qd::PyIter zs, qd::py_iter_new(z));
-  while (std::optional<PyValue> q = zs.next()) {
-    QD_CHECK(bio_require(bio_is_finite_number(*q) && *q == int_of(*q) && *q != 0,
-                         "charges must be non-zero whole numbers"));
-  }
+  QD_CHECK(bio_require_all_whole_nonzero(z, "charges must be non-zero whole numbers"));
   // I = 0.5 * sum((c_i z_i) z_i), summed from the first ion to the last.
   // The lengths are equal, so no subscript fails.
   QD_TRY(const int64_t ions, qd::py_to_i64(n_c));

@@ -289,6 +289,53 @@ TEST(BioRequireAllPositive, EachListCheckIsItsLoopUnderEveryBudget) {
   }
 }
 
+// The charges' check against the loop its Python writes, on items of every
+// kind (a float's fraction, its sign, its size beyond 2^53 and 64 bits,
+// NaN, the infinities, ints, bools, texts) under every budget.
+TEST(BioRequireAllWholeNonzero, IsItsLoopUnderEveryBudget) {
+  auto loop = [](const PyValue& xs) -> qd::PyResult<PyValue> {
+    QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
+    while (std::optional<PyValue> x = it.next()) {
+      QD_CHECK(cmb::bio_require(bio_is_finite_number(*x) && *x == qd::int_of(*x) && *x != 0, "m"));
+    }
+    return PyValue::none();
+  };
+  const std::vector<PyValue> lists = {
+      L({}),
+      L({F(1.0), F(-1.0), F(2.0), I(3), I(-2)}),
+      L({F(1.0), F(1.5)}),
+      L({F(0.0)}),
+      L({F(-0.0)}),
+      L({I(0)}),
+      L({F(9007199254740993.0), F(-1e19), F(1e300)}),
+      L({F(0.5)}),
+      L({F(-2.0), F(kNaN)}),
+      L({F(kInf)}),
+      L({F(-kInf)}),
+      L({B(true)}),
+      L({B(false)}),
+      L({S("1")}),
+      L({F(1.0), Huge()}),
+      T({F(2.0), F(-3.0)}),
+  };
+  for (const PyValue& xs : lists) {
+    const uint64_t whole = run([&] { return loop(xs); }).steps;
+    for (uint64_t left = 0; left <= whole + 1; ++left) {
+      SCOPED_TRACE(qd::py_repr(xs) + ", steps left " + std::to_string(left));
+      Outcome got, want;
+      {
+        const StepBudget budget(left);
+        got = run([&] { return bio_require_all_whole_nonzero(xs, "m"); });
+      }
+      {
+        const StepBudget budget(left);
+        want = run([&] { return loop(xs); });
+      }
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 // --- phase fractions --------------------------------------------------------------------
 
 TEST(BioRequirePhaseFractions, CountThenEachFractionThenTheSum) {
