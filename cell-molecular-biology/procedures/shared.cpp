@@ -148,6 +148,21 @@ namespace {
 
 // for x in xs: require(is_finite_number(x) and 0 < x, message) (0 <= x).
 PyResult<PyValue> require_all_above_zero(const PyValue& xs, bool or_equal, std::string_view message) {
+  // A list of finite floats that all pass, the usual input: their one
+  // comparison each counted at once. Anything else, or a budget that ends
+  // among them, takes the walk, which fails where the loop would.
+  if (xs.is(PyTag::List)) {
+    const PyValues& items = xs.list().items;
+    bool pass = true;
+    for (const PyValue& x : items) {
+      if (!x.is(PyTag::Float) || !std::isfinite(x.as_float()) ||
+          !(or_equal ? 0.0 <= x.as_float() : 0.0 < x.as_float())) {
+        pass = false;
+        break;
+      }
+    }
+    if (pass && qd::py_count_steps_if_within(items.size())) return none();
+  }
   return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(x, or_equal));
     return bio_require(ok, message);
