@@ -70,6 +70,17 @@ PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
 PyResult<PyValue> require_each_listed_above_zero(std::string_view names,
                                                  std::initializer_list<PyValue> values,
                                                  bool or_equal, std::string_view words) {
+  // Finite floats that all pass, the usual values: their comparisons
+  // counted at once, as in the list checks below.
+  bool pass = true;
+  for (const PyValue& v : values) {
+    if (!v.is(PyTag::Float) || !std::isfinite(v.as_float()) ||
+        !(or_equal ? 0.0 <= v.as_float() : 0.0 < v.as_float())) {
+      pass = false;
+      break;
+    }
+  }
+  if (pass && qd::py_count_steps_if_within(values.size())) return none();
   for (const PyValue& v : values) {
     QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
     if (!ok) return qd::py_value_error(std::string(names) + std::string(words));

@@ -114,6 +114,50 @@ TEST(BioRequirePositive, AFloatCountsTheComparisonItsPythonMakes) {
   }
 }
 
+// Several values named together: the first failing one gives the message,
+// each comparison counts its step, and a budget that ends among them ends
+// the check at that comparison.
+TEST(BioRequirePositive, SeveralValuesAreTheLoopUnderEveryBudget) {
+  auto loop = [](std::initializer_list<PyValue> values, bool or_equal) -> qd::PyResult<PyValue> {
+    for (const PyValue& v : values) {
+      QD_TRY(bool finite, bio_is_finite_number(v));
+      bool ok = false;
+      if (finite) {
+        QD_TRY(bool above, or_equal ? qd::py_le(I(0), v) : qd::py_lt(I(0), v));
+        ok = above;
+      }
+      if (!ok) return qd::py_value_error(or_equal ? "a, b and c must be zero or positive"
+                                                  : "a, b and c must be a positive number");
+    }
+    return PyValue::none();
+  };
+  const std::vector<std::vector<PyValue>> cases = {
+      {F(1.0), F(2.0), F(3.0)}, {F(1.0), F(-1.0), F(2.0)}, {F(0.0), F(1.0), F(2.0)},
+      {F(1.0), F(kNaN), F(2.0)}, {F(1.0), I(2), F(3.0)},   {F(2.0), F(3.0), S("x")},
+  };
+  for (const std::vector<PyValue>& c : cases) {
+    for (bool or_equal : {false, true}) {
+      for (uint64_t left = 0; left <= 4; ++left) {
+        SCOPED_TRACE(qd::py_repr(L(c)) + (or_equal ? " >= 0" : " > 0") + ", steps left " +
+                     std::to_string(left));
+        Outcome got, want;
+        {
+          const StepBudget budget(left);
+          got = run([&] {
+            return or_equal ? bio_require_non_negative("a, b and c", {c[0], c[1], c[2]})
+                            : bio_require_positive("a, b and c", {c[0], c[1], c[2]});
+          });
+        }
+        {
+          const StepBudget budget(left);
+          want = run([&] { return loop({c[0], c[1], c[2]}, or_equal); });
+        }
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
 TEST(BioRequirePositive, TakesAnyIterableAndAnyNames) {
   EXPECT_TRUE(bio_require_positive(S("x"), T({})).ok());
   EXPECT_TRUE(bio_require_positive(S("x"), L({F(3.0), I(1)})).ok());
