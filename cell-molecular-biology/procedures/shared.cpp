@@ -64,23 +64,28 @@ PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
   return or_equal ? qd::py_le(zero, v) : qd::py_lt(zero, v);
 }
 
+// Finite floats that all pass (0 < v, or 0 <= v), the usual values of the
+// positivity checks: their comparisons, one each, counted at once, when the
+// budget holds them all. Anything else, or a budget that ends among them,
+// is left to the walk, which fails where the loop would.
+template <class Values>
+bool all_pass_counted(const Values& values, bool or_equal) {
+  for (const PyValue& v : values) {
+    if (!v.is(PyTag::Float) || !std::isfinite(v.as_float()) ||
+        !(or_equal ? 0.0 <= v.as_float() : 0.0 < v.as_float())) {
+      return false;
+    }
+  }
+  return qd::py_count_steps_if_within(std::size(values));
+}
+
 // require_each_above_zero over values listed in the code with names given
 // as text: the same tests, steps and message, without the tuple and the
 // str that the general form walks (str() of a str is itself).
 PyResult<PyValue> require_each_listed_above_zero(std::string_view names,
                                                  std::initializer_list<PyValue> values,
                                                  bool or_equal, std::string_view words) {
-  // Finite floats that all pass, the usual values: their comparisons
-  // counted at once, as in the list checks below.
-  bool pass = true;
-  for (const PyValue& v : values) {
-    if (!v.is(PyTag::Float) || !std::isfinite(v.as_float()) ||
-        !(or_equal ? 0.0 <= v.as_float() : 0.0 < v.as_float())) {
-      pass = false;
-      break;
-    }
-  }
-  if (pass && qd::py_count_steps_if_within(values.size())) return none();
+  if (all_pass_counted(values, or_equal)) return none();
   for (const PyValue& v : values) {
     QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
     if (!ok) return qd::py_value_error(std::string(names) + std::string(words));
@@ -159,21 +164,7 @@ namespace {
 
 // for x in xs: require(is_finite_number(x) and 0 < x, message) (0 <= x).
 PyResult<PyValue> require_all_above_zero(const PyValue& xs, bool or_equal, std::string_view message) {
-  // A list of finite floats that all pass, the usual input: their one
-  // comparison each counted at once. Anything else, or a budget that ends
-  // among them, takes the walk, which fails where the loop would.
-  if (xs.is(PyTag::List)) {
-    const PyValues& items = xs.list().items;
-    bool pass = true;
-    for (const PyValue& x : items) {
-      if (!x.is(PyTag::Float) || !std::isfinite(x.as_float()) ||
-          !(or_equal ? 0.0 <= x.as_float() : 0.0 < x.as_float())) {
-        pass = false;
-        break;
-      }
-    }
-    if (pass && qd::py_count_steps_if_within(items.size())) return none();
-  }
+  if (xs.is(PyTag::List) && all_pass_counted(xs.list().items, or_equal)) return none();
   return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(x, or_equal));
     return bio_require(ok, message);

@@ -438,10 +438,10 @@ TEST(Solve, UnitOfAnUnlistedOutputIsEmpty) {
   EXPECT_EQ(a.values[2].unit, "");
 }
 
-// A pack may repeat an output symbol: every item of that name takes the
-// first such output's unit, wherever it stands.
-TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
-  constexpr const char* kTwicePack = R"json({
+// A pack of one native procedure "t_twice" (y = x) over lengths and times,
+// with the inputs and outputs given, as JSON array members.
+std::string twice_pack(std::string_view inputs, std::string_view outputs) {
+  return R"json({
     "model": "twice",
     "kinds": {
       "length": {"dim": ["0", "1"], "unit": "m"},
@@ -455,16 +455,22 @@ TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
       {
         "key": "t_twice", "name": "Twice", "native": true, "method": "y = x", "primary": "y",
         "structured_example": "solve('t_twice', x=1)",
-        "inputs": [{"symbol": "x", "kind": "number", "meaning": "a number", "type": "number"}],
-        "outputs": [
-          {"symbol": "y", "kind": "length", "meaning": "first y"},
-          {"symbol": "y", "kind": "time", "meaning": "second y"},
-          {"symbol": "z", "kind": "time", "meaning": "z"}
-        ]
+        "inputs": )json" + std::string(inputs) + R"json(,
+        "outputs": )json" + std::string(outputs) + R"json(
       }
     ]
   })json";
-  const Model model = load_test_model(kTwicePack, [](std::string_view, const InputArgs&) -> RunResult {
+}
+
+// A pack may repeat an output symbol: every item of that name takes the
+// first such output's unit, wherever it stands.
+TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
+  const std::string pack = twice_pack(
+      R"([{"symbol": "x", "kind": "number", "meaning": "a number", "type": "number"}])",
+      R"([{"symbol": "y", "kind": "length", "meaning": "first y"},
+          {"symbol": "y", "kind": "time", "meaning": "second y"},
+          {"symbol": "z", "kind": "time", "meaning": "z"}])");
+  const Model model = load_test_model(pack, [](std::string_view, const InputArgs&) -> RunResult {
     return RunDone{{{"y", JsonValue(1)}, {"y", JsonValue(2)}, {"z", JsonValue(3)}, {"y", JsonValue(4)}}, 0.0};
   });
   Answer a = run(model, "t_twice", {num("x", 1)});
@@ -480,27 +486,11 @@ TEST(Solve, ARepeatedOutputSymbolTakesTheFirstOutputsUnit) {
 // So may an input symbol: every item of that name is read as the first such
 // input, wherever the item stands in the request.
 TEST(Solve, ARepeatedInputSymbolIsReadAsTheFirstInput) {
-  constexpr const char* kTwicePack = R"json({
-    "model": "twice",
-    "kinds": {
-      "length": {"dim": ["0", "1"], "unit": "m"},
-      "time": {"dim": ["0", "0", "1"], "unit": "s"}
-    },
-    "relations": [
-      {"key": "f_motion", "name": "Uniform motion", "symbols": {"d": {"kind": "length"}},
-       "order": ["d"], "forms": {}, "residual_terms": [], "residual_bounded": []}
-    ],
-    "procedures": [
-      {
-        "key": "t_twice", "name": "Twice", "native": true, "method": "y = x", "primary": "y",
-        "structured_example": "solve('t_twice', x=1)",
-        "inputs": [{"symbol": "x", "kind": "length", "meaning": "a length", "type": "number"},
-                   {"symbol": "x", "kind": "time", "meaning": "a time", "type": "number"}],
-        "outputs": [{"symbol": "y", "kind": "length", "meaning": "y"}]
-      }
-    ]
-  })json";
-  const Model model = load_test_model(kTwicePack, [](std::string_view, const InputArgs&) -> RunResult {
+  const std::string pack = twice_pack(
+      R"([{"symbol": "x", "kind": "length", "meaning": "a length", "type": "number"},
+          {"symbol": "x", "kind": "time", "meaning": "a time", "type": "number"}])",
+      R"([{"symbol": "y", "kind": "length", "meaning": "y"}])");
+  const Model model = load_test_model(pack, [](std::string_view, const InputArgs&) -> RunResult {
     return RunDone{{{"y", JsonValue(1)}}, 0.0};
   });
   // The second item stands at the place of the second input, a time, yet
