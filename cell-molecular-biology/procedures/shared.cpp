@@ -400,9 +400,10 @@ uint64_t word_of(const PyValue& v) {
   }
 }
 
-// The outputs of a first run's result, when each is notable.
+// The outputs of a first run's result, when each is notable and the dict
+// holds an item for each, in their order (a str is read there by place).
 void note_result(BioRunPair::Noted& r, std::span<const BioOutput> outputs, const PyValue& dict) {
-  if (outputs.size() > r.key_at.size()) return;
+  if (outputs.size() > r.key_at.size() || dict.dict().items.size() != outputs.size()) return;
   for (size_t i = 0; i < outputs.size(); ++i) {
     const PyValue& v = *outputs[i].value;
     if (!notable(v)) return;
