@@ -25,6 +25,27 @@ PyValue Huge() { return qd::py_int_from_bigint(mpz_class("1" + std::string(400, 
 
 // --- finite numbers ---------------------------------------------------------------
 
+
+// A check and the loop it stands for under every budget, from none to one
+// past the loop's whole count: the same outcome (value or error, steps).
+template <class Check, class Loop>
+void expect_same_under_every_budget(const std::string& what, Check&& check, Loop&& loop) {
+  const uint64_t whole = run(loop).steps;
+  for (uint64_t left = 0; left <= whole + 1; ++left) {
+    SCOPED_TRACE(what + ", steps left " + std::to_string(left));
+    Outcome got, want;
+    {
+      const StepBudget budget(left);
+      got = run(check);
+    }
+    {
+      const StepBudget budget(left);
+      want = run(loop);
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST(BioIsFiniteNumber, OnlyNonBoolIntsAndFiniteFloats) {
   struct Case {
     const char* what;
@@ -312,23 +333,10 @@ TEST(BioRequireAllPositive, EachListCheckIsItsLoopUnderEveryBudget) {
   };
   for (const PyValue& xs : lists) {
     for (bool or_equal : {false, true}) {
-      const uint64_t whole = run([&] { return loop(xs, or_equal); }).steps;
-      for (uint64_t left = 0; left <= whole + 1; ++left) {
-        SCOPED_TRACE(qd::py_repr(xs) + (or_equal ? " >= 0" : " > 0") + ", steps left " +
-                     std::to_string(left));
-        Outcome got, want;
-        {
-          const StepBudget budget(left);
-          got = run([&] {
-            return or_equal ? bio_require_all_non_negative(xs, "m") : bio_require_all_positive(xs, "m");
-          });
-        }
-        {
-          const StepBudget budget(left);
-          want = run([&] { return loop(xs, or_equal); });
-        }
-        EXPECT_EQ(got, want);
-      }
+      expect_same_under_every_budget(
+          qd::py_repr(xs) + (or_equal ? " >= 0" : " > 0"),
+          [&] { return or_equal ? bio_require_all_non_negative(xs, "m") : bio_require_all_positive(xs, "m"); },
+          [&] { return loop(xs, or_equal); });
     }
   }
 }
@@ -363,20 +371,8 @@ TEST(BioRequireAllWholeNonzero, IsItsLoopUnderEveryBudget) {
       T({F(2.0), F(-3.0)}),
   };
   for (const PyValue& xs : lists) {
-    const uint64_t whole = run([&] { return loop(xs); }).steps;
-    for (uint64_t left = 0; left <= whole + 1; ++left) {
-      SCOPED_TRACE(qd::py_repr(xs) + ", steps left " + std::to_string(left));
-      Outcome got, want;
-      {
-        const StepBudget budget(left);
-        got = run([&] { return bio_require_all_whole_nonzero(xs, "m"); });
-      }
-      {
-        const StepBudget budget(left);
-        want = run([&] { return loop(xs); });
-      }
-      EXPECT_EQ(got, want);
-    }
+    expect_same_under_every_budget(qd::py_repr(xs), [&] { return bio_require_all_whole_nonzero(xs, "m"); },
+                                   [&] { return loop(xs); });
   }
 }
 
@@ -453,20 +449,9 @@ TEST(BioRequirePhaseFractions, IsTheGeneralLoopUnderEveryBudget) {
       L({F(0.5), F(0.5)}),
   };
   for (const PyValue& fractions : cases) {
-    const uint64_t whole = run([&] { return general(fractions); }).steps;
-    for (uint64_t left = 0; left <= whole + 1; ++left) {
-      SCOPED_TRACE(qd::py_repr(fractions) + ", steps left " + std::to_string(left));
-      Outcome got, want;
-      {
-        const StepBudget budget(left);
-        got = run([&] { return bio_require_phase_fractions(fractions); });
-      }
-      {
-        const StepBudget budget(left);
-        want = run([&] { return general(fractions); });
-      }
-      EXPECT_EQ(got, want);
-    }
+    expect_same_under_every_budget(qd::py_repr(fractions),
+                                   [&] { return bio_require_phase_fractions(fractions); },
+                                   [&] { return general(fractions); });
   }
 }
 
