@@ -291,6 +291,50 @@ TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
   EXPECT_GT(squared, ordinary * 8 / 10);
 }
 
+TEST(FastPaths, ARememberedPowerIsTheLibrarysPower) {
+  // Powers asked in an order that repeats pairs at every distance, so some
+  // are remembered and some were pushed out; pairs that share a base, an
+  // exponent, or differ only in the sign of a zero must not be taken for
+  // one another.
+  std::vector<std::pair<double, double>> pairs = {
+      {1.5, 3.0}, {1.5, 4.0}, {4.0, 1.5}, {-0.0, 3.0}, {0.0, 3.0}, {-0.0, 3.0}, {2.0, 0.5},
+      {2.0, -0.5}, {1e300, 2.5}, {1e300, 2.5}, {-2.0, 3.0}, {-2.0, 0.5}, {kInf, 0.5}};
+  std::mt19937_64 rng(31);
+  const std::vector<double> sample = sample_doubles(600);
+  for (size_t i = 0; i < 3000; ++i) {
+    const double a = sample[rng() % sample.size()];
+    const double b = (rng() % 3 == 0) ? double(int(rng() % 13) - 6) : sample[rng() % sample.size()];
+    pairs.emplace_back(a, b);
+    // Repeats one of the last few pairs, or one further back.
+    pairs.push_back(pairs[pairs.size() - 1 - rng() % std::min<size_t>(pairs.size(), 7)]);
+  }
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(num_float_repr(a) + " ** " + num_float_repr(b));
+    const PyResult<PyValue> got = py_float_pow(a, b);
+    // The general rule: Python's float power over the library's pow.
+    PyResult<PyValue> want = PyValue::none();
+    if (b == 2.0 && py_float_square_exact(a)) want = F(*py_float_square_exact(a));
+    else if (b == 0.0) want = F(1.0);
+    else if (std::isnan(a)) want = F(kNaN);
+    else if (std::isnan(b)) want = F(a == 1.0 ? 1.0 : kNaN);
+    else if (std::isfinite(b) && b < 0.0 && a == 0.0) want = py_zero_division();
+    else if (a < 0.0 && std::isfinite(b) && std::floor(b) != b) want = py_pow(C(a, 0.0), F(b));
+    else {
+      volatile double base = a;  // the library's pow, never a folded constant
+      const double r = std::pow(base, b);
+      want = std::isfinite(a) && std::isfinite(b) && std::isinf(r) ? PyResult<PyValue>(py_overflow())
+                                                                    : PyResult<PyValue>(F(r));
+    }
+    ASSERT_EQ(got.ok(), want.ok());
+    if (got.ok() && got->is(PyTag::Float)) {
+      ASSERT_TRUE(want->is(PyTag::Float));
+      EXPECT_EQ(std::bit_cast<uint64_t>(got->as_float()), std::bit_cast<uint64_t>(want->as_float()));
+    } else {
+      EXPECT_EQ(text(got), text(want));
+    }
+  }
+}
+
 TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
   const PyValue list = L({F(1.5), I(2), S("x")});
   const std::vector<PyValue> containers = {list, T({F(1.5), I(2)}), S("ab"), L({})};

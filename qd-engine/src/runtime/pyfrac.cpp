@@ -3,6 +3,7 @@
 // pieces that the power operator (py_arith.cpp) combines.
 #include "runtime/pyfrac.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,39 @@ namespace qd {
 namespace {
 
 uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
+
+// std::pow with the thread's last few powers remembered. The self-check
+// runs each body a second time on the same inputs, and some formulas raise
+// one base to one exponent twice; glibc's pow is about 150 instructions, a
+// match about ten. pow is a function of its two doubles alone, so a
+// remembered result is the one it would give (keys are compared by their
+// bits: -0.0 is not 0.0). constinit: the slots need no constructor call.
+struct PowMemo {
+  static constexpr size_t kSlots = 4;
+  std::array<uint64_t, kSlots> base{};
+  std::array<uint64_t, kSlots> exponent{};
+  std::array<double, kSlots> result{};
+  size_t filled = 0;
+  size_t next = 0;
+};
+constinit thread_local PowMemo t_pow_memo{};
+
+double remembered_pow(double a, double b) {
+  PowMemo& memo = t_pow_memo;
+  const uint64_t ka = std::bit_cast<uint64_t>(a);
+  const uint64_t kb = std::bit_cast<uint64_t>(b);
+  for (size_t i = 0; i < memo.filled; ++i) {
+    if (memo.base[i] == ka && memo.exponent[i] == kb) return memo.result[i];
+  }
+  const double r = std::pow(a, b);
+  const size_t at = memo.next;
+  memo.base[at] = ka;
+  memo.exponent[at] = kb;
+  memo.result[at] = r;
+  memo.next = (at + 1) % PowMemo::kSlots;
+  if (memo.filled < PowMemo::kSlots) ++memo.filled;
+  return r;
+}
 
 // Rounds v = (q + f) * 2^-s once to the nearest double, ties to even, where
 // q > 0 has at least 55 bits and f in [0, 1) is non-zero exactly when
@@ -241,7 +275,7 @@ PyResult<PyValue> py_float_pow(double a, double b) {
     QD_TRY(PyComplexPair r, py_complex_pow({a, 0.0}, {b, 0.0}));
     return PyValue::from_complex(r.first, r.second);
   }
-  const double r = std::pow(a, b);
+  const double r = remembered_pow(a, b);
   if (std::isfinite(a) && std::isfinite(b) && std::isinf(r)) return py_overflow();
   return PyValue::from_float(r);
 }
