@@ -236,11 +236,12 @@ PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
   if (args.empty()) {
     return py_type_error_new(std::string(name) + " expected at least 1 argument, got 0");
   }
-  PyValues items;
+  // Two or more arguments are compared where they stand; one is iterated.
+  PyValues iterated;
+  std::span<const PyValue> items = args;
   if (args.size() == 1) {
-    QD_TRY(items, py_iterate(args[0]));
-  } else {
-    items.assign(args.begin(), args.end());
+    QD_TRY(iterated, py_iterate(args[0]));
+    items = iterated;
   }
   // One message for both, as the procedures' callers expect it.
   if (items.empty()) return py_value_error("min() arg is an empty sequence");
