@@ -105,8 +105,6 @@ PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& v
 
 }  // namespace
 
-bool bio_is_none(const PyValue& x) { return qd::py_is(x, PyValue::none()); }
-
 PyResult<bool> bio_has_key(const PyValue& table, const PyValue& key) {
   return key.is(PyTag::Str) ? qd::py_dict_has_text(table, key.str()) : qd::py_contains(table, key);
 }

@@ -47,8 +47,9 @@ using qd::PyCalc;
 using qd::abs, qd::exp, qd::float_of, qd::int_of, qd::len, qd::log, qd::log10, qd::log2,
     qd::pow, qd::sqrt;
 
-// `x is None`: how a body tells an absent optional input.
-bool bio_is_none(const qd::PyValue& x);
+// `x is None`: how a body tells an absent optional input. None is the one
+// value of its tag, so the test is the tag's.
+inline bool bio_is_none(const qd::PyValue& x) { return x.is(qd::PyTag::None); }
 
 // A str of a text written in the body: Python's literal "double".
 inline qd::PyValue bio_text(std::string_view s) { return qd::py_str_new(std::string(s)); }

@@ -228,6 +228,14 @@ TEST(BioIdioms, EqualsTextIsTheRuntimesEquality) {
   }
 }
 
+// `x is None` by the tag: the runtime's identity with None on every kind.
+TEST(BioIdioms, IsNoneIsTheRuntimesIdentityWithNone) {
+  for (const PyValue& v : {PyValue::none(), B(false), I(0), F(0.0), F(kNaN), S(""), L({}),
+                           T({}), D({}), L({PyValue::none()})}) {
+    EXPECT_EQ(cmb::bio_is_none(v), qd::py_is(v, PyValue::none())) << qd::py_repr(v);
+  }
+}
+
 TEST(BioIdioms, MapIsAComprehensionThatStopsAtTheFirstError) {
   PyResult<PyValue> inverse = bio_map(L({F(2.0), I(4)}), [](const PyValue& x) { return 1.0 / x; });
   ASSERT_TRUE(inverse.ok());
