@@ -27,15 +27,17 @@
 #include "runtime/result.h"
 namespace qd {
 
-// Declared order matters: some operations test ranges (Bool..Float are the
-// real numbers a plain comparison handles).
+// Declared order matters, as two tests are ranges: the kinds whose value
+// lives inline (None..Float) come first, so telling a shared payload is one
+// comparison in every copy and drop of a value; and Bool..BigInt are the
+// real numbers a plain comparison handles.
 enum class PyTag : uint8_t {
   None,
+  Complex,
   Bool,
   Int,
-  BigInt,
   Float,
-  Complex,
+  BigInt,
   Fraction,
   Str,
   List,
@@ -49,6 +51,12 @@ enum class PyTag : uint8_t {
   Poly,
   Mpf,
 };
+static_assert(PyTag::None < PyTag::Float && PyTag::Complex < PyTag::Float &&
+                  PyTag::Bool < PyTag::Float && PyTag::Int < PyTag::Float,
+              "the inline kinds come first");
+static_assert(PyTag::Bool < PyTag::Int && PyTag::Int < PyTag::Float && PyTag::Float < PyTag::BigInt &&
+                  PyTag::BigInt == PyTag(uint8_t(PyTag::Bool) + 3),
+              "Bool..BigInt are the four real kinds");
 
 // The type name used in messages ("int" for both Int and BigInt).
 std::string_view py_type_name(PyTag tag);
@@ -251,10 +259,8 @@ class PyValue {
 
   PyTag tag() const { return tag_; }
   bool is(PyTag t) const { return tag_ == t; }
-  bool is_shared() const {
-    return tag_ != PyTag::None && tag_ != PyTag::Bool && tag_ != PyTag::Int &&
-           tag_ != PyTag::Float && tag_ != PyTag::Complex;
-  }
+  // Everything past Float holds a payload with a reference count.
+  bool is_shared() const { return tag_ > PyTag::Float; }
   // bool or int: the integers that live inline.
   bool is_small_int() const { return tag_ == PyTag::Bool || tag_ == PyTag::Int; }
   // bool, int or big int.

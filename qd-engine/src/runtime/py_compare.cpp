@@ -20,9 +20,9 @@ bool is_bigint_or_fraction(const PyValue& v) {
   return v.is(PyTag::BigInt) || v.is(PyTag::Fraction);
 }
 
-// bool, int, big int or float: the tag range the plain comparisons handle.
+// bool, int, float or big int: the tag range the plain comparisons handle.
 bool is_real_number(const PyValue& v) {
-  return v.tag() >= PyTag::Bool && v.tag() <= PyTag::Float;
+  return v.tag() >= PyTag::Bool && v.tag() <= PyTag::BigInt;
 }
 
 bool is_plain_number(const PyValue& v) {
