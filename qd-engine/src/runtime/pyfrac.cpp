@@ -265,6 +265,14 @@ PyResult<PyValue> py_float_pow(double a, double b) {
   if (b == 2.0) {
     if (std::optional<double> square = py_float_square_exact(a)) return PyValue::from_float(*square);
   }
+  // A positive finite base to a finite power, the usual case: the library's
+  // pow, 1.0 for a zero exponent as below, never NaN, complex or a division
+  // by zero.
+  if (a > 0.0 && a < kInf && std::fabs(b) < kInf) {
+    const double r = remembered_pow(a, b);
+    if (std::isinf(r)) return py_overflow();
+    return PyValue::from_float(r);
+  }
   if (b == 0.0) return PyValue::from_float(1.0);
   if (std::isnan(a)) return PyValue::from_float(kNaN);
   if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);
