@@ -264,7 +264,9 @@ struct AnswerValue {
   JsonValue value;
   std::string unit;
 
-  AnswerValue() = default;
+  // Provided rather than defaulted: a defaulted one makes emplace_back()
+  // clear the whole value (a rep stos) before building its members.
+  AnswerValue() {}
   // The unit may be left out: the dispatcher gives none.
   AnswerValue(std::string n, JsonValue v, std::string u = {})
       : name(std::move(n)), value(std::move(v)), unit(std::move(u)) {}

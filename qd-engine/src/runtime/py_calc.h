@@ -252,6 +252,10 @@ enum class PyCalcOrder : uint8_t { Lt, Le, Gt, Ge, Eq, Ne };
 // none and never fail, as py_eq). A carried error of an operand is the
 // answer, the left one's first.
 struct PyCalcCompare {
+  // A constructor rather than an aggregate: GCC clears the whole aggregate
+  // (104 bytes, with a rep stos) before copying its members into it.
+  PyCalcCompare(const PyCalc& left, const PyCalc& right, PyCalcOrder o) : a(left), b(right), order(o) {}
+
   PyCalc a;
   PyCalc b;
   PyCalcOrder order;

@@ -58,6 +58,10 @@ inline constexpr std::string_view kMessageCheckFailed =
 // unit, a NaN value and its text; a number input its kind's unit text, its
 // SI value and (on the procedure road) an empty text.
 struct InputDetail {
+  // Provided rather than defaulted: a defaulted one makes the Answer's
+  // emplace_back() clear all 104 bytes (a rep stos) before building them.
+  InputDetail() {}
+
   std::string name;
   std::string unit;
   double value = 0.0;
