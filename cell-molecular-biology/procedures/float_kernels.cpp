@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "byte_set.h"
 #include "nn_thermo.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
@@ -142,16 +143,17 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
   PyResult<PyValue> stacks = bio_nn_stack_table();
   if (!stacks.ok()) return false;
   struct Param {
-    bool known = false;
-    double dh = 0.0, ds = 0.0;
+    double dh, ds;
   };
-  std::array<Param, 256> params;
+  std::array<Param, 256> params;  // read only where known
+  ByteSet known;
   double h = dh.as_float(), s = ds.as_float();
   for (size_t i = 0; i + 1 < top.size(); ++i) {
     const int a = base(top[i]), b = base(top[i + 1]), c = base(bottom[i]), d = base(bottom[i + 1]);
     if ((a | b | c | d) < 0) return false;
-    Param& p = params[size_t(((a * 4 + b) * 4 + c) * 4 + d)];
-    if (!p.known) {
+    const auto kind = static_cast<unsigned char>(((a * 4 + b) * 4 + c) * 4 + d);
+    Param& p = params[kind];
+    if (!known.has(kind)) {
       std::string key = top.substr(i, 2) + "/" + bottom.substr(i, 2);
       PyResult<bool> listed = qd::py_dict_has_text(*stacks, key);
       if (!listed.ok()) return false;
@@ -163,7 +165,8 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
       if (!p_dh.ok() || !p_ds.ok() || !p_dh->is(qd::PyTag::Float) || !p_ds->is(qd::PyTag::Float)) {
         return false;
       }
-      p = {true, p_dh->as_float(), p_ds->as_float()};
+      p = {p_dh->as_float(), p_ds->as_float()};
+      known.add(kind);
     }
     h += p.dh;
     s += p.ds;

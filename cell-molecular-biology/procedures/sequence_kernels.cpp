@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "byte_set.h"
 #include "nucleic_tables.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_steps.h"
@@ -78,7 +79,7 @@ size_t pair_blocks_of(const std::array<char, 8>& keys, const std::array<char, 8>
     const unsigned char* const from = reversed ? in + n - i - 16 : in + i;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     // The keys are distinct, so at most one matches each byte; a byte that
-    // none matches stays 0, as to[] has it.
+    // none matches stays 0, as the byte loop writes it.
     __m128i acc = _mm_setzero_si128();
     for (size_t k = 0; k < K; ++k) {
       acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi8(v, key_v[k]), partner_v[k]));
@@ -90,7 +91,7 @@ size_t pair_blocks_of(const std::array<char, 8>& keys, const std::array<char, 8>
 }
 #endif
 
-// The keys of a table with a partner (to[key] != 0) and those partners, in
+// The keys of a table that have a partner, and those partners, in
 // the table's order; count goes past the arrays' size when there are more.
 struct PairKeys {
   std::array<char, 8> keys{}, partners{};
@@ -139,8 +140,9 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
       s.size() > qd::kPyMaxContainerSize) {
     return std::nullopt;
   }
-  std::array<char, 256> to{};  // 0: no partner the kernel can write
-  PairKeys keys;               // the same partners, for the wide loop
+  std::array<char, 256> to;  // read only where `partnered` holds the byte
+  ByteSet partnered;
+  PairKeys keys;             // the same partners, for the wide loop
   // With only strs for keys, a key's own value is what looking it up gives
   // (the keys are distinct); otherwise each is looked up as the loop would.
   const auto& items = pairs.dict().items;
@@ -154,6 +156,7 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
                                                                           : std::nullopt;
     if (p) {
       to[static_cast<unsigned char>(c)] = *p;
+      partnered.add(static_cast<unsigned char>(c));
       keys.add(c, *p);  // a dict's keys are distinct, so each byte comes once
     }
   }
@@ -161,11 +164,12 @@ std::optional<std::string> paired(std::string_view s, const PyValue& pairs, bool
   std::string out(n, '\0');
   char* const o = out.data();  // plain pointers, as in the cleaner
   const unsigned char* const in = reinterpret_cast<const unsigned char*>(s.data());
+  auto partner = [&](unsigned char b) -> char { return partnered.has(b) ? to[b] : '\0'; };
   size_t i = pair_blocks(keys, in, n, o, reversed);
   if (reversed) {
-    for (; i < n; ++i) o[i] = to[in[n - 1 - i]];
+    for (; i < n; ++i) o[i] = partner(in[n - 1 - i]);
   } else {
-    for (; i < n; ++i) o[i] = to[in[i]];
+    for (; i < n; ++i) o[i] = partner(in[i]);
   }
   // A base without a partner wrote a 0.
   if (std::memchr(out.data(), 0, n) != nullptr) return std::nullopt;
@@ -477,7 +481,7 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
   // order, from the float 0.0: the runtime's float sum is the IEEE sum. The
   // masses are finite and positive, so no NaN arises.
   std::array<double, 256> mass;  // read only where known
-  std::array<bool, 256> known{};
+  ByteSet known;
   const auto& items = table->dict().items;
   if (std::all_of(items.begin(), items.end(), [](const auto& kv) { return kv.first.is(qd::PyTag::Str); })) {
     for (const auto& [key, value] : items) {
@@ -485,18 +489,18 @@ std::optional<PyValue> bio_oligo_mass_in_floats(const PyValue& seq, const PyValu
       if (const std::optional<double> m = a_float(value)) {
         const auto b = static_cast<unsigned char>(key.str()[0]);
         mass[b] = *m;
-        known[b] = true;
+        known.add(b);
       }
     }
   }
   double total = 0.0;
   for (const char c : s) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (!known[b]) [[unlikely]] {
+    if (!known.has(b)) [[unlikely]] {
       const std::optional<double> m = read_entry(*table, c, a_float);
       if (!m) return std::nullopt;
       mass[b] = *m;
-      known[b] = true;
+      known.add(b);
     }
     total += mass[b];
   }
