@@ -535,14 +535,6 @@ constexpr std::array<uint8_t, 256> kBaseSlot = [] {
 
 }  // namespace
 
-std::optional<int64_t> BioBaseCounts::of(char letter) const {
-  const auto b = static_cast<unsigned char>(letter);
-  if (b >= 0x80) return std::nullopt;
-  if (kBaseSlot[b] < 5) return bases[kBaseSlot[b]];
-  if (only_bases) return 0;
-  return std::nullopt;
-}
-
 std::optional<BioBaseCounts> bio_base_counts(std::string_view s) {
   if (!bio_sequence_kernels_on()) return std::nullopt;
   // Six small counters rather than one per byte value: a primer's few bases

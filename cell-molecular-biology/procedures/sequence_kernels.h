@@ -83,7 +83,20 @@ struct BioBaseCounts {
   bool only_bases = true;
   // s.count(letter) for an ASCII letter, where the pass can tell: any base,
   // or any other letter of a text of bases alone (0); none otherwise.
-  std::optional<int64_t> of(char letter) const;
+  // Inline: an optional that a call returns passes through memory, its flag
+  // stored as a byte and read back as a word (a stalled load).
+  std::optional<int64_t> of(char letter) const {
+    switch (letter) {
+      case 'A': return bases[0];
+      case 'C': return bases[1];
+      case 'G': return bases[2];
+      case 'T': return bases[3];
+      case 'U': return bases[4];
+      default: break;
+    }
+    if (static_cast<unsigned char>(letter) >= 0x80 || !only_bases) return std::nullopt;
+    return 0;
+  }
 };
 // None while the kernels are off.
 std::optional<BioBaseCounts> bio_base_counts(std::string_view s);

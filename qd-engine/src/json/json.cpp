@@ -101,8 +101,7 @@ std::optional<JsonValue> JsonValue::number_from_text(std::string_view text) {
   return JsonValue(NumberText{}, std::string(text));
 }
 
-std::optional<double> JsonValue::finite_number() const {
-  if (has_double_) return double_;  // finite: only a finite double makes a number
+std::optional<double> JsonValue::finite_number_of_text() const {
   const std::string* text = as_number_text();
   if (text == nullptr) return std::nullopt;
   std::optional<double> x = num_read_double(*text);

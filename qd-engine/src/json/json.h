@@ -134,12 +134,17 @@ class JsonValue {
   const JsonValue* find(std::string_view name) const;
 
   // A number whose text reads as a finite double (1e400 does not); nullopt
-  // for every other value.
-  std::optional<double> finite_number() const;
+  // for every other value. A number made from a double answers inline, so
+  // the optional never passes through memory (see num_round_sig12).
+  std::optional<double> finite_number() const {
+    if (has_double_) return double_;  // finite: only a finite double makes a number
+    return finite_number_of_text();
+  }
 
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
+  std::optional<double> finite_number_of_text() const;
   friend class JsonReader;
   // Only number_from_text, the integer and double constructors and the
   // reader make numbers, so every stored text is a valid JSON number.

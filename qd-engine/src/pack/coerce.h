@@ -62,7 +62,15 @@ PercentReading coerce_percent_reading(const ProcInput& input);
 // side of the first one (a zero divisor is not a number). nullopt: not a
 // number. The value may be an infinity or NaN only through a quotient whose
 // parts are written inf or nan.
-std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent);
+// A number, the usual item, is read inline: an optional<double> that a call
+// returns passes through memory (see num_round_sig12); the call is left for
+// the other kinds.
+std::optional<double> coerce_read_plain_number_general(const InputValue& value, PercentReading percent);
+inline std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent) {
+  if (const double* x = value.as_float()) return *x;
+  if (const int64_t* n = value.as_int()) return static_cast<double>(*n);
+  return coerce_read_plain_number_general(value, percent);
+}
 
 // Whether a trimmed text, less one leading "+", "-" or U+2212, is ASCII
 // digits, "," and "_" beginning with a digit: 1,000, −42, +7, 1__0.

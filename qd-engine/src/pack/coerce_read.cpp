@@ -134,7 +134,7 @@ PercentReading coerce_percent_reading(const ProcInput& input) {
   return PercentReading::Fraction;
 }
 
-std::optional<double> coerce_read_plain_number(const InputValue& value, PercentReading percent) {
+std::optional<double> coerce_read_plain_number_general(const InputValue& value, PercentReading percent) {
   switch (value.kind()) {
     case InputKind::Int:
       return static_cast<double>(*value.as_int());

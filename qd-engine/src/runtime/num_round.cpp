@@ -30,13 +30,13 @@
 
 namespace qd {
 
-std::optional<double> num_round_sig12(double x) {
+double num_round_sig12_or_nan(double x) {
   const double a = std::fabs(x);
   // Also turns away 0, subnormals, the infinities and NaN (which fails both
   // comparisons); the exact bound is the |k| test below.
-  if (!(a >= 1e-12 && a < 1e35)) return std::nullopt;
+  if (!(a >= 1e-12 && a < 1e35)) return kNaN;
   const int k = 11 - num_decimal_exponent(a);
-  if (k > kMaxExactPow10 || k < -kMaxExactPow10) return std::nullopt;
+  if (k > kMaxExactPow10 || k < -kMaxExactPow10) return kNaN;
 
   // n and the rounded residual of the scaled value against n; `half` is
   // 1/2 in the residual's units.
@@ -51,7 +51,7 @@ std::optional<double> num_round_sig12(double x) {
     const double scaled = k >= 0 ? a * p : a / p;
     const double guess = num_nearest_whole(scaled);
     if (std::fabs(scaled - guess) <= 0.49 && guess != 1e11) {
-      if (guess < 1e11 || guess > 1e12) return std::nullopt;
+      if (guess < 1e11 || guess > 1e12) return kNaN;
       return std::copysign(k >= 0 ? guess / p : guess * p, x);
     }
   }
@@ -76,7 +76,7 @@ std::optional<double> num_round_sig12(double x) {
   }
   // An exact tie would go to the even n, but a rounded residual of exactly
   // one half may also hide an exact one just above or below it.
-  if (!(std::fabs(residual) < half)) return std::nullopt;
+  if (!(std::fabs(residual) < half)) return kNaN;
 
   // Twelve digits, or the exponent was off by one. Below 10^11 (or 10^11
   // from a scaled value under it: a residual of 0 is an exact 0, as no
@@ -85,7 +85,7 @@ std::optional<double> num_round_sig12(double x) {
   // 10^(e+1). n of exactly 10^12 is right either way: the scaled value is
   // within 1/2 of 10^12, so one place further left it is within 1/20 of
   // 10^11 and rounds to the same 10^(12-k).
-  if (n < 1e11 || n > 1e12 || (n == 1e11 && residual < 0)) return std::nullopt;
+  if (n < 1e11 || n > 1e12 || (n == 1e11 && residual < 0)) return kNaN;
 
   const double r = k >= 0 ? n / p : n * p;
   return std::copysign(r, x);

@@ -15,6 +15,13 @@
 
 namespace qd {
 
+// num_round_sig12 below with NaN where it gives none (a value it gives is
+// finite). The call is to this one: an optional<double> that a call returns
+// is built in memory, its flag stored as a byte and read back as a word, a
+// load the processor cannot forward from the store (about 15 cycles); a
+// double comes back in a register.
+double num_round_sig12_or_nan(double x);
+
 // The double nearest to x's exact binary value rounded half to even to 12
 // significant decimal digits, for a finite non-zero x; nullopt when the
 // direct computation cannot be sure of the digits (x outside about
@@ -22,7 +29,11 @@ namespace qd {
 // an exponent guess off by one) or x is zero, subnormal, infinite or NaN.
 // Counts no step. Whenever it gives a value, that value is the one
 // py_round_sig12_text gives.
-std::optional<double> num_round_sig12(double x);
+inline std::optional<double> num_round_sig12(double x) {
+  const double r = num_round_sig12_or_nan(x);
+  if (r != r) return std::nullopt;
+  return r;
+}
 
 // The same double for any finite non-zero x, by the exact route: x's
 // digits correctly rounded to twelve (the digits format(x, ".12g") writes)

@@ -2,6 +2,7 @@
 #include "runtime/py_calc.h"
 
 #include <cmath>
+#include <limits>
 
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
@@ -39,7 +40,7 @@ PyCalc PyCalc::operator[](const PyCalc& key) const {
   return apply(py_getitem, *this, key);
 }
 
-std::optional<double> py_calc_detail::float_square(double x) { return py_float_square_exact(x); }
+double py_calc_detail::float_square_or_nan(double x) { return py_float_square_exact(x).value_or(std::numeric_limits<double>::quiet_NaN()); }
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }

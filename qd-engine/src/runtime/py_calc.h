@@ -125,8 +125,10 @@ inline bool int_operands(const PyCalc& a, const PyCalc& b, int64_t& m, int64_t& 
   n = b.small_int_value();
   return true;
 }
-// x ** 2 through the runtime's float power, when that is one product.
-std::optional<double> float_square(double x);
+// x ** 2 through the runtime's float power when that is one product, NaN
+// when it is not (a double returns in a register; an optional<double> would
+// pass through memory, see num_round_sig12).
+double float_square_or_nan(double x);
 // py_float_pow (pyfrac.h).
 PyResult<PyValue> float_pow(double x, double y);
 }  // namespace py_calc_detail
@@ -208,9 +210,8 @@ inline PyCalc operator-(const PyCalc& a) {
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   if (base.is_float() && exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
-    if (std::optional<double> sq = py_calc_detail::float_square(base.float_value())) {
-      return PyValue::from_float(*sq);
-    }
+    const double sq = py_calc_detail::float_square_or_nan(base.float_value());
+    if (sq == sq) return PyValue::from_float(sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
   // (an int taken as its nearest double, as the general power does), without
