@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,13 @@ class JsonValue {
   std::optional<double> finite_number() const {
     if (has_double_) return double_;  // finite: only a finite double makes a number
     return finite_number_of_text();
+  }
+  // The same number, NaN where there is none: for a caller that keeps the
+  // double, since GCC copies an optional<double> through memory, a double
+  // and a flag stored and read back as one 16-byte load that stalls.
+  double finite_number_or_nan() const {
+    if (has_double_) return double_;
+    return finite_number_of_text().value_or(std::numeric_limits<double>::quiet_NaN());
   }
 
   friend bool operator==(const JsonValue& a, const JsonValue& b);

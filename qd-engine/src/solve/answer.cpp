@@ -159,7 +159,10 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   if (ok) {
     for (const AnswerValue& v : values) {
       if (v.name != procedure.primary) continue;
-      a.value = v.value.finite_number();  // a list, text or null primary has no value
+      // A list, text or null primary has no value. The double alone is
+      // assigned (see finite_number_or_nan).
+      const double x = v.value.finite_number_or_nan();
+      if (x == x) a.value = x;
       break;
     }
   }
@@ -168,10 +171,14 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   a.solved_for = procedure.primary;
   a.target = procedure.primary;
   if (ok) a.values = std::move(values);
-  a.texts = procedure.answer_texts
-                ? procedure.answer_texts
-                : answer_texts_make(procedure.outputs.empty() ? std::string() : procedure.outputs.front().meaning,
-                                    procedure.assumptions, procedure.name, procedure.method);
+  // Assigned from the Model's own pointer, not through a temporary: one
+  // count taken, none dropped.
+  if (procedure.answer_texts) {
+    a.texts = procedure.answer_texts;
+  } else {
+    a.texts = answer_texts_make(procedure.outputs.empty() ? std::string() : procedure.outputs.front().meaning,
+                                procedure.assumptions, procedure.name, procedure.method);
+  }
 
   a.input_details.reserve(si.size() + text_inputs.size());
   for (size_t k = 0; k < si.size(); ++k) {
