@@ -226,8 +226,7 @@ class InputArgs {
 
   std::pair<iterator, bool> try_emplace(std::string_view name, InputArg arg) {
     if (auto it = find(name); it != end()) return {it, false};
-    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
-                          std::forward_as_tuple(std::move(arg)));
+    append_new(name, std::move(arg));
     return {entries_.end() - 1, true};
   }
   // A name already there keeps its place and takes the new value.
@@ -236,11 +235,11 @@ class InputArgs {
       it->second = std::move(arg);
       return {it, false};
     }
-    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
-                          std::forward_as_tuple(std::move(arg)));
+    append_new(name, std::move(arg));
     return {entries_.end() - 1, true};
   }
-  // A name the caller knows is not there, added at the end without a search.
+  // A name the caller knows is not there, added at the end without a search;
+  // the entry is built in place, its name copied once.
   void append_new(std::string_view name, InputArg arg) {
     entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                           std::forward_as_tuple(std::move(arg)));

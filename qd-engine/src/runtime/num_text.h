@@ -18,6 +18,9 @@ namespace qd {
 // The two non-finite doubles, named once.
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A whole double below this in magnitude is an int64_t exactly (2^63 is
+// about 9.223e18): the bound of the conversions that keep an int inline.
+inline constexpr double kWholeFitsInt64 = 9.2e18;
 
 // Decimal digits d1..dn without leading or trailing zeros and the exponent
 // e of d1: d1.d2...dn x 10^e.

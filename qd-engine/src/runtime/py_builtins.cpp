@@ -30,7 +30,7 @@ PyResult<PyValue> int_from_double(double x) {
   if (std::isnan(x)) return py_value_error("cannot convert float NaN to integer");
   if (std::isinf(x)) return py_overflow();
   const double t = std::trunc(x);
-  if (std::fabs(t) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(t));
+  if (std::fabs(t) < kWholeFitsInt64) return PyValue::from_int(static_cast<int64_t>(t));
   return py_int_from_bigint(bigint_from_double(t));
 }
 

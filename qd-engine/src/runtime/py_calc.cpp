@@ -2,8 +2,8 @@
 #include "runtime/py_calc.h"
 
 #include <cmath>
-#include <limits>
 
+#include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
@@ -40,7 +40,7 @@ PyCalc PyCalc::operator[](const PyCalc& key) const {
   return apply(py_getitem, *this, key);
 }
 
-double py_calc_detail::float_square_or_nan(double x) { return py_float_square_exact(x).value_or(std::numeric_limits<double>::quiet_NaN()); }
+double py_calc_detail::float_square_or_nan(double x) { return py_float_square_exact(x).value_or(kNaN); }
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
@@ -66,7 +66,7 @@ PyCalc int_of(const PyCalc& a) {
   // A float whose whole part fits an int64, truncated as int() truncates it.
   if (a.is_float()) {
     const double t = std::trunc(a.float_value());
-    if (std::fabs(t) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(t));
+    if (std::fabs(t) < kWholeFitsInt64) return PyValue::from_int(static_cast<int64_t>(t));
   }
   return apply(py_int, a);
 }
@@ -95,7 +95,7 @@ PyCalc math_call(PyMathFn fn, const PyCalc& x) {
       }
       case PyMathFn::Ceil: {
         const double r = std::ceil(v);
-        if (std::fabs(r) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(r));
+        if (std::fabs(r) < kWholeFitsInt64) return PyValue::from_int(static_cast<int64_t>(r));
         break;
       }
       default: break;

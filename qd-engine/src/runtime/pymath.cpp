@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 
@@ -21,7 +22,7 @@ PyError nan_to_int_error() { return py_value_error("cannot convert float NaN to 
 
 // A whole, finite double as an int, or a big int beyond 64 bits.
 PyValue int_from_whole_double(double r) {
-  if (std::fabs(r) < 9.2e18) return PyValue::from_int(static_cast<int64_t>(r));
+  if (std::fabs(r) < kWholeFitsInt64) return PyValue::from_int(static_cast<int64_t>(r));
   return py_int_from_bigint(bigint_from_double(r));
 }
 
