@@ -233,14 +233,11 @@ PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue&
   QD_TRY(const PyValue mean, bio_mean(counts));
   // A large square (1 mm x 1 mm x 0.1 mm) holds 1e-4 mL.
   const PyCalc cells = mean * dilution * 10000.0;
-  BioOutputs out = {{"mean_count", mean}, {"cells_per_mL", cells}};
   // The suspension volume is optional and tested only once the
   // concentration is known.
-  if (!qd::py_is(V, PyValue::none())) {
-    QD_CHECK(bio_require_positive("the suspension volume V", {V}));
-    out.push_back({"total_cells", cells * V * 1000000.0});
-  }
-  return bio_result(out);
+  if (bio_is_none(V)) return bio_result({{"mean_count", mean}, {"cells_per_mL", cells}});
+  QD_CHECK(bio_require_positive("the suspension volume V", {V}));
+  return bio_result({{"mean_count", mean}, {"cells_per_mL", cells}, {"total_cells", cells * V * 1000000.0}});
 }
 
 // colonies an int, m_DNA in kg, V_plated and V_total in m^3.

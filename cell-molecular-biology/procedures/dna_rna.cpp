@@ -210,13 +210,12 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   const PyCalc amount = A260 * F * dilution;
   const PyCalc path_cm = l * 100.0;
   const PyCalc c_ug_mL = amount / path_cm;
-  BioOutputs out = {{"c", c_ug_mL * 0.001}, {"c_ug_mL", c_ug_mL}};
-  // The volume is checked only once the concentration is known.
-  if (!bio_is_none(V)) {
-    QD_CHECK(bio_require_positive("the volume V", {V}));
-    out.push_back({"mass_ug", c_ug_mL * V * 1000000.0});
-  }
-  return bio_result(out);
+  const PyCalc c = c_ug_mL * 0.001;
+  // The volume is checked only once the concentration is known. Two
+  // results written out rather than a list grown: no allocation.
+  if (bio_is_none(V)) return bio_result({{"c", c}, {"c_ug_mL", c_ug_mL}});
+  QD_CHECK(bio_require_positive("the volume V", {V}));
+  return bio_result({{"c", c}, {"c_ug_mL", c_ug_mL}, {"mass_ug", c_ug_mL * V * 1000000.0}});
 }
 
 // Absorbances; A230 may be None, A320 (None: 0.0) is the background.
@@ -229,14 +228,12 @@ PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A28
   const PyCalc b260 = A260 - A320;
   const PyCalc b280 = A280 - A320;
   QD_CHECK(bio_require(0 < b260 && 0 < b280, "the background A320 must be below A260 and A280"));
-  BioOutputs out = {{"ratio_260_280", b260 / b280}};
-  if (!bio_is_none(A230)) {
-    QD_CHECK(bio_require_positive("A230", {A230}));
-    const PyCalc b230 = A230 - A320;
-    QD_CHECK(bio_require(0 < b230, "the background A320 must be below A230"));
-    out.push_back({"ratio_260_230", b260 / b230});
-  }
-  return bio_result(out);
+  const PyCalc ratio_260_280 = b260 / b280;
+  if (bio_is_none(A230)) return bio_result({{"ratio_260_280", ratio_260_280}});
+  QD_CHECK(bio_require_positive("A230", {A230}));
+  const PyCalc b230 = A230 - A320;
+  QD_CHECK(bio_require(0 < b230, "the background A320 must be below A230"));
+  return bio_result({{"ratio_260_280", ratio_260_280}, {"ratio_260_230", b260 / b230}});
 }
 
 // m in kg, n an int (bases or base pairs), molecule as above.
