@@ -180,8 +180,9 @@ std::optional<Answer> read_number_item(const Model& model, const ProcInput& inpu
   return std::nullopt;
 }
 
+// `first`: no earlier item had this name, as for read_number_item.
 std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInput& input,
-                                      const InputItem& item, Inputs& state) {
+                                      const InputItem& item, Inputs& state, bool first) {
   if (input.type != InputType::Choice && !procedure.native) {
     return answer_with_outcome(kOutcomeInvalidInput, item.name + ": a " + input.type_name +
                                                          " input is not supported by this build.");
@@ -193,7 +194,11 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
     return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
-  state.args.insert_or_assign(item.name, std::move(*arg));
+  if (first) {
+    state.args.append_new(item.name, std::move(*arg));
+  } else {
+    state.args.insert_or_assign(item.name, std::move(*arg));
+  }
   return std::nullopt;
 }
 
@@ -323,7 +328,7 @@ std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
     const size_t at = static_cast<size_t>(input - procedure.inputs.data());
     std::optional<Answer> failed = input->type == InputType::Number
                                        ? read_number_item(model, *input, item, state, !given.given(at))
-                                       : read_typed_item(procedure, *input, item, state);
+                                       : read_typed_item(procedure, *input, item, state, !given.given(at));
     if (failed) return failed;
     given.mark(at);
   }
