@@ -138,14 +138,15 @@ class JsonValue {
   // for every other value. A number made from a double answers inline, so
   // the optional never passes through memory (see num_round_sig12).
   std::optional<double> finite_number() const {
-    if (has_double_) return double_;  // finite: only a finite double makes a number
-    return finite_number_of_text();
+    const double x = finite_number_or_nan();
+    if (x != x) return std::nullopt;
+    return x;
   }
   // The same number, NaN where there is none: for a caller that keeps the
   // double, since GCC copies an optional<double> through memory, a double
   // and a flag stored and read back as one 16-byte load that stalls.
   double finite_number_or_nan() const {
-    if (has_double_) return double_;
+    if (has_double_) return double_;  // finite: only a finite double makes a number
     return finite_number_of_text().value_or(std::numeric_limits<double>::quiet_NaN());
   }
 

@@ -24,12 +24,13 @@ uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbas
 // match about ten. pow is a function of its two doubles alone, so a
 // remembered result is the one it would give (keys are compared by their
 // bits: -0.0 is not 0.0). constinit: the slots need no constructor call.
+// A slot not yet used holds a true power too, 0.0 ** 0.0 = 1.0 (both keys'
+// bits zero), so every slot is searched.
 struct PowMemo {
   static constexpr size_t kSlots = 4;
   std::array<uint64_t, kSlots> base{};
   std::array<uint64_t, kSlots> exponent{};
-  std::array<double, kSlots> result{};
-  size_t filled = 0;
+  std::array<double, kSlots> result{1.0, 1.0, 1.0, 1.0};
   size_t next = 0;
 };
 constinit thread_local PowMemo t_pow_memo{};
@@ -38,7 +39,7 @@ double remembered_pow(double a, double b) {
   PowMemo& memo = t_pow_memo;
   const uint64_t ka = std::bit_cast<uint64_t>(a);
   const uint64_t kb = std::bit_cast<uint64_t>(b);
-  for (size_t i = 0; i < memo.filled; ++i) {
+  for (size_t i = 0; i < PowMemo::kSlots; ++i) {
     if (memo.base[i] == ka && memo.exponent[i] == kb) return memo.result[i];
   }
   const double r = std::pow(a, b);
@@ -47,7 +48,6 @@ double remembered_pow(double a, double b) {
   memo.exponent[at] = kb;
   memo.result[at] = r;
   memo.next = (at + 1) % PowMemo::kSlots;
-  if (memo.filled < PowMemo::kSlots) ++memo.filled;
   return r;
 }
 

@@ -99,19 +99,28 @@ struct Inputs {
       SiValue& entry = si.emplace_back();  // the name copied once, in place
       entry.name = name;
       entry.value = value;
-      args.append_new(name, InputArg::make_float(value));
-      return;
-    }
-    bool found = false;
-    for (SiValue& entry : si) {
-      if (entry.name == name) {
-        entry.value = value;  // a repeated name keeps its first place
-        found = true;
-        break;
+    } else {
+      bool found = false;
+      for (SiValue& entry : si) {
+        if (entry.name == name) {
+          entry.value = value;  // a repeated name keeps its first place
+          found = true;
+          break;
+        }
       }
+      if (!found) si.push_back({name, value});
     }
-    if (!found) si.push_back({name, value});
-    args.insert_or_assign(name, InputArg::make_float(value));
+    store_arg(name, InputArg::make_float(value), first);
+  }
+
+  // An input's value under its name: appended without a search when no
+  // earlier item had the name, else in the place of the earlier one.
+  void store_arg(const std::string& name, InputArg arg, bool first) {
+    if (first) {
+      args.append_new(name, std::move(arg));
+    } else {
+      args.insert_or_assign(name, std::move(arg));
+    }
   }
 
   // The text inputs, in the order first given, each with its last text,
@@ -194,11 +203,7 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
     return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
-  if (first) {
-    state.args.append_new(item.name, std::move(*arg));
-  } else {
-    state.args.insert_or_assign(item.name, std::move(*arg));
-  }
+  state.store_arg(item.name, std::move(*arg), first);
   return std::nullopt;
 }
 
