@@ -139,9 +139,9 @@ qd::InputArgs::const_iterator given_input(std::span<const qd::ProcInput> record,
 
 }  // namespace
 
-std::optional<PyValues> bio_arguments(std::span<const qd::ProcInput> record,
-                                      const qd::InputArgs& inputs) {
-  PyValues args;
+std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
+                                     const qd::InputArgs& inputs) {
+  BioArgs args;
   args.reserve(record.size());
   for (size_t i = 0; i < record.size(); ++i) {
     const qd::ProcInput& input = record[i];
@@ -285,7 +285,7 @@ namespace {
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
                                     const PyValue& first, const qd::InputArgs& inputs,
-                                    std::optional<PyValues> args) {
+                                    std::optional<BioArgs>& args) {
   // The arguments straight from the map: the values the general fetch
   // (bio_refetch_generic) takes out of the dict d, without building d. A
   // missing required input is its KeyError: the run cannot be repeated.
@@ -321,7 +321,7 @@ bool list_as_given(const PyValue& v, const qd::InputArg& given) {
 // give, so that a second run may take them. No body can change a None,
 // bool, int, float or str; a list it can, so a list serves only as
 // list_as_given finds it. Anything else, and all are fetched afresh.
-bool arguments_reusable(const PyValues& args, std::span<const qd::ProcInput> refetch,
+bool arguments_reusable(std::span<const PyValue> args, std::span<const qd::ProcInput> refetch,
                         const qd::InputArgs& inputs) {
   if (args.size() != refetch.size()) return false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -348,7 +348,7 @@ bool is_type_like_error(const PyError& e) {
 
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         PyResult<PyValue> first, const qd::InputArgs& inputs,
-                        std::optional<PyValues> first_args) {
+                        std::optional<BioArgs> first_args) {
   if (first_args && !arguments_reusable(*first_args, refetch, inputs)) first_args.reset();
   if (!first.ok()) {
     const PyError& e = first.error();
@@ -369,7 +369,7 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   qd::RunDone done;
   done.items = output_items(result);
 
-  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs, std::move(first_args));
+  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs, first_args);
   PyResult<double> value =
       residual.ok() ? qd::py_to_f64(*residual) : PyResult<double>(std::move(residual).error());
   if (value.ok()) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "bio_args.h"
 #include "pack/input_arg.h"
 #include "pack/pack.h"
 #include "runtime/py.h"
@@ -40,7 +41,7 @@ inline constexpr std::string_view kBioNotFiniteMessage =
 // input is missing. Names in `inputs` that are not inputs are ignored. The
 // first run takes these; so does the second, which must get exactly what
 // bio_refetch_generic fetches out of the re-run dict.
-std::optional<qd::PyValues> bio_arguments(std::span<const qd::ProcInput> record,
+std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
                                           const qd::InputArgs& inputs);
 
 // The second run's arguments the general way: the re-run dict d of the
@@ -59,7 +60,7 @@ qd::PyResult<qd::PyValues> bio_refetch_generic(std::span<const qd::ProcInput> re
 // run fetches afresh.
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs,
-                        std::optional<qd::PyValues> first_args = std::nullopt);
+                        std::optional<BioArgs> first_args = std::nullopt);
 
 // The difference of one output between the first run (a) and the re-run
 // (b): 0.0 for equal values, the relative difference of two numbers (0.0

@@ -13,7 +13,6 @@ namespace cmb {
 
 using qd::PyResult;
 using qd::PyValue;
-using qd::PyValues;
 
 namespace {
 
@@ -93,7 +92,7 @@ PyResult<PyValue> bio_call(std::string_view id, std::span<const PyValue> args) {
 
 qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> record,
                       const qd::InputArgs& inputs) {
-  std::optional<PyValues> args = bio_arguments(record, inputs);
+  std::optional<BioArgs> args = bio_arguments(record, inputs);
   if (!args) return qd::RunNothing{};
   BioRunPair pair;
   PyResult<PyValue> first = row.body(*args);

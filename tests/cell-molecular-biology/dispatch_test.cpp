@@ -30,7 +30,7 @@ std::span<const qd::ProcInput> record_of(std::string_view id) {
 
 // The repr of each argument the body of `id` would receive, or "nothing".
 std::string arguments_text(std::string_view id, const InputArgs& inputs) {
-  std::optional<PyValues> args = bio_arguments(record_of(id), inputs);
+  std::optional<BioArgs> args = bio_arguments(record_of(id), inputs);
   if (!args) return "nothing";
   std::string out;
   for (const PyValue& v : *args) out += (out.empty() ? "" : ", ") + qd::py_repr(v);
