@@ -21,12 +21,16 @@
 #include <string>
 #include <string_view>
 
-#include "bio_args.h"
 #include "pack/input_arg.h"
 #include "pack/pack.h"
+#include "runtime/in_place_vector.h"
 #include "runtime/py.h"
 
 namespace cmb {
+
+// The values one run of a body is called with: a capability takes seven
+// inputs at most, so eight live in place, with no allocation.
+using BioArgs = qd::InPlaceVector<qd::PyValue, 8>;
 
 // A capability body called with one value per input, in input order.
 using BioBody = qd::PyResult<qd::PyValue> (*)(std::span<const qd::PyValue> args);

@@ -628,43 +628,6 @@ TEST(BioArguments, MatchTheFetchFromTheRerunDict) {
   }
 }
 
-// The arguments' list keeps its values in place up to its room and on the
-// heap past it: the same values in order, every count taken once and given
-// back (a shared str's count shows a value copied, lost or dropped twice),
-// whether it is filled, moved or moved over.
-TEST(BioArgs, HoldsItsValuesInOrderInPlaceAndPastItsRoom) {
-  const PyValue shared = qd::py_str_new("a text that is shared, longer than a word");
-  const uint32_t refs = shared.obj()->refs;
-  for (size_t n : {size_t(0), size_t(1), BioArgs::kInPlace, BioArgs::kInPlace + 1, 3 * BioArgs::kInPlace}) {
-    for (bool reserve : {false, true}) {
-      std::vector<std::string> expected;
-      {
-        BioArgs args;
-        if (reserve) args.reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-          const PyValue v = i % 2 ? shared : PyValue::from_float(double(i) + 0.5);
-          expected.push_back(qd::py_repr(v));
-          args.push_back(v);
-        }
-        BioArgs moved(std::move(args));
-        EXPECT_EQ(args.size(), 0u);
-        BioArgs over;
-        over.push_back(shared);
-        over = std::move(moved);
-        const std::span<const PyValue> view = over;
-        ASSERT_EQ(view.size(), n);
-        for (size_t i = 0; i < n; ++i) EXPECT_EQ(qd::py_repr(over[i]), expected[i]) << n << " " << i;
-        EXPECT_EQ(shared.obj()->refs, refs + n / 2) << n;
-        // A list made elsewhere is taken over as it is.
-        BioArgs given(PyValues{shared, PyValue::none()});
-        EXPECT_EQ(given.size(), 2u);
-        EXPECT_EQ(shared.obj()->refs, refs + n / 2 + 1) << n;
-      }
-      EXPECT_EQ(shared.obj()->refs, refs) << n;
-    }
-  }
-}
-
 // --- the comparison of the two runs ------------------------------------------------
 
 // The walk that settles equal floats at once gives what the general walk
