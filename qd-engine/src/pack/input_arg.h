@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "runtime/ascii.h"
-#include "runtime/in_place_vector.h"
 
 namespace qd {
 
@@ -190,16 +189,13 @@ static_assert(std::is_nothrow_move_constructible_v<InputArg> && std::is_nothrow_
 // entry. A procedure takes a handful of inputs with short names, so a flat
 // list searched from the front costs less than a hash map: one block for
 // all entries instead of a node each and a bucket array, and a name of up
-// to 15 bytes is kept inside its string. The first eight entries live in
-// place (seven is the most a capability of this model takes), so a solve
-// allocates no block for them. The members are those of the map it
-// replaces, with the same meaning.
+// to 15 bytes is kept inside its string. The members are those of the map
+// it replaces, with the same meaning.
 class InputArgs {
  public:
   using value_type = std::pair<std::string, InputArg>;
-  using Entries = InPlaceVector<value_type, 8>;
-  using iterator = Entries::iterator;
-  using const_iterator = Entries::const_iterator;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
 
   InputArgs() = default;
   // A repeated name keeps its first value, as a map's list constructor does.
@@ -265,7 +261,7 @@ class InputArgs {
   void clear() { entries_.clear(); }
 
  private:
-  Entries entries_;
+  std::vector<value_type> entries_;
 };
 
 }  // namespace qd
