@@ -46,10 +46,10 @@ class [[nodiscard]] Result {
   Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
                               std::is_nothrow_move_constructible_v<E>)
       : ok_(o.ok_) {
-    if (ok_) {
+    if (ok_) [[likely]] {
       new (&value_) T(std::move(o.value_));
     } else {
-      new (&error_) E(std::move(o.error_));
+      move_error(std::move(o.error_));
     }
   }
   Result& operator=(const Result& o)
@@ -74,7 +74,7 @@ class [[nodiscard]] Result {
     }
     return *this;
   }
-  ~Result() { destroy(); }
+  [[gnu::always_inline]] ~Result() { destroy(); }
 
   bool ok() const { return ok_; }
   // Reaching for the side that is not there throws, as std::get does.
@@ -101,21 +101,26 @@ class [[nodiscard]] Result {
     if (!ok_) throw std::bad_variant_access();
     return value_;
   }
-  void destroy() {
-    if (ok_) {
+  // Inline everywhere: every call of the runtime drops a Result, nearly
+  // always a value, whose drop is a tag test; the error's is out of line.
+  [[gnu::always_inline]] void destroy() {
+    if (ok_) [[likely]] {
       value_.~T();
     } else {
-      error_.~E();
+      destroy_error();
     }
   }
-  // Out of line, so that a copy of a value inlines where it is made.
+  // Out of line, so that a copy, move or drop of a value inlines where it
+  // is made.
   [[gnu::noinline]] void copy_error(const E& error) { new (&error_) E(error); }
+  [[gnu::noinline]] void move_error(E&& error) noexcept(std::is_nothrow_move_constructible_v<E>) { new (&error_) E(std::move(error)); }
+  [[gnu::noinline]] void destroy_error() noexcept { error_.~E(); }
   void construct_from(Result&& o) {
     ok_ = o.ok_;
-    if (ok_) {
+    if (ok_) [[likely]] {
       new (&value_) T(std::move(o.value_));
     } else {
-      new (&error_) E(std::move(o.error_));
+      move_error(std::move(o.error_));
     }
   }
 
