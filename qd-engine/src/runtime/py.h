@@ -195,11 +195,13 @@ struct PyMpfObj;      // defined in pympf.h
 class PyValue {
  public:
   PyValue() noexcept : tag_(PyTag::None) { u_.w[0] = 0; }
-  PyValue(const PyValue& o) noexcept : tag_(o.tag_) {
+  // Copies, moves and drops are inline everywhere (GCC leaves them out of
+  // line in the longer bodies): each is a tag test and a word or two.
+  [[gnu::always_inline]] PyValue(const PyValue& o) noexcept : tag_(o.tag_) {
     copy_payload(o);
     if (is_shared()) ++u_.obj->refs;
   }
-  PyValue(PyValue&& o) noexcept : tag_(o.tag_) {
+  [[gnu::always_inline]] PyValue(PyValue&& o) noexcept : tag_(o.tag_) {
     copy_payload(o);
     o.tag_ = PyTag::None;
   }
@@ -220,7 +222,7 @@ class PyValue {
     if (old && --old->refs == 0) delete old;
     return *this;
   }
-  ~PyValue() {
+  [[gnu::always_inline]] ~PyValue() {
     if (is_shared()) release();
   }
   void swap(PyValue& o) noexcept {

@@ -44,8 +44,14 @@ namespace qd {
 
 class PyCalc {
  public:
-  PyCalc(PyValue value) : r_(std::move(value)) {}
-  PyCalc(PyResult<PyValue> result) : r_(std::move(result)) {}
+  // Inline everywhere, as a value's copy and drop are.
+  [[gnu::always_inline]] PyCalc(PyValue value) : r_(std::move(value)) {}
+  [[gnu::always_inline]] PyCalc(PyResult<PyValue> result) : r_(std::move(result)) {}
+  [[gnu::always_inline]] ~PyCalc() {}
+  PyCalc(const PyCalc&) = default;
+  PyCalc(PyCalc&&) noexcept = default;
+  PyCalc& operator=(const PyCalc&) = default;
+  PyCalc& operator=(PyCalc&&) noexcept = default;
   PyCalc(PyError error) : r_(std::move(error)) {}
   // Literals as Python writes them: 2.0 is a float, 2 an int.
   PyCalc(double x) : r_(PyValue::from_float(x)) {}
