@@ -159,54 +159,77 @@ inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   }
   return *this;
 }
-inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
-  double x, y;
-  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x + y);
-  }
+namespace py_calc_detail {
+// The int path, then the general operation: out of line, so that the float
+// path alone is inlined into the bodies.
+[[gnu::noinline]] inline PyCalc add_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
-  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) &&
-      py_calc_detail::count_inline_step()) {
+  if (int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
   }
   return calc_add(a, b);
 }
-inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
+}  // namespace py_calc_detail
+[[gnu::always_inline]] inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x - y);
+    return PyValue::from_float(x + y);
   }
+  return py_calc_detail::add_not_floats(a, b);
+}
+namespace py_calc_detail {
+// The int path, then the general operation: out of line, so that the float
+// path alone is inlined into the bodies.
+[[gnu::noinline]] inline PyCalc sub_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
-  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) &&
-      py_calc_detail::count_inline_step()) {
+  if (int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
   }
   return calc_sub(a, b);
 }
-inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
+}  // namespace py_calc_detail
+[[gnu::always_inline]] inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x * y);
+    return PyValue::from_float(x - y);
   }
+  return py_calc_detail::sub_not_floats(a, b);
+}
+namespace py_calc_detail {
+// The int path, then the general operation: out of line, so that the float
+// path alone is inlined into the bodies.
+[[gnu::noinline]] inline PyCalc mul_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
-  if (py_calc_detail::int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) &&
-      py_calc_detail::count_inline_step()) {
+  if (int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
   }
   return calc_mul(a, b);
 }
+}  // namespace py_calc_detail
+[[gnu::always_inline]] inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
+  double x, y;
+  if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
+    return PyValue::from_float(x * y);
+  }
+  return py_calc_detail::mul_not_floats(a, b);
+}
 // Python's / (true division)
-inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
+namespace py_calc_detail {
+[[gnu::noinline]] inline PyCalc truediv_not_floats(const PyCalc& a, const PyCalc& b) {
+  // Each int rounded to the nearest double first, as the runtime divides two ints.
+  int64_t m, n;
+  if (int_operands(a, b, m, n) && n != 0 && count_inline_step()) {
+    return PyValue::from_float(double(m) / double(n));
+  }
+  return calc_truediv(a, b);
+}
+}  // namespace py_calc_detail
+[[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_inline_step()) {
     return PyValue::from_float(x / y);
   }
-  // Each int rounded to the nearest double first, as the runtime divides two ints.
-  int64_t m, n;
-  if (py_calc_detail::int_operands(a, b, m, n) && n != 0 && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(double(m) / double(n));
-  }
-  return calc_truediv(a, b);
+  return py_calc_detail::truediv_not_floats(a, b);
 }
 inline PyCalc operator-(const PyCalc& a) {
   if (a.is_float()) return PyValue::from_float(-a.float_value());
