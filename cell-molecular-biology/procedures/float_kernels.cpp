@@ -7,9 +7,12 @@
 // the budget.
 #include "float_kernels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "byte_set.h"
 #include "nn_thermo.h"
@@ -154,18 +157,26 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
     const auto kind = static_cast<unsigned char>(((a * 4 + b) * 4 + c) * 4 + d);
     Param& p = params[kind];
     if (!known.has(kind)) {
-      std::string key = top.substr(i, 2) + "/" + bottom.substr(i, 2);
-      PyResult<bool> listed = qd::py_dict_has_text(*stacks, key);
+      // The key as the general loop writes it, "AC/TG", reversed in place
+      // when the table lists the stack the other way round: no text made.
+      char key[5] = {top[i], top[i + 1], '/', bottom[i], bottom[i + 1]};
+      const std::string_view text(key, sizeof key);
+      PyResult<bool> listed = qd::py_dict_has_text(*stacks, text);
       if (!listed.ok()) return false;
-      if (!*listed) key.assign(key.rbegin(), key.rend());
-      PyResult<PyValue> stack = qd::py_dict_get_text(*stacks, key);
+      if (!*listed) std::reverse(std::begin(key), std::end(key));
+      PyResult<PyValue> stack = qd::py_dict_get_text(*stacks, text);
       if (!stack.ok()) return false;
-      PyResult<PyValue> p_dh = qd::py_getitem(*stack, PyValue::from_int(0));
-      PyResult<PyValue> p_ds = qd::py_getitem(*stack, PyValue::from_int(1));
-      if (!p_dh.ok() || !p_ds.ok() || !p_dh->is(qd::PyTag::Float) || !p_ds->is(qd::PyTag::Float)) {
+      // stack[0] and stack[1] of a tuple or list of two floats or more, read
+      // where they stand (a subscript counts no step); anything else is
+      // left to the general loop.
+      const qd::PyValues* items = stack->is(qd::PyTag::Tuple)  ? &stack->tuple().items
+                                  : stack->is(qd::PyTag::List) ? &stack->list().items
+                                                               : nullptr;
+      if (items == nullptr || items->size() < 2 || !(*items)[0].is(qd::PyTag::Float) ||
+          !(*items)[1].is(qd::PyTag::Float)) {
         return false;
       }
-      p = {p_dh->as_float(), p_ds->as_float()};
+      p = {(*items)[0].as_float(), (*items)[1].as_float()};
       known.add(kind);
     }
     h += p.dh;
