@@ -16,6 +16,7 @@
 
 #include "byte_set.h"
 #include "nn_thermo.h"
+#include "runtime/ascii.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
@@ -121,6 +122,29 @@ std::optional<PyValue> bio_frap_half_recovery_in_floats(const PyValue& x_value) 
   return PyValue::from_float(g);
 }
 
+namespace {
+
+// A, C, G and T as 0 to 3, every other byte -1.
+constexpr std::array<int8_t, 256> kBaseIndex = [] {
+  std::array<int8_t, 256> index{};
+  index.fill(-1);
+  index['A'] = 0;
+  index['C'] = 1;
+  index['G'] = 2;
+  index['T'] = 3;
+  return index;
+}();
+
+// The value under a key of this text in a dict keyed by strs, or nullptr.
+const PyValue* entry_of_text(const qd::PyDictObj& table, std::string_view text) {
+  for (const auto& [key, value] : table.items) {
+    if (qd::short_text_equals(key.str(), text)) return &value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // The stack loop of the duplex thermodynamics over texts of A, C, G and T:
 // the stack's parameters are looked up once per kind of stack (at most 16
 // kinds) as the general loop looks them up, then summed in doubles. Steps:
@@ -134,17 +158,14 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
   const std::string& bottom = comp.str();
   if (top.size() != bottom.size()) return false;
   if (top.size() < 2) return qd::py_count_steps_if_within(0);
-  auto base = [](char c) -> int {
-    switch (c) {
-      case 'A': return 0;
-      case 'C': return 1;
-      case 'G': return 2;
-      case 'T': return 3;
-      default: return -1;
-    }
-  };
   PyResult<PyValue> stacks = bio_nn_stack_table();
-  if (!stacks.ok()) return false;
+  if (!stacks.ok() || !stacks->is(qd::PyTag::Dict)) return false;
+  // A table keyed by strs alone: a key's text then finds its entry, as
+  // "in" and the subscript find it. Any other key is the general loop's.
+  const qd::PyDictObj& table = stacks->dict();
+  for (const auto& entry : table.items) {
+    if (!entry.first.is(qd::PyTag::Str)) return false;
+  }
   struct Param {
     double dh, ds;
   };
@@ -152,20 +173,22 @@ bool bio_nn_add_stacks_in_floats(const PyValue& seq, const PyValue& comp, PyValu
   ByteSet known;
   double h = dh.as_float(), s = ds.as_float();
   for (size_t i = 0; i + 1 < top.size(); ++i) {
-    const int a = base(top[i]), b = base(top[i + 1]), c = base(bottom[i]), d = base(bottom[i + 1]);
+    const int a = kBaseIndex[uint8_t(top[i])], b = kBaseIndex[uint8_t(top[i + 1])],
+              c = kBaseIndex[uint8_t(bottom[i])], d = kBaseIndex[uint8_t(bottom[i + 1])];
     if ((a | b | c | d) < 0) return false;
     const auto kind = static_cast<unsigned char>(((a * 4 + b) * 4 + c) * 4 + d);
     Param& p = params[kind];
     if (!known.has(kind)) {
       // The key as the general loop writes it, "AC/TG", reversed in place
       // when the table lists the stack the other way round: no text made.
+      // Neither listed is the general loop's KeyError.
       char key[5] = {top[i], top[i + 1], '/', bottom[i], bottom[i + 1]};
-      const std::string_view text(key, sizeof key);
-      PyResult<bool> listed = qd::py_dict_has_text(*stacks, text);
-      if (!listed.ok()) return false;
-      if (!*listed) std::reverse(std::begin(key), std::end(key));
-      PyResult<PyValue> stack = qd::py_dict_get_text(*stacks, text);
-      if (!stack.ok()) return false;
+      const PyValue* stack = entry_of_text(table, std::string_view(key, sizeof key));
+      if (stack == nullptr) {
+        std::reverse(std::begin(key), std::end(key));
+        stack = entry_of_text(table, std::string_view(key, sizeof key));
+      }
+      if (stack == nullptr) return false;
       // stack[0] and stack[1] of a tuple or list of two floats or more, read
       // where they stand (a subscript counts no step); anything else is
       // left to the general loop.
