@@ -303,7 +303,7 @@ class PyValue {
   // Word by word, the second word only for a complex: constructors write one
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
   // forwarding in chained arithmetic.
-  void copy_payload(const PyValue& o) noexcept {
+  [[gnu::always_inline]] void copy_payload(const PyValue& o) noexcept {
     u_.w[0] = o.u_.w[0];
     if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
   }

@@ -76,13 +76,13 @@ class PyCalc {
   PyCalc operator[](const PyCalc& key) const;
 
   // A float value (not an error): the operands of the inline float paths.
-  bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
+  [[gnu::always_inline]] bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
   // An int that fits 64 bits (not a bool, not a big int, not an error).
   bool is_small_int() const { return r_.ok() && (*r_).is(PyTag::Int); }
   int64_t small_int_value() const { return (*r_).as_int(); }
   double float_value() const { return (*r_).as_float(); }
   // A float, or an int as the runtime converts it for float arithmetic.
-  bool real_value(double& x) const {
+  [[gnu::always_inline]] bool real_value(double& x) const {
     if (!r_.ok()) return false;
     const PyValue& v = *r_;
     if (v.is(PyTag::Float)) {
@@ -112,7 +112,7 @@ class PyCalc {
 namespace py_calc_detail {
 // Counts the step of an operation done inline when the budget allows it; false
 // leaves the counting, and the failure, to the general operation.
-inline bool count_inline_step() {
+[[gnu::always_inline]] inline bool count_inline_step() {
   PyStepCells& c = py_step_cells();
   if (c.counter >= c.budget) return false;
   ++c.counter;
@@ -120,7 +120,7 @@ inline bool count_inline_step() {
 }
 // A float and a float, or a float and an int: the operands the runtime
 // computes in doubles (an int converted to the nearest double).
-inline bool float_operands(const PyCalc& a, const PyCalc& b, double& x, double& y) {
+[[gnu::always_inline]] inline bool float_operands(const PyCalc& a, const PyCalc& b, double& x, double& y) {
   return (a.is_float() || b.is_float()) && a.real_value(x) && b.real_value(y);
 }
 // Two ints (no bools): the operands the runtime adds, subtracts and

@@ -20,7 +20,7 @@ namespace qd {
 template <class T, class E>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  [[gnu::always_inline]] Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
   Result(E error) : ok_(false) { new (&error_) E(std::move(error)); }
   // Anything that makes an E but not a T is an error (a message literal for
   // a std::string error).
