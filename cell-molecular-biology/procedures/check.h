@@ -46,7 +46,7 @@ inline constexpr std::string_view kBioNotFiniteMessage =
 // first run takes these; so does the second, which must get exactly what
 // bio_refetch_generic fetches out of the re-run dict.
 std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
-                                          const qd::InputArgs& inputs);
+                                     const qd::InputArgs& inputs);
 
 // The second run's arguments the general way: the re-run dict d of the
 // inputs (a str key per input name, py_from_input of each value), then

@@ -1,6 +1,7 @@
-// The in-place vector against std::vector: the same elements in the same
-// order after every kind of change, in place, across the spill to the heap
-// and on the heap; every runtime value's count taken once and given back.
+// The in-place list against std::vector: the same elements in the same
+// order as it fills, in place, across the spill to the heap and on the
+// heap, after a move and a move over another list; every runtime value's
+// count taken once and given back.
 #include "runtime/in_place_vector.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,11 @@ using Small = InPlaceVector<std::string, 4>;
 
 std::vector<std::string> items(const Small& v) { return std::vector<std::string>(v.begin(), v.end()); }
 
-// Strings longer than the inline buffer of a std::string, so that a copy
-// that is no copy, or a move that leaves two owners, shows under the
-// sanitizers as well as in the values.
+// Strings longer than the inline buffer of a std::string, so that a move
+// that leaves two owners shows under the sanitizers as well as in the values.
 std::string text_of(size_t i) { return "element number " + std::to_string(i) + " of the list, on the heap"; }
 
-TEST(InPlaceVector, FollowsAVectorThroughEveryChange) {
+TEST(InPlaceVector, FollowsAVectorAsItFillsAndMoves) {
   for (size_t n : {size_t(0), size_t(1), size_t(4), size_t(5), size_t(13)}) {
     for (bool reserve : {false, true}) {
       Small v;
@@ -44,24 +44,17 @@ TEST(InPlaceVector, FollowsAVectorThroughEveryChange) {
       }
       EXPECT_EQ(items(v), model) << n;
 
-      Small copy(v);
-      Small moved(std::move(copy));
-      EXPECT_TRUE(copy.empty());
+      Small moved(std::move(v));
+      EXPECT_TRUE(v.empty());
       EXPECT_EQ(items(moved), model) << n;
       Small over;
       over.push_back("to be replaced");
-      over = moved;
-      EXPECT_EQ(items(over), model) << n;
       over = std::move(moved);
+      EXPECT_TRUE(moved.empty());
       EXPECT_EQ(items(over), model) << n;
-
-      while (!model.empty()) {
-        const size_t at = model.size() / 2;
-        Small::iterator next = over.erase(over.begin() + at);
-        model.erase(model.begin() + ptrdiff_t(at));
-        EXPECT_EQ(next - over.begin(), ptrdiff_t(at));
-        ASSERT_EQ(items(over), model) << n;
-      }
+      // A list moved from fills again.
+      moved.push_back("again");
+      EXPECT_EQ(items(moved), std::vector<std::string>{"again"});
     }
   }
 }

@@ -1,8 +1,8 @@
-// InPlaceVector<T, N>: a vector whose first N elements live inside the
-// object. The lists of one solve (a body's arguments, the inputs by name)
-// hold a handful of entries, and a std::vector would allocate and free a
-// block for them on every solve. Past N elements everything moves to a
-// std::vector on the heap, and the list behaves as that vector from then on.
+// InPlaceVector<T, N>: a list whose first N elements live inside the
+// object. A body's arguments are a handful of values, and a std::vector
+// would allocate and free a block for them on every solve. Past N elements
+// everything moves to a std::vector on the heap, and the list behaves as
+// that vector from then on. Filled at the back and moved, not copied.
 //
 //   InPlaceVector<PyValue, 8> args;
 //   args.push_back(v);
@@ -23,7 +23,7 @@ namespace qd {
 template <class T, size_t N>
 class InPlaceVector {
   static_assert(N > 0);
-  static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+  static_assert(std::is_nothrow_move_constructible_v<T>);
 
  public:
   using value_type = T;
@@ -35,19 +35,9 @@ class InPlaceVector {
   InPlaceVector() noexcept {}
   // A vector built elsewhere, taken over with its block.
   InPlaceVector(std::vector<T> values) noexcept : heap_(std::move(values)), on_heap_(true) {}
-  InPlaceVector(const InPlaceVector& other) {
-    reserve(other.size());
-    for (const T& x : other) emplace_back(x);
-  }
   InPlaceVector(InPlaceVector&& other) noexcept { take(other); }
-  InPlaceVector& operator=(const InPlaceVector& other) {
-    if (this != &other) {
-      InPlaceVector copy(other);
-      clear();
-      take(copy);
-    }
-    return *this;
-  }
+  InPlaceVector(const InPlaceVector&) = delete;
+  InPlaceVector& operator=(const InPlaceVector&) = delete;
   InPlaceVector& operator=(InPlaceVector&& other) noexcept {
     if (this != &other) {
       clear();
@@ -79,14 +69,6 @@ class InPlaceVector {
     return *slot;
   }
   void push_back(T value) { emplace_back(std::move(value)); }
-  // The element at pos removed, the ones after it moved down a place.
-  iterator erase(const_iterator pos) {
-    const size_t at = static_cast<size_t>(pos - data());
-    if (on_heap_) return heap_.data() + (heap_.erase(heap_.begin() + ptrdiff_t(at)) - heap_.begin());
-    for (size_t i = at; i + 1 < count_; ++i) in_place_[i] = std::move(in_place_[i + 1]);
-    in_place_[--count_].~T();
-    return in_place_ + at;
-  }
   void clear() noexcept {
     clear_in_place();
     heap_.clear();

@@ -160,8 +160,8 @@ inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   return *this;
 }
 namespace py_calc_detail {
-// The int path, then the general operation: out of line, so that the float
-// path alone is inlined into the bodies.
+// Each operation's int path, then the general operation: out of line, so
+// that the float path alone is inlined into the bodies.
 [[gnu::noinline]] inline PyCalc add_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) && count_inline_step()) {
@@ -178,8 +178,6 @@ namespace py_calc_detail {
   return py_calc_detail::add_not_floats(a, b);
 }
 namespace py_calc_detail {
-// The int path, then the general operation: out of line, so that the float
-// path alone is inlined into the bodies.
 [[gnu::noinline]] inline PyCalc sub_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) && count_inline_step()) {
@@ -196,8 +194,6 @@ namespace py_calc_detail {
   return py_calc_detail::sub_not_floats(a, b);
 }
 namespace py_calc_detail {
-// The int path, then the general operation: out of line, so that the float
-// path alone is inlined into the bodies.
 [[gnu::noinline]] inline PyCalc mul_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) && count_inline_step()) {
@@ -213,7 +209,6 @@ namespace py_calc_detail {
   }
   return py_calc_detail::mul_not_floats(a, b);
 }
-// Python's / (true division)
 namespace py_calc_detail {
 [[gnu::noinline]] inline PyCalc truediv_not_floats(const PyCalc& a, const PyCalc& b) {
   // Each int rounded to the nearest double first, as the runtime divides two ints.
@@ -224,6 +219,7 @@ namespace py_calc_detail {
   return calc_truediv(a, b);
 }
 }  // namespace py_calc_detail
+// Python's / (true division)
 [[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_inline_step()) {

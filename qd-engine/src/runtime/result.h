@@ -113,7 +113,9 @@ class [[nodiscard]] Result {
   // Out of line, so that a copy, move or drop of a value inlines where it
   // is made.
   [[gnu::noinline]] void copy_error(const E& error) { new (&error_) E(error); }
-  [[gnu::noinline]] void move_error(E&& error) noexcept(std::is_nothrow_move_constructible_v<E>) { new (&error_) E(std::move(error)); }
+  [[gnu::noinline]] void move_error(E&& error) noexcept(std::is_nothrow_move_constructible_v<E>) {
+    new (&error_) E(std::move(error));
+  }
   [[gnu::noinline]] void destroy_error() noexcept { error_.~E(); }
   void construct_from(Result&& o) {
     ok_ = o.ok_;
