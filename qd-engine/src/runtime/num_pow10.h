@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace qd {
 
@@ -43,5 +44,26 @@ inline int num_decimal_exponent(double a) {
 // default rounding mode, for 0 <= x < 2^52: adding 2^52 leaves no bits
 // below the units, and taking it away again is exact.
 inline double num_nearest_whole(double x) { return (x + 0x1p52) - 0x1p52; }
+
+// A positive normal a scaled to p digits before the point: a * 10^k, or
+// a / 10^-k, with k = (p - 1) - its decimal exponent and the power exact,
+// and the whole number nearest that product. The product is one rounding
+// from the exact scaled value, within 2^-9 of it below 10^13: where it lies
+// no farther than 0.49 from the whole number, the exact value lies nearer
+// than a half too, and the whole number is its correctly rounded digits.
+// None where the power is not exact.
+struct ScaledToDigits {
+  int k;
+  double power;
+  double scaled;
+  double nearest;
+};
+inline std::optional<ScaledToDigits> num_scale_to_digits(double a, int p) {
+  const int k = (p - 1) - num_decimal_exponent(a);
+  if (k > kMaxExactPow10 || k < -kMaxExactPow10) return std::nullopt;
+  const double power = kExactPow10[k >= 0 ? k : -k];
+  const double scaled = k >= 0 ? a * power : a / power;
+  return ScaledToDigits{k, power, scaled, num_nearest_whole(scaled)};
+}
 
 }  // namespace qd

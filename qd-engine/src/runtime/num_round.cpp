@@ -35,26 +35,21 @@ double num_round_sig12_or_nan(double x) {
   // Also turns away 0, subnormals, the infinities and NaN (which fails both
   // comparisons); the exact bound is the |k| test below.
   if (!(a >= 1e-12 && a < 1e35)) return kNaN;
-  const int k = 11 - num_decimal_exponent(a);
-  if (k > kMaxExactPow10 || k < -kMaxExactPow10) return kNaN;
+  const std::optional<ScaledToDigits> s = num_scale_to_digits(a, 12);
+  if (!s) return kNaN;
+  const int k = s->k;
+  const double p = s->power;
+  // Where the product lies within 0.49 of its nearest whole number, that is
+  // n, and the residual below would prove nothing more: the fma is needed
+  // only near a half, and at 10^11, where the residual's sign decides.
+  if (std::fabs(s->scaled - s->nearest) <= 0.49 && s->nearest != 1e11) {
+    if (s->nearest < 1e11 || s->nearest > 1e12) return kNaN;
+    return std::copysign(k >= 0 ? s->nearest / p : s->nearest * p, x);
+  }
 
   // n and the rounded residual of the scaled value against n; `half` is
   // 1/2 in the residual's units.
   double n, residual, half;
-  const double p = kExactPow10[k >= 0 ? k : -k];
-  // The scaled value is below 10^13, within 2^-9 of its exact value. Where
-  // it lies no farther than 0.49 from the nearest whole number, the exact
-  // value lies nearer than a half too, so that number is n and the residual
-  // below would prove nothing more: the fma is needed only near a half, and
-  // at 10^11, where the residual's sign decides.
-  {
-    const double scaled = k >= 0 ? a * p : a / p;
-    const double guess = num_nearest_whole(scaled);
-    if (std::fabs(scaled - guess) <= 0.49 && guess != 1e11) {
-      if (guess < 1e11 || guess > 1e12) return kNaN;
-      return std::copysign(k >= 0 ? guess / p : guess * p, x);
-    }
-  }
   if (k >= 0) {
     n = std::nearbyint(a * p);
     residual = std::fma(a, p, -n);  // a*10^k - n

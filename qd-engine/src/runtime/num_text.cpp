@@ -222,29 +222,25 @@ SciParts decimal_parts(const Decimal& d, char* buf) {
 // the exponent form for E >= p. Counts above this write the same text.
 constexpr size_t kExactDigits = 800;
 
-// |x| (finite, non-zero) correctly rounded to p significant digits
-// (1 <= p <= kExactDigits), in `buf` (at least kExactDigits + 16 bytes);
-// the digits may end in zeros.
 // a (normal, positive) rounded to p <= 12 significant digits from one
-// product: a * 10^k, or a / 10^-k, with the power exact, is below 10^12 and
-// so within 2^-14 of its exact value. Where it lies no farther than 0.49
-// from a whole number n, the exact value lies nearer than a half too, and n
-// is the correctly rounded digits (as in num_round_sig12). Declined near a
-// half, at n = 10^(p-1) (where the decimal exponent may be one too high)
-// and at 10^p, and where the power is not exact.
+// product (num_scale_to_digits). Declined near a half, at 10^(p-1) (where
+// the decimal exponent may be one too high) and at 10^p, and where the
+// power is not exact.
 std::optional<Decimal> rounded_directly(double a, int p) {
-  const int k = (p - 1) - num_decimal_exponent(a);
-  if (k > kMaxExactPow10 || k < -kMaxExactPow10) return std::nullopt;
-  const double power = kExactPow10[k >= 0 ? k : -k];
-  const double scaled = k >= 0 ? a * power : a / power;
-  const double n = num_nearest_whole(scaled);
+  const std::optional<ScaledToDigits> s = num_scale_to_digits(a, p);
+  if (!s) return std::nullopt;
   const double low = kExactPow10[p - 1];
-  if (!(std::fabs(scaled - n) <= 0.49 && n > low && n < 10 * low)) return std::nullopt;
-  Decimal d{uint64_t(n), -k};
+  if (!(std::fabs(s->scaled - s->nearest) <= 0.49 && s->nearest > low && s->nearest < 10 * low)) {
+    return std::nullopt;
+  }
+  Decimal d{uint64_t(s->nearest), -s->k};
   d.exponent += fmt::detail::dragonbox::remove_trailing_zeros(d.significand);
   return d;
 }
 
+// |x| (finite, non-zero) correctly rounded to p significant digits
+// (1 <= p <= kExactDigits), in `buf` (at least kExactDigits + 16 bytes);
+// the digits may end in zeros.
 SciParts rounded_parts(double x, size_t p, char* buf) {
   const double ax = std::fabs(x);
   // Twelve digits or fewer, the usual count, without the shortest digits.
