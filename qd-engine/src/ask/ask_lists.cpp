@@ -2,8 +2,9 @@
 // token or a run of number tokens joined by commas and a closing "and"; a
 // run is gathered only for a capability that takes lists, so "1, 2 and 3"
 // stays three single values elsewhere. Several lists are placed by the
-// words before them when those speak clearly; otherwise they go to the list
-// inputs in input order, each to the first that takes its depth.
+// nearest words before and after them when those speak clearly (a list
+// whose words hold an input's symbol is that input's); otherwise they go to
+// the list inputs in input order, each to the first that takes its depth.
 #include "ask/ask_lists.h"
 
 #include <algorithm>

@@ -31,7 +31,8 @@ bool is_symbol(const QuestionToken& t, std::string_view text) {
 // or ":", and at least one value token, the first of them a number or a
 // list.
 std::optional<TitledPairs> split_titled_pairs(std::span<const QuestionToken> tokens) {
-  const auto colon = std::find_if(tokens.begin(), tokens.end(), [](const QuestionToken& t) { return is_symbol(t, ":"); });
+  const auto colon =
+      std::find_if(tokens.begin(), tokens.end(), [](const QuestionToken& t) { return is_symbol(t, ":"); });
   if (colon == tokens.begin() || colon == tokens.end()) return std::nullopt;
   TitledPairs out;
   out.title_end = static_cast<size_t>(colon - tokens.begin()) + 1;

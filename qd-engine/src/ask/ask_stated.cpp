@@ -1,8 +1,10 @@
 // The value steps of a reading. Units decide first which inputs a number may
 // go to (a dimensioned input takes only a number with a unit of exactly its
-// dimensions, a plain input only a pure number); the words around the number
-// then choose among those, and a number that could as well go elsewhere is
-// left unread rather than guessed.
+// dimensions, a plain input only a pure number, a length in bp or aa only an
+// input counted in them); a name written right next to the number then
+// takes it ("Kd 8 nM"), the nearest words of its own clause choose among the
+// rest, and a number that could as well go elsewhere is left unread rather
+// than guessed.
 #include "ask/ask_stated.h"
 
 #include <algorithm>
@@ -592,7 +594,8 @@ void read_stated_numbers(ReadContext& cx) {
     if (takers != 1) continue;
     size_t rivals = 0;
     for (size_t o = 0; o < numbers.size(); ++o)
-      rivals += !row_done[o] && numbers[o].count && pair_allowed(numbers[o], number_value(cx, numbers[o]), slots[*only]);
+      rivals += !row_done[o] && numbers[o].count &&
+                pair_allowed(numbers[o], number_value(cx, numbers[o]), slots[*only]);
     if (rivals != 1) continue;
     pairs.emplace_back(r, *only);
     row_done[r] = col_done[*only] = true;
