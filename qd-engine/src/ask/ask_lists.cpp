@@ -147,15 +147,10 @@ std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& to
   size_t floor = list.first;
   while (floor > 0 && tokens[floor - 1].kind != TokenKind::number && tokens[floor - 1].kind != TokenKind::list)
     --floor;
-  if (floor > 0 && tokens[floor - 1].kind == TokenKind::number) {
-    const std::optional<UnitReading> unit = ask_read_unit_text(tokens, floor - 1);
-    floor = std::min(ask_value_words_end(tokens, floor - 1, unit ? unit->count : 0), list.first);
-  }
-  size_t end = list.last + 1;
-  if (tokens[list.last].kind == TokenKind::number) {
-    const std::optional<UnitReading> unit = ask_read_unit_text(tokens, list.last);
-    end = ask_value_words_end(tokens, list.last, unit ? unit->count : 0);
-  }
+  if (floor > 0 && tokens[floor - 1].kind == TokenKind::number)
+    floor = std::min(ask_number_words_end(tokens, floor - 1), list.first);
+  const size_t end =
+      tokens[list.last].kind == TokenKind::number ? ask_number_words_end(tokens, list.last) : list.last + 1;
   return ask_stated_context_words(tokens, list.first, end, floor, naming);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "ask/ask_values.h"
+
 namespace qd {
 namespace {
 
@@ -220,6 +222,18 @@ size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, 
     if ((per || slash) && is_word(tokens, at + 2)) return at + 3;
   }
   return std::min(end, tokens.size());
+}
+
+size_t ask_number_words_end(const std::vector<QuestionToken>& tokens, size_t at) {
+  size_t extent = 0;
+  if (const std::optional<CountUnit> count = ask_read_count_unit(tokens, at)) {
+    extent = count->count;
+  } else if (at + 1 < tokens.size() && tokens[at + 1].text == "%") {
+    extent = 1;
+  } else if (const std::optional<UnitReading> unit = ask_read_unit_text(tokens, at)) {
+    extent = unit->count;
+  }
+  return ask_value_words_end(tokens, at, extent);
 }
 
 std::vector<ContextWord> ask_stated_context_words(const std::vector<QuestionToken>& tokens, size_t at,

@@ -59,6 +59,10 @@ bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning);
 // unit phrase the unit reader does not read ("per second", "/ mL").
 size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, size_t extent);
 
+// The same for the number at `at` with its own unit read here: a count
+// unit, else a "%", else what ask_read_unit_text reads.
+size_t ask_number_words_end(const std::vector<QuestionToken>& tokens, size_t at);
+
 // The words that name a stated number within its own clause: the window of
 // value_context_words (6 words back, 3 forward, ended by punctuation, a
 // number, a list and "and"), but also ended by a bracket, never reading

@@ -242,20 +242,6 @@ InputValue stated_value(const ReadContext& cx, const StatedNumber& number, const
   return InputValue::from_float(value);
 }
 
-// Past the words that belong to the number at p: its unit, "%", count
-// unit or unit phrase.
-size_t previous_value_words_end(const std::vector<QuestionToken>& tokens, size_t p) {
-  size_t extent = 0;
-  if (const std::optional<CountUnit> count = ask_read_count_unit(tokens, p)) {
-    extent = count->count;
-  } else if (followed_by_percent(tokens, p)) {
-    extent = 1;
-  } else if (const std::optional<UnitReading> unit = ask_read_unit_text(tokens, p)) {
-    extent = unit->count;
-  }
-  return ask_value_words_end(tokens, p, extent);
-}
-
 // Where the words of a value's clause begin: after the words that belong to
 // the stated value before it, its unit and the nouns right after it up to a
 // small word ("40 kb inserts | at 99%").
@@ -264,7 +250,7 @@ size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
-  size_t k = previous_value_words_end(tokens, p);
+  size_t k = ask_number_words_end(tokens, p);
   while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
@@ -497,7 +483,7 @@ void read_stated_numbers(ReadContext& cx) {
     number.words_end = ask_value_words_end(tokens, t, number.extent());
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
-    if (floor > 0) floor = std::min(previous_value_words_end(tokens, floor - 1), t);
+    if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
     number.context = ask_stated_context_words(tokens, t, number.words_end, floor, naming);
     number.own_context =
         ask_stated_context_words(tokens, t, number.words_end, std::max(floor, own_clause_start(tokens, t)), naming);
