@@ -192,6 +192,9 @@ const LabCase kNamedCases[] = {
     {"cmb_dna_copy_number", "Copies of a 1.5 kb ssDNA, 10 ng", R"j({"n":1500,"molecule":"ssDNA"})j", 1},
     {"cmb_genome_coverage", "Coverage with 2,000,000 reads of 150 bp over a 5 Mb genome",
      R"j({"L":150,"N":2000000,"G":5000000.0})j", 0},
+    // "reads" is the noun of the 150 bp before it, not of the 30x coverage.
+    {"cmb_genome_coverage", "How many 150 bp reads for 30x coverage of a 3 Gb genome?",
+     R"j({"L":150,"G":3000000000.0})j", 1},
     {"cmb_ligation_insert_mass", "Insert mass for a 1 kb insert into 50 ng of a 3 kb vector at a ratio of 3",
      R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
     {"cmb_ligation_insert_mass", "Insert mass: L_insert 1000, L_vector 3000, ratio 3, m_vector 50 ng",

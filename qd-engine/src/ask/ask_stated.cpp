@@ -173,10 +173,9 @@ struct StatedNumber {
   std::optional<UnitReading> unit;
   bool percent = false;
   std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
+  // The words of its own clause: not those of the value before it, its unit
+  // and the nouns after that ("40 kb inserts | at 99%").
   std::vector<ContextWord> context;
-  // The words of its own clause only: not those of the value before it, its
-  // unit and the nouns after that ("40 kb inserts | at 99%").
-  std::vector<ContextWord> own_context;
   bool unknown_unit = false;  // a word written as a unit that no unit reads
   size_t words_end = 0;       // past its unit and any unit phrase after it
 
@@ -280,9 +279,9 @@ void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<Sta
       kept.emplace_back(row, col);
       continue;
     }
-    const float own = phrase_match_score(number.own_context, slots[col].words, cx.rm.idf);
+    const float own = phrase_match_score(number.context, slots[col].words, cx.rm.idf);
     float rival = 0.0f;
-    for (size_t c : like) rival = std::max(rival, phrase_match_score(number.own_context, slots[c].words, cx.rm.idf));
+    for (size_t c : like) rival = std::max(rival, phrase_match_score(number.context, slots[c].words, cx.rm.idf));
     if (own > 0.0f && !(kNumberMargin * rival > own)) {
       kept.emplace_back(row, col);
       continue;
@@ -484,9 +483,11 @@ void read_stated_numbers(ReadContext& cx) {
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
     if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
-    number.context = ask_stated_context_words(tokens, t, number.words_end, floor, naming);
-    number.own_context =
-        ask_stated_context_words(tokens, t, number.words_end, std::max(floor, own_clause_start(tokens, t)), naming);
+    // The nouns right after the value before are its own ("150 bp reads |
+    // for 30x coverage"): the nearest value takes them. A name written
+    // next to this number may still stand there ("A260 1.64 A280 0.9").
+    number.context = ask_stated_context_words(tokens, t, number.words_end,
+                                              std::max(floor, own_clause_start(tokens, t)), naming);
     // "100 uL of a 1000 uL transformation was plated": the words after the
     // second value's own noun speak for the first, which the phrase is about.
     if (!numbers.empty()) {
@@ -496,10 +497,8 @@ void read_stated_numbers(ReadContext& cx) {
              (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
         --k;
       if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
-        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming)) {
+        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming))
           before.context.push_back(w);
-          before.own_context.push_back(w);
-        }
       }
     }
     unit_end = t + number.extent() + 1;
