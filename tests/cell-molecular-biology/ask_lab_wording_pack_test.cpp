@@ -116,7 +116,7 @@ const LabCase kCases[] = {
 
     // PCR and gene expression.
     {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
-     R"j({"N0":1000.0})j", 2},
+     R"j({"N0":1000.0,"E":0.95})j", 1},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",
@@ -126,7 +126,7 @@ const LabCase kCases[] = {
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
     {"cmb_mrna_half_life_fit", "mRNA decay at 0, 10, 20, 40 min with 1.0, 0.7, 0.5, 0.25 remaining", "{}", 2},
     {"cmb_pcr_amplification", "Copies from 1·10^3 templates after 25 cycles",
-     R"j({"N0":1000.0})j", 1},
+     R"j({"N0":1000.0,"n":25})j", 0},
 
     // Solutions and biochemistry.
     {"cmb_centrifuge_rcf", "What RCF do I get at 13,000 rpm with an 8.5 cm rotor?",
@@ -251,6 +251,16 @@ const LabCase kNamedCases[] = {
 
     // PCR and gene expression.
     {"cmb_pcr_amplification", "PCR: E 95%, n 30, N0 1000", R"j({"N0":1000.0,"E":0.95,"n":30})j", 0},
+    // "per cycle" is the unit of the efficiency, not a name of it.
+    {"cmb_pcr_amplification", "After 30 cycles at 95% efficiency from 100 copies",
+     R"j({"N0":100.0,"E":0.95,"n":30})j", 0},
+    {"cmb_genome_coverage", "50 million reads of 100 bp over a 3.1 Gb genome",
+     R"j({"L":100,"N":50000000,"G":3100000000.0})j", 0},
+    // A ratio "3:1" is its 3; neither number alone goes to a length.
+    {"cmb_ligation_insert_mass", "3:1 insert:vector with 50 ng of 3000 bp vector and a 750 bp insert",
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":750,"ratio":3.0})j", 0},
+    {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 1:50 dilution",
+     R"j({"A260":0.5,"molecule":"dsDNA","dilution":50.0})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: E 90%, N 1e10, N0 100",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_qpcr_standard_curve", "standards of 1e8, 1e7 and 1e6 copies gave Ct values of 10.1, 13.5 and 16.9",

@@ -79,6 +79,23 @@ TEST(AskNaming, CountUnitsFitTheInputsThatCountThem) {
   EXPECT_FALSE(ask_count_unit_fits(cells, "number of reads"));
 }
 
+TEST(AskNaming, TheWordsOfAUnitInAMeaningNameNothing) {
+  const auto has = [](const WordSet& set, const char* w) { return set.contains(w); };
+  const WordSet e = ask_slot_word_set("amplification efficiency per cycle", "E");
+  EXPECT_TRUE(has(e, "efficiency"));
+  EXPECT_TRUE(has(e, "e"));
+  EXPECT_FALSE(has(e, "cycle"));
+  const WordSet y = ask_slot_word_set("biomass yield (g biomass per g substrate)", "Y");
+  EXPECT_TRUE(has(y, "biomass"));  // it stands outside the unit as well
+  EXPECT_FALSE(has(y, "substrate"));
+  const WordSet rate = ask_slot_word_set("elongation rate in nucleotides per second, or per minute with min", "rate");
+  EXPECT_FALSE(has(rate, "second"));
+  EXPECT_FALSE(has(rate, "minute"));
+  EXPECT_TRUE(has(rate, "min"));  // "with" ends the unit
+  // Nothing but the unit: the symbol still names the input.
+  EXPECT_TRUE(has(ask_slot_word_set("per cycle", "cycle"), "cycle"));
+}
+
 TEST(AskNaming, TheWordsOfAValueEndAfterItsUnitPhrase) {
   struct Case {
     const char* text;

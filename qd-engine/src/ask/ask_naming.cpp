@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ask/ask_values.h"
+#include "runtime/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -155,12 +156,33 @@ bool has_pair(const std::vector<std::string>& words, std::string_view a, std::st
 
 }  // namespace
 
+WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol) {
+  WordSet set = input_word_set(meaning, symbol);
+  WordSet in_unit, outside;
+  bool per = false;
+  for (const QuestionToken& t : ask_tokenize(meaning)) {
+    if (t.kind != TokenKind::word) {
+      per = false;
+      continue;
+    }
+    if (t.lower == "per") {
+      per = true;
+      continue;
+    }
+    if (per && ask_is_phrase_ending_word(t.lower)) per = false;
+    for (std::string& piece : word_pieces(t)) (per ? in_unit : outside).insert(std::move(piece));
+  }
+  for (const std::string& w : in_unit)
+    if (!outside.contains(w) && w != ask_normalize_word(text_lower(symbol))) set.erase(w);
+  return set;
+}
+
 NamingWords ask_naming_words(const Procedure& procedure) {
   NamingWords out;
   size_t k = 0;
   const auto add = [&](std::string_view meaning, std::string_view symbol) {
     const uint64_t bit = uint64_t{1} << std::min<size_t>(k++, 63);
-    for (const std::string& w : input_word_set(meaning, symbol)) out[w] |= bit;
+    for (const std::string& w : ask_slot_word_set(meaning, symbol)) out[w] |= bit;
   };
   for (const ProcInput& in : procedure.inputs) add(in.meaning, in.symbol);
   for (const ProcOutput& o : procedure.outputs) add(o.meaning, o.symbol);

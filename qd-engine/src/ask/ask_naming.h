@@ -31,8 +31,15 @@ namespace qd {
 // 64th and later share the last bit).
 using NamingWords = std::unordered_map<std::string, uint64_t>;
 
+// The words that name an input or output: input_word_set of its meaning
+// and symbol, less the words of a unit in the meaning ("amplification
+// efficiency per cycle" is no name of a number of cycles, "rate in
+// nucleotides per second" none of a second temperature). A word that also
+// stands outside the unit stays.
+WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol);
+
 // The naming words of a procedure: the word sets of its inputs and outputs
-// (input_word_set of each meaning and symbol).
+// (ask_slot_word_set of each meaning and symbol).
 NamingWords ask_naming_words(const Procedure& procedure);
 
 // What a count written after a number counts: bases or base pairs ("bp",

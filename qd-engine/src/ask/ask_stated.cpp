@@ -76,6 +76,20 @@ bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
   return !word.space_before || before_slash || letters <= 3;
 }
 
+// "thousand", "million" or "billion" written after a number: its factor,
+// else 1.
+double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
+  const std::string& w = tokens[at + 1].lower;
+  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+}
+
+// Two numbers written as a ratio, "a:b" with no blank around the ":".
+bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at + 1].text == ":" && !tokens[at + 1].space_before &&
+         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
+}
+
 bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
 // The number an integer input receives: a NaN has no integer to be, and a
@@ -176,11 +190,14 @@ struct StatedNumber {
   // The words of its own clause: not those of the value before it, its unit
   // and the nouns after that ("40 kb inserts | at 99%").
   std::vector<ContextWord> context;
+  double magnitude = 1.0;     // "50 million" is 50 times 1e6
   bool unknown_unit = false;  // a word written as a unit that no unit reads
   size_t words_end = 0;       // past its unit and any unit phrase after it
 
   // The tokens after the number that belong to it: its unit, or the "%".
-  size_t extent() const { return percent ? 1 : unit ? unit->count : count ? count->count : 0; }
+  size_t extent() const {
+    return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
+  }
 };
 
 struct NumberSlot {
@@ -196,7 +213,7 @@ bool plain_value(const StatedNumber& number) { return is_pure(number.unit) && !n
 
 // The number as the input reads it: "10 kb" is 10000 bases.
 double number_value(const ReadContext& cx, const StatedNumber& number) {
-  const double v = cx.tokens[number.token].value;
+  const double v = cx.tokens[number.token].value * number.magnitude;
   return number.count ? v * number.count->scale : v;
 }
 
@@ -217,7 +234,7 @@ bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& sl
 // items") and no result's words stand around the number.
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   if (slot.dim) return false;
-  if (slot.input->type_name == "integer" && !is_whole(cx.tokens[number.token].value)) return false;
+  if (slot.input->type_name == "integer" && !is_whole(number_value(cx, number))) return false;
   if (!plain_value(number)) return false;
   for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
     if (!ask_is_list_noun(w) && code_point_count(w) != 1) return false;
@@ -469,6 +486,19 @@ void read_stated_numbers(ReadContext& cx) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
+    // A ratio written "1:50" (a dilution) is its 50, and "3:1" (insert to
+    // vector) its 3; "2:3" is no single number an input takes.
+    size_t ratio_end = 0;
+    if (ratio_at(tokens, t)) {
+      const double a = tokens[t].value, b = tokens[t + 2].value;
+      if (a == 1.0) continue;  // the 50 is read next, as itself
+      unit_end = t + 3;
+      if (b != 1.0) {
+        cx.reading.unread += 1;
+        continue;
+      }
+      ratio_end = t + 3;
+    }
     StatedNumber number;
     number.token = t;
     number.unit = ask_read_unit_text(tokens, t);
@@ -478,8 +508,11 @@ void read_stated_numbers(ReadContext& cx) {
       number.unit.reset();
       number.percent = false;
     }
-    number.unknown_unit = !number.unit && !number.percent && !number.count && unknown_unit_after(tokens, t);
-    number.words_end = ask_value_words_end(tokens, t, number.extent());
+    if (!number.unit && !number.percent && !number.count && ratio_end == 0)
+      number.magnitude = magnitude_after(tokens, t);
+    number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
+                          ratio_end == 0 && unknown_unit_after(tokens, t);
+    number.words_end = ratio_end != 0 ? ratio_end : ask_value_words_end(tokens, t, number.extent());
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
     if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
@@ -501,7 +534,7 @@ void read_stated_numbers(ReadContext& cx) {
           before.context.push_back(w);
       }
     }
-    unit_end = t + number.extent() + 1;
+    unit_end = std::max(unit_end, t + number.extent() + 1);
     floors.push_back(floor);
     numbers.push_back(std::move(number));
   }
@@ -510,7 +543,7 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
-    slots.push_back({&in, kind_dimension(cx.model, in), input_word_set(in.meaning, in.symbol),
+    slots.push_back({&in, kind_dimension(cx.model, in), ask_slot_word_set(in.meaning, in.symbol),
                      ask_normalize_word(text_lower(in.symbol))});
   }
   if (slots.empty()) {
