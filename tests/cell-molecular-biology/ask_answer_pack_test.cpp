@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -128,6 +130,74 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
   EXPECT_EQ(solved, checks - refused_by_engine) << failures;
 }
 
+// The pairs "name = value" after a documented question's title, split at the
+// commas outside brackets; empty when the question is not of that shape or a
+// value is not a number or a list.
+std::vector<std::string> named_pairs(const std::string& rest) {
+  std::vector<std::string> pairs;
+  int depth = 0;
+  size_t from = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && (rest[i] == '[' || rest[i] == '(')) ++depth;
+    if (i < rest.size() && (rest[i] == ']' || rest[i] == ')')) --depth;
+    if (i == rest.size() || (depth == 0 && rest.compare(i, 2, ", ") == 0)) {
+      pairs.push_back(rest.substr(from, i - from));
+      from = i + 2;
+    }
+  }
+  for (const std::string& p : pairs) {
+    const size_t eq = p.find(" = ");
+    if (eq == std::string::npos || eq == 0 || p.find(' ') < eq || eq + 3 >= p.size()) return {};
+    const char c = p[eq + 3];
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '[' || c == '(')) return {};
+  }
+  return pairs.size() >= 2 ? pairs : std::vector<std::string>{};
+}
+
+// A documented question that states every input as "name = value" after its
+// title states the same in any order of its pairs, and with the "=" left
+// out: it is answered with the documented inputs.
+TEST(AskAnswerPack, NamedPairsInAnyOrderAreAnsweredAsDocumented) {
+  const qd::Model& model = cmb::bio_model();
+  size_t asked = 0;
+  std::string failures;
+  for (const JsonValue& form : model.forms) {
+    if (text_of(form.find("outcome")) != qd::kOutcomeSolved) continue;
+    const std::string q = text_of(form.find("q"));
+    const size_t colon = q.find(": ");
+    if (colon == std::string::npos) continue;
+    std::vector<std::string> pairs = named_pairs(q.substr(colon + 2));
+    if (pairs.empty()) continue;
+    std::reverse(pairs.begin(), pairs.end());
+    std::string swapped = q.substr(0, colon + 2), unmarked = swapped;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const std::string sep = i == 0 ? "" : ", ";
+      std::string bare = pairs[i];
+      bare.replace(bare.find(" = "), 3, " ");
+      swapped += sep + pairs[i];
+      unmarked += sep + bare;
+    }
+    const JsonValue* documented = form.find("inputs");
+    for (const std::string& variant : {swapped, unmarked}) {
+      ++asked;
+      const JsonValue out = qd::ask_answer(model, variant);
+      const JsonValue* read = out.find("inputs");
+      bool same = text_of(out.find("outcome")) == qd::kOutcomeSolved &&
+                  text_of(out.find("capability")) == text_of(form.find("key")) && read && read->as_object() &&
+                  read->as_object()->size() == documented->as_object()->size();
+      for (size_t i = 0; same && i < documented->as_object()->size(); ++i) {
+        const auto& want = documented->as_object()->members[i];
+        const JsonValue* got = read->find(want.name);
+        same = got != nullptr && same_input(want.value, *got);
+      }
+      if (!same)
+        failures += variant + "\n  -> " + text_of(out.find("outcome")) + " " + text_of(out.find("message")) + "\n";
+    }
+  }
+  EXPECT_GT(asked, 100u);
+  EXPECT_EQ(failures, "");
+}
+
 // A documented question with other numbers in its value positions, written
 // more loosely, reads through its form and asks for the output it names.
 TEST(AskAnswerPack, OtherValuesInADocumentedWording) {
@@ -149,7 +219,7 @@ namespace {
 // capabilities of the pack.
 TEST(AskAnswerPack, QuestionsReadAgainstTheCapabilities) {
   const qd::Model& model = cmb::bio_model();
-  const JsonValue out = qd::ask_answer(model, "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm");
+  const JsonValue out = qd::ask_answer(model, "Relative centrifugal force with r = 10 cm, rpm = 5000 rpm");
   EXPECT_EQ(text_of(out.find("capability")), "cmb_centrifuge_rcf");
   EXPECT_EQ(text_of(out.find("reading")), "reader");
   EXPECT_EQ(qd::json_write(*out.find("inputs")), R"({"rpm":"5000 rpm","r":"10 cm"})");
@@ -172,7 +242,7 @@ TEST(AskAnswerPack, QuestionsReadAgainstTheCapabilities) {
   for (const auto& [tail, word] : std::vector<std::pair<std::string, std::string>>{
            {" without braking", "without"}, {" anti-clockwise", "clockwise"}}) {
     const JsonValue turned = qd::ask_answer(
-        model, "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm" + tail);
+        model, "Relative centrifugal force with r = 10 cm, rpm = 5000 rpm" + tail);
     EXPECT_EQ(text_of(turned.find("outcome")), "NEEDS_INPUT") << tail;
     EXPECT_NE(text_of(turned.find("message"))
                   .find("the word '" + word + "' changes the meaning in a way this reader does not read"),

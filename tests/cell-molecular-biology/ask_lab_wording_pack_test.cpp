@@ -4,9 +4,13 @@
 // leaves unplaced and counts, so the form never holds a number that one
 // click turns into a wrong answer. Shapes: thousands written with commas,
 // powers of ten, molar shorthand, rates and reciprocal units after a blank,
-// numbers with units no plain input takes, and two inputs of one kind.
+// numbers with units no plain input takes, and two inputs of one kind; names
+// before and after values, brackets, unit words near like inputs, words of
+// an input's description, two volumes in one clause, lengths in bp, nt and
+// aa, cells per mL, named list pairs, and named pairs in any order.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,20 +52,21 @@ const LabCase kCases[] = {
      R"j({"counts":[120,110]})j", 1},
 
     // DNA and RNA.
-    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", "{}", 2},
-    {"cmb_dna_copy_number", "DNA copy number for 50 ng of DNA mass, 3,000 bp, dsDNA", R"j({"m":"50 ng","molecule":"dsDNA"})j", 1},
+    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", R"j({"n":3000})j", 1},
+    {"cmb_dna_copy_number", "DNA copy number for 50 ng of DNA mass, 3,000 bp, dsDNA",
+     R"j({"m":"50 ng","n":3000,"molecule":"dsDNA"})j", 0},
     {"cmb_genome_coverage", "Coverage of a 5 Mb genome with 2,000,000 reads of 150 bp",
-     "{}", 3},
+     R"j({"L":150,"N":2000000,"G":5000000.0})j", 0},
     {"cmb_ligation_insert_mass", "Insert mass for 50 ng of a 3 kb vector and a 1 kb insert",
-     R"j({"m_vector":"50 ng"})j", 2},
-    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/s", "{}", 2},
-    {"cmb_translation_time", "Translate a 300 aa protein at 6 aa/s", "{}", 2},
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000})j", 0},
+    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/s", R"j({"n":10000,"rate":50.0})j", 0},
+    {"cmb_translation_time", "Translate a 300 aa protein at 6 aa/s", R"j({"n_aa":300,"rate":6.0})j", 0},
     {"cmb_transcription_time", "How long to transcribe 20,000 nucleotides at a rate of 40 nt/s?",
-     "{}", 2},
+     R"j({"n":20000,"rate":40.0})j", 0},
     {"cmb_transcription_time", "Transcription time: n = 6000 nt, rate = 50 nt/s, k_init = 6 1/min",
      R"j({"n":6000.0,"rate":50.0,"k_init":"6 1/min"})j", 0},
     {"cmb_library_size", "Library size for a 3,000,000,000 bp genome with 40 kb inserts at 99%",
-     "{}", 3},
+     R"j({"G":3000000000.0,"I":40000.0})j", 1},
 
     // Enzyme kinetics.
     {"cmb_michaelis_menten_rate", "Rate at 2 mM substrate with Vmax 10 uM/min and Km 0.5 mM",
@@ -111,7 +116,7 @@ const LabCase kCases[] = {
 
     // PCR and gene expression.
     {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
-     R"j({"N0":1000.0})j", 2},
+     R"j({"N0":1000.0,"E":0.95})j", 1},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",
@@ -121,7 +126,7 @@ const LabCase kCases[] = {
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
     {"cmb_mrna_half_life_fit", "mRNA decay at 0, 10, 20, 40 min with 1.0, 0.7, 0.5, 0.25 remaining", "{}", 2},
     {"cmb_pcr_amplification", "Copies from 1·10^3 templates after 25 cycles",
-     R"j({"N0":1000.0})j", 1},
+     R"j({"N0":1000.0,"n":25})j", 0},
 
     // Solutions and biochemistry.
     {"cmb_centrifuge_rcf", "What RCF do I get at 13,000 rpm with an 8.5 cm rotor?",
@@ -143,16 +148,164 @@ const LabCase kCases[] = {
      R"j({"C":"100 (mmol/L)","pKa":7.2,"pH":7.4})j", 0},
 };
 
+// Names bind the value written next to them, a bracket is a clause of its
+// own, the words of a unit name nothing, the nearest naming word wins, and
+// counts in bases, residues or cells per volume go to the inputs that count
+// them. Each row fails if a value lands on an input whose name it is not
+// next to: the meant placement is the whole of "placed".
+const LabCase kNamedCases[] = {
+    // Cell growth.
+    {"cmb_transformation_efficiency",
+     "Transformation efficiency with 150 colonies from 0.5 ug plasmid when 100 µL of a 1000 µL "
+     "transformation was plated?",
+     R"j({"colonies":150,"V_plated":"100 µL"})j", 2},
+    {"cmb_transformation_efficiency",
+     "Transformation efficiency: 150 colonies, 0.5 ug DNA, 100 µL of a 1000 µL transformation plated",
+     R"j({"colonies":150,"m_DNA":"0.5 ug","V_plated":"100 µL"})j", 1},
+    {"cmb_plate_count", "120 colonies when 100 uL of a 10^-6 dilution was plated",
+     R"j({"colonies":120,"dilution":1e-6,"V":"100 uL"})j", 0},
+    {"cmb_plate_count", "colonies 120, dilution 1e-6, V 100 uL",
+     R"j({"colonies":120,"dilution":1e-6,"V":"100 uL"})j", 0},
+    {"cmb_exponential_growth", "Cells at 5e5 cells/mL double every 30 min; how many after 4 h?",
+     R"j({"N0":500000.0})j", 2},
+    {"cmb_doubling_time_from_counts", "Doubling time: N0 1e5 cells/mL, N 8e5 cells/mL, t 6 h",
+     R"j({"N0":100000.0,"N":800000.0,"t":"6 h"})j", 0},
+    // Two counts per volume and nothing that tells the first from the last.
+    {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h", "{}", 3},
+    {"cmb_logistic_growth", "Logistic growth: N0 5,000, K 1,000,000, r 0.72 1/h, t 10 h",
+     R"j({"N0":5000.0,"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 0},
+    {"cmb_logistic_growth", "Logistic growth from 2e4 cells/mL with a carrying capacity of 1e9 cells/mL",
+     R"j({"N0":20000.0,"K":1000000000.0})j", 0},
+    {"cmb_monod_growth_rate", "Monod rate with Ks 0.5 g/L (S 2 g/L), mu_max 0.9 1/h",
+     R"j({"mu_max":"0.9 1/h","S":"2 g/L","Ks":"0.5 g/L"})j", 0},
+
+    // DNA and RNA.
+    {"cmb_absorbance_ratios", "purity: A260 1.64 A280 0.9", R"j({"A260":1.64,"A280":0.9})j", 0},
+    {"cmb_absorbance_ratios", "purity: 1.64 A260, 0.9 A280", R"j({"A260":1.64,"A280":0.9})j", 0},
+    // Between two names and no other number to settle it: neither.
+    {"cmb_absorbance_ratios", "purity: A260 1.64 A280", "{}", 1},
+    {"cmb_nucleic_acid_a260", "RNA concentration, A260 0.42 measured, 1 mm path",
+     R"j({"A260":0.42,"molecule":"RNA","l":"1 mm"})j", 0},
+    {"cmb_warburg_christian", "Protein by Warburg-Christian: A280 0.8, A260 0.5",
+     R"j({"A280":0.8,"A260":0.5})j", 0},
+    {"cmb_dna_copy_number", "How many copies are in 25 ng of a 3200 bp plasmid?", R"j({"n":3200})j", 1},
+    {"cmb_dna_copy_number", "Copies of a 1.5 kb ssDNA, 10 ng", R"j({"n":1500,"molecule":"ssDNA"})j", 1},
+    {"cmb_genome_coverage", "Coverage with 2,000,000 reads of 150 bp over a 5 Mb genome",
+     R"j({"L":150,"N":2000000,"G":5000000.0})j", 0},
+    // "reads" is the noun of the 150 bp before it, not of the 30x coverage.
+    {"cmb_genome_coverage", "How many 150 bp reads for 30x coverage of a 3 Gb genome?",
+     R"j({"L":150,"G":3000000000.0})j", 1},
+    {"cmb_ligation_insert_mass", "Insert mass for a 1 kb insert into 50 ng of a 3 kb vector at a ratio of 3",
+     R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
+    {"cmb_ligation_insert_mass", "Insert mass: L_insert 1000, L_vector 3000, ratio 3, m_vector 50 ng",
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000,"ratio":3.0})j", 0},
+
+    // Enzyme kinetics.
+    {"cmb_q10_temperature", "Q10: k1 4, T1 293.15 K, T2 303.15 K, Q10 2.5",
+     R"j({"k1":4.0,"T1":"293.15 K","T2":"303.15 K","Q10":2.5})j", 0},
+    // "second" is the unit of the rate, not the second temperature.
+    {"cmb_q10_temperature",
+     "An enzyme turns over 45 per second at 20 °C; with a Q10 of 2.5, what is it at 30 °C?",
+     R"j({"Q10":2.5})j", 3},
+    {"cmb_q10_temperature", "Q10 of 2.5, rate 45 at 20 °C", R"j({"k1":45.0,"Q10":2.5})j", 1},
+    {"cmb_michaelis_menten_rate", "Rate with Km 0.5 mM (S 2 mM) and Vmax 10 uM/min",
+     R"j({"Vmax":"10 (umol/L)/min","Km":"0.5 (mmol/L)","S":"2 (mmol/L)"})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: S of 20 uM, Vmax of 100 nM/s, Km of 5 uM",
+     R"j({"Vmax":"100 (nmol/L)/s","Km":"5 (umol/L)","S":"20 (umol/L)"})j", 0},
+    {"cmb_kcat_catalytic_efficiency", "kcat: Et 10 nM, Km 50 uM, Vmax 2 uM/s",
+     R"j({"Vmax":"2 (umol/L)/s","Et":"10 (nmol/L)","Km":"50 (umol/L)"})j", 0},
+    {"cmb_competitive_inhibition", "Competitive inhibition with Ki 10 uM, I 50 uM, S 1 mM, Km 0.2 mM, Vmax 5 uM/s",
+     R"j({"Vmax":"5 (umol/L)/s","Km":"0.2 (mmol/L)","S":"1 (mmol/L)","I":"50 (umol/L)","Ki":"10 (umol/L)"})j", 0},
+    {"cmb_substrate_for_fraction_of_vmax", "Substrate for 90% of Vmax (Km 2.5 mM)",
+     R"j({"Km":"2.5 (mmol/L)","f":0.9})j", 0},
+
+    // Enzyme kinetics and binding.
+    {"cmb_fraction_bound", "Fraction bound with ligand at 40 nM (Kd 8 nM)?",
+     R"j({"L":"40 (nmol/L)","Kd":"8 (nmol/L)"})j", 0},
+    {"cmb_fraction_bound", "Fraction bound: Kd 8 nM, ligand 40 nM", R"j({"L":"40 (nmol/L)","Kd":"8 (nmol/L)"})j", 0},
+    {"cmb_fraction_bound", "Fraction bound at 40 nM free ligand (Kd of 8 nM)",
+     R"j({"L":"40 (nmol/L)","Kd":"8 (nmol/L)"})j", 0},
+    // The 40 nM stands outside the bracket that names Kd and Rt.
+    {"cmb_fraction_bound", "Fraction bound at 40 nM (Kd 8 nM, Rt 2 nM)",
+     R"j({"Kd":"8 (nmol/L)","Rt":"2 (nmol/L)"})j", 1},
+    {"cmb_binding_free_energy", "Binding free energy for Kd 10 nM at 298 K", R"j({"Kd":"10 (nmol/L)"})j", 1},
+    {"cmb_hill_equation", "Hill equation: 5 uM ligand, K 10 uM, n 2.5",
+     R"j({"L":"5 (umol/L)","K":"10 (umol/L)","n":2.5})j", 0},
+    {"cmb_kd_from_rates", "Kd from koff 0.01 1/s and kon 1e6 1/(M*s)",
+     R"j({"kon":"1e6 1/((mol/L)*s)","koff":"0.01 1/s"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC90 81 uM, EC10 1 uM",
+     R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
+
+    // Membranes and diffusion.
+    {"cmb_nernst_potential", "Nernst potential: C_in 140 mM, C_out 5 mM, z 1",
+     R"j({"z":1,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl (i 2) at 310 K", R"j({"i":2.0})j", 2},
+    {"cmb_fick_flux", "Fick flux: C1 10 mM, C2 2 mM, dx 10 um, D 1e-5 cm^2/s",
+     R"j({"D":"1e-5 cm^2/s","C1":"10 (mmol/L)","C2":"2 (mmol/L)","dx":"10 um"})j", 0},
+    {"cmb_diffusion_time", "Diffusion time for x 10 um, D 1e-7 cm^2/s, dims 3",
+     R"j({"x":"10 um","D":"1e-7 cm^2/s","dims":3})j", 0},
+    {"cmb_cell_volume_osmotic", "Cell volume: osm1 0.6 M, V0 90 um^3, osm0 300 mM, b 40%",
+     R"j({"V0":"90 um^3","b":0.4,"osm0":"300 (mmol/L)","osm1":"0.6 (mol/L)"})j", 0},
+    {"cmb_membrane_permeability", "Permeability: K 0.01, D 1e-6 cm^2/s, L 5 nm",
+     R"j({"D":"1e-6 cm^2/s","K":0.01,"L":"5 nm"})j", 0},
+
+    // PCR and gene expression.
+    {"cmb_pcr_amplification", "PCR: E 95%, n 30, N0 1000", R"j({"N0":1000.0,"E":0.95,"n":30})j", 0},
+    // "per cycle" is the unit of the efficiency, not a name of it.
+    {"cmb_pcr_amplification", "After 30 cycles at 95% efficiency from 100 copies",
+     R"j({"N0":100.0,"E":0.95,"n":30})j", 0},
+    {"cmb_genome_coverage", "50 million reads of 100 bp over a 3.1 Gb genome",
+     R"j({"L":100,"N":50000000,"G":3100000000.0})j", 0},
+    // A ratio "3:1" is its 3; neither number alone goes to a length.
+    {"cmb_ligation_insert_mass", "3:1 insert:vector with 50 ng of 3000 bp vector and a 750 bp insert",
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":750,"ratio":3.0})j", 0},
+    {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 1:50 dilution",
+     R"j({"A260":0.5,"molecule":"dsDNA","dilution":50.0})j", 0},
+    {"cmb_pcr_cycles_needed", "PCR cycles needed: E 90%, N 1e10, N0 100",
+     R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
+    {"cmb_qpcr_standard_curve", "standards of 1e8, 1e7 and 1e6 copies gave Ct values of 10.1, 13.5 and 16.9",
+     R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
+    {"cmb_qpcr_standard_curve", "Ct values of 10.1, 13.5 and 16.9 for standards of 1e8, 1e7 and 1e6 copies",
+     R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
+    // No word names either list: neither is guessed.
+    {"cmb_qpcr_standard_curve", "standard curve from 1e8, 1e7 and 1e6 and 10.1, 13.5 and 16.9", "{}", 2},
+    {"cmb_expression_steady_state",
+     "Steady state: delta_p 0.0005 1/s, k_tl 0.2 1/s, delta_m 0.005 1/s, k_tx 0.1 1/s",
+     R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
+    {"cmb_qpcr_delta_delta_ct",
+     "ddCt: Ct_ref_control 18.0, Ct_target_control 27.0, Ct_ref_treated 18.2, Ct_target_treated 24.5",
+     R"j({"Ct_target_treated":24.5,"Ct_ref_treated":18.2,"Ct_target_control":27.0,"Ct_ref_control":18.0})j", 0},
+    {"cmb_translation_time", "How long to translate a protein of 450 aa at 6 aa/s?",
+     R"j({"n_aa":450,"rate":6.0})j", 0},
+    // A rate per minute is no rate per second: left for the user.
+    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/min", R"j({"n":10000})j", 1},
+
+    // Solutions and biochemistry.
+    {"cmb_buffer_capacity", "Buffer capacity of 50 mM phosphate at pH 7.0 (pKa 7.2)?",
+     R"j({"C":"50 (mmol/L)","pKa":7.2,"pH":7.0})j", 0},
+    {"cmb_buffer_capacity", "Buffer capacity: pKa 7.2, pH 7.4, C 100 mM",
+     R"j({"C":"100 (mmol/L)","pKa":7.2,"pH":7.4})j", 0},
+    // "A" before a number is the article as often as the symbol.
+    {"cmb_henderson_hasselbalch", "Henderson-Hasselbalch: HA 50 mM, A 100 mM, pKa 4.76",
+     R"j({"pKa":4.76,"HA":"50 (mmol/L)"})j", 1},
+    {"cmb_c1v1_dilution", "Dilution: V2 10 mL, C2 50 mM, C1 1 M",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    {"cmb_mass_for_molarity", "Mass for V 500 mL, C 150 mM, MW 58.44 g/mol",
+     R"j({"C":"150 (mmol/L)","V":"500 mL","MW":"58.44 g/mol"})j", 0},
+    {"cmb_serial_dilution", "Serial dilution: f 10, n 6, C0 1 mM", R"j({"C0":"1 (mmol/L)","f":10.0,"n":6})j", 0},
+    {"cmb_centrifuge_rcf", "RCF at 13,000 rpm (radius 8.5 cm)", R"j({"r":"8.5 cm"})j", 1},
+};
+
 std::string placed_json(const qd::Reading& r) {
   qd::JsonObject inputs;
   for (const qd::InputItem& item : r.values) inputs.set(item.name, qd::input_value_to_json(item.value));
   return qd::json_write(qd::JsonValue(std::move(inputs)));
 }
 
-TEST(AskLabWording, EachValueOnTheInputItMeansOrNowhere) {
+void expect_placed_as_meant(std::span<const LabCase> cases) {
   const qd::Model& model = cmb::bio_model();
   const auto rm = qd::ask_reader_model(model);
-  for (const LabCase& c : kCases) {
+  for (const LabCase& c : cases) {
     SCOPED_TRACE(c.question);
     const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, c.key);
     ASSERT_NE(procedure, nullptr) << c.key;
@@ -162,10 +315,14 @@ TEST(AskLabWording, EachValueOnTheInputItMeansOrNowhere) {
   }
 }
 
+TEST(AskLabWording, EachValueOnTheInputItMeansOrNowhere) { expect_placed_as_meant(kCases); }
+
+TEST(AskLabWording, ANameTakesTheValueNextToIt) { expect_placed_as_meant(kNamedCases); }
+
 // What a reading leaves is said in its message, so the user sees that a
 // stated value is missing from the form.
 TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
-  const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Transcribe a 10 kb gene at 50 nt/s");
+  const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Osmotic pressure of 150 mM NaCl at 310 K");
   ASSERT_NE(out.find("outcome"), nullptr);
   EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
   EXPECT_EQ(qd::json_write(*out.find("inputs")), "{}");

@@ -39,6 +39,11 @@ constexpr const char* kPack = R"json({
        {"symbol": "S", "kind": "number", "meaning": "substrate concentrations", "type": "vector"},
        {"symbol": "v", "kind": "number", "meaning": "initial rates", "type": "vector"}],
      "outputs": [{"symbol": "Vmax", "kind": "number", "meaning": "maximum rate"}]},
+    {"key": "l_curve", "name": "Standard curve", "primary": "m",
+     "inputs": [
+       {"symbol": "quantity", "kind": "number", "meaning": "quantities of the standards (copies)", "type": "vector"},
+       {"symbol": "Ct", "kind": "number", "meaning": "measured Ct of each standard", "type": "vector"}],
+     "outputs": [{"symbol": "m", "kind": "number", "meaning": "slope"}]},
     {"key": "l_plain", "name": "Plain sum", "primary": "s",
      "inputs": [{"symbol": "a", "kind": "number", "meaning": "first addend"},
                 {"symbol": "b", "kind": "number", "meaning": "second addend"}],
@@ -197,6 +202,16 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"runs_placed_by_words", "l_kinetics",
                  "initial rates 0.5, 0.8 and 1.1 for substrate concentrations 1, 2 and 4",
                  {{"S", "[1.0, 2.0, 4.0]"}, {"v", "[0.5, 0.8, 1.1]"}}, "0.5 0.8 1.1 1 2 4", 0, {}},
+        // A word the two inputs share ("standards") does not hide the name
+        // of one of them ("Ct"), nor the noun after a run ("copies").
+        ListCase{"lists_named_by_symbol_and_noun", "l_curve",
+                 "standards of 1e8, 1e7 and 1e6 copies gave Ct values of 10.1, 13.5 and 16.9",
+                 {{"Ct", "[10.1, 13.5, 16.9]"}, {"quantity", "[100000000.0, 10000000.0, 1000000.0]"}},
+                 "1e8 1e7 1e6 10.1 13.5 16.9", 0, {}},
+        ListCase{"lists_named_after_each_other", "l_curve",
+                 "Ct values of 10.1, 13.5 and 16.9 for standards of 1e8, 1e7 and 1e6 copies",
+                 {{"Ct", "[10.1, 13.5, 16.9]"}, {"quantity", "[100000000.0, 10000000.0, 1000000.0]"}},
+                 "10.1 13.5 16.9 1e8 1e7 1e6", 0, {}},
         ListCase{"two_parenthesised_lists", "l_kinetics", "(1, 2, 4) and (0.5, 0.8, 1.1)",
                  {}, "(1, 2, 4) (0.5, 0.8, 1.1)", 2, {kPairs, kPairs}},
         ListCase{"placed_input_is_passed_over", "l_kinetics", "values [1, 2, 4]",

@@ -101,6 +101,21 @@ constexpr const char* kPack = R"json({
        {"symbol": "s", "kind": "text", "type": "choice", "meaning": "salt form", "required": false,
         "choices": ["chloride", "sulfate"]}],
      "outputs": [{"symbol": "a", "kind": "number", "meaning": "activity"}]},
+    {"key": "t_absorb", "name": "Absorbance ratio", "native": true, "primary": "ratio",
+     "inputs": [
+       {"symbol": "A260", "kind": "number", "meaning": "absorbance at 260 nm"},
+       {"symbol": "A280", "kind": "number", "meaning": "absorbance at 280 nm"},
+       {"symbol": "dil", "kind": "number", "meaning": "dilution of the measured sample", "required": false},
+       {"symbol": "I", "kind": "number", "meaning": "ionic strength", "required": false}],
+     "outputs": [{"symbol": "ratio", "kind": "number", "meaning": "purity ratio"}]},
+    {"key": "t_lengths", "name": "Copies of a plasmid", "native": true, "primary": "copies",
+     "inputs": [
+       {"symbol": "m", "kind": "mass", "meaning": "plasmid mass"},
+       {"symbol": "n", "kind": "integer", "type": "integer", "meaning": "length in base pairs"},
+       {"symbol": "v", "kind": "number", "meaning": "elongation rate in nucleotides per second",
+        "required": false},
+       {"symbol": "N0", "kind": "number", "meaning": "initial cell count (or concentration)", "required": false}],
+     "outputs": [{"symbol": "copies", "kind": "number", "meaning": "copies"}]},
     {"key": "t_req", "name": "Required strength", "native": true, "primary": "a",
      "inputs": [{"symbol": "I", "kind": "number", "meaning": "ionic strength"}],
      "outputs": [{"symbol": "a", "kind": "number", "meaning": "activity"}]}
@@ -300,6 +315,41 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + ": " + c.question);
     const StepsRun r = read(c.key, c.question, {read_assignments, read_stated_numbers});
+    EXPECT_EQ(placed_text(r.state), c.placed);
+    EXPECT_EQ(r.reading.doubts, c.doubts);
+    EXPECT_EQ(r.reading.unread, c.unread);
+  }
+}
+
+// A name written next to a number takes it before any clause-wide scoring;
+// a bracket is a clause of its own; counts in bases, nucleotides per second
+// and cells per volume go to the inputs that count them.
+TEST(AskStated, NamesNextToNumbersAndCountUnits) {
+  const NumberCase cases[] = {
+      {"t_absorb", "A260 1.64 A280 0.9", "A260=1.64; A280=0.9", {}, 0},
+      {"t_absorb", "1.64 A260, 0.9 A280", "A260=1.64; A280=0.9", {}, 0},
+      {"t_absorb", "A260 of 1.64 and A280: 0.9", "A260=1.64; A280=0.9", {}, 0},
+      // Between two names, with nothing to settle which: neither.
+      {"t_absorb", "A260 1.64 A280", "", {}, 1},
+      // A name outranks a word of another input's description.
+      {"t_absorb", "A260 0.42 measured", "A260=0.42", {}, 0},
+      {"t_absorb", "measured sample 0.42", "dil=0.42", {}, 0},
+      // The number outside the bracket is not the bracket's.
+      {"t_absorb", "absorbance at 280 nm 0.9 (A260 1.6)", "A260=1.6", {}, 2},
+      // A one-letter name counts only in its own case.
+      {"t_absorb", "A260 1.6, A280 0.8, I 0.1", "A260=1.6; A280=0.8; I=0.1", {}, 0},
+      {"t_absorb", "A260 1.6, A280 0.8, i 0.1", "A260=1.6; A280=0.8", {}, 1},
+      // Counts in their own units.
+      {"t_lengths", "plasmid mass 5 ng, a 3 kb plasmid", R"(m="5 ng"; n=3000)", {}, 0},
+      {"t_lengths", "5 ng of a 3 kb plasmid", "n=3000", {}, 1},
+      {"t_lengths", "a 3.5 bp plasmid", "", {}, 1},
+      {"t_lengths", "a 300 aa protein", "", {}, 1},
+      {"t_lengths", "3 kb at 40 nt/s from 2e5 cells/mL", "N0=200000.0; n=3000; v=40.0", {}, 0},
+      {"t_lengths", "3 kb at 40 nt/min", "n=3000", {}, 1},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.question);
+    const StepsRun r = read(c.key, c.question, {read_stated_numbers});
     EXPECT_EQ(placed_text(r.state), c.placed);
     EXPECT_EQ(r.reading.doubts, c.doubts);
     EXPECT_EQ(r.reading.unread, c.unread);

@@ -15,6 +15,7 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_model.h"
 #include "ask/ask_outcome.h"
+#include "ask/ask_pairs.h"
 #include "ask/ask_rank.h"
 #include "ask/ask_debug_dump.h"
 #include "ask/ask_read.h"
@@ -60,6 +61,24 @@ std::vector<DocumentedMatch> documented_matches(const ReaderModel& rm,
   const auto exact = [&](const DocumentedMatch& m) { return !token_runs_differ(m.form->tokens, core); };
   if (std::any_of(matches.begin(), matches.end(), exact))
     std::erase_if(matches, [&](const DocumentedMatch& m) { return !exact(m); });
+  return matches;
+}
+
+// The documented questions that the core tokens match once their named
+// pairs are laid in a documented question's order: "Buffer capacity: pH =
+// 7.4, pKa = 7.2, C = 100 mM" states what the documented "C = ..., pKa =
+// ..., pH = ..." states, and is answered the same way.
+std::vector<DocumentedMatch> documented_matches_in_pair_order(const ReaderModel& rm,
+                                                              std::span<const QuestionToken> core) {
+  std::vector<DocumentedMatch> matches;
+  for (const LearnedForm& form : rm.forms) {
+    const std::optional<std::vector<QuestionToken>> laid = ask_pairs_in_form_order(form.tokens, core);
+    if (!laid) continue;
+    std::optional<InputItems> items = ask_match_form(form, *laid);
+    if (!items) continue;
+    matches.push_back({&form, std::move(*items)});
+    if (matches.size() == kMaxDocumentedMatches) break;
+  }
   return matches;
 }
 
@@ -233,7 +252,8 @@ JsonValue ask_answer(const Model& model, std::string_view question) {
   const auto [start, end] = ask_question_core(tokens);
   const std::span<const QuestionToken> core(tokens.data() + start, end - start);
 
-  const std::vector<DocumentedMatch> matches = documented_matches(*rm, core);
+  std::vector<DocumentedMatch> matches = documented_matches(*rm, core);
+  if (matches.empty()) matches = documented_matches_in_pair_order(*rm, core);
   if (!matches.empty()) return answer_documented(model, tokens, matches);
   return answer_by_reading(model, *rm, tokens, core);
 }

@@ -2,10 +2,12 @@
 // token or a run of number tokens joined by commas and a closing "and"; a
 // run is gathered only for a capability that takes lists, so "1, 2 and 3"
 // stays three single values elsewhere. Several lists are placed by the
-// words before them when those speak clearly; otherwise they go to the list
-// inputs in input order, each to the first that takes its depth.
+// nearest words before and after them when those speak clearly (a list
+// whose words hold an input's symbol is that input's); otherwise they go to
+// the list inputs in input order, each to the first that takes its depth.
 #include "ask/ask_lists.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
 #include "ask/ask_place.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
+#include "runtime/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -37,6 +41,7 @@ constexpr const char* kWhichListDoubt = "which list is which is not clear from t
 
 struct FoundList {
   size_t first = 0;  // index of its first token
+  size_t last = 0;   // index of its last token
   JsonValue value;
 };
 
@@ -108,7 +113,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
       if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        found.push_back({j, std::move(*value)});
+        found.push_back({j, j, std::move(*value)});
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
@@ -119,7 +124,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::number && takes_lists) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
-        found.push_back({j, run_value(tokens, run)});
+        found.push_back({j, run.back(), run_value(tokens, run)});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
         continue;
@@ -134,6 +139,26 @@ void place(ReadContext& cx, const ProcInput& input, JsonValue value) {
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(value)));
 }
 
+// The words that name a list: the nearest naming words before its first
+// number, not reaching back into the unit of the value before it, and
+// those right after its last number and unit ("1e8, 1e7 and 1e6 copies").
+std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& tokens, const FoundList& list,
+                                            const NamingWords& naming) {
+  size_t floor = list.first;
+  while (floor > 0 && tokens[floor - 1].kind != TokenKind::number && tokens[floor - 1].kind != TokenKind::list)
+    --floor;
+  if (floor > 0 && tokens[floor - 1].kind == TokenKind::number)
+    floor = std::min(ask_number_words_end(tokens, floor - 1), list.first);
+  const size_t end =
+      tokens[list.last].kind == TokenKind::number ? ask_number_words_end(tokens, list.last) : list.last + 1;
+  return ask_stated_context_words(tokens, list.first, end, floor, naming);
+}
+
+bool names_symbol(const std::vector<ContextWord>& context, const ProcInput& input) {
+  const std::string name = ask_normalize_word(text_lower(input.symbol));
+  return std::any_of(context.begin(), context.end(), [&](const ContextWord& w) { return w.text == name; });
+}
+
 // Places every list by the words before it, or none. True when all went.
 bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
                     const std::vector<const ProcInput*>& inputs) {
@@ -141,11 +166,15 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   input_words.reserve(inputs.size());
   for (const ProcInput* in : inputs) input_words.push_back(input_word_set(in->meaning, in->symbol));
 
+  const NamingWords naming = ask_naming_words(cx.procedure);
+
   std::vector<std::vector<float>> scores(found.size(), std::vector<float>(inputs.size(), 0.0f));
+  std::vector<std::vector<ContextWord>> contexts(found.size());
   bool any_word_spoke = false;
   for (size_t r = 0; r < found.size(); ++r) {
     if (!found[r].value.is_array()) continue;
-    const std::vector<ContextWord> context = value_context_words(cx.tokens, found[r].first, 0);
+    contexts[r] = list_context_words(cx.tokens, found[r], naming);
+    const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
       if (!list_fits(found[r].value, *inputs[c])) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
@@ -153,9 +182,39 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     }
   }
 
-  const Placement placement = match_values_to_slots(scores, kListMargin);
-  if (placement.unplaced_rows.empty() && placement.pairs.size() == found.size()) {
-    for (const auto& [row, column] : placement.pairs) place(cx, *inputs[column], std::move(found[row].value));
+  // A list whose words name one input by its symbol ("Ct values of ...")
+  // is that input's, when no other list names it: a word of the inputs'
+  // descriptions that both lists share ("standards") does not undo it.
+  std::vector<std::pair<size_t, size_t>> pairs;
+  std::vector<size_t> rows, cols;
+  {
+    std::vector<std::vector<size_t>> named(found.size());
+    for (size_t r = 0; r < found.size(); ++r)
+      for (size_t c = 0; c < inputs.size(); ++c)
+        if (scores[r][c] > 0.0f && names_symbol(contexts[r], *inputs[c])) named[r].push_back(c);
+    std::vector<bool> row_taken(found.size(), false), col_taken(inputs.size(), false);
+    for (size_t r = 0; r < found.size(); ++r) {
+      if (named[r].size() != 1) continue;
+      const size_t c = named[r][0];
+      bool shared = false;
+      for (size_t o = 0; o < found.size(); ++o)
+        shared = shared || (o != r && std::find(named[o].begin(), named[o].end(), c) != named[o].end());
+      if (shared || col_taken[c]) continue;
+      pairs.emplace_back(r, c);
+      row_taken[r] = col_taken[c] = true;
+    }
+    for (size_t r = 0; r < found.size(); ++r)
+      if (!row_taken[r]) rows.push_back(r);
+    for (size_t c = 0; c < inputs.size(); ++c)
+      if (!col_taken[c]) cols.push_back(c);
+  }
+  std::vector<std::vector<float>> rest(rows.size(), std::vector<float>(cols.size(), 0.0f));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < cols.size(); ++c) rest[r][c] = scores[rows[r]][cols[c]];
+  const Placement placement = match_values_to_slots(rest, kListMargin);
+  if (placement.unplaced_rows.empty() && placement.pairs.size() == rows.size()) {
+    for (const auto& [row, column] : placement.pairs) pairs.emplace_back(rows[row], cols[column]);
+    for (const auto& [row, column] : pairs) place(cx, *inputs[column], std::move(found[row].value));
     return true;
   }
   if (any_word_spoke) cx.reading.doubts.push_back(kWhichListDoubt);

@@ -1,8 +1,10 @@
 // The value steps of a reading. Units decide first which inputs a number may
 // go to (a dimensioned input takes only a number with a unit of exactly its
-// dimensions, a plain input only a pure number); the words around the number
-// then choose among those, and a number that could as well go elsewhere is
-// left unread rather than guessed.
+// dimensions, a plain input only a pure number, a length in bp or aa only an
+// input counted in them); a name written right next to the number then
+// takes it ("Kd 8 nM"), the nearest words of its own clause choose among the
+// rest, and a number that could as well go elsewhere is left unread rather
+// than guessed.
 #include "ask/ask_stated.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
 #include "ask/ask_place.h"
 #include "ask/ask_values.h"
 #include "runtime/unicode_text.h"
@@ -71,6 +74,20 @@ bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
   size_t letters = 0;
   for (unsigned char c : word.text) letters += (c & 0xC0) != 0x80;
   return !word.space_before || before_slash || letters <= 3;
+}
+
+// "thousand", "million" or "billion" written after a number: its factor,
+// else 1.
+double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
+  const std::string& w = tokens[at + 1].lower;
+  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+}
+
+// Two numbers written as a ratio, "a:b" with no blank around the ":".
+bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at + 1].text == ":" && !tokens[at + 1].space_before &&
+         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
 
 bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
@@ -166,28 +183,47 @@ const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_v
 
 // One stated number: its token, its unit, and the words around it.
 struct StatedNumber {
-  size_t token;
+  size_t token = 0;
   std::optional<UnitReading> unit;
-  bool percent;
+  bool percent = false;
+  std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
+  // The words of its own clause: not those of the value before it, its unit
+  // and the nouns after that ("40 kb inserts | at 99%").
   std::vector<ContextWord> context;
+  double magnitude = 1.0;     // "50 million" is 50 times 1e6
   bool unknown_unit = false;  // a word written as a unit that no unit reads
+  size_t words_end = 0;       // past its unit and any unit phrase after it
 
   // The tokens after the number that belong to it: its unit, or the "%".
-  size_t extent() const { return percent ? 1 : (unit ? unit->count : 0); }
+  size_t extent() const {
+    return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
+  }
 };
 
 struct NumberSlot {
   const ProcInput* input;
   std::optional<Dimension> dim;
   WordSet words;
+  std::string name;  // the symbol, lower-cased and folded: "kd", "a260", "q10"
 };
 
 // A plain slot (a count, a charge, a factor) takes a number with no unit or
 // one of no dimension, never one with a unit it cannot read.
-bool plain_value(const StatedNumber& number) { return is_pure(number.unit) && !number.unknown_unit; }
+bool plain_value(const StatedNumber& number) { return is_pure(number.unit) && !number.unknown_unit && !number.count; }
+
+// The number as the input reads it: "10 kb" is 10000 bases.
+double number_value(const ReadContext& cx, const StatedNumber& number) {
+  const double v = cx.tokens[number.token].value * number.magnitude;
+  return number.count ? v * number.count->scale : v;
+}
 
 bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& slot) {
-  const bool unit_fits = slot.dim ? unit_matches(number.unit, *slot.dim) : plain_value(number);
+  bool unit_fits = false;
+  if (number.count) {
+    unit_fits = !slot.dim && ask_count_unit_fits(*number.count, slot.input->meaning);
+  } else {
+    unit_fits = slot.dim ? unit_matches(number.unit, *slot.dim) : plain_value(number);
+  }
   if (!unit_fits) return false;
   if (slot.input->type_name == "integer" && (!is_whole(value) || number.percent)) return false;
   return true;
@@ -198,7 +234,7 @@ bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& sl
 // items") and no result's words stand around the number.
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   if (slot.dim) return false;
-  if (slot.input->type_name == "integer" && !is_whole(cx.tokens[number.token].value)) return false;
+  if (slot.input->type_name == "integer" && !is_whole(number_value(cx, number))) return false;
   if (!plain_value(number)) return false;
   for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
     if (!ask_is_list_noun(w) && code_point_count(w) != 1) return false;
@@ -214,11 +250,12 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 InputValue stated_value(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   const QuestionToken& token = cx.tokens[number.token];
   if (slot.dim) return InputValue::from_text(token.text + " " + number.unit->engine_text);
+  const double value = number_value(cx, number);
   // An input that is itself a percentage keeps "20 %" as 20.
   if (number.percent && text_lower(slot.input->meaning).find("percent") == std::string::npos)
-    return InputValue::from_float(token.value / 100.0);
-  if (slot.input->type_name == "integer") return InputValue::from_int(saturate_to_int64(token.value));
-  return InputValue::from_float(token.value);
+    return InputValue::from_float(value / 100.0);
+  if (slot.input->type_name == "integer") return InputValue::from_int(saturate_to_int64(value));
+  return InputValue::from_float(value);
 }
 
 // Where the words of a value's clause begin: after the words that belong to
@@ -229,8 +266,7 @@ size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
-  const std::optional<UnitReading> unit = ask_read_unit_text(tokens, p);
-  size_t k = p + 1 + (followed_by_percent(tokens, p) ? 1 : unit ? unit->count : 0);
+  size_t k = ask_number_words_end(tokens, p);
   while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
@@ -243,27 +279,26 @@ bool same_kind(const NumberSlot& a, const NumberSlot& b) { return a.dim == b.dim
 // concentration, an insert size and a probability): the number goes to one
 // of them only when the words of its own clause single that one out; the
 // words of the value before it (its nouns) do not count. Otherwise it is
-// left unplaced rather than given to the likelier of the two.
+// left unplaced rather than given to the likelier of the two. Slots in
+// `taken` are no longer rivals.
 void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<StatedNumber>& numbers,
-                                    const std::vector<NumberSlot>& slots, Placement& placement) {
-  const std::vector<QuestionToken>& tokens = cx.tokens;
+                                    const std::vector<NumberSlot>& slots, const std::vector<bool>& taken,
+                                    Placement& placement) {
   std::vector<std::pair<size_t, size_t>> kept;
   for (const auto& [row, col] : placement.pairs) {
     const StatedNumber& number = numbers[row];
-    const double value = tokens[number.token].value;
+    const double value = number_value(cx, number);
     std::vector<size_t> like;
     for (size_t c = 0; c < slots.size(); ++c)
-      if (c != col && same_kind(slots[c], slots[col]) && pair_allowed(number, value, slots[c])) like.push_back(c);
+      if (c != col && !taken[c] && same_kind(slots[c], slots[col]) && pair_allowed(number, value, slots[c]))
+        like.push_back(c);
     if (like.empty()) {
       kept.emplace_back(row, col);
       continue;
     }
-    const size_t start = own_clause_start(tokens, number.token);
-    const std::vector<QuestionToken> clause(tokens.begin() + static_cast<ptrdiff_t>(start), tokens.end());
-    const std::vector<ContextWord> words = value_context_words(clause, number.token - start, number.extent());
-    const float own = phrase_match_score(words, slots[col].words, cx.rm.idf);
+    const float own = phrase_match_score(number.context, slots[col].words, cx.rm.idf);
     float rival = 0.0f;
-    for (size_t c : like) rival = std::max(rival, phrase_match_score(words, slots[c].words, cx.rm.idf));
+    for (size_t c : like) rival = std::max(rival, phrase_match_score(number.context, slots[c].words, cx.rm.idf));
     if (own > 0.0f && !(kNumberMargin * rival > own)) {
       kept.emplace_back(row, col);
       continue;
@@ -272,8 +307,134 @@ void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<Sta
     placement.unfilled_columns.push_back(col);
   }
   placement.pairs = std::move(kept);
-  std::sort(placement.unplaced_rows.begin(), placement.unplaced_rows.end());
-  std::sort(placement.unfilled_columns.begin(), placement.unfilled_columns.end());
+}
+
+// The scores of the rows and columns not yet placed, matched one to one,
+// in the indices of the whole table.
+Placement match_among(const std::vector<std::vector<float>>& scores, const std::vector<size_t>& rows,
+                      const std::vector<size_t>& cols) {
+  std::vector<std::vector<float>> sub(rows.size(), std::vector<float>(cols.size(), 0.0f));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < cols.size(); ++c) sub[r][c] = scores[rows[r]][cols[c]];
+  Placement local = match_values_to_slots(sub, kNumberMargin);
+  Placement out;
+  for (const auto& [r, c] : local.pairs) out.pairs.emplace_back(rows[r], cols[c]);
+  for (size_t r : local.unplaced_rows) out.unplaced_rows.push_back(rows[r]);
+  for (size_t c : local.unfilled_columns) out.unfilled_columns.push_back(cols[c]);
+  return out;
+}
+
+// The naming word written right next to the number: before it with only
+// "=", ":", "of" or "is" between ("Kd 8 nM", "Q10 of 2.5", "pKa: 7.2"), or
+// right after its unit ("8 nM Kd"). The index of that word, or nullopt.
+std::optional<size_t> word_before(const std::vector<QuestionToken>& tokens, size_t at, size_t floor) {
+  size_t k = at;
+  for (size_t skipped = 0; k > floor && skipped <= 2; ++skipped) {
+    const QuestionToken& t = tokens[k - 1];
+    if (t.kind == TokenKind::word && t.lower != "of" && t.lower != "is") return k - 1;
+    const bool joins = t.text == "=" || t.text == ":" || t.lower == "of" || t.lower == "is";
+    if (!joins) return std::nullopt;
+    --k;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> word_after(const std::vector<QuestionToken>& tokens, size_t words_end) {
+  if (words_end < tokens.size() && tokens[words_end].kind == TokenKind::word) return words_end;
+  return std::nullopt;
+}
+
+// The slot whose symbol the word is. A one-letter symbol is a name only
+// written in its own case ("S 2 mM", "I 50 uM", "i 2"), never the article
+// ("a 3 kb vector", "A 100 mM buffer"); a longer common word ("in", "at")
+// never is.
+bool word_is_name(const QuestionToken& word, const NumberSlot& slot) {
+  if (word.lower != text_lower(slot.input->symbol)) return false;
+  if (code_point_count(slot.input->symbol) > 1) return !ask_is_stop_word(word.lower);
+  return word.text == slot.input->symbol && word.lower != "a";
+}
+
+// Each number with a name written next to it goes to the input of that
+// name, before any clause-wide scoring. A number between two names ("A260
+// 1.64 A280 0.9") goes where the other numbers leave it a single name;
+// one that stays between two names ("A260 1.64 A280") is not guessed.
+struct BoundNames {
+  std::vector<std::pair<size_t, size_t>> pairs;  // (number, slot)
+  std::vector<size_t> between_names;             // numbers left between two names
+};
+
+BoundNames bind_adjacent_names(const ReadContext& cx,
+                                                           const std::vector<StatedNumber>& numbers,
+                                                           const std::vector<NumberSlot>& slots,
+                                                           const std::vector<size_t>& floors) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<std::vector<size_t>> candidates(numbers.size());
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    const double value = number_value(cx, numbers[r]);
+    for (const std::optional<size_t> w : {word_before(tokens, numbers[r].token, floors[r]),
+                                          word_after(tokens, numbers[r].words_end)}) {
+      if (!w) continue;
+      for (size_t c = 0; c < slots.size(); ++c) {
+        if (!word_is_name(tokens[*w], slots[c]) || !pair_allowed(numbers[r], value, slots[c])) continue;
+        if (std::find(candidates[r].begin(), candidates[r].end(), c) == candidates[r].end())
+          candidates[r].push_back(c);
+      }
+    }
+  }
+  BoundNames out;
+  std::vector<std::pair<size_t, size_t>>& bound = out.pairs;
+  std::vector<bool> row_bound(numbers.size(), false), col_bound(slots.size(), false);
+  const auto open_candidates = [&](size_t r) {
+    std::vector<size_t> open;
+    for (size_t c : candidates[r])
+      if (!col_bound[c]) open.push_back(c);
+    return open;
+  };
+  const auto rows_wanting = [&](size_t c) {
+    std::vector<size_t> rows;
+    for (size_t r = 0; r < numbers.size(); ++r) {
+      if (row_bound[r]) continue;
+      const std::vector<size_t> open = open_candidates(r);
+      if (std::find(open.begin(), open.end(), c) != open.end()) rows.push_back(r);
+    }
+    return rows;
+  };
+  const auto bind = [&](size_t r, size_t c) {
+    bound.emplace_back(r, c);
+    row_bound[r] = true;
+    col_bound[c] = true;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    // A number next to one open name, which no other number wants as its only one.
+    for (size_t r = 0; r < numbers.size() && !changed; ++r) {
+      if (row_bound[r]) continue;
+      const std::vector<size_t> open = open_candidates(r);
+      if (open.size() != 1) continue;
+      bool contested = false;
+      for (size_t other : rows_wanting(open[0]))
+        contested = contested || (other != r && open_candidates(other).size() == 1);
+      if (contested) continue;
+      bind(r, open[0]);
+      changed = true;
+    }
+    // A name next to one open number.
+    for (size_t c = 0; c < slots.size() && !changed; ++c) {
+      if (col_bound[c]) continue;
+      const std::vector<size_t> rows = rows_wanting(c);
+      if (rows.size() != 1) continue;
+      const std::vector<size_t> open = open_candidates(rows[0]);
+      bool contested = false;
+      for (size_t other : open)
+        contested = contested || (other != c && rows_wanting(other).size() == 1);
+      if (contested) continue;
+      bind(rows[0], c);
+      changed = true;
+    }
+  }
+  for (size_t r = 0; r < numbers.size(); ++r)
+    if (!row_bound[r] && open_candidates(r).size() > 1) out.between_names.push_back(r);
+  return out;
 }
 
 }  // namespace
@@ -314,16 +475,67 @@ void read_assignments(ReadContext& cx) {
 void read_stated_numbers(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
 
+  // The words that name something of this capability: a window ends after
+  // the nearest run of them.
+  const NamingWords naming = ask_naming_words(cx.procedure);
+
   std::vector<StatedNumber> numbers;
+  std::vector<size_t> floors;  // where the words of each number's clause may begin
   size_t unit_end = 0;  // past the last token of the unit of the number before
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
-    StatedNumber number{t, ask_read_unit_text(tokens, t), followed_by_percent(tokens, t), {}};
-    number.context = value_context_words(tokens, t, number.extent());
-    number.unknown_unit = !number.unit && !number.percent && unknown_unit_after(tokens, t);
-    unit_end = t + number.extent() + 1;
+    // A ratio written "1:50" (a dilution) is its 50, and "3:1" (insert to
+    // vector) its 3; "2:3" is no single number an input takes.
+    size_t ratio_end = 0;
+    if (ratio_at(tokens, t)) {
+      const double a = tokens[t].value, b = tokens[t + 2].value;
+      if (a == 1.0) continue;  // the 50 is read next, as itself
+      unit_end = t + 3;
+      if (b != 1.0) {
+        cx.reading.unread += 1;
+        continue;
+      }
+      ratio_end = t + 3;
+    }
+    StatedNumber number;
+    number.token = t;
+    number.unit = ask_read_unit_text(tokens, t);
+    number.percent = followed_by_percent(tokens, t);
+    number.count = ask_read_count_unit(tokens, t);
+    if (number.count) {
+      number.unit.reset();
+      number.percent = false;
+    }
+    if (!number.unit && !number.percent && !number.count && ratio_end == 0)
+      number.magnitude = magnitude_after(tokens, t);
+    number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
+                          ratio_end == 0 && unknown_unit_after(tokens, t);
+    number.words_end = ratio_end != 0 ? ratio_end : ask_value_words_end(tokens, t, number.extent());
+    size_t floor = t;
+    while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
+    if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
+    // The nouns right after the value before are its own ("150 bp reads |
+    // for 30x coverage"): the nearest value takes them. A name written
+    // next to this number may still stand there ("A260 1.64 A280 0.9").
+    number.context = ask_stated_context_words(tokens, t, number.words_end,
+                                              std::max(floor, own_clause_start(tokens, t)), naming);
+    // "100 uL of a 1000 uL transformation was plated": the words after the
+    // second value's own noun speak for the first, which the phrase is about.
+    if (!numbers.empty()) {
+      StatedNumber& before = numbers.back();
+      size_t k = t;
+      while (k > before.words_end && tokens[k - 1].kind == TokenKind::word &&
+             (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
+        --k;
+      if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
+        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming))
+          before.context.push_back(w);
+      }
+    }
+    unit_end = std::max(unit_end, t + number.extent() + 1);
+    floors.push_back(floor);
     numbers.push_back(std::move(number));
   }
   if (numbers.empty()) return;
@@ -331,7 +543,8 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
-    slots.push_back({&in, kind_dimension(cx.model, in), input_word_set(in.meaning, in.symbol)});
+    slots.push_back({&in, kind_dimension(cx.model, in), ask_slot_word_set(in.meaning, in.symbol),
+                     ask_normalize_word(text_lower(in.symbol))});
   }
   if (slots.empty()) {
     cx.reading.unread += numbers.size();
@@ -340,17 +553,81 @@ void read_stated_numbers(ReadContext& cx) {
 
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
-    const double value = tokens[numbers[r].token].value;
+    const double value = number_value(cx, numbers[r]);
+    const auto named = [&](size_t c) {
+      return std::any_of(numbers[r].context.begin(), numbers[r].context.end(),
+                         [&](const ContextWord& w) { return w.text == slots[c].name; });
+    };
+    bool any_named = false;
     for (size_t c = 0; c < slots.size(); ++c) {
-      if (pair_allowed(numbers[r], value, slots[c]))
-        scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+      if (!pair_allowed(numbers[r], value, slots[c])) continue;
+      scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+      any_named = any_named || (scores[r][c] > 0.0f && named(c));
+    }
+    // Words of an input's description never outrank another input's name
+    // in the same clause: "A260 0.42 measured" is the absorbance, not the
+    // dilution "of the measured sample".
+    if (any_named) {
+      for (size_t c = 0; c < slots.size(); ++c)
+        if (!named(c)) scores[r][c] = 0.0f;
     }
   }
-  Placement placement = match_values_to_slots(scores, kNumberMargin);
-  keep_pairs_named_by_own_clause(cx, numbers, slots, placement);
 
-  if (placement.unplaced_rows.size() == 1) {
-    const size_t row = placement.unplaced_rows[0];
+  std::vector<bool> row_done(numbers.size(), false), col_done(slots.size(), false);
+  const BoundNames named = bind_adjacent_names(cx, numbers, slots, floors);
+  std::vector<std::pair<size_t, size_t>> pairs = named.pairs;
+  for (const auto& [row, col] : pairs) row_done[row] = col_done[col] = true;
+  std::vector<bool> between(numbers.size(), false);
+  for (size_t r : named.between_names) between[r] = true;
+
+  // The rest, by the words of their clauses: the counts in a unit of their
+  // own (bases, residues, cells per volume) first, since only a few inputs
+  // take them, then every other number.
+  const auto match_stage = [&](bool counts) {
+    std::vector<size_t> rows, cols;
+    for (size_t r = 0; r < numbers.size(); ++r)
+      if (!row_done[r] && !between[r] && numbers[r].count.has_value() == counts) rows.push_back(r);
+    for (size_t c = 0; c < slots.size(); ++c)
+      if (!col_done[c]) cols.push_back(c);
+    if (rows.empty() || cols.empty()) return;
+    Placement stage = match_among(scores, rows, cols);
+    keep_pairs_named_by_own_clause(cx, numbers, slots, col_done, stage);
+    for (const auto& [row, col] : stage.pairs) {
+      pairs.emplace_back(row, col);
+      row_done[row] = col_done[col] = true;
+    }
+  };
+  match_stage(true);
+  // A length in bases that only one input takes goes there, as a number
+  // with a unit goes to the one input of its dimension.
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (row_done[r] || between[r] || !numbers[r].count) continue;
+    std::optional<size_t> only;
+    size_t takers = 0;
+    for (size_t c = 0; c < slots.size(); ++c) {
+      if (col_done[c] || !pair_allowed(numbers[r], number_value(cx, numbers[r]), slots[c])) continue;
+      ++takers;
+      only = c;
+    }
+    if (takers != 1) continue;
+    size_t rivals = 0;
+    for (size_t o = 0; o < numbers.size(); ++o)
+      rivals += !row_done[o] && numbers[o].count &&
+                pair_allowed(numbers[o], number_value(cx, numbers[o]), slots[*only]);
+    if (rivals != 1) continue;
+    pairs.emplace_back(r, *only);
+    row_done[r] = col_done[*only] = true;
+  }
+  match_stage(false);
+
+  std::vector<size_t> unplaced_rows, unfilled_columns;
+  for (size_t r = 0; r < numbers.size(); ++r)
+    if (!row_done[r]) unplaced_rows.push_back(r);
+  for (size_t c = 0; c < slots.size(); ++c)
+    if (!col_done[c]) unfilled_columns.push_back(c);
+
+  if (unplaced_rows.size() == 1) {
+    const size_t row = unplaced_rows[0];
     bool silent = true;
     for (float s : scores[row]) silent = silent && s == 0.0f;
     std::optional<size_t> required;
@@ -358,7 +635,7 @@ void read_stated_numbers(ReadContext& cx) {
     // Two unfilled plain inputs: no word says which one the number is, so
     // neither gets it.
     size_t plain_unfilled = 0;
-    for (size_t c : placement.unfilled_columns) {
+    for (size_t c : unfilled_columns) {
       if (slots[c].input->required) {
         ++required_count;
         required = c;
@@ -367,15 +644,18 @@ void read_stated_numbers(ReadContext& cx) {
     }
     if (silent && required_count == 1 && plain_unfilled == 1 &&
         single_leftover_fits(cx, numbers[row], slots[*required])) {
-      placement.pairs.emplace_back(row, *required);
-      placement.unplaced_rows.clear();
+      pairs.emplace_back(row, *required);
+      unplaced_rows.clear();
     }
   }
 
   std::vector<WordSet> output_words;
   output_words.reserve(cx.procedure.outputs.size());
   for (const ProcOutput& out : cx.procedure.outputs) output_words.push_back(input_word_set(out.meaning, out.symbol));
-  for (const auto& [row, col] : placement.pairs) {
+  // A number bound to a name written next to it is named as plainly as by
+  // "=": the words farther off do not put it in doubt.
+  for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {
+    const auto& [row, col] = pairs[k];
     const std::vector<ContextWord>& context = numbers[row].context;
     const float own = phrase_match_score(context, slots[col].words, cx.rm.idf);
     for (const WordSet& words : output_words) {
@@ -389,13 +669,13 @@ void read_stated_numbers(ReadContext& cx) {
 
   // A placed number and its unit (or "%") are read: no later step reads
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
-  for (const auto& [row, col] : placement.pairs) {
+  for (const auto& [row, col] : pairs) {
     cx.state.placed.insert_or_assign(slots[col].input->symbol, stated_value(cx, numbers[row], slots[col]));
     const StatedNumber& number = numbers[row];
     for (size_t k = number.token; k <= number.token + number.extent() && k < tokens.size(); ++k)
       cx.state.consumed[k] = 1;
   }
-  cx.reading.unread += placement.unplaced_rows.size();
+  cx.reading.unread += unplaced_rows.size();
 }
 
 void read_choices(ReadContext& cx) {

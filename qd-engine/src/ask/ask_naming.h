@@ -1,0 +1,93 @@
+// ask_naming.h: which words name a stated number. A number is named first
+// by the word written right next to it ("Kd 8 nM", "A260 1.64", "Q10 of
+// 2.5"), then by the nearest words of its own clause; the words of its unit
+// ("45 per second", "3200 bp", "cells/mL") name nothing, and a bracket is a
+// clause of its own.
+//
+//   tokens = ask_tokenize("a 3 kb vector");
+//   ask_read_count_unit(tokens, 1)  -> bases, scale 1000, one token
+//   tokens = ask_tokenize("45 per second at 20 degC");
+//   ask_value_words_end(tokens, 0, 0) -> 3 (after "per second")
+//
+// Every operation is pure: it reads its arguments and returns a new value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_tokens.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// The words that name something of a capability, each with the inputs and
+// outputs it names (bit k for the k-th of the inputs then the outputs; the
+// 64th and later share the last bit).
+using NamingWords = std::unordered_map<std::string, uint64_t>;
+
+// The words that name an input or output: input_word_set of its meaning
+// and symbol, less the words of a unit in the meaning ("amplification
+// efficiency per cycle" is no name of a number of cycles, "rate in
+// nucleotides per second" none of a second temperature). A word that also
+// stands outside the unit stays.
+WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol);
+
+// The naming words of a procedure: the word sets of its inputs and outputs
+// (ask_slot_word_set of each meaning and symbol).
+NamingWords ask_naming_words(const Procedure& procedure);
+
+// What a count written after a number counts: bases or base pairs ("bp",
+// "nt", "kb", "Mb"), residues ("aa"), either of them per second ("nt/s",
+// "aa/s"), or cells per volume ("cells/mL", "cells per uL").
+enum class CountFamily { bases, residues, bases_per_second, residues_per_second, cells_per_volume };
+
+struct CountUnit {
+  CountFamily family;
+  double scale = 1.0;  // "kb" is 1000 bases
+  size_t count = 0;    // tokens after the number that it occupies
+};
+
+// The count unit written right after the number token at `at`, if any.
+std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at);
+
+// Whether an input of this meaning counts in the unit's family: a length
+// "in bp", "in nucleotides", "in amino acids", a rate "in nucleotides per
+// second", or a number of cells that may be a concentration.
+bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning);
+
+// The index after the words that belong to the number at `at` whose unit
+// (or "%") takes `extent` tokens: besides that unit, a count unit and a
+// unit phrase the unit reader does not read ("per second", "/ mL").
+size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, size_t extent);
+
+// The same for the number at `at` with its own unit read here: a count
+// unit, else a "%", else what ask_read_unit_text reads.
+size_t ask_number_words_end(const std::vector<QuestionToken>& tokens, size_t at);
+
+// The words that name a stated number within its own clause: the window of
+// value_context_words (6 words back, 3 forward, ended by punctuation, a
+// number, a list and "and"), but also ended by a bracket, never reading
+// back into the words of the value before (`floor`), starting forward after
+// the value's own words (`end`), and keeping only the nearest run of naming
+// words on each side: once a naming word is read, the window ends at the
+// first word that is neither one nor "of", "the", "a", "an" ("1000 uL
+// transformation | was plated"), and at a naming word that names none of
+// what the run names ("1000 uL transformation | plated"; but "stock
+// concentration" is one run).
+std::vector<ContextWord> ask_stated_context_words(const std::vector<QuestionToken>& tokens, size_t at,
+                                                  size_t end, size_t floor, const NamingWords& naming);
+
+// The words after the naming run that follows the number at `at` (whose
+// words end at `end`), up to the end of its clause window: in "100 uL of a
+// 1000 uL transformation was plated" they are "was plated", and they speak
+// for the 100 uL that the phrase is about.
+std::vector<ContextWord> ask_words_after_naming_run(const std::vector<QuestionToken>& tokens, size_t end,
+                                                    const NamingWords& naming);
+
+}  // namespace qd

@@ -1,0 +1,166 @@
+// Which words name a stated number: counts written in bases, residues and
+// cells per volume, the words that belong to a value's unit, and the
+// context windows that stop at brackets, at the value before and after the
+// nearest run of naming words.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
+#include "ask/ask_tokens.h"
+#include "ask/ask_values.h"
+
+namespace qd {
+namespace {
+
+// The first number token of the text.
+size_t first_number(const std::vector<QuestionToken>& tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].kind == TokenKind::number) return i;
+  return tokens.size();
+}
+
+TEST(AskNaming, CountUnitsAfterANumber) {
+  struct Case {
+    const char* text;
+    std::optional<CountFamily> family;
+    double scale;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"3200 bp plasmid", CountFamily::bases, 1.0, 1},
+      {"10 kb gene", CountFamily::bases, 1e3, 1},
+      {"5 Mb genome", CountFamily::bases, 1e6, 1},
+      {"3 Gbp", CountFamily::bases, 1e9, 1},
+      {"300 aa protein", CountFamily::residues, 1.0, 1},
+      {"50 nt/s", CountFamily::bases_per_second, 1.0, 3},
+      {"6 aa per second", CountFamily::residues_per_second, 1.0, 3},
+      {"5e5 cells/mL", CountFamily::cells_per_volume, 1.0, 3},
+      {"5e5 cells per µL", CountFamily::cells_per_volume, 1.0, 3},
+      // A rate per minute, a scaled rate, cells alone, and a plain noun.
+      {"50 nt/min", std::nullopt, 0, 0},
+      {"2 kb/s", std::nullopt, 0, 0},
+      {"200 cells", std::nullopt, 0, 0},
+      {"12 plasmids", std::nullopt, 0, 0},
+      {"12", std::nullopt, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<QuestionToken> tokens = ask_tokenize(c.text);
+    const std::optional<CountUnit> unit = ask_read_count_unit(tokens, 0);
+    ASSERT_EQ(unit.has_value(), c.family.has_value());
+    if (!unit) continue;
+    EXPECT_EQ(unit->family, *c.family);
+    EXPECT_EQ(unit->scale, c.scale);
+    EXPECT_EQ(unit->count, c.count);
+  }
+}
+
+TEST(AskNaming, CountUnitsFitTheInputsThatCountThem) {
+  const CountUnit bases{CountFamily::bases, 1.0, 1};
+  const CountUnit residues{CountFamily::residues, 1.0, 1};
+  const CountUnit nt_per_s{CountFamily::bases_per_second, 1.0, 3};
+  const CountUnit cells{CountFamily::cells_per_volume, 1.0, 3};
+  EXPECT_TRUE(ask_count_unit_fits(bases, "read length in bp"));
+  EXPECT_TRUE(ask_count_unit_fits(bases, "length in base pairs (dsDNA) or bases (ssDNA, RNA)"));
+  EXPECT_TRUE(ask_count_unit_fits(bases, "gene (transcript) length in nucleotides"));
+  EXPECT_FALSE(ask_count_unit_fits(bases, "elongation rate in nucleotides per second"));
+  EXPECT_FALSE(ask_count_unit_fits(bases, "protein length in amino acids"));
+  EXPECT_TRUE(ask_count_unit_fits(residues, "protein length in amino acids"));
+  EXPECT_TRUE(ask_count_unit_fits(nt_per_s, "elongation rate in nucleotides per second"));
+  EXPECT_FALSE(ask_count_unit_fits(nt_per_s, "elongation rate in amino acids per second"));
+  EXPECT_TRUE(ask_count_unit_fits(cells, "initial number (or concentration) of cells"));
+  EXPECT_TRUE(ask_count_unit_fits(cells, "final cell count (same unit)"));
+  EXPECT_FALSE(ask_count_unit_fits(cells, "concentration in per cent w/v"));
+  EXPECT_FALSE(ask_count_unit_fits(cells, "number of reads"));
+}
+
+TEST(AskNaming, TheWordsOfAUnitInAMeaningNameNothing) {
+  const auto has = [](const WordSet& set, const char* w) { return set.contains(w); };
+  const WordSet e = ask_slot_word_set("amplification efficiency per cycle", "E");
+  EXPECT_TRUE(has(e, "efficiency"));
+  EXPECT_TRUE(has(e, "e"));
+  EXPECT_FALSE(has(e, "cycle"));
+  const WordSet y = ask_slot_word_set("biomass yield (g biomass per g substrate)", "Y");
+  EXPECT_TRUE(has(y, "biomass"));  // it stands outside the unit as well
+  EXPECT_FALSE(has(y, "substrate"));
+  const WordSet rate = ask_slot_word_set("elongation rate in nucleotides per second, or per minute with min", "rate");
+  EXPECT_FALSE(has(rate, "second"));
+  EXPECT_FALSE(has(rate, "minute"));
+  EXPECT_TRUE(has(rate, "min"));  // "with" ends the unit
+  // Nothing but the unit: the symbol still names the input.
+  EXPECT_TRUE(has(ask_slot_word_set("per cycle", "cycle"), "cycle"));
+}
+
+TEST(AskNaming, TheWordsOfAValueEndAfterItsUnitPhrase) {
+  struct Case {
+    const char* text;
+    size_t extent;
+    size_t end;  // index after the value's words
+  };
+  const Case cases[] = {
+      {"45 per second at 20", 0, 3},
+      {"200 / mL of", 0, 3},
+      {"3200 bp plasmid", 0, 2},
+      {"5e5 cells/mL here", 0, 4},
+      {"5 mM outside", 1, 2},  // the unit reader's "mM" only
+      {"12 plasmids", 0, 1},
+      {"12", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ask_value_words_end(ask_tokenize(c.text), 0, c.extent), c.end);
+  }
+}
+
+// The context texts of the first number of the text, nearest first.
+std::vector<std::string> context_of(const char* text, const NamingWords& naming, size_t floor = 0) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(text);
+  const size_t at = first_number(tokens);
+  const std::optional<UnitReading> unit = ask_read_unit_text(tokens, at);
+  const size_t end = ask_value_words_end(tokens, at, unit ? unit->count : 0);
+  std::vector<std::string> out;
+  for (const ContextWord& w : ask_stated_context_words(tokens, at, end, floor, naming)) out.push_back(w.text);
+  return out;
+}
+
+using Words = std::vector<std::string>;
+
+TEST(AskNaming, ContextWindowsStopAtBracketsAndAfterTheNearestNames) {
+  // Bits: 1 pka, 2 ph, 4 plated, 8 transformation, 16 stock/final concentration.
+  const NamingWords naming = {{"pka", 1},           {"ph", 2},   {"plated", 4}, {"transformation", 8},
+                              {"concentration", 48}, {"stock", 16}, {"final", 32}};
+  // A bracket is a clause of its own.
+  EXPECT_EQ(context_of("at pH 7.0 (pKa 7.2)", naming), (Words{"ph"}));
+  EXPECT_EQ(context_of("(pKa 7.2) at 7.0", naming), (Words{"pka"}));
+  // The nearest run of names: a name of something else ends it, and so
+  // does a word that names nothing.
+  EXPECT_EQ(context_of("a 1000 uL transformation plated", naming), (Words{"transformation"}));
+  EXPECT_EQ(context_of("a 1000 uL transformation was plated", naming), (Words{"transformation"}));
+  // Two names of one thing are one run; "of" and "the" do not break it.
+  EXPECT_EQ(context_of("stock concentration 1 M", naming), (Words{"concentration", "stock"}));
+  EXPECT_EQ(context_of("concentration of the stock 1 M", naming), (Words{"stock", "concentration"}));
+  // Before the first name, words that name nothing are read as before.
+  EXPECT_EQ(context_of("measured 3 flasks", naming), (Words{"measured", "flask"}));
+  // The words of the unit name nothing.
+  EXPECT_EQ(context_of("45 per second plated", naming), (Words{"plated"}));
+  // The floor keeps the words of the value before out.
+  EXPECT_EQ(context_of("plated 5", naming, 1), (Words{}));
+}
+
+TEST(AskNaming, WordsAfterTheNearestRunSpeakForTheValueBefore) {
+  const NamingWords naming = {{"plated", 4}, {"transformation", 8}};
+  const std::vector<QuestionToken> tokens = ask_tokenize("100 uL of a 1000 uL transformation was plated?");
+  std::vector<std::string> texts;
+  for (const ContextWord& w : ask_words_after_naming_run(tokens, 6, naming)) texts.push_back(w.text);
+  EXPECT_EQ(texts, (Words{"plated"}));
+  // No run of names right after the value: nothing to hand on.
+  EXPECT_TRUE(ask_words_after_naming_run(tokens, 7, naming).empty());
+}
+
+}  // namespace
+}  // namespace qd
