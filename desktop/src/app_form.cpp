@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app_ui.h"
+#include "form_words.h"
 
 namespace qd::desktop {
 
@@ -129,7 +130,7 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
     ImGui::SetNextItemWidth(84.0f);
     ImGui::InputText("##unit", &row.unit);
     enter_requests_compute(requests);
-    ui::hover_text("Unit (any unit of the same kind, e.g. " + row.si_unit + ")");
+    ui::hover_text(form_unit_hint(row.si_unit));
   }
   ImGui::PopStyleVar();
 }

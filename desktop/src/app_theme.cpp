@@ -37,6 +37,23 @@ ImVec4 faded(ImU32 accent, float fraction) {
 
 Palette app_palette(bool dark) { return dark ? kDark : kLight; }
 
+Palette app_faded_palette(const Palette& p) {
+  // Under half of the colour over the card: still legible, plainly set aside.
+  auto fade = [&](ImU32 c) {
+    const ImVec4 a = vec(c), b = vec(p.card);
+    const float keep = 0.45f;
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(a.x * keep + b.x * (1.0f - keep), a.y * keep + b.y * (1.0f - keep),
+                                                 a.z * keep + b.z * (1.0f - keep), 1.0f));
+  };
+  Palette out = p;
+  out.text = fade(p.text);
+  out.muted = fade(p.muted);
+  out.accent = fade(p.accent);
+  out.good = fade(p.good);
+  out.bad = fade(p.bad);
+  return out;
+}
+
 void app_set_text_styles(ImGuiStyle& style) {
   // The text sizes live with the fonts (app_ui.h); the style holds spacing.
   style.ItemSpacing = ImVec2(8.0f, 7.0f);

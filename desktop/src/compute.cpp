@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "form_words.h"
 #include "solve/explain.h"
 #include "runtime/num_text.h"
 #include "solve/request.h"
@@ -254,7 +255,11 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
   out.outcome = outcome != nullptr ? *outcome : std::string(kInternalError);
   out.solved = out.outcome == kSolved;
   out.message = string_or_empty(answer, "message");
-  if (out.solved) compute_answer_details(answer, form, entry, out);
+  if (out.solved) {
+    compute_answer_details(answer, form, entry, out);
+  } else if (std::optional<std::string> said = form_refusal_text(form, out.outcome, out.message)) {
+    out.message = std::move(*said);
+  }
   return out;
 }
 
