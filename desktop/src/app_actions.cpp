@@ -33,8 +33,6 @@ const InputRow* first_missing_row(const InputForm& form) {
   return nullptr;
 }
 
-bool has_physical_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
-
 // Redraws the open page's figures in the App's theme, when they were drawn
 // in the other one.
 void request_rerender(App& app) {
@@ -183,7 +181,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name)) {
       row.value = value->value;
-      if (has_physical_unit(row)) row.unit = value->unit;
+      if (form_row_has_unit(row)) row.unit = value->unit;
     } else {
       row.value.clear();  // a worked-example value would pass for one the user gave
     }

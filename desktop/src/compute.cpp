@@ -36,7 +36,7 @@ std::vector<SentRow> sent_rows(const InputForm& form) {
     if (value.empty()) continue;
     // A plain number takes no unit, whatever the unit box still holds.
     std::string_view unit;
-    if (!row.si_unit.empty() && row.si_unit != "1") unit = trim_white_space(row.unit);
+    if (form_row_has_unit(row)) unit = trim_white_space(row.unit);
     sent.push_back({&row, value, unit});
   }
   return sent;

@@ -20,8 +20,6 @@ constexpr size_t kEchoChars = 40;
 
 std::string echo(std::string_view text) { return text_excerpt(text, kEchoChars); }
 
-bool has_unit_box(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
-
 bool is_target(const InputForm& form, const InputRow& row) {
   return form.target.has_value() && row.name == *form.target;
 }
@@ -129,7 +127,7 @@ std::optional<std::string> unit_in_value_text(const InputRow& row, std::string_v
   const std::string_view number = v.substr(0, end);
   const std::string_view rest = trim_white_space(v.substr(end));
   if (rest.empty() || rest[0] == ',') return std::nullopt;
-  if (!has_unit_box(row)) {
+  if (!form_row_has_unit(row)) {
     // A plain number may take a percent sign; only say so when the engine
     // could not read the value at all.
     if (engine_message.find("is not a number") == std::string_view::npos) return std::nullopt;
@@ -156,7 +154,7 @@ std::optional<std::string> too_large_text(const InputRow& row, std::string_view 
 
 // A unit box holding a text that is no unit of the row's kind.
 std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v) {
-  if (!has_unit_box(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
+  if (!form_row_has_unit(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
   const std::string_view unit = trim_white_space(row.unit);
   if (unit.empty()) return std::nullopt;
   const UnitResult typed = units_parse_unit(unit);
