@@ -24,6 +24,20 @@ bool is_target(const InputForm& form, const InputRow& row) {
   return form.target.has_value() && row.name == *form.target;
 }
 
+bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `name` stands in `text` as a word of its own.
+bool names(std::string_view text, std::string_view name) {
+  if (name.empty()) return false;
+  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || !is_name_byte(text[at - 1])) && (end == text.size() || !is_name_byte(text[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // --- the units a unit box reads --------------------------------------------------------
 
 struct LabUnits {
@@ -83,7 +97,8 @@ bool has_decimal_comma(std::string_view v) {
   if (!is_ascii_digits(v.substr(i, comma - i))) return false;
   const std::string_view after = v.substr(comma + 1);
   const size_t end = num_decimal_end(after, 0);
-  return end > 0 && end == after.size() && is_ascii_digit(static_cast<unsigned char>(after[0]));
+  return end > 0 && end == after.size() && is_ascii_digit(static_cast<unsigned char>(after[0])) &&
+         after.find('.') == std::string_view::npos;
 }
 
 std::optional<std::string> decimal_comma_text(const InputRow& row, std::string_view v) {
@@ -102,18 +117,19 @@ std::optional<std::string> decimal_comma_text(const InputRow& row, std::string_v
   return row.name + ": the decimal mark is a point: write " + pointed + ", not " + std::string(v) + ".";
 }
 
+// Whether a unit text reads as a unit of the row's kind.
+bool reads_as_kind(const InputRow& row, std::string_view unit) {
+  const UnitResult si = units_parse_unit(row.si_unit);
+  const UnitResult u = units_parse_unit(unit);
+  return si.ok() && u.ok() && u->dim == si->dim;
+}
+
 // The unit to suggest for a typed unit text: as typed when the box reads it
 // with the row's dimension, else its molar shorthands written out when that
 // reads; nullopt when neither reads.
 std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
-  const UnitResult si = units_parse_unit(row.si_unit);
-  if (!si.ok()) return std::nullopt;
-  auto reads = [&](std::string_view text) {
-    const UnitResult u = units_parse_unit(text);
-    return u.ok() && u->dim == si->dim;
-  };
-  if (reads(unit)) return std::string(unit);
-  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads(*spelled)) {
+  if (reads_as_kind(row, unit)) return std::string(unit);
+  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads_as_kind(row, *spelled)) {
     return spelled;
   }
   return std::nullopt;
@@ -133,6 +149,10 @@ std::optional<std::string> unit_in_value_text(const InputRow& row, std::string_v
     if (engine_message.find("is not a number") == std::string_view::npos) return std::nullopt;
     return row.name + " is a plain number, without a unit: type " + echo(number) + ".";
   }
+  // "10 mmol/L" with the unit box empty reads as it is sent.
+  const std::string_view box = trim_white_space(row.unit);
+  const std::string sent = box.empty() ? std::string(rest) : std::string(rest) + " " + std::string(box);
+  if (reads_as_kind(row, sent)) return std::nullopt;
   std::string text = row.name + ": the unit goes in the unit box beside the value: type " + echo(number) +
                      " as the value and ";
   if (std::optional<std::string> unit = readable_unit(row, rest)) {
@@ -143,8 +163,14 @@ std::optional<std::string> unit_in_value_text(const InputRow& row, std::string_v
   return text;
 }
 
-// A number whose magnitude no double holds: "1e400", a run of 400 digits.
-std::optional<std::string> too_large_text(const InputRow& row, std::string_view v) {
+// A number whose magnitude no double holds: "1e400", a run of 400 digits;
+// named when the engine's refusal is about this row or about a number that
+// is not finite.
+std::optional<std::string> too_large_text(const InputRow& row, std::string_view v,
+                                          std::string_view engine_message) {
+  if (!names(engine_message, row.name) && engine_message.find("finite") == std::string_view::npos) {
+    return std::nullopt;
+  }
   const size_t end = num_decimal_end(v, 0);
   if (end == 0) return std::nullopt;
   const std::optional<double> x = num_read_double(v.substr(0, end));
@@ -227,20 +253,6 @@ bool starts_with_article(std::string_view meaning) {
   return false;
 }
 
-bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Whether `name` stands in `text` as a word of its own.
-bool names(std::string_view text, std::string_view name) {
-  if (name.empty()) return false;
-  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-    const size_t end = at + name.size();
-    if ((at == 0 || !is_name_byte(text[at - 1])) && (end == text.size() || !is_name_byte(text[end]))) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The blank boxes the engine says it needs, in the form's order.
 std::optional<std::string> missing_text(const InputForm& form, std::string_view message) {
   std::vector<const InputRow*> blank;
@@ -277,7 +289,7 @@ std::optional<std::string> row_fault(const InputRow& row, std::string_view engin
   if (row.type != "number" && row.type != "integer") return std::nullopt;
   if (auto text = decimal_comma_text(row, v)) return text;
   if (auto text = unit_in_value_text(row, v, engine_message)) return text;
-  if (auto text = too_large_text(row, v)) return text;
+  if (auto text = too_large_text(row, v, engine_message)) return text;
   return unit_box_text(row, v);
 }
 

@@ -107,6 +107,16 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
   EXPECT_FALSE(answer.solved);
   EXPECT_EQ(answer.message, engine_message(*form));
 
+  // A unit typed with the value reads when its box is empty: the refusal
+  // belongs to another box and stays the engine's.
+  row_named(*form, "C1").value = "1000 mmol/L";
+  row_named(*form, "C1").unit = "";
+  const ComputedAnswer other = compute_capability(entry, *form).first;
+  EXPECT_FALSE(other.solved);
+  EXPECT_EQ(other.message, engine_message(*form));
+  row_named(*form, "C2").value = "50";
+  EXPECT_TRUE(compute_capability(entry, *form).first.solved);
+
   // The engine still speaks to its callers in its own terms.
   row_named(*form, "C1").value = "";
   EXPECT_NE(engine_message(*form).find("Example: solve("), std::string::npos);
