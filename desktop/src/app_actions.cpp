@@ -208,11 +208,13 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
 }
 
 bool app_answer_stale(const CapabilityPage& page) {
-  if (!page.answer) return false;
+  // A compute that could not even write its request (out of memory) says
+  // nothing about which inputs it had.
+  if (!page.answer || !page.answer_request || page.answer_request->empty()) return false;
   // What a compute would send now against what the answer was computed
   // from: blanks around a value, or a unit left in the box of a plain
   // number, change nothing that is sent and so mark nothing.
-  return !page.answer_request || *page.answer_request != compute_request_text(page.form);
+  return *page.answer_request != compute_request_text(page.form);
 }
 
 void app_start_compute(App& app) {
