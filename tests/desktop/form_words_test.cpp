@@ -131,7 +131,7 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
 // meaning; the engine decides. They agree on every sequence box of the model.
 TEST(FormWords, EverySequenceBoxSaysTheLettersTheEngineTakes) {
   const ModelEntry& entry = data_model_table().front();
-  int boxes = 0;
+  int boxes = 0, dna_only = 0, either = 0;
   for (const IndexTopic& topic : data_catalogue_model(kModelId)->topics) {
     for (const CapabilityTriple& cap : topic.caps) {
       std::optional<InputForm> form = form_build(cap.id);
@@ -144,6 +144,7 @@ TEST(FormWords, EverySequenceBoxSaysTheLettersTheEngineTakes) {
         for (char& c : rna) c = c == 'T' ? 'U' : c == 't' ? 'u' : c;
         row.value = rna;
         const bool engine_refuses_u = engine_message(*form).find("give a DNA sequence") != std::string::npos;
+        ++(engine_refuses_u ? dna_only : either);
         const ComputedAnswer answer = compute_capability(entry, *form).first;
         EXPECT_EQ(answer.message == row.name + " may contain only A, C, G or T (a DNA sequence), not U.",
                   engine_refuses_u)
@@ -152,6 +153,8 @@ TEST(FormWords, EverySequenceBoxSaysTheLettersTheEngineTakes) {
     }
   }
   EXPECT_GE(boxes, 10);
+  EXPECT_GE(dna_only, 3);
+  EXPECT_GE(either, 3);
 }
 
 // Each unit a unit box offers is read by the engine as a unit of the box's kind.
