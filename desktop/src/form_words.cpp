@@ -112,9 +112,9 @@ std::optional<std::string> decimal_comma_text(const InputRow& row, std::string_v
     std::string whole(v);
     whole.erase(comma, 1);
     return row.name + ": the decimal mark is a point and a number takes no thousands separator: write " +
-           pointed + " or " + whole + ", not " + std::string(v) + ".";
+           echo(pointed) + " or " + echo(whole) + ", not " + echo(v) + ".";
   }
-  return row.name + ": the decimal mark is a point: write " + pointed + ", not " + std::string(v) + ".";
+  return row.name + ": the decimal mark is a point: write " + echo(pointed) + ", not " + echo(v) + ".";
 }
 
 // Whether a unit text reads as a unit of the row's kind.
@@ -142,7 +142,10 @@ std::optional<std::string> unit_in_value_text(const InputRow& row, std::string_v
   if (end == 0 || end == v.size()) return std::nullopt;
   const std::string_view number = v.substr(0, end);
   const std::string_view rest = trim_white_space(v.substr(end));
-  if (rest.empty() || rest[0] == ',') return std::nullopt;
+  // "1,5" is a decimal comma and "10 000" a grouped number, not a unit.
+  if (rest.empty() || rest[0] == ',' || is_ascii_digit(static_cast<unsigned char>(rest[0]))) {
+    return std::nullopt;
+  }
   if (!form_row_has_unit(row)) {
     // A plain number may take a percent sign; only say so when the engine
     // could not read the value at all.

@@ -117,6 +117,11 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
   row_named(*form, "C2").value = "50";
   EXPECT_TRUE(compute_capability(entry, *form).first.solved);
 
+  // A number grouped with a blank has no unit to move: the engine says what it read.
+  row_named(*form, "C1").value = "10 000";
+  row_named(*form, "C1").unit = "mol/m^3";
+  EXPECT_EQ(compute_capability(entry, *form).first.message, engine_message(*form));
+
   // The engine still speaks to its callers in its own terms.
   row_named(*form, "C1").value = "";
   EXPECT_NE(engine_message(*form).find("Example: solve("), std::string::npos);
