@@ -247,8 +247,7 @@ std::optional<CapabilityRef> reading_card(const App& app, const QuestionReading&
   if (main && !reading.answered && !reading.message.empty()) ui::label(reading.message, palette.bad);
   if (main && !reading.inputs.empty()) {
     ui::label("Read from the question: " + app_question_echo(app_read_values_text(reading.inputs)) + ".",
-              palette.muted,
-              FontFamily::Proportional, ui::kSmallText);
+              palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   const std::vector<const SearchHit*> others = app_other_readings(reading, model, page.capability_id);
   if (!others.empty()) {

@@ -39,11 +39,12 @@ Palette app_palette(bool dark) { return dark ? kDark : kLight; }
 
 Palette app_faded_palette(const Palette& p) {
   // Under half of the colour over the card: still legible, plainly set aside.
+  constexpr float kKeep = 0.45f;
+  const ImVec4 card = vec(p.card);
   auto fade = [&](ImU32 c) {
-    const ImVec4 a = vec(c), b = vec(p.card);
-    const float keep = 0.45f;
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(a.x * keep + b.x * (1.0f - keep), a.y * keep + b.y * (1.0f - keep),
-                                                 a.z * keep + b.z * (1.0f - keep), 1.0f));
+    const ImVec4 a = vec(c);
+    auto mix = [](float x, float under) { return x * kKeep + under * (1.0f - kKeep); };
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(mix(a.x, card.x), mix(a.y, card.y), mix(a.z, card.z), 1.0f));
   };
   Palette out = p;
   out.text = fade(p.text);
