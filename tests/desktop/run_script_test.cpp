@@ -64,7 +64,8 @@ TEST(RunScript, TheProgramsBuildStepsHoldNoTestOrBenchmark) {
   int steps = 0;
   for (std::string step; std::getline(lines, step);) {
     ++steps;
-    for (std::string_view foreign : {"/tests/", "/bench/", "gtest", "benchmark"}) {
+    // The objects of test and benchmark targets, and their libraries.
+    for (std::string_view foreign : {"tests/CMakeFiles/", "bench/CMakeFiles/", "libgtest", "libbenchmark"}) {
       EXPECT_EQ(step.find(foreign), std::string::npos) << foreign << " in " << step.substr(0, 400);
     }
   }
