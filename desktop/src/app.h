@@ -60,6 +60,11 @@ struct Palette {
 
 Palette app_palette(bool dark);
 
+// The palette of an answer that no longer matches the inputs shown above
+// it: every colour of text blended most of the way into the card, so that
+// the answer, its figures and its equation read as set aside.
+Palette app_faded_palette(const Palette& palette);
+
 // Sets the current context's style for the theme: the toolkit's dark or
 // light colours with this program's accent, fills and roundings, and the
 // spacing of app_set_text_styles.
@@ -222,6 +227,15 @@ void app_select_capability(App& app, std::string_view model_id, std::string_view
 // page is the reading's own capability, not an alternative.
 void app_apply_reading(App& app, const QuestionReading& reading, bool own);
 
+// Whether the page shows an answer computed from other inputs than its form
+// now holds (an input, a unit or the target changed since): the page then
+// marks the answer, its figures and its equation as not matching, until the
+// next compute's answer arrives.
+bool app_answer_stale(const CapabilityPage& page);
+
+// The line that marks a stale answer.
+inline constexpr std::string_view kStaleAnswerMark = "Inputs changed: press Enter or Compute";
+
 // Starts a compute of the open page on a worker; nothing without one.
 void app_start_compute(App& app);
 
@@ -267,6 +281,22 @@ std::string app_format_grouped(uint64_t value);
 
 // A shown value cut to 1500 characters (code points) followed by " …".
 std::string app_cut_value(std::string_view value);
+
+// A figure's title as the page shows it: a word the figure planner cut in
+// the middle ("(1 for un... varies") is left out whole and the cut marked
+// with "…" ("(1 for … varies"); a title cut inside its first word keeps the
+// piece ("Concentra…").
+std::string app_figure_title(std::string_view title);
+
+// The size a figure is shown at in an available width: its own size (the
+// texture's, drawn at kFigureScale pixels per unit, over kFigureScale), or
+// narrower to fit; never larger, so its text stays the size of the page's.
+// At least 1 x 1.
+ImVec2 app_figure_size(float available, uint32_t texture_width, uint32_t texture_height);
+
+// The question as its card echoes it: trimmed, and cut to 300 characters
+// followed by "…" when longer.
+std::string app_question_echo(std::string_view question);
 
 // What "Copy" puts on the clipboard: the full value, then " unit" when there is one.
 std::string app_copy_text(const AnswerLine& line);

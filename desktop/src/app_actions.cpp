@@ -33,8 +33,6 @@ const InputRow* first_missing_row(const InputForm& form) {
   return nullptr;
 }
 
-bool has_physical_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
-
 // Redraws the open page's figures in the App's theme, when they were drawn
 // in the other one.
 void request_rerender(App& app) {
@@ -183,7 +181,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name)) {
       row.value = value->value;
-      if (has_physical_unit(row)) row.unit = value->unit;
+      if (form_row_has_unit(row)) row.unit = value->unit;
     } else {
       row.value.clear();  // a worked-example value would pass for one the user gave
     }
@@ -207,6 +205,16 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   } else {
     app.focus_input.reset();
   }
+}
+
+bool app_answer_stale(const CapabilityPage& page) {
+  // A compute that could not even write its request (out of memory) says
+  // nothing about which inputs it had.
+  if (!page.answer || !page.answer_request || page.answer_request->empty()) return false;
+  // What a compute would send now against what the answer was computed
+  // from: blanks around a value, or a unit left in the box of a plain
+  // number, change nothing that is sent and so mark nothing.
+  return *page.answer_request != compute_request_text(page.form);
 }
 
 void app_start_compute(App& app) {

@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app_ui.h"
+#include "form_words.h"
 
 namespace qd::desktop {
 
@@ -20,8 +21,6 @@ constexpr std::string_view kChoose = "\u2014 choose \u2014";
 constexpr std::string_view kDefault = "\u2014 default \u2014";
 
 std::string row_entry(const InputRow& row) { return row.name + " \u2014 " + row.meaning; }
-
-bool has_physical_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
 
 // Enter in a single-line field ends its edit; the field then reports that
 // it lost the focus in the frame that holds the press.
@@ -100,7 +99,7 @@ void input_label(const InputRow& row, ImU32 muted, ImU32 accent) {
 
 void input_field(InputRow& row, const std::optional<std::string>& focus_input,
                  FormRequests& requests) {
-  const bool unit = has_physical_unit(row);
+  const bool unit = form_row_has_unit(row);
   const float reserve = unit ? 96.0f : 0.0f;
   const float width = std::max(ImGui::GetContentRegionAvail().x - reserve - 8.0f, 60.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 4.0f));
@@ -129,7 +128,7 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
     ImGui::SetNextItemWidth(84.0f);
     ImGui::InputText("##unit", &row.unit);
     enter_requests_compute(requests);
-    ui::hover_text("Unit (any unit of the same kind, e.g. " + row.si_unit + ")");
+    ui::hover_text(form_unit_hint(row.si_unit));
   }
   ImGui::PopStyleVar();
 }

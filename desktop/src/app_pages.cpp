@@ -137,7 +137,7 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 
 void italic_question(std::string_view question, ImU32 muted) {
   // DejaVu has no sans italic; the serif italic face gives the slant.
-  ui::label("Your question: " + std::string(trim_white_space(question)), muted,
+  ui::label("Your question: " + app_question_echo(question), muted,
             FontFamily::MathItalic, ui::kBodyText);
 }
 
@@ -186,19 +186,17 @@ void result_line(const AnswerLine& line, const Palette& palette) {
   }
 }
 
-void figure_card(const FigureEntry& entry, const Palette& palette, float width) {
+void figure_card(const FigureEntry& entry, const Palette& palette, float width, bool faded) {
   ui::Frame card(ui::card_look(palette), width);
-  ui::label(entry.figure.title, palette.text, FontFamily::Bold, 15.0f);
+  ui::label(app_figure_title(entry.figure.title), palette.text, FontFamily::Bold, 15.0f);
   if (entry.texture == nullptr) {
     ui::label("This figure could not be drawn.", palette.bad);
   } else {
     const float available = ImGui::GetContentRegionAvail().x;
-    const float texture_width = static_cast<float>(entry.texture->width());
-    const float image_width = std::min(available, 0.8f * texture_width);
-    const float image_height =
-        image_width * static_cast<float>(entry.texture->height()) / texture_width;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((available - image_width) * 0.5f, 0.0f));
-    ImGui::Image(entry.texture->id(), ImVec2(std::max(image_width, 1.0f), std::max(image_height, 1.0f)));
+    const ImVec2 size = app_figure_size(available, entry.texture->width(), entry.texture->height());
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((available - size.x) * 0.5f, 0.0f));
+    const ImVec4 tint(1.0f, 1.0f, 1.0f, faded ? 0.35f : 1.0f);
+    ImGui::Image(entry.texture->id(), size, ImVec2(0, 0), ImVec2(1, 1), tint);
   }
   if (!entry.figure.caption.empty()) {
     ui::label(entry.figure.caption, palette.muted, FontFamily::Proportional, ui::kSmallText);
@@ -248,8 +246,8 @@ std::optional<CapabilityRef> reading_card(const App& app, const QuestionReading&
   italic_question(app.question_text, palette.muted);
   if (main && !reading.answered && !reading.message.empty()) ui::label(reading.message, palette.bad);
   if (main && !reading.inputs.empty()) {
-    ui::label("Read from the question: " + app_read_values_text(reading.inputs) + ".", palette.muted,
-              FontFamily::Proportional, ui::kSmallText);
+    ui::label("Read from the question: " + app_question_echo(app_read_values_text(reading.inputs)) + ".",
+              palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   const std::vector<const SearchHit*> others = app_other_readings(reading, model, page.capability_id);
   if (!others.empty()) {
@@ -344,19 +342,26 @@ void capability_page_body(float width, App& app, const Palette& palette) {
   }
   ui::space(10.0f);
 
+  // An answer to other inputs than the form shows is set aside until the
+  // next compute: faded, under a line that says why.
+  const bool stale = app_answer_stale(*page);
+  const Palette shown = stale ? app_faded_palette(palette) : palette;
+  if (stale) {
+    ui::label(kStaleAnswerMark, palette.accent, FontFamily::Bold, ui::kBodyText);
+  }
   if (page->answer) {
-    app_ui_answer(*page->answer, palette, width);
+    app_ui_answer(*page->answer, shown, width);
     ui::space(10.0f);
     if (page->answer->solved && page->answer->explanation) {
-      app_ui_explanation(*page->answer->explanation, palette, width);
+      app_ui_explanation(*page->answer->explanation, shown, width);
       ui::space(10.0f);
     }
   }
   if (!page->figures.empty()) {
-    ui::section_heading("Figures for these inputs", palette.muted);
-    app_ui_figure_columns(page->figures, palette);
+    ui::section_heading("Figures for these inputs", shown.muted);
+    app_ui_figure_columns(page->figures, shown, stale);
   } else if (page->answer && page->answer->solved && !page->computing) {
-    ui::label("No figure is drawn for these inputs.", palette.muted, FontFamily::Proportional,
+    ui::label("No figure is drawn for these inputs.", shown.muted, FontFamily::Proportional,
               ui::kSmallText);
   }
 
@@ -437,7 +442,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
   ui::label(app_answer_heading(answer.outcome), answer.solved ? palette.good : palette.bad,
             FontFamily::Bold, 17.0f);
   if (!answer.solved) {
-    ui::label(answer.message);
+    ui::label(answer.message, palette.text);
     return;
   }
   for (size_t i = 0; i < answer.lines.size(); ++i) {
@@ -468,10 +473,11 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width) {
   ui::Frame card(ui::card_look(palette), width);
   ui::label("What this means", palette.text, FontFamily::Bold, 17.0f);
-  ui::label(explanation);
+  ui::label(explanation, palette.text);
 }
 
-void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette) {
+void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,
+                           bool faded) {
   // Two figures side by side from 900 points on.
   const int per_row = app_cells_per_row(ImGui::GetContentRegionAvail().x, 450.0f, 2);
   ImGui::PushID("figures");
@@ -479,7 +485,7 @@ void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palett
     ImGui::PushID(static_cast<int>(first));
     ui::columns(per_row, [&](int column, float width) {
       const size_t index = first + static_cast<size_t>(column);
-      if (index < figures.size()) figure_card(figures[index], palette, width);
+      if (index < figures.size()) figure_card(figures[index], palette, width, faded);
     });
     ImGui::PopID();
     ui::space(8.0f);

@@ -97,7 +97,13 @@ void model_browser(App& app, const Palette& palette) {
         const bool selected = open_capability && open_capability->model == model->id &&
                               open_capability->key == cap.id;
         ImGui::PushID(cap.id.c_str());
-        if (ImGui::Selectable(cap.title.c_str(), selected)) clicked = CapabilityRef{model->id, cap.id};
+        // A title wider than the panel ends in "…" at a word, whole on hover.
+        const std::string shown = ui::cut_to_width(cap.title, ImGui::GetContentRegionAvail().x,
+                                                   FontFamily::Proportional, kTopicTextSize);
+        if (ImGui::Selectable((shown + "###row").c_str(), selected)) {
+          clicked = CapabilityRef{model->id, cap.id};
+        }
+        if (shown != cap.title) ui::hover_text(cap.title);
         if (selected && reveal_here) ImGui::ScrollToItem(ImGuiScrollFlags_AlwaysCenterY);
         ImGui::PopID();
       }

@@ -31,6 +31,7 @@ constexpr Heading kHeadings[] = {
 };
 
 constexpr size_t kMaxShownChars = 1500;
+constexpr size_t kMaxEchoChars = 300;
 
 }  // namespace
 
@@ -64,6 +65,34 @@ std::string app_cut_value(std::string_view value) {
   std::string shown(value.substr(0, utf8_offset_of_char(value, kMaxShownChars)));
   shown += " \u2026";
   return shown;
+}
+
+std::string app_figure_title(std::string_view title) {
+  std::string out;
+  size_t from = 0;
+  for (size_t dots = title.find("..."); dots != std::string_view::npos; dots = title.find("...", dots + 3)) {
+    if (dots == 0 || title[dots - 1] == ' ') continue;  // dots of their own, not a cut
+    size_t start = dots;
+    while (start > from && title[start - 1] != ' ') --start;
+    if (start == 0) start = dots;  // the first word: its piece is all there is
+    out.append(title.substr(from, start - from));
+    out += "\u2026";
+    from = dots + 3;
+  }
+  out.append(title.substr(from));
+  return out;
+}
+
+ImVec2 app_figure_size(float available, uint32_t texture_width, uint32_t texture_height) {
+  if (texture_width == 0 || texture_height == 0) return ImVec2(1.0f, 1.0f);
+  const float natural = static_cast<float>(texture_width) / kFigureScale;
+  const float width = available >= 1.0f ? std::min(available, natural) : 1.0f;
+  const float height = width * static_cast<float>(texture_height) / static_cast<float>(texture_width);
+  return ImVec2(width, std::max(height, 1.0f));
+}
+
+std::string app_question_echo(std::string_view question) {
+  return text_excerpt(trim_white_space(question), kMaxEchoChars);
 }
 
 std::string app_copy_text(const AnswerLine& line) {

@@ -37,6 +37,24 @@ ImVec4 faded(ImU32 accent, float fraction) {
 
 Palette app_palette(bool dark) { return dark ? kDark : kLight; }
 
+Palette app_faded_palette(const Palette& p) {
+  // Under half of the colour over the card: still legible, plainly set aside.
+  constexpr float kKeep = 0.45f;
+  const ImVec4 card = vec(p.card);
+  auto fade = [&](ImU32 c) {
+    const ImVec4 a = vec(c);
+    auto mix = [](float x, float under) { return x * kKeep + under * (1.0f - kKeep); };
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(mix(a.x, card.x), mix(a.y, card.y), mix(a.z, card.z), 1.0f));
+  };
+  Palette out = p;
+  out.text = fade(p.text);
+  out.muted = fade(p.muted);
+  out.accent = fade(p.accent);
+  out.good = fade(p.good);
+  out.bad = fade(p.bad);
+  return out;
+}
+
 void app_set_text_styles(ImGuiStyle& style) {
   // The text sizes live with the fonts (app_ui.h); the style holds spacing.
   style.ItemSpacing = ImVec2(8.0f, 7.0f);

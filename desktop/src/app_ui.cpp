@@ -142,6 +142,14 @@ float text_width(std::string_view text, FontFamily family, float em) {
   return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
+std::string cut_to_width(std::string_view text, float width, FontFamily family, float em) {
+  ImFont* font = family_font(family);
+  const float size = em * fonts_em_scale(*font);
+  return text_cut_to_width(text, width, [font, size](std::string_view s) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
+  });
+}
+
 bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family, float em) {
   FontScope font(family, em);
   // A link wider than the room wraps like a label.

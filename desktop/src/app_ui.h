@@ -132,6 +132,10 @@ class FlowRow {
 // The width of a text in a family at a size.
 float text_width(std::string_view text, FontFamily family, float em);
 
+// The text on one line of `width` in a family at a size: whole when it fits,
+// else cut at a blank with "…" (text_cut_to_width).
+std::string cut_to_width(std::string_view text, float width, FontFamily family, float em);
+
 // Hyperlink-style text: `colour`, underlined while hovered, a hand cursor.
 // Returns whether it was clicked. `id` must be unique in the ID scope.
 bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family = FontFamily::Proportional,
@@ -187,7 +191,9 @@ void app_restore_worked_example(InputForm& form);
 void app_ui_capability_header(const CapabilityPage& page, const Palette& palette, float width);
 void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width);
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width);
-void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette);
+// `faded`: the figures belong to an answer the inputs no longer match.
+void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,
+                           bool faded = false);
 
 // Whether this frame's input holds a press of Enter (either Enter key, key
 // repeats included).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "form_words.h"
 #include "solve/explain.h"
 #include "runtime/num_text.h"
 #include "solve/request.h"
@@ -35,7 +36,7 @@ std::vector<SentRow> sent_rows(const InputForm& form) {
     if (value.empty()) continue;
     // A plain number takes no unit, whatever the unit box still holds.
     std::string_view unit;
-    if (!row.si_unit.empty() && row.si_unit != "1") unit = trim_white_space(row.unit);
+    if (form_row_has_unit(row)) unit = trim_white_space(row.unit);
     sent.push_back({&row, value, unit});
   }
   return sent;
@@ -254,7 +255,11 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
   out.outcome = outcome != nullptr ? *outcome : std::string(kInternalError);
   out.solved = out.outcome == kSolved;
   out.message = string_or_empty(answer, "message");
-  if (out.solved) compute_answer_details(answer, form, entry, out);
+  if (out.solved) {
+    compute_answer_details(answer, form, entry, out);
+  } else if (std::optional<std::string> said = form_refusal_text(form, out.outcome, out.message)) {
+    out.message = std::move(*said);
+  }
   return out;
 }
 

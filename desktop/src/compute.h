@@ -55,6 +55,11 @@ struct ComputedAnswer {
   friend bool operator==(const ComputedAnswer&, const ComputedAnswer&) = default;
 };
 
+// Image pixels per SVG unit of the window's figures: drawn at twice their
+// size, they stay sharp on a screen of two pixels per point and are shown at
+// most at their own size (the figures' text then no larger than the page's).
+inline constexpr float kFigureScale = 2.0f;
+
 // A figure of an answer with its drawn image. The image is shared: copies of
 // a RenderedFigure, on any thread, hold the same pixels, which nobody
 // changes once drawn.
@@ -82,7 +87,8 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
                                                           const InputForm& form);
 
 // The answer text read into a ComputedAnswer (all but elapsed_ms), with the
-// details of a solved one from compute_answer_details.
+// details of a solved one from compute_answer_details, and a refusal said in
+// the form's words where the form can name what to mend (form_words.h).
 ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
                                    const ModelEntry& entry);
 

@@ -37,6 +37,11 @@ struct InputRow {
   friend bool operator==(const InputRow&, const InputRow&) = default;
 };
 
+// Whether the row's kind has a unit, so that the form shows a unit box
+// beside its value and a compute sends the unit with it; a plain number
+// (no SI unit, or "1") takes none.
+inline bool form_row_has_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
+
 struct InputForm {
   std::string key;  // the capability key
   std::vector<InputRow> rows;  // in the procedure's input order

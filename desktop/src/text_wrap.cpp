@@ -153,6 +153,28 @@ std::string text_wrap_joined(std::string_view text, float width, const TextWidth
   return out;
 }
 
+std::string text_cut_to_width(std::string_view text, float width, const TextWidth& width_of) {
+  if (width_of(text) <= width) return std::string(text);
+  constexpr std::string_view kEllipsis = "\u2026";
+  const float room = width - width_of(kEllipsis);
+  auto cut = [&](std::string_view kept) {
+    std::string out(kept);
+    out += kEllipsis;
+    return out;
+  };
+  // The last blank whose beginning fits; blanks before it go too.
+  std::string_view best;
+  for (size_t blank = text.find(' '); blank != std::string_view::npos; blank = text.find(' ', blank + 1)) {
+    const std::string_view kept = text.substr(0, text.find_last_not_of(' ', blank) + 1);
+    if (width_of(kept) > room) break;
+    best = kept;
+  }
+  if (!best.empty()) return cut(best);
+  const std::string_view word = text.substr(0, text.find(' '));
+  if (room <= 0.0f) return std::string(kEllipsis);
+  return cut(word.substr(0, text_wrap_word_piece(word, room, width_of)));
+}
+
 std::string text_wrap_in_font(const ImFont& font, float size, std::string_view text, float width) {
   return text_wrap_joined(text, std::max(width, 1.0f), [&font, size](std::string_view s) {
     return font.CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;

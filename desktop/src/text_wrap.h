@@ -40,6 +40,12 @@ size_t text_wrap_word_piece(std::string_view word, float width, const TextWidth&
 // The same rule joined with line feeds, ready for a text item.
 std::string text_wrap_joined(std::string_view text, float width, const TextWidth& width_of);
 
+// A one-line text that must fit `width` (a side-panel row, a title): the
+// text itself when it fits; else its longest beginning that ends before a
+// blank and fits with "…" after it ("Buffer pH by the…"); a first word too
+// wide alone is cut between characters, outside a number where it can be.
+std::string text_cut_to_width(std::string_view text, float width, const TextWidth& width_of);
+
 // text_wrap_joined with the widths of a Dear ImGui font at a size (pixels).
 std::string text_wrap_in_font(const ImFont& font, float size, std::string_view text, float width);
 

@@ -135,7 +135,7 @@ void workers_compute(ComputeJob job) {
     if (result.answer.solved) {
       // Same thread as the compute: the figure step reuses its solved answer.
       result.figures = compute_draw_figures(job.model_entry->model, result.answer_request,
-                                            job.dark, 2.0f);
+                                            job.dark, kFigureScale);
     }
   } catch (...) {
     ComputedResult crashed;
@@ -155,7 +155,7 @@ void workers_rerender(RerenderJob job) {
   for (RenderedFigure& figure : job.figures) {
     std::shared_ptr<const FigureImage> image;
     try {
-      if (auto drawn = compute_rasterize_figure(figure.svg, job.dark, 2.0f)) {
+      if (auto drawn = compute_rasterize_figure(figure.svg, job.dark, kFigureScale)) {
         image = std::make_shared<const FigureImage>(std::move(*drawn));
       }
     } catch (...) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,6 +52,19 @@ class CountingTextures : public TextureStore {
   int live = 0;
   std::vector<std::string> names;
 };
+
+// A figure of 520 x 340 drawn at the window's scale.
+RenderedFigure full_size_figure(std::string slug) {
+  RenderedFigure f;
+  f.slug = std::move(slug);
+  f.title = "Title of " + f.slug;
+  auto image = std::make_shared<FigureImage>();
+  image->width = static_cast<uint32_t>(520 * kFigureScale);
+  image->height = static_cast<uint32_t>(340 * kFigureScale);
+  image->pixels.assign(size_t{image->width} * image->height * 4, 255);
+  f.image = std::move(image);
+  return f;
+}
 
 RenderedFigure figure(std::string slug, bool with_image = true) {
   RenderedFigure f;
@@ -185,6 +199,92 @@ class AppTest : public ::testing::Test {
     return true;
   }
 
+  // A frame, and the characters it drew, read back from the glyphs in the
+  // draw lists: window by window in drawing order, a line feed where a line
+  // ends; a blank draws nothing, so the text has none.
+  std::string frame_text() {
+    frame();
+    std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
+    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+      for (const ImFontGlyph& g : font->Glyphs) {
+        if (g.Visible) glyphs.emplace(std::pair(g.U0, g.V0), &g);
+      }
+    }
+    std::string text;
+    for (ImGuiWindow* window : GImGui->Windows) {
+      if (!window->WasActive) continue;
+      const ImDrawList& list = *window->DrawList;
+      float line_y = -FLT_MAX;
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+        // A glyph is a quad of two triangles (a, b, c), (a, c, d) over four
+        // new vertices; other shapes' triangles are stepped over.
+        for (unsigned i = 0; i + 6 <= cmd.ElemCount;) {
+          const bool quad = idx[i + 1] == idx[i] + 1 && idx[i + 2] == idx[i] + 2 && idx[i + 3] == idx[i] &&
+                            idx[i + 4] == idx[i] + 2 && idx[i + 5] == idx[i] + 3;
+          if (!quad) {
+            i += 3;
+            continue;
+          }
+          const ImDrawVert& top = list.VtxBuffer[cmd.VtxOffset + idx[i]];
+          const ImDrawVert& bottom = list.VtxBuffer[cmd.VtxOffset + idx[i] + 2];
+          i += 6;
+          auto it = glyphs.find(std::pair(top.uv.x, top.uv.y));
+          if (it == glyphs.end()) continue;
+          const ImFontGlyph& g = *it->second;
+          // The line's top: the glyph's top less its place below the line's.
+          const float scale = g.Y1 > g.Y0 ? (bottom.pos.y - top.pos.y) / (g.Y1 - g.Y0) : 1.0f;
+          const float y = top.pos.y - g.Y0 * scale;
+          if (std::fabs(y - line_y) > 2.0f) text += '\n';
+          line_y = y;
+          char utf8[5] = {};
+          ImTextCharToUtf8(utf8, g.Codepoint);
+          text += utf8;
+        }
+      }
+    }
+    return text;
+  }
+
+  static std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      if (c != ' ') out += c;
+    }
+    return out;
+  }
+
+  // The rectangle and colour of the last frame's drawing of a texture.
+  struct DrawnImage {
+    ImRect rect;
+    ImU32 colour;
+  };
+  static std::optional<DrawnImage> drawn_image(ImTextureID texture) {
+    for (ImGuiWindow* window : GImGui->Windows) {
+      if (!window->WasActive) continue;
+      const ImDrawList& list = *window->DrawList;
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.TextureId != texture || cmd.ElemCount == 0) continue;
+        DrawnImage image{ImRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX), 0};
+        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+          const ImDrawVert& v = list.VtxBuffer[cmd.VtxOffset + list.IdxBuffer[cmd.IdxOffset + i]];
+          image.rect.Add(v.pos);
+          image.colour = v.col;
+        }
+        return image;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The compute worker's answer to a job: the form computed by the engine.
+  void answer_job(const ComputeJob& job, std::vector<RenderedFigure> figures = {}) {
+    auto [computed_answer, request] = compute_capability(*job.model_entry, job.form);
+    app->result_sender.send(WorkerResult{
+        ComputedResult{std::move(computed_answer), std::move(request), std::move(figures)}, job.sequence,
+        job.dark, job.page_id});
+  }
+
   CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
     EXPECT_TRUE(app_open_capability(*app, kModelId, key, compute_now));
     return *app_capability_page(*app);
@@ -201,6 +301,29 @@ class AppTest : public ::testing::Test {
 
 // Every outcome an engine writes has a heading of its own, except a defect,
 // which shows as not computed like anything unknown; only the exact code counts.
+// Texts the page cuts: a figure title the planner cut inside a word loses
+// the piece, and a question of any length is echoed in a few hundred characters.
+TEST(AppRules, CutTitlesAndEchoes) {
+  struct Case {
+    const char* title;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"Cells per mL as dilution factor of the counted sample (1 for un... varies",
+                "Cells per mL as dilution factor of the counted sample (1 for \u2026 varies"},
+           Case{"Concentra...", "Concentra\u2026"},
+           Case{"n0-n1, n1-n2, ...", "n0-n1, n1-n2, ..."},
+           Case{"Rate vs substrate", "Rate vs substrate"},
+           Case{"a... b...", "a\u2026 \u2026"},
+       }) {
+    EXPECT_EQ(app_figure_title(c.title), c.shown) << c.title;
+  }
+  const std::string question(100'000, 'q');
+  const std::string echo = app_question_echo("  " + question + "  ");
+  EXPECT_EQ(echo, std::string(300, 'q') + "\u2026");
+  EXPECT_EQ(app_question_echo("  What is the Tm?  "), "What is the Tm?");
+}
+
 TEST(AppRules, EveryOutcomeHasAHeadingOfItsOwn) {
   const std::string_view not_computed = app_answer_heading("");
   EXPECT_EQ(not_computed, "Not computed");
@@ -962,6 +1085,137 @@ TEST_F(AppTest, PagesLayOutWithoutAWindow) {
   EXPECT_EQ(page.answer->outcome, "NEEDS_INPUT");
   app_switch_theme(*app);
   frame();
+}
+
+// An answer under inputs it was not computed from is marked at once, with
+// its figures, and stays marked until the next compute's answer arrives;
+// nothing else about when it computes changes.
+TEST_F(AppTest, AnAnswerToOtherInputsIsMarkedUntilTheNextCompute) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);  // the whole page in view
+  CapabilityPage& page = open(kDilution, true);
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  answer_job(compute_jobs[0], {full_size_figure("a")});
+  frame();  // the figures' columns take a frame to find their widths
+  std::string text = frame_text();
+  ASSERT_TRUE(page.answer && page.answer->solved);
+  EXPECT_FALSE(app_answer_stale(page));
+  const std::string mark = without_blanks(kStaleAnswerMark);
+  EXPECT_EQ(text.find(mark), std::string::npos);
+  ASSERT_EQ(page.figures.size(), 1u);
+  const ImTextureID texture = page.figures[0].texture->id();
+  ASSERT_TRUE(drawn_image(texture));
+  EXPECT_EQ(drawn_image(texture)->colour, IM_COL32_WHITE);
+
+  InputRow& c1 = page.form.rows[0];
+  ASSERT_EQ(c1.name, "C1");
+  const std::string before = c1.value;
+  c1.value = "2000";  // as the value box writes it
+  text = frame_text();
+  EXPECT_TRUE(app_answer_stale(page));
+  EXPECT_NE(text.find(mark), std::string::npos) << text;
+  ASSERT_TRUE(drawn_image(texture));
+  EXPECT_LT(drawn_image(texture)->colour >> IM_COL32_A_SHIFT, 128u) << "the figure is faded";
+  EXPECT_EQ(compute_jobs.size(), 1u) << "an edit alone computes nothing";
+
+  // The inputs put back match the answer again; blanks around a value change
+  // nothing sent. A unit, or the target, is an input like any other.
+  c1.value = " " + before + " ";
+  EXPECT_FALSE(app_answer_stale(page));
+  c1.unit = "mmol/L";
+  EXPECT_TRUE(app_answer_stale(page));
+  c1.unit = "mol/m^3";
+  page.form.target = "C2";
+  EXPECT_TRUE(app_answer_stale(page));
+  page.form.target.reset();
+  c1.value = "2000";
+
+  // While the compute of the new inputs runs the old answer stays marked;
+  // its answer arrives unmarked.
+  app_start_compute(*app);
+  text = frame_text();
+  EXPECT_NE(text.find(mark), std::string::npos) << text;
+  answer_job(compute_jobs.back(), {full_size_figure("b")});
+  frame();
+  text = frame_text();
+  EXPECT_FALSE(app_answer_stale(page));
+  EXPECT_EQ(text.find(mark), std::string::npos);
+  ASSERT_EQ(page.figures.size(), 1u);
+  ASSERT_TRUE(drawn_image(page.figures[0].texture->id()));
+  EXPECT_EQ(drawn_image(page.figures[0].texture->id())->colour, IM_COL32_WHITE);
+
+  // A refusal is an answer too.
+  c1.value = "";
+  app_start_compute(*app);
+  answer_job(compute_jobs.back());
+  frame();
+  EXPECT_EQ(page.answer->message, "Fill in C1, the stock concentration.");
+  c1.value = "1";
+  EXPECT_TRUE(app_answer_stale(page));
+}
+
+// A figure is shown at most at its own size, centred, however wide the
+// window: on the 1216-wide window its one column would otherwise blow it up.
+TEST_F(AppTest, FiguresAreShownAtMostAtTheirOwnSizeCentred) {
+  struct Case {
+    float window_width;
+    float shown_width;  // the figure's width on the page
+  };
+  for (const Case& c : {Case{1216.0f, 520.0f}, Case{1920.0f, 520.0f}, Case{900.0f, 0.0f}}) {
+    SCOPED_TRACE(c.window_width);
+    ImGui::GetIO().DisplaySize = ImVec2(c.window_width, 3000.0f);
+    CapabilityPage& page = open(kDilution, true);
+    app->result_sender.send(computed(app->sequence, page.page_id, true, answer("SOLVED"),
+                                     {full_size_figure("a"), full_size_figure("b"), full_size_figure("c")}));
+    frame();
+    frame();
+    ASSERT_EQ(page.figures.size(), 3u);
+    const std::optional<DrawnImage> first = drawn_image(page.figures[0].texture->id());
+    const std::optional<DrawnImage> second = drawn_image(page.figures[1].texture->id());
+    ASSERT_TRUE(first && second);
+    if (c.shown_width > 0.0f) {
+      EXPECT_FLOAT_EQ(first->rect.GetWidth(), c.shown_width);
+    } else {
+      EXPECT_LT(first->rect.GetWidth(), 520.0f) << "narrowed to its column";
+    }
+    EXPECT_NEAR(first->rect.GetHeight(), first->rect.GetWidth() * 340.0f / 520.0f, 1.0f);
+    // One column below 900 points of page: each figure centred on the page.
+    const bool one_column = second->rect.Min.y > first->rect.Max.y;
+    if (one_column) {
+      ImGuiWindow* page_window = nullptr;
+      for (ImGuiWindow* w : GImGui->Windows) {
+        if (std::string_view(w->Name).find("##quendra_page_scroll") != std::string_view::npos) page_window = w;
+      }
+      ASSERT_NE(page_window, nullptr);
+      EXPECT_NEAR(first->rect.GetCenter().x, page_window->WorkRect.GetCenter().x, 2.0f);
+    }
+  }
+  EXPECT_EQ(app_figure_size(2000.0f, 1040, 680).x, 520.0f);
+  EXPECT_EQ(app_figure_size(300.0f, 1040, 680).y, 300.0f * 680.0f / 1040.0f);
+  EXPECT_EQ(app_figure_size(0.0f, 0, 0).x, 1.0f);
+}
+
+// A capability title wider than the side panel ends in "…" at a word.
+TEST_F(AppTest, SidePanelTitlesAreCutAtAWordWithAnEllipsis) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);
+  std::string longest, key;
+  for (const IndexTopic& topic : data_catalogue_model(kModelId)->topics) {
+    for (const CapabilityTriple& cap : topic.caps) {
+      if (cap.title.size() > longest.size()) longest = cap.title, key = cap.id;
+    }
+  }
+  open(key);  // its topic opens in the side panel
+  frame();
+  const std::string text = frame_text();
+  // Some line is the title's beginning up to a blank, then "…".
+  bool cut = false;
+  for (size_t end = text.find("\u2026"); end != std::string::npos; end = text.find("\u2026", end + 1)) {
+    const size_t start = text.rfind('\n', end) + 1;
+    const std::string kept = text.substr(start, end - start);
+    for (size_t blank = longest.find(' '); blank != std::string::npos; blank = longest.find(' ', blank + 1)) {
+      if (kept == without_blanks(longest.substr(0, blank))) cut = true;
+    }
+  }
+  EXPECT_TRUE(cut) << longest << "\n" << text;
 }
 
 // The About window, opened from the top bar, is filled and outlined in the

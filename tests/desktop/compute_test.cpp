@@ -214,8 +214,10 @@ TEST(ComputeCapability, OtherOutcomes) {
       {"procedure without result", growth_form("-1"), "INTERNAL_ERROR",
        std::string(kMessageInternalError)},
       {"unknown capability", unknown, "INVALID_INPUT", "unknown capability 't_nothing'"},
-      {"missing required input", missing, "NEEDS_INPUT", "t_growth needs mu"},
-      {"unreadable unit", growth_form("0.1 furlongs"), "INVALID_INPUT", "cannot read X0="},
+      // Said in the form's words (form_words_test has them all).
+      {"missing required input", missing, "NEEDS_INPUT", "Fill in mu, the specific growth rate."},
+      {"unreadable unit", growth_form("0.1 furlongs"), "INVALID_INPUT",
+       "X0: the unit goes in the unit box beside the value"},
   };
   for (const Case& c : cases) {
     auto [answer, request] = compute_capability(kTestEntry, c.form);

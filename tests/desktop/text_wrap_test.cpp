@@ -176,5 +176,29 @@ TEST(TextWrap, NoCaptionOfAWorkedExampleBreaksInsideANumber) {
   ImGui::DestroyContext(context);
 }
 
+// One line that must fit: cut at the last blank that leaves room for "…";
+// a first word too wide alone is cut between characters.
+TEST(TextCut, ALineCutAtAWordWithAnEllipsis) {
+  struct Case {
+    const char* text;
+    float width;
+    const char* cut;
+  };
+  const std::string_view title = "Buffer pH by the Henderson-Hasselbalch equation";  // 47
+  for (const Case& c : {
+           Case{title.data(), 47, title.data()},
+           Case{title.data(), 46, "Buffer pH by the Henderson-Hasselbalch\u2026"},
+           Case{title.data(), 38, "Buffer pH by the\u2026"},
+           Case{title.data(), 17, "Buffer pH by the\u2026"},
+           Case{title.data(), 16, "Buffer pH by\u2026"},
+           Case{"Buffer   pH by", 11, "Buffer\u2026"},
+           Case{"Supercalifragilistic words", 10, "Supercali\u2026"},
+           Case{"anything", 0.5f, "\u2026"},
+           Case{"", 0, ""},
+       }) {
+    EXPECT_EQ(text_cut_to_width(c.text, c.width, code_points), c.cut) << c.text << " in " << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace qd::desktop

@@ -15,7 +15,7 @@ capability=cell_molecular_biology/cmb_c1v1_dilution
 for tool in Xvfb xprop xdotool import strace; do
   if ! command -v "$tool" >/dev/null; then
     if [[ $tool == Xvfb ]]; then echo "skipped: Xvfb is not installed"; exit 77; fi
-    echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1
+    echo "FAIL: $tool is not installed (scripts/setup --tests installs it)"; exit 1
   fi
 done
 
