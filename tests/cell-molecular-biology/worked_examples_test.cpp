@@ -9,7 +9,7 @@
 // changed nothing a user or the work budget sees. When a change is meant to
 // alter results, rewrite the record from the code and review its diff:
 //
-//   QD_REWRITE_FIXTURE=1 ./build/tests/worked_examples_test
+//   QD_REWRITE_FIXTURE=1 ./build/tests/model_tests --gtest_filter='WorkedExamples.*'
 //
 // Forms without a key (questions the reader must decline or complete) do
 // not reach solve and are not recorded here.
