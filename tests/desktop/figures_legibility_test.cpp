@@ -80,6 +80,39 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"a cut unit",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Concentration (kg/…</text>)",
        "lost its unit"},
+      {"a cut name", R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">New equilibrium cell… (fL)</text>)",
+       "is cut"},
+      {"a hint for a unit",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Dilution factor (10^6 1e6 for a 10^-6 dilution)</text>)",
+       "where only a unit belongs"},
+      {"a hint before the unit",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Probability (e.g. 99%) (%)</text>)",
+       "where only a unit belongs"},
+      {"a unit and its power of ten",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Volume (10^-6 m^3)</text>)", ""},
+      {"a note cut in a number", R"(<text class="qdp-mt" x="96" y="20">k_per_M_s = 2.081…</text>)",
+       "cut inside a number"},
+      {"a note cut in a unit", R"(<text class="qdp-mt" x="96" y="20">V = 2.5 umol/…</text>)",
+       "cut inside a number"},
+      {"a note cut in a name", R"(<text class="qdp-mt" x="96" y="20">x = 1 mM;  concentr…</text>)",
+       "cut inside a number"},
+      {"a note cut by characters", R"(<text class="qdp-mt" x="96" y="20">x = 1 mM;  y = 0.01667...</text>)",
+       "cut inside a number"},
+      {"a label far from its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<text class="qdp-mt" x="300" y="120" text-anchor="start">your full input</text>)",
+       "without a leader line"},
+      {"a label led back to its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<line class="qdp-g" x1="154.2" y1="195.8" x2="300" y2="120"/>)"
+       R"(<text class="qdp-mt" x="300" y="120" text-anchor="start">your full input</text>)",
+       ""},
+      {"a label beside its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<text class="qdp-mt" x="160" y="186" text-anchor="start">v = 2</text>)",
+       ""},
+      {"a text value cut between words",
+       R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +163,17 @@ TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
        false},
       {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e-300","T1":"298.15 K","T2":"200 K","Q10":"1e10"},"target":null})",
        false},
+      // Curves that leave the plot by 1e33 units and more: the marker's
+      // label is placed among segments whose ends no int can hold, by form
+      // and as the question reader writes the rate.
+      {R"({"key":"cmb_logistic_growth","inputs":{"N0":"10000","K":"1e8","r":"50 1/h","t":"10 h"},"target":null})",
+       true},
+      {R"~({"key":"cmb_logistic_growth","inputs":{"N0":"10000","K":"1e8","r":"50 (1/h)","t":"10 (h)"},"target":null})~",
+       true},
+      {R"({"key":"cmb_buffer_capacity","inputs":{"C":"100 mmol/L","pKa":"2","pH":"12"},"target":null})",
+       true},
+      {R"({"key":"cmb_hill_equation","inputs":{"L":"1e-9 umol/L","K":"26 umol/L","n":"2.8"},"target":null})",
+       true},
   };
   for (const auto& [request, draws] : cases) {
     SCOPED_TRACE(request);

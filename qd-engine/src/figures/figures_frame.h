@@ -122,7 +122,7 @@ void figures_marker_label(std::string& body, std::string_view text);
 // characters (n >= 2), so that the end, which tells names apart, stays.
 std::string figures_truncate_left(std::string_view text, size_t n);
 
-// The x-axis title of a sweep: its label capitalised, then " (unit)"
+// The x-axis title of a sweep: its label without hints capitalised, then " (unit)"
 // unless the unit is empty or "1" (the axis cuts it to its room).
 std::string figures_axis_title(const SweepSpec& spec);
 

@@ -24,6 +24,16 @@ bool dot_meets_box(const FigureDot& d, const FigureBox& b) {
   return (cx - d.x) * (cx - d.x) + (cy - d.y) * (cy - d.y) <= d.r * d.r;
 }
 
+// The grid cell of a coordinate already divided by the cell size, clamped
+// to [0, count) before the conversion: a point of a curve far off the canvas
+// (-1e33 units) has no int of its own, and NaN falls in the first cell.
+int grid_index(double cells, int count) {
+  const double at = std::floor(cells);
+  if (!(at > 0.0)) return 0;
+  if (at >= static_cast<double>(count - 1)) return count - 1;
+  return static_cast<int>(at);
+}
+
 }  // namespace
 
 FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
@@ -109,8 +119,8 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   constexpr double kCell = 16.0;
   constexpr int kColumns = 34;  // 544 units: the canvas and a margin
   constexpr int kRows = 23;     // 368 units
-  auto column_of = [](double x) { return std::clamp(static_cast<int>(std::floor(x / kCell)), 0, kColumns - 1); };
-  auto row_of = [](double y) { return std::clamp(static_cast<int>(std::floor(y / kCell)), 0, kRows - 1); };
+  auto column_of = [](double x) { return grid_index(x / kCell, kColumns); };
+  auto row_of = [](double y) { return grid_index(y / kCell, kRows); };
   std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(kColumns * kRows));
   std::vector<FigureBox> reach;
   reach.reserve(obstacles.lines.size());
