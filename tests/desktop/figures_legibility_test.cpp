@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask.h"
 #include "figures/figures_planner.h"
 #include "../support/figure_files.h"
 #include "../support/figure_legibility.h"
@@ -144,6 +145,37 @@ TEST(FiguresLegibility, EverySyntheticFigureReadsInBothThemes) {
       }
     }
   }
+  expect_legible(figures);
+}
+
+// Every figure the example questions draw, with their inputs as the
+// question reader writes them ("26 (umol/L)").
+TEST(FiguresLegibility, EveryExampleQuestionsFigureReadsInBothThemes) {
+  const Model& model = data_model_table().front().model();
+  std::vector<std::string> questions;
+  for (const Procedure& p : model.procedures) questions.insert(questions.end(), p.questions.begin(), p.questions.end());
+  for (const Formula& f : model.formulas) questions.insert(questions.end(), f.examples.begin(), f.examples.end());
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const std::string& question : questions) {
+    const JsonValue out = ask_answer(model, question);
+    const JsonValue* outcome = out.find("outcome");
+    const JsonValue* request = out.find("request");
+    if (outcome == nullptr || outcome->as_string() == nullptr || *outcome->as_string() != "SOLVED" ||
+        request == nullptr) {
+      continue;
+    }
+    JsonParseResult parsed = json_parse(figures_for_request(
+        model, json_write(*request), std::nullopt, [] { return std::chrono::nanoseconds(0); }));
+    if (!parsed.ok() || !parsed->as_array()) continue;
+    for (const JsonValue& f : *parsed->as_array()) {
+      const JsonValue* slug = f.find("slug");
+      const JsonValue* svg = f.find("svg");
+      if (slug && slug->as_string() && svg && svg->as_string()) {
+        figures.emplace_back(question + ": " + *slug->as_string(), *svg->as_string());
+      }
+    }
+  }
+  EXPECT_GT(figures.size(), 150u);
   expect_legible(figures);
 }
 

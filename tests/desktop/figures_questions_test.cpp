@@ -5,7 +5,9 @@
 // and documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <regex>
 #include <string>
 #include <vector>
@@ -78,7 +80,12 @@ TEST(FiguresQuestions, TheReadersRequestDrawsTheFormsFigures) {
     asked_figures += count_of(from_question);
     typed_figures += count_of(from_form);
     EXPECT_EQ(count_of(from_question), count_of(from_form));
-    EXPECT_EQ(from_question, from_form);
+    // The documents are long: where they part is shown, not the whole.
+    const auto [q, f] = std::mismatch(from_question.begin(), from_question.end(), from_form.begin(),
+                                      from_form.end());
+    EXPECT_TRUE(q == from_question.end() && f == from_form.end())
+        << "from the question: ..." << std::string(q, q + std::min<std::ptrdiff_t>(120, from_question.end() - q))
+        << "\nfrom the form:     ..." << std::string(f, f + std::min<std::ptrdiff_t>(120, from_form.end() - f));
   }
   // The reader does write units in parentheses, and the form's figures are
   // many: the comparison above is not an empty one.
