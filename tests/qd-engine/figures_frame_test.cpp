@@ -28,6 +28,11 @@ PlotAxis x_axis(double lo, double hi, bool log = false) {
 PlotAxis y_axis(double lo, double hi, bool log = false) {
   return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log};
 }
+PlotAxis whole_axis(double lo, double hi) {
+  PlotAxis axis = x_axis(lo, hi);
+  axis.whole = true;
+  return axis;
+}
 
 TEST(FiguresTicks, LinearAndLogarithmicAxes) {
   const struct {
@@ -51,6 +56,10 @@ TEST(FiguresTicks, LinearAndLogarithmicAxes) {
       {x_axis(0.05, 20, true), {0.1, 1, 10}},
       // No power of ten inside: the geometric middle.
       {x_axis(2, 8, true), {4}},
+      // Lengths in nt and charges: whole numbers only, however short the span.
+      {whole_axis(15.7, 18.3), {16, 17, 18}},
+      {whole_axis(-2.2, 2.2), {-2, -1, 0, 1, 2}},
+      {whole_axis(0, 40), {0, 10, 20, 30, 40}},
   };
   for (const auto& c : cases) {
     const std::vector<double> got = figures_axis_ticks(c.axis);

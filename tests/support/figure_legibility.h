@@ -323,7 +323,7 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       if (open != std::string::npos && t.content.find(')', open) == std::string::npos) {
         fault(t, "has lost its unit");
       }
-      if (t.content.find("\u2026") != std::string::npos || t.content.ends_with("...")) {
+      if (t.content.find("\u2026") != std::string::npos || t.content.find("...") != std::string::npos) {
         fault(t, "is cut: the name of what varies or its unit is lost");
       }
       if (const std::optional<std::string> aside = not_a_unit(t.content)) {

@@ -51,6 +51,8 @@ std::vector<double> linear_ticks(const PlotAxis& axis) {
   } else if (r < 7.0) {
     step = mag * 5.0;
   }
+  // A length of 16.5 nt is no value of a whole axis.
+  if (axis.whole && step < 1.0) step = 1.0;
   const double eps = step * 1e-9;
   std::vector<double> ticks;
   // Each tick is the one before plus the step, in doubles; the sum near

@@ -112,6 +112,15 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     for (double baseline : {above, below}) {
       for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) add(std::clamp(px - f * w, lowest, highest), baseline);
     }
+    // Near the point, the rows also run on past the corners, so that a
+    // curve through a corner does not push the label a ring further out.
+    if (d > r + 30.0) continue;
+    for (double baseline : {above, below}) {
+      for (double s : {8.0, 16.0, 24.0}) {
+        add(px + d + s, baseline);
+        add(px - d - w - s, baseline);
+      }
+    }
   }
   // The segments by the cells of a coarse grid over the canvas that their
   // boxes touch: a label's box is tried only against the segments of the

@@ -249,7 +249,13 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
                               std::string_view note, bool dots, bool log_x) {
-  const PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
+  PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
+  // Dots at whole numbers only (a length, a count, a charge): whole ticks.
+  x.whole = dots && std::all_of(series.begin(), series.end(), [](const SweepSeries& s) {
+              return std::all_of(s.points.begin(), s.points.end(), [](const PlotPoint& p) {
+                return !p.present || (std::isfinite(p.x) && std::floor(p.x) == p.x);
+              });
+            });
   const std::optional<PlotAxis> y = figures_line_plot_y_axis(series, marker);
 
   // The lines and dots first, so that the marker label can be placed clear
