@@ -1,7 +1,9 @@
-// Every worked-example figure and every synthetic figure, in both themes,
-// read as a reader would: no text leaves the canvas or lies on another, no
-// marker label is crossed by a line or covers a mark, every text stands at
-// least 3:1 against what is behind it, and no axis title has lost its unit.
+// Every worked-example figure, every synthetic figure and every figure of
+// the example questions, in both themes, read as a reader would: no text
+// leaves the canvas or lies on another, no marker label is crossed by a line,
+// covers a mark or stands far from it unled, every text stands at least 3:1
+// against what is behind it, no axis title is cut or holds a hint for a
+// unit, no answer note is cut inside an item, and every bar is labelled.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,6 +113,22 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"a label beside its marker",
        R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
        R"(<text class="qdp-mt" x="160" y="186" text-anchor="start">v = 2</text>)",
+       ""},
+      {"a bar without its label",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-b" x="100" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b" x="140" y="100" width="20" height="178"/>)"
+       R"(<text class="qdp-t" x="110" y="298" text-anchor="middle">AA</text>)",
+       "labels 1 of its 2 bars"},
+      {"two series in each of two categories, both labelled",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-b" x="100" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="121" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b" x="200" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="221" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/>)"
+       R"(<text class="qdp-t" x="120" y="298" text-anchor="middle">AA</text>)"
+       R"(<text class="qdp-t" x="220" y="311" text-anchor="middle">Aa</text>)",
        ""},
       {"a text value cut between words",
        R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},

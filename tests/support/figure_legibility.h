@@ -1,9 +1,12 @@
 // What a reader needs of a figure, measured from its SVG document and its
 // drawing in a theme: every text inside the canvas, no two texts on top of
 // each other, no marker label crossed by a plotted line or covering a mark,
-// every text at least 3:1 against what is drawn behind it, and no axis title
-// whose unit was cut. Each failed check is one line of text naming the
-// figure, the text and what is wrong.
+// none more than 40 units from its marker without a line leading to it,
+// every text at least 3:1 against what is drawn behind it, no axis title cut
+// or holding anything but its unit in parentheses, no answer note cut
+// inside a number, a unit or a name, and every bar of a chart labelled.
+// Each failed check is one line of text naming the figure, the text and
+// what is wrong.
 //
 //   std::vector<std::string> faults = legibility_faults(slug, svg, /*dark=*/false);
 //   EXPECT_TRUE(faults.empty()) << faults.front();
@@ -47,6 +50,9 @@ struct DrawnFigureParts {
   std::vector<FigureDot> marks;      // markers and dots
   std::vector<FigureDot> markers;    // the user's points alone
   std::vector<FigureSegment> thin;   // grid and leader lines
+  std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
+  size_t category_labels = 0;        // texts under the plot, centred
+  bool framed = false;               // has the plot's frame (a chart)
 };
 
 inline std::string xml_attr(xmlNode* n, const char* name) {
@@ -140,6 +146,9 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       const std::string fill = style_property(style, "fill");
       t.ink = fill.empty() ? class_fill(prepared_svg, cls)
                            : hex_colour(fill).value_or(class_fill(prepared_svg, cls));
+      if (cls == "qdp-t" && t.anchored && !t.rotated && number_attr(n, "y") >= 298.0) {
+        ++out.category_labels;
+      }
       out.texts.push_back(std::move(t));
       continue;
     }
@@ -150,6 +159,11 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
     if (tag == "circle" && (cls == "qdp-m" || cls.rfind("qdp-d", 0) == 0)) {
       out.marks.push_back(FigureDot{number_attr(n, "cx"), number_attr(n, "cy"), number_attr(n, "r")});
       if (cls == "qdp-m") out.markers.push_back(out.marks.back());
+    }
+    if (tag == "rect" && cls == "qdp-f") out.framed = true;
+    if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && xml_attr(n, "y") != "28") {
+      const double x = number_attr(n, "x"), y = number_attr(n, "y");
+      out.bars.push_back(FigureBox{x, y, x + number_attr(n, "width"), y + number_attr(n, "height")});
     }
     if (tag == "line" && cls == "qdp-g") {
       out.thin.push_back(FigureSegment{number_attr(n, "x1"), number_attr(n, "y1"), number_attr(n, "x2"),
@@ -332,6 +346,21 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     }
     if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
+    }
+  }
+
+  // Every bar of a bar chart has its label: bars side by side in one
+  // category touch, and each category is labelled under the plot.
+  if (parts.framed && !parts.bars.empty()) {
+    std::vector<FigureBox> bars = parts.bars;
+    std::sort(bars.begin(), bars.end(), [](const FigureBox& a, const FigureBox& b) { return a.x0 < b.x0; });
+    size_t groups = 1;
+    for (size_t i = 1; i < bars.size(); ++i) {
+      if (bars[i].x0 - bars[i - 1].x1 > 1.5) ++groups;
+    }
+    if (parts.category_labels < groups) {
+      faults.push_back(slug + theme + ": labels " + std::to_string(parts.category_labels) + " of its " +
+                       std::to_string(groups) + " bars");
     }
   }
 
