@@ -89,6 +89,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   const double descent = kDescent * font.size;
   const double w = figures_text_width(font, text);
   std::vector<FigureLabelSpot> spots;
+  spots.reserve(120);
   auto add = [&](double x0, double baseline) {
     FigureLabelSpot s;
     s.x = x0;
@@ -130,20 +131,30 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   constexpr int kRows = 23;     // 368 units
   auto column_of = [](double x) { return grid_index(x / kCell, kColumns); };
   auto row_of = [](double y) { return grid_index(y / kCell, kRows); };
-  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(kColumns * kRows));
+  // The cells' segment lists in one array, cell after cell (counted first,
+  // then filled): two allocations however many segments there are.
+  constexpr size_t kCells = static_cast<size_t>(kColumns * kRows);
   std::vector<FigureBox> reach;
   reach.reserve(obstacles.lines.size());
-  for (size_t k = 0; k < obstacles.lines.size(); ++k) {
-    const FigureSegment& g = obstacles.lines[k];
-    const FigureBox r{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
-                      std::max(g.ay, g.by)};
-    reach.push_back(r);
+  std::vector<uint32_t> first(kCells + 1, 0);
+  auto each_cell = [&](const FigureBox& r, auto&& visit) {
     // A box that is not finite or far outside touches the edge cells only.
-    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) continue;
+    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) return;
     for (int c = column_of(r.x0); c <= column_of(r.x1); ++c) {
-      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) {
-        cells[static_cast<size_t>(w * kColumns + c)].push_back(static_cast<uint32_t>(k));
-      }
+      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) visit(static_cast<size_t>(w * kColumns + c));
+    }
+  };
+  for (const FigureSegment& g : obstacles.lines) {
+    reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                              std::max(g.ay, g.by)});
+    each_cell(reach.back(), [&](size_t cell) { ++first[cell + 1]; });
+  }
+  for (size_t cell = 0; cell < kCells; ++cell) first[cell + 1] += first[cell];
+  std::vector<uint32_t> listed(first[kCells]);
+  {
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (size_t k = 0; k < reach.size(); ++k) {
+      each_cell(reach[k], [&](size_t cell) { listed[next[cell]++] = static_cast<uint32_t>(k); });
     }
   }
   std::vector<uint32_t> seen(obstacles.lines.size(), 0);
@@ -154,7 +165,9 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     size_t n = 0;
     for (int c = column_of(box.x0); c <= column_of(box.x1) && n < limit; ++c) {
       for (int w = row_of(box.y0); w <= row_of(box.y1) && n < limit; ++w) {
-        for (uint32_t k : cells[static_cast<size_t>(w * kColumns + c)]) {
+        const size_t cell = static_cast<size_t>(w * kColumns + c);
+        for (uint32_t at = first[cell]; at < first[cell + 1]; ++at) {
+          const uint32_t k = listed[at];
           if (seen[k] == stamp) continue;
           seen[k] = stamp;
           const FigureBox& r = reach[k];
