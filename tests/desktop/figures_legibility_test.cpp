@@ -1,13 +1,16 @@
-// Every worked-example figure and every synthetic figure, in both themes,
-// read as a reader would: no text leaves the canvas or lies on another, no
-// marker label is crossed by a line or covers a mark, every text stands at
-// least 3:1 against what is behind it, and no axis title has lost its unit.
+// Every worked-example figure, every synthetic figure and every figure of
+// the example questions, in both themes, read as a reader would: no text
+// leaves the canvas or lies on another, no marker label is crossed by a line,
+// covers a mark or stands far from it unled, every text stands at least 3:1
+// against what is behind it, no axis title is cut or holds a hint for a
+// unit, no answer note is cut inside an item, and every bar is labelled.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "ask/ask.h"
 #include "figures/figures_planner.h"
 #include "../support/figure_files.h"
 #include "../support/figure_legibility.h"
@@ -80,6 +83,55 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"a cut unit",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Concentration (kg/…</text>)",
        "lost its unit"},
+      {"a cut name", R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">New equilibrium cell… (fL)</text>)",
+       "is cut"},
+      {"a hint for a unit",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Dilution factor (10^6 1e6 for a 10^-6 dilution)</text>)",
+       "where only a unit belongs"},
+      {"a hint before the unit",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Probability (e.g. 99%) (%)</text>)",
+       "where only a unit belongs"},
+      {"a unit and its power of ten",
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Volume (10^-6 m^3)</text>)", ""},
+      {"a note cut in a number", R"(<text class="qdp-mt" x="96" y="20">k_per_M_s = 2.081…</text>)",
+       "cut inside a number"},
+      {"a note cut in a unit", R"(<text class="qdp-mt" x="96" y="20">V = 2.5 umol/…</text>)",
+       "cut inside a number"},
+      {"a note cut in a name", R"(<text class="qdp-mt" x="96" y="20">x = 1 mM;  concentr…</text>)",
+       "cut inside a number"},
+      {"a note cut by characters", R"(<text class="qdp-mt" x="96" y="20">x = 1 mM;  y = 0.01667...</text>)",
+       "cut inside a number"},
+      {"a label far from its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<text class="qdp-mt" x="300" y="120" text-anchor="start">your full input</text>)",
+       "without a leader line"},
+      {"a label led back to its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<line class="qdp-g" x1="154.2" y1="195.8" x2="300" y2="120"/>)"
+       R"(<text class="qdp-mt" x="300" y="120" text-anchor="start">your full input</text>)",
+       ""},
+      {"a label beside its marker",
+       R"(<circle class="qdp-m" cx="150" cy="200" r="6"/>)"
+       R"(<text class="qdp-mt" x="160" y="186" text-anchor="start">v = 2</text>)",
+       ""},
+      {"a bar without its label",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-b" x="100" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b" x="140" y="100" width="20" height="178"/>)"
+       R"(<text class="qdp-t" x="110" y="298" text-anchor="middle">AA</text>)",
+       "labels 1 of its 2 bars"},
+      {"two series in each of two categories, both labelled",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-b" x="100" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="121" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b" x="200" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="221" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/>)"
+       R"(<text class="qdp-t" x="120" y="298" text-anchor="middle">AA</text>)"
+       R"(<text class="qdp-t" x="220" y="311" text-anchor="middle">Aa</text>)",
+       ""},
+      {"a text value cut between words",
+       R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +166,37 @@ TEST(FiguresLegibility, EverySyntheticFigureReadsInBothThemes) {
   expect_legible(figures);
 }
 
+// Every figure the example questions draw, with their inputs as the
+// question reader writes them ("26 (umol/L)").
+TEST(FiguresLegibility, EveryExampleQuestionsFigureReadsInBothThemes) {
+  const Model& model = data_model_table().front().model();
+  std::vector<std::string> questions;
+  for (const Procedure& p : model.procedures) questions.insert(questions.end(), p.questions.begin(), p.questions.end());
+  for (const Formula& f : model.formulas) questions.insert(questions.end(), f.examples.begin(), f.examples.end());
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const std::string& question : questions) {
+    const JsonValue out = ask_answer(model, question);
+    const JsonValue* outcome = out.find("outcome");
+    const JsonValue* request = out.find("request");
+    if (outcome == nullptr || outcome->as_string() == nullptr || *outcome->as_string() != "SOLVED" ||
+        request == nullptr) {
+      continue;
+    }
+    JsonParseResult parsed = json_parse(figures_for_request(
+        model, json_write(*request), std::nullopt, [] { return std::chrono::nanoseconds(0); }));
+    if (!parsed.ok() || !parsed->as_array()) continue;
+    for (const JsonValue& f : *parsed->as_array()) {
+      const JsonValue* slug = f.find("slug");
+      const JsonValue* svg = f.find("svg");
+      if (slug && slug->as_string() && svg && svg->as_string()) {
+        figures.emplace_back(question + ": " + *slug->as_string(), *svg->as_string());
+      }
+    }
+  }
+  EXPECT_GT(figures.size(), 150u);
+  expect_legible(figures);
+}
+
 // Answers at the ends of the double range, reachable from the form or the
 // ask box: every figure drawn has finite coordinates and reads as the rest.
 TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
@@ -130,6 +213,17 @@ TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
        false},
       {R"({"key":"cmb_q10_temperature","inputs":{"k1":"1e-300","T1":"298.15 K","T2":"200 K","Q10":"1e10"},"target":null})",
        false},
+      // Curves that leave the plot by 1e33 units and more: the marker's
+      // label is placed among segments whose ends no int can hold, by form
+      // and as the question reader writes the rate.
+      {R"({"key":"cmb_logistic_growth","inputs":{"N0":"10000","K":"1e8","r":"50 1/h","t":"10 h"},"target":null})",
+       true},
+      {R"~({"key":"cmb_logistic_growth","inputs":{"N0":"10000","K":"1e8","r":"50 (1/h)","t":"10 (h)"},"target":null})~",
+       true},
+      {R"({"key":"cmb_buffer_capacity","inputs":{"C":"100 mmol/L","pKa":"2","pH":"12"},"target":null})",
+       true},
+      {R"({"key":"cmb_hill_equation","inputs":{"L":"1e-9 umol/L","K":"26 umol/L","n":"2.8"},"target":null})",
+       true},
   };
   for (const auto& [request, draws] : cases) {
     SCOPED_TRACE(request);

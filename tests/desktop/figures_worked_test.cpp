@@ -131,11 +131,11 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
   static const std::map<std::string, std::vector<Kind>, std::less<>> table = {
       // One input moves the answer (changing one of the fractions breaks
       // their sum of 1; a sphere has one diameter): one sweep leaves a
-      // single figure. The fallback finds no two outputs of one stated unit
-      // (the phase hours are plain numbers; volume and area differ), so it
-      // adds nothing.
-      {"cmb_cell_cycle_age_corrected", {Sweep}},
-      {"cmb_cell_cycle_phase_durations", {Sweep}},
+      // single figure. The fallback then sets the four phase durations,
+      // all "in hours", side by side; a sphere's volume and area differ,
+      // so it adds nothing there.
+      {"cmb_cell_cycle_age_corrected", {Sweep, Side}},
+      {"cmb_cell_cycle_phase_durations", {Sweep, Side}},
       {"cmb_cell_geometry", {Sweep}},
       // A choice that changes the number: its bars come in the first group,
       // between the two sweeps.

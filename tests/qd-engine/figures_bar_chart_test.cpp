@@ -147,6 +147,22 @@ TEST(FiguresBarChart, LayoutByNumberOfBars) {
   }
 }
 
+// More bars than one row of labels holds: short labels alternate between
+// two rows, so that every bar keeps its own; long ones are still thinned.
+TEST(FiguresBarChart, EveryBarKeepsItsLabelOnTwoRows) {
+  std::vector<std::string> genotypes;
+  for (const char* gene : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+    const std::string big = gene;
+    const std::string small(1, static_cast<char>(gene[0] - 'A' + 'a'));
+    for (const std::string& g : {big + big, big + small, small + small}) genotypes.push_back(g);
+  }
+  const std::string body = chart(genotypes, {filled("v", genotypes.size())});
+  EXPECT_EQ(count_of(body, R"(y="298" text-anchor="middle")"), 12u);
+  EXPECT_EQ(count_of(body, R"(y="311" text-anchor="middle")"), 12u);
+  for (const std::string& g : genotypes) EXPECT_NE(body.find(">" + g + "<"), std::string::npos) << g;
+  EXPECT_EQ(body.find("\u2026"), std::string::npos);
+}
+
 TEST(FiguresBarChart, ColourModesAndLegend) {
   const std::vector<std::string> labels{"a", "b", "c"};
   const std::vector<size_t> second{1};

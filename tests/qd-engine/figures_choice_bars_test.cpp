@@ -148,6 +148,21 @@ TEST(FiguresSideBySide, GroupsByUnit) {
       {"fifteen of one unit draw twelve", fifteen, 2, 12, "The computed values side by side",
        "Value (mM)"},
       {"nothing numeric", {item("a", "", "", JsonValue("x"))}, 1, std::nullopt, "", ""},
+      // Plain numbers whose meanings state one unit share it, whatever the
+      // other outputs are; one stated unit alone draws no pair.
+      {"four phase durations in hours beside a total in s",
+       {item("Tc", "s", "", JsonValue(86400)), item("G1_h", "1", "G1 duration in hours", JsonValue(10.8)),
+        item("S_h", "", "S duration in hours", JsonValue(8.4)),
+        item("G2_h", "1", "G2 duration in hours", JsonValue(3.6)),
+        item("M_h", "1", "M duration in hours", JsonValue(1.2)),
+        item("f", "1", "fraction in G1", JsonValue(0.45))},
+       2, 4, "The computed values side by side", "Value (hours)"},
+      {"one stated unit is no pair",
+       {item("t_h", "1", "time in hours", JsonValue(3)), item("m", "1", "mass in ng", JsonValue(4))},
+       2, std::nullopt, "", ""},
+      {"a meaning that ends in words states no unit",
+       {item("a", "1", "change in the pH", JsonValue(1)), item("b", "1", "change in the pH", JsonValue(2))},
+       2, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
     const std::optional<FigureDraft> d = figures_side_by_side(context_of(c.items), c.minimum);

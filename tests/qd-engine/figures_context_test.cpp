@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figures/figures_context.h"
+#include "figures/figures_text_width.h"
 #include "json/json.h"
 #include "../support/test_pack.h"
 
@@ -64,41 +65,69 @@ TEST(FiguresTracked, PrimaryThenSameUnitWithinThirty) {
 TEST(FiguresAnswerNote, JoinsByLength) {
   // The note item's note a is name + " = 1.5", the next item's b is
   // name + " = 2.5": a of at most 34 characters joins b when both together
-  // hold at most 55; only that first other item is tried.
+  // hold at most 55; only that first other item is tried. The line holds
+  // 46 characters of the note's monospace face: a join wider than that
+  // leaves b out and counts it.
   const struct {
     size_t first_name;
     size_t second_name;
-    bool joined;
+    const char* after;  // what follows a
   } cases[] = {
-      {1, 1, true},     // "a = 1.5;  b = 2.5"
-      {28, 19, false},  // 34 + 25 = 59 characters
-      {24, 19, true},   // 30 + 25 = 55
-      {24, 20, false},  // 30 + 26 = 56, and the short third note is not tried
-      {29, 1, false},   // 35 characters: never joined
+      {1, 1, ";  b = 2.5"},
+      {28, 19, ""},              // 34 + 25 = 59 characters: not joined
+      {24, 19, ";  (+1 more)"},  // 30 + 25 = 55: joined, but 58 do not fit
+      {24, 20, ""},              // 30 + 26 = 56, and the short third note is not tried
+      {29, 1, ""},               // 35 characters: never joined
+      {18, 1, ";  b = 2.5"},     // 24 + 3 + 7 = 34: fits
   };
   for (const auto& c : cases) {
     const std::vector<NamedValue> items = {item(chars(c.first_name, 'a'), "", "1.5"),
                                            item(chars(c.second_name, 'b'), "", "2.5"),
                                            item("c", "", "3.5")};
     const std::string a = chars(c.first_name, 'a') + " = 1.5";
-    const std::string b = chars(c.second_name, 'b') + " = 2.5";
-    EXPECT_EQ(figures_answer_note(items, items[0].name, {}), c.joined ? a + ";  " + b : a)
+    EXPECT_EQ(figures_answer_note(items, items[0].name, {}), a + c.after)
         << c.first_name << " " << c.second_name;
   }
-  // Cut to 64 characters, in characters.
-  const std::vector<NamedValue> long_name = {item(chars(70, 'a'), "", "1.5")};
-  EXPECT_EQ(figures_answer_note(long_name, long_name[0].name, {}), chars(61, 'a') + "...");
+}
+
+// Wherever the line ends, no number and no unit is cut: a whole item is
+// left out and counted, a list notes fewer entries, a long name gives way
+// to the value and unit alone, and only a text value is cut, between words.
+TEST(FiguresAnswerNote, NeverCutsANumberOrItsUnit) {
+  const struct {
+    const char* name;
+    std::vector<NamedValue> items;
+    std::string note;
+  } cases[] = {
+      {"a rate and its constant",
+       {item("k_per_M_s", "1/(M*s)", "20810000000.0"), item("k_per_s", "1/s", "1234.5")},
+       "k_per_M_s = 2.081e+10 1/(M*s);  (+1 more)"},
+      {"a name longer than the line",
+       {item(chars(70, 'a'), "umol/L", "1.5")},
+       "1.5 umol/L"},
+      {"a long list",
+       {item("c_after_each_step", "umol/L", "[1000.0, 100.0, 10.0, 1.0, 0.1]")},
+       "c_after_each_step = [1000, 100, ...] umol/L"},
+      {"a long text, cut between words",
+       {item("t", "", "\"one two three four five six seven eight nine ten\"")},
+       "t = one two three four five six seven eight\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string note = figures_answer_note(c.items, c.items[0].name, {});
+    EXPECT_EQ(note, c.note);
+    EXPECT_LE(figures_text_width(FigureFont::note, note), kFiguresNoteRoom);
+  }
 }
 
 TEST(FiguresAnswerNote, TextAnswerWithANumber) {
   // A text note and a number's note of more than 60 characters together:
-  // the number's first.
+  // the number's first, and the text, too long for the line, counted.
   const std::string text(40, 't');
   const std::string name(20, 'n');
   const std::vector<NamedValue> items = {item(name, "", ("\"" + text + "\"").c_str()),
                                          item("osm", "mOsm/L", "290.0")};
-  EXPECT_EQ(figures_answer_note(items, name, {}),
-            "osm = 290 mOsm/L;  " + name + " = " + text.substr(0, 64 - 3 - 19 - 23) + "...");
+  EXPECT_EQ(figures_answer_note(items, name, {}), "osm = 290 mOsm/L;  (+1 more)");
   // Together 60 or fewer: the text first.
   const std::vector<NamedValue> short_items = {item("tonicity", "", "\"isotonic\""),
                                                item("osm", "mOsm/L", "290.0")};
@@ -110,9 +139,9 @@ TEST(FiguresAnswerNote, TextAnswerWithANumber) {
     size_t n;
     std::string note;
   } edges[] = {
-      {40, "t = " + chars(40, 't') + ";  " + osm},  // 60 together: the text first
-      {41, osm + ";  t = " + chars(41, 't')},       // 61: the number first, 64 in all
-      {42, osm + ";  t = " + chars(38, 't') + "..."},  // 65 cut to 64
+      {23, "t = " + chars(23, 't') + ";  " + osm},  // 46 characters: the whole line
+      {24, "t = " + chars(24, 't') + ";  (+1 more)"},
+      {41, osm + ";  (+1 more)"},  // 61: the number first
   };
   for (const auto& e : edges) {
     const std::vector<NamedValue> edge_items = {

@@ -28,6 +28,11 @@ PlotAxis x_axis(double lo, double hi, bool log = false) {
 PlotAxis y_axis(double lo, double hi, bool log = false) {
   return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log};
 }
+PlotAxis whole_axis(double lo, double hi) {
+  PlotAxis axis = x_axis(lo, hi);
+  axis.whole = true;
+  return axis;
+}
 
 TEST(FiguresTicks, LinearAndLogarithmicAxes) {
   const struct {
@@ -51,6 +56,10 @@ TEST(FiguresTicks, LinearAndLogarithmicAxes) {
       {x_axis(0.05, 20, true), {0.1, 1, 10}},
       // No power of ten inside: the geometric middle.
       {x_axis(2, 8, true), {4}},
+      // Lengths in nt and charges: whole numbers only, however short the span.
+      {whole_axis(15.7, 18.3), {16, 17, 18}},
+      {whole_axis(-2.2, 2.2), {-2, -1, 0, 1, 2}},
+      {whole_axis(0, 40), {0, 10, 20, 30, 40}},
   };
   for (const auto& c : cases) {
     const std::vector<double> got = figures_axis_ticks(c.axis);
@@ -143,9 +152,10 @@ TEST(FiguresDrawAxes, FrameAloneAndLabelTexts) {
   EXPECT_EQ(y_only.find("e+04"), std::string::npos);
   EXPECT_EQ(y_only.find("x1=\"96.0\""), std::string::npos);  // no x grid
 
-  // Long titles are cut to the canvas (the x title centred on it when too
-  // wide for the room under the plot, the y title to the canvas height),
-  // ending in an ellipsis, and escaped.
+  // A title too wide for the canvas goes on two lines, broken at a blank
+  // outside its unit's parentheses so that the lines are as even as can
+  // be; the y title too, when the tick labels leave room beside it. Only a
+  // title no break fits is cut, and escaped.
   const std::string x_title = std::string(57, 'x') + " <y>" + std::string(9, 'z');
   const std::string y_title = "Rate & yield of the reaction, per second, in the cell";
   std::string titled;
@@ -154,9 +164,22 @@ TEST(FiguresDrawAxes, FrameAloneAndLabelTexts) {
                         std::string(51, 'x') + "…</text>"),
             std::string::npos)
       << titled;
-  EXPECT_NE(titled.find(">Rate &amp; yield of the reaction, per se…</text>"),
+  EXPECT_NE(titled.find(R"~(<text class="qdp-l" transform="translate(14,161.0) rotate(-90)" text-anchor="middle">Rate &amp; yield of the reaction,</text>)~"
+                        R"~(<text class="qdp-l" transform="translate(31,161.0) rotate(-90)" text-anchor="middle">per second, in the cell</text>)~"),
             std::string::npos)
       << titled;
+  std::string two_lines;
+  figures_draw_axes(two_lines, x_axis(0, 10), y_axis(0, 100000),
+                    "Concentration of the less concentrated strand of the duplex, entry 2 (10^-6 mol/(m^3 s))",
+                    "Rate & yield of the reaction, per second, in the cell", "");
+  EXPECT_NE(two_lines.find(R"(<text class="qdp-l" x="260.0" y="318" text-anchor="middle">Concentration of the less concentrated strand</text>)"
+                           R"(<text class="qdp-l" x="260.0" y="335" text-anchor="middle">of the duplex, entry 2 (10^-6 mol/(m^3 s))</text>)"),
+            std::string::npos)
+      << two_lines;
+  // The ticks' power of ten joins the second line.
+  EXPECT_NE(two_lines.find(R"~(rotate(-90)" text-anchor="middle">per second, in the cell (10^3)</text>)~"),
+            std::string::npos)
+      << two_lines;
   EXPECT_NE(titled.find(R"(<text class="qdp-mt" x="96" y="20">a&lt;b</text>)"),
             std::string::npos);
 }

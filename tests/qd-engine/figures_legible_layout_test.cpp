@@ -126,6 +126,37 @@ TEST(FiguresLegibleLayout, TheMarkerLabelGoesWhereNoLineCrossesIt) {
   }
 }
 
+// A curve that leaves the plot for values far off its axis (a logistic
+// growth at r = 50 1/h, a buffer's capacity with pKa far from pH) gives
+// segments whose ends lie 1e33 units and more away, or are not numbers:
+// the label still finds its place beside the marker, and nothing is
+// converted out of an int's range on the way (the sanitizer build checks).
+TEST(FiguresLegibleLayout, LabelsBesideSegmentsFarOffTheCanvas) {
+  const FigureBox frame{96.0, 44.0, 504.0, 278.0};
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    FigureSegment far;
+  } cases[] = {
+      {"far below", {300.0, 160.0, 310.0, 1.5e33}},
+      {"far above", {300.0, 160.0, 310.0, -1.5e33}},
+      {"far left and right", {-3.7e64, 200.0, 3.7e64, 200.0}},
+      {"past the doubles", {300.0, 160.0, inf, -inf}},
+      {"not a number", {nan, 100.0, 300.0, nan}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<FigureSegment> lines = {c.far};
+    const FigureLabelSpot spot =
+        figures_place_label(FigureFont::note, "N = 1e+08", 250.0, 120.0, 6.0, frame, {lines, {}, {}});
+    EXPECT_GE(spot.box.x0, frame.x0);
+    EXPECT_LE(spot.box.x1, frame.x1);
+    EXPECT_GE(spot.box.y0, frame.y0);
+    EXPECT_LE(spot.box.y1, frame.y1);
+  }
+}
+
 TEST(FiguresLegibleLayout, BarsGoOnALogAxisPastARatioOfAHundred) {
   const struct {
     const char* name;

@@ -44,7 +44,7 @@ std::string expected_body(const std::vector<std::string>& labels, const std::vec
   BarSeries series;
   for (double s : shifts) series.values.push_back(s);
   const std::vector<BarSeries> all{series};
-  return figures_bar_chart(labels, all, {}, "Letter (in, out)", "Shift in the alphabet", kNote);
+  return figures_bar_chart(labels, all, {}, "Letter in and out", "Shift in the alphabet", kNote);
 }
 
 TEST(FiguresLetterShift, ReverseComplementExample) {

@@ -92,6 +92,26 @@ TEST(FiguresTextShapers, StripParenthetical) {
   for (const auto& c : cases) EXPECT_EQ(figures_strip_parenthetical(c.in), c.out) << c.in;
 }
 
+// A description's asides never pass for a unit: every " (...)" group goes,
+// nested ones whole; a formula's own parentheses and an unclosed one stay.
+TEST(FiguresTextShapers, WithoutHints) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"dilution factor of the plated sample (1e6 for a 10^-6 dilution)",
+       "dilution factor of the plated sample"},
+      {"desired probability (e.g. 99%)", "desired probability"},
+      {"monovalent cation (Na+) concentration", "monovalent cation concentration"},
+      {"a (b (c) d) e (f)", "a e"},
+      {"number of generations log2(N/N0)", "number of generations log2(N/N0)"},
+      {"rate (per s", "rate (per s"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_without_hints(c.in), c.out) << c.in;
+}
+
 TEST(FiguresInputLabel, MeaningEntryAndUnit) {
   const std::vector<NamedValue> items = {
       {"Km", "mM", "Michaelis constant", JsonValue(2.0)},
@@ -99,6 +119,8 @@ TEST(FiguresInputLabel, MeaningEntryAndUnit) {
       {"n", "", "", JsonValue(3)},
       {"long", "s", std::string(60, 'w'), JsonValue(1)},
       {"Km", "M", "shadowed", JsonValue(1)},
+      {"P", "1", "desired probability (e.g. 99%)", JsonValue(0.99)},
+      {"N", "1", "final cell count (same unit)", json("[1, 2]")},
   };
   const struct {
     ItemRef ref;
@@ -109,6 +131,8 @@ TEST(FiguresInputLabel, MeaningEntryAndUnit) {
       {{"n", std::nullopt}, "N"},                         // no meaning: the name
       {{"missing", 0}, "Missing, entry 1"},
       {{"long", 4}, "Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..., entry 5 (s)"},
+      {{"P", std::nullopt}, "Desired probability"},  // the hint is no unit
+      {{"N", 1}, "Final cell count, entry 2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(figures_input_label(items, c.ref), c.label) << c.ref.name;

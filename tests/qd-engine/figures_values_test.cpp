@@ -227,5 +227,40 @@ TEST(FiguresInputWithSample, OtherInputsKeepTheirValuesAndVariants) {
   EXPECT_TRUE(figures_inputs_with_text({}, "S", "x").empty());
 }
 
+// The question reader writes "26 (umol/L)" where the form writes
+// "26 umol/L": both are one value, and the figures read them alike.
+TEST(FiguresInputsPlainUnits, AUnitInParenthesesIsTheFormsUnit) {
+  const struct {
+    const char* in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"26 (umol/L)", "26 umol/L"},
+      {" 50 ( 1/h ) ", "50 1/h"},
+      {"-1.5e-3(mol/(L*s))", "-1.5e-3 mol/(L*s)"},
+      {"\u22123 (mV)", "\u22123 mV"},
+      {"26 umol/L", std::nullopt},          // already plain
+      {"2 (3 + 4)", std::nullopt},          // an expression, not a unit
+      {"2 (furlongs)", std::nullopt},       // no unit the reader knows
+      {"(umol/L)", std::nullopt},           // no number
+      {"x (mM)", std::nullopt},
+      {"26 ()", std::nullopt},
+      {"26 (mM) (mM)", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_unit_unwrapped(c.in), c.out) << c.in;
+
+  const std::vector<InputItem> inputs = {{"K", InputValue::from_text("26 (umol/L)")},
+                                         {"n", InputValue::from_float(2.8)},
+                                         {"seq", InputValue::from_text("ACGT (5'->3')")}};
+  const std::vector<InputItem> plain = figures_inputs_plain_units(inputs);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].name, "K");
+  ASSERT_NE(plain[0].value.as_text(), nullptr);
+  EXPECT_EQ(*plain[0].value.as_text(), "26 umol/L");
+  ASSERT_NE(plain[1].value.as_float(), nullptr);
+  EXPECT_EQ(*plain[1].value.as_float(), 2.8);
+  EXPECT_EQ(*plain[2].value.as_text(), "ACGT (5'->3')");
+}
+
 }  // namespace
 }  // namespace qd

@@ -1,9 +1,12 @@
 // What a reader needs of a figure, measured from its SVG document and its
 // drawing in a theme: every text inside the canvas, no two texts on top of
 // each other, no marker label crossed by a plotted line or covering a mark,
-// every text at least 3:1 against what is drawn behind it, and no axis title
-// whose unit was cut. Each failed check is one line of text naming the
-// figure, the text and what is wrong.
+// none more than 40 units from its marker without a line leading to it,
+// every text at least 3:1 against what is drawn behind it, no axis title cut
+// or holding anything but its unit in parentheses, no answer note cut
+// inside a number, a unit or a name, and every bar of a chart labelled.
+// Each failed check is one line of text naming the figure, the text and
+// what is wrong.
 //
 //   std::vector<std::string> faults = legibility_faults(slug, svg, /*dark=*/false);
 //   EXPECT_TRUE(faults.empty()) << faults.front();
@@ -13,6 +16,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 #include "figures/figures_colour.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_text_width.h"
+#include "pack/units.h"
 
 namespace qd::test {
 
@@ -43,6 +48,11 @@ struct DrawnFigureParts {
   std::vector<DrawnText> texts;
   std::vector<FigureSegment> lines;  // of the plotted series paths
   std::vector<FigureDot> marks;      // markers and dots
+  std::vector<FigureDot> markers;    // the user's points alone
+  std::vector<FigureSegment> thin;   // grid and leader lines
+  std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
+  size_t category_labels = 0;        // texts under the plot, centred
+  bool framed = false;               // has the plot's frame (a chart)
 };
 
 inline std::string xml_attr(xmlNode* n, const char* name) {
@@ -136,6 +146,9 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       const std::string fill = style_property(style, "fill");
       t.ink = fill.empty() ? class_fill(prepared_svg, cls)
                            : hex_colour(fill).value_or(class_fill(prepared_svg, cls));
+      if (cls == "qdp-t" && t.anchored && !t.rotated && number_attr(n, "y") >= 298.0) {
+        ++out.category_labels;
+      }
       out.texts.push_back(std::move(t));
       continue;
     }
@@ -145,6 +158,16 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
     }
     if (tag == "circle" && (cls == "qdp-m" || cls.rfind("qdp-d", 0) == 0)) {
       out.marks.push_back(FigureDot{number_attr(n, "cx"), number_attr(n, "cy"), number_attr(n, "r")});
+      if (cls == "qdp-m") out.markers.push_back(out.marks.back());
+    }
+    if (tag == "rect" && cls == "qdp-f") out.framed = true;
+    if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && xml_attr(n, "y") != "28") {
+      const double x = number_attr(n, "x"), y = number_attr(n, "y");
+      out.bars.push_back(FigureBox{x, y, x + number_attr(n, "width"), y + number_attr(n, "height")});
+    }
+    if (tag == "line" && cls == "qdp-g") {
+      out.thin.push_back(FigureSegment{number_attr(n, "x1"), number_attr(n, "y1"), number_attr(n, "x2"),
+                                       number_attr(n, "y2")});
     }
     collect_parts(n->children, prepared_svg, out);
   }
@@ -189,6 +212,72 @@ inline FigureBox shrunk(const FigureBox& b, double by) {
   return FigureBox{b.x0 + by, b.y0 + by, b.x1 - by, b.y1 - by};
 }
 
+// How far a marker label stands from the edge of its marker (the nearest
+// one) when that is more than 40 units and no thin line leads from the
+// marker to the label; nullopt when it is near, led or there is no marker.
+inline std::optional<double> unled_distance(const FigureBox& box, const DrawnFigureParts& parts) {
+  constexpr double kNear = 40.0;
+  const FigureDot* nearest = nullptr;
+  double gap = 0.0;
+  for (const FigureDot& d : parts.markers) {
+    const double dx = std::max({box.x0 - d.x, 0.0, d.x - box.x1});
+    const double dy = std::max({box.y0 - d.y, 0.0, d.y - box.y1});
+    const double g = std::max(0.0, std::hypot(dx, dy) - d.r);
+    if (nearest == nullptr || g < gap) {
+      nearest = &d;
+      gap = g;
+    }
+  }
+  if (nearest == nullptr || gap <= kNear + 0.5) return std::nullopt;
+  auto at = [](double x, double y, const FigureDot& d, double r) { return std::hypot(x - d.x, y - d.y) <= r; };
+  auto on_box = [&](double x, double y) {
+    return x >= box.x0 - 1.5 && x <= box.x1 + 1.5 && y >= box.y0 - 1.5 && y <= box.y1 + 1.5;
+  };
+  for (const FigureSegment& s : parts.thin) {
+    if ((at(s.ax, s.ay, *nearest, nearest->r + 1.5) && on_box(s.bx, s.by)) ||
+        (at(s.bx, s.by, *nearest, nearest->r + 1.5) && on_box(s.ax, s.ay))) {
+      return std::nullopt;
+    }
+  }
+  return gap;
+}
+
+// The first parenthesised group of an axis title that is not its unit: a
+// title holds at most one " (...)", at its end, and it reads as a unit after
+// an optional power of ten ("10^-6 m^3"), or is one word ("hours"); a
+// formula's own parentheses ("10^(-1/m) - 1") are no such group.
+inline std::optional<std::string> not_a_unit(const std::string& title) {
+  static const std::regex group(R"( \(([^()]*(?:\([^()]*\)[^()]*)*)\))");
+  static const std::regex power(R"(^10\^-?[0-9]+ ?)");
+  static const std::regex word(R"(^[A-Za-z]+$)");
+  for (auto it = std::sregex_iterator(title.begin(), title.end(), group); it != std::sregex_iterator();
+       ++it) {
+    const std::string inner = (*it)[1].str();
+    const bool at_end = static_cast<size_t>(it->position() + it->length()) == title.size();
+    const std::string unit = std::regex_replace(inner, power, "");
+    const bool reads = unit.empty() || std::regex_match(unit, word) || units_parse_unit(unit).ok();
+    if (!at_end || !reads) return inner;
+  }
+  return std::nullopt;
+}
+
+// Whether an answer note was cut inside an item: it ends in "..." or "…"
+// after a number, a unit or a name, not after a whole word of a text value.
+inline bool cuts_a_number_or_unit(const std::string& note) {
+  static const std::string kEllipsis = "\u2026";
+  if (note.ends_with("...")) return true;
+  if (!note.ends_with(kEllipsis)) return false;
+  const std::string before = note.substr(0, note.size() - kEllipsis.size());
+  const size_t blank = before.find_last_of(' ');
+  const std::string word = blank == std::string::npos ? before : before.substr(blank + 1);
+  // A text value cut between its words: the last item has " = " and its
+  // last word is letters only.
+  const size_t item = note.rfind(";  ");
+  const bool valued = before.find(" = ", item == std::string::npos ? 0 : item) != std::string::npos;
+  return !valued || word.empty() ||
+         !std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
 // Every check on one figure in one theme; the faults found, one line each.
 inline std::vector<std::string> legibility_faults(const std::string& slug, const std::string& svg,
                                                   bool dark) {
@@ -229,6 +318,11 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
           break;
         }
       }
+      if (const std::optional<double> far = unled_distance(t.box, parts)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "stands %.0f units from its marker without a leader line", *far);
+        fault(t, buf);
+      }
       for (const FigureDot& d : parts.marks) {
         const double cx = std::clamp(d.x, b.x0 + kSlack, b.x1 - kSlack);
         const double cy = std::clamp(d.y, b.y0 + kSlack, b.y1 - kSlack);
@@ -243,6 +337,30 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       if (open != std::string::npos && t.content.find(')', open) == std::string::npos) {
         fault(t, "has lost its unit");
       }
+      if (t.content.find("\u2026") != std::string::npos || t.content.find("...") != std::string::npos) {
+        fault(t, "is cut: the name of what varies or its unit is lost");
+      }
+      if (const std::optional<std::string> aside = not_a_unit(t.content)) {
+        fault(t, "holds \"(" + *aside + ")\" where only a unit belongs");
+      }
+    }
+    if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
+      fault(t, "is an answer note cut inside a number, a unit or a name");
+    }
+  }
+
+  // Every bar of a bar chart has its label: bars side by side in one
+  // category touch, and each category is labelled under the plot.
+  if (parts.framed && !parts.bars.empty()) {
+    std::vector<FigureBox> bars = parts.bars;
+    std::sort(bars.begin(), bars.end(), [](const FigureBox& a, const FigureBox& b) { return a.x0 < b.x0; });
+    size_t groups = 1;
+    for (size_t i = 1; i < bars.size(); ++i) {
+      if (bars[i].x0 - bars[i - 1].x1 > 1.5) ++groups;
+    }
+    if (parts.category_labels < groups) {
+      faults.push_back(slug + theme + ": labels " + std::to_string(parts.category_labels) + " of its " +
+                       std::to_string(groups) + " bars");
     }
   }
 

@@ -27,6 +27,8 @@ constexpr double kLogRatio = 100.0;
 constexpr double kLogPadShare = 0.09;
 // Room between two neighbouring texts.
 constexpr double kTextGap = 4.0;
+// The baseline of the second row of bar labels, above the x title's row.
+constexpr double kSecondLabelRow = 311.0;
 
 // True when every value text fits over its own bar.
 bool value_texts_fit(std::span<const BarSeries> series, size_t n, double room) {
@@ -97,7 +99,15 @@ std::string figures_bar_chart(std::span<const std::string> labels,
   const double slot = kPlotWidth / static_cast<double>(n);
   const double pitch = std::min(0.78 * slot / static_cast<double>(m), 60.0);
   const double width = std::max(pitch - 1.0, 1.0);
-  const size_t label_every = std::max<size_t>((n + 13) / 14, 1);
+  // Every bar keeps its label: too many for one row, they alternate
+  // between two rows, each label then having two slots' room; only labels
+  // too wide even for that are thinned to every k-th bar.
+  const bool staggered =
+      n > 14 && std::all_of(labels.begin(), labels.end(), [&](const std::string& label) {
+        return figures_text_width(FigureFont::tick, label) <= 2.0 * slot - kTextGap;
+      });
+  const size_t label_every = staggered ? 1 : std::max<size_t>((n + 13) / 14, 1);
+  const double label_room = staggered ? 2.0 * slot : slot * static_cast<double>(label_every);
   const double base = y.log ? kPlotBottom : figures_axis_map(y, 0.0);
   // Value texts that would run into each other are left out: the axis
   // still reads the bars.
@@ -137,12 +147,11 @@ std::string figures_bar_chart(std::span<const std::string> labels,
       }
     }
     if (l % label_every == 0) {
-      const std::string label = figures_fit_text(
-          labels[l], FigureFont::tick,
-          std::min(slot * static_cast<double>(label_every), kPlotWidth) - kTextGap);
+      const std::string label = figures_fit_text(labels[l], FigureFont::tick,
+                                                 std::min(label_room, kPlotWidth) - kTextGap);
       body += figures_template(
           R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
-          {cx, 298.0, figures_xml_escape(label)});
+          {cx, staggered && l % 2 == 1 ? kSecondLabelRow : 298.0, figures_xml_escape(label)});
     }
   }
   if (m >= 2) {

@@ -42,6 +42,19 @@ bool has_real_spread(std::span<const std::optional<double>> values) {
   return hi - lo > 1e-12 * std::max(std::fabs(hi), std::fabs(lo));
 }
 
+// The unit an answer item states: its unit text, or for a plain number
+// whose meaning ends "in <unit>" ("G1 duration in hours"), that unit word;
+// empty when it states none.
+std::string stated_unit(const NamedValue& item) {
+  if (!item.unit.empty() && item.unit != "1") return item.unit;
+  const std::string_view meaning = item.meaning;
+  const size_t at = meaning.rfind(" in ");
+  if (at == std::string_view::npos) return {};
+  const std::string_view word = meaning.substr(at + 4);
+  if (word.empty() || word.find(' ') != std::string_view::npos) return {};
+  return std::string(word);
+}
+
 }  // namespace
 
 std::string figures_computed_title(std::string_view text) {
@@ -112,20 +125,28 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     const NamedValue* item;
     double value;
   };
-  std::vector<std::vector<Member>> groups;  // in the order of their first member
+  struct Group {
+    std::string unit;
+    std::vector<Member> members;
+  };
+  std::vector<Group> unit_groups;  // in the order of their first member
   for (const NamedValue& item : context.items) {
     const std::optional<double> v = item.value.finite_number();
     // Only quantities of one stated unit share an axis: a fraction, a
-    // percent and a count are all "1" but cannot be read off one scale.
-    if (!v || item.unit.empty() || item.unit == "1") continue;
-    auto same_unit = [&](const std::vector<Member>& g) { return g.front().item->unit == item.unit; };
-    auto it = std::find_if(groups.begin(), groups.end(), same_unit);
-    if (it == groups.end()) {
-      groups.push_back({Member{&item, *v}});
+    // percent and a count are all "1" but cannot be read off one scale,
+    // while four phase durations "in hours" can.
+    const std::string unit = v ? stated_unit(item) : std::string();
+    if (unit.empty()) continue;
+    auto same_unit = [&](const Group& g) { return g.unit == unit; };
+    auto it = std::find_if(unit_groups.begin(), unit_groups.end(), same_unit);
+    if (it == unit_groups.end()) {
+      unit_groups.push_back({unit, {Member{&item, *v}}});
     } else {
-      it->push_back(Member{&item, *v});
+      it->members.push_back(Member{&item, *v});
     }
   }
+  std::vector<std::vector<Member>> groups;
+  for (Group& g : unit_groups) groups.push_back(std::move(g.members));
   if (groups.empty()) return std::nullopt;
   const std::vector<Member>* group = &groups.front();
   for (const std::vector<Member>& g : groups) {
@@ -145,7 +166,7 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     listed.push_back(figures_template(
         "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, figures_sig4(v)}));
   }
-  const std::string& unit = group->front().item->unit;
+  const std::string unit = stated_unit(*group->front().item);
   const std::string y_title = figures_template("Value ({})", {unit});
 
   FigureDraft draft;
@@ -202,7 +223,8 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     const std::string plain = figures_strip_parenthetical(y_label);
     const BarSeries series{"", values};
     FigureDraft draft;
-    draft.body = figures_bar_chart_one(choices, series, highlight, figures_capitalize(meaning),
+    draft.body = figures_bar_chart_one(choices, series, highlight,
+                                       figures_capitalize(figures_without_hints(meaning)),
                                        y_label, context.note);
     draft.title = figures_template("{} for each choice of {}",
                                    {figures_truncate_text(plain, 60), figures_lowercase_first(meaning)});

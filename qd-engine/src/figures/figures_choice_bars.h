@@ -45,9 +45,11 @@ std::vector<std::string> figures_choice_entry_texts(std::span<const std::string>
 std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& context,
                                                       size_t minimum);
 
-// The largest group of finite numeric answers sharing one unit text (the
+// The largest group of finite numeric answers sharing one unit (the
 // earliest group on a tie), when it has at least 'minimum' members; at most
-// the first 12 are drawn.
+// the first 12 are drawn. A plain number whose meaning ends "in <unit>"
+// ("G1 duration in hours") counts as of that unit; other plain numbers and
+// answers of other units stay off the chart.
 std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, size_t minimum);
 
 // For the first choice (or boolean) input of the request whose 2 to 12

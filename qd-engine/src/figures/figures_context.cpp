@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "figures/figures_format.h"
+#include "figures/figures_frame.h"
+#include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "runtime/num_text.h"
@@ -43,28 +45,94 @@ std::string join_notes(const std::string& first, const std::string& second) {
   return figures_template("{};  {}", {first, second});
 }
 
+// "name = value unit", or "value unit" without the name; a list notes its
+// first `entries` entries.
+std::optional<std::string> item_note(const NamedValue& item, size_t entries, bool named) {
+  const std::string unit = unit_written(item.unit) ? " " + item.unit : std::string();
+  const std::string name = named ? item.name + " = " : std::string();
+  if (const std::optional<double> x = item.value.finite_number())
+    return name + num_format_sig_digits(*x, kDigits) + unit;
+  if (item.value.is_object()) {
+    if (const std::optional<FigureComplex> z = figures_complex_from_value(item.value))
+      return name + figures_complex_text(z->re, z->im);
+  }
+  if (const std::optional<std::vector<double>> xs = list_numbers(item.value)) {
+    std::string listed;
+    for (size_t i = 0; i < xs->size() && i < entries; ++i) {
+      if (i > 0) listed += ", ";
+      listed += num_format_sig_digits((*xs)[i], kDigits);
+    }
+    if (xs->size() > entries) listed += listed.empty() ? "..." : ", ...";
+    return name + "[" + listed + "]" + unit;
+  }
+  if (const std::optional<std::string> label = figures_value_label(item.value))
+    return name + *label;
+  return std::nullopt;
+}
+
+// Whether a note fits the line above the plot.
+bool note_fits(std::string_view note) {
+  return utf8_char_count(note) <= kFiguresNoteMax &&
+         figures_text_width(FigureFont::note, note) <= kFiguresNoteRoom;
+}
+
+// The text cut before the last blank that leaves room for "…", so that no
+// number or unit is cut inside; the plain cut when it has no such blank.
+std::string cut_between_words(std::string_view text) {
+  const std::string_view kEllipsis = "\u2026";
+  for (size_t at = text.rfind(' '); at != std::string_view::npos && at > 0;
+       at = text.rfind(' ', at - 1)) {
+    std::string out(text.substr(0, at));
+    while (!out.empty() && (out.back() == ' ' || out.back() == ',' || out.back() == ';')) out.pop_back();
+    out += kEllipsis;
+    if (note_fits(out)) return out;
+  }
+  return figures_fit_text(figures_truncate_text(text, kFiguresNoteMax), FigureFont::note,
+                          kFiguresNoteRoom);
+}
+
+// One item's note on a line of its own with `after` behind it: whole, then
+// a list with fewer entries, then its value and unit without the name, and
+// only a text that holds none of these cut between its words.
+std::string fitted_item_note(const NamedValue& item, const std::string& after) {
+  for (size_t entries = kNotedEntries; entries > 0; --entries) {
+    const std::optional<std::string> note = item_note(item, entries, true);
+    if (!note) return {};
+    if (note_fits(*note + after)) return *note + after;
+    if (!list_numbers(item.value)) break;
+  }
+  const std::optional<std::string> bare = item_note(item, 1, false);
+  if (bare && note_fits(*bare + after)) return *bare + after;
+  return cut_between_words(item_note(item, kNotedEntries, true).value_or(""));
+}
+
+// The notes in order, as many whole ones as fit on the line, and how many
+// were left out when that fits too.
+std::string whole_notes(std::span<const NamedValue* const> order) {
+  std::string note;
+  size_t kept = 0;
+  for (; kept < order.size(); ++kept) {
+    const std::string next = figures_item_note(*order[kept]).value_or("");
+    const std::string joined = note.empty() ? next : join_notes(note, next);
+    if (!note_fits(joined)) break;
+    note = joined;
+  }
+  if (kept == order.size()) return note;
+  // The first shortened to make room for the count of those after it.
+  const size_t after = order.size() - std::max<size_t>(kept, 1);
+  const std::string more = figures_template(";  (+{} more)", {after});
+  if (kept > 0 && note_fits(note + more)) return note + more;
+  if (kept <= 1 && after > 0) {
+    const std::string alone = fitted_item_note(*order[0], more);
+    if (alone.ends_with(more)) return alone;
+  }
+  return kept > 0 ? note : fitted_item_note(*order[0], "");
+}
+
 }  // namespace
 
 std::optional<std::string> figures_item_note(const NamedValue& item) {
-  const std::string unit = unit_written(item.unit) ? " " + item.unit : std::string();
-  if (const std::optional<double> x = item.value.finite_number())
-    return item.name + " = " + num_format_sig_digits(*x, kDigits) + unit;
-  if (item.value.is_object()) {
-    if (const std::optional<FigureComplex> z = figures_complex_from_value(item.value))
-      return item.name + " = " + figures_complex_text(z->re, z->im);
-  }
-  if (const std::optional<std::vector<double>> xs = list_numbers(item.value)) {
-    std::string entries;
-    for (size_t i = 0; i < xs->size() && i < kNotedEntries; ++i) {
-      if (i > 0) entries += ", ";
-      entries += num_format_sig_digits((*xs)[i], kDigits);
-    }
-    if (xs->size() > kNotedEntries) entries += ", ...";
-    return item.name + " = [" + entries + "]" + unit;
-  }
-  if (const std::optional<std::string> label = figures_value_label(item.value))
-    return item.name + " = " + *label;
-  return std::nullopt;
+  return item_note(item, kNotedEntries, true);
 }
 
 std::vector<ItemRef> figures_tracked_outputs(std::span<const NamedValue> items,
@@ -127,16 +195,18 @@ std::string figures_answer_note(std::span<const NamedValue> items, std::string_v
     note_item = figures_find_item(items, tracked.front().name);
   if (note_item == nullptr) note_item = &items.front();
 
+  // Which other item joins the note, and in which order, by the lengths of
+  // the two; the line's room then decides how many of them are written.
   const std::string a = figures_item_note(*note_item).value_or("");
-  std::string note = a;
   const size_t a_chars = utf8_char_count(a);
+  std::vector<const NamedValue*> order{note_item};
   if (is_finite_number(*note_item)) {
     if (a_chars <= kShortNote) {
       for (const NamedValue& item : items) {
         if (item.name == note_item->name) continue;
         const std::optional<std::string> b = figures_item_note(item);
         if (!b) continue;
-        if (a_chars + utf8_char_count(*b) <= kJoinedNote) note = join_notes(a, *b);
+        if (a_chars + utf8_char_count(*b) <= kJoinedNote) order.push_back(&item);
         break;
       }
     }
@@ -144,13 +214,16 @@ std::string figures_answer_note(std::span<const NamedValue> items, std::string_v
     for (const NamedValue& item : items) {
       if (item.name == note_item->name || !is_finite_number(item)) continue;
       if (const std::optional<std::string> b = figures_item_note(item)) {
-        note = a_chars + utf8_char_count(*b) > kLongJoinedNote ? join_notes(*b, a)
-                                                                : join_notes(a, *b);
+        if (a_chars + utf8_char_count(*b) > kLongJoinedNote) {
+          order.insert(order.begin(), &item);
+        } else {
+          order.push_back(&item);
+        }
       }
       break;
     }
   }
-  return figures_truncate_text(note, kFiguresNoteMax);
+  return whole_notes(order);
 }
 
 std::vector<FigureInputRecord> figures_input_records(const Model& model, std::string_view key) {

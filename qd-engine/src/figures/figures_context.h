@@ -20,8 +20,10 @@
 
 namespace qd {
 
-// The longest answer note, in characters.
+// The longest answer note, in characters, and the width of the line above
+// the plot it is written on.
 inline constexpr size_t kFiguresNoteMax = 64;
+inline constexpr double kFiguresNoteRoom = 422.0;
 
 // "name = value unit" for a number (4 significant digits), a complex value,
 // a list of 1 to 400 numbers (its first four entries) or any value with a
@@ -35,7 +37,10 @@ std::vector<ItemRef> figures_tracked_outputs(std::span<const NamedValue> items,
                                              std::string_view primary);
 
 // The note written above every figure: the main item's note, joined with a
-// second item's when both fit, cut to kFiguresNoteMax characters.
+// second item's when both are short. Only whole items are written: one that
+// does not fit the line (kFiguresNoteMax characters, kFiguresNoteRoom wide)
+// is left out and "(+1 more)" says so; a main item too long alone drops
+// list entries, then its name, and a text value only is cut, between words.
 std::string figures_answer_note(std::span<const NamedValue> items, std::string_view primary,
                                 std::span<const ItemRef> tracked);
 

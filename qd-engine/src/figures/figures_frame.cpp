@@ -51,6 +51,8 @@ std::vector<double> linear_ticks(const PlotAxis& axis) {
   } else if (r < 7.0) {
     step = mag * 5.0;
   }
+  // A length of 16.5 nt is no value of a whole axis.
+  if (axis.whole && step < 1.0) step = 1.0;
   const double eps = step * 1e-9;
   std::vector<double> ticks;
   // Each tick is the one before plus the step, in doubles; the sum near
@@ -80,6 +82,9 @@ constexpr double kTickGap = 6.0;
 constexpr double kCanvasMargin = 2.0;
 // The y tick labels end at x 90 and must stay right of the rotated y title.
 constexpr double kYTickRoom = 68.0;
+// Tick labels at most this wide leave room for a y title on two lines (the
+// second line's glyphs reach x 35).
+constexpr double kYTickRoomBesideTwoLines = 53.0;
 // A tick label longer than this is hard to read at a glance.
 constexpr size_t kLongTickLabel = 6;
 
@@ -212,6 +217,7 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        std::string_view y_title, std::string_view note) {
   int x_power = 0;
   int y_power = 0;
+  double widest_y_tick = 0.0;
   if (x) {
     const TickLabels ticks = tick_labels(*x);
     x_power = ticks.power;
@@ -237,6 +243,7 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
       if (!std::isfinite(yy)) continue;
       const std::string label =
           figures_fit_text(ticks.texts[i], FigureFont::tick, kYTickRoom);
+      widest_y_tick = std::max(widest_y_tick, figures_text_width(FigureFont::tick, label));
       body += figures_template(
           R"(<line class="qdp-g" x1="{}" y1="{:.1}" x2="{}" y2="{1:.1}"/>)"
           R"(<text class="qdp-t" x="{3}" y="{:.1}" text-anchor="end">{}</text>)",
@@ -247,22 +254,45 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                            {kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight});
   if (!x_title.empty() || x_power != 0) {
     // Centred under the plot; a title too wide for that is centred on the
-    // canvas instead, and cut to it.
+    // canvas instead, and one too wide for the canvas set on two lines
+    // below the tick labels, so that neither its unit nor what varies is cut.
     const std::string whole = title_with_power(x_title, x_power);
     const double under_plot = 2.0 * (kCanvasWidth - 300.0 - kCanvasMargin);
-    const bool fits = figures_text_width(FigureFont::axis_title, whole) <= under_plot;
-    const std::string t = figures_fit_title(whole, FigureFont::axis_title,
-                                            kCanvasWidth - 2.0 * kCanvasMargin);
-    body += figures_template(R"(<text class="qdp-l" x="{:.1}" y="326" text-anchor="middle">{}</text>)",
-                             {fits ? 300.0 : kCanvasWidth / 2.0, figures_xml_escape(t)});
+    const double room = kCanvasWidth - 2.0 * kCanvasMargin;
+    const double width = figures_text_width(FigureFont::axis_title, whole);
+    const auto lines = width > room ? figures_split_title(whole, FigureFont::axis_title, room)
+                                    : std::nullopt;
+    if (lines) {
+      body += figures_template(
+          R"(<text class="qdp-l" x="{:.1}" y="318" text-anchor="middle">{}</text>)"
+          R"(<text class="qdp-l" x="{0:.1}" y="335" text-anchor="middle">{2}</text>)",
+          {kCanvasWidth / 2.0, figures_xml_escape(lines->first), figures_xml_escape(lines->second)});
+    } else {
+      const std::string t = figures_fit_title(whole, FigureFont::axis_title, room);
+      body += figures_template(
+          R"(<text class="qdp-l" x="{:.1}" y="326" text-anchor="middle">{}</text>)",
+          {width <= under_plot ? 300.0 : kCanvasWidth / 2.0, figures_xml_escape(t)});
+    }
   }
   if (!y_title.empty() || y_power != 0) {
-    const std::string t = figures_fit_title(title_with_power(y_title, y_power),
-                                            FigureFont::axis_title,
-                                            2.0 * (161.0 - kCanvasMargin));
-    body += figures_template(
-        R"~(<text class="qdp-l" transform="translate(16,{:.1}) rotate(-90)" text-anchor="middle">{}</text>)~",
-        {161.0, figures_xml_escape(t)});
+    // Two lines when one is too short and the tick labels leave the room.
+    const std::string whole = title_with_power(y_title, y_power);
+    const double room = 2.0 * (161.0 - kCanvasMargin);
+    const auto lines = figures_text_width(FigureFont::axis_title, whole) > room &&
+                               widest_y_tick <= kYTickRoomBesideTwoLines
+                           ? figures_split_title(whole, FigureFont::axis_title, room)
+                           : std::nullopt;
+    if (lines) {
+      body += figures_template(
+          R"~(<text class="qdp-l" transform="translate(14,{:.1}) rotate(-90)" text-anchor="middle">{}</text>)~"
+          R"~(<text class="qdp-l" transform="translate(31,{0:.1}) rotate(-90)" text-anchor="middle">{2}</text>)~",
+          {161.0, figures_xml_escape(lines->first), figures_xml_escape(lines->second)});
+    } else {
+      const std::string t = figures_fit_title(whole, FigureFont::axis_title, room);
+      body += figures_template(
+          R"~(<text class="qdp-l" transform="translate(16,{:.1}) rotate(-90)" text-anchor="middle">{}</text>)~",
+          {161.0, figures_xml_escape(t)});
+    }
   }
   figures_marker_label(body, note);
 }
@@ -345,7 +375,7 @@ std::string figures_truncate_left(std::string_view text, size_t n) {
 }
 
 std::string figures_axis_title(const SweepSpec& spec) {
-  std::string title = figures_capitalize(spec.label);
+  std::string title = figures_capitalize(figures_without_hints(spec.label));
   if (!spec.unit.empty() && spec.unit != "1") {
     title += " (";
     title += spec.unit;

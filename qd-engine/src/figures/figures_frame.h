@@ -43,6 +43,7 @@ struct PlotAxis {
   double start = kPlotLeft;
   double end = kPlotRight;
   bool log = false;
+  bool whole = false;  // its values are whole numbers (lengths, counts): whole ticks only
 };
 
 // One legend entry; an empty label draws nothing. `cls` is one of the
@@ -71,7 +72,7 @@ std::string figures_series_class(std::string_view family, size_t index);
 double figures_axis_map(const PlotAxis& axis, double v);
 
 // The tick values in increasing order: steps of 1, 2 or 5 times a power of
-// ten, at most 12 of them, on a linear axis; powers of ten on a logarithmic
+// ten (at least 1 on a whole axis), at most 12 of them, on a linear axis; powers of ten on a logarithmic
 // one. An axis without a usable span gets the single tick lo; a logarithmic
 // one without a power of ten inside gets its geometric middle.
 std::vector<double> figures_axis_ticks(const PlotAxis& axis);
@@ -122,7 +123,7 @@ void figures_marker_label(std::string& body, std::string_view text);
 // characters (n >= 2), so that the end, which tells names apart, stays.
 std::string figures_truncate_left(std::string_view text, size_t n);
 
-// The x-axis title of a sweep: its label capitalised, then " (unit)"
+// The x-axis title of a sweep: its label without hints capitalised, then " (unit)"
 // unless the unit is empty or "1" (the axis cuts it to its room).
 std::string figures_axis_title(const SweepSpec& spec);
 

@@ -24,6 +24,16 @@ bool dot_meets_box(const FigureDot& d, const FigureBox& b) {
   return (cx - d.x) * (cx - d.x) + (cy - d.y) * (cy - d.y) <= d.r * d.r;
 }
 
+// The grid cell of a coordinate already divided by the cell size, clamped
+// to [0, count) before the conversion: a point of a curve far off the canvas
+// (-1e33 units) has no int of its own, and NaN falls in the first cell.
+int grid_index(double cells, int count) {
+  const double at = std::floor(cells);
+  if (!(at > 0.0)) return 0;
+  if (at >= static_cast<double>(count - 1)) return count - 1;
+  return static_cast<int>(at);
+}
+
 }  // namespace
 
 FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
@@ -79,6 +89,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   const double descent = kDescent * font.size;
   const double w = figures_text_width(font, text);
   std::vector<FigureLabelSpot> spots;
+  spots.reserve(120);
   auto add = [&](double x0, double baseline) {
     FigureLabelSpot s;
     s.x = x0;
@@ -102,6 +113,15 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     for (double baseline : {above, below}) {
       for (double f : {0.1, 0.3, 0.5, 0.7, 0.9}) add(std::clamp(px - f * w, lowest, highest), baseline);
     }
+    // Near the point, the rows also run on past the corners, so that a
+    // curve through a corner does not push the label a ring further out.
+    if (d > r + 30.0) continue;
+    for (double baseline : {above, below}) {
+      for (double s : {8.0, 16.0, 24.0}) {
+        add(px + d + s, baseline);
+        add(px - d - w - s, baseline);
+      }
+    }
   }
   // The segments by the cells of a coarse grid over the canvas that their
   // boxes touch: a label's box is tried only against the segments of the
@@ -109,22 +129,32 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   constexpr double kCell = 16.0;
   constexpr int kColumns = 34;  // 544 units: the canvas and a margin
   constexpr int kRows = 23;     // 368 units
-  auto column_of = [](double x) { return std::clamp(static_cast<int>(std::floor(x / kCell)), 0, kColumns - 1); };
-  auto row_of = [](double y) { return std::clamp(static_cast<int>(std::floor(y / kCell)), 0, kRows - 1); };
-  std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(kColumns * kRows));
+  auto column_of = [](double x) { return grid_index(x / kCell, kColumns); };
+  auto row_of = [](double y) { return grid_index(y / kCell, kRows); };
+  // The cells' segment lists in one array, cell after cell (counted first,
+  // then filled): two allocations however many segments there are.
+  constexpr size_t kCells = static_cast<size_t>(kColumns * kRows);
   std::vector<FigureBox> reach;
   reach.reserve(obstacles.lines.size());
-  for (size_t k = 0; k < obstacles.lines.size(); ++k) {
-    const FigureSegment& g = obstacles.lines[k];
-    const FigureBox r{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
-                      std::max(g.ay, g.by)};
-    reach.push_back(r);
+  std::vector<uint32_t> first(kCells + 1, 0);
+  auto each_cell = [&](const FigureBox& r, auto&& visit) {
     // A box that is not finite or far outside touches the edge cells only.
-    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) continue;
+    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) return;
     for (int c = column_of(r.x0); c <= column_of(r.x1); ++c) {
-      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) {
-        cells[static_cast<size_t>(w * kColumns + c)].push_back(static_cast<uint32_t>(k));
-      }
+      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) visit(static_cast<size_t>(w * kColumns + c));
+    }
+  };
+  for (const FigureSegment& g : obstacles.lines) {
+    reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                              std::max(g.ay, g.by)});
+    each_cell(reach.back(), [&](size_t cell) { ++first[cell + 1]; });
+  }
+  for (size_t cell = 0; cell < kCells; ++cell) first[cell + 1] += first[cell];
+  std::vector<uint32_t> listed(first[kCells]);
+  {
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (size_t k = 0; k < reach.size(); ++k) {
+      each_cell(reach[k], [&](size_t cell) { listed[next[cell]++] = static_cast<uint32_t>(k); });
     }
   }
   std::vector<uint32_t> seen(obstacles.lines.size(), 0);
@@ -135,7 +165,9 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     size_t n = 0;
     for (int c = column_of(box.x0); c <= column_of(box.x1) && n < limit; ++c) {
       for (int w = row_of(box.y0); w <= row_of(box.y1) && n < limit; ++w) {
-        for (uint32_t k : cells[static_cast<size_t>(w * kColumns + c)]) {
+        const size_t cell = static_cast<size_t>(w * kColumns + c);
+        for (uint32_t at = first[cell]; at < first[cell + 1]; ++at) {
+          const uint32_t k = listed[at];
           if (seen[k] == stamp) continue;
           seen[k] = stamp;
           const FigureBox& r = reach[k];

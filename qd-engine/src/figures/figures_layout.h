@@ -66,7 +66,8 @@ struct FigureLabelSpot {
 
 // The label's place beside the point (px, py) of a mark of radius r: above
 // right, above left, below right, below left, then the same further out
-// and slid along the rows above and below the point; the first whose box
+// and slid along the rows above and below the point (near the point, the
+// rows also run on past the corners); the first whose box
 // stays inside `frame` and meets no obstacle. When none is clear, the one
 // that meets the fewest lines among those that cover no dot and no box,
 // else the first inside the frame. The spot's anchor is "start".

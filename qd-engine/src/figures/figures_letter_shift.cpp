@@ -51,7 +51,7 @@ FigureDraft draw(const PlannerContext& context, std::string_view input_name,
   }
   const std::vector<BarSeries> all{series};
   FigureDraft draft;
-  draft.body = figures_bar_chart(labels, all, {}, "Letter (in, out)", "Shift in the alphabet",
+  draft.body = figures_bar_chart(labels, all, {}, "Letter in and out", "Shift in the alphabet",
                                  context.note);
   draft.title = figures_template("How far each letter of {} moves", {input_name});
   draft.caption = figures_template(

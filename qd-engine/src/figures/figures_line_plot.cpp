@@ -175,14 +175,27 @@ std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark
   return entries;
 }
 
-// Where the user's point and its label go: the point's canvas position and
-// the label's spot, clear of the lines and dots.
+// Where the user's point and its label go: the point's canvas position,
+// the label's spot, clear of the lines and dots, and whether a leader line
+// ties the label to a point it stands far from.
 struct MarkerPlace {
   double x = 0.0;
   double y = 0.0;
   std::string label;
   FigureLabelSpot spot;
+  bool leader = false;
 };
+
+// The marker's radius, and how far from its edge a label still reads as
+// its own without a line to it.
+constexpr double kMarkerRadius = 6.0;
+constexpr double kNearMarker = 40.0;
+
+double gap_to_marker(const MarkerPlace& m, const FigureBox& box) {
+  const double dx = std::max({box.x0 - m.x, 0.0, m.x - box.x1});
+  const double dy = std::max({box.y0 - m.y, 0.0, m.y - box.y1});
+  return std::max(0.0, std::hypot(dx, dy) - kMarkerRadius);
+}
 
 std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_view marker_label,
                                         const PlotAxis& x, const PlotAxis& y,
@@ -193,22 +206,40 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   m.y = figures_axis_map(y, marker.y);
   if (!std::isfinite(m.x) || !std::isfinite(m.y)) return std::nullopt;
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
-  // The whole label where it has a clear place, else its first part (the
-  // answer's value; the point's x stands on the axis below it).
+  // The whole label where it has a clear place near the point, else its
+  // first part (the answer's value; the point's x stands on the axis below
+  // it) near the point; only then either of them farther out, with a
+  // leader line back to the point.
   m.label = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
-  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, 6.0, frame, obstacles);
+  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, kMarkerRadius, frame, obstacles);
+  const bool near = m.spot.clear && gap_to_marker(m, m.spot.box) <= kNearMarker;
   const size_t at = marker_label.find(" at ");
-  if (!m.spot.clear && at != std::string_view::npos) {
+  if (!near && at != std::string_view::npos) {
     const std::string shorter = figures_fit_text(marker_label.substr(0, at), FigureFont::note,
                                                  frame.x1 - frame.x0);
     const FigureLabelSpot spot =
-        figures_place_label(FigureFont::note, shorter, m.x, m.y, 6.0, frame, obstacles);
-    if (spot.clear) {
+        figures_place_label(FigureFont::note, shorter, m.x, m.y, kMarkerRadius, frame, obstacles);
+    const bool shorter_near = spot.clear && gap_to_marker(m, spot.box) <= kNearMarker;
+    if (shorter_near || (spot.clear && !m.spot.clear)) {
       m.label = shorter;
       m.spot = spot;
     }
   }
+  m.leader = gap_to_marker(m, m.spot.box) > kNearMarker;
   return m;
+}
+
+// A thin line from the marker's edge to the nearest point of its label's box.
+std::string leader_line(const MarkerPlace& m) {
+  const FigureBox& b = m.spot.box;
+  const double tx = std::clamp(m.x, b.x0, b.x1);
+  const double ty = std::clamp(m.y, b.y0, b.y1);
+  const double d = std::hypot(tx - m.x, ty - m.y);
+  if (!(d > kMarkerRadius)) return {};
+  const double sx = m.x + (tx - m.x) * kMarkerRadius / d;
+  const double sy = m.y + (ty - m.y) * kMarkerRadius / d;
+  return figures_template(R"(<line class="qdp-g" x1="{:.1}" y1="{:.1}" x2="{:.1}" y2="{:.1}"/>)",
+                          {sx, sy, tx, ty});
 }
 
 }  // namespace
@@ -218,7 +249,13 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
                               std::string_view note, bool dots, bool log_x) {
-  const PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
+  PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
+  // Dots at whole numbers only (a length, a count, a charge): whole ticks.
+  x.whole = dots && std::all_of(series.begin(), series.end(), [](const SweepSeries& s) {
+              return std::all_of(s.points.begin(), s.points.end(), [](const PlotPoint& p) {
+                return !p.present || (std::isfinite(p.x) && std::floor(p.x) == p.x);
+              });
+            });
   const std::optional<PlotAxis> y = figures_line_plot_y_axis(series, marker);
 
   // The lines and dots first, so that the marker label can be placed clear
@@ -295,6 +332,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
     body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)",
                              {place->x, place->y});
     if (!place->label.empty()) {
+      if (place->leader) body += leader_line(*place);
       body += figures_template(
           R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
           {place->spot.x, place->spot.baseline, place->spot.anchor,

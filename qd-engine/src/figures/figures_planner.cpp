@@ -14,6 +14,7 @@
 #include "figures/figures_prefix.h"
 #include "figures/figures_svg.h"
 #include "figures/figures_sweep_plot.h"
+#include "figures/figures_values.h"
 
 namespace qd {
 namespace {
@@ -100,12 +101,16 @@ bool further_sweep(Run& run, const SweepSpec& spec) {
 }  // namespace
 
 std::vector<Figure> figures_plan_with_clock(const Model& model, std::string_view key,
-                                            std::span<const InputItem> inputs,
+                                            std::span<const InputItem> given_inputs,
                                             std::optional<std::string_view> target,
                                             std::optional<uint64_t> points,
                                             std::optional<double> solve_ms,
                                             std::optional<FiguresSolved> solved,
                                             FiguresClock clock) {
+  // "26 (umol/L)" as the question reader writes it is read as "26 umol/L",
+  // so that the sweeps, their samples and the captions are the form's.
+  const std::vector<InputItem> plain = figures_inputs_plain_units(given_inputs);
+  const std::span<const InputItem> inputs(plain);
   Run run{figures_budget_new(model, key, target, points, solve_ms, std::move(clock)), {}, {}, {},
           {}};
   std::optional<Answer> answer;

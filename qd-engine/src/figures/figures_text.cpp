@@ -130,6 +130,31 @@ std::string figures_strip_parenthetical(std::string_view text) {
   return std::string(text.substr(0, open));
 }
 
+std::string figures_without_hints(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && i + 1 < text.size() && text[i + 1] == '(') {
+      // The group's closing parenthesis; an unclosed one is kept as text.
+      size_t depth = 0;
+      size_t close = std::string_view::npos;
+      for (size_t j = i + 1; j < text.size(); ++j) {
+        if (text[j] == '(') ++depth;
+        if (text[j] == ')' && --depth == 0) {
+          close = j;
+          break;
+        }
+      }
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref) {
   const NamedValue* item = nullptr;
   for (const NamedValue& v : items) {
@@ -138,7 +163,8 @@ std::string figures_input_label(std::span<const NamedValue> items, const ItemRef
       break;
     }
   }
-  const std::string& base = item != nullptr && !item->meaning.empty() ? item->meaning : ref.name;
+  const std::string base =
+      item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name;
   std::string out = figures_truncate_text(figures_capitalize(base), 48);
   if (ref.entry) {
     out += ", entry ";

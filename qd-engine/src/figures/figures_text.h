@@ -46,8 +46,15 @@ std::string figures_lowercase_first(std::string_view text);
 // "Rate (per s)" -> "Rate"; otherwise the text unchanged.
 std::string figures_strip_parenthetical(std::string_view text);
 
-// The display label of a quantity: the item's meaning (or the name when it
-// has none or no item has that name), capitalised and cut to 48 characters,
+// The text without its parenthesised hints, each " (...)" group left out:
+// "dilution factor (1e6 for a 10^-6 dilution) of the sample" ->
+// "dilution factor of the sample". Figures write a quantity's unit in
+// parentheses, so a description's asides must not look like one.
+std::string figures_without_hints(std::string_view text);
+
+// The display label of a quantity: the item's meaning without its hints (or
+// the name when it has none or no item has that name), capitalised and cut
+// to 48 characters,
 // then ", entry k" (counted from 1) for an entry, then " (unit)" unless the
 // unit is empty or "1".
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref);

@@ -104,4 +104,26 @@ std::string figures_fit_title(std::string_view title, const FigureFont& font, do
   return label + std::string(unit);
 }
 
+std::optional<std::pair<std::string, std::string>> figures_split_title(std::string_view title,
+                                                                     const FigureFont& font,
+                                                                     double room) {
+  std::optional<std::pair<std::string, std::string>> best;
+  double best_width = 0.0;
+  size_t depth = 0;
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == '(') ++depth;
+    if (title[i] == ')' && depth > 0) --depth;
+    if (title[i] != ' ' || depth > 0) continue;
+    const std::string_view first = title.substr(0, i);
+    const std::string_view second = title.substr(i + 1);
+    const double wider = std::max(figures_text_width(font, first), figures_text_width(font, second));
+    if (wider > room || first.empty() || second.empty()) continue;
+    if (!best || wider < best_width) {
+      best = std::pair{std::string(first), std::string(second)};
+      best_width = wider;
+    }
+  }
+  return best;
+}
+
 }  // namespace qd

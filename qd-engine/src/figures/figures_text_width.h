@@ -9,7 +9,9 @@
 //       -> "Concentra… (kg/m^3)"   (the unit stays whole)
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace qd {
@@ -50,5 +52,12 @@ std::string figures_fit_text(std::string_view text, const FigureFont& font, doub
 // as by figures_fit_text. When the unit alone does not fit, the whole is
 // cut.
 std::string figures_fit_title(std::string_view title, const FigureFont& font, double room);
+
+// A title too wide for one line as two lines each at most `room` wide, the
+// break at a blank outside parentheses that leaves the wider line narrowest;
+// nullopt when no break fits. The unit stays whole on one line.
+std::optional<std::pair<std::string, std::string>> figures_split_title(std::string_view title,
+                                                                     const FigureFont& font,
+                                                                     double room);
 
 }  // namespace qd

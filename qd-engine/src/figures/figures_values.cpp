@@ -10,8 +10,11 @@
 #include <limits>
 #include <string>
 
+#include "figures/figures_text.h"
+#include "pack/units.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
+#include "runtime/unicode_text.h"
 
 namespace qd {
 
@@ -157,6 +160,44 @@ std::vector<InputItem> figures_input_with_sample(std::span<const InputItem> inpu
 std::vector<InputItem> figures_inputs_with_text(std::span<const InputItem> inputs,
                                                 std::string_view name, std::string_view text) {
   return with_text(inputs, name, std::string(text));
+}
+
+std::optional<std::string> figures_unit_unwrapped(std::string_view text) {
+  const std::string_view t = trim_white_space(text);
+  if (t.empty() || t.back() != ')') return std::nullopt;
+  // The parenthesis that the final one closes.
+  size_t depth = 0;
+  size_t open = t.size();
+  for (size_t i = t.size(); i-- > 0;) {
+    if (t[i] == ')') ++depth;
+    if (t[i] == '(' && --depth == 0) {
+      open = i;
+      break;
+    }
+  }
+  if (open == t.size() || open == 0) return std::nullopt;
+  const std::string_view number = trim_white_space(t.substr(0, open));
+  const std::string_view unit = trim_white_space(t.substr(open + 1, t.size() - open - 2));
+  const auto read = figures_parse_number_prefix(number);
+  if (!read || !read->second.empty() || unit.empty() || !units_parse_unit(unit).ok()) {
+    return std::nullopt;
+  }
+  std::string out(number);
+  out += ' ';
+  out += unit;
+  return out;
+}
+
+std::vector<InputItem> figures_inputs_plain_units(std::span<const InputItem> inputs) {
+  std::vector<InputItem> out;
+  out.reserve(inputs.size());
+  for (const InputItem& item : inputs) {
+    const std::string* text = item.value.as_text();
+    std::optional<std::string> plain = text ? figures_unit_unwrapped(*text) : std::nullopt;
+    out.push_back(plain ? InputItem{item.name, InputValue::from_text(*plain)}
+                        : InputItem{item.name, item.value});
+  }
+  return out;
 }
 
 }  // namespace qd

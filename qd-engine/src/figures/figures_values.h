@@ -41,6 +41,16 @@ std::optional<double> figures_input_number(std::span<const NamedValue> items, co
 std::vector<InputItem> figures_input_with_sample(std::span<const InputItem> inputs,
                                                  const SweepSpec& spec, double x);
 
+// "26 umol/L" for a text "26 (umol/L)": a number, then a unit the unit
+// reader knows set wholly in parentheses, the way the question reader writes
+// what it read; nullopt for any other text ("2 (3 + 4)", "26 umol/L").
+std::optional<std::string> figures_unit_unwrapped(std::string_view text);
+
+// The inputs with every text that figures_unit_unwrapped rewrites so
+// rewritten, the rest as they are: the same values give the same figures
+// however their units were written.
+std::vector<InputItem> figures_inputs_plain_units(std::span<const InputItem> inputs);
+
 // The inputs with every input of this name given this text.
 std::vector<InputItem> figures_inputs_with_text(std::span<const InputItem> inputs,
                                                 std::string_view name, std::string_view text);
