@@ -482,10 +482,10 @@ PyResult<PyValue> py_truediv(const PyValue& a, const PyValue& b) {
     if (b.as_float() == 0.0) return py_zero_division();
     return PyValue::from_float(a.as_float() / b.as_float());
   }
-  if (a.is(PyTag::Int) && b.is(PyTag::Int)) {
-    // Each int rounded to the nearest double first, as the real case does.
+  if (a.is_small_int() && b.is_small_int()) {
+    // The exact quotient rounded once (bools are the ints 0 and 1).
     if (b.as_int() == 0) return py_zero_division();
-    return PyValue::from_float(double(a.as_int()) / double(b.as_int()));
+    return PyValue::from_float(int_ratio_to_double(a.as_int(), b.as_int()));
   }
   return truediv_slow(a, b);
 }
