@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "float_kernels.h"
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
 #include "shared.h"
@@ -111,7 +110,6 @@ PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
 PyValue bio_frap_half_recovery_function() {
   return qd::py_function_new([](std::span<const PyValue> args) -> PyResult<PyValue> {
     if (args.empty()) return qd::py_type_error_new("bio_frap_half_recovery() missing an argument");
-    if (std::optional<PyValue> g = bio_frap_half_recovery_in_floats(args[0])) return std::move(*g);
     return bio_frap_half_recovery(args[0]);
   });
 }
