@@ -449,6 +449,8 @@ PyResult<double> py_float_floordiv(double x, double y) {
 PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is(PyTag::Float) && b.is(PyTag::Float)) return PyValue::from_float(a.as_float() + b.as_float());
+  // Two strs: no numeric tower takes a str, so they go straight to the join.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return concat(a, b);
   if (a.is(PyTag::Int) && b.is(PyTag::Int)) {
     int64_t r;
     if (!__builtin_add_overflow(a.as_int(), b.as_int(), &r)) return PyValue::from_int(r);

@@ -29,9 +29,14 @@
 //     per thread                                   one-character slices
 //   slices of an ASCII str, any step               py_slice
 //   len() of an ASCII str                          utf8_char_count
-//   a dict looked up by a text key, or asked       py_dict_text.h (no str made
-//     whether it holds one                         for the key, no Key error
+//   a dict subscripted by a str, or asked          py_getitem, py_contains:
+//     whether it holds one; by a text key          the keys' texts compared in
+//                                                  place while they are strs;
+//                                                  py_dict_text.h (no str made
+//                                                  for the key, no Key error
 //                                                  written for a miss)
+//   str + str                                      py_add: the join, without
+//                                                  the numeric towers' tests
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
 //     for c in s: total += table[c]                read once through its items,
 //                                                  sixteen bytes at a time for
