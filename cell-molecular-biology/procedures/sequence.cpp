@@ -1,6 +1,7 @@
 #include "sequence.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -21,19 +22,9 @@ namespace {
 
 bool is_base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
 
-// How many bytes at the start of `text` are bases. Thirty-two at a time
-// without an early exit, which the compiler turns into a few vector
-// compares: a sequence of thousands of bases is read in a few hundred.
-size_t leading_bases(std::string_view text) {
-  size_t i = 0;
-  for (; i + 32 <= text.size(); i += 32) {
-    unsigned all = 1;
-    for (size_t j = 0; j < 32; ++j) all &= unsigned(is_base(text[i + j]));
-    if (!all) break;
-  }
-  while (i < text.size() && is_base(text[i])) ++i;
-  return i;
-}
+// How many bytes at the start of a str's text are bases: the C library's
+// span, many bytes a step (the text ends in a 0, which is no base).
+size_t leading_bases(const std::string& text) { return std::strspn(text.c_str(), "ACGTU"); }
 
 PyValue pair_table(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   std::vector<std::pair<PyValue, PyValue>> items;
@@ -85,14 +76,16 @@ PyResult<PyValue> bio_genetic_code_table() {
 PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rna,
                                      const PyValue& allow_dna) {
   QD_CHECK(bio_require(seq.is(qd::PyTag::Str), "give the sequence as letters"));
-  QD_TRY(PyValue upper, qd::py_call_method(seq, "upper", {}));
+  // A text of upper-case bases alone, the usual one, is its own upper-case
+  // text and its own cleaned text: a str cannot change, so it is kept
+  // rather than copied twice.
+  const bool already_clean = leading_bases(seq.str()) == seq.str().size();
+  QD_TRY(PyValue upper, already_clean ? PyResult<PyValue>(seq) : qd::py_call_method(seq, "upper", {}));
   // Walked byte by byte: every accepted character is one ASCII byte and any
   // other character, multi-byte ones included, fails at its first byte, so
-  // this reads the characters in order without a str per character. A text
-  // of bases alone, the usual one, is its own cleaned text: a str cannot
-  // change, so it is kept rather than copied.
+  // this reads the characters in order without a str per character.
   const std::string_view text = upper.str();
-  const size_t bases = leading_bases(text);
+  const size_t bases = already_clean ? text.size() : leading_bases(upper.str());
   std::string cleaned;
   bool foreign = false;
   if (bases < text.size()) {

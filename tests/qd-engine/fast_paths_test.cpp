@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "runtime/py_calc.h"
 #include "runtime/py_dict_text.h"
+#include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
 #include "runtime/py_str_chars.h"
@@ -516,6 +518,27 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
       const Outcome in = run([&] { return in_by_equality(table, S(key)); });
       EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }), in);
       EXPECT_EQ(run([&] { return as_value(py_contains(table, S(key))); }), in);
+    }
+  }
+}
+
+TEST(FastPaths, CountOfOneCharacterIsTheCountOfItsBytes) {
+  // Sixteen bytes a compare, 255 blocks a sum: lengths about both edges.
+  std::mt19937_64 rng(11);
+  for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(4079), size_t(4080),
+                   size_t(4081), size_t(9000)}) {
+    std::string text(n, 'A');
+    for (char& c : text) c = "ACGT \xc3\xa9"[rng() % 7];
+    for (const char* letter : {"A", "C", " ", "\xc3\xa9", "Z"}) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, " + letter);
+      size_t expected = 0;
+      for (size_t at = text.find(letter); at != std::string::npos; at = text.find(letter, at + std::strlen(letter))) {
+        ++expected;
+      }
+      const PyValue arg = S(letter);
+      const PyResult<PyValue> got = py_call_method(S(text), "count", std::span(&arg, 1));
+      ASSERT_TRUE(got.ok());
+      EXPECT_EQ(got->as_int(), int64_t(expected));
     }
   }
 }

@@ -67,8 +67,7 @@ struct BytePartners {
   size_t count = 0;
 };
 
-BytePartners byte_partners(const PyValue& table) {
-  BytePartners p;
+void read_partners(BytePartners& p, const PyValue& table) {
   for (const auto& [key, value] : table.dict().items) {
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
@@ -83,7 +82,6 @@ BytePartners byte_partners(const PyValue& table) {
     }
     ++p.count;
   }
-  return p;
 }
 
 #if defined(__SSE2__)
@@ -97,30 +95,51 @@ __m128i reverse_bytes(__m128i x) {
 
 // The partners of the first whole blocks of sixteen, key by key (the keys
 // are distinct, so at most one matches a byte; a byte none matches is 0),
-// or the bytes themselves with no keys; how many bytes were written.
-size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last) {
-  const size_t keys = p ? p->count : 0;
-  if (keys > 8) return 0;
-  __m128i key_v[8], partner_v[8];
-  for (size_t k = 0; k < keys; ++k) {
+// or the bytes themselves with no keys (K = 0); how many bytes were
+// written. One loop for each count of keys and each direction, the keys'
+// loop unrolled.
+template <size_t K, bool kFromLast>
+size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+  __m128i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
+  for (size_t k = 0; k < K; ++k) {
     key_v[k] = _mm_set1_epi8(p->keys[k]);
     partner_v[k] = _mm_set1_epi8(p->partners[k]);
   }
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const unsigned char* const from = from_last ? in + n - i - 16 : in + i;
+    const unsigned char* const from = kFromLast ? in + n - i - 16 : in + i;
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (p) {
+    if constexpr (K > 0) {
       __m128i acc = _mm_setzero_si128();
-      for (size_t k = 0; k < keys; ++k) {
+      for (size_t k = 0; k < K; ++k) {
         acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi8(v, key_v[k]), partner_v[k]));
       }
       v = acc;
     }
-    if (from_last) v = reverse_bytes(v);
+    if constexpr (kFromLast) v = reverse_bytes(v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
   }
   return i;
+}
+
+template <bool kFromLast>
+size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+  switch (p ? p->count : 0) {
+    case 0: return p ? 0 : wide_blocks_of<0, kFromLast>(p, in, n, o);  // no keys: nothing pairs
+    case 1: return wide_blocks_of<1, kFromLast>(p, in, n, o);
+    case 2: return wide_blocks_of<2, kFromLast>(p, in, n, o);
+    case 3: return wide_blocks_of<3, kFromLast>(p, in, n, o);
+    case 4: return wide_blocks_of<4, kFromLast>(p, in, n, o);
+    case 5: return wide_blocks_of<5, kFromLast>(p, in, n, o);
+    case 6: return wide_blocks_of<6, kFromLast>(p, in, n, o);
+    case 7: return wide_blocks_of<7, kFromLast>(p, in, n, o);
+    case 8: return wide_blocks_of<8, kFromLast>(p, in, n, o);
+    default: return 0;  // more keys than the wide loop takes: the byte loop
+  }
+}
+
+size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last) {
+  return from_last ? wide_blocks_from<true>(p, in, n, o) : wide_blocks_from<false>(p, in, n, o);
 }
 #endif
 
@@ -132,8 +151,8 @@ bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, 
   const std::string_view text = s.str();
   const size_t n = text.size(), start = out.size();
   if (n > kPyMaxContainerSize - start || !is_ascii_text(text)) return false;
-  BytePartners partners;
-  if (table) partners = byte_partners(*table);
+  BytePartners partners;  // filled in place: a copy would move its 256-byte table
+  if (table) read_partners(partners, *table);
   const BytePartners* const p = table ? &partners : nullptr;
   try {
     out.resize(start + n);
