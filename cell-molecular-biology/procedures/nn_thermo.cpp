@@ -68,10 +68,15 @@ PyResult<PyValue> two_bases(const PyValue& v, int64_t i) {
 
 // dh += param[0]; ds += param[1].
 qd::PyStatus add_param(PyValue& dh, PyValue& ds, const PyValue& param) {
-  QD_TRY(PyValue p_dh, qd::py_getitem(param, PyValue::from_int(0)));
-  QD_TRY(PyValue p_ds, qd::py_getitem(param, PyValue::from_int(1)));
-  QD_TRY(dh, qd::py_iadd(dh, p_dh));
-  QD_TRY(ds, qd::py_iadd(ds, p_ds));
+  const PyCalc p = param;
+  QD_TRY(const PyValue p_dh, p[PyCalc::integer(0)].result());
+  QD_TRY(const PyValue p_ds, p[PyCalc::integer(1)].result());
+  PyCalc h = dh;
+  h += p_dh;
+  QD_TRY(dh, std::move(h).result());
+  PyCalc s = ds;
+  s += p_ds;
+  QD_TRY(ds, std::move(s).result());
   return qd::PyOk{};
 }
 

@@ -21,7 +21,7 @@
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test); the thread's last four float powers remembered and a positive
 //     base's sign tests skipped (py_float_pow, pyfrac.cpp)
-//   xs[i] of a list and an int                     PyCalc::operator[]
+//   xs[i] of a list or tuple and an int            PyCalc::operator[]
 //   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
 //     exp and ceil of a float inside the domain    py_calc.cpp
 //   min() and max() of two or more arguments       py_min_max (no list made)
