@@ -28,6 +28,7 @@ PAIR_EXT = {"AA": 27400.0, "AC": 21200.0, "AG": 25000.0, "AT": 22800.0, "CA": 21
             "TT": 16800.0}
 DNA_PAIRS = {"A": "T", "T": "A", "G": "C", "C": "G"}
 RNA_PAIRS = {"A": "U", "U": "A", "G": "C", "C": "G"}
+TRANSCRIBED = {"A": "A", "C": "C", "G": "G", "T": "U"}
 NN_INIT = (0.2, -5.7)
 NN_TERMINAL_AT = (2.2, 6.9)
 NN_SYMMETRY = (0.0, -1.4)
@@ -302,7 +303,7 @@ def transcribe(seq, strand):
     source = s if strand == "coding" else reverse_complement(s, False)
     mRNA = ""
     for ch in source:
-        mRNA += "U" if ch == "T" else ch
+        mRNA += TRANSCRIBED[ch]
     return round_result({"mRNA": mRNA, "length": len(mRNA)})
 
 

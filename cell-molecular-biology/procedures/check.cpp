@@ -219,27 +219,6 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
   qd::PyDictObj& d2 = second.dict();
   qd::PySharedBorrow borrow1(d1.borrow);
   qd::PySharedBorrow borrow2(d2.borrow);
-  // The second run's result may be the first run's own dict (BioRunPair):
-  // each item under a str key is then found at its place, and a finite
-  // float, an int or a text is the same in both, so only the walk's steps
-  // are left: two a number, one a text. Anything else takes the walk.
-  if (&d1 == &d2) {
-    uint64_t steps = 0;
-    bool plain = true;
-    for (const auto& [key, v] : d1.items) {
-      if (!key.is(PyTag::Str)) {
-        plain = false;
-      } else if (v.is(PyTag::Float) ? std::isfinite(v.as_float()) : v.is(PyTag::Int)) {
-        steps += 2;
-      } else if (v.is(PyTag::Str)) {
-        steps += 1;
-      } else {
-        plain = false;
-      }
-      if (!plain) break;
-    }
-    if (plain && qd::py_count_steps_if_within(steps)) return worst;
-  }
   for (size_t i = 0; i < d2.items.size(); ++i) {
     const auto& [key, b] = d2.items[i];
     // Both runs build their dict in the same order, so the key is nearly

@@ -94,9 +94,7 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
                       const qd::InputArgs& inputs) {
   std::optional<BioArgs> args = bio_arguments(record, inputs);
   if (!args) return qd::RunNothing{};
-  BioRunPair pair;
   PyResult<PyValue> first = row.body(*args);
-  pair.start_second_run();
   return bio_check(row.body, record, std::move(first), inputs, std::move(args));
 }
 

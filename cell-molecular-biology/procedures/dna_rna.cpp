@@ -21,7 +21,7 @@
 // sequence tools walk the cleaned text byte by byte (a cleaned text is
 // ASCII, so bytes are characters) and count one step for each int sum,
 // comparison and str addition the Python body makes; their per-base loops
-// run on bytes (sequence_kernels.h) where that gives the same.
+// are the runtime's (py_str_loops.h).
 #include "topics.h"
 
 #include <array>
@@ -37,8 +37,8 @@
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_str_chars.h"
+#include "runtime/py_str_loops.h"
 #include "sequence.h"
-#include "sequence_kernels.h"
 #include "shared.h"
 
 namespace cmb {
@@ -61,11 +61,8 @@ struct Cleaned {
 };
 
 PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
-  const PyValue rna = PyValue::from_bool(allow_rna), dna = PyValue::from_bool(allow_dna);
-  if (std::optional<BioCleaned> fast = bio_clean_sequence_in_bytes(seq, rna, dna)) {
-    return Cleaned{std::move(fast->text), PyValue::from_bool(fast->is_rna)};
-  }
-  QD_TRY(PyValue pair, bio_clean_sequence(seq, rna, dna));
+  QD_TRY(PyValue pair,
+         bio_clean_sequence(seq, PyValue::from_bool(allow_rna), PyValue::from_bool(allow_dna)));
   QD_TRY(PyValue s, qd::py_getitem(pair, PyValue::from_int(0)));
   QD_TRY(PyValue is_rna, qd::py_getitem(pair, PyValue::from_int(1)));
   return Cleaned{std::move(s), std::move(is_rna)};
@@ -76,56 +73,18 @@ PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
 }
 
-// len(s) of a cleaned text, which is ASCII: a character a byte, so the
-// text need not be read.
-PyCalc text_len(const PyValue& s) { return PyCalc::integer(int64_t(s.str().size())); }
-
 // s.count(letter)
 PyCalc count(const PyValue& s, std::string_view letter) {
   const PyValue arg = bio_text(letter);
   return qd::py_call_method(s, "count", std::span(&arg, 1));
 }
 
-// s.count(letter) of a cleaned text for every letter, read in one pass: the
-// text is ASCII, so counting bytes counts characters, and a count takes no
-// steps.
-class LetterCounts {
- public:
-  explicit LetterCounts(const PyValue& s) : s_(s), n_(bio_base_counts(s.str())) {}
-  PyCalc operator()(char letter) const {
-    if (n_) {
-      if (const std::optional<int64_t> n = n_->of(letter)) return PyCalc::integer(*n);
-    }
-    return count(s_, std::string_view(&letter, 1));
-  }
-
- private:
-  const PyValue& s_;
-  std::optional<BioBaseCounts> n_;
-};
-
-// bio_oligo_mass(s, is_rna), on doubles where it can be.
-PyResult<PyValue> oligo_mass(const PyValue& s, const PyValue& is_rna) {
-  if (std::optional<PyValue> m = bio_oligo_mass_in_floats(s, is_rna)) return *std::move(m);
-  return bio_oligo_mass(s, is_rna);
-}
-
-// The partner of every base of s, in order (reversed: from the last),
-// each partner a counted str addition; `fast` tells whether the kernel gave
-// it.
-PyResult<std::string> pair_bases(const std::string& s, const PyValue& pairs, bool reversed,
-                                 bool* fast = nullptr) {
-  if (std::optional<std::string> out = bio_pair_bases_in_bytes(s, pairs, reversed)) {
-    if (fast) *fast = true;
-    return *std::move(out);
-  }
+// The pieces of every base of s looked up in `pairs`, in order (from the
+// last when `from_last`): for b in s: out += pairs[b].
+PyResult<PyValue> paired(const PyValue& s, const PyValue& pairs, bool from_last = false) {
   std::string out;
-  for (size_t k = 0; k < s.size(); ++k) {
-    const char b = s[reversed ? s.size() - 1 - k : k];
-    QD_TRY(const PyValue partner, lookup(pairs, std::string_view(&b, 1)));
-    QD_CHECK(bio_append_text(out, partner));
-  }
-  return out;
+  QD_CHECK(qd::py_str_append_each(out, s, &pairs, from_last));
+  return qd::py_str_new(std::move(out));
 }
 
 // A choice compared as Python's `in` on a tuple of its spellings.
@@ -267,22 +226,18 @@ PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
     QD_TRY(const PyValue pairs, bio_nn_extinction_table());
     // Every neighbouring pair, then less every inner base: the first and
     // last bases are counted once, by their pair.
-    if (std::optional<PyValue> sum = bio_extinction_sum_in_floats(s, pairs, base)) {
-      eps = *std::move(sum);
-    } else {
-      QD_CHECK(qd::py_count_step());  // n - 1
-      for (int64_t i = 0; i + 1 < n; ++i) {
-        QD_CHECK(qd::py_count_step());  // i + 2
-        eps += lookup(pairs, std::string_view(s).substr(size_t(i), 2));
-      }
-      QD_CHECK(qd::py_count_step());  // n - 1
-      for (int64_t i = 1; i + 1 < n; ++i) {
-        eps = eps - lookup(base, std::string_view(s).substr(size_t(i), 1));
-      }
+    QD_CHECK(qd::py_count_step());  // n - 1
+    for (int64_t i = 0; i + 1 < n; ++i) {
+      QD_CHECK(qd::py_count_step());  // i + 2
+      eps += lookup(pairs, std::string_view(s).substr(size_t(i), 2));
+    }
+    QD_CHECK(qd::py_count_step());  // n - 1
+    for (int64_t i = 1; i + 1 < n; ++i) {
+      eps = eps - lookup(base, std::string_view(s).substr(size_t(i), 1));
     }
   }
   QD_TRY(const PyValue e, eps);
-  const PyCalc mass = oligo_mass(q.s, PyValue::from_bool(false));
+  const PyCalc mass = bio_oligo_mass(q.s, PyValue::from_bool(false));
   const PyCalc mw = mass - bio_phosphate_mass();
   return bio_result({{"eps", e / 10.0}, {"eps_L_mol_cm", e},
                      {"ug_per_A260", mw / e * 1000.0}, {"nmol_per_A260", 1000000.0 / e}});
@@ -384,15 +339,15 @@ PyResult<PyValue> proc_mutation_rate_p0(const PyValue& n0, const PyValue& n, con
 PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue& strands) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   QD_CHECK(bio_require(one_of(strands, "single", "double"), "strands: single or double"));
-  PyCalc mw = oligo_mass(q.s, q.is_rna);
+  PyCalc mw = bio_oligo_mass(q.s, q.is_rna);
   int count = 1;
   if (bio_equals_text(strands, "double")) {
     QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                          : bio_dna_complement_table());
     // The partner strand base under base, not reversed: its weight is the
     // same either way, and it loses its own waters.
-    QD_TRY(std::string comp, pair_bases(q.s.str(), pairs, false));
-    mw += oligo_mass(qd::py_str_new(std::move(comp)), q.is_rna);
+    QD_TRY(const PyValue comp, paired(q.s, pairs));
+    mw += bio_oligo_mass(comp, q.is_rna);
     count = 2;
   }
   QD_TRY(const PyValue phosphate, bio_phosphate_mass());
@@ -403,10 +358,9 @@ PyResult<PyValue> proc_oligo_molecular_weight(const PyValue& seq, const PyValue&
 // DNA. Keys: Tm (degC), AT, GC (ints).
 PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(2 <= text_len(q.s), "the primer needs at least 2 bases"));
-  const LetterCounts count_of(q.s);
-  const PyCalc AT = count_of('A') + count_of('T');
-  const PyCalc GC = count_of('G') + count_of('C');
+  QD_CHECK(bio_require(2 <= len(q.s), "the primer needs at least 2 bases"));
+  const PyCalc AT = count(q.s, "A") + count(q.s, "T");
+  const PyCalc GC = count(q.s, "G") + count(q.s, "C");
   const PyCalc Tm = 2.0 * AT + 4.0 * GC;
   return bio_result({{"Tm", Tm}, {"AT", AT}, {"GC", GC}});
 }
@@ -414,12 +368,11 @@ PyResult<PyValue> proc_tm_wallace(const PyValue& seq) {
 // DNA of 14 nt or more. Keys: Tm (degC), gc_percent, length (an int).
 PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(14 <= text_len(q.s),
+  QD_CHECK(bio_require(14 <= len(q.s),
                        "the basic formula is for 14 nt or more (use the Wallace rule for "
                        "shorter primers)"));
-  const PyCalc n = text_len(q.s);
-  const LetterCounts count_of(q.s);
-  const PyCalc gc = count_of('G') + count_of('C');
+  const PyCalc n = len(q.s);
+  const PyCalc gc = count(q.s, "G") + count(q.s, "C");
   const PyCalc Tm = 64.9 + 41.0 * (gc - 16.4) / n;
   return bio_result({{"Tm", Tm}, {"gc_percent", 100.0 * gc / n}, {"length", n}});
 }
@@ -427,11 +380,10 @@ PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
 // DNA of 14 nt or more, Na in mol/m^3. Keys: Tm (degC), gc_percent, salt_term.
 PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(14 <= text_len(q.s), "the salt-adjusted formula is for 14 nt or more"));
+  QD_CHECK(bio_require(14 <= len(q.s), "the salt-adjusted formula is for 14 nt or more"));
   QD_CHECK(bio_require_positive("the sodium concentration", {Na}));
-  const PyCalc n = text_len(q.s);
-  const LetterCounts count_of(q.s);
-  const PyCalc gc = count_of('G') + count_of('C');
+  const PyCalc n = len(q.s);
+  const PyCalc gc = count(q.s, "G") + count(q.s, "C");
   const PyCalc gc_percent = 100.0 * gc / n;
   // 81.5 + 0.41 %GC - 600 / N + 16.6 log10[Na+], [Na+] in mol/L.
   const PyCalc b = 81.5 + 0.41 * gc_percent;
@@ -448,7 +400,7 @@ PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
 PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na,
                                            const PyValue& c1, const PyValue& c2) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
-  QD_CHECK(bio_require(2 <= text_len(q.s), "the sequence needs at least 2 bases"));
+  QD_CHECK(bio_require(2 <= len(q.s), "the sequence needs at least 2 bases"));
   QD_CHECK(bio_require_positive("Na and c1", {Na, c1}));
   QD_CHECK(bio_require_non_negative("c2", {c2}));
   QD_TRY(const PyValue thermo, bio_nn_duplex_thermo(q.s));
@@ -465,7 +417,7 @@ PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na
   }
   const PyCalc kM = k * 0.001;
   // Sodium correction of the entropy: dS' = dS + 0.368 (N - 1) ln[Na+].
-  const PyCalc t2 = 0.368 * (text_len(q.s) - 1);
+  const PyCalc t2 = 0.368 * (len(q.s) - 1);
   const PyCalc t4 = log(Na * 0.001);
   const PyCalc dS_salt = dS + t2 * t4;
   // Tm = 1000 dH / (dS' + R ln k) - 273.15, R in cal/(mol K).
@@ -483,14 +435,13 @@ PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na
 // DNA or RNA. Keys: gc_fraction, gc_percent, length, G, C, A, T_or_U.
 PyResult<PyValue> proc_gc_content(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
-  const LetterCounts count_of(q.s);
-  const PyCalc g = count_of('G');
-  const PyCalc c = count_of('C');
-  const PyCalc n = text_len(q.s);
+  const PyCalc g = count(q.s, "G");
+  const PyCalc c = count(q.s, "C");
+  const PyCalc n = len(q.s);
   const PyCalc fraction = (g + c) / n;
   const PyCalc percent = 100.0 * (g + c) / n;
-  const PyCalc A = count_of('A');
-  const PyCalc T_or_U = count_of(qd::py_truthy(q.is_rna) ? 'U' : 'T');
+  const PyCalc A = count(q.s, "A");
+  const PyCalc T_or_U = count(q.s, qd::py_truthy(q.is_rna) ? "U" : "T");
   return bio_result({{"gc_fraction", fraction}, {"gc_percent", percent}, {"length", n},
                      {"G", g}, {"C", c}, {"A", A}, {"T_or_U", T_or_U}});
 }
@@ -500,31 +451,13 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                        : bio_dna_complement_table());
-  const std::string& s = q.s.str();
-  bool complement_in_bytes = false;
-  QD_TRY(std::string complement, pair_bases(s, pairs, false, &complement_in_bytes));
+  QD_TRY(PyValue complement, paired(q.s, pairs));
   std::string reverse;
-  if (std::optional<std::string> r = bio_reverse_in_bytes(s)) {
-    reverse = *std::move(r);
-  } else {
-    QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
-    for (size_t i = s.size(); i-- > 0;) {
-      QD_CHECK(bio_append_text(reverse, qd::py_str_ascii_char(s[i])));  // a cleaned, ASCII text
-    }
-  }
-  // The reverse complement pairs the same bases through the same table
-  // from the last, so where every base had its partner it is the
-  // complement read backwards, with its n + 1 steps.
-  std::optional<PyValue> fast_rc;
-  if (complement_in_bytes) {
-    if (std::optional<std::string> r = bio_reverse_in_bytes(complement)) {
-      fast_rc = qd::py_str_new(*std::move(r));
-    }
-  }
-  QD_TRY(PyValue rc, fast_rc ? PyResult<PyValue>(*std::move(fast_rc))
-                             : bio_reverse_complement_either(q.s, q.is_rna));
+  QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
+  QD_CHECK(qd::py_str_append_each(reverse, q.s, nullptr, true));
+  QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
-                     {"complement", qd::py_str_new(std::move(complement))},
+                     {"complement", std::move(complement)},
                      {"reverse", qd::py_str_new(std::move(reverse))}});
 }
 
@@ -534,17 +467,11 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
   QD_CHECK(bio_require(one_of(strand, "coding", "template"), "strand: coding or template"));
   PyValue source = q.s;
   if (!bio_equals_text(strand, "coding")) {
-    QD_TRY(source, bio_reverse_complement_either(q.s, PyValue::from_bool(false)));
+    QD_TRY(source, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   }
+  QD_TRY(const PyValue letters, bio_transcription_table());
   std::string mRNA;
-  if (std::optional<std::string> m = bio_transcribe_in_bytes(source.str())) {
-    mRNA = *std::move(m);
-  } else {
-    const PyValue u = bio_text("U");
-    for (const char b : source.str()) {
-      QD_CHECK(bio_append_text(mRNA, b == 'T' ? u : qd::py_str_ascii_char(b)));  // cleaned, ASCII
-    }
-  }
+  QD_CHECK(qd::py_str_append_each(mRNA, source, &letters, false));  // mRNA += letters[ch]
   const PyValue out = qd::py_str_new(std::move(mRNA));
   return bio_result({{"mRNA", out}, {"length", len(out)}});
 }
@@ -567,7 +494,7 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
     QD_CHECK(qd::py_count_step());  // 3 * i
     QD_CHECK(qd::py_count_step());  // 3 * i + 3
     QD_TRY(const PyValue aa, amino_acid(bases.substr(size_t(3 * i), 3)));
-    QD_CHECK(bio_append_text(full, aa));
+    QD_CHECK(qd::py_str_append(full, aa));
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
   // The protein ends before the first stop (empty for a leading one).
@@ -634,7 +561,7 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_vie
             for (int64_t j = open; j < i; j += 3) {
               QD_CHECK(qd::py_count_step());  // j + 3
               QD_TRY(const PyValue residue, scan.code(dna.substr(size_t(j), 3)));
-              QD_CHECK(bio_append_text(protein, residue));
+              QD_CHECK(qd::py_str_append(protein, residue));
             }
             QD_CHECK(qd::py_count_step());  // open + 1
             QD_CHECK(qd::py_count_step());  // i + 3
@@ -667,7 +594,7 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   QD_TRY(const PyValue code, bio_genetic_code_table());
   OrfScan scan{min_aa, CodonLookup(code)};
   QD_CHECK(scan_strand(scan, "+", q.s.str()));
-  QD_TRY(const PyValue rc, bio_reverse_complement_either(q.s, PyValue::from_bool(false)));
+  QD_TRY(const PyValue rc, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   QD_CHECK(scan_strand(scan, "-", rc.str()));
   QD_CHECK(bio_require(!qd::py_is(scan.best, PyValue::none()),
                        "no open reading frame of at least min_aa codons"));

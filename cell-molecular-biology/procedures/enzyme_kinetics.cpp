@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "fit.h"
-#include "float_kernels.h"
 #include "roots.h"
 #include "runtime/py_calc.h"
 #include "runtime/py_steps.h"
@@ -330,22 +329,8 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
 
 namespace {
 
-// g0 < 0 and 0 <= g1, Python's `and`: one counted step for each test asked;
-// two floats compared directly, anything else by the runtime.
-PyResult<bool> gradient_turns(const PyValue& g0, const PyValue& g1) {
-  if (!g0.is(qd::PyTag::Float) || !g1.is(qd::PyTag::Float)) return truth(g0 < 0 && 0 <= g1);
-  QD_CHECK(qd::py_count_step());
-  if (!(g0.as_float() < 0.0)) return false;
-  QD_CHECK(qd::py_count_step());
-  return 0.0 <= g1.as_float();
-}
-
-// The gradient as the scan and the root search take it: in doubles where
-// the float path can, else the general body.
-PyResult<PyValue> mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
-  if (std::optional<PyValue> g = bio_mm_fit_gradient_in_floats(S, v, K)) return std::move(*g);
-  return bio_mm_fit_gradient(S, v, K);
-}
+// g0 < 0 and 0 <= g1, Python's `and`: one counted step for each test asked.
+PyResult<bool> gradient_turns(const PyValue& g0, const PyValue& g1) { return truth(g0 < 0 && 0 <= g1); }
 
 }  // namespace
 
@@ -394,19 +379,19 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
     if (carried && qd::py_count_steps_if_within(carried_steps)) {
       g0 = std::move(*carried);
     } else {
-      QD_TRY(g0, mm_fit_gradient(S, v, K0));
+      QD_TRY(g0, bio_mm_fit_gradient(S, v, K0));
     }
     QD_CHECK(qd::py_count_step());  // i + 1, an int sum
     const PyValue& K1 = grid[i + 1];
     const uint64_t steps_before = qd::py_step_counter_cell();
-    QD_TRY(const PyValue g1, mm_fit_gradient(S, v, K1));
+    QD_TRY(const PyValue g1, bio_mm_fit_gradient(S, v, K1));
     carried = g1;
     carried_steps = qd::py_step_counter_cell() - steps_before;
     QD_TRY(const bool bracket, gradient_turns(g0, g1));
     if (!bracket) continue;
     const PyValue gradient = qd::py_function_new(
         [S, v](std::span<const PyValue> args) -> PyResult<PyValue> {
-          return mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
+          return bio_mm_fit_gradient(S, v, args.empty() ? PyValue::none() : args[0]);
         });
     QD_TRY(PyValue root, bio_find_root(gradient, K0, K1, PyValue::from_int(400)));
     QD_TRY(const PyValue sums, bio_mm_fit_sums(S, v, root));

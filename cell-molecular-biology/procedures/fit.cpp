@@ -1,6 +1,5 @@
 #include "fit.h"
 
-#include "float_kernels.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
 
@@ -10,11 +9,6 @@ using qd::PyResult;
 using qd::PyValue;
 
 PyResult<PyValue> bio_mean(const PyValue& xs) {
-  if (std::optional<PyValue> mean = bio_mean_in_floats(xs)) return *std::move(mean);
-  return bio_mean_general(xs);
-}
-
-PyResult<PyValue> bio_mean_general(const PyValue& xs) {
   // total += x through PyCalc: a float item is added inline with its step.
   PyCalc total = 0.0;
   QD_TRY(qd::PyIter it, qd::py_iter_new(xs));
@@ -27,11 +21,6 @@ PyResult<PyValue> bio_mean_general(const PyValue& xs) {
 }
 
 PyResult<PyValue> bio_fit_line(const PyValue& x, const PyValue& y) {
-  if (std::optional<PyValue> fit = bio_fit_line_in_floats(x, y)) return *std::move(fit);
-  return bio_fit_line_general(x, y);
-}
-
-PyResult<PyValue> bio_fit_line_general(const PyValue& x, const PyValue& y) {
   QD_TRY(PyValue n_value, qd::py_len(x));
   QD_TRY(const PyValue mx, bio_mean(x));
   QD_TRY(const PyValue my, bio_mean(y));

@@ -16,19 +16,11 @@ namespace cmb {
 // a length; an empty one gives ZeroDivision.
 qd::PyResult<qd::PyValue> bio_mean(const qd::PyValue& xs);
 
-// The same through the runtime's operations one at a time, whatever xs
-// holds: bio_mean takes this road unless xs is a list of floats.
-qd::PyResult<qd::PyValue> bio_mean_general(const qd::PyValue& xs);
-
 // The ordinary least-squares line y = slope x + intercept, with sums of
 // deviations taken about the means, as the tuple (slope, intercept, r2).
 // r2 is exactly 1.0 when all y are equal. Fails with Value "the x values
 // must not all be equal" when sxx is not positive. Lengths are not compared:
 // the caller checks them (a short y gives the Index error of its subscript).
 qd::PyResult<qd::PyValue> bio_fit_line(const qd::PyValue& x, const qd::PyValue& y);
-
-// The same through the runtime's operations one at a time, whatever x and
-// y hold: bio_fit_line takes this road unless both are lists of floats.
-qd::PyResult<qd::PyValue> bio_fit_line_general(const qd::PyValue& x, const qd::PyValue& y);
 
 }  // namespace cmb

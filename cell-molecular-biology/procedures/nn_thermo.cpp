@@ -6,11 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "float_kernels.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_str_loops.h"
 #include "sequence.h"
-#include "sequence_kernels.h"
 #include "shared.h"
 
 namespace cmb {
@@ -69,10 +68,15 @@ PyResult<PyValue> two_bases(const PyValue& v, int64_t i) {
 
 // dh += param[0]; ds += param[1].
 qd::PyStatus add_param(PyValue& dh, PyValue& ds, const PyValue& param) {
-  QD_TRY(PyValue p_dh, qd::py_getitem(param, PyValue::from_int(0)));
-  QD_TRY(PyValue p_ds, qd::py_getitem(param, PyValue::from_int(1)));
-  QD_TRY(dh, qd::py_iadd(dh, p_dh));
-  QD_TRY(ds, qd::py_iadd(ds, p_ds));
+  const PyCalc p = param;
+  QD_TRY(const PyValue p_dh, p[PyCalc::integer(0)].result());
+  QD_TRY(const PyValue p_ds, p[PyCalc::integer(1)].result());
+  PyCalc h = dh;
+  h += p_dh;
+  QD_TRY(dh, std::move(h).result());
+  PyCalc s = ds;
+  s += p_ds;
+  QD_TRY(ds, std::move(s).result());
   return qd::PyOk{};
 }
 
@@ -100,19 +104,9 @@ PyResult<PyValue> bio_nn_stack_table() {
 
 PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   // The complement strand, position by position: comp[i] pairs with seq[i].
-  QD_TRY(PyValue pairs, bio_dna_complement_table());
-  std::optional<std::string> fast_comp;
-  if (seq.is(qd::PyTag::Str)) fast_comp = bio_pair_bases_in_bytes(seq.str(), pairs, false);
+  QD_TRY(const PyValue pairs, bio_dna_complement_table());
   std::string comp_text;
-  if (fast_comp) {
-    comp_text = *std::move(fast_comp);
-  } else {
-    QD_TRY(qd::PyValues bases, qd::py_iterate(seq));
-    for (const PyValue& b : bases) {
-      QD_TRY(PyValue c, qd::py_getitem(pairs, b));
-      QD_CHECK(bio_append_text(comp_text, c));
-    }
-  }
+  QD_CHECK(qd::py_str_append_each(comp_text, seq, &pairs, false));
   const PyValue comp = qd::py_str_new(std::move(comp_text));
 
   QD_TRY(PyValue init, bio_nn_initiation());
@@ -137,37 +131,32 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   QD_TRY(ds, qd::py_iadd(ds, at_ds));
 
   // Stacks, left to right.
-  if (!bio_nn_add_stacks_in_floats(seq, comp, dh, ds)) QD_CHECK(bio_nn_add_stacks(seq, comp, dh, ds));
+  QD_TRY(const PyValue stacks, bio_nn_stack_table());
+  const PyValue slash = text("/");
+  QD_TRY(const PyValue len, qd::py_len(seq));
+  QD_TRY(const int64_t n, qd::py_to_i64(len));
+  for (int64_t i = 0; i + 1 < n; ++i) {
+    QD_TRY(const PyValue top, two_bases(seq, i));
+    QD_TRY(const PyValue top_slash, qd::py_add(top, slash));
+    QD_TRY(const PyValue bottom, two_bases(comp, i));
+    QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
+    // The table lists one orientation of each stack; the reversed key is
+    // made only for a stack listed the other way round.
+    QD_TRY(const bool listed, qd::py_contains(stacks, key));
+    if (!listed) {
+      QD_TRY(key, qd::py_slice(key, std::nullopt, std::nullopt, -1));
+    }
+    QD_TRY(const PyValue stack, qd::py_getitem(stacks, key));
+    QD_CHECK(add_param(dh, ds, stack));
+  }
 
-  QD_TRY(const PyValue rc, bio_reverse_complement_either(seq, PyValue::from_bool(false)));
+  QD_TRY(const PyValue rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
   const bool self_complementary = qd::py_eq(seq, rc);
   if (self_complementary) {
     QD_TRY(PyValue symmetry, bio_nn_symmetry());
     QD_CHECK(add_param(dh, ds, symmetry));
   }
   return qd::py_tuple_new({std::move(dh), std::move(ds), PyValue::from_bool(self_complementary)});
-}
-
-qd::PyStatus bio_nn_add_stacks(const PyValue& seq, const PyValue& comp, PyValue& dh, PyValue& ds) {
-  QD_TRY(PyValue stacks, bio_nn_stack_table());
-  const PyValue slash = text("/");
-  QD_TRY(const PyValue len, qd::py_len(seq));
-  QD_TRY(const int64_t n, qd::py_to_i64(len));
-  for (int64_t i = 0; i + 1 < n; ++i) {
-    QD_TRY(PyValue top, two_bases(seq, i));
-    QD_TRY(PyValue top_slash, qd::py_add(top, slash));
-    QD_TRY(PyValue bottom, two_bases(comp, i));
-    QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
-    // The table lists one orientation of each stack; the reversed key is
-    // made only for a stack listed the other way round.
-    QD_TRY(bool listed, qd::py_contains(stacks, key));
-    if (!listed) {
-      QD_TRY(key, qd::py_slice(key, std::nullopt, std::nullopt, -1));
-    }
-    QD_TRY(PyValue stack, qd::py_getitem(stacks, key));
-    QD_CHECK(add_param(dh, ds, stack));
-  }
-  return qd::PyOk{};
 }
 
 }  // namespace cmb

@@ -25,17 +25,11 @@ qd::PyResult<qd::PyValue> bio_nn_symmetry();
 // its key reversed character by character (AC/TG as "GT/CA").
 qd::PyResult<qd::PyValue> bio_nn_stack_table();
 
-// dH += stack[0] and dS += stack[1] for every stack of seq over comp (its
-// complement, position by position), left to right, each stack's key built
-// as "XY" + "/" + "X'Y'" and looked up as the table above says. The general
-// body of the loop in bio_nn_duplex_thermo, which tries
-// bio_nn_add_stacks_in_floats (float_kernels.h) first.
-qd::PyStatus bio_nn_add_stacks(const qd::PyValue& seq, const qd::PyValue& comp, qd::PyValue& dh,
-                               qd::PyValue& ds);
-
 // (dH, dS, self_complementary) of the duplex of `seq` (a cleaned DNA text,
 // A, C, G and T only, at least two bases) and its complement: initiation,
-// the terminal A-T penalties, every stack left to right and, when seq equals
+// the terminal A-T penalties, every stack left to right (each stack's key
+// built as "XY" + "/" + "X'Y'" and looked up as the table above says) and,
+// when seq equals
 // its reverse complement, the symmetry term, summed in that order. A letter
 // outside A, C, G, T gives the Key error of the complement lookup; an empty
 // text the Index error of its first base.

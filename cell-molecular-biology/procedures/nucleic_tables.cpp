@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/py_ops.h"
+#include "runtime/py_str_loops.h"
 #include "shared.h"
 
 namespace cmb {
@@ -133,11 +134,7 @@ PyResult<PyValue> bio_oligo_mass(const PyValue& seq, const PyValue& is_rna) {
   QD_TRY(PyValue table, qd::py_truthy(is_rna) ? bio_rna_nucleotide_mass_table()
                                               : bio_dna_nucleotide_mass_table());
   PyValue total = PyValue::from_float(0.0);
-  QD_TRY(qd::PyIter bases, qd::py_iter_new(seq));
-  while (std::optional<PyValue> b = bases.next()) {
-    QD_TRY(PyValue mass, qd::py_getitem(table, *b));
-    QD_TRY(total, qd::py_iadd(total, mass));
-  }
+  QD_CHECK(qd::py_sum_each(total, seq, table));  // for b in seq: total += table[b]
   QD_TRY(PyValue length, qd::py_len(seq));
   QD_TRY(PyValue bonds, qd::py_sub(length, PyValue::from_int(1)));
   QD_TRY(PyValue water, bio_water_mass());

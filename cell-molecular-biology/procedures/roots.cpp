@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "float_kernels.h"
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
 #include "shared.h"
@@ -58,60 +57,62 @@ PyResult<PyValue> bio_find_root(const PyValue& f, const PyValue& a_in, const PyV
 }
 
 PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
-  const PyValue two = PyValue::from_float(2.0);
-  const PyValue tiny = PyValue::from_float(1e-18);
-  const PyValue int_one = PyValue::from_int(1);
-  const PyValue int_two = PyValue::from_int(2);
+  // Each statement through PyCalc, whose float and int paths are the
+  // runtime's counted operations, and checked before the next one, so that
+  // a failure ends the series where the operation fails.
+  const PyCalc X = x;
   // q = (x / 2.0) ** 2, formed afresh for each term as the series is written.
-  auto half_x_squared = [&]() -> PyResult<PyValue> {
-    QD_TRY(PyValue half, qd::py_truediv(x, two));
-    return qd::py_pow(half, int_two);
-  };
-
-  PyValue t0 = PyValue::from_float(1.0);
-  QD_TRY(PyValue t1, qd::py_truediv(x, two));
-  PyValue s0 = t0;
-  PyValue s1 = t1;
-  PyValue k = PyValue::from_int(0);
-  const PyValue last_k = PyValue::from_int(500);
+  auto half_x_squared = [&] { return pow(X / 2.0, PyCalc::integer(2)); };
+  PyCalc t0 = 1.0;
+  PyCalc t1 = X / 2.0;
+  if (!t1.ok()) return std::move(t1).result();
+  PyCalc s0 = t0;
+  PyCalc s1 = t1;
+  PyCalc k = PyCalc::integer(0);
+  const PyCalc last_k = PyCalc::integer(500);
+  const PyCalc tiny = 1e-18;
   for (;;) {
-    QD_TRY(k, qd::py_iadd(k, int_one));
+    k += PyCalc::integer(1);
+    if (!k.ok()) return std::move(k).result();
     // Each term from the previous one: I0 by (x/2)^2 / k^2, I1 by
     // (x/2)^2 / (k (k + 1)).
-    QD_TRY(PyValue q0, half_x_squared());
-    QD_TRY(PyValue kk, qd::py_mul(k, k));
-    QD_TRY(PyValue f0, qd::py_truediv(q0, kk));
-    QD_TRY(t0, qd::py_mul(t0, f0));
-    QD_TRY(PyValue q1, half_x_squared());
-    QD_TRY(PyValue k_next, qd::py_add(k, int_one));
-    QD_TRY(PyValue kk1, qd::py_mul(k, k_next));
-    QD_TRY(PyValue f1, qd::py_truediv(q1, kk1));
-    QD_TRY(t1, qd::py_mul(t1, f1));
-    QD_TRY(s0, qd::py_iadd(s0, t0));
-    QD_TRY(s1, qd::py_iadd(s1, t1));
-    QD_TRY(PyValue bound0, qd::py_mul(tiny, s0));
-    QD_TRY(bool small0, qd::py_lt(t0, bound0));
+    QD_TRY(const PyValue q0, half_x_squared().result());
+    QD_TRY(const PyValue kk, (k * k).result());
+    QD_TRY(const PyValue f0, (q0 / PyCalc(kk)).result());
+    t0 = t0 * f0;
+    if (!t0.ok()) return std::move(t0).result();
+    QD_TRY(const PyValue q1, half_x_squared().result());
+    QD_TRY(const PyValue k_next, (k + PyCalc::integer(1)).result());
+    QD_TRY(const PyValue kk1, (k * k_next).result());
+    QD_TRY(const PyValue f1, (q1 / PyCalc(kk1)).result());
+    t1 = t1 * f1;
+    if (!t1.ok()) return std::move(t1).result();
+    s0 += t0;
+    if (!s0.ok()) return std::move(s0).result();
+    s1 += t1;
+    if (!s1.ok()) return std::move(s1).result();
+    QD_TRY(const PyValue bound0, (tiny * s0).result());
+    QD_TRY(const bool small0, truth(t0 < bound0));
     if (small0) {
-      QD_TRY(PyValue bound1, qd::py_mul(tiny, s1));
-      QD_TRY(bool small1, qd::py_lt(t1, bound1));
+      QD_TRY(const PyValue bound1, (tiny * s1).result());
+      QD_TRY(const bool small1, truth(t1 < bound1));
       if (small1) break;
     }
     // At x = 0 the I1 terms are all 0 and never fall below 1e-18 s1; this
     // bound ends the series there.
-    QD_TRY(bool done, qd::py_lt(last_k, k));
+    QD_TRY(const bool done, truth(last_k < k));
     if (done) break;
   }
-  QD_TRY(PyValue neg_x, qd::py_neg(x));
-  QD_TRY(PyValue decay, qd::pymath_call(qd::PyMathFn::Exp, neg_x));
-  QD_TRY(PyValue sum, qd::py_add(s0, s1));
-  QD_TRY(PyValue scaled, qd::py_mul(decay, sum));
-  return qd::py_sub(scaled, PyValue::from_float(0.5));
+  QD_TRY(const PyValue neg_x, (-X).result());
+  QD_TRY(const PyValue decay, exp(PyCalc(neg_x)).result());
+  QD_TRY(const PyValue sum, (s0 + s1).result());
+  QD_TRY(const PyValue scaled, (decay * PyCalc(sum)).result());
+  return (scaled - PyCalc(0.5)).result();
 }
 
 PyValue bio_frap_half_recovery_function() {
   return qd::py_function_new([](std::span<const PyValue> args) -> PyResult<PyValue> {
     if (args.empty()) return qd::py_type_error_new("bio_frap_half_recovery() missing an argument");
-    if (std::optional<PyValue> g = bio_frap_half_recovery_in_floats(args[0])) return std::move(*g);
     return bio_frap_half_recovery(args[0]);
   });
 }

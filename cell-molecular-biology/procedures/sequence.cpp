@@ -1,6 +1,7 @@
 #include "sequence.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
+#include "runtime/py_str_loops.h"
 #include "shared.h"
 
 namespace cmb {
@@ -17,6 +19,12 @@ using qd::PyResult;
 using qd::PyValue;
 
 namespace {
+
+bool is_base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
+
+// How many bytes at the start of a str's text are bases: the C library's
+// span, many bytes a step (the text ends in a 0, which is no base).
+size_t leading_bases(const std::string& text) { return std::strspn(text.c_str(), "ACGTU"); }
 
 PyValue pair_table(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   std::vector<std::pair<PyValue, PyValue>> items;
@@ -55,54 +63,54 @@ PyResult<PyValue> bio_rna_complement_table() {
   return slot.get([] { return pair_table({{"A", "U"}, {"U", "A"}, {"G", "C"}, {"C", "G"}}); });
 }
 
+PyResult<PyValue> bio_transcription_table() {
+  thread_local BioThreadSlot<PyValue> slot;
+  return slot.get([] { return pair_table({{"A", "A"}, {"C", "C"}, {"G", "G"}, {"T", "U"}}); });
+}
+
 PyResult<PyValue> bio_genetic_code_table() {
   thread_local BioThreadSlot<PyValue> slot;
   return slot.get(build_genetic_code);
 }
 
-qd::PyStatus bio_append_text(std::string& out, const PyValue& piece) {
-  QD_CHECK(qd::py_count_step());
-  if (!piece.is(qd::PyTag::Str)) return qd::py_unsupported_operand("+");
-  const std::string& more = piece.str();
-  if (out.size() + more.size() > qd::kPyMaxContainerSize) return qd::py_out_of_memory();
-  try {
-    out += more;
-  } catch (const std::bad_alloc&) {
-    return qd::py_out_of_memory();
-  }
-  return qd::PyOk{};
-}
-
 PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rna,
                                      const PyValue& allow_dna) {
   QD_CHECK(bio_require(seq.is(qd::PyTag::Str), "give the sequence as letters"));
-  QD_TRY(PyValue upper, qd::py_call_method(seq, "upper", {}));
+  // A text of upper-case bases alone, the usual one, is its own upper-case
+  // text and its own cleaned text: a str cannot change, so it is kept
+  // rather than copied twice.
+  const bool already_clean = leading_bases(seq.str()) == seq.str().size();
+  QD_TRY(PyValue upper, already_clean ? PyResult<PyValue>(seq) : qd::py_call_method(seq, "upper", {}));
   // Walked byte by byte: every accepted character is one ASCII byte and any
   // other character, multi-byte ones included, fails at its first byte, so
-  // this reads the characters in order without a str per character. The
-  // cleaned text is never longer than the text that came in.
-  auto letter = [](char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; };
+  // this reads the characters in order without a str per character.
+  const std::string_view text = upper.str();
+  const size_t bases = already_clean ? text.size() : leading_bases(upper.str());
   std::string cleaned;
-  cleaned.reserve(upper.str().size());
   bool foreign = false;
-  for (const char c : upper.str()) {
-    // Only the plain space is a separator; a tab or line break is refused
-    // with the other foreign characters.
-    if (c == ' ') continue;
-    if (!letter(c)) {
-      foreign = true;
-      break;
+  if (bases < text.size()) {
+    cleaned.reserve(text.size());
+    cleaned.assign(text.substr(0, bases));
+    for (const char c : text.substr(bases)) {
+      // Only the plain space is a separator; a tab or line break is refused
+      // with the other foreign characters.
+      if (c == ' ') continue;
+      if (!is_base(c)) {
+        foreign = true;
+        break;
+      }
+      cleaned.push_back(c);
     }
-    cleaned.push_back(c);
   }
+  const size_t letters = bases < text.size() ? cleaned.size() : bases;
   // Each accepted letter is a str addition, s += c, counted before the next
   // character is read: counted at once where the budget holds them all,
   // else one by one, so that the work limit stops at the very letter.
-  if (!qd::py_count_steps_if_within(cleaned.size())) {
-    for (size_t i = 0; i < cleaned.size(); ++i) QD_CHECK(qd::py_count_step());
+  if (!qd::py_count_steps_if_within(letters)) {
+    for (size_t i = 0; i < letters; ++i) QD_CHECK(qd::py_count_step());
   }
   QD_CHECK(bio_require(!foreign, "the sequence may contain only A, C, G, T or U"));
-  PyValue s = qd::py_str_new(std::move(cleaned));
+  PyValue s = bases < text.size() ? qd::py_str_new(std::move(cleaned)) : std::move(upper);
   QD_TRY(PyValue length, qd::py_len(s));
   QD_TRY(bool non_empty, qd::py_le(PyValue::from_int(1), length));
   QD_CHECK(bio_require(non_empty, "the sequence is empty"));
@@ -119,17 +127,9 @@ PyResult<PyValue> bio_reverse_complement(const PyValue& seq, const PyValue& is_r
   QD_TRY(PyValue table,
          qd::py_truthy(is_rna) ? bio_rna_complement_table() : bio_dna_complement_table());
   QD_TRY(PyValue length, qd::py_len(seq));
-  QD_TRY(PyValue last_value, qd::py_sub(length, PyValue::from_int(1)));
-  QD_TRY(int64_t last, qd::py_to_i64(last_value));
-  // The bases once, in order: indexing a str by position walks its UTF-8
-  // text from the start each time.
-  QD_TRY(qd::PyValues bases, qd::py_iterate(seq));
-  if (last >= int64_t(bases.size())) return qd::py_index_error();
+  QD_CHECK(qd::py_sub(length, PyValue::from_int(1)));  // the first index, len(seq) - 1
   std::string out;
-  for (int64_t i = last; i >= 0; --i) {
-    QD_TRY(PyValue pair, qd::py_getitem(table, bases[size_t(i)]));
-    QD_CHECK(bio_append_text(out, pair));
-  }
+  QD_CHECK(qd::py_str_append_each(out, seq, &table, true));
   return qd::py_str_new(std::move(out));
 }
 

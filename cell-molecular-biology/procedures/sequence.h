@@ -40,15 +40,12 @@ qd::PyResult<qd::PyValue> bio_reverse_complement(const qd::PyValue& seq, const q
 qd::PyResult<qd::PyValue> bio_dna_complement_table();
 // {"A": "U", "U": "A", "G": "C", "C": "G"}
 qd::PyResult<qd::PyValue> bio_rna_complement_table();
+// The letter of each DNA base in the mRNA: {"A": "A", "C": "C", "G": "G",
+// "T": "U"}.
+qd::PyResult<qd::PyValue> bio_transcription_table();
 // The standard genetic code: 64 DNA codons (T, never U) to the one-letter
 // amino-acid code, "*" for the stops TAA, TAG and TGA; keys in the order
 // TTT, TTC, TTA, TTG, TCT, ..., GGG (bases ordered T, C, A, G).
 qd::PyResult<qd::PyValue> bio_genetic_code_table();
-
-// out += piece for a text being built one piece at a time: counts the step
-// of the str addition and refuses what py_add refuses (a piece that is not
-// a str, a text past the container limit), but appends in place, so a
-// sequence built base by base costs time linear in its length.
-qd::PyStatus bio_append_text(std::string& out, const qd::PyValue& piece);
 
 }  // namespace cmb

@@ -2,7 +2,6 @@
 // biology procedures.
 #include "shared.h"
 
-#include <bit>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -374,99 +373,7 @@ class KeysByPlace {
 
 }  // namespace
 
-namespace {
-
-thread_local BioRunPair::Notes* pair_notes = nullptr;
-
-// Whether a first run's output can be told again by its tag and one word: a
-// finite float (by its bits), an int, a bool, None, or a str (the same
-// object, or the same text, as the noted dict's own item).
-bool notable(const PyValue& v) {
-  switch (v.tag()) {
-    case PyTag::Float: return std::isfinite(v.as_float());
-    case PyTag::None: case PyTag::Bool: case PyTag::Int: case PyTag::Str: return true;
-    default: return false;
-  }
-}
-
-uint64_t word_of(const PyValue& v) {
-  switch (v.tag()) {
-    case PyTag::Float: return std::bit_cast<uint64_t>(v.as_float());
-    case PyTag::Str: return reinterpret_cast<uintptr_t>(v.obj());
-    case PyTag::None: return 0;
-    default: return static_cast<uint64_t>(v.as_int());
-  }
-}
-
-// The outputs of a first run's result, when each is notable and the dict
-// holds an item for each, in their order (a str is read there by place).
-void note_result(BioRunPair::Noted& r, std::span<const BioOutput> outputs, const PyValue& dict) {
-  if (outputs.size() > r.key_at.size() || dict.dict().items.size() != outputs.size()) return;
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    const PyValue& v = *outputs[i].value;
-    if (!notable(v)) return;
-    r.key_at[i] = outputs[i].key.text.data();
-    r.key_size[i] = outputs[i].key.text.size();
-    r.tag[i] = v.tag();
-    r.word[i] = word_of(v);
-  }
-  r.count = outputs.size();
-  r.dict = dict;
-}
-
-// The noted dict when the outputs are those noted, the steps of their
-// rounding (one a float that is not zero; none for the values it keeps)
-// counted; none otherwise, or where the budget would end among those steps,
-// which the rounding then meets itself.
-const PyValue* noted_result(const BioRunPair::Noted& r, std::span<const BioOutput> outputs) {
-  if (r.count != outputs.size() || !r.dict.is(PyTag::Dict)) return nullptr;
-  uint64_t steps = 0;
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    if (!outputs[i].value.ok() || r.key_at[i] != outputs[i].key.text.data() ||
-        r.key_size[i] != outputs[i].key.text.size()) {
-      return nullptr;
-    }
-    const PyValue& v = *outputs[i].value;
-    if (v.tag() != r.tag[i]) return nullptr;
-    if (word_of(v) != r.word[i]) {
-      // A str made again with the same text is as good as the first one.
-      if (!v.is(PyTag::Str) || v.str() != r.dict.dict().items[i].second.str()) return nullptr;
-    }
-    steps += v.is(PyTag::Float) && v.as_float() != 0.0;
-  }
-  return qd::py_count_steps_if_within(steps) ? &r.dict : nullptr;
-}
-
-}  // namespace
-
-BioRunPair::BioRunPair() : outer_(pair_notes) {
-  notes_.on = bio_run_pair_reuse_on();
-  pair_notes = &notes_;
-}
-
-BioRunPair::~BioRunPair() { pair_notes = outer_; }
-
-void BioRunPair::start_second_run() {
-  notes_.second_run = true;
-  notes_.calls = 0;
-}
-
-bool& bio_run_pair_reuse_on() {
-  thread_local bool on = true;
-  return on;
-}
-
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
-  // A second run's result may be the first run's (BioRunPair).
-  BioRunPair::Noted* noted = nullptr;
-  if (BioRunPair::Notes* const notes = pair_notes;
-      notes != nullptr && notes->on && notes->calls < notes->results.size()) {
-    noted = &notes->results[notes->calls++];
-    if (notes->second_run) {
-      if (const PyValue* same = noted_result(*noted, outputs)) return *same;
-      noted = nullptr;
-    }
-  }
   thread_local KeysByPlace keys;
   KeysByPlace& key_at = keys;  // the thread's slots, found once a call
   std::vector<std::pair<PyValue, PyValue>> pairs;
@@ -490,9 +397,7 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
     QD_TRY(PyValue rounded, bio_round_value(value));
     pairs.emplace_back(key_at(i, out.key), std::move(rounded));
   }
-  PyValue dict = qd::py_dict_new(std::move(pairs));
-  if (noted != nullptr) note_result(*noted, outputs, dict);
-  return dict;
+  return qd::py_dict_new(std::move(pairs));
 }
 
 PyResult<PyValue> bio_round_result(const PyValue& result) {

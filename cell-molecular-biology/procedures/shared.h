@@ -221,51 +221,6 @@ inline qd::PyResult<qd::PyValue> bio_result(std::initializer_list<BioOutput> out
   return bio_result(std::span(outputs.begin(), outputs.size()));
 }
 
-// The self-check runs a body twice on the same values. While a BioRunPair
-// lives on a thread, that thread's results of the first run are noted (their
-// keys, their values before rounding, the dict made), and a result of the
-// second run with the same keys and the same values is that same dict, with
-// the steps of its rounding counted: the same floats, bit for bit, round to
-// the same dict, rounding keeps an int, a bool, None and a str as they are
-// (a str of the same text serves), and no body changes a result once made.
-// Pairs nest; the innermost is the one in force.
-class BioRunPair {
- public:
-  BioRunPair();
-  ~BioRunPair();
-  BioRunPair(const BioRunPair&) = delete;
-  BioRunPair& operator=(const BioRunPair&) = delete;
-
-  // From here on, results are matched against the first run's.
-  void start_second_run();
-
-  // The first few results of the first run, each as its outputs' key
-  // literals, their values' tags and words, and the dict made of them.
-  struct Noted {
-    static constexpr size_t kOutputs = 8;
-    size_t count = 0;  // the dict is None where the result was not noted
-    std::array<const char*, kOutputs> key_at;
-    std::array<size_t, kOutputs> key_size;
-    std::array<qd::PyTag, kOutputs> tag;
-    std::array<uint64_t, kOutputs> word;
-    qd::PyValue dict;
-  };
-  struct Notes {
-    bool on = false;  // whether this pair notes at all
-    bool second_run = false;
-    size_t calls = 0;  // results made in this run so far
-    std::array<Noted, 2> results;
-  };
-
- private:
-  Notes notes_;
-  Notes* outer_;
-};
-
-// Whether a second run may take the first run's results (on by default; a
-// test turns it off to compare with the results made afresh). Per thread.
-bool& bio_run_pair_reuse_on();
-
 // --- output rounding -------------------------------------------------------------
 
 // A new dict with the same keys in the same order, every value passed

@@ -285,6 +285,12 @@ TEST(DnaRna, MutationRateP0) {
      Solved{{val("p0", 0.0625), val("m", 2.77258872224), val("mutation_rate", 4.95105128971e-09)}}},
     {"smallest pair", {whole("n0", 1), whole("n", 2), num("Nt", 1e9)},
      Solved{{val("p0", 0.5), val("m", 0.69314718056), val("mutation_rate", 6.9314718056e-10)}}},
+    // n0 / n of two ints beyond 2**53 is the exact quotient rounded once:
+    // 1 - 2/(2**53 + 1), whose log gives m = 2.2204e-16 (rounding each int
+    // first would give 1 - 2**-53 and m = 1.11e-16).
+    {"counts beyond 2**53", {text("n0", "9007199254740991"), text("n", "9007199254740993"),
+                            num("Nt", 1e8)},
+     Solved{{val("p0", 1.0), val("m", 2.22044604925e-16), val("mutation_rate", 2.22044604925e-24)}}},
     {"every culture without mutants", {whole("n0", 20), whole("n", 20), num("Nt", 2e8)},
      Refused{counts}},
     {"more than all", {whole("n0", 21), whole("n", 20), num("Nt", 2e8)}, Refused{counts}},

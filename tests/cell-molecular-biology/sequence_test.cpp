@@ -128,17 +128,6 @@ TEST(BioReverseComplement, LongSequenceStaysLinear) {
   EXPECT_EQ(r->str().substr(0, 8), "CCGTCCGT");
 }
 
-TEST(BioAppendText, RefusesWhatStrAdditionRefuses) {
-  std::string out = "AC";
-  EXPECT_EQ(error_of(bio_append_text(out, PyValue::from_int(1))),
-            qd::py_unsupported_operand("+"));
-  EXPECT_EQ(out, "AC");
-  qd::py_step_budget_cell() = qd::py_step_counter_cell();
-  EXPECT_EQ(error_of(bio_append_text(out, S("G"))), qd::py_unsupported("work limit"));
-  qd::py_step_budget_cell() = UINT64_MAX;
-  qd::py_step_exhausted_cell() = false;
-}
-
 TEST(BioComplementTables, PairsInOrder) {
   PyResult<PyValue> dna = bio_dna_complement_table();
   PyResult<PyValue> rna = bio_rna_complement_table();

@@ -280,6 +280,22 @@ TEST(ArithDivision, TrueDivision) {
        py_int_from_bigint((mpz_class(1) << 200) + 1), Pow2(147), F(9007199254740992.0)},
       {"tiny big quotient underflows to signed zero", py_truediv, I(-1), Pow2(1200), F(-0.0)},
       {"list / 2", py_truediv, L({}), I(2), TypeErr("/")},
+      // Two ints: the exact quotient rounded once. 2**53 + 1 is no double,
+      // and rounding it first (to 2**53) moves the quotient's last digits.
+      {"(2**53 + 1) / 1 rounds once", py_truediv, I(9007199254740993), I(1),
+       F(9007199254740992.0)},
+      {"(2**53 + 1) / 3 = 3002399751580331 exactly", py_truediv, I(9007199254740993), I(3),
+       F(3002399751580331.0)},
+      {"-(2**53 + 1) / 3", py_truediv, I(-9007199254740993), I(3), F(-3002399751580331.0)},
+      // 1 - 2/(2**53 + 1) lies just above 1 - 2**-52: not 1 - 2**-53.
+      {"(2**53 - 1) / (2**53 + 1)", py_truediv, I(9007199254740991), I(9007199254740993),
+       F(0.9999999999999998)},
+      // Just below 2**-53, where 1 / 2.0**53 is 2**-53 itself.
+      {"True / (2**53 + 1)", py_truediv, B(true), I(9007199254740993), F(1.1102230246251564e-16)},
+      {"2**53 / -2**53 within the exact range", py_truediv, I(9007199254740992),
+       I(-9007199254740992), F(-1.0)},
+      {"0 / -(2**53 + 1) keeps the sign", py_truediv, I(0), I(-9007199254740993), F(-0.0)},
+      {"min / -1 beyond 64 bits", py_truediv, I(kMin), I(-1), F(9223372036854775808.0)},
   });
 }
 

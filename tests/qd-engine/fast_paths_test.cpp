@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "runtime/py_calc.h"
 #include "runtime/py_dict_text.h"
+#include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
 #include "runtime/py_str_chars.h"
@@ -476,27 +478,83 @@ TEST(FastPaths, SignificantDigitFormatsAreTheGeneralFormats) {
   }
 }
 
+// A dict's subscript and `in` as Python defines them: every key compared
+// with py_eq, in order.
+PyResult<PyValue> subscript_by_equality(const PyValue& table, const PyValue& key) {
+  if (!table.is(PyTag::Dict)) return py_getitem(table, key);
+  for (const auto& kv : table.dict().items) {
+    if (py_eq(kv.first, key)) return kv.second;
+  }
+  return py_key_error(py_repr(key));
+}
+PyResult<PyValue> in_by_equality(const PyValue& table, const PyValue& key) {
+  if (!table.is(PyTag::Dict)) return B(py_contains(table, key).ok() && *py_contains(table, key));
+  for (const auto& kv : table.dict().items) {
+    if (py_eq(kv.first, key)) return B(true);
+  }
+  return B(false);
+}
+
 TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
   const std::vector<PyValue> tables = {
       D({{S("A"), S("T")}, {S("T"), S("A")}, {S("GC"), I(2)}, {S(""), F(0.5)}}),
       D({{S("A"), I(1)}, {I(7), I(2)}, {S("B"), I(3)}}),  // a key that is not a str
       D({{F(1.0), I(1)}, {S("A"), I(2)}}),
+      D({{S("AC/TG"), I(1)}, {S("AC/T"), I(2)}, {S("AC/TGA"), I(3)}, {S("\xc3\xa9"), I(4)}}),
       D({}),
       L({S("A")}),  // not a dict: the general subscript's error
   };
+  auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
+    if (!r.ok()) return std::move(r).error();
+    return B(*r);
+  };
   for (const PyValue& table : tables) {
-    for (const char* key : {"A", "T", "GC", "", "B", "X", "\xc3\xa9", "1.0", "7"}) {
+    for (const char* key : {"A", "T", "GC", "", "B", "X", "\xc3\xa9", "1.0", "7", "AC/TG", "AC/T"}) {
       SCOPED_TRACE(py_repr(table) + "[" + key + "]");
-      EXPECT_EQ(run([&] { return py_dict_get_text(table, key); }),
-                run([&] { return py_getitem(table, S(key)); }));
-      auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
-        if (!r.ok()) return std::move(r).error();
-        return B(*r);
-      };
-      EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }),
-                run([&] { return as_value(py_contains(table, S(key))); }));
+      const Outcome subscript = run([&] { return subscript_by_equality(table, S(key)); });
+      EXPECT_EQ(run([&] { return py_dict_get_text(table, key); }), subscript);
+      EXPECT_EQ(run([&] { return py_getitem(table, S(key)); }), subscript);
+      if (!table.is(PyTag::Dict)) continue;
+      const Outcome in = run([&] { return in_by_equality(table, S(key)); });
+      EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }), in);
+      EXPECT_EQ(run([&] { return as_value(py_contains(table, S(key))); }), in);
     }
   }
+}
+
+TEST(FastPaths, CountOfOneCharacterIsTheCountOfItsBytes) {
+  // Sixteen bytes a compare, 255 blocks a sum: lengths about both edges.
+  std::mt19937_64 rng(11);
+  for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(4079), size_t(4080),
+                   size_t(4081), size_t(9000)}) {
+    std::string text(n, 'A');
+    for (char& c : text) c = "ACGT \xc3\xa9"[rng() % 7];
+    for (const char* letter : {"A", "C", " ", "\xc3\xa9", "Z"}) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, " + letter);
+      size_t expected = 0;
+      for (size_t at = text.find(letter); at != std::string::npos; at = text.find(letter, at + std::strlen(letter))) {
+        ++expected;
+      }
+      const PyValue arg = S(letter);
+      const PyResult<PyValue> got = py_call_method(S(text), "count", std::span(&arg, 1));
+      ASSERT_TRUE(got.ok());
+      EXPECT_EQ(got->as_int(), int64_t(expected));
+    }
+  }
+}
+
+TEST(FastPaths, TwoStrsAddedAreTheirJoinedText) {
+  for (const char* a : {"", "AC", "AC/", "\xc3\xa9t\xc3\xa9"}) {
+    for (const char* b : {"", "TG", "\xe2\x82\xac"}) {
+      SCOPED_TRACE(std::string(a) + " + " + b);
+      Outcome expected = run([&] { return PyResult<PyValue>(S(std::string(a) + b)); });
+      expected.steps = 1;
+      EXPECT_EQ(run([&] { return py_add(S(a), S(b)); }), expected);
+    }
+  }
+  // A str and anything else is still the general addition's Type error.
+  EXPECT_EQ(error_of(py_add(S("A"), I(1))), py_unsupported_operand("+"));
+  EXPECT_EQ(error_of(py_add(L({}), S("A"))), py_unsupported_operand("+"));
 }
 
 TEST(FastPaths, StepsCountedInBulkOnlyWithinTheBudget) {

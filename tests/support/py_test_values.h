@@ -89,16 +89,6 @@ class StepBudget {
   }
 };
 
-// Whether a kernel (a call giving an optional) answered with `budget_left`
-// steps left, and how many steps it counted.
-template <class Kernel>
-std::pair<bool, uint64_t> kernel_within(uint64_t budget_left, Kernel&& kernel) {
-  const StepBudget budget(budget_left);
-  const uint64_t before = steps();
-  const bool taken = kernel().has_value();
-  return {taken, steps() - before};
-}
-
 // What a call gave, as a fast path and its general path must agree on: the
 // repr or the error, a float's bits, and the steps it counted.
 struct Outcome {

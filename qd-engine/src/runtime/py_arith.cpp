@@ -144,11 +144,12 @@ PyResult<PyValue> concat(const PyValue& a, const PyValue& b) {
     const std::string& y = b.str();
     if (x.size() + y.size() > kPyMaxContainerSize) return py_out_of_memory();
     try {
-      std::string out;
-      out.reserve(x.size() + y.size());
-      out += x;
-      out += y;
-      return py_str_new(std::move(out));
+      // Written straight into the new str's own text: no text moved after.
+      PyStrObj* obj = new PyStrObj(std::string());
+      PyValue out = PyValue::adopt(PyTag::Str, obj);
+      obj->text.reserve(x.size() + y.size());
+      obj->text.append(x).append(y);
+      return out;
     } catch (const std::bad_alloc&) {
       return py_out_of_memory();
     }
@@ -449,6 +450,8 @@ PyResult<double> py_float_floordiv(double x, double y) {
 PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is(PyTag::Float) && b.is(PyTag::Float)) return PyValue::from_float(a.as_float() + b.as_float());
+  // Two strs: no numeric tower takes a str, so they go straight to the join.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return concat(a, b);
   if (a.is(PyTag::Int) && b.is(PyTag::Int)) {
     int64_t r;
     if (!__builtin_add_overflow(a.as_int(), b.as_int(), &r)) return PyValue::from_int(r);
@@ -482,10 +485,10 @@ PyResult<PyValue> py_truediv(const PyValue& a, const PyValue& b) {
     if (b.as_float() == 0.0) return py_zero_division();
     return PyValue::from_float(a.as_float() / b.as_float());
   }
-  if (a.is(PyTag::Int) && b.is(PyTag::Int)) {
-    // Each int rounded to the nearest double first, as the real case does.
+  if (a.is_small_int() && b.is_small_int()) {
+    // The exact quotient rounded once (bools are the ints 0 and 1).
     if (b.as_int() == 0) return py_zero_division();
-    return PyValue::from_float(double(a.as_int()) / double(b.as_int()));
+    return PyValue::from_float(int_ratio_to_double(a.as_int(), b.as_int()));
   }
   return truediv_slow(a, b);
 }

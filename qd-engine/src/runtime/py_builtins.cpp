@@ -100,26 +100,34 @@ PyResult<size_t> resolve_index(const PyValue& key, size_t len) {
   return static_cast<size_t>(i);
 }
 
-// The positions a slice visits over n items, in order.
-std::vector<size_t> slice_positions(int64_t n, std::optional<int64_t> start,
-                                    std::optional<int64_t> stop, int64_t step) {
+// Calls visit(position) for each position a slice visits over n items, in
+// order.
+template <class Visit>
+void for_each_slice_position(int64_t n, std::optional<int64_t> start, std::optional<int64_t> stop,
+                             int64_t step, Visit&& visit) {
   if (start && *start < 0) *start += n;
   if (stop && *stop < 0) *stop += n;
-  std::vector<size_t> out;
   if (step < 0) {
     int64_t pos = start ? std::clamp<int64_t>(*start, -1, n - 1) : n - 1;
     const int64_t end = stop ? std::clamp<int64_t>(*stop, -1, n - 1) : -1;
     // pos >= 0 inside the loop, so pos + step cannot overflow.
-    for (; pos > end; pos += step) out.push_back(static_cast<size_t>(pos));
-    return out;
+    for (; pos > end; pos += step) visit(static_cast<size_t>(pos));
+    return;
   }
   int64_t pos = start ? std::clamp<int64_t>(*start, 0, n) : 0;
   const int64_t end = stop ? std::clamp<int64_t>(*stop, 0, n) : n;
   while (pos < end) {
-    out.push_back(static_cast<size_t>(pos));
+    visit(static_cast<size_t>(pos));
     if (end - pos <= step) break;  // also keeps pos + step from overflowing
     pos += step;
   }
+}
+
+// The positions a slice visits over n items, in order.
+std::vector<size_t> slice_positions(int64_t n, std::optional<int64_t> start,
+                                    std::optional<int64_t> stop, int64_t step) {
+  std::vector<size_t> out;
+  for_each_slice_position(n, start, stop, step, [&](size_t p) { out.push_back(p); });
   return out;
 }
 
@@ -279,6 +287,12 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
     }
     case PyTag::Dict: {
       PySharedBorrow b(container.dict().borrow);
+      if (key.is(PyTag::Str)) {
+        const PyValue* value = nullptr;
+        const PyTextKey found = py_dict_find_text(container.dict(), key.str(), &value);
+        if (found == PyTextKey::Found) return *value;
+        if (found == PyTextKey::Missing) return py_key_error(py_repr(key));
+      }
       for (const auto& kv : container.dict().items) {
         if (py_eq(kv.first, key)) return kv.second;
       }
@@ -289,15 +303,22 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   }
 }
 
+PyTextKey py_dict_find_text(const PyDictObj& dict, std::string_view key, const PyValue** value) {
+  for (const auto& kv : dict.items) {
+    if (!kv.first.is(PyTag::Str)) return PyTextKey::Undecided;
+    if (short_text_equals(kv.first.str(), key)) {
+      *value = &kv.second;
+      return PyTextKey::Found;
+    }
+  }
+  return PyTextKey::Missing;
+}
+
 PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
-    for (const auto& kv : dict.dict().items) {
-      // A str key equals the str of `key` when its text does; any other
-      // key is left to py_eq on the general path.
-      if (!kv.first.is(PyTag::Str)) break;
-      if (short_text_equals(kv.first.str(), key)) return kv.second;
-    }
+    const PyValue* value = nullptr;
+    if (py_dict_find_text(dict.dict(), key, &value) == PyTextKey::Found) return *value;
   }
   return py_getitem(dict, py_str_new(std::string(key)));
 }
@@ -305,16 +326,12 @@ PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
 PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
-    bool all_text = true;
-    for (const auto& kv : dict.dict().items) {
-      if (!kv.first.is(PyTag::Str)) {
-        all_text = false;
-        break;
-      }
-      if (short_text_equals(kv.first.str(), key)) return true;
+    const PyValue* value = nullptr;
+    switch (py_dict_find_text(dict.dict(), key, &value)) {
+      case PyTextKey::Found: return true;
+      case PyTextKey::Missing: return false;
+      case PyTextKey::Undecided: break;
     }
-    // Only strs, none of them this text: no key equals its str.
-    if (all_text) return false;
   }
   return py_contains(dict, py_str_new(std::string(key)));
 }
@@ -370,11 +387,11 @@ PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");
     const std::string& s = v.str();
-    const std::vector<size_t> pos =
-        slice_positions(static_cast<int64_t>(s.size()), start, stop, step.value_or(1));
-    if (pos.size() == 1) return py_str_ascii_char(s[pos[0]]);
-    std::string out(pos.size(), '\0');
-    for (size_t k = 0; k < pos.size(); ++k) out[k] = s[pos[k]];
+    // Written as the positions come, without a list of them.
+    std::string out;
+    for_each_slice_position(static_cast<int64_t>(s.size()), start, stop, step.value_or(1),
+                            [&](size_t p) { out.push_back(s[p]); });
+    if (out.size() == 1) return py_str_ascii_char(out[0]);
     return py_str_new(std::move(out));
   }
   QD_TRY(PyValues items, py_iterate(v));

@@ -31,9 +31,10 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 
 
 PyCalc PyCalc::operator[](const PyCalc& key) const {
-  // A list and an index inside it: the item, as py_getitem gives it.
-  if (ok() && key.ok() && (*r_).is(PyTag::List) && key->is(PyTag::Int)) {
-    const PyValues& items = (*r_).list().items;
+  // A list or a tuple and an index inside it: the item, as py_getitem
+  // gives it.
+  if (ok() && key.ok() && ((*r_).is(PyTag::List) || (*r_).is(PyTag::Tuple)) && key->is(PyTag::Int)) {
+    const PyValues& items = (*r_).is(PyTag::List) ? (*r_).list().items : (*r_).tuple().items;
     const int64_t i = key->as_int();
     if (i >= 0 && uint64_t(i) < items.size()) return items[size_t(i)];
   }

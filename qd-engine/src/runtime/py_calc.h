@@ -211,9 +211,12 @@ namespace py_calc_detail {
 }
 namespace py_calc_detail {
 [[gnu::noinline]] inline PyCalc truediv_not_floats(const PyCalc& a, const PyCalc& b) {
-  // Each int rounded to the nearest double first, as the runtime divides two ints.
+  // Two ints within 2^53 are exact doubles, so one IEEE division is their
+  // exact quotient rounded once; larger ones take the general division.
+  constexpr int64_t kExact = int64_t(1) << 53;
   int64_t m, n;
-  if (int_operands(a, b, m, n) && n != 0 && count_inline_step()) {
+  if (int_operands(a, b, m, n) && n != 0 && -kExact <= m && m <= kExact && -kExact <= n &&
+      n <= kExact && count_inline_step()) {
     return PyValue::from_float(double(m) / double(n));
   }
   return calc_truediv(a, b);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pympf.h"
 #include "runtime/py_symbolic.h"
@@ -281,6 +282,11 @@ PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
   }
   if (container.is(PyTag::Dict)) {
     PySharedBorrow b(container.dict().borrow);
+    if (item.is(PyTag::Str)) {
+      const PyValue* value = nullptr;
+      const PyTextKey found = py_dict_find_text(container.dict(), item.str(), &value);
+      if (found != PyTextKey::Undecided) return found == PyTextKey::Found;
+    }
     for (const auto& kv : container.dict().items) {
       if (py_eq(kv.first, item)) return true;
     }

@@ -4,6 +4,56 @@
 //   PyResult<PyValue> s = py_add(a, b);      // counts one step
 //   bool same = py_eq(a, b);                 // never fails
 //   PyResult<bool> lt = py_lt(a, b);         // counts one step
+//
+// The runtime's fast paths. Each sits at the top of the operation it
+// speeds, for the common kinds of operand, and falls through to the general
+// path in the same function; each gives what the general path gives (the
+// same double to the bit, the same error and message, the same steps, the
+// budget ending at the very step: a fast path that would cross the budget
+// hands over to the general path) and has a differential test against it
+// (tests/qd-engine/fast_paths_test.cpp unless named):
+//
+//   PyCalc + - * / += on two floats, or two ints   py_calc.h (inline); an int
+//     while it fits 64 bits, / while both are within 2^53 (one IEEE division
+//     is then the exact quotient rounded once)
+//   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
+//   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
+//     x * x where that is the power's own double (py_float_square_exact,
+//     pow_test); the thread's last four float powers remembered and a positive
+//     base's sign tests skipped (py_float_pow, pyfrac.cpp)
+//   xs[i] of a list or tuple and an int            PyCalc::operator[]
+//   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
+//     exp and ceil of a float inside the domain    py_calc.cpp
+//   min() and max() of two or more arguments       py_min_max (no list made)
+//   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
+//     per thread                                   one-character slices
+//   slices of an ASCII str, any step               py_slice
+//   len() of an ASCII str                          utf8_char_count
+//   a dict subscripted by a str, or asked          py_getitem, py_contains:
+//     whether it holds one; by a text key          the keys' texts compared in
+//                                                  place while they are strs;
+//                                                  py_dict_text.h (no str made
+//                                                  for the key, no Key error
+//                                                  written for a miss)
+//   str + str                                      py_add: the join, without
+//                                                  the numeric towers' tests
+//   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
+//     for c in s: total += table[c]                read once through its items,
+//                                                  sixteen bytes at a time for
+//                                                  a table of up to eight keys,
+//                                                  the steps counted at once
+//                                                  (str_loops_test)
+//   steps counted in bulk                          py_count_steps_if_within
+//                                                  (py_steps.h)
+//   format(x, ".Ng"), N of one or two digits       pyfmt_format (pyfmt_test)
+//   twelve significant digits and shortest         num_round_sig12,
+//     digits of a float; typed numbers of up to    shortest_parts, rounded_parts,
+//     19 digits                                    num_read_double (num_text.cpp;
+//                                                  num_round_test, float_text_test)
+//   short texts compared and hashed                short_text_equals,
+//                                                  short_text_hash (ascii.h)
+//
+// bench/README.md keeps what each costs beside CPython.
 #pragma once
 
 #include <optional>

@@ -11,9 +11,14 @@
 #include <unicode/uchar.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
@@ -97,7 +102,25 @@ size_t count_occurrences(std::string_view hay, std::string_view needle) {
   size_t n = 0;
   if (needle.size() == 1) {
     const char c = needle[0];
-    for (char b : hay) n += b == c ? 1 : 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a compare, each byte's matches summed in a byte lane for
+    // up to 255 blocks at a time: a text of thousands of bases is counted
+    // in a few hundred steps.
+    const __m128i want = _mm_set1_epi8(c);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= hay.size()) {
+      const size_t blocks = std::min<size_t>((hay.size() - i) / 16, 255);
+      __m128i lanes = zero;
+      for (size_t k = 0; k < blocks; ++k, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay.data() + i));
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, want));  // a match is -1
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, zero);
+      n += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i < hay.size(); ++i) n += hay[i] == c ? 1 : 0;
     return n;
   }
   for (size_t h = find_bytes(hay, needle, 0); h != std::string_view::npos;

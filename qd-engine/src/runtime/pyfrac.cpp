@@ -157,6 +157,14 @@ double bigint_ratio_to_double(const mpz_class& n, const mpz_class& d) {
   return negative ? -m : m;
 }
 
+double int_ratio_to_double(int64_t n, int64_t d) {
+  // Both within 2^53 are exact doubles, and one IEEE division rounds once.
+  constexpr uint64_t kExact = uint64_t(1) << 53;
+  const auto magnitude = [](int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); };
+  if (magnitude(n) <= kExact && magnitude(d) <= kExact) return double(n) / double(d);
+  return bigint_ratio_to_double(mpz_class(static_cast<long>(n)), mpz_class(static_cast<long>(d)));
+}
+
 double fraction_to_double(const mpq_class& q) {
   return bigint_ratio_to_double(q.get_num(), q.get_den());
 }

@@ -35,6 +35,10 @@ double bigint_to_double(const mpz_class& x);
 double fraction_to_double(const mpq_class& q);
 // The quotient n / d (d != 0) rounded once to the nearest double.
 double bigint_ratio_to_double(const mpz_class& n, const mpz_class& d);
+// The quotient of two machine ints n / d (d != 0) rounded once to the
+// nearest double, as Python's int / int: beyond 2^53 an int is no exact
+// double, and rounding each first can move the leading digits.
+double int_ratio_to_double(int64_t n, int64_t d);
 // Exact big integer of a finite, whole double.
 mpz_class bigint_from_double(double x);
 

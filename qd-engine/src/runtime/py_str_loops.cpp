@@ -1,0 +1,236 @@
+// py_str_loops.cpp: the per-character loops of py_str_loops.h. Each fast
+// path reads the table once, through its items: in a dict whose keys are
+// all strs, a one-character key's own value is what subscripting with that
+// character gives (a str equals only a str of the same text, and the keys
+// are distinct). It then hands its whole result back, its steps counted at
+// once, or declines with nothing changed or counted, and the loop of the
+// runtime's operations runs instead and fails where it would.
+#include "runtime/py_str_loops.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "runtime/ascii.h"
+#include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
+
+namespace qd {
+
+PyStatus py_str_append(std::string& out, const PyValue& piece) {
+  QD_CHECK(py_count_step());
+  if (!piece.is(PyTag::Str)) return py_unsupported_operand("+");
+  const std::string& more = piece.str();
+  if (out.size() + more.size() > kPyMaxContainerSize) return py_out_of_memory();
+  try {
+    out += more;
+  } catch (const std::bad_alloc&) {
+    return py_out_of_memory();
+  }
+  return PyOk{};
+}
+
+namespace {
+
+// Whether every key of a dict is a str (see the file's comment).
+bool keys_all_strs(const PyValue& table) {
+  if (!table.is(PyTag::Dict)) return false;
+  for (const auto& item : table.dict().items) {
+    if (!item.first.is(PyTag::Str)) return false;
+  }
+  return true;
+}
+
+// Which of the 256 byte values a table of one-character keys has an entry
+// for: 32 bytes to clear where a table of 256 flags would take 256.
+class ByteMask {
+ public:
+  bool has(unsigned char b) const { return (words_[b >> 6] >> (b & 63)) & 1; }
+  void add(unsigned char b) { words_[b >> 6] |= uint64_t(1) << (b & 63); }
+
+ private:
+  std::array<uint64_t, 4> words_{};
+};
+
+// The one-character ASCII partners of a table's one-character ASCII keys,
+// as bytes (a key with any other value is left out, and a character that
+// meets it goes to the loop).
+struct BytePartners {
+  std::array<char, 256> to;  // read only where `mask` has the byte
+  ByteMask mask;
+  std::array<char, 8> keys{}, partners{};  // the first eight, for the wide loop
+  size_t count = 0;
+};
+
+void read_partners(BytePartners& p, const PyValue& table) {
+  for (const auto& [key, value] : table.dict().items) {
+    const std::string& k = key.str();
+    if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
+    const std::string& v = value.str();
+    if (v.size() != 1 || v[0] == 0 || static_cast<unsigned char>(v[0]) >= 0x80) continue;
+    const auto b = static_cast<unsigned char>(k[0]);
+    p.to[b] = v[0];
+    p.mask.add(b);
+    if (p.count < p.keys.size()) {
+      p.keys[p.count] = k[0];
+      p.partners[p.count] = v[0];
+    }
+    ++p.count;
+  }
+}
+
+#if defined(__SSE2__)
+// The sixteen bytes of x in the opposite order.
+__m128i reverse_bytes(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+  x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+
+// The partners of the first whole blocks of sixteen, key by key (the keys
+// are distinct, so at most one matches a byte; a byte none matches is 0),
+// or the bytes themselves with no keys (K = 0); how many bytes were
+// written. One loop for each count of keys and each direction, the keys'
+// loop unrolled.
+template <size_t K, bool kFromLast>
+size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+  __m128i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
+  for (size_t k = 0; k < K; ++k) {
+    key_v[k] = _mm_set1_epi8(p->keys[k]);
+    partner_v[k] = _mm_set1_epi8(p->partners[k]);
+  }
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const unsigned char* const from = kFromLast ? in + n - i - 16 : in + i;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if constexpr (K > 0) {
+      __m128i acc = _mm_setzero_si128();
+      for (size_t k = 0; k < K; ++k) {
+        acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi8(v, key_v[k]), partner_v[k]));
+      }
+      v = acc;
+    }
+    if constexpr (kFromLast) v = reverse_bytes(v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
+  }
+  return i;
+}
+
+template <bool kFromLast>
+size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+  switch (p ? p->count : 0) {
+    case 0: return p ? 0 : wide_blocks_of<0, kFromLast>(p, in, n, o);  // no keys: nothing pairs
+    case 1: return wide_blocks_of<1, kFromLast>(p, in, n, o);
+    case 2: return wide_blocks_of<2, kFromLast>(p, in, n, o);
+    case 3: return wide_blocks_of<3, kFromLast>(p, in, n, o);
+    case 4: return wide_blocks_of<4, kFromLast>(p, in, n, o);
+    case 5: return wide_blocks_of<5, kFromLast>(p, in, n, o);
+    case 6: return wide_blocks_of<6, kFromLast>(p, in, n, o);
+    case 7: return wide_blocks_of<7, kFromLast>(p, in, n, o);
+    case 8: return wide_blocks_of<8, kFromLast>(p, in, n, o);
+    default: return 0;  // more keys than the wide loop takes: the byte loop
+  }
+}
+
+size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last) {
+  return from_last ? wide_blocks_from<true>(p, in, n, o) : wide_blocks_from<false>(p, in, n, o);
+}
+#endif
+
+// The whole loop on the bytes of an ASCII text, where every character has
+// a one-character ASCII piece; false, with `out` as it was and nothing
+// counted, otherwise or where the budget would end within.
+bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
+  if (!s.is(PyTag::Str) || (table && !keys_all_strs(*table))) return false;
+  const std::string_view text = s.str();
+  const size_t n = text.size(), start = out.size();
+  if (n > kPyMaxContainerSize - start || !is_ascii_text(text)) return false;
+  BytePartners partners;  // filled in place: a copy would move its 256-byte table
+  if (table) read_partners(partners, *table);
+  const BytePartners* const p = table ? &partners : nullptr;
+  try {
+    out.resize(start + n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  char* const o = out.data() + start;
+  const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+#if defined(__SSE2__)
+  i = wide_blocks(p, in, n, o, from_last);
+#endif
+  for (; i < n; ++i) {
+    const unsigned char b = in[from_last ? n - 1 - i : i];
+    o[i] = !p ? char(b) : p->mask.has(b) ? p->to[b] : '\0';
+  }
+  // A character without a piece wrote a 0 (an ASCII text's own 0 byte is
+  // its piece only with no table).
+  const bool whole = !p || std::memchr(o, 0, n) == nullptr;
+  if (!whole || !py_count_steps_if_within(n)) {
+    out.resize(start);
+    return false;
+  }
+  return true;
+}
+
+// The whole sum on the bytes of an ASCII text whose every character has a
+// float entry, in the loop's order (the runtime's float sum is the IEEE
+// sum); false, with nothing changed or counted, otherwise or where the
+// budget would end within.
+bool sum_each_fast(PyValue& total, const PyValue& s, const PyValue& table) {
+  if (!total.is(PyTag::Float) || !s.is(PyTag::Str) || !keys_all_strs(table)) return false;
+  const std::string_view text = s.str();
+  std::array<double, 256> value;  // read only where `known` has the byte
+  ByteMask known;
+  for (const auto& [key, v] : table.dict().items) {
+    const std::string& k = key.str();
+    if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !v.is(PyTag::Float)) continue;
+    value[static_cast<unsigned char>(k[0])] = v.as_float();
+    known.add(static_cast<unsigned char>(k[0]));
+  }
+  double t = total.as_float();
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!known.has(b)) return false;  // a multi-byte character's bytes are never known
+    t += value[b];
+  }
+  if (!py_count_steps_if_within(text.size())) return false;
+  total = PyValue::from_float(t);
+  return true;
+}
+
+}  // namespace
+
+PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
+  if (append_each_fast(out, s, table, from_last)) return PyOk{};
+  QD_TRY(const PyValues items, py_iterate(s));
+  const size_t n = items.size();
+  for (size_t k = 0; k < n; ++k) {
+    const PyValue& c = items[from_last ? n - 1 - k : k];
+    if (table == nullptr) {
+      QD_CHECK(py_str_append(out, c));
+      continue;
+    }
+    QD_TRY(const PyValue piece, py_getitem(*table, c));
+    QD_CHECK(py_str_append(out, piece));
+  }
+  return PyOk{};
+}
+
+PyStatus py_sum_each(PyValue& total, const PyValue& s, const PyValue& table) {
+  if (sum_each_fast(total, s, table)) return PyOk{};
+  QD_TRY(PyIter it, py_iter_new(s));
+  while (std::optional<PyValue> c = it.next()) {
+    QD_TRY(const PyValue v, py_getitem(table, *c));
+    QD_TRY(total, py_iadd(total, v));
+  }
+  return PyOk{};
+}
+
+}  // namespace qd

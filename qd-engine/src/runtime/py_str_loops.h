@@ -1,0 +1,43 @@
+// py_str_loops.h: two loops over the characters of a text, as the sequence
+// bodies write them in Python, each one runtime operation:
+//
+//   std::string comp;
+//   QD_CHECK(py_str_append_each(comp, s, &pairs, false));  // for c in s: comp += pairs[c]
+//   std::string rev;
+//   QD_CHECK(py_str_append_each(rev, s, nullptr, true));   // for i in range(len(s) - 1, -1, -1):
+//                                                          //     rev += s[i]
+//   PyValue total = PyValue::from_float(0.0);
+//   QD_CHECK(py_sum_each(total, s, masses));               // for c in s: total += masses[c]
+//
+// Each gives what the loop of the runtime's own operations gives (py_iterate,
+// py_getitem, py_add / py_iadd): the same text or double to the bit, the same
+// error with its message, one counted step an addition (a look-up counts
+// none), the budget ending at the very addition. Each tries its fast path
+// first and falls through to that loop in the same function; see py_ops.h's
+// list of fast paths.
+#pragma once
+
+#include <string>
+
+#include "runtime/py.h"
+
+namespace qd {
+
+// out += piece for a text built one piece at a time: counts the addition's
+// step and refuses what py_add refuses (a piece that is not a str, a text
+// past the container limit), but appends in place, so that a text built
+// character by character costs time linear in its length.
+PyStatus py_str_append(std::string& out, const PyValue& piece);
+
+// for c in s: out += table[c] (or out += c with no table), the characters
+// from the last when `from_last`; `out` is the text built so far (a str
+// before the loop). A missing key is the table's Key error, a piece that is
+// not a str the "+" Type error, a text past the container limit the Memory
+// error; `out` then holds the pieces added before it.
+PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last);
+
+// for c in s: total += table[c], total a runtime value (0.0 in the bodies).
+// On an error `total` holds the sum of the items before it.
+PyStatus py_sum_each(PyValue& total, const PyValue& s, const PyValue& table);
+
+}  // namespace qd

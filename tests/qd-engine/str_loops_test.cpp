@@ -1,0 +1,201 @@
+// The per-character loops of py_str_loops.h against the same loops written
+// with the runtime's own operations (py_iterate, py_getitem, py_add,
+// py_iadd): the same text or double to the bit, the same error, the same
+// steps, and the same text or sum built before an error, under every budget.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/py_ops.h"
+#include "runtime/py_str_loops.h"
+#include "../support/py_test_values.h"
+
+namespace qd {
+namespace {
+
+using namespace test;
+
+// What a loop gave: its outcome and the value built when it stopped.
+struct Ran {
+  Outcome outcome;
+  std::string built;
+  bool operator==(const Ran&) const = default;
+};
+
+// for c in s: out += table[c] (out += c with no table), from the last when
+// asked, on the runtime's operations.
+Ran append_by_operations(const std::string& start, const PyValue& s, const PyValue* table, bool from_last) {
+  PyValue out = S(start);
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_TRY(const PyValues items, py_iterate(s));
+    for (size_t k = 0; k < items.size(); ++k) {
+      const PyValue& c = items[from_last ? items.size() - 1 - k : k];
+      PyValue piece = c;
+      if (table) {
+        QD_TRY(piece, py_getitem(*table, c));
+      }
+      QD_TRY(out, py_add(out, piece));
+    }
+    return out;
+  });
+  return {o, py_repr(out)};
+}
+
+Ran append_each(const std::string& start, const PyValue& s, const PyValue* table, bool from_last) {
+  std::string out = start;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_CHECK(py_str_append_each(out, s, table, from_last));
+    return S(out);
+  });
+  return {o, py_repr(S(out))};
+}
+
+// for c in s: total += table[c] on the runtime's operations.
+Ran sum_by_operations(const PyValue& start, const PyValue& s, const PyValue& table) {
+  PyValue total = start;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_TRY(PyIter it, py_iter_new(s));
+    while (std::optional<PyValue> c = it.next()) {
+      QD_TRY(const PyValue v, py_getitem(table, *c));
+      QD_TRY(total, py_iadd(total, v));
+    }
+    return total;
+  });
+  return {o, py_repr(total)};
+}
+
+Ran sum_each(const PyValue& start, const PyValue& s, const PyValue& table) {
+  PyValue total = start;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_CHECK(py_sum_each(total, s, table));
+    return total;
+  });
+  return {o, py_repr(total)};
+}
+
+// Random bases, long enough for the sixteen-byte blocks and a tail.
+std::string random_bases(size_t n, std::string_view letters, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::string s(n, 'A');
+  for (char& c : s) c = letters[rng() % letters.size()];
+  return s;
+}
+
+std::vector<PyValue> texts() {
+  const std::string long_dna = random_bases(1003, "ACGT", 1);
+  std::vector<PyValue> out = {S(""), S("A"), S("ACGT"), S("GATTACA"), S(long_dna),
+                              S(random_bases(64, "ACGU", 2)), S("acgt"), S("ACGN"), S("NACG"),
+                              S("AC\xc3\xa9GT"), S(std::string("AC\0GT", 5)),
+                              L({S("A"), S("C")}), L({S("A"), I(1)}), I(5)};
+  // A base no table pairs at the first, a block's edge, the tail, the last.
+  for (size_t at : {size_t(0), size_t(15), size_t(16), size_t(1000), size_t(1002)}) {
+    std::string s = long_dna;
+    s[at] = 'N';
+    out.push_back(S(s));
+  }
+  return out;
+}
+
+std::vector<PyValue> piece_tables() {
+  std::vector<std::pair<PyValue, PyValue>> many;  // more keys than the wide loop takes
+  for (char c = 'A'; c <= 'L'; ++c) many.emplace_back(S(std::string(1, c)), S(std::string(1, char(c + 1))));
+  return {
+      D({{S("A"), S("T")}, {S("T"), S("A")}, {S("G"), S("C")}, {S("C"), S("G")}}),
+      D({{S("A"), S("U")}, {S("U"), S("A")}, {S("G"), S("C")}, {S("C"), S("G")}}),
+      D({{S("A"), S("A")}, {S("C"), S("C")}, {S("G"), S("C")}, {S("T"), S("U")}}),
+      D(many),
+      D({{S("A"), S("T")}, {I(1), S("X")}, {S("C"), S("G")}}),         // a key that is not a str
+      D({{S("A"), S("T")}, {S("C"), I(3)}, {S("G"), S("C")}, {S("T"), S("A")}}),  // not a str piece
+      D({{S("A"), S("TT")}, {S("C"), S("")}, {S("G"), S("\xc3\xa9")}, {S("T"), S("A")}}),
+      D({{S("A"), S(std::string(1, '\0'))}, {S("C"), S("G")}, {S("G"), S("C")}, {S("T"), S("A")}}),
+      D({}),
+      L({S("T")}),  // not a dict: the subscript's own error
+  };
+}
+
+TEST(StrLoops, AppendEachIsTheLoopOfAdditions) {
+  const std::vector<PyValue> tables = piece_tables();
+  for (const PyValue& s : texts()) {
+    for (const bool from_last : {false, true}) {
+      for (const std::string& start : {std::string(), std::string("XY")}) {
+        SCOPED_TRACE(py_repr(s).substr(0, 80) + (from_last ? " from the last" : "") + " after " + start);
+        EXPECT_EQ(append_each(start, s, nullptr, from_last), append_by_operations(start, s, nullptr, from_last));
+        for (const PyValue& table : tables) {
+          SCOPED_TRACE(py_repr(table));
+          EXPECT_EQ(append_each(start, s, &table, from_last),
+                    append_by_operations(start, s, &table, from_last));
+        }
+      }
+    }
+  }
+}
+
+TEST(StrLoops, AppendEachEndsAtTheBudgetsVeryStep) {
+  const PyValue pairs = piece_tables()[0];
+  for (const PyValue& s : {S(random_bases(40, "ACGT", 3)), S("ACGTN")}) {
+    for (uint64_t budget = 0; budget <= 42; ++budget) {
+      SCOPED_TRACE(py_repr(s) + " with " + std::to_string(budget) + " steps");
+      Ran fast, general;
+      {
+        const StepBudget limit(budget);
+        fast = append_each("", s, &pairs, true);
+      }
+      {
+        const StepBudget limit(budget);
+        general = append_by_operations("", s, &pairs, true);
+      }
+      EXPECT_EQ(fast, general);
+    }
+  }
+}
+
+TEST(StrLoops, AppendRefusesWhatStrAdditionRefuses) {
+  std::string out = "AC";
+  EXPECT_EQ(error_of(py_str_append(out, I(1))), py_unsupported_operand("+"));
+  EXPECT_EQ(out, "AC");
+  {
+    const StepBudget limit(0);
+    EXPECT_EQ(error_of(py_str_append(out, S("G"))), py_unsupported("work limit"));
+  }
+  EXPECT_EQ(out, "AC");
+}
+
+TEST(StrLoops, SumEachIsTheLoopOfAdditions) {
+  const std::vector<PyValue> tables = {
+      D({{S("A"), F(331.2218)}, {S("C"), F(307.1971)}, {S("G"), F(347.2212)}, {S("T"), F(322.2085)}}),
+      D({{S("A"), F(0.1)}, {S("C"), I(3)}, {S("G"), F(kNaN)}, {S("T"), F(-kNaN)}}),
+      D({{S("A"), F(1e308)}, {S("C"), F(1e308)}, {S("G"), F(-kInf)}, {S("T"), F(kInf)}}),
+      D({{S("A"), F(1.5)}, {F(2.0), F(2.0)}, {S("C"), F(2.5)}}),  // a key that is not a str
+      D({{S("A"), S("x")}, {S("C"), F(1.0)}}),                     // a piece that is not a number
+      D({}),
+  };
+  for (const PyValue& start : {F(0.0), F(-0.0), F(kNaN), I(0), S("")}) {
+    for (const PyValue& s : texts()) {
+      for (const PyValue& table : tables) {
+        SCOPED_TRACE(py_repr(start) + " + " + py_repr(s).substr(0, 60) + " over " + py_repr(table));
+        EXPECT_EQ(sum_each(start, s, table), sum_by_operations(start, s, table));
+      }
+    }
+  }
+  const PyValue masses = tables[0];
+  const PyValue s = S(random_bases(30, "ACGT", 4));
+  for (uint64_t budget = 0; budget <= 31; ++budget) {
+    SCOPED_TRACE(std::to_string(budget) + " steps");
+    Ran fast, general;
+    {
+      const StepBudget limit(budget);
+      fast = sum_each(F(0.0), s, masses);
+    }
+    {
+      const StepBudget limit(budget);
+      general = sum_by_operations(F(0.0), s, masses);
+    }
+    EXPECT_EQ(fast, general);
+  }
+}
+
+}  // namespace
+}  // namespace qd
