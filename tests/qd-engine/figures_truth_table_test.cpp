@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "../support/figure_items.h"
 #include "../support/figures_synthetic_truth.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_context.h"
 #include "figures/figures_kinds.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_truth_body.h"
 #include "solve/engine.h"
 
@@ -730,7 +730,7 @@ TEST(FiguresTruthTableKind, NothingToDraw) {
 
 TEST(FiguresTruthTablePlanned, EveryRequestDrawsItsTable) {
   for (const SyntheticRequest& r : synthetic_truth_requests()) {
-    const std::vector<Figure> figures = figures_plan_with_clock(
+    const std::vector<Figure> figures = figures_plan(
         truth_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); });
     const auto truth = std::find_if(figures.begin(), figures.end(), [](const Figure& f) {
