@@ -156,7 +156,7 @@ TEST_F(RunPairTest, SecondRunTakesTheFirstDictOnlyForTheSameKeysAndFloats) {
 TEST_F(RunPairTest, WorkedAnswersAndStepsAreThoseOfFreshResultsUnderEveryBudget) {
   const qd::Model& model = bio_model();
   const std::vector<qd::test::WorkedRequest> requests = qd::test::worked_requests(model);
-  ASSERT_EQ(requests.size(), 94u);
+  ASSERT_EQ(requests.size(), model.procedures.size());
   auto solve_under = [&](const qd::test::WorkedRequest& request, std::optional<uint64_t> budget,
                          bool reuse) {
     bio_run_pair_reuse_on() = reuse;
