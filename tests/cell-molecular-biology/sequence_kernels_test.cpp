@@ -240,7 +240,9 @@ TEST(SequenceKernels, LetterCountsAreStrCount) {
       const bool base = std::string_view("ACGTU").find(letter) != std::string_view::npos;
       EXPECT_EQ(got.has_value(), base || (only_bases && static_cast<unsigned char>(letter) < 0x80))
           << text << " " << int(letter);
-      if (got) EXPECT_EQ(qd::py_repr(I(*got)), qd::py_repr(*want)) << text << " " << letter;
+      if (got) {
+        EXPECT_EQ(qd::py_repr(I(*got)), qd::py_repr(*want)) << text << " " << letter;
+      }
     }
   }
 }

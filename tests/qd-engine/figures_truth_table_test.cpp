@@ -460,7 +460,7 @@ TEST(FiguresTruthTableKind, FailedRowsAreAbsent) {
     TruthRun run("syn_truth_assign", texts({{"setting", c.setting}}));
     const std::optional<FigureDraft> d = run.draw();
     ASSERT_EQ(d.has_value(), c.drawn) << c.setting;
-    if (d) EXPECT_EQ(count_of(d->body, ">-</text>"), c.dashes) << c.setting;
+    if (d) { EXPECT_EQ(count_of(d->body, ">-</text>"), c.dashes) << c.setting; }
   }
 }
 
@@ -666,7 +666,7 @@ TEST(FiguresTruthTableKind, BudgetsAreCheckedBeforeAnySolve) {
   for (const Case& c : cases) {
     TruthRun run(c.key, c.request, c.points);
     EXPECT_EQ(run.draw().has_value(), c.drawn) << c.what;
-    if (!c.drawn) EXPECT_TRUE(t_solved.empty()) << c.what;
+    if (!c.drawn) { EXPECT_TRUE(t_solved.empty()) << c.what; }
   }
 }
 
