@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
 #include "lib.h"
 #include "solve/engine.h"
 #include "../tests/support/figures_synthetic_all.h"
@@ -31,7 +31,7 @@ void BM_FiguresOfAWorkedAnswer(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const Request& r = requests[i];
-    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+    benchmark::DoNotOptimize(qd::figures_plan(
         cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); }));
     i = (i + 1) % requests.size();
@@ -56,7 +56,7 @@ void BM_FiguresOfEachWorkedAnswer(benchmark::State& state) {
   const Request& r = worked_requests().at(static_cast<size_t>(state.range(0)));
   state.SetLabel(r.key);
   for (auto _ : state)
-    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+    benchmark::DoNotOptimize(qd::figures_plan(
         cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); }));
 }
@@ -67,7 +67,7 @@ void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
   for (const Request& r : worked_requests()) {
     if (r.key != "cmb_michaelis_menten_nonlinear_fit") continue;
     for (auto _ : state)
-      benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+      benchmark::DoNotOptimize(qd::figures_plan(
           cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt,
           std::nullopt, [] { return std::chrono::nanoseconds(0); }));
   }
@@ -89,7 +89,7 @@ void BM_FiguresOfOneAnswer(benchmark::State& state) {
   const Request& r = requests[i];
   state.SetLabel(r.key);
   for (auto _ : state)
-    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+    benchmark::DoNotOptimize(qd::figures_plan(
         cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); }));
 }
@@ -103,8 +103,8 @@ BENCHMARK(BM_FiguresOfOneAnswer)->Name("figures")->DenseRange(0, 93)->Unit(bench
 void BM_FiguresOnTheRealClock(benchmark::State& state) {
   const std::vector<Request>& requests = worked_requests();
   auto plan = [](const Request& r, qd::FiguresClock clock) {
-    return qd::figures_plan_with_clock(cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                       std::nullopt, std::nullopt, std::move(clock));
+    return qd::figures_plan(cmb::bio_model(), r.key, r.items, std::nullopt, std::nullopt,
+                            std::nullopt, std::nullopt, std::move(clock));
   };
   std::vector<std::vector<qd::Figure>> frozen;
   for (const Request& r : requests) frozen.push_back(plan(r, [] { return std::chrono::nanoseconds(0); }));
@@ -145,7 +145,7 @@ void BM_FiguresOfASyntheticAnswerAtItsLimits(benchmark::State& state) {
   const qd::test::SyntheticRequest& r = limit_requests().at(static_cast<size_t>(state.range(0)));
   state.SetLabel(r.key);
   for (auto _ : state)
-    benchmark::DoNotOptimize(qd::figures_plan_with_clock(
+    benchmark::DoNotOptimize(qd::figures_plan(
         qd::test::synthetic_all_model(), r.key, r.items, std::nullopt, std::nullopt,
         std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); }));
 }

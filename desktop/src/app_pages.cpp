@@ -15,6 +15,7 @@
 #include "desktop_version.h"
 #include "math_tree.h"
 #include "math_widget.h"
+#include "runtime/ascii.h"
 #include "runtime/unicode_text.h"
 #include "text_wrap.h"
 
@@ -124,15 +125,6 @@ void runs_label(const std::vector<Run>& runs, float wrap_width) {
 
 std::string_view page_model_id(const CapabilityPage& page) {
   return page.model_entry != nullptr ? page.model_entry->id : kModelId;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
 }
 
 void italic_question(std::string_view question, ImU32 muted) {
@@ -463,7 +455,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ui::label(answer.equation, palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   if (!answer.assumptions.empty()) {
-    ui::label("Assumes: " + join(answer.assumptions, "; "), palette.muted, FontFamily::Proportional,
+    ui::label("Assumes: " + text_join(answer.assumptions, "; "), palette.muted, FontFamily::Proportional,
               ui::kSmallText);
   }
   ui::label("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.",

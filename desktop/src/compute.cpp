@@ -8,6 +8,7 @@
 
 #include "form_words.h"
 #include "solve/explain.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "solve/request.h"
 #include "runtime/unicode_text.h"
@@ -160,8 +161,6 @@ std::optional<std::string> fill_explanation(const Explain& explain, const InputF
   return std::nullopt;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 JsonValue compute_explain_input_value(std::string_view text, std::string_view type) {
@@ -173,9 +172,7 @@ JsonValue compute_explain_input_value(std::string_view text, std::string_view ty
   const std::string_view rest = has_sign ? text.substr(1) : text;
 
   // A whole number, however long: leading zeros go, the minus stays (-0 too).
-  bool all_digits = !rest.empty();
-  for (char c : rest) all_digits = all_digits && is_ascii_digit(c);
-  if (all_digits) {
+  if (is_ascii_digits(rest)) {
     const size_t first = rest.find_first_not_of('0');
     std::string digits(first == std::string_view::npos ? std::string_view("0") : rest.substr(first));
     if (text[0] == '-') digits.insert(0, 1, '-');

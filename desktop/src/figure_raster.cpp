@@ -24,6 +24,7 @@
 #include <span>
 
 #include "embedded.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 
 namespace qd::desktop {
@@ -32,7 +33,6 @@ namespace {
 
 // ---- numbers -------------------------------------------------------------
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_exp(char c) { return c == 'e' || c == 'E'; }
 
 // ---- path rule -----------------------------------------------------------
@@ -93,7 +93,7 @@ bool clip_segment(Point a, Point b, Point& enter, Point& leave) {
 // ---- attribute rewriting -------------------------------------------------
 
 bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '-' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '-' || c == '_';
 }
 
 bool is_number_attribute(std::string_view name) {
@@ -405,7 +405,7 @@ std::string figure_clamp_svg_numbers(std::string_view text) {
     const char c = text[i];
     if (token_len == 0) token_start = i;
     const bool exp_last = token_len > 0 && is_exp(text[token_start + token_len - 1]);
-    if (is_digit(c) || c == '.') {
+    if (is_ascii_digit(c) || c == '.') {
       ++token_len;
     } else if (c == '+' || c == '-') {
       if (token_len == 0 || exp_last) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ask/ask.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -14,8 +15,6 @@ constexpr size_t kMaxAlternatives = 6;
 constexpr size_t kMaxClosest = 6;
 constexpr size_t kScoreRankLimit = 20;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The length of the number that starts the text: an optional sign, digits
 // and points with at least one digit, then an exponent only when it is
 // complete; 0 when the text does not start with a number.
@@ -23,7 +22,7 @@ size_t leading_number(std::string_view t) {
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   bool digit = false;
-  while (i < t.size() && (is_digit(t[i]) || t[i] == '.')) digit |= is_digit(t[i++]);
+  while (i < t.size() && (is_ascii_digit(t[i]) || t[i] == '.')) digit |= is_ascii_digit(t[i++]);
   if (!digit) return 0;
   i = qd::num_exponent_end(t, i);
   return i;

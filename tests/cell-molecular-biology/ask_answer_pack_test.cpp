@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +42,11 @@ bool same_input(const JsonValue& documented, const JsonValue& read) {
 
 TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
   const qd::Model& model = cmb::bio_model();
-  size_t forms = 0, solved = 0;
+  std::set<std::string> answered;  // the capabilities a documented question solves
   for (const JsonValue& form : model.forms) {
     const std::string q = text_of(form.find("q"));
     const std::string outcome = text_of(form.find("outcome"));
     SCOPED_TRACE(q);
-    ++forms;
     const JsonValue out = qd::ask_answer(model, q);
     EXPECT_EQ(text_of(out.find("outcome")), outcome);
     EXPECT_EQ(text_of(out.find("reading")), "form");
@@ -58,7 +58,7 @@ TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
       EXPECT_TRUE(out.find("capability")->is_null());
       continue;
     }
-    ++solved;
+    answered.insert(text_of(form.find("key")));
     EXPECT_EQ(text_of(out.find("capability")), text_of(form.find("key")));
     const JsonValue* answer = out.find("answer");
     ASSERT_NE(answer, nullptr);
@@ -77,8 +77,10 @@ TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
           << qd::json_write(got[i].value);
     }
   }
-  EXPECT_EQ(forms, 419u);
-  EXPECT_EQ(solved, 225u);
+  // Every capability documents a question that solves.
+  std::set<std::string> keys;
+  for (const qd::Procedure& p : model.procedures) keys.insert(p.key);
+  EXPECT_EQ(answered, keys);
 }
 
 // Every check of the pack (a documented wording with one value changed, as a
@@ -125,7 +127,7 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
       }
     }
   }
-  EXPECT_EQ(checks, 799u);
+  EXPECT_GT(checks, model.procedures.size());  // checks were found
   EXPECT_EQ(refused_by_engine, 9u);
   EXPECT_EQ(solved, checks - refused_by_engine) << failures;
 }

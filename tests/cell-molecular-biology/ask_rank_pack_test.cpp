@@ -44,8 +44,7 @@ std::string member(const JsonValue& hit, const char* name) {
 TEST(AskPackReaderModel, OneEntryPerProcedureWithSevenPhrases) {
   const ReaderModel& rm = pack_reader();
   const auto& procedures = bio_model().procedures;
-  ASSERT_EQ(rm.entries.size(), 94u);
-  ASSERT_EQ(procedures.size(), 94u);
+  ASSERT_EQ(rm.entries.size(), procedures.size());
   for (size_t i = 0; i < rm.entries.size(); ++i) {
     SCOPED_TRACE(procedures[i].key);
     EXPECT_EQ(rm.entries[i].key, procedures[i].key);
@@ -59,10 +58,11 @@ TEST(AskPackReaderModel, WordWeights) {
   const ReaderModel& rm = pack_reader();
   // In every key: ln 2.
   EXPECT_EQ(rm.idf.at("cmb"), 0.693147182f);
-  // A word of one entry weighs ln 95, the most any word weighs here.
+  // A word of one entry weighs ln(entries + 1), the most any word weighs
+  // here (ask_idf's own values are pinned in ask_model_test).
   float most = 0.0f;
   for (const auto& [word, w] : rm.idf) most = std::max(most, w);
-  EXPECT_EQ(most, 4.55387688f);
+  EXPECT_EQ(most, qd::ask_idf(static_cast<float>(rm.entries.size()), 1.0f));
 }
 
 TEST(AskPackReaderModel, SignaturesAndSymbols) {
@@ -191,8 +191,9 @@ TEST(AskPackRank, IndexesChangeNothing) {
       EXPECT_EQ(std::bit_cast<uint32_t>(got[i].score), std::bit_cast<uint32_t>(want[i].score)) << i;
     }
   }
+  const size_t all = rm.entries.size();
   for (const char* text : {"dna absorbance", "centrifgual", "buffer ph pka", "michaelis-menten fit", "c", "growth"}) {
-    EXPECT_EQ(qd::ask_rank_with_model(rm, text, 94), qd::ask_rank_with_model(plain, text, 94)) << text;
+    EXPECT_EQ(qd::ask_rank_with_model(rm, text, all), qd::ask_rank_with_model(plain, text, all)) << text;
   }
 }
 

@@ -444,8 +444,9 @@ TEST(CellGrowth, CellCycleAgeCorrected) {
 
 TEST(CellGrowth, DocumentedQuestionsSolve) {
   const FormTally tally = expect_documented_forms_solve("cell growth", false);
-  EXPECT_EQ(tally.forms, 35);
-  EXPECT_EQ(tally.variants, 137);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::cell_growth_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 // The bodies compute through the counted operators: a work budget that ends

@@ -644,13 +644,10 @@ TEST(DnaRna, NonFiniteScalarsAreRefused) {
 // Every value a documented question of the topic states solves through
 // the body: the pack's records, its units and the bodies agree.
 TEST(DnaRna, DocumentedQuestionValuesSolve) {
-  int forms = 0, variants = 0;
-  for (const DocumentedRun& run : solve_documented("DNA and RNA")) {
-    EXPECT_EQ(run.answer.outcome, qd::kOutcomeSolved) << run.q << ": " << run.answer.message;
-    ++(run.is_form ? forms : variants);
-  }
-  EXPECT_EQ(forms, 43);
-  EXPECT_EQ(variants, 67);
+  const FormTally tally = expect_documented_forms_solve("DNA and RNA", false);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::dna_rna_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 // The molecule is looked up in its table as Python's `in` and subscript

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,12 +305,13 @@ TEST(EnzymeBinding, ScatchardFit) {
 // variants, solves to its key; only the variants that change the leading 1
 // of a rate constant's unit do not read.
 TEST(EnzymeBinding, DocumentedQuestionsSolve) {
-  int forms = 0, variants = 0, unreadable = 0;
+  std::set<std::string> keys;
+  int variants = 0, unreadable = 0;
   for (const qd::JsonValue& form : cmb::bio_model().forms) {
     const std::string key = qd::pack_read_text(form, "key");
     const qd::Procedure* p = qd::model_find_by_key(cmb::bio_model().procedures, key);
     if (!p || p->topic.rfind("enzyme kinetics and binding", 0) != 0) continue;
-    ++forms;
+    keys.insert(key);
     std::vector<const qd::JsonValue*> statements = {&form};
     for (const qd::JsonValue& c : *form.find("checks")->as_array()) statements.push_back(&c);
     variants += int(statements.size()) - 1;
@@ -328,8 +330,9 @@ TEST(EnzymeBinding, DocumentedQuestionsSolve) {
       }
     }
   }
-  EXPECT_EQ(forms, 23);
-  EXPECT_EQ(variants, 84);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(keys, topic_ids(cmb::enzyme_binding_procedures()));
+  EXPECT_GT(variants, 0);
   EXPECT_EQ(unreadable, 6);
 }
 

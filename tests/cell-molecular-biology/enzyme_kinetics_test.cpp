@@ -461,14 +461,10 @@ TEST(EnzymeKinetics, ProfiledGradientHasTheSignOfTheSlope) {
 // Every documented question of the topic that solves, and each of its
 // check variants, solves through the pack's records and units.
 TEST(EnzymeKinetics, DocumentedQuestionsSolve) {
-  int forms = 0, variants = 0;
-  for (const DocumentedRun& run : solve_documented("enzyme kinetics /")) {
-    SCOPED_TRACE(run.q);
-    EXPECT_EQ(run.answer.outcome, qd::kOutcomeSolved) << run.answer.message;
-    ++(run.is_form ? forms : variants);
-  }
-  EXPECT_EQ(forms, 29);
-  EXPECT_EQ(variants, 147);
+  const FormTally tally = expect_documented_forms_solve("enzyme kinetics /", false);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::enzyme_kinetics_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 // The bodies compute through the counted operators: a work budget that ends

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
 #include "lib.h"
 #include "../support/worked_requests.h"
 
@@ -20,9 +20,9 @@ using Request = qd::test::WorkedRequest;
 std::vector<std::vector<qd::Figure>> plan_all(const std::vector<Request>& requests) {
   std::vector<std::vector<qd::Figure>> out;
   for (const Request& r : requests)
-    out.push_back(qd::figures_plan_with_clock(cmb::bio_model(), r.key, r.items, std::nullopt,
-                                              std::nullopt, std::nullopt, std::nullopt,
-                                              [] { return std::chrono::nanoseconds(0); }));
+    out.push_back(qd::figures_plan(cmb::bio_model(), r.key, r.items, std::nullopt,
+                                   std::nullopt, std::nullopt, std::nullopt,
+                                   [] { return std::chrono::nanoseconds(0); }));
   return out;
 }
 

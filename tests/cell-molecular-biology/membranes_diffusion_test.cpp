@@ -467,8 +467,9 @@ TEST(MembranesDiffusion, ChannelCurrent) {
 // solves, the question itself and each of its check variants.
 TEST(MembranesDiffusion, DocumentedQuestionValuesSolve) {
   const FormTally tally = expect_documented_forms_solve("membranes and diffusion", false);
-  EXPECT_EQ(tally.forms, 39);
-  EXPECT_EQ(tally.variants, 148);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::membranes_diffusion_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 }  // namespace

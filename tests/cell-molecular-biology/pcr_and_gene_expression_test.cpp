@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -464,11 +465,11 @@ TEST(PcrAndGeneExpression, InductionDynamics) {
 // without its first value, which needs input, and the first with a value
 // no input takes; a repeated question gets no form of its own.
 TEST(PcrAndGeneExpression, EachCapabilityDocumentsFourQuestions) {
-  int capabilities = 0;
+  std::set<std::string> capabilities;
   for (const qd::Procedure& p : cmb::bio_model().procedures) {
     if (p.topic.rfind("PCR and gene expression", 0) != 0) continue;
     SCOPED_TRACE(p.key);
-    ++capabilities;
+    capabilities.insert(p.key);
     ASSERT_GE(p.questions.size(), 4u);
     ASSERT_EQ(p.templates.size(), 2u);
     EXPECT_EQ(p.questions[0], p.templates[0]);
@@ -486,15 +487,16 @@ TEST(PcrAndGeneExpression, EachCapabilityDocumentsFourQuestions) {
     EXPECT_EQ(outcomes, (std::vector<std::string>{"SOLVED", "SOLVED", "NEEDS_INPUT",
                                                   "UNRECOGNIZED_FORMAT"}));
   }
-  EXPECT_EQ(capabilities, 11);
+  EXPECT_EQ(capabilities, topic_ids(cmb::pcr_and_gene_expression_procedures()));
 }
 
 // Every documented question of the topic and every check variant solves
 // with the values the pack stores for it.
 TEST(PcrAndGeneExpression, DocumentedQuestionsSolve) {
   const FormTally tally = expect_documented_forms_solve("PCR and gene expression", false);
-  EXPECT_EQ(tally.forms, 22);
-  EXPECT_EQ(tally.variants, 102);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::pcr_and_gene_expression_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 }  // namespace

@@ -411,22 +411,10 @@ TEST(SolutionBiochemistry, SedimentationTime) {
 // may land outside what the body accepts (little acid form left for the
 // base added), but its values must still read and reach the body.
 TEST(SolutionBiochemistry, DocumentedQuestionValuesReachTheBodies) {
-  int forms = 0, variants = 0;
-  for (const DocumentedRun& run : solve_documented("solution biochemistry")) {
-    SCOPED_TRACE(run.q);
-    if (run.is_form) {
-      ++forms;
-      EXPECT_EQ(run.answer.outcome, qd::kOutcomeSolved) << run.answer.message;
-      continue;
-    }
-    ++variants;
-    if (run.answer.outcome != qd::kOutcomeSolved) {
-      EXPECT_EQ(run.answer.outcome, qd::kOutcomeInvalidInput);
-      EXPECT_EQ(run.answer.message.rfind(run.procedure->name + ": ", 0), 0u) << run.answer.message;
-    }
-  }
-  EXPECT_EQ(forms, 34);
-  EXPECT_EQ(variants, 114);
+  const FormTally tally = expect_documented_forms_solve("solution biochemistry", true);
+  // A documented question for every capability of the topic, and no other.
+  EXPECT_EQ(tally.keys, topic_ids(cmb::solution_biochemistry_procedures()));
+  EXPECT_GT(tally.variants, 0);
 }
 
 // The bodies compute through the counted operators: a work budget that ends

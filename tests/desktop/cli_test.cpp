@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "embedded.h"
+#include "lib.h"
 #include "platform.h"
 
 namespace qd::desktop {
@@ -271,7 +272,8 @@ TEST_F(Program, SelfTestEndsInItsSummaryWithTheMatchingStatus) {
       << o.out;
   ASSERT_TRUE(o.out.ends_with("\n"));
   std::string last = o.out.substr(o.out.rfind('\n', o.out.size() - 2) + 1);
-  EXPECT_TRUE(last.starts_with("SUMMARY models=1 capabilities=94 ")) << last;
+  const std::string capabilities = std::to_string(cmb::bio_model().procedures.size());
+  EXPECT_TRUE(last.starts_with("SUMMARY models=1 capabilities=" + capabilities + " ")) << last;
   if (last.ends_with("=> PASS\n")) {
     EXPECT_EQ(o.status, 0);
   } else {

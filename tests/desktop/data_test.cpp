@@ -58,25 +58,30 @@ TEST(Catalogue, EmbeddedEntryOfThisModel) {
             "membranes and diffusion, osmosis and membrane potentials, cell growth and the cell "
             "cycle, DNA and RNA melting temperatures and quantification, sequences, PCR and qPCR, "
             "gene expression, enzyme kinetics, inhibition and binding, buffers and dilutions");
+  // The one place that pins the catalogue's size: adding a capability
+  // raises it here and nowhere else (README, "Adding a capability").
   EXPECT_EQ(data_model_capability_count(m), 94u);
 
-  const std::vector<std::pair<std::string, size_t>> topics = {
-      {"Cell growth", 14},        {"DNA and RNA", 20},
-      {"Enzyme kinetics", 12},    {"Enzyme kinetics and binding", 10},
-      {"Membranes and diffusion", 14}, {"PCR and gene expression", 11},
-      {"Solution biochemistry", 13}};
+  const std::vector<std::string> topics = {
+      "Cell growth", "DNA and RNA", "Enzyme kinetics", "Enzyme kinetics and binding",
+      "Membranes and diffusion", "PCR and gene expression", "Solution biochemistry"};
   ASSERT_EQ(m.topics.size(), topics.size());
-  std::set<std::string> ids;
+  std::vector<std::string> listed;
   for (size_t i = 0; i < topics.size(); ++i) {
-    EXPECT_EQ(m.topics[i].name, topics[i].first);
-    EXPECT_EQ(m.topics[i].caps.size(), topics[i].second) << topics[i].first;
+    EXPECT_EQ(m.topics[i].name, topics[i]);
+    EXPECT_FALSE(m.topics[i].caps.empty()) << topics[i];
     for (const CapabilityTriple& t : m.topics[i].caps) {
       EXPECT_EQ(t.kind, "procedure") << t.id;
       EXPECT_TRUE(t.id.starts_with("cmb_")) << t.id;
-      ids.insert(t.id);
+      listed.push_back(t.id);
     }
   }
-  EXPECT_EQ(ids.size(), 94u);  // no capability listed twice
+  EXPECT_EQ(listed.size(), data_model_capability_count(m));
+  // The catalogue lists every capability of the Model once, and no other.
+  std::set<std::string> in_model;
+  for (const qd::Procedure& p : cmb::bio_model().procedures) in_model.insert(p.key);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), in_model);
+  EXPECT_EQ(listed.size(), in_model.size());  // none listed twice
 
   EXPECT_EQ(m.topics[0].caps[0], (CapabilityTriple{"cmb_monod_batch_time",
                                                    "Batch culture time under Monod kinetics",

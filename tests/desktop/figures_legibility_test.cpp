@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "ask/ask.h"
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
+#include "lib.h"
 #include "../support/figure_files.h"
 #include "../support/figure_legibility.h"
 #include "../support/figures_synthetic_all.h"
@@ -148,7 +149,7 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
 TEST(FiguresLegibility, EveryWorkedFigureReadsInBothThemes) {
   std::vector<std::pair<std::string, std::string>> figures;
   for (const WorkedFigure& f : worked_figures()) figures.emplace_back(f.slug, f.svg);
-  EXPECT_GT(figures.size(), 94u);
+  EXPECT_GT(figures.size(), cmb::bio_model().procedures.size());  // most draw more than one
   expect_legible(figures);
 }
 
@@ -156,7 +157,7 @@ TEST(FiguresLegibility, EverySyntheticFigureReadsInBothThemes) {
   std::vector<std::pair<std::string, std::string>> figures;
   for (const SyntheticKind& kind : synthetic_kinds()) {
     for (const SyntheticRequest& r : kind.requests()) {
-      for (const Figure& f : figures_plan_with_clock(
+      for (const Figure& f : figures_plan(
                synthetic_all_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt,
                std::nullopt, [] { return std::chrono::nanoseconds(0); })) {
         figures.emplace_back(std::string(kind.name) + " " + r.name + " " + f.slug, f.svg);

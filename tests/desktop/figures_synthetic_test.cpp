@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
 #include "../support/figure_files.h"
 #include "../support/figures_synthetic_all.h"
 
@@ -48,7 +48,7 @@ TEST_P(FiguresSynthetic, EveryFigureIsWellFormedAndDrawsInBothThemes) {
   size_t drawn = 0;
   for (const SyntheticRequest& r : kind.requests()) {
     SCOPED_TRACE(r.key + ": " + r.name);
-    const std::vector<Figure> figures = figures_plan_with_clock(
+    const std::vector<Figure> figures = figures_plan(
         synthetic_all_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt,
         std::nullopt, [] { return std::chrono::nanoseconds(0); });
     for (const Figure& f : figures) {

@@ -130,9 +130,9 @@ TEST(SelfTest, EveryCapabilityTheModelHasIsSolvedAndNothingFails) {
   for (const auto& procedure : cmb::bio_model().procedures) procedures.insert(procedure.key);
   long in_model = std::count_if(catalogue_keys().begin(), catalogue_keys().end(),
                                 [&](const std::string& key) { return procedures.count(key) > 0; });
-  EXPECT_EQ(catalogue_keys().size(), 94u);
+  const long listed = static_cast<long>(catalogue_keys().size());
   EXPECT_EQ(run.summary("solved"), in_model) << run.out;
-  EXPECT_EQ(run.summary("not_answered"), 94 - in_model);
+  EXPECT_EQ(run.summary("not_answered"), listed - in_model);
   EXPECT_EQ(run.summary("crashed"), 0) << run.out;
   EXPECT_EQ(Report::field(run.lines[run.lines.size() - 2], "failed"), 0) << run.out;
   EXPECT_EQ(run.summary("threads"), static_cast<long>(options.threads));
@@ -143,7 +143,7 @@ TEST(SelfTest, EveryCapabilityTheModelHasIsSolvedAndNothingFails) {
     EXPECT_EQ(procedures.count(key), 0u) << line;
   }
   EXPECT_TRUE(run.err.empty()) << run.err;
-  EXPECT_EQ(run.status, in_model == 94 ? 0 : 1);
+  EXPECT_EQ(run.status, in_model == listed ? 0 : 1);
 }
 
 CapabilityTrial solved_trial() {

@@ -14,6 +14,7 @@
 #include "ask/ask_model.h"
 #include "json/json.h"
 #include "pack/input_value.h"
+#include "runtime/ascii.h"
 #include "runtime/py_text.h"
 #include "../support/lexicon_pack.h"
 #include "../support/test_pack.h"
@@ -23,18 +24,12 @@ namespace {
 
 using namespace qd::test;
 
-std::string joined(const std::vector<std::string>& texts, const char* sep) {
-  std::string out;
-  for (const std::string& t : texts) out += (out.empty() ? "" : sep) + t;
-  return out;
-}
-
 // One reading on one line: "key>target [name=value, ...] needs[...] doubts[...]".
 std::string summary(const Reading& r) {
   std::vector<std::string> values;
   for (const InputItem& item : r.values) values.push_back(item.name + "=" + input_value_text(item.value));
-  return r.key + ">" + r.target.value_or("-") + " [" + joined(values, ", ") + "] needs[" +
-         joined(r.needs, ",") + "] doubts[" + joined(r.doubts, "; ") + "]";
+  return r.key + ">" + r.target.value_or("-") + " [" + text_join(values, ", ") + "] needs[" +
+         text_join(r.needs, ",") + "] doubts[" + text_join(r.doubts, "; ") + "]";
 }
 
 std::vector<std::string> summaries(const LexiconResult& result) {
@@ -66,12 +61,12 @@ Model lexicon_pack_with(const char* member, const char* json) {
 // --- the terms groups ------------------------------------------------------------
 
 std::string terms_summary(const LexiconTerms& t) {
-  std::string out = "unsupported[" + joined(t.unsupported, ",") + "] sign[" + joined(t.sign, ",") +
-                    "] refine[" + joined(t.refine, ",") + "] context[";
+  std::string out = "unsupported[" + text_join(t.unsupported, ",") + "] sign[" + text_join(t.sign, ",") +
+                    "] refine[" + text_join(t.refine, ",") + "] context[";
   for (const ContextTerm& c : t.context) out += "(" + c.phrase + ":" + c.tag + ")";
   out += "] kind_tags[";
   for (const auto& [kind, tag] : t.kind_tags) out += "(" + kind + ":" + tag + ")";
-  out += "] role_default_tags[" + joined(t.role_default_tags, ",") + "] implied[";
+  out += "] role_default_tags[" + text_join(t.role_default_tags, ",") + "] implied[";
   for (const ImpliedTerm& i : t.implied)
     out += "(" + i.phrase + ":" + i.kind + ":" + i.role + ":" + num_float_repr(i.value) + ":" + i.unit + ")";
   return out + "]";
@@ -137,7 +132,7 @@ TEST(LexiconPhrase, WhereAPhraseOccurs) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lexicon_phrase_occurs(c.phrase, c.words, c.word_start), c.want)
-        << c.phrase << " in " << joined(c.words, " ") << (c.word_start ? " (stems)" : "");
+        << c.phrase << " in " << text_join(c.words, " ") << (c.word_start ? " (stems)" : "");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "figures/figures_boolean.h"
+#include "runtime/ascii.h"
 
 namespace qd {
 namespace {
@@ -118,12 +119,6 @@ TEST(FiguresAssignmentList, ValueOfABrokenRangeIsFalse) {
   EXPECT_FALSE(figures_assignment_value("A=1", {"A", 3, 2}));
 }
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string s;
-  for (const auto& n : names) s += (s.empty() ? "" : ",") + n;
-  return s;
-}
-
 TEST(FiguresBooleanFormula, AcceptsTheFormulaAlphabet) {
   const struct {
     std::string text;
@@ -160,7 +155,7 @@ TEST(FiguresBooleanFormula, AcceptsTheFormulaAlphabet) {
   for (const auto& c : cases) {
     const auto scanned = figures_scan_boolean_formula(c.text);
     ASSERT_TRUE(scanned.has_value()) << c.text;
-    EXPECT_EQ(joined(scanned->variables), c.variables) << c.text;
+    EXPECT_EQ(text_join(scanned->variables, ","), c.variables) << c.text;
     EXPECT_EQ(scanned->occurrences.size(), c.occurrences) << c.text;
   }
 }

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_range.h"
 #include "runtime/num_text.h"
 #include "solve/engine.h"
@@ -451,9 +451,9 @@ TEST(FiguresComplexRootsSweep, OddSweepsDoNotCrash) {
 // --- through the planner --------------------------------------------------------
 
 std::vector<Figure> plan(const SyntheticRequest& r) {
-  return figures_plan_with_clock(roots_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                 std::nullopt, std::nullopt,
-                                 [] { return std::chrono::nanoseconds(0); });
+  return figures_plan(roots_model(), r.key, r.items, std::nullopt, std::nullopt,
+                      std::nullopt, std::nullopt,
+                      [] { return std::chrono::nanoseconds(0); });
 }
 
 const Figure* roots_figure(const std::vector<Figure>& figs) {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_bar_chart.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_genotypes.h"
 #include "figures/figures_heat_map.h"
 #include "figures/figures_kinds.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_values.h"
 #include "solve/engine.h"
 #include "../support/figures_synthetic_genotype.h"
@@ -417,8 +417,8 @@ TEST(FiguresGenotypes, EveryRequestThroughThePlannerWithItsClockStill) {
   for (const SyntheticRequest& r : synthetic_genotype_requests()) {
     t_solved.clear();
     const std::vector<Figure> figs =
-        figures_plan_with_clock(geno_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); });
+        figures_plan(geno_model(), r.key, r.items, std::nullopt, std::nullopt,
+                     std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); });
     // The genotype figures come first; a list answer may add its own bars after them.
     ASSERT_GE(figs.size(), 2u) << r.name;
     EXPECT_EQ(figs[0].title,
@@ -448,8 +448,8 @@ TEST(FiguresGenotypes, ThePlannersPointCountBoundsTheFigures) {
   for (const auto& c : cases) {
     const std::vector<InputItem> items = {text("mother", "Aa"), text("father", "aA")};
     const std::vector<Figure> figs =
-        figures_plan_with_clock(geno_model(), kKey, items, std::nullopt, c.points, std::nullopt,
-                                std::nullopt, [] { return std::chrono::nanoseconds(0); });
+        figures_plan(geno_model(), kKey, items, std::nullopt, c.points, std::nullopt,
+                     std::nullopt, [] { return std::chrono::nanoseconds(0); });
     size_t n = 0;
     for (const Figure& f : figs) n += f.title.find("genotype") != std::string::npos;
     EXPECT_EQ(n, c.genotype_figures) << c.points;

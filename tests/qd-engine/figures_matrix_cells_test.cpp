@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_heat_map.h"
 #include "figures/figures_kinds.h"
-#include "figures/figures_planner.h"
 #include "../support/figures_synthetic_heat.h"
 #include "../support/test_pack.h"
 
@@ -120,9 +120,9 @@ const Model& heat_model() {
 }
 
 std::vector<Figure> plan(const SyntheticRequest& request) {
-  return figures_plan_with_clock(heat_model(), request.key, request.items, std::nullopt,
-                                 std::nullopt, std::nullopt, std::nullopt,
-                                 [] { return std::chrono::nanoseconds(0); });
+  return figures_plan(heat_model(), request.key, request.items, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt,
+                      [] { return std::chrono::nanoseconds(0); });
 }
 
 TEST(FiguresMatrixCells, ThroughThePlanner) {

@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_context.h"
 #include "figures/figures_kinds.h"
 #include "figures/figures_network.h"
-#include "figures/figures_planner.h"
 #include "runtime/py.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
@@ -605,8 +605,8 @@ TEST(FiguresNetworkPlanned, EachRequestDrawsItsGraph) {
   for (const auto& c : cases) {
     const SyntheticRequest& r = request_named(c.request);
     const std::vector<Figure> figs =
-        figures_plan_with_clock(network_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, frozen());
+        figures_plan(network_model(), r.key, r.items, std::nullopt, std::nullopt,
+                     std::nullopt, std::nullopt, frozen());
     const std::optional<Figure> f = network_figure(figs);
     ASSERT_TRUE(f) << c.request;
     EXPECT_EQ(f->title, c.title) << c.request;
@@ -641,8 +641,8 @@ TEST(FiguresNetworkPlanned, TheGraphNeedsNoSampleOfTheBudget) {
     EXPECT_EQ(figures_samples_left(b), left) << points;
 
     const std::vector<Figure> figs =
-        figures_plan_with_clock(network_model(), r.key, r.items, std::nullopt, points, std::nullopt,
-                                FiguresSolved{answer, 5000}, frozen());
+        figures_plan(network_model(), r.key, r.items, std::nullopt, points, std::nullopt,
+                     FiguresSolved{answer, 5000}, frozen());
     const std::optional<Figure> f = network_figure(figs);
     ASSERT_TRUE(f) << points;
     EXPECT_EQ(f->title, d->title) << points;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_kinds.h"
 #include "figures/figures_plane_points.h"
-#include "figures/figures_planner.h"
 #include "../support/figures_synthetic_plane.h"
 #include "../support/test_pack.h"
 
@@ -522,8 +522,8 @@ TEST(FiguresPlanePointsPlanned, EveryRequestDrawsItsPlane) {
   for (const Case& t : cases) {
     const SyntheticRequest& r = request(t.request);
     const std::vector<Figure> figs =
-        figures_plan_with_clock(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt, frozen());
+        figures_plan(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
+                     std::nullopt, std::nullopt, frozen());
     const Figure* f = titled(figs, t.title);
     ASSERT_NE(f, nullptr) << t.request;
     EXPECT_NE(f->caption.find(t.caption_part), std::string::npos) << t.request << ": " << f->caption;
@@ -531,8 +531,8 @@ TEST(FiguresPlanePointsPlanned, EveryRequestDrawsItsPlane) {
     EXPECT_EQ(f->svg.find("CLIPID"), std::string::npos);
     EXPECT_EQ(f->svg.find("NaN"), std::string::npos);
     // The same request draws the same bytes.
-    EXPECT_EQ(figures_plan_with_clock(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
-                                      std::nullopt, std::nullopt, frozen()),
+    EXPECT_EQ(figures_plan(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
+                           std::nullopt, std::nullopt, frozen()),
               figs)
         << t.request;
   }
@@ -543,8 +543,8 @@ TEST(FiguresPlanePointsPlanned, DrawnWithoutAnySampleLeft) {
   // no sample is left, the planner still draws it, and nothing is solved.
   const SyntheticRequest& r = request("a classifier's line");
   const std::vector<Figure> first =
-      figures_plan_with_clock(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
-                              std::nullopt, std::nullopt, frozen());
+      figures_plan(plane_model(), r.key, r.items, std::nullopt, std::nullopt,
+                   std::nullopt, std::nullopt, frozen());
   const Figure* expected = titled(first, "The points of");
   ASSERT_NE(expected, nullptr);
 
@@ -565,8 +565,8 @@ TEST(FiguresPlanePointsPlanned, DrawnWithoutAnySampleLeft) {
     EXPECT_EQ(figures_samples_left(budget) > 0, t.solves);
     t_plane_solves = 0;
     const std::vector<Figure> figs =
-        figures_plan_with_clock(plane_model(), r.key, r.items, std::nullopt, t.points, t.solve_ms,
-                                FiguresSolved{*answer, 100}, frozen());
+        figures_plan(plane_model(), r.key, r.items, std::nullopt, t.points, t.solve_ms,
+                     FiguresSolved{*answer, 100}, frozen());
     const Figure* f = titled(figs, "The points of");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->caption, expected->caption);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
 #include "solve/engine.h"
 #include "runtime/py.h"
 #include "../support/test_pack.h"
@@ -140,8 +140,8 @@ FiguresClock frozen() {
 
 std::vector<Figure> plan(std::string_view key, const std::vector<InputItem>& inputs,
                          FiguresClock clock = frozen()) {
-  return figures_plan_with_clock(test_model(), key, inputs, std::nullopt, std::nullopt,
-                                 std::nullopt, std::nullopt, std::move(clock));
+  return figures_plan(test_model(), key, inputs, std::nullopt, std::nullopt,
+                      std::nullopt, std::nullopt, std::move(clock));
 }
 
 std::vector<std::string> titles(const std::vector<Figure>& figs) {
@@ -170,8 +170,8 @@ TEST(FiguresPlanner, NothingWithoutASolvedAnswer) {
   Answer refused;
   refused.outcome = std::string(kOutcomeInvalidInput);
   const std::vector<InputItem> inputs = {{"x", InputValue::from_float(-1.0)}};
-  EXPECT_TRUE(figures_plan_with_clock(test_model(), "t_line", inputs, std::nullopt, std::nullopt,
-                                      std::nullopt, FiguresSolved{refused, 10}, frozen())
+  EXPECT_TRUE(figures_plan(test_model(), "t_line", inputs, std::nullopt, std::nullopt,
+                           std::nullopt, FiguresSolved{refused, 10}, frozen())
                   .empty());
   EXPECT_EQ(t_solves["t_line"], 2);
 }

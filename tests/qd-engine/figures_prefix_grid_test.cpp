@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_heat_map.h"
 #include "figures/figures_kinds.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_prefix.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
@@ -185,9 +185,9 @@ TEST(FiguresPrefixGrid, PrefixesCutWholeCharacters) {
 }
 
 std::vector<Figure> plan(const SyntheticRequest& request) {
-  return figures_plan_with_clock(words_model(), request.key, request.items, std::nullopt,
-                                 std::nullopt, std::nullopt, std::nullopt,
-                                 [] { return std::chrono::nanoseconds(0); });
+  return figures_plan(words_model(), request.key, request.items, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt,
+                      [] { return std::chrono::nanoseconds(0); });
 }
 
 TEST(FiguresPrefixGrid, ThroughThePlanner) {

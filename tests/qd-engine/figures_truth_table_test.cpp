@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "../support/figure_items.h"
 #include "../support/figures_synthetic_truth.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_context.h"
 #include "figures/figures_kinds.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_truth_body.h"
 #include "solve/engine.h"
 
@@ -460,7 +460,7 @@ TEST(FiguresTruthTableKind, FailedRowsAreAbsent) {
     TruthRun run("syn_truth_assign", texts({{"setting", c.setting}}));
     const std::optional<FigureDraft> d = run.draw();
     ASSERT_EQ(d.has_value(), c.drawn) << c.setting;
-    if (d) EXPECT_EQ(count_of(d->body, ">-</text>"), c.dashes) << c.setting;
+    if (d) { EXPECT_EQ(count_of(d->body, ">-</text>"), c.dashes) << c.setting; }
   }
 }
 
@@ -666,7 +666,7 @@ TEST(FiguresTruthTableKind, BudgetsAreCheckedBeforeAnySolve) {
   for (const Case& c : cases) {
     TruthRun run(c.key, c.request, c.points);
     EXPECT_EQ(run.draw().has_value(), c.drawn) << c.what;
-    if (!c.drawn) EXPECT_TRUE(t_solved.empty()) << c.what;
+    if (!c.drawn) { EXPECT_TRUE(t_solved.empty()) << c.what; }
   }
 }
 
@@ -730,7 +730,7 @@ TEST(FiguresTruthTableKind, NothingToDraw) {
 
 TEST(FiguresTruthTablePlanned, EveryRequestDrawsItsTable) {
   for (const SyntheticRequest& r : synthetic_truth_requests()) {
-    const std::vector<Figure> figures = figures_plan_with_clock(
+    const std::vector<Figure> figures = figures_plan(
         truth_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); });
     const auto truth = std::find_if(figures.begin(), figures.end(), [](const Figure& f) {

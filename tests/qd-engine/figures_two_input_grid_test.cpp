@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "figures/figures.h"
 #include "figures/figures_budget.h"
-#include "figures/figures_planner.h"
 #include "figures/figures_two_input_grid.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
@@ -383,8 +383,8 @@ TEST(FiguresTwoInputGrid, ExtremeValuesDrawNothingBroken) {
 std::vector<Figure> plan(std::string_view key, double x, double y,
                          std::optional<uint64_t> points = std::nullopt) {
   const InputItems inputs = {{"x", InputValue::from_float(x)}, {"y", InputValue::from_float(y)}};
-  return figures_plan_with_clock(grid_model(), key, inputs, std::nullopt, points, std::nullopt,
-                                 std::nullopt, [] { return std::chrono::nanoseconds(0); });
+  return figures_plan(grid_model(), key, inputs, std::nullopt, points, std::nullopt,
+                      std::nullopt, [] { return std::chrono::nanoseconds(0); });
 }
 
 bool has_grid(const std::vector<Figure>& figs) {
@@ -423,7 +423,7 @@ TEST(FiguresTwoInputGrid, SyntheticRequests) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const SyntheticRequest& r = requests[i];
     EXPECT_EQ(r.name, cases[i].name);
-    const std::vector<Figure> figs = figures_plan_with_clock(
+    const std::vector<Figure> figs = figures_plan(
         grid_model(), r.key, r.items, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
         [] { return std::chrono::nanoseconds(0); });
     std::string size;

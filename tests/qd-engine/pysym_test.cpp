@@ -48,7 +48,7 @@ struct Case {
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(show(c.got), c.want) << c.what;
-    if (c.tag && c.got.ok()) EXPECT_EQ(c.got->tag(), *c.tag) << c.what;
+    if (c.tag && c.got.ok()) { EXPECT_EQ(c.got->tag(), *c.tag) << c.what; }
     if (c.got.ok() && c.got->is(PyTag::Expr)) {
       std::optional<std::string> v = sym_invariant_violation(c.got->expr().expr);
       EXPECT_FALSE(v.has_value()) << c.what << ": " << v.value_or("");

@@ -188,7 +188,7 @@ TEST(MathGrammar, TreesAndWeights) {
   for (const Case& c : cases) {
     ParseTree t = parse(c.text);
     EXPECT_EQ(shape(t), c.shape) << c.text;
-    if (t) EXPECT_EQ(parse_tree_weight(*t), c.weight) << c.text;
+    if (t) { EXPECT_EQ(parse_tree_weight(*t), c.weight) << c.text; }
   }
   for (const char* bad : {"x+", "x y", "if", "x if y", "await x", "f(x=1, 2)", "lambda 1: 2", "x not y",
                           "f(**k, 2)", "x.if", "(x for x y)"}) {
@@ -221,8 +221,8 @@ TEST(MathGrammar, NumberLiterals) {
     ParseTree n = lex_number(c.text);
     ASSERT_NE(n, nullptr) << c.text;
     EXPECT_EQ(n->kind, c.kind) << c.text;
-    if (c.kind == ParseKind::Float) EXPECT_EQ(n->float_value, c.value) << c.text;
-    if (c.kind == ParseKind::Int) EXPECT_EQ(n->int_value, c.value) << c.text;
+    if (c.kind == ParseKind::Float) { EXPECT_EQ(n->float_value, c.value) << c.text; }
+    if (c.kind == ParseKind::Int) { EXPECT_EQ(n->int_value, c.value) << c.text; }
   }
 }
 
@@ -266,7 +266,7 @@ TEST(MathRead, Expressions) {
       {"((((10^64)^64)^64)^64)^64", nullptr},  // checked below
   };
   for (const Case& c : cases) {
-    if (c.want) EXPECT_EQ(read(c.text), c.want) << c.text;
+    if (c.want) { EXPECT_EQ(read(c.text), c.want) << c.text; }
   }
   // The nested powers stop growing at the runtime's big-integer bound and
   // come back at once, canonical.

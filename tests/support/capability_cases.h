@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,7 @@
 #include "dispatch.h"
 #include "lib.h"
 #include "solve/engine.h"
+#include "topics.h"
 #include "py_test_values.h"
 
 namespace cmb::test {
@@ -205,7 +208,17 @@ inline std::vector<DocumentedRun> solve_documented(std::string_view topic) {
 struct FormTally {
   int forms = 0;
   int variants = 0;
+  std::set<std::string> keys;  // the capabilities the forms solve for
 };
+
+// The ids of a topic's registered rows (cell_growth_procedures(), ...): what
+// a topic's documented questions are compared with, so that a test counts
+// nothing that a new capability would change.
+inline std::set<std::string> topic_ids(std::span<const BioProcedure> rows) {
+  std::set<std::string> ids;
+  for (const BioProcedure& row : rows) ids.emplace(row.id);
+  return ids;
+}
 
 // Every form of the topic must solve; a variant must solve too, or, when
 // `variants_may_refuse`, be refused by its body (a changed value may land
@@ -215,6 +228,7 @@ inline FormTally expect_documented_forms_solve(std::string_view topic, bool vari
   for (const DocumentedRun& run : solve_documented(topic)) {
     SCOPED_TRACE(run.q);
     ++(run.is_form ? tally.forms : tally.variants);
+    if (run.is_form) tally.keys.insert(run.procedure->key);
     if (!run.is_form && variants_may_refuse && run.answer.outcome != qd::kOutcomeSolved) {
       EXPECT_EQ(run.answer.outcome, qd::kOutcomeInvalidInput);
       EXPECT_EQ(run.answer.message.rfind(run.procedure->name + ": ", 0), 0u) << run.answer.message;

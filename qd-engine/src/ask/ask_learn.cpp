@@ -260,7 +260,8 @@ std::optional<JsonValue> formula_value_json(const Model& model, const Formula& f
   if (!form.unit.empty()) {
     UnitResult u = units_parse_unit(form.unit);
     if (!u.ok()) return std::nullopt;
-    unit = UnitReading{form.unit, 1, *u};
+    // The engine reads the form's unit as written, so it is its own engine text.
+    unit = UnitReading{form.unit, 1, *u, form.unit};
   }
   auto si = formula_si(*kind, parts[0].value, unit);
   if (!si) return std::nullopt;

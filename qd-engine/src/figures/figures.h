@@ -24,9 +24,8 @@
 #include <vector>
 
 #include "solve/engine.h"
-#include "solve/figure_seam.h"  // Figure, FiguresSolved
 #include "pack/input_value.h"
-#include "pack/pack.h"
+#include "pack/pack.h"  // Figure, FiguresSolved, FiguresPlan
 
 namespace qd {
 
@@ -40,12 +39,9 @@ inline constexpr uint64_t kFiguresMaxPoints = 400;
 // known. Without a `solved` answer, or with one that is not SOLVED, the
 // planner solves the request itself first and gives no figures when that
 // solve is not SOLVED. The budget's time is read on `clock` (the steady
-// clock when empty; tests hold one still). Never fails; any thread. A
-// FiguresPlanFn.
-std::vector<Figure> figures_plan(const Model& model, std::string_view key,
-                                 std::span<const InputItem> inputs,
-                                 std::optional<std::string_view> target,
-                                 std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved, FiguresClock clock);
+// clock when empty; tests hold one still). Never fails; any thread. Declared
+// with the Model's slot type (FiguresPlan, pack.h), whose parameters are
+// (model, key, inputs, target, points, solve_ms, solved, clock).
+FiguresPlan figures_plan;
 
 }  // namespace qd

@@ -19,6 +19,7 @@
 #include "figures/figures_text.h"
 #include "figures/figures_text_width.h"
 #include "pack/coerce.h"
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -309,15 +310,6 @@ std::optional<std::vector<Point>> mapped_positions(const std::vector<Point>& giv
   return out;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const std::string& t : texts) {
-    if (!out.empty()) out += ", ";
-    out += t;
-  }
-  return out;
-}
-
 size_t index_of(const std::vector<std::string>& nodes, std::string_view name) {
   return static_cast<size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin());
 }
@@ -406,10 +398,10 @@ std::optional<FigureDraft> figures_network(const PlannerContext& context) {
        at_coordinates ? "at the given coordinates" : "with the nodes on a circle"});
   if (!named.filled.empty()) {
     draft.caption +=
-        figures_template(" Filled: nodes named by the answer ({}).", {joined(named.filled)});
+        figures_template(" Filled: nodes named by the answer ({}).", {text_join(named.filled, ", ")});
   }
   if (!ringed.empty()) {
-    draft.caption += figures_template(" Ringed: nodes named in the inputs ({}).", {joined(ringed)});
+    draft.caption += figures_template(" Ringed: nodes named in the inputs ({}).", {text_join(ringed, ", ")});
   }
   if (!named.values.empty()) {
     draft.caption += figures_template(" Under each node: its {}.", {named.values_label});

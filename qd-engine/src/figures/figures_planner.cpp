@@ -1,10 +1,11 @@
 // The figure planner: one budget and one context per run, the ranked sweeps,
 // and every kind asked in a fixed order; each draft is written at once and
 // the first four are kept.
-#include "figures/figures_planner.h"
+#include "figures/figures.h"
 
 #include <algorithm>
 
+#include "figures/figures_budget.h"
 #include "figures/figures_candidates.h"
 #include "figures/figures_choice_bars.h"
 #include "figures/figures_context.h"
@@ -100,13 +101,11 @@ bool further_sweep(Run& run, const SweepSpec& spec) {
 
 }  // namespace
 
-std::vector<Figure> figures_plan_with_clock(const Model& model, std::string_view key,
-                                            std::span<const InputItem> given_inputs,
-                                            std::optional<std::string_view> target,
-                                            std::optional<uint64_t> points,
-                                            std::optional<double> solve_ms,
-                                            std::optional<FiguresSolved> solved,
-                                            FiguresClock clock) {
+std::vector<Figure> figures_plan(const Model& model, std::string_view key,
+                                 std::span<const InputItem> given_inputs,
+                                 std::optional<std::string_view> target,
+                                 std::optional<uint64_t> points, std::optional<double> solve_ms,
+                                 std::optional<FiguresSolved> solved, FiguresClock clock) {
   // "26 (umol/L)" as the question reader writes it is read as "26 umol/L",
   // so that the sweeps, their samples and the captions are the form's.
   const std::vector<InputItem> plain = figures_inputs_plain_units(given_inputs);

@@ -7,6 +7,7 @@
 
 #include <unicode/uchar.h>
 
+#include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
@@ -216,18 +217,12 @@ std::optional<std::pair<double, std::string>> figures_parse_number_prefix(std::s
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   const size_t run_start = i;
   bool digit = false;
-  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) {
+  while (i < t.size() && (is_ascii_digit(t[i]) || t[i] == '.')) {
     digit = digit || t[i] != '.';
     ++i;
   }
   if (i == run_start || !digit) return std::nullopt;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    const size_t exp_digits = j;
-    while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
-    if (j > exp_digits) i = j;
-  }
+  i = num_exponent_end(t, i);
 
   const std::optional<double> x = num_read_double(std::string_view(t).substr(0, i));
   if (!x || !std::isfinite(*x)) return std::nullopt;

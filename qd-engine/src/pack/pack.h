@@ -307,18 +307,93 @@ using RunCapabilityFn = RunResult (*)(std::string_view key, const InputArgs& inp
 // figure planner times its budget on it (an empty one: the steady clock).
 using FiguresClock = std::function<std::chrono::nanoseconds()>;
 
-// The figure planner of a solved answer; figures.h says what it receives and
-// returns (its Figure and FiguresSolved are defined in solve/figure_seam.h).
+// --- the Answer and the figure seam ------------------------------------------------
+
+// What one solve gives back (made by solve/engine.h), and what solve and the
+// figure planner hand each other across the Model's plan_figures: the layer
+// of the Model owns these records, so neither side names the other's types.
+
+// One input as the figure planner receives it. A text input has an empty
+// unit, a NaN value and its text; a number input its kind's unit text, its
+// SI value and (on the procedure road) an empty text.
+struct InputDetail {
+  // Provided rather than defaulted: a defaulted one makes the Answer's
+  // emplace_back() clear all 104 bytes (a rep stos) before building them.
+  InputDetail() {}
+
+  std::string name;
+  std::string unit;
+  double value = 0.0;
+  std::string text;
+};
+
+// One number input in SI units.
+struct SiValue {
+  std::string name;
+  double value = 0.0;
+
+  friend bool operator==(const SiValue&, const SiValue&) = default;
+};
+using SiList = std::vector<SiValue>;
+
+// The result of one solve. Fields in the order of the JSON form. Everything
+// is owned but the capability's constant texts, which are shared, read-only,
+// with the Model (and stay alive with the Answer).
+struct Answer {
+  std::string outcome;  // one of the kOutcome codes of solve/engine.h
+  std::string message;  // empty for SOLVED
+  std::optional<double> value;       // the quantity solved for, in SI
+  std::optional<std::string> unit;   // its SI unit text (may be present and empty)
+  std::optional<std::string> solved_for;
+  SiList si;  // number inputs, in the order of their first appearance
+  std::vector<AnswerValue> values;
+  std::optional<std::string> target;
+  // The phrase, assumptions, name and equation: the procedure's own record
+  // in the Model, shared (the formula road makes one for each Answer); null
+  // when the Answer has none of them.
+  std::shared_ptr<const AnswerTexts> texts;
+  std::vector<InputDetail> input_details;  // for the figure planner; never in JSON
+
+  // The texts, each empty when there are none.
+  const std::string& phrase() const { return texts_or_none().phrase; }
+  const std::vector<std::string>& assumptions() const { return texts_or_none().assumptions; }
+  const std::string& name() const { return texts_or_none().name; }
+  const std::string& equation() const { return texts_or_none().equation; }
+
+ private:
+  const AnswerTexts& texts_or_none() const {
+    static const AnswerTexts kNone;
+    return texts ? *texts : kNone;
+  }
+};
+
+// One figure of an answer.
+struct Figure {
+  std::string slug;     // identifies the figure within the answer
+  std::string title;
+  std::string caption;  // the figure's description
+  std::string svg;      // a complete SVG document, 520 x 340 user units
+
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+// An answer the caller already solved for the same request, with the runtime
+// operator steps its solve took (the cost of one solve for the budget).
+struct FiguresSolved {
+  Answer answer;
+  uint64_t steps = 0;
+};
+
+// The figure planner of a solved answer; figures/figures.h says what it
+// receives and returns. FiguresPlan is its function type, so the planner is
+// declared with it and cannot drift from the slot it fills.
 struct Model;
-struct Figure;
-struct FiguresSolved;
-using FiguresPlanFn = std::vector<Figure> (*)(const Model& model, std::string_view key,
-                                              std::span<const InputItem> inputs,
-                                              std::optional<std::string_view> target,
-                                              std::optional<uint64_t> points,
-                                              std::optional<double> solve_ms,
-                                              std::optional<FiguresSolved> solved,
-                                              FiguresClock clock);
+using FiguresPlan = std::vector<Figure>(const Model& model, std::string_view key,
+                                        std::span<const InputItem> inputs,
+                                        std::optional<std::string_view> target,
+                                        std::optional<uint64_t> points, std::optional<double> solve_ms,
+                                        std::optional<FiguresSolved> solved, FiguresClock clock);
+using FiguresPlanFn = FiguresPlan*;
 
 // --- the Model ---------------------------------------------------------------------------
 

@@ -591,8 +591,8 @@ size_t num_exponent_end(std::string_view t, size_t i) {
   if (i >= t.size() || (t[i] != 'e' && t[i] != 'E')) return i;
   size_t j = i + 1;
   if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-  if (j >= t.size() || t[j] < '0' || t[j] > '9') return i;
-  while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+  if (j >= t.size() || !is_ascii_digit(t[j])) return i;
+  while (j < t.size() && is_ascii_digit(t[j])) ++j;
   return j;
 }
 

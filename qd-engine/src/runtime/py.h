@@ -305,7 +305,15 @@ class PyValue {
   // forwarding in chained arithmetic.
   [[gnu::always_inline]] void copy_payload(const PyValue& o) noexcept {
     u_.w[0] = o.u_.w[0];
+    // Only a complex has a second word, and only a complex's is read: GCC 12,
+    // with the copy inlined into a long body, loses the tie between the tag
+    // and the word and warns that a non-complex's unwritten word "may be used
+    // uninitialized" (a false positive; writing the word in every value
+    // would cost a store on each one made).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
+#pragma GCC diagnostic pop
   }
 
   PyTag tag_;

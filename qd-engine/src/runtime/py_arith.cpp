@@ -345,7 +345,10 @@ PyResult<PyValue> fraction_pow_case(const PyValue& a, const PyValue& b) {
     if (is_real(a) || a.is(PyTag::Fraction)) return real_pow(a, b);
     return py_unsupported_operand("**");
   }
-  QD_TRY(int64_t e, std::move(*exp));
+  // Read in place: a moved copy of the optional's Result is one GCC 12
+  // takes for maybe uninitialized.
+  if (!exp->ok()) return std::move(*exp).error();
+  const int64_t e = **exp;
   if (a.is_integral()) {
     if (e >= 0) return py_pow(a, PyValue::from_int(e));
     mpq_class base(a.is(PyTag::BigInt) ? a.bigint() : mpz_class(a.as_int()));

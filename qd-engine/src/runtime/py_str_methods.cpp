@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/ascii.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/unicode_text.h"
@@ -563,15 +564,6 @@ bool all_chars(std::string_view text, Test test) {
   if (text.empty()) return false;
   for (size_t i = 0; i < text.size();) {
     if (!test(utf8_next(text, i))) return false;
-  }
-  return true;
-}
-
-// Not empty, and ASCII digits only: '²' and other Unicode digits do not count.
-bool is_ascii_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
   }
   return true;
 }

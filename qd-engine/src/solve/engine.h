@@ -54,59 +54,9 @@ inline constexpr std::string_view kMessageCheckFailed =
 
 // --- the Answer -----------------------------------------------------------------
 
-// One input as the figure planner receives it. A text input has an empty
-// unit, a NaN value and its text; a number input its kind's unit text, its
-// SI value and (on the procedure road) an empty text.
-struct InputDetail {
-  // Provided rather than defaulted: a defaulted one makes the Answer's
-  // emplace_back() clear all 104 bytes (a rep stos) before building them.
-  InputDetail() {}
-
-  std::string name;
-  std::string unit;
-  double value = 0.0;
-  std::string text;
-};
-
-// One number input in SI units.
-struct SiValue {
-  std::string name;
-  double value = 0.0;
-
-  friend bool operator==(const SiValue&, const SiValue&) = default;
-};
-using SiList = std::vector<SiValue>;
-
-// The result of one solve. Fields in the order of the JSON form. Everything
-// is owned but the capability's constant texts, which are shared, read-only,
-// with the Model (and stay alive with the Answer).
-struct Answer {
-  std::string outcome;  // one of the kOutcome codes
-  std::string message;  // empty for SOLVED
-  std::optional<double> value;       // the quantity solved for, in SI
-  std::optional<std::string> unit;   // its SI unit text (may be present and empty)
-  std::optional<std::string> solved_for;
-  SiList si;  // number inputs, in the order of their first appearance
-  std::vector<AnswerValue> values;
-  std::optional<std::string> target;
-  // The phrase, assumptions, name and equation: the procedure's own record
-  // in the Model, shared (the formula road makes one for each Answer); null
-  // when the Answer has none of them.
-  std::shared_ptr<const AnswerTexts> texts;
-  std::vector<InputDetail> input_details;  // for the figure planner; never in JSON
-
-  // The texts, each empty when there are none.
-  const std::string& phrase() const { return texts_or_none().phrase; }
-  const std::vector<std::string>& assumptions() const { return texts_or_none().assumptions; }
-  const std::string& name() const { return texts_or_none().name; }
-  const std::string& equation() const { return texts_or_none().equation; }
-
- private:
-  const AnswerTexts& texts_or_none() const {
-    static const AnswerTexts kNone;
-    return texts ? *texts : kNone;
-  }
-};
+// The Answer record (InputDetail, SiValue, SiList, Answer) is defined in
+// pack/pack.h beside the dispatcher's result, so that the Model's figure seam
+// can carry it; solve makes and fills it.
 
 // --- makers -----------------------------------------------------------------------
 

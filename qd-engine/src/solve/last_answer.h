@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "json/json.h"
+#include "pack/pack.h"
 #include "solve/engine.h"
-#include "solve/figure_seam.h"
 
 namespace qd {
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "solve/figure_seam.h"
 #include "solve/last_answer.h"
 #include "solve/request.h"
 #include "solve/request_read.h"

@@ -1,0 +1,2 @@
+// Stands for the runtime header the fixtures include.
+#pragma once

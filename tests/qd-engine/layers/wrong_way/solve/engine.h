@@ -1,0 +1,2 @@
+// Stands for a header of solve, above the runtime.
+#pragma once

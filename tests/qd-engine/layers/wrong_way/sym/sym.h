@@ -1,0 +1,2 @@
+// Stands for a header of the symbolic algebra, above the runtime.
+#pragma once
