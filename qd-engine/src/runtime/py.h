@@ -304,14 +304,16 @@ class PyValue {
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
   // forwarding in chained arithmetic.
   [[gnu::always_inline]] void copy_payload(const PyValue& o) noexcept {
-    u_.w[0] = o.u_.w[0];
     // Only a complex has a second word, and only a complex's is read: GCC 12,
     // with the copy inlined into a long body, loses the tie between the tag
     // and the word and warns that a non-complex's unwritten word "may be used
     // uninitialized" (a false positive; writing the word in every value
-    // would cost a store on each one made).
+    // would cost a store on each one made). Copied out of a Result that a
+    // QD_TRY has just found holding a value, it loses the tie between the
+    // Result's state and its value the same way, and says so of the first.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    u_.w[0] = o.u_.w[0];
     if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
 #pragma GCC diagnostic pop
   }

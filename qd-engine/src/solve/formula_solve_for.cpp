@@ -345,12 +345,14 @@ FormulaOutcome formula_solve_for(const Formula& formula, std::string_view target
   Flags flags;
   // The trials leave the target's entry at their last value; each form term
   // starts from the caller's values again.
+  // A flag and a double rather than an optional: GCC 12 at -O3 warns that
+  // the optional's value "may be used uninitialized" behind its own test.
   auto given = values.find(name);
-  const std::optional<double> given_target =
-      given == values.end() ? std::nullopt : std::optional<double>(given->second);
+  const bool target_given = given != values.end();
+  const double given_target = target_given ? given->second : 0.0;
   for (const FormTerm& term : forms->second) {
-    if (given_target) {
-      work.insert_or_assign(name, *given_target);
+    if (target_given) {
+      work.insert_or_assign(name, given_target);
     } else {
       work.erase(name);
     }
