@@ -397,7 +397,9 @@ TEST(FiguresComplexRootsSweep, OneTracePerComplexItemAlsoUnreadableOnes) {
   std::optional<FigureDraft> d = run.draw();
   ASSERT_TRUE(d);
   EXPECT_EQ(trace_classes(d->body), (std::vector<std::string>{"qdp-c", "qdp-c2"}));
-  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m\""), 1u);
+  // Among two traces a root wears its own trace's colour: x2's, the second.
+  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m"), 1u);
+  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m qdp-d2\""), 1u);
   EXPECT_TRUE(d->caption.starts_with("Your inputs give x2 = 1 - 2i. The lines")) << d->caption;
 
   // Neither reads, but the sweep placed points: the traces alone.
@@ -407,7 +409,7 @@ TEST(FiguresComplexRootsSweep, OneTracePerComplexItemAlsoUnreadableOnes) {
   d = both.draw();
   ASSERT_TRUE(d);
   EXPECT_EQ(trace_classes(d->body).size(), 2u);
-  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m\""), 0u);
+  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m"), 0u);
   EXPECT_TRUE(d->caption.starts_with("Your inputs give no value that reads as a complex number. "))
       << d->caption;
 
@@ -433,7 +435,12 @@ TEST(FiguresComplexRootsSweep, FiveTracesWrapTheirColours) {
   ASSERT_TRUE(d);
   EXPECT_EQ(trace_classes(d->body),
             (std::vector<std::string>{"qdp-c", "qdp-c2", "qdp-c3", "qdp-c4", "qdp-c"}));
-  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m\""), 5u);
+  // Each root in its trace's colour, wrapping as the traces do.
+  EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m"), 5u);
+  for (const char* cls : {"qdp-d\"", "qdp-d2\"", "qdp-d3\"", "qdp-d4\""}) {
+    EXPECT_EQ(count_of(d->body, std::string("<circle class=\"qdp-m ") + cls), cls[5] == '"' ? 2u : 1u)
+        << cls;
+  }
   EXPECT_EQ(run.budget.samples_taken, figures_sweep_samples(run.spec, 31).size());
 }
 

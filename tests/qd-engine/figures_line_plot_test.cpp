@@ -122,7 +122,9 @@ TEST(FiguresLinePlot, ElementOrder) {
       R"(<rect class="qdp-f")",   ">Dose</text>",                    ">Rate</text>",
       ">note</text>",             R"(<clipPath id="CLIPID">)",       R"(<path class="qdp-c")",
       R"(<path class="qdp-c2")",  "</g>",                            R"(<rect class="qdp-b")",
-      R"(<circle class="qdp-m")",
+      // The point lies on the first series: it wears that series' colour,
+      // not the marker's green, which is the second series'.
+      R"(<circle class="qdp-m qdp-d")",
   };
   size_t at = 0;
   for (const std::string& piece : order) {

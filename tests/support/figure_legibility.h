@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 #include <regex>
 #include <string>
@@ -49,6 +50,8 @@ struct DrawnFigureParts {
   std::vector<FigureSegment> lines;  // of the plotted series paths
   std::vector<FigureDot> marks;      // markers and dots
   std::vector<FigureDot> markers;    // the user's points alone
+  std::vector<std::string> marker_classes;  // each marker's class attribute
+  std::vector<std::pair<std::string, std::vector<FigureSegment>>> curves;  // by series class
   std::vector<FigureSegment> thin;   // grid and leader lines
   std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
   size_t category_labels = 0;        // texts under the plot, centred
@@ -92,6 +95,53 @@ inline FigureRgb class_fill(std::string_view prepared_svg, const std::string& cl
   const size_t at = prepared_svg.find(key);
   if (at == std::string_view::npos) return figures_rgb(0);
   return hex_colour(std::string(prepared_svg.substr(at + key.size(), 7))).value_or(figures_rgb(0));
+}
+
+// Whether a class attribute ("qdp-m qdp-d2") names this class.
+inline bool has_class(const std::string& classes, std::string_view name) {
+  size_t at = 0;
+  while (at <= classes.size()) {
+    size_t end = classes.find(' ', at);
+    if (end == std::string::npos) end = classes.size();
+    if (std::string_view(classes).substr(at, end - at) == name) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The colour a property of an element takes from its classes: the rule of
+// the sheet's last matching class that sets the property (".qdp-c{...
+// stroke:#e0306f..."), as in CSS for rules of one weight; nullopt when none.
+inline std::optional<std::string> class_colour(std::string_view sheet, const std::string& classes,
+                                               std::string_view property) {
+  std::optional<std::string> found;
+  size_t found_at = 0;
+  size_t at = 0;
+  while (at <= classes.size()) {
+    size_t end = classes.find(' ', at);
+    if (end == std::string::npos) end = classes.size();
+    const std::string rule = "." + classes.substr(at, end - at) + "{";
+    for (size_t r = sheet.find(rule); r != std::string_view::npos; r = sheet.find(rule, r + 1)) {
+      const size_t close = sheet.find('}', r);
+      const std::string_view body = sheet.substr(r + rule.size(), close - r - rule.size());
+      const std::string key = std::string(property) + ":#";
+      size_t p = body.find(key);
+      while (p != std::string_view::npos && p > 0 && body[p - 1] != ';') p = body.find(key, p + 1);
+      if (p != std::string_view::npos && (!found || r >= found_at)) {
+        found = std::string(body.substr(p + key.size() - 1, 7));
+        found_at = r;
+      }
+    }
+    at = end + 1;
+  }
+  return found;
+}
+
+inline double segment_distance(const FigureSegment& s, double x, double y) {
+  const double dx = s.bx - s.ax, dy = s.by - s.ay;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0.0 ? std::clamp(((x - s.ax) * dx + (y - s.ay) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(s.ax + t * dx - x, s.ay + t * dy - y);
 }
 
 // The "M x,y L x,y" path data of a line as segments.
@@ -155,10 +205,24 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
     if (tag == "path" && cls.rfind("qdp-c", 0) == 0) {
       const std::vector<FigureSegment> more = path_segments(xml_attr(n, "d"));
       out.lines.insert(out.lines.end(), more.begin(), more.end());
+      out.curves.emplace_back(cls, more);
     }
-    if (tag == "circle" && (cls == "qdp-m" || cls.rfind("qdp-d", 0) == 0)) {
+    if (tag == "circle" && cls.rfind("qdp-c", 0) == 0) {
+      // A drawn ring (the unit circle) as the chords of a 192-gon.
+      const double cx = number_attr(n, "cx"), cy = number_attr(n, "cy"), r = number_attr(n, "r");
+      for (int i = 0; i < 192; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 192, b = 2.0 * std::numbers::pi * (i + 1) / 192;
+        out.lines.push_back(FigureSegment{cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b),
+                                          cy + r * std::sin(b)});
+      }
+    }
+    const bool marker = has_class(cls, "qdp-m");
+    if (tag == "circle" && (marker || cls.rfind("qdp-d", 0) == 0)) {
       out.marks.push_back(FigureDot{number_attr(n, "cx"), number_attr(n, "cy"), number_attr(n, "r")});
-      if (cls == "qdp-m") out.markers.push_back(out.marks.back());
+      if (marker) {
+        out.markers.push_back(out.marks.back());
+        out.marker_classes.push_back(cls);
+      }
     }
     if (tag == "rect" && cls == "qdp-f") out.framed = true;
     if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && xml_attr(n, "y") != "28") {
@@ -346,6 +410,35 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     }
     if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
+    }
+  }
+
+  // Where two or more series are drawn, a marker that sits on the line of
+  // one of them wears that series' colour: green on the red line would
+  // claim the point for the green series.
+  {
+    std::vector<std::string> series;
+    for (const auto& [cls, segments] : parts.curves) {
+      if (!segments.empty() && std::find(series.begin(), series.end(), cls) == series.end()) {
+        series.push_back(cls);
+      }
+    }
+    for (size_t m = 0; series.size() >= 2 && m < parts.markers.size(); ++m) {
+      const FigureDot& d = parts.markers[m];
+      std::vector<std::string> on;
+      for (const auto& [cls, segments] : parts.curves) {
+        const bool near = std::any_of(segments.begin(), segments.end(), [&](const FigureSegment& g) {
+          return segment_distance(g, d.x, d.y) <= 1.6;
+        });
+        if (near && std::find(on.begin(), on.end(), cls) == on.end()) on.push_back(cls);
+      }
+      if (on.size() != 1) continue;
+      const std::optional<std::string> fill = class_colour(prepared, parts.marker_classes[m], "fill");
+      const std::optional<std::string> stroke = class_colour(prepared, on.front(), "stroke");
+      if (fill && stroke && *fill != *stroke) {
+        faults.push_back(slug + theme + ": the marker at " + box_text(FigureBox{d.x, d.y, d.x, d.y}) +
+                         " is " + *fill + " on the " + *stroke + " line of " + on.front());
+      }
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,7 @@ bool speaks_of_radius(const std::vector<NamedValue>& items) {
 struct Root {
   std::string name;
   FigureComplex value;
+  size_t trace = 0;  // the index of its name, and so of its trace
 };
 
 // One solved position of the sweep: the swept value and each name's value there.
@@ -94,6 +96,22 @@ std::vector<std::vector<FigureComplex>> sweep_traces(SampleBudget& budget,
   return traces;
 }
 
+// A circle as the chords of a 96-gon, for the label placement: no chord
+// lies more than 0.06 % of the radius inside the circle, well under the
+// width of the stroke at any radius a plot can hold.
+void circle_segments(double cx, double cy, double r, std::vector<FigureSegment>& out) {
+  constexpr int kChords = 96;
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) return;
+  double ax = cx + r, ay = cy;
+  for (int i = 1; i <= kChords; ++i) {
+    const double t = 2.0 * std::numbers::pi * i / kChords;
+    const double bx = cx + r * std::cos(t), by = cy + r * std::sin(t);
+    out.push_back(FigureSegment{ax, ay, bx, by});
+    ax = bx;
+    ay = by;
+  }
+}
+
 std::string root_label(const Root& root) {
   return root.name + " = " + figures_complex_text(root.value.re, root.value.im);
 }
@@ -118,9 +136,9 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
   if (names.empty()) return std::nullopt;
 
   std::vector<Root> roots;
-  for (const std::string& name : names) {
-    if (std::optional<FigureComplex> value = read_named(context.items, name)) {
-      roots.push_back(Root{name, *value});
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (std::optional<FigureComplex> value = read_named(context.items, names[k])) {
+      roots.push_back(Root{names[k], *value, k});
     }
   }
 
@@ -157,13 +175,18 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
   std::string body;
   figures_draw_axes(body, axes.x, axes.y, "Real part", "Imaginary part", context.note);
   body += kClipOpen;
+  std::vector<FigureSegment> lines;
+  size_t traces_drawn = 0;
   if (unit_circle) {
     const double ox = figures_plane_pixel_x(axes, 0.0);
+    const double oy = figures_plane_pixel_y(axes, 0.0);
+    const double r = std::fabs(figures_plane_pixel_x(axes, 1.0) - ox);
     body += figures_template(
         R"(<circle class="qdp-c4" stroke-dasharray="5 4" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
-        {ox, figures_plane_pixel_y(axes, 0.0), std::fabs(figures_plane_pixel_x(axes, 1.0) - ox)});
+        {ox, oy, r});
+    // The labels keep clear of the circle as of any trace.
+    circle_segments(ox, oy, r, lines);
   }
-  std::vector<FigureSegment> lines;
   for (size_t k = 0; k < traces.size(); ++k) {
     std::vector<PlotPoint> points;
     points.reserve(traces[k].size());
@@ -171,18 +194,23 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     const std::string d = figures_path_data(points, axes.x, axes.y);
     if (d.empty()) continue;
     body += figures_template(R"(<path class="{}" d="{}"/>)", {figures_series_class("c", k), d});
+    ++traces_drawn;
     const std::vector<FigureSegment> more = figures_path_segments(points, axes.x, axes.y);
     lines.insert(lines.end(), more.begin(), more.end());
   }
   body += "</g>";
   // Every root first, then each label beside its own root, clear of the
   // traces, the other roots and the labels placed before it.
+  // Among two or more traces a root wears its own trace's colour: the
+  // marker's green is the second trace's.
   std::vector<FigureDot> dots;
   for (const Root& root : roots) {
     const double px = figures_plane_pixel_x(axes, root.value.re);
     const double py = figures_plane_pixel_y(axes, root.value.im);
     dots.push_back(FigureDot{px, py, 6.0});
-    body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)", {px, py});
+    const std::string cls =
+        traces_drawn >= 2 ? "qdp-m " + figures_series_class("d", root.trace) : std::string("qdp-m");
+    body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)", {cls, px, py});
   }
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
   std::vector<FigureBox> placed;
@@ -191,10 +219,19 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     for (size_t i = 0; i < dots.size(); ++i) {
       if (i != j) others.push_back(dots[i]);
     }
-    const std::string label =
-        figures_fit_text(root_label(roots[j]), FigureFont::note, kPlotWidth / 2.0);
-    const FigureLabelSpot spot = figures_place_label(FigureFont::note, label, dots[j].x,
-                                                     dots[j].y, 6.0, frame, {lines, others, placed});
+    std::string label = figures_fit_text(root_label(roots[j]), FigureFont::note, kPlotWidth / 2.0);
+    FigureLabelSpot spot = figures_place_label(FigureFont::note, label, dots[j].x, dots[j].y, 6.0,
+                                               frame, {lines, others, placed});
+    // Where no place beside the root is clear of the traces and the
+    // circle, its name alone (the caption gives every value).
+    if (!spot.clear) {
+      const FigureLabelSpot named = figures_place_label(FigureFont::note, roots[j].name, dots[j].x,
+                                                        dots[j].y, 6.0, frame, {lines, others, placed});
+      if (named.clear) {
+        label = roots[j].name;
+        spot = named;
+      }
+    }
     placed.push_back(spot.box);
     body += figures_template(
         R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",

@@ -329,8 +329,13 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   entries.insert(entries.end(), band_entries.begin(), band_entries.end());
   figures_draw_legend(body, entries);
   if (place) {
-    body += figures_template(R"(<circle class="qdp-m" cx="{:.1}" cy="{:.1}" r="6"/>)",
-                             {place->x, place->y});
+    // The user's point lies on the first series. With one series it wears
+    // the marker's own green against the line; with two or more, green is
+    // the second series' colour, so it takes its own series' fill.
+    const std::string marker_class =
+        series.size() >= 2 ? "qdp-m " + figures_series_class("d", 0) : std::string("qdp-m");
+    body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)",
+                             {marker_class, place->x, place->y});
     if (!place->label.empty()) {
       if (place->leader) body += leader_line(*place);
       body += figures_template(
