@@ -3,7 +3,9 @@
 // leaves the canvas or lies on another, no marker label is crossed by a line,
 // covers a mark or stands far from it unled, every text stands at least 3:1
 // against what is behind it, no axis title is cut or holds a hint for a
-// unit, no answer note is cut inside an item, and every bar is labelled.
+// unit, no answer note is cut inside an item, every bar is labelled, no
+// dot is cut by the plot's clip, and a marker on one of several series
+// wears that series' colour.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,7 +50,7 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       R"(<style>.qdp-t{fill:#85828f;font-family:monospace;font-size:14px})"
       R"(.qdp-mt{fill:#18a874;font-family:monospace;font-size:15px;font-weight:600})"
       R"(.qdp-l{fill:#7f7c8a;font-size:15px;font-weight:600}.qdp-c{fill:none;stroke:#e0306f})"
-      R"(.qdp-b{fill:#e0306f99}.qdp-m{fill:#18a874}</style>)";
+      R"(.qdp-c2{stroke:#18a874}.qdp-b{fill:#e0306f99}.qdp-m{fill:#18a874}.qdp-d{fill:#e0306f}</style>)";
   auto faults = [&](const std::string& body) {
     const std::string svg =
         R"(<svg class="qdp" viewBox="0 0 520 340" xmlns="http://www.w3.org/2000/svg" )"
@@ -130,6 +132,31 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/>)"
        R"(<text class="qdp-t" x="120" y="298" text-anchor="middle">AA</text>)"
        R"(<text class="qdp-t" x="220" y="311" text-anchor="middle">Aa</text>)",
+       ""},
+      {"a marker in the colour of the other series",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<circle class="qdp-m" cx="300" cy="150" r="6"/>)",
+       "is #18a874 on the #e0306f line"},
+      {"a marker in the colour of its own series",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<circle class="qdp-m qdp-d" cx="300" cy="150" r="6"/>)",
+       ""},
+      {"a label crossed by the dashed circle",
+       R"(<circle class="qdp-c" stroke-dasharray="5 4" cx="300" cy="160" r="80"/>)"
+       R"(<text class="qdp-mt" x="350" y="105" text-anchor="start">v = 2</text>)",
+       "crossed by a plotted line"},
+      {"a label inside the circle",
+       R"(<circle class="qdp-c" stroke-dasharray="5 4" cx="300" cy="160" r="80"/>)"
+       R"(<text class="qdp-mt" x="280" y="165" text-anchor="start">v = 2</text>)",
+       ""},
+      {"an end dot cut by the clip",
+       R"(<clipPath id="k"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+       R"~(<g clip-path="url(#k)"><circle class="qdp-d" cx="504.0" cy="100" r="3"/></g>)~",
+       "is cut by the plot's clip"},
+      {"an end dot drawn whole after the clip",
+       R"(<clipPath id="k"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+       R"~(<g clip-path="url(#k)"><circle class="qdp-d" cx="300" cy="100" r="3"/></g>)~"
+       R"(<circle class="qdp-d" cx="504.0" cy="100" r="3"/>)",
        ""},
       {"a text value cut between words",
        R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},

@@ -4,7 +4,9 @@
 // none more than 40 units from its marker without a line leading to it,
 // every text at least 3:1 against what is drawn behind it, no axis title cut
 // or holding anything but its unit in parentheses, no answer note cut
-// inside a number, a unit or a name, and every bar of a chart labelled.
+// inside a number, a unit or a name, every bar of a chart labelled, no dot
+// or marker cut by the plot's clip, and, among two or more series, a marker
+// in the colour of the series it sits on.
 // Each failed check is one line of text naming the figure, the text and
 // what is wrong.
 //
@@ -52,6 +54,8 @@ struct DrawnFigureParts {
   std::vector<FigureDot> markers;    // the user's points alone
   std::vector<std::string> marker_classes;  // each marker's class attribute
   std::vector<std::pair<std::string, std::vector<FigureSegment>>> curves;  // by series class
+  std::optional<FigureBox> clip;        // the plot's clip rectangle
+  std::vector<FigureDot> clipped_marks;  // dots and markers drawn under the clip
   std::vector<FigureSegment> thin;   // grid and leader lines
   std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
   size_t category_labels = 0;        // texts under the plot, centred
@@ -162,11 +166,21 @@ inline std::vector<FigureSegment> path_segments(const std::string& d) {
   return out;
 }
 
-inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFigureParts& out) {
+inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFigureParts& out,
+                          bool clipped = false) {
   for (xmlNode* n = node; n != nullptr; n = n->next) {
     if (n->type != XML_ELEMENT_NODE) continue;
     const std::string tag = reinterpret_cast<const char*>(n->name);
     const std::string cls = xml_attr(n, "class");
+    if (tag == "clipPath") {
+      for (xmlNode* r = n->children; r != nullptr; r = r->next) {
+        if (r->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(r->name)) == "rect") {
+          const double x = number_attr(r, "x"), y = number_attr(r, "y");
+          out.clip = FigureBox{x, y, x + number_attr(r, "width"), y + number_attr(r, "height")};
+        }
+      }
+      continue;
+    }
     if (tag == "text") {
       DrawnText t;
       t.cls = cls;
@@ -223,6 +237,7 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
         out.markers.push_back(out.marks.back());
         out.marker_classes.push_back(cls);
       }
+      if (clipped) out.clipped_marks.push_back(out.marks.back());
     }
     if (tag == "rect" && cls == "qdp-f") out.framed = true;
     if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && xml_attr(n, "y") != "28") {
@@ -233,7 +248,7 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       out.thin.push_back(FigureSegment{number_attr(n, "x1"), number_attr(n, "y1"), number_attr(n, "x2"),
                                        number_attr(n, "y2")});
     }
-    collect_parts(n->children, prepared_svg, out);
+    collect_parts(n->children, prepared_svg, out, clipped || !xml_attr(n, "clip-path").empty());
   }
 }
 
@@ -410,6 +425,20 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     }
     if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
+    }
+  }
+
+  // A dot or marker whose centre lies in the plot is drawn whole: one the
+  // clip cuts in half at the end of the range reads as a different mark.
+  for (const FigureDot& d : parts.clipped_marks) {
+    if (!parts.clip) break;
+    const FigureBox& c = *parts.clip;
+    const bool centre_in = d.x >= c.x0 && d.x <= c.x1 && d.y >= c.y0 && d.y <= c.y1;
+    const double cut = 0.25;  // the writers' rounding to a tenth, and then some
+    if (centre_in && (d.x - d.r < c.x0 - cut || d.x + d.r > c.x1 + cut || d.y - d.r < c.y0 - cut ||
+                      d.y + d.r > c.y1 + cut)) {
+      faults.push_back(slug + theme + ": the mark at " + box_text(FigureBox{d.x, d.y, d.x, d.y}) +
+                       " is cut by the plot's clip");
     }
   }
 

@@ -229,6 +229,14 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   return m;
 }
 
+// True when the dot's centre lies in the plot but its disc reaches past
+// the plot's edge.
+bool on_plot_edge(const FigureDot& d) {
+  const bool centre_in = d.x >= kPlotLeft && d.x <= kPlotRight && d.y >= kPlotTop && d.y <= kPlotBottom;
+  return centre_in && (d.x - d.r < kPlotLeft || d.x + d.r > kPlotRight || d.y - d.r < kPlotTop ||
+                       d.y + d.r > kPlotBottom);
+}
+
 // A thin line from the marker's edge to the nearest point of its label's box.
 std::string leader_line(const MarkerPlace& m) {
   const FigureBox& b = m.spot.box;
@@ -313,11 +321,22 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
     }
     const std::string cls = figures_series_class("d", i);
     for (const FigureDot& d : series_dots[i]) {
+      if (on_plot_edge(d)) continue;
       body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="3"/>)",
                                {cls, d.x, d.y});
     }
   }
   body += "</g>";
+  // A sample at the very end of the range sits on the frame: the clip
+  // would cut its dot in half, so it is drawn whole, after the clip.
+  for (size_t i = 0; i < series.size(); ++i) {
+    const std::string cls = figures_series_class("d", i);
+    for (const FigureDot& d : series_dots[i]) {
+      if (!on_plot_edge(d)) continue;
+      body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="3"/>)",
+                               {cls, d.x, d.y});
+    }
+  }
   // The legend row names the series (when there are two or more) and the
   // bands, on the bare card above the plot.
   std::vector<LegendEntry> entries;
