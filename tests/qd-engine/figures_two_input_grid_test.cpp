@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "figures/figures.h"
 #include "figures/figures_budget.h"
+#include "figures/figures_layout.h"
+#include "figures/figures_text_width.h"
 #include "figures/figures_two_input_grid.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
@@ -34,10 +37,30 @@ RunResult counting_run(std::string_view key, const InputArgs& args) {
   return synthetic_twogrid_run(key, args);
 }
 
-const Model& grid_model() {
+// The regions of the sum under long names: together they are wider than
+// the legend's row.
+constexpr const char* kLongNamedProcedure = R"json(
+    {"key": "syn_twogrid_named", "name": "Named region of a sum", "native": true,
+     "method": "the region of x + y, long-named", "primary": "region",
+     "inputs": [{"symbol": "x", "kind": "number", "meaning": "the first amount"},
+                {"symbol": "y", "kind": "number", "meaning": "the second amount"}],
+     "outputs": [{"symbol": "region", "kind": "text", "meaning": "region of the sum"}]})json";
+
+RunResult long_named_run(std::string_view key, const InputArgs& args) {
+  if (key != "syn_twogrid_named") return RunNothing{};
+  const double s = synthetic_twogrid_number(args, "x") + synthetic_twogrid_number(args, "y");
+  const char* region = s < 3   ? "well below the lower threshold"
+                       : s < 6 ? "between the two thresholds here"
+                       : s < 9 ? "just above the upper threshold"
+                               : "far above every threshold there is";
+  return RunDone{{{"region", JsonValue(std::string(region))}}, 0.0};
+}
+
+const Model& grid_model(std::string_view key = "") {
   static const Model model =
       synthetic_model(kSyntheticTwogridKinds, kSyntheticTwogridProcedures, counting_run);
-  return model;
+  static const Model named = synthetic_model(kSyntheticTwogridKinds, kLongNamedProcedure, long_named_run);
+  return key == "syn_twogrid_named" ? named : model;
 }
 
 SweepSpec amount_spec(std::string input, double v, std::optional<std::vector<double>> positions) {
@@ -59,7 +82,7 @@ struct GridRun {
   GridRun(std::string key, uint64_t points, double x, double y,
           std::optional<std::vector<double>> xs = std::nullopt,
           std::optional<std::vector<double>> ys = std::nullopt)
-      : budget(figures_budget_new(grid_model(), key, std::nullopt, points, std::nullopt,
+      : budget(figures_budget_new(grid_model(key), key, std::nullopt, points, std::nullopt,
                                   [] { return std::chrono::nanoseconds(0); })),
         a(amount_spec("x", x, std::move(xs))),
         b(amount_spec("y", y, std::move(ys))) {
@@ -116,14 +139,14 @@ std::vector<double> steps(double from, double to, double by) {
 }
 
 // The cells' classes in drawing order: the cells come first, before the
-// frame's first grid line.
+// frame's first grid line, as rectangles or, under the name of the user's
+// point, as paths with its box cut out.
 std::vector<std::string> cell_classes(const std::string& body) {
   const std::string cells = body.substr(0, body.find("<line"));
   std::vector<std::string> out;
-  const std::string head = "<rect class=\"";
-  for (size_t at = cells.find(head); at != std::string::npos; at = cells.find(head, at + 1)) {
-    const size_t from = at + head.size();
-    out.push_back(cells.substr(from, cells.find('"', from) - from));
+  static const std::regex head(R"re(<(?:rect|path) class="([^"]+)")re");
+  for (auto it = std::sregex_iterator(cells.begin(), cells.end(), head); it != std::sregex_iterator(); ++it) {
+    out.push_back((*it)[1]);
   }
   return out;
 }
@@ -181,13 +204,14 @@ TEST(FiguresTwoInputGrid, RegionsOfASumDrawnCellByCell) {
       R"(<rect class="qdp-b3" x="436.6" y="187.1" width="67.4" height="52.2"/>)"
       R"(<rect class="qdp-b2" x="96.0" y="134.9" width="67.4" height="52.2"/>)"
       R"(<rect class="qdp-b2" x="163.4" y="134.9" width="91.1" height="52.2"/>)"
-      R"(<rect class="qdp-b3" x="254.5" y="134.9" width="91.1" height="52.2"/>)"
-      R"(<rect class="qdp-b3" x="345.5" y="134.9" width="91.1" height="52.2"/>)"
+      // The four cells under the name of the user's point have its box cut out.
+      R"(<path class="qdp-b3" fill-rule="evenodd" d="M254.5,134.9 H345.5 V187.1 H254.5 Z M310.0,134.9 H345.5 V151.0 H310.0 Z"/>)"
+      R"(<path class="qdp-b3" fill-rule="evenodd" d="M345.5,134.9 H436.6 V187.1 H345.5 Z M345.5,134.9 H413.3 V151.0 H345.5 Z"/>)"
       R"(<rect class="qdp-b3" x="436.6" y="134.9" width="67.4" height="52.2"/>)"
       R"(<rect class="qdp-b2" x="96.0" y="82.7" width="67.4" height="52.2"/>)"
       R"(<rect class="qdp-b3" x="163.4" y="82.7" width="91.1" height="52.2"/>)"
-      R"(<rect class="qdp-b3" x="254.5" y="82.7" width="91.1" height="52.2"/>)"
-      R"(<rect class="qdp-b3" x="345.5" y="82.7" width="91.1" height="52.2"/>)"
+      R"(<path class="qdp-b3" fill-rule="evenodd" d="M254.5,82.7 H345.5 V134.9 H254.5 Z M310.0,132.0 H345.5 V134.9 H310.0 Z"/>)"
+      R"(<path class="qdp-b3" fill-rule="evenodd" d="M345.5,82.7 H436.6 V134.9 H345.5 Z M345.5,132.0 H413.3 V134.9 H345.5 Z"/>)"
       R"(<rect class="qdp-b3" x="96.0" y="44.0" width="67.4" height="38.7"/>)"
       R"(<rect class="qdp-b3" x="163.4" y="44.0" width="91.1" height="38.7"/>)"
       R"(<rect class="qdp-b3" x="254.5" y="44.0" width="91.1" height="38.7"/>)"
@@ -216,7 +240,8 @@ TEST(FiguresTwoInputGrid, RegionsOfASumDrawnCellByCell) {
       R"svg(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">The y amount</text>)svg"
       R"(<text class="qdp-mt" x="96" y="20">note</text>)"
       R"(<circle class="qdp-k" cx="300.0" cy="161.0" r="8"/>)"
-      R"(<circle class="qdp-m" cx="300.0" cy="161.0" r="4"/>)"
+      R"(<circle class="qdp-m" cx="300.0" cy="161.0" r="6"/>)"
+      R"(<text class="qdp-mt" x="312.0" y="145.4" text-anchor="start">your inputs</text>)"
       R"(<rect class="qdp-b3" x="453.7" y="28" width="12" height="10"/>)"
       R"(<text class="qdp-lt" x="469.7" y="37">high</text>)"
       R"(<rect class="qdp-b2" x="407.1" y="28" width="12" height="10"/>)"
@@ -285,6 +310,53 @@ TEST(FiguresTwoInputGrid, CategoriesNumberedByFirstAppearance) {
   }
 }
 
+TEST(FiguresTwoInputGrid, EveryRegionNamedInTheLegend) {
+  // Four long names, 150 units each at most, would need more than the
+  // plot's width: each is cut to its share, and none is left out.
+  GridRun run("syn_twogrid_named", 400, 0, 0, steps(0, 6, 1), steps(0, 6, 1));
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  const char* classes[] = {"qdp-b", "qdp-b2", "qdp-b3", "qdp-b4"};
+  const char* starts[] = {"well", "betw", "just", "far "};
+  double row = 0.0;
+  for (size_t k = 0; k < 4; ++k) {
+    const std::string text = legend_text(d->body, classes[k]);
+    EXPECT_TRUE(text.starts_with(starts[k])) << k << ": " << text;
+    row += figures_text_width(FigureFont::legend, text) + 22.0;
+  }
+  EXPECT_LE(row, kPlotWidth);
+  EXPECT_EQ(count_of(d->body, R"( y="28" width="12" height="10"/>)"), 4u);
+}
+
+TEST(FiguresTwoInputGrid, TheUsersPointIsMarkedAndNamed) {
+  // The marker every figure gives the user's point, inside the ring, with
+  // its name beside it on the bare card: the cells under the name are cut.
+  GridRun run("syn_twogrid_region", 25, 4, 4, steps(0, 8, 2), steps(0, 8, 2));
+  const std::optional<FigureDraft> d = run.draw();
+  ASSERT_TRUE(d);
+  EXPECT_NE(d->body.find(R"(<circle class="qdp-m" cx="300.0" cy="161.0" r="6"/>)"), std::string::npos);
+  const std::smatch name = [&] {
+    std::smatch m;
+    static const std::regex text(
+        R"re(<text class="qdp-mt" x="([0-9.]+)" y="([0-9.]+)" text-anchor="start">your inputs</text>)re");
+    std::regex_search(d->body, m, text);
+    return m;
+  }();
+  ASSERT_FALSE(name.empty()) << d->body;
+  const FigureBox box = figures_text_box(FigureFont::note, "your inputs", std::stod(name[1]),
+                                         std::stod(name[2]), "start");
+  EXPECT_GT(box.x0, 300.0 + 8.0);  // clear of the ring
+  EXPECT_LT(box.y1, 161.0 - 8.0);
+  // No cell is drawn whole under the name.
+  static const std::regex cell(R"re(<rect class="qdp-b[0-9]?" x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)"/>)re");
+  const std::string cells = d->body.substr(0, d->body.find("<line"));
+  for (auto it = std::sregex_iterator(cells.begin(), cells.end(), cell); it != std::sregex_iterator(); ++it) {
+    const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+    const FigureBox r{x, y, x + std::stod((*it)[3]), y + std::stod((*it)[4])};
+    EXPECT_FALSE(figures_boxes_overlap(r, box)) << (*it)[0];
+  }
+}
+
 TEST(FiguresTwoInputGrid, WhenTheFigureIsGivenUp) {
   struct Case {
     const char* what;
@@ -336,8 +408,10 @@ TEST(FiguresTwoInputGrid, TheRingIsDrawnWhereItFalls) {
   EXPECT_EQ(cell_classes(d->body).size(), 25u);
   EXPECT_TRUE(cells_inside_frame(d->body)) << d->body;
   EXPECT_NE(d->body.find(R"(<circle class="qdp-k" cx="527.7" cy="30.4" r="8"/>)"
-                         R"(<circle class="qdp-m" cx="527.7" cy="30.4" r="4"/>)"),
+                         R"(<circle class="qdp-m" cx="527.7" cy="30.4" r="6"/>)"),
             std::string::npos);
+  // Outside the plot the point is not named: its name would stand off the card.
+  EXPECT_EQ(d->body.find("your inputs"), std::string::npos);
 }
 
 TEST(FiguresTwoInputGrid, CaptionWithoutTheUsersLabel) {

@@ -49,6 +49,13 @@ bool figures_boxes_overlap(const FigureBox& a, const FigureBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+std::optional<FigureBox> figures_box_intersection(const FigureBox& outer, const FigureBox& hole) {
+  const FigureBox b{std::max(outer.x0, hole.x0), std::max(outer.y0, hole.y0),
+                    std::min(outer.x1, hole.x1), std::min(outer.y1, hole.y1)};
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return std::nullopt;
+  return b;
+}
+
 bool figures_segment_crosses_box(const FigureSegment& s, const FigureBox& box) {
   // Liang-Barsky: clip the segment to the box; anything left crosses it.
   const double dx = s.bx - s.ax, dy = s.by - s.ay;

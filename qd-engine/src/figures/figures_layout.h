@@ -9,6 +9,7 @@
 //   // <text x="s.x" y="s.baseline" text-anchor="s.anchor">
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ FigureBox figures_text_box(const FigureFont& font, std::string_view text, double
                            double baseline, std::string_view anchor);
 
 bool figures_boxes_overlap(const FigureBox& a, const FigureBox& b);
+
+// The part of `hole` inside `outer`, or nothing when they do not overlap.
+std::optional<FigureBox> figures_box_intersection(const FigureBox& outer, const FigureBox& hole);
 
 // True when the segment has a point inside the box or on its edge.
 bool figures_segment_crosses_box(const FigureSegment& s, const FigureBox& box);

@@ -115,14 +115,6 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
 
 namespace {
 
-// The part of `hole` inside `outer`, or nothing.
-std::optional<FigureBox> overlap(const FigureBox& outer, const FigureBox& hole) {
-  const FigureBox b{std::max(outer.x0, hole.x0), std::max(outer.y0, hole.y0),
-                    std::min(outer.x1, hole.x1), std::min(outer.y1, hole.y1)};
-  if (b.x0 >= b.x1 || b.y0 >= b.y1) return std::nullopt;
-  return b;
-}
-
 // Draws the bands, each with the marker label's box cut out of it so that
 // the label stands on the bare card; the labels of the bands drawn, each
 // with its class, in order of first appearance.
@@ -154,7 +146,7 @@ std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark
     const double right = std::min(figures_axis_map(x, hi_edge), kPlotRight);
     const std::string cls = figures_series_class("s", k);
     const std::optional<FigureBox> cut =
-        hole ? overlap(FigureBox{left, kPlotTop, right, kPlotBottom}, *hole) : std::nullopt;
+        hole ? figures_box_intersection(FigureBox{left, kPlotTop, right, kPlotBottom}, *hole) : std::nullopt;
     if (right > left) drawn[k] = true;
     if (right > left && cut) {
       body += figures_template(

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "figures/figures_format.h"
+#include "figures/figures_layout.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
@@ -24,6 +26,12 @@ constexpr size_t kMaxCategories = 4;
 constexpr size_t kMinCells = 8;
 constexpr size_t kMinCategories = 2;
 constexpr size_t kTitleChars = 50;
+// The ring round the user's point, and the name beside it.
+constexpr double kRingRadius = 8.0;
+constexpr std::string_view kYourInputs = "your inputs";
+// A legend label's widest and the swatch, gap and spacing of an entry.
+constexpr double kLegendLabel = 150.0;
+constexpr double kLegendGap = 22.0;
 
 struct Cell {
   size_t x = 0;
@@ -126,6 +134,24 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   // Positions too large to span leave nothing that can be placed.
   if (!finite_axis(x_axis) || !finite_axis(y_axis)) return std::nullopt;
 
+  // The user's point: ringed, with the marker every figure gives "your
+  // input", and named beside it where it falls inside the plot. The cells
+  // under the name are cut away so that it stands on the bare card.
+  const double ring_x = figures_axis_map(x_axis, first.value);
+  const double ring_y = figures_axis_map(y_axis, second.value);
+  const bool placeable = std::isfinite(ring_x) && std::isfinite(ring_y);
+  std::optional<FigureLabelSpot> name;
+  std::optional<FigureBox> hole;
+  if (placeable && ring_x >= kPlotLeft && ring_x <= kPlotRight && ring_y >= kPlotTop &&
+      ring_y <= kPlotBottom) {
+    const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
+    const FigureDot ring{ring_x, ring_y, kRingRadius + 1.0};
+    name = figures_place_label(FigureFont::note, kYourInputs, ring_x, ring_y, kRingRadius, frame,
+                               {{}, std::span<const FigureDot>(&ring, 1), {}});
+    const FigureBox& b = name->box;
+    hole = FigureBox{b.x0 - 2.0, b.y0 - 2.0, b.x1 + 2.0, b.y1 + 2.0};
+  }
+
   std::string body;
   for (const Cell& cell : cells) {
     const auto [x_lo, x_hi] = cell_span(xs, cell.x);
@@ -137,8 +163,18 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
     const double width = right - left;
     const double height = bottom - top;
     if (!(width > 0.0) || !(height > 0.0)) continue;
-    body += figures_template(R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",
-                             {figures_series_class("b", cell.category), left, top, width, height});
+    const std::string cls = figures_series_class("b", cell.category);
+    const std::optional<FigureBox> cut =
+        hole ? figures_box_intersection(FigureBox{left, top, right, bottom}, *hole) : std::nullopt;
+    if (cut) {
+      body += figures_template(
+          R"(<path class="{}" fill-rule="evenodd" d="M{:.1},{:.1} H{:.1} V{:.1} H{1:.1} Z )"
+          R"(M{5:.1},{6:.1} H{7:.1} V{8:.1} H{5:.1} Z"/>)",
+          {cls, left, top, right, bottom, cut->x0, cut->y0, cut->x1, cut->y1});
+    } else {
+      body += figures_template(R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",
+                               {cls, left, top, width, height});
+    }
   }
 
   figures_draw_axes(body, x_axis, y_axis, figures_axis_title(first), figures_axis_title(second),
@@ -146,17 +182,27 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
 
   // The ring is not clipped: a user's value outside the sampled range shows
   // outside the frame. Only a point that cannot be placed at all is left out.
-  const double ring_x = figures_axis_map(x_axis, first.value);
-  const double ring_y = figures_axis_map(y_axis, second.value);
-  if (std::isfinite(ring_x) && std::isfinite(ring_y)) {
+  if (placeable) {
     body += figures_template(
-        R"(<circle class="qdp-k" cx="{:.1}" cy="{:.1}" r="8"/><circle class="qdp-m" cx="{0:.1}" cy="{:.1}" r="4"/>)",
+        R"(<circle class="qdp-k" cx="{:.1}" cy="{:.1}" r="8"/><circle class="qdp-m" cx="{0:.1}" cy="{:.1}" r="6"/>)",
         {ring_x, ring_y});
   }
+  if (name) {
+    body += figures_template(R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
+                             {name->x, name->baseline, name->anchor, kYourInputs});
+  }
 
+  // Every region is named: the labels share the legend's row, each cut to
+  // its share where all of them at full length would not fit.
   std::vector<LegendEntry> legend;
+  double row = 0.0;
   for (size_t k = 0; k < categories.size(); ++k) {
     legend.push_back(LegendEntry{categories[k], figures_series_class("b", k)});
+    row += std::min(kLegendLabel, figures_text_width(FigureFont::legend, categories[k])) + kLegendGap;
+  }
+  if (row > kPlotWidth) {
+    const double share = (kPlotWidth - 1.0) / static_cast<double>(legend.size()) - kLegendGap;
+    for (LegendEntry& e : legend) e.label = figures_fit_text(e.label, FigureFont::legend, share);
   }
   figures_draw_legend(body, legend);
 
