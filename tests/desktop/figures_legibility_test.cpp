@@ -4,8 +4,8 @@
 // covers a mark or stands far from it unled, every text stands at least 3:1
 // against what is behind it, no axis title is cut or holds a hint for a
 // unit, no answer note is cut inside an item, every bar is labelled, no
-// dot is cut by the plot's clip, and a marker on one of several series
-// wears that series' colour.
+// dot is cut by the plot's clip, a marker on one of several series wears
+// that series' colour, and no leader line runs along a curve.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,6 +157,14 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<clipPath id="k"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
        R"~(<g clip-path="url(#k)"><circle class="qdp-d" cx="300" cy="100" r="3"/></g>)~"
        R"(<circle class="qdp-d" cx="504.0" cy="100" r="3"/>)",
+       ""},
+      {"a leader line run back along the curve",
+       R"(<path class="qdp-c" d="M100,250 L300,150"/><circle class="qdp-m" cx="300" cy="150" r="6"/>)"
+       R"(<line class="qdp-g" x1="294.6" y1="152.7" x2="200" y2="200"/>)",
+       "units along a plotted line"},
+      {"a leader line away from the curve",
+       R"(<path class="qdp-c" d="M100,250 L300,150"/><circle class="qdp-m" cx="300" cy="150" r="6"/>)"
+       R"(<line class="qdp-g" x1="300" y1="156" x2="300" y2="240"/>)",
        ""},
       {"a text value cut between words",
        R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},

@@ -126,6 +126,36 @@ TEST(FiguresLegibleLayout, TheMarkerLabelGoesWhereNoLineCrossesIt) {
   }
 }
 
+TEST(FiguresLegibleLayout, ALabelNearItsPointBeforeOneFartherOut) {
+  // The end of a curve rising into the top right corner of the plot: no
+  // row above the point fits under the frame's top, and the rows below
+  // meet the curve or its dots until well away from the point, where a
+  // leader would run back along the curve. Level with the point, left of
+  // it, the label is near and clear.
+  const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
+  const std::vector<FigureSegment> curve = {
+      {434.6, 107.4, 450.5, 83.1}, {450.5, 83.1, 466.3, 61.0}, {466.3, 61.0, 482.1, 56.5}};
+  const std::vector<FigureDot> dots = {{434.6, 107.4, 3.0}, {450.5, 83.1, 3.0}, {466.3, 61.0, 3.0}};
+  const double px = 482.1, py = 56.5;
+  auto gap = [&](const FigureBox& b) {
+    const double dx = std::max({b.x0 - px, 0.0, px - b.x1});
+    const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
+    return std::hypot(dx, dy) - 6.0;
+  };
+  const FigureLabelSpot first_clear = figures_place_label(FigureFont::note, "your full input", px, py, 6.0,
+                                                          frame, {curve, dots, {}});
+  const FigureLabelSpot near = figures_place_label(FigureFont::note, "your full input", px, py, 6.0,
+                                                   frame, {curve, dots, {}}, 40.0);
+  EXPECT_TRUE(first_clear.clear);
+  EXPECT_GT(gap(first_clear.box), 40.0);  // without `near`, as before: far out
+  ASSERT_TRUE(near.clear);
+  EXPECT_LE(gap(near.box), 40.0);
+  EXPECT_LT(near.box.x1, px);
+  EXPECT_LT(near.box.y0, py);  // level with the point
+  EXPECT_GT(near.box.y1, py);
+  for (const FigureSegment& s : curve) EXPECT_FALSE(figures_segment_crosses_box(s, near.box));
+}
+
 // A curve that leaves the plot for values far off its axis (a logistic
 // growth at r = 50 1/h, a buffer's capacity with pKa far from pH) gives
 // segments whose ends lie 1e33 units and more away, or are not numbers:

@@ -6,7 +6,8 @@
 // or holding anything but its unit in parentheses, no answer note cut
 // inside a number, a unit or a name, every bar of a chart labelled, no dot
 // or marker cut by the plot's clip, and, among two or more series, a marker
-// in the colour of the series it sits on.
+// in the colour of the series it sits on, and no leader line running along
+// a plotted line.
 // Each failed check is one line of text naming the figure, the text and
 // what is wrong.
 //
@@ -321,6 +322,35 @@ inline std::optional<double> unled_distance(const FigureBox& box, const DrawnFig
   return gap;
 }
 
+// How much of a leader line, from a marker's edge to its label, runs
+// within 5 units of a plotted line away from the marker itself (a leader
+// that crosses a line at right angles has 10 such units); the longest of
+// the figure's leaders.
+inline double leader_along_lines(const DrawnFigureParts& parts) {
+  double worst = 0.0;
+  for (const FigureSegment& g : parts.thin) {
+    const double length = std::hypot(g.bx - g.ax, g.by - g.ay);
+    const bool grid = (g.ax == g.bx || g.ay == g.by) && length >= 200.0;
+    if (grid || !(length > 0.0)) continue;
+    for (const FigureDot& d : parts.markers) {
+      if (std::hypot(g.ax - d.x, g.ay - d.y) > d.r + 1.5) continue;
+      const int steps = static_cast<int>(std::ceil(length * 4.0));
+      double along = 0.0;
+      for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double x = g.ax + t * (g.bx - g.ax), y = g.ay + t * (g.by - g.ay);
+        if (std::hypot(x - d.x, y - d.y) <= d.r + 4.0) continue;
+        const bool near = std::any_of(parts.lines.begin(), parts.lines.end(), [&](const FigureSegment& s) {
+          return segment_distance(s, x, y) <= 5.0;
+        });
+        if (near) along += length / steps;
+      }
+      worst = std::max(worst, along);
+    }
+  }
+  return worst;
+}
+
 // The first parenthesised group of an axis title that is not its unit: a
 // title holds at most one " (...)", at its end, and it reads as a unit after
 // an optional power of ten ("10^-6 m^3"), or is one word ("hours"); a
@@ -426,6 +456,13 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
     }
+  }
+
+  // A leader line runs to its label across the plot, not along a curve,
+  // where it would read as part of the curve.
+  if (const double along = leader_along_lines(parts); along > 12.0) {
+    faults.push_back(slug + theme + ": a leader line runs " + std::to_string(static_cast<int>(along)) +
+                     " units along a plotted line");
   }
 
   // A dot or marker whose centre lies in the plot is drawn whole: one the

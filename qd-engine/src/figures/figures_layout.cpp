@@ -91,7 +91,7 @@ std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> poin
 
 FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
                                     double py, double r, const FigureBox& frame,
-                                    const FigureObstacles& obstacles) {
+                                    const FigureObstacles& obstacles, double near) {
   const double ascent = kAscent * font.size;
   const double descent = kDescent * font.size;
   const double w = figures_text_width(font, text);
@@ -128,6 +128,16 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
         add(px + d + s, baseline);
         add(px - d - w - s, baseline);
       }
+    }
+    // Last of the near places: level with the point, on either side. A
+    // point at the end of a curve that rises into a corner of the plot
+    // has room there when neither row does; further out, the label's
+    // leader would run back along the curve.
+    if (d < r + 30.0) continue;
+    const double level = py + (ascent - descent) / 2.0;
+    for (double s : {4.0, 16.0, 28.0}) {
+      add(px + r + s, level);
+      add(px - r - s - w, level);
     }
   }
   // The segments by the cells of a coarse grid over the canvas that their
@@ -185,9 +195,16 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     }
     return n;
   };
-  // First pass: the first spot that meets nothing at all.
+  // First pass: the first spot that meets nothing at all and stands near
+  // the mark, else the first that meets nothing.
+  auto gap = [&](const FigureBox& b) {
+    const double dx = std::max({b.x0 - px, 0.0, px - b.x1});
+    const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
+    return std::hypot(dx, dy) - r;
+  };
   std::vector<const FigureLabelSpot*> uncovered;
   const FigureLabelSpot* first_inside = nullptr;
+  const FigureLabelSpot* first_clear = nullptr;
   for (const FigureLabelSpot& s : spots) {
     if (!inside(frame, s.box)) continue;
     if (first_inside == nullptr) first_inside = &s;
@@ -199,10 +216,18 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     if (covers) continue;
     uncovered.push_back(&s);
     if (crossings(s.box, 1) == 0) {
-      FigureLabelSpot found = s;
-      found.clear = true;
-      return found;
+      if (first_clear == nullptr) first_clear = &s;
+      if (gap(s.box) <= near) {
+        FigureLabelSpot found = s;
+        found.clear = true;
+        return found;
+      }
     }
+  }
+  if (first_clear != nullptr) {
+    FigureLabelSpot found = *first_clear;
+    found.clear = true;
+    return found;
   }
   // None is clear: the one the fewest lines cross.
   const FigureLabelSpot* best = nullptr;

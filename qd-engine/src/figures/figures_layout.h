@@ -9,6 +9,7 @@
 //   // <text x="s.x" y="s.baseline" text-anchor="s.anchor">
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -71,12 +72,16 @@ struct FigureLabelSpot {
 // The label's place beside the point (px, py) of a mark of radius r: above
 // right, above left, below right, below left, then the same further out
 // and slid along the rows above and below the point (near the point, the
-// rows also run on past the corners); the first whose box
+// rows also run on past the corners, and after the near rows the label is
+// tried level with the point on either side); the first whose box
 // stays inside `frame` and meets no obstacle. When none is clear, the one
 // that meets the fewest lines among those that cover no dot and no box,
-// else the first inside the frame. The spot's anchor is "start".
+// else the first inside the frame. The spot's anchor is "start". With
+// `near`, the first clear spot whose box lies within `near` of the mark's
+// edge comes before any clear spot farther out.
 FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
                                     double py, double r, const FigureBox& frame,
-                                    const FigureObstacles& obstacles);
+                                    const FigureObstacles& obstacles,
+                                    double near = std::numeric_limits<double>::infinity());
 
 }  // namespace qd

@@ -203,14 +203,16 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   // it) near the point; only then either of them farther out, with a
   // leader line back to the point.
   m.label = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
-  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, kMarkerRadius, frame, obstacles);
+  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, kMarkerRadius, frame, obstacles,
+                               kNearMarker);
   const bool near = m.spot.clear && gap_to_marker(m, m.spot.box) <= kNearMarker;
   const size_t at = marker_label.find(" at ");
   if (!near && at != std::string_view::npos) {
     const std::string shorter = figures_fit_text(marker_label.substr(0, at), FigureFont::note,
                                                  frame.x1 - frame.x0);
     const FigureLabelSpot spot =
-        figures_place_label(FigureFont::note, shorter, m.x, m.y, kMarkerRadius, frame, obstacles);
+        figures_place_label(FigureFont::note, shorter, m.x, m.y, kMarkerRadius, frame, obstacles,
+                            kNearMarker);
     const bool shorter_near = spot.clear && gap_to_marker(m, spot.box) <= kNearMarker;
     if (shorter_near || (spot.clear && !m.spot.clear)) {
       m.label = shorter;
