@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -528,6 +529,59 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
   }
 }
 
+// The hint of where the last look-up by text found its key, across
+// changes to the dict between look-ups: an added key, a key taken out (the
+// keys after it move down a place, so the hint points at another key), a
+// value replaced, a key of another type put before the rest. Every look-up
+// must still be the general subscript and `in`.
+TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
+  auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
+    if (!r.ok()) return std::move(r).error();
+    return B(*r);
+  };
+  auto pop = [](const PyValue& d, const char* key) {
+    const PyValue k = S(key);
+    ASSERT_TRUE(py_call_method(d, "pop", std::span(&k, 1)).ok());
+  };
+  const std::vector<std::function<void(const PyValue&)>> changes = {
+      [](const PyValue&) {},
+      [](const PyValue& d) { ASSERT_TRUE(py_setitem(d, S("GG/CC"), I(9)).ok()); },
+      [](const PyValue& d) { ASSERT_TRUE(py_setitem(d, S("AC/TG"), I(8)).ok()); },
+      [&](const PyValue& d) { pop(d, "AA/TT"); },
+      [&](const PyValue& d) { pop(d, "CA/GT"); },
+      [&](const PyValue& d) {
+        pop(d, "AC/TG");
+        ASSERT_TRUE(py_setitem(d, S("AC/TG"), I(7)).ok());  // back, at the end
+      },
+      [](const PyValue& d) { d.dict().items.insert(d.dict().items.begin(), {F(1.0), I(0)}); },
+  };
+  // Seventeen keys or more: the search that stops at the match.
+  std::vector<std::pair<PyValue, PyValue>> many;
+  for (int i = 0; i < 20; ++i) many.emplace_back(S("K" + std::to_string(i)), I(i));
+  const std::vector<const char*> keys = {"AC/TG", "CA/GT", "AA/TT", "GG/CC", "TT/AA", "K3", "K19", "K20"};
+  for (size_t c = 0; c < changes.size(); ++c) {
+    for (const bool large : {false, true}) {
+      std::vector<std::pair<PyValue, PyValue>> items = {
+          {S("AA/TT"), I(1)}, {S("AC/TG"), I(2)}, {S("CA/GT"), I(3)}, {S("CG/GC"), I(4)}};
+      if (large) items.insert(items.end(), many.begin(), many.end());
+      const PyValue d = D(items);
+      // Each key looked up before and after the change, in an order that
+      // leaves the hint at every key in turn.
+      for (size_t round = 0; round < 2; ++round) {
+        if (round == 1) changes[c](d);
+        for (const char* first : keys) {
+          for (const char* key : {first, "AC/TG", first}) {
+            SCOPED_TRACE("change " + std::to_string(c) + (large ? ", large, " : ", ") + py_repr(d) + "[" + key + "]");
+            EXPECT_EQ(run([&] { return py_getitem(d, S(key)); }), run([&] { return subscript_by_equality(d, S(key)); }));
+            EXPECT_EQ(run([&] { return as_value(py_dict_has_text(d, key)); }),
+                      run([&] { return in_by_equality(d, S(key)); }));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(FastPaths, CountOfOneCharacterIsTheCountOfItsBytes) {
   // Sixteen bytes a compare, 255 blocks a sum: lengths about both edges.
   std::mt19937_64 rng(11);
@@ -556,6 +610,23 @@ TEST(FastPaths, TwoStrsAddedAreTheirJoinedText) {
       Outcome expected = run([&] { return PyResult<PyValue>(S(std::string(a) + b)); });
       expected.steps = 1;
       EXPECT_EQ(run([&] { return py_add(S(a), S(b)); }), expected);
+    }
+  }
+  // Every length of each side about the fifteen bytes a str keeps inside
+  // itself: the text joined whole, in a str of its own (not one shared with
+  // an equal text: `is` tells them apart).
+  const std::string letters = "ACGT/TGCAACGTTGCAACGTACGTGGATCCAAGCTT";
+  for (size_t m = 0; m <= 20; ++m) {
+    for (size_t n = 0; n <= 20; ++n) {
+      const std::string a = letters.substr(m % 7, m), b = std::string(letters.rbegin(), letters.rend()).substr(0, n);
+      SCOPED_TRACE(std::to_string(m) + " and " + std::to_string(n) + " bytes");
+      const PyResult<PyValue> once = py_add(S(a), S(b)), again = py_add(S(a), S(b));
+      ASSERT_TRUE(once.ok() && again.ok());
+      EXPECT_EQ(once->str(), a + b);
+      EXPECT_EQ(once->str().size(), m + n);
+      EXPECT_FALSE(py_is(*once, *again));
+      EXPECT_EQ(py_str_new_joined(a, b).str(), a + b);
+      EXPECT_EQ(py_str_new(a + b).str(), a + b);
     }
   }
   // A str and anything else is still the general addition's Type error.

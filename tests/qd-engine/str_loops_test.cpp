@@ -90,10 +90,17 @@ std::vector<PyValue> texts() {
                               S(random_bases(64, "ACGU", 2)), S("acgt"), S("ACGN"), S("NACG"),
                               S("AC\xc3\xa9GT"), S(std::string("AC\0GT", 5)),
                               L({S("A"), S("C")}), L({S("A"), I(1)}), I(5)};
-  // A base no table pairs at the first, a block's edge, the tail, the last.
+  // A base no table pairs at the first, a block's edge, the tail, the last;
+  // a two-byte character (no table pairs it, and its bytes are not
+  // characters) within a block, across two blocks and in the tail.
   for (size_t at : {size_t(0), size_t(15), size_t(16), size_t(1000), size_t(1002)}) {
     std::string s = long_dna;
     s[at] = 'N';
+    out.push_back(S(s));
+  }
+  for (size_t at : {size_t(0), size_t(15), size_t(999)}) {
+    std::string s = long_dna;
+    s.replace(at, 2, "\xc3\xa9");
     out.push_back(S(s));
   }
   return out;

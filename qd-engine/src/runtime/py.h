@@ -125,9 +125,73 @@ using PyStatus = PyResult<PyOk>;
 
 // Payload memory. Payloads are small and made and dropped by the thousand in
 // a procedure's run, so blocks of up to 64 bytes are kept on a per-thread free
-// list for reuse instead of going back to the general heap each time.
-void* py_obj_alloc(size_t size);
-void py_obj_free(void* block, size_t size) noexcept;
+// list for reuse instead of going back to the general heap each time
+// (py_alloc.cpp). Taking a kept block and keeping a freed one are inline,
+// at every payload's new and delete; the rest is out of line.
+//
+// Under AddressSanitizer every block goes straight to the heap, so that the
+// sanitizer still sees each use after free.
+#if defined(__SANITIZE_ADDRESS__)
+#define QD_POOL_PAYLOADS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QD_POOL_PAYLOADS 0
+#endif
+#endif
+#ifndef QD_POOL_PAYLOADS
+#define QD_POOL_PAYLOADS 1
+#endif
+
+struct PyFreeBlock {
+  PyFreeBlock* next;
+};
+// Trivially destructible, so it stays usable while the thread's other
+// thread-local objects are destroyed, in whatever order that happens.
+struct PyFreeLists {
+  static constexpr size_t kGrain = 16;
+  static constexpr size_t kClasses = 4;  // 16, 32, 48 and 64 bytes
+  static constexpr uint32_t kMaxKept = 512;
+  PyFreeBlock* head[kClasses];
+  uint32_t kept[kClasses];
+  bool drain_registered;  // the thread's drain at exit is set up
+  bool closed;            // the thread is ending: blocks go straight back to the heap
+};
+extern constinit thread_local PyFreeLists t_py_free_lists;
+
+void* py_obj_alloc_slow(size_t size);
+void py_obj_free_slow(void* block, size_t size) noexcept;
+
+// A payload's size is known where it is made, so its class is a constant.
+inline void* py_obj_alloc(size_t size) {
+#if QD_POOL_PAYLOADS
+  const size_t c = (size - 1) / PyFreeLists::kGrain;
+  if (size != 0 && c < PyFreeLists::kClasses) {
+    PyFreeLists& lists = t_py_free_lists;
+    if (PyFreeBlock* b = lists.head[c]) {
+      lists.head[c] = b->next;
+      --lists.kept[c];
+      return b;
+    }
+  }
+#endif
+  return py_obj_alloc_slow(size);
+}
+
+inline void py_obj_free(void* block, size_t size) noexcept {
+#if QD_POOL_PAYLOADS
+  const size_t c = (size - 1) / PyFreeLists::kGrain;
+  PyFreeLists& lists = t_py_free_lists;
+  if (size != 0 && c < PyFreeLists::kClasses && lists.drain_registered && !lists.closed &&
+      lists.kept[c] < PyFreeLists::kMaxKept) {
+    PyFreeBlock* b = static_cast<PyFreeBlock*>(block);
+    b->next = lists.head[c];
+    lists.head[c] = b;
+    ++lists.kept[c];
+    return;
+  }
+#endif
+  py_obj_free_slow(block, size);
+}
 
 struct PyObj {
   static void* operator new(size_t size) { return py_obj_alloc(size); }
@@ -297,9 +361,7 @@ class PyValue {
 
  private:
   explicit PyValue(PyTag t) noexcept : tag_(t) { u_.w[0] = 0; }
-  void release() noexcept {
-    if (--u_.obj->refs == 0) delete u_.obj;
-  }
+  void release() noexcept;
   // Word by word, the second word only for a complex: constructors write one
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
   // forwarding in chained arithmetic.
@@ -344,10 +406,12 @@ struct PyFractionObj : PyObj {
   explicit PyFractionObj(mpq_class x) : v(std::move(x)) {}
 };
 
-struct PyStrObj : PyObj {
+struct PyStrObj final : PyObj {
   std::string text;  // valid UTF-8
   explicit PyStrObj(std::string t) : text(std::move(t)) {}
   explicit PyStrObj(std::string_view t) : text(t) {}  // copied once, in place
+  // n copies of c, to be written over in place.
+  PyStrObj(size_t n, char c) : text(n, c) {}
 };
 
 struct PyListObj : PyObj {
@@ -363,7 +427,11 @@ struct PyTupleObj : PyObj {
 
 struct PyDictObj : PyObj {
   PyBorrowFlag borrow;
-  std::vector<std::pair<PyValue, PyValue>> items;  // insertion order
+  // Where the last look-up by text found its key (py_dict_find_text), tried
+  // first by the next: `k in d` and then `d[k]` search once. Only a hint,
+  // checked at every use, so a change to the items never makes it wrong.
+  mutable uint32_t text_hint = 0;
+  std::vector<std::pair<PyValue, PyValue>> items;  // insertion order, keys distinct
   explicit PyDictObj(std::vector<std::pair<PyValue, PyValue>> v) : items(std::move(v)) {}
 };
 
@@ -377,6 +445,16 @@ struct PyFunctionObj : PyObj {
   PyFn fn;
   explicit PyFunctionObj(PyFn f) : fn(std::move(f)) {}
 };
+
+inline void PyValue::release() noexcept {
+  if (--u_.obj->refs != 0) return;
+  // A str, the payload made and dropped most, without the virtual call.
+  if (tag_ == PyTag::Str) {
+    delete static_cast<PyStrObj*>(u_.obj);
+  } else {
+    delete u_.obj;
+  }
+}
 
 inline const mpz_class& PyValue::bigint() const { return static_cast<PyBigIntObj*>(u_.obj)->v; }
 inline const mpq_class& PyValue::fraction() const { return static_cast<PyFractionObj*>(u_.obj)->v; }
@@ -392,6 +470,11 @@ inline PyFunctionObj& PyValue::function() const { return *static_cast<PyFunction
 // Constructors (each takes ownership of what it is given).
 
 PyValue py_str_new(std::string text);
+// A str of `a` followed by `b` (either may be empty), written straight into
+// the new str's own text: str + str, a slice's gathered bytes. A text of up
+// to fifteen bytes, the stack keys and codons the bodies build by the
+// thousand, is copied with a few fixed-size loads and stores, no call.
+PyValue py_str_new_joined(std::string_view a, std::string_view b);
 // A str of `text`, shared with earlier calls on this thread that gave the
 // same text from the same address: the fixed names code writes at every
 // call (a result's keys, an input's name) are made once per thread. A str

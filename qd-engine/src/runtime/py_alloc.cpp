@@ -1,105 +1,77 @@
-// py_alloc.cpp: the per-thread free lists behind payload allocation.
+// py_alloc.cpp: the per-thread free lists behind payload allocation, their
+// out-of-line half (py.h has the inline one).
 //
 // A block is kept by size class (16, 32, 48 or 64 bytes) on the list of the
 // thread that frees it; a later payload of the same class on that thread
 // takes it back. Each list keeps at most kMaxKept blocks, and a thread's lists
-// are returned to the heap when the thread ends. Under AddressSanitizer every
-// block goes straight to the heap, so that the sanitizer still sees each use
-// after free.
+// are returned to the heap when the thread ends.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "runtime/py.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QD_POOL_PAYLOADS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QD_POOL_PAYLOADS 0
-#endif
-#endif
-#ifndef QD_POOL_PAYLOADS
-#define QD_POOL_PAYLOADS 1
-#endif
-
 namespace qd {
+
+constinit thread_local PyFreeLists t_py_free_lists{};
 
 #if QD_POOL_PAYLOADS
 
 namespace {
 
-constexpr size_t kGrain = 16;
-constexpr size_t kClasses = 4;  // up to 64 bytes
-constexpr uint32_t kMaxKept = 512;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// Trivially destructible, so it stays usable while the thread's other
-// thread-local objects are destroyed, in whatever order that happens.
-struct FreeLists {
-  FreeBlock* head[kClasses];
-  uint32_t kept[kClasses];
-  bool drain_registered;
-  bool closed;  // the thread is ending: blocks go straight back to the heap
-};
-constinit thread_local FreeLists t_lists{};
-
 // Returns the thread's kept blocks to the heap when the thread ends; any
 // payload freed after that is freed at once.
 struct DrainAtExit {
   ~DrainAtExit() {
-    t_lists.closed = true;
-    for (size_t c = 0; c < kClasses; ++c) {
-      while (FreeBlock* b = t_lists.head[c]) {
-        t_lists.head[c] = b->next;
+    PyFreeLists& lists = t_py_free_lists;
+    lists.closed = true;
+    for (size_t c = 0; c < PyFreeLists::kClasses; ++c) {
+      while (PyFreeBlock* b = lists.head[c]) {
+        lists.head[c] = b->next;
         ::operator delete(b);
       }
-      t_lists.kept[c] = 0;
+      lists.kept[c] = 0;
     }
   }
 };
 thread_local DrainAtExit t_drain;
 
-size_t size_class(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+size_t size_class(size_t size) { return size == 0 ? 0 : (size - 1) / PyFreeLists::kGrain; }
 
 }  // namespace
 
-void* py_obj_alloc(size_t size) {
+// No kept block of the class (or a class past the lists).
+void* py_obj_alloc_slow(size_t size) {
   const size_t c = size_class(size);
-  if (c >= kClasses) return ::operator new(size);
-  if (FreeBlock* b = t_lists.head[c]) {
-    t_lists.head[c] = b->next;
-    --t_lists.kept[c];
-    return b;
-  }
+  if (c >= PyFreeLists::kClasses) return ::operator new(size);
   // Every block of a class has the class's full size, so any block of the
   // class can serve any payload of the class later.
-  return ::operator new((c + 1) * kGrain);
+  return ::operator new((c + 1) * PyFreeLists::kGrain);
 }
 
-void py_obj_free(void* block, size_t size) noexcept {
+// The thread's first free (the drain not yet set up), a full list, a class
+// past the lists, or a thread that is ending.
+void py_obj_free_slow(void* block, size_t size) noexcept {
+  PyFreeLists& lists = t_py_free_lists;
   const size_t c = size_class(size);
-  if (c >= kClasses || t_lists.closed || t_lists.kept[c] >= kMaxKept) {
+  if (c >= PyFreeLists::kClasses || lists.closed || lists.kept[c] >= PyFreeLists::kMaxKept) {
     ::operator delete(block);
     return;
   }
-  if (!t_lists.drain_registered) {
-    t_lists.drain_registered = true;
+  if (!lists.drain_registered) {
+    lists.drain_registered = true;
     [[maybe_unused]] DrainAtExit& drain = t_drain;  // registers the drain for this thread
   }
-  FreeBlock* b = static_cast<FreeBlock*>(block);
-  b->next = t_lists.head[c];
-  t_lists.head[c] = b;
-  ++t_lists.kept[c];
+  PyFreeBlock* b = static_cast<PyFreeBlock*>(block);
+  b->next = lists.head[c];
+  lists.head[c] = b;
+  ++lists.kept[c];
 }
 
 #else
 
-void* py_obj_alloc(size_t size) { return ::operator new(size); }
-void py_obj_free(void* block, size_t) noexcept { ::operator delete(block); }
+void* py_obj_alloc_slow(size_t size) { return ::operator new(size); }
+void py_obj_free_slow(void* block, size_t) noexcept { ::operator delete(block); }
 
 #endif
 

@@ -144,12 +144,7 @@ PyResult<PyValue> concat(const PyValue& a, const PyValue& b) {
     const std::string& y = b.str();
     if (x.size() + y.size() > kPyMaxContainerSize) return py_out_of_memory();
     try {
-      // Written straight into the new str's own text: no text moved after.
-      PyStrObj* obj = new PyStrObj(std::string());
-      PyValue out = PyValue::adopt(PyTag::Str, obj);
-      obj->text.reserve(x.size() + y.size());
-      obj->text.append(x).append(y);
-      return out;
+      return py_str_new_joined(x, y);
     } catch (const std::bad_alloc&) {
       return py_out_of_memory();
     }

@@ -304,14 +304,43 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
 }
 
 PyTextKey py_dict_find_text(const PyDictObj& dict, std::string_view key, const PyValue** value) {
-  for (const auto& kv : dict.items) {
-    if (!kv.first.is(PyTag::Str)) return PyTextKey::Undecided;
-    if (short_text_equals(kv.first.str(), key)) {
-      *value = &kv.second;
-      return PyTextKey::Found;
+  const auto& items = dict.items;
+  const size_t n = items.size();
+  // The keys are distinct and a str equals only a str of the same text, so
+  // a str key of this text is the match wherever it stands.
+  const size_t hint = dict.text_hint;
+  if (hint < n && items[hint].first.is(PyTag::Str) && short_text_equals(items[hint].first.str(), key)) {
+    *value = &items[hint].second;
+    return PyTextKey::Found;
+  }
+  // A small table is read to its end, the match kept without a branch:
+  // where the key lies changes from one look-up to the next (a random
+  // sequence's stacks), and a mispredicted exit costs more than the few
+  // compares left.
+  constexpr size_t kWholeScan = 16;
+  size_t found = n;
+  if (n <= kWholeScan) {
+    size_t other = n;  // the first key that is not a str
+    for (size_t i = 0; i < n; ++i) {
+      const PyValue& k = items[i].first;
+      if (!k.is(PyTag::Str)) {
+        other = other == n ? i : other;
+        continue;
+      }
+      found = short_text_equals(k.str(), key) ? i : found;
+    }
+    // A key of another type before the match leaves it to py_eq.
+    if (other < found) return PyTextKey::Undecided;
+  } else {
+    for (size_t i = 0; i < n && found == n; ++i) {
+      if (!items[i].first.is(PyTag::Str)) return PyTextKey::Undecided;
+      if (short_text_equals(items[i].first.str(), key)) found = i;
     }
   }
-  return PyTextKey::Missing;
+  if (found == n) return PyTextKey::Missing;
+  dict.text_hint = static_cast<uint32_t>(found);
+  *value = &items[found].second;
+  return PyTextKey::Found;
 }
 
 PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
@@ -387,12 +416,16 @@ PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");
     const std::string& s = v.str();
-    // Written as the positions come, without a list of them.
-    std::string out;
+    // Written as the positions come, without a list of them, straight into
+    // the new str's own text (a short one's inner buffer: gathered anywhere
+    // else a byte at a time, it would be read back in words, which stalls).
+    PyStrObj* obj = new PyStrObj(std::string());
+    PyValue out = PyValue::adopt(PyTag::Str, obj);
+    std::string& text = obj->text;
     for_each_slice_position(static_cast<int64_t>(s.size()), start, stop, step.value_or(1),
-                            [&](size_t p) { out.push_back(s[p]); });
-    if (out.size() == 1) return py_str_ascii_char(out[0]);
-    return py_str_new(std::move(out));
+                            [&](size_t p) { text.push_back(s[p]); });
+    if (text.size() == 1) return py_str_ascii_char(text[0]);
+    return out;
   }
   QD_TRY(PyValues items, py_iterate(v));
   if (step && *step == 0) return py_value_error("slice step cannot be zero");

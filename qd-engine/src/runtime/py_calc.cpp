@@ -30,16 +30,7 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 }  // namespace
 
 
-PyCalc PyCalc::operator[](const PyCalc& key) const {
-  // A list or a tuple and an index inside it: the item, as py_getitem
-  // gives it.
-  if (ok() && key.ok() && ((*r_).is(PyTag::List) || (*r_).is(PyTag::Tuple)) && key->is(PyTag::Int)) {
-    const PyValues& items = (*r_).is(PyTag::List) ? (*r_).list().items : (*r_).tuple().items;
-    const int64_t i = key->as_int();
-    if (i >= 0 && uint64_t(i) < items.size()) return items[size_t(i)];
-  }
-  return apply(py_getitem, *this, key);
-}
+PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 
 double py_calc_detail::float_square_or_nan(double x) { return py_float_square_exact(x).value_or(kNaN); }
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }

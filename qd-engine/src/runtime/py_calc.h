@@ -147,6 +147,21 @@ PyCalc calc_truediv(const PyCalc& a, const PyCalc& b);
 PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
 PyCalc calc_neg(const PyCalc& a);
 
+PyCalc calc_getitem(const PyCalc& container, const PyCalc& key);
+
+// A list or a tuple and an index inside it: the item, as py_getitem gives
+// it, inline (a stack's two parameters read out of their tuple at every
+// stack); everything else through py_getitem.
+inline PyCalc PyCalc::operator[](const PyCalc& key) const {
+  if (ok() && key.ok() && key->is(PyTag::Int)) {
+    const PyValue& v = *r_;
+    const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
+    const int64_t i = key->as_int();
+    if (items && i >= 0 && uint64_t(i) < items->size()) return (*items)[size_t(i)];
+  }
+  return calc_getitem(*this, key);
+}
+
 inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   int64_t m, n, r;
   if (is_float() && right.is_float() && py_calc_detail::count_inline_step()) {

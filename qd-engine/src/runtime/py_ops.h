@@ -21,27 +21,39 @@
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test); the thread's last four float powers remembered and a positive
 //     base's sign tests skipped (py_float_pow, pyfrac.cpp)
-//   xs[i] of a list or tuple and an int            PyCalc::operator[]
+//   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline)
 //   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
 //     exp and ceil of a float inside the domain    py_calc.cpp
 //   min() and max() of two or more arguments       py_min_max (no list made)
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
 //     per thread                                   one-character slices
-//   slices of an ASCII str, any step               py_slice
+//   slices of an ASCII str, any step               py_slice: the bytes written
+//                                                  into the new str's own text
+//   a str of up to fifteen bytes                   py_str_new, py_str_new_joined
+//                                                  (py_value.cpp): written in
+//                                                  place by fixed-size copies,
+//                                                  no call (fast_paths_test)
 //   len() of an ASCII str                          utf8_char_count
 //   a dict subscripted by a str, or asked          py_getitem, py_contains:
 //     whether it holds one; by a text key          the keys' texts compared in
 //                                                  place while they are strs;
 //                                                  py_dict_text.h (no str made
 //                                                  for the key, no Key error
-//                                                  written for a miss)
+//                                                  written for a miss); the
+//                                                  last match's place tried
+//                                                  first, a table of up to 16
+//                                                  keys read to its end with
+//                                                  no branch on the match
+//                                                  (py_dict_find_text)
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
 //     for c in s: total += table[c]                read once through its items,
 //                                                  sixteen bytes at a time for
 //                                                  a table of up to eight keys,
-//                                                  the steps counted at once
+//                                                  the bytes checked in the
+//                                                  same pass, the steps
+//                                                  counted at once
 //                                                  (str_loops_test)
 //   steps counted in bulk                          py_count_steps_if_within
 //                                                  (py_steps.h)
@@ -52,6 +64,10 @@
 //                                                  num_round_test, float_text_test)
 //   short texts compared and hashed                short_text_equals,
 //                                                  short_text_hash (ascii.h)
+//
+// Beneath them all, payload memory (py.h): a block of up to 64 bytes taken
+// from and given back to the thread's free list inline, a str dropped
+// without its virtual destructor's call.
 //
 // bench/README.md keeps what each costs beside CPython.
 #pragma once

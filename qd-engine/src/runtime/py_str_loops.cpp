@@ -96,15 +96,19 @@ __m128i reverse_bytes(__m128i x) {
 // The partners of the first whole blocks of sixteen, key by key (the keys
 // are distinct, so at most one matches a byte; a byte none matches is 0),
 // or the bytes themselves with no keys (K = 0); how many bytes were
-// written. One loop for each count of keys and each direction, the keys'
-// loop unrolled.
+// written. `bad` is set where a byte had no partner (with keys) or is not
+// ASCII (without): the check rides along, not a pass of its own. One loop
+// for each count of keys and each direction, the keys' loop unrolled.
 template <size_t K, bool kFromLast>
-size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool& bad) {
   __m128i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
   for (size_t k = 0; k < K; ++k) {
     key_v[k] = _mm_set1_epi8(p->keys[k]);
     partner_v[k] = _mm_set1_epi8(p->partners[k]);
   }
+  // High bits: a byte without a partner (0xff from the compare with 0) or,
+  // without keys, a byte of a multi-byte character.
+  __m128i flags = _mm_setzero_si128();
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const unsigned char* const from = kFromLast ? in + n - i - 16 : in + i;
@@ -115,31 +119,36 @@ size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, 
         acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi8(v, key_v[k]), partner_v[k]));
       }
       v = acc;
+      flags = _mm_or_si128(flags, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    } else {
+      flags = _mm_or_si128(flags, v);
     }
     if constexpr (kFromLast) v = reverse_bytes(v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
   }
+  bad = _mm_movemask_epi8(flags) != 0;
   return i;
 }
 
 template <bool kFromLast>
-size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n, char* o) {
+size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool& bad) {
   switch (p ? p->count : 0) {
-    case 0: return p ? 0 : wide_blocks_of<0, kFromLast>(p, in, n, o);  // no keys: nothing pairs
-    case 1: return wide_blocks_of<1, kFromLast>(p, in, n, o);
-    case 2: return wide_blocks_of<2, kFromLast>(p, in, n, o);
-    case 3: return wide_blocks_of<3, kFromLast>(p, in, n, o);
-    case 4: return wide_blocks_of<4, kFromLast>(p, in, n, o);
-    case 5: return wide_blocks_of<5, kFromLast>(p, in, n, o);
-    case 6: return wide_blocks_of<6, kFromLast>(p, in, n, o);
-    case 7: return wide_blocks_of<7, kFromLast>(p, in, n, o);
-    case 8: return wide_blocks_of<8, kFromLast>(p, in, n, o);
+    case 0: return p ? 0 : wide_blocks_of<0, kFromLast>(p, in, n, o, bad);  // no keys: nothing pairs
+    case 1: return wide_blocks_of<1, kFromLast>(p, in, n, o, bad);
+    case 2: return wide_blocks_of<2, kFromLast>(p, in, n, o, bad);
+    case 3: return wide_blocks_of<3, kFromLast>(p, in, n, o, bad);
+    case 4: return wide_blocks_of<4, kFromLast>(p, in, n, o, bad);
+    case 5: return wide_blocks_of<5, kFromLast>(p, in, n, o, bad);
+    case 6: return wide_blocks_of<6, kFromLast>(p, in, n, o, bad);
+    case 7: return wide_blocks_of<7, kFromLast>(p, in, n, o, bad);
+    case 8: return wide_blocks_of<8, kFromLast>(p, in, n, o, bad);
     default: return 0;  // more keys than the wide loop takes: the byte loop
   }
 }
 
-size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last) {
-  return from_last ? wide_blocks_from<true>(p, in, n, o) : wide_blocks_from<false>(p, in, n, o);
+size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last,
+                   bool& bad) {
+  return from_last ? wide_blocks_from<true>(p, in, n, o, bad) : wide_blocks_from<false>(p, in, n, o, bad);
 }
 #endif
 
@@ -150,7 +159,7 @@ bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, 
   if (!s.is(PyTag::Str) || (table && !keys_all_strs(*table))) return false;
   const std::string_view text = s.str();
   const size_t n = text.size(), start = out.size();
-  if (n > kPyMaxContainerSize - start || !is_ascii_text(text)) return false;
+  if (n > kPyMaxContainerSize - start) return false;
   BytePartners partners;  // filled in place: a copy would move its 256-byte table
   if (table) read_partners(partners, *table);
   const BytePartners* const p = table ? &partners : nullptr;
@@ -161,18 +170,22 @@ bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, 
   }
   char* const o = out.data() + start;
   const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
+  // Set by a byte without a one-character ASCII piece (it wrote a 0: an
+  // ASCII text's own 0 byte is its piece only with no table) or, with no
+  // table, by a byte of a multi-byte character, where bytes are not
+  // characters: the loop of the runtime's operations then runs instead.
+  bool bad = false;
   size_t i = 0;
 #if defined(__SSE2__)
-  i = wide_blocks(p, in, n, o, from_last);
+  i = wide_blocks(p, in, n, o, from_last, bad);
 #endif
   for (; i < n; ++i) {
     const unsigned char b = in[from_last ? n - 1 - i : i];
-    o[i] = !p ? char(b) : p->mask.has(b) ? p->to[b] : '\0';
+    const char piece = !p ? char(b) : p->mask.has(b) ? p->to[b] : '\0';
+    o[i] = piece;
+    bad |= p ? piece == '\0' : b >= 0x80;
   }
-  // A character without a piece wrote a 0 (an ASCII text's own 0 byte is
-  // its piece only with no table).
-  const bool whole = !p || std::memchr(o, 0, n) == nullptr;
-  if (!whole || !py_count_steps_if_within(n)) {
+  if (bad || !py_count_steps_if_within(n)) {
     out.resize(start);
     return false;
   }

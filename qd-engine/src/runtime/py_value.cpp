@@ -2,6 +2,8 @@
 // in-place addition of lists.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/ascii.h"
 #include "runtime/py.h"
@@ -77,7 +79,69 @@ PyStatus py_step_budget_ended() {
   return py_unsupported("work limit");
 }
 
-PyValue py_str_new(std::string text) { return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text))); }
+namespace {
+
+// The longest text a std::string keeps inside itself (libstdc++'s 15).
+constexpr size_t kShortText = std::string().capacity();
+
+// n <= 16 bytes from `from` to `to`, by two overlapping loads and stores of
+// the widest size that fits (a fixed-size memcpy is one load or store):
+// reads and writes stay within the n bytes.
+inline void copy_short(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, from, 8);
+    std::memcpy(&y, from + n - 8, 8);
+    std::memcpy(to, &x, 8);
+    std::memcpy(to + n - 8, &y, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, from, 4);
+    std::memcpy(&y, from + n - 4, 4);
+    std::memcpy(to, &x, 4);
+    std::memcpy(to + n - 4, &y, 4);
+  } else if (n >= 2) {
+    uint16_t x, y;
+    std::memcpy(&x, from, 2);
+    std::memcpy(&y, from + n - 2, 2);
+    std::memcpy(to, &x, 2);
+    std::memcpy(to + n - 2, &y, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
+}
+
+}  // namespace
+
+PyValue py_str_new_joined(std::string_view a, std::string_view b) {
+  const size_t n = a.size() + b.size();
+  if (n <= kShortText) {
+    // Written straight into the str's own inner buffer, made at its full
+    // fifteen bytes (a fill of a fixed length, written out inline, where the
+    // text's own length would call memset or memcpy), then cut to the
+    // text's length. Never gathered in a buffer of our own first: reading
+    // it back whole after the narrower stores of the pieces stalls.
+    PyStrObj* obj = new PyStrObj(kShortText, '\0');
+    PyValue out = PyValue::adopt(PyTag::Str, obj);
+    char* const to = obj->text.data();
+    copy_short(to, a.data(), a.size());
+    copy_short(to + a.size(), b.data(), b.size());
+    obj->text.resize(n);
+    return out;
+  }
+  PyStrObj* obj = new PyStrObj(std::string());
+  PyValue out = PyValue::adopt(PyTag::Str, obj);
+  obj->text.reserve(n);
+  obj->text.append(a).append(b);
+  return out;
+}
+
+PyValue py_str_new(std::string text) {
+  // A short text is copied in place (moving a short std::string copies its
+  // bytes anyway, through a call); a long one is taken over.
+  if (text.size() <= kShortText) return py_str_new_joined(text, {});
+  return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text)));
+}
 
 namespace {
 
