@@ -22,7 +22,7 @@
 #include "../support/figures_synthetic_twogrid.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -435,5 +435,5 @@ TEST(FiguresTwoInputGrid, SyntheticRequests) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_twogrid_run("other", InputArgs{})));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd
