@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using Files = std::map<std::string, std::string>;
 
@@ -280,4 +280,4 @@ TEST(AssetMerge, TheModelFileMustLeaveTheMergedMembersEmptyInPlace) {
   }
 }
 
-}  // namespace
+}}  // namespace

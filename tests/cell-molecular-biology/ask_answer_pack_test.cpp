@@ -20,7 +20,7 @@
 #include "runtime/num_text.h"
 #include "solve/engine.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::JsonValue;
 
@@ -213,9 +213,9 @@ TEST(AskAnswerPack, OtherValuesInADocumentedWording) {
   EXPECT_TRUE(out.find("request")->find("target")->is_null());
 }
 
-}  // namespace
+}}  // namespace
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // Questions that match no documented question, read against the
 // capabilities of the pack.
@@ -253,4 +253,4 @@ TEST(AskAnswerPack, QuestionsReadAgainstTheCapabilities) {
   }
 }
 
-}  // namespace
+}}  // namespace

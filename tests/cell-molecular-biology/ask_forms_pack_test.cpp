@@ -15,7 +15,7 @@
 #include "lib.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::InputItems;
 using qd::JsonValue;
@@ -102,5 +102,5 @@ TEST(AskFormsPack, EveryFormLearnsAndReadsItsOwnWording) {
   EXPECT_GT(slots, 0u);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -21,7 +21,7 @@
 #include "json/json.h"
 #include "lib.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 struct LabCase {
   const char* key;
@@ -330,4 +330,4 @@ TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
       << *out.find("message")->as_string();
 }
 
-}  // namespace
+}}  // namespace

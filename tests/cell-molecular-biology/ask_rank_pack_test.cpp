@@ -17,7 +17,7 @@
 #include "../support/edit_distance.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::InputSignature;
 using qd::JsonValue;
@@ -197,5 +197,5 @@ TEST(AskPackRank, IndexesChangeNothing) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -11,7 +11,7 @@
 #include "dispatch.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace cmb::test;
 using namespace qd::test;
@@ -469,4 +469,4 @@ TEST(CellGrowth, BodiesCountTheirOperations) {
   EXPECT_EQ(stopped.error(), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace

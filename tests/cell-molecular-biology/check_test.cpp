@@ -23,7 +23,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -734,5 +734,5 @@ TEST(BioResidualText, PlainDecimalShortestDigits) {
   for (const auto& [x, text] : cases) EXPECT_EQ(bio_residual_text(x), text) << x;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

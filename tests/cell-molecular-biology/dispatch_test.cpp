@@ -13,7 +13,7 @@
 #include "runtime/py_text.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::InputArg;
 using qd::InputArgs;
@@ -196,5 +196,5 @@ TEST_F(DispatchTest, RegisteredBodiesRunWithTheirCheck) {
             "the number of steps must be a whole number from 1 to 30");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

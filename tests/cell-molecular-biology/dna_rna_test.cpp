@@ -12,7 +12,7 @@
 #include "topics.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace cmb::test;
 using namespace qd::test;
@@ -687,4 +687,4 @@ TEST(DnaRna, BodiesCountTheirOperations) {
   EXPECT_EQ(stopped.error(), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace

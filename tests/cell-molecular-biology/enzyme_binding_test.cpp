@@ -16,7 +16,7 @@
 #include "../support/py_test_values.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 using namespace cmb::test;
@@ -354,4 +354,4 @@ TEST(EnzymeBinding, BodiesCountTheirOperations) {
   EXPECT_EQ(stopped.error(), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace

@@ -16,7 +16,7 @@
 #include "runtime/py_text.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace cmb::test;
 using qd::test::kInf;
@@ -484,4 +484,4 @@ TEST(EnzymeKinetics, NonlinearFitCountsItsOperations) {
   EXPECT_EQ(stopped.error(), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace

@@ -13,7 +13,7 @@
 #include "lib.h"
 #include "../support/worked_requests.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using Request = qd::test::WorkedRequest;
 
@@ -42,4 +42,4 @@ TEST(FiguresThreads, EightThreadsWriteTheSameBytesAsOne) {
   }
 }
 
-}  // namespace
+}}  // namespace

@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -138,5 +138,5 @@ TEST(BioFitLine, StopsAtTheWorkLimit) {
   EXPECT_TRUE(qd::py_step_exhausted_cell());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -11,7 +11,7 @@
 #include "model_pack.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // A body of two parameters for rows that the mismatch check must refuse.
 qd::PyResult<qd::PyValue> two_inputs(const qd::PyValue&, const qd::PyValue&) {
@@ -82,5 +82,5 @@ TEST(BioModelBuild, FailureReportQuotesTheMessage) {
             "the bundled model data is valid: \"bad \\\"x\\\"\\n\"");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -17,7 +17,7 @@
 #include "../support/capability_cases.h"
 #include "../support/py_test_values.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::InputArg;
 using qd::InputArgs;
@@ -472,4 +472,4 @@ TEST(MembranesDiffusion, DocumentedQuestionValuesSolve) {
   EXPECT_GT(tally.variants, 0);
 }
 
-}  // namespace
+}}  // namespace

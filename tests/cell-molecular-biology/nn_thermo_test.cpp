@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -95,5 +95,5 @@ TEST(BioNnDuplexThermo, Parameters) {
   EXPECT_TRUE(again->same_object(*stacks));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -118,5 +118,5 @@ TEST(BioNucleicTables, OneTablePerThread) {
   EXPECT_EQ(there_repr, qd::py_repr(*first));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -14,7 +14,7 @@
 #include "pack/pack.h"
 #include "pack/units.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::BaseDim;
 using qd::Dimension;
@@ -184,4 +184,4 @@ TEST(PackKinds, DocumentedQuestionsStateValuesOfTheirInputsKinds) {
   EXPECT_EQ(unit_variants, int(kUnitVariants.size()));
 }
 
-}  // namespace
+}}  // namespace

@@ -16,7 +16,7 @@
 #include "dispatch.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace cmb::test;
 using namespace qd::test;
@@ -499,4 +499,4 @@ TEST(PcrAndGeneExpression, DocumentedQuestionsSolve) {
   EXPECT_GT(tally.variants, 0);
 }
 
-}  // namespace
+}}  // namespace

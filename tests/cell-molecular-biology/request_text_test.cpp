@@ -18,7 +18,7 @@
 #include "solve/engine.h"
 #include "solve/request.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::JsonArray;
 using qd::JsonObject;
@@ -132,4 +132,4 @@ TEST(RequestText, AnswerTextCellAndConstantsOfEveryRequest) {
   EXPECT_GE(outcomes.size(), 2u) << "the checks include failures";
 }
 
-}  // namespace
+}}  // namespace

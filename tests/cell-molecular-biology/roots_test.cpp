@@ -13,7 +13,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -148,5 +148,5 @@ TEST(BioFindRoot, WorkLimitInsideTheFunctionEndsTheSearch) {
   EXPECT_EQ(error_of(r), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

@@ -16,7 +16,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -108,5 +108,5 @@ TEST(BioRoundValueRoutes, SameWorkLimitErrorAsTheTextRoute) {
   EXPECT_TRUE(cmb::bio_round_value(F(1.0 / 3.0)).ok());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -203,5 +203,5 @@ TEST(BioSequenceTables, OneTablePerThread) {
   EXPECT_EQ(there_repr, qd::py_repr(*first));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

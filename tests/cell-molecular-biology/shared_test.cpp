@@ -17,7 +17,7 @@
 #include "../support/py_test_values.h"
 
 namespace cmb {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -763,5 +763,5 @@ TEST(BioThreadSlot, BuiltOncePerThreadAndReleasedAtThreadEnd) {
   EXPECT_EQ(Counted::alive, alive_before);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace cmb

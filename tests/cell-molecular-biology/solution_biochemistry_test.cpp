@@ -12,7 +12,7 @@
 #include "dispatch.h"
 #include "../support/capability_cases.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace cmb::test;
 using namespace qd::test;
@@ -435,4 +435,4 @@ TEST(SolutionBiochemistry, BodiesCountTheirOperations) {
   EXPECT_EQ(stopped.error(), qd::py_unsupported("work limit"));
 }
 
-}  // namespace
+}}  // namespace

@@ -30,7 +30,7 @@
 #include "solve/engine.h"
 #include "../support/py_test_values.h"
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::InputItem;
 using qd::InputValue;
@@ -186,4 +186,4 @@ TEST(WorkedExamples, SolveAsRecorded) {
   }
 }
 
-}  // namespace
+}}  // namespace

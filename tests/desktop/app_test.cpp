@@ -26,7 +26,7 @@
 #include "solve/engine.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // GLFW's key codes, which the window's backend puts in io.KeysDown.
 constexpr int kKeyEnter = 257;
@@ -1273,5 +1273,5 @@ TEST(AppWithWorkers, AComputeComesBackThroughTheChannel) {
   ImGui::DestroyContext(context);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

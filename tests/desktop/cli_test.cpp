@@ -17,7 +17,7 @@
 #include "platform.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 const std::string kVersion =
     "Quendra Cell and Molecular Biology 1.2.0 (model cell_molecular_biology)\n";
@@ -283,5 +283,5 @@ TEST_F(Program, SelfTestEndsInItsSummaryWithTheMatchingStatus) {
   EXPECT_EQ(o.err, "");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -32,7 +32,7 @@ void PrintTo(const AnswerLine& l, std::ostream* os) {
       << " | " << l.unit << "}";
 }
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -590,6 +590,6 @@ TEST(ComputeLastAnswer, IsPerThread) {
   cell.reset();
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace desktop
 }  // namespace qd

@@ -23,7 +23,7 @@
 #endif
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // The first callers may arrive together from several threads (this is the
 // file's first test, so the documents are not read yet); all of them get the
@@ -487,5 +487,5 @@ TEST(ModelIndexRead, IndexTopicsFieldAndSummaryAreNotRead) {
   EXPECT_EQ(*data_index_capability(*a, "cmb_a"), *data_index_capability(*b, "cmb_a"));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

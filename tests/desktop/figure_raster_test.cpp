@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string svg_doc(const std::string& body, const std::string& size = R"(width="100" height="100")") {
   return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size + ">" + body + "</svg>";
@@ -394,5 +394,5 @@ TEST(FigureRasterFonts, DefaultFontSizeIsTwelve) {
   EXPECT_NEAR(twenty_advances(""), 20 * 12 * 1767.0 / 2048.0, 2.0);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -21,7 +21,7 @@
 #include "../support/worked_figures.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 using desktop::data_model_table;
@@ -279,5 +279,5 @@ TEST(FiguresLegibility, ExtremeAnswersDrawOnlyFiniteFigures) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

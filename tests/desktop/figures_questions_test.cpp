@@ -18,7 +18,7 @@
 #include "solve/request.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using desktop::data_model_table;
 
@@ -110,5 +110,5 @@ TEST(FiguresQuestions, AUnitInParenthesesIsSwept) {
   EXPECT_EQ(figures_of(model, *asked), from_form);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

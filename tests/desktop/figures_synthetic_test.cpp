@@ -16,7 +16,7 @@
 #include "../support/figures_synthetic_all.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -66,5 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Kind, FiguresSynthetic, testing::ValuesIn(kind_names())
                            return std::string(info.param);
                          });
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -18,7 +18,7 @@
 #include "runtime/unicode_text.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // The cairo face of an embedded font, made once and kept: cairo caches its
 // faces by FreeType face, so a face must outlive every use of it.
@@ -126,5 +126,5 @@ TEST(FiguresTextWidth, ATitleKeepsItsUnitWhole) {
             60.0);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

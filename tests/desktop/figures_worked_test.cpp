@@ -26,7 +26,7 @@
 #include "../support/figure_files.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -284,5 +284,5 @@ TEST(FiguresWorked, OneDrawingCasePerCapability) {
   EXPECT_EQ(catalogue_ids().size(), cmb::bio_model().procedures.size());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -16,7 +16,7 @@
 #include "runtime/unicode_text.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 class FontsTest : public ::testing::Test {
  protected:
@@ -215,5 +215,5 @@ TEST(FontInstall, EachContextOwnsItsFontsAndFreesThemWithIt) {
   ImGui::DestroyContext(a);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -16,7 +16,7 @@
 #include "../support/test_pack.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -268,5 +268,5 @@ TEST(OpenCapability, TitleWithoutIndexRecord) {
   EXPECT_EQ(form_capability_title(&cap, "cmb_osmotic_pressure"), "Osmotic pressure (van 't Hoff)");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

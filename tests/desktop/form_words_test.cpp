@@ -16,7 +16,7 @@
 #include "solve/request.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 InputRow& row_named(InputForm& form, std::string_view name) {
   for (InputRow& row : form.rows) {
@@ -237,5 +237,5 @@ TEST(FormWords, MolarShorthandsWrittenOut) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -18,7 +18,7 @@
 #include "math_widget.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr float kTol = 1e-3f;
 
@@ -969,5 +969,5 @@ TEST_F(MathWidgetTest, ConditionRowsShowTheFormulaOrTheText) {
   EXPECT_NEAR(text_h, ImGui::GetTextLineHeight() + spacing(), kPixel);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -10,7 +10,7 @@
 #include "math_tree.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 JsonValue parse(const std::string& text) {
   JsonParseResult r = json_parse(text);
@@ -148,5 +148,5 @@ TEST(MathTreeTexts, CollectsEveryTextOfATree) {
   EXPECT_NE(doc.find("≥"), std::string::npos);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -14,7 +14,7 @@
 #include "../support/test_pack.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -308,5 +308,5 @@ TEST(AskQuestion, QuestionNoCapabilityReads) {
   EXPECT_LE(u->closest.size(), 6u);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

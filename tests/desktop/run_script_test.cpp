@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -85,4 +85,4 @@ TEST(RunScript, SetupInstallsTestPackagesOnlyWhenAskedTo) {
   EXPECT_NE(read_file(root / "test").find("scripts/setup\" --tests"), std::string::npos);
 }
 
-}  // namespace
+}}  // namespace

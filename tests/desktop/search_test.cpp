@@ -12,7 +12,7 @@
 #include "search.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::vector<std::string> keys_of(const std::vector<SearchHit>& hits) {
   std::vector<std::string> keys;
@@ -165,5 +165,5 @@ TEST(SearchCapabilities, BundledModel) {
   EXPECT_LE(search_capabilities("dilution", 1).size(), 1u);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

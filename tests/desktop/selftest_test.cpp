@@ -23,7 +23,7 @@
 #include "platform.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 struct Report {
   int status = -1;
@@ -245,5 +245,5 @@ TEST(SelfTest, ThreadCountFollowsTheProcessorsUpToEight) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

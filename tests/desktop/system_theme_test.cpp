@@ -31,7 +31,7 @@
 extern char** environ;
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 namespace fs = std::filesystem;
 
@@ -207,5 +207,5 @@ TEST_F(SystemTheme, GSettingsIsAskedWhenThePortalSaysNothing) {
   ::unsetenv("GSETTINGS_BACKEND");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -22,7 +22,7 @@
 #include "text_wrap.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 float code_points(std::string_view s) {
   float n = 0;
@@ -200,5 +200,5 @@ TEST(TextCut, ALineCutAtAWordWithAnEllipsis) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

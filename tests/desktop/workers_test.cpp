@@ -15,7 +15,7 @@
 #include "lib.h"
 
 namespace qd::desktop {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 WorkerResult rerendered(uint64_t sequence) {
   return WorkerResult{RerenderedResult{}, sequence, false, 0};
@@ -230,5 +230,5 @@ TEST(WarmUpWorker, SwallowsWhatTheBuildThrows) {
   EXPECT_EQ(g_warm_builds, 3);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd::desktop

@@ -19,7 +19,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -242,5 +242,5 @@ TEST(AnswerText, SolvedAnswersShareTheProceduresTexts) {
   EXPECT_TRUE(bare_answer.assumptions().empty());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -15,7 +15,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -479,5 +479,5 @@ TEST_F(StepBudget, CellsArePerThread) {
   EXPECT_TRUE(other_ok);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

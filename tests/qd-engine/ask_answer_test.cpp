@@ -15,7 +15,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -297,5 +297,5 @@ TEST(AskAnswer, DiagnosticLinesOnlyForExactlyOne) {
   unsetenv("QD_ASK_DEBUG");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "pack/pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 struct Out {
   const char* symbol;
@@ -146,5 +146,5 @@ TEST(AskAskedOutput, ClauseWordsWithoutKeyWord) {
   check(procedure("Empty", "x", {}), {{"Verify the change.", std::nullopt}});
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -22,7 +22,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -465,5 +465,5 @@ TEST(AskChecks, AllStepsInOrder) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "ask/ask_tokens.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using Words = std::vector<std::string>;
 
@@ -292,5 +292,5 @@ TEST(CapabilityPhraseHasWord, AnyPhrase) {
   EXPECT_FALSE(capability_phrase_has_word(entries, 1, "mass"));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -15,7 +15,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -597,5 +597,5 @@ TEST(StripWhitespace, RemovesEveryWhiteSpaceCharacter) {
   EXPECT_EQ(strip_whitespace(""), "");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "../support/lexicon_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -78,5 +78,5 @@ TEST(LexiconSolved, DocumentedQuadraticWithOtherCoefficients) {
   EXPECT_EQ(text_of(answer->find("si")), R"([["p",-7.0],["q",12.0]])");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -20,7 +20,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -490,5 +490,5 @@ TEST(LexiconAnswer, SearchHitsNameFamiliesAsFormulas) {
   EXPECT_EQ(member_text(first, "topic"), R"("formulas")");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -22,7 +22,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -307,5 +307,5 @@ TEST(ListRunCap, RestShorterThanThreeStaysUnread) {
   EXPECT_EQ(out.unread, 0u);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -18,7 +18,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -446,5 +446,5 @@ TEST(AskReaderModelCache, SixtyFifthModelRemovesTheOldest) {
   EXPECT_TRUE(built[1].expired());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

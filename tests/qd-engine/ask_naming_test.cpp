@@ -15,7 +15,7 @@
 #include "ask/ask_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // The first number token of the text.
 size_t first_number(const std::vector<QuestionToken>& tokens) {
@@ -162,5 +162,5 @@ TEST(AskNaming, WordsAfterTheNearestRunSpeakForTheValueBefore) {
   EXPECT_TRUE(ask_words_after_naming_run(tokens, 7, naming).empty());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -17,7 +17,7 @@
 #include "pack/pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -340,5 +340,5 @@ TEST(AskOrderOverlap, LongListsStayStable) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -18,7 +18,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -359,5 +359,5 @@ TEST(AskOutcomeShort, FiveMembersInOrder) {
             R"({"outcome":"","capability":null,"inputs":{},"target":null,"message":""})");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -11,7 +11,7 @@
 #include "ask/ask_tokens.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string joined(const std::vector<QuestionToken>& tokens) {
   std::string out;
@@ -53,5 +53,5 @@ TEST(AskPairs, OtherShapesAreNotLaid) {
   EXPECT_EQ(laid("Fraction bound: L 10 nM, Kd 5 nM", "Fraction bound: Kd = 8 nM, L = 40 nM"), std::nullopt);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

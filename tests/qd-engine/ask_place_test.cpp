@@ -12,7 +12,7 @@
 #include "ask/ask_reading_state.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using Pairs = std::vector<std::pair<size_t, size_t>>;
 using Indices = std::vector<size_t>;
@@ -92,5 +92,5 @@ TEST(DebugDump, LineOfAReading) {
                                        "target None\n");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -391,5 +391,5 @@ TEST(AskRank, ScoreRoundedToThreeDecimals) {
   for (const Case& c : cases) EXPECT_EQ(json_write(ask_hit_score(c.score)), c.text) << c.score;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

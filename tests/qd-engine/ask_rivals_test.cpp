@@ -20,7 +20,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -224,5 +224,5 @@ TEST(AskRetainReadingsOf, KeepsTheReadingsOfTheRecordsInOrder) {
   EXPECT_TRUE(by_none.empty());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -22,7 +22,7 @@
 #include "ask/ask_siphash.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string counting_bytes(size_t n) {
   std::string s;
@@ -117,5 +117,5 @@ TEST(SipHash13, CountsGoInLittleEndianAndFinishCanBeAskedMidway) {
   EXPECT_EQ(s.finish(), s.finish());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

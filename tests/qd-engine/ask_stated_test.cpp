@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -473,5 +473,5 @@ TEST(AskStated, KindDimensioned) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "ask/ask_tokens.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 char kind_letter(TokenKind kind) {
   switch (kind) {
@@ -459,5 +459,5 @@ TEST(TextPrefix, CountsCharactersNotBytes) {
   EXPECT_EQ(text_prefix_chars("\xc3", 5), (std::vector<char32_t>{U'\ufffd'}));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -17,7 +17,7 @@
 #include "runtime/num_text.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -423,5 +423,5 @@ TEST(TokenRunsDiffer, NumbersByValueEverythingElseByText) {
   EXPECT_TRUE(token_runs_differ(std::vector{number}, std::vector<QuestionToken>{}));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -10,7 +10,7 @@
 #include "ask/ask_whole_numbers.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // The number tokens after reading, as "text=value", and the fragments as
 // their tokens' texts.
@@ -81,5 +81,5 @@ TEST(AskWholeNumbers, KeepsTheOtherTokensAndTheBlankBefore) {
   EXPECT_TRUE(ask_read_whole_numbers({}, false).tokens.empty());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -11,7 +11,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -423,5 +423,5 @@ TEST(PyCallFunction, PassesOneArgumentAndItsResult) {
   expect_same(py_call_function(S("f"), I(1)), py_type_error_new("object is not callable"));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -705,5 +705,5 @@ TEST(CoerceInput, FailuresLeaveTheValueAlone) {
   EXPECT_EQ(v, copy);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -11,7 +11,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -417,5 +417,5 @@ TEST(SharedConversions, ComplexAndExactRationalForms) {
   EXPECT_FALSE(py_to_exact_rational(S("1")).has_value());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -231,5 +231,5 @@ TEST(ExplainFillContext, MissingOrMalformedCollections) {
   EXPECT_EQ(explain_fill("{in:x}", outputs_only), std::nullopt);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

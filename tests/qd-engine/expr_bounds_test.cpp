@@ -15,7 +15,7 @@
 #include "../support/double_samples.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr double u = kExprRoundingUnit;
 constexpr double kE = 2.718281828459045;
@@ -197,5 +197,5 @@ TEST(ExprBounded, TheModulusOfARealIsItsAbsoluteValue) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

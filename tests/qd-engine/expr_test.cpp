@@ -13,7 +13,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -636,5 +636,5 @@ TEST(ExprLog10, EstimateBeyondTheDoubleRange) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -28,7 +28,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -648,5 +648,5 @@ TEST(FastPaths, StepsCountedInBulkOnlyWithinTheBudget) {
   EXPECT_TRUE(py_count_steps_if_within(0));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "../support/figure_items.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::test::count_of;
 
@@ -213,5 +213,5 @@ TEST(FiguresBarChart, NothingToDrawAndShortSeries) {
   EXPECT_NE(titled.find(">n&lt;</text>"), std::string::npos);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

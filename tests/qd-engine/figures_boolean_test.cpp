@@ -13,7 +13,7 @@
 #include "runtime/ascii.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 struct Entry {
   std::string name;
@@ -316,5 +316,5 @@ TEST(FiguresFormulaSelection, StopsAtTheEndOfTheList) {
   EXPECT_EQ(spent.position, 0u);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 using std::chrono::nanoseconds;
@@ -439,5 +439,5 @@ TEST(FiguresBudgetSolve, CountsSaturate) {
   py_step_counter_cell() = saved_counter;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -22,7 +22,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -478,5 +478,5 @@ TEST(FiguresCandidates, TrialsEndWhenTheBudgetRunsLow) {
   for (const double n : solved("n")) EXPECT_EQ(n, 5);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -18,7 +18,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -380,5 +380,5 @@ TEST(FiguresChoiceBarsSolve, BudgetDecidesWhichInputsAreTried) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

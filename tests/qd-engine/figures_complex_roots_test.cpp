@@ -27,7 +27,7 @@
 #include "../support/figures_synthetic_roots.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -500,5 +500,5 @@ TEST(FiguresComplexRootsPlanned, EveryRequestDrawsItsRoots) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

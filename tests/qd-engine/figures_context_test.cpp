@@ -13,7 +13,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -190,5 +190,5 @@ TEST(FiguresInputRecords, FromTheProcedure) {
   EXPECT_TRUE(figures_input_records(model, "nothing").empty());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

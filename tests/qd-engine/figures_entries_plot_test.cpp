@@ -16,7 +16,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -340,5 +340,5 @@ TEST(FiguresEntriesPlot, ReadPointList) {
   for (const Case& c : cases) EXPECT_EQ(figures_read_point_list(c.value), c.want) << c.what;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

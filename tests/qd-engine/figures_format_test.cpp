@@ -11,7 +11,7 @@
 #include "figures/figures_format.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 TEST(FiguresTemplate, PlaceholdersTakeTheirArguments) {
   // A bare placeholder takes the argument after the one before it took.
@@ -74,5 +74,5 @@ TEST(FiguresEscape, EntitiesAndForbiddenCharacters) {
   for (const auto& c : cases) EXPECT_EQ(figures_xml_escape(c.in), c.out) << c.in;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -15,7 +15,7 @@
 #include "../support/figure_items.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::test::count_of;
 
@@ -384,5 +384,5 @@ TEST(FiguresTexts, SeriesClassesCycleByFour) {
   for (const auto& c : cases) EXPECT_EQ(figures_series_class(c.family, c.index), c.cls);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -26,7 +26,7 @@
 #include "../support/figures_synthetic_genotype.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -456,5 +456,5 @@ TEST(FiguresGenotypes, ThePlannersPointCountBoundsTheFigures) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

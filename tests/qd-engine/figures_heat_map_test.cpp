@@ -15,7 +15,7 @@
 #include "../support/figure_items.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::test::count_of;
 
@@ -278,5 +278,5 @@ TEST(FiguresHeatMap, TablesNoCallerPasses) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -17,7 +17,7 @@
 #include "figures/figures_svg.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::vector<size_t> kept_indices(const std::vector<double>& xs, const std::vector<std::string>& texts) {
   std::vector<size_t> out;
@@ -252,5 +252,5 @@ TEST(FiguresLegibleLayout, TheWriterRefusesACoordinateThatIsNotANumber) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "figures/figures_records.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr const char* kNote = "rc = TCAGGATCGCAT";
 
@@ -148,5 +148,5 @@ TEST(FiguresLetterShift, NoChart) {
   EXPECT_FALSE(figures_letter_shift_chart(c));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

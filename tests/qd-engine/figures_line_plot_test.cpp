@@ -13,7 +13,7 @@
 #include "../support/figure_items.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using qd::test::count_of;
 
@@ -305,5 +305,5 @@ TEST(FiguresLinePlot, ValuesThatAreNotFinite) {
   EXPECT_NEAR(y->hi, 38 + 0.06 * 37, 1e-9);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -18,7 +18,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -149,5 +149,5 @@ TEST(FiguresMatrixCells, ThroughThePlanner) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

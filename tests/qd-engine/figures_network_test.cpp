@@ -27,7 +27,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -678,5 +678,5 @@ TEST(FiguresNetworkPlanned, SolvesStopAtTheWorkLimit) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_network_run("syn_other", tree)));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

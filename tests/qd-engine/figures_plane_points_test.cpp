@@ -19,7 +19,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -618,5 +618,5 @@ TEST(FiguresPlanePointsPlanned, WorkCutOffGivesNoAnswer) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_plane_run("syn_other", args)));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

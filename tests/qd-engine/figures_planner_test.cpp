@@ -16,7 +16,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -254,5 +254,5 @@ TEST(FiguresPlanner, NothingToSweepFallsBackToSideBySide) {
   EXPECT_EQ(figs[0].title, "The computed values side by side");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

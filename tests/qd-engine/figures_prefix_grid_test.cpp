@@ -22,7 +22,7 @@
 #include "../support/figures_synthetic_heat.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 using Pair = std::pair<std::string, std::string>;
@@ -208,5 +208,5 @@ TEST(FiguresPrefixGrid, ThroughThePlanner) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -19,7 +19,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -339,5 +339,5 @@ TEST(FiguresPrefix, ChoiceBetweenSweepAndGrid) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

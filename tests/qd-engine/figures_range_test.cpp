@@ -14,7 +14,7 @@
 #include "figures/figures_range.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -158,5 +158,5 @@ TEST(FiguresDownsample, EvenThinning) {
   for (const auto& c : cases) EXPECT_EQ(figures_downsample(c.values, c.count), c.want) << c.count;
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "figures/figures_svg.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string read_fixture(const char* name) {
   const auto path = std::filesystem::path(QD_TESTS_DIR) / "qd-engine" / "data" / name;
@@ -124,5 +124,5 @@ TEST(FiguresWriteSvg, OrdinalsAndTheCapOfFour) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

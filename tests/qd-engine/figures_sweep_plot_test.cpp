@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -355,5 +355,5 @@ TEST(FiguresSweepPlot, NamesUnitsAndYTitles) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

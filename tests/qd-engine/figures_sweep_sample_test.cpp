@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -307,5 +307,5 @@ TEST(FiguresSweepSample, IntegerWalk) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

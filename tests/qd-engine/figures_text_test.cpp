@@ -12,7 +12,7 @@
 #include "json/json.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 JsonValue json(const char* text) {
   JsonParseResult r = json_parse(text);
@@ -250,5 +250,5 @@ TEST(FiguresComplex, ReadAndWritten) {
   for (const auto& c : writes) EXPECT_EQ(figures_complex_text(c.re, c.im), c.text);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

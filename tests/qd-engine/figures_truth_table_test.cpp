@@ -25,7 +25,7 @@
 #include "solve/engine.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -748,5 +748,5 @@ TEST(FiguresTruthTablePlanned, EveryRequestDrawsItsTable) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -25,7 +25,7 @@
 #include "../support/figures_synthetic_twogrid.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -509,5 +509,5 @@ TEST(FiguresTwoInputGrid, SyntheticRequests) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_twogrid_run("other", InputArgs{})));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

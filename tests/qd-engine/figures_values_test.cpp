@@ -13,7 +13,7 @@
 #include "json/json.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 JsonValue json(const char* text) {
   JsonParseResult r = json_parse(text);
@@ -262,5 +262,5 @@ TEST(FiguresInputsPlainUnits, AUnitInParenthesesIsTheFormsUnit) {
   EXPECT_EQ(*plain[2].value.as_text(), "ACGT (5'->3')");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -25,7 +25,7 @@
 #include "../support/double_samples.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 double from_text(const std::string& text) {
   double v = 0;
@@ -221,5 +221,5 @@ TEST(FloatTextDigits, TextsAroundTheDigits) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

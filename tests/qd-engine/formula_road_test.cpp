@@ -15,7 +15,7 @@
 #include "../support/formula_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -401,5 +401,5 @@ TEST(FormulaTexts, ListsAndValues) {
   EXPECT_EQ(names_except(all, std::nullopt), all);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -16,7 +16,7 @@
 #include "../support/formula_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -276,5 +276,5 @@ TEST(FormulaResidual, FromASumAsTheFullCheck) {
   EXPECT_GT(compared, 1000);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

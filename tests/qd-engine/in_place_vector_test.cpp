@@ -13,7 +13,7 @@
 #include "runtime/py_text.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using Small = InPlaceVector<std::string, 4>;
 
@@ -90,5 +90,5 @@ TEST(InPlaceVector, RuntimeValuesAreCountedOnce) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

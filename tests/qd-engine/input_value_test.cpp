@@ -9,7 +9,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -181,5 +181,5 @@ TEST(InputArgsTest, BehavesAsAMapInTheOrderGiven) {
   EXPECT_EQ(*args.at(long_name).as_int(), 7);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string repeat(std::string_view s, size_t n) {
   std::string out;
@@ -537,5 +537,5 @@ TEST(JsonValue, CopiesMovesAndAssignmentsBetweenEveryKind) {
   EXPECT_TRUE(json_parse("1")->as_string() == nullptr);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -452,5 +452,5 @@ TEST(ComplexNorm, PythagoreanTriplesAreExact) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -366,5 +366,5 @@ TEST(MethodSharing, ReturnedDefaultIsTheCallersContainer) {
   EXPECT_TRUE(got.same_object(fallback));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -13,7 +13,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -303,5 +303,5 @@ TEST(MpfTower, ThreadCachesAreFreed) {
   for (std::thread& th : threads) th.join();
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

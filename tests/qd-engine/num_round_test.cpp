@@ -24,7 +24,7 @@
 #include "../support/double_samples.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -254,5 +254,5 @@ TEST(NumRoundSig12Exact, AgreesWithTheTextRouteEverywhere) {
   }();
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -21,7 +21,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -570,5 +570,5 @@ TEST(UnicodeText, UpperOfTexts) {
   EXPECT_EQ(out, "xA\xff" "B");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include <sstream>
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 std::string read_test_pack() {
   const std::filesystem::path path =
@@ -714,5 +714,5 @@ TEST(InputArgs, CopiesMovesAndAssignmentsBetweenEveryKind) {
   EXPECT_NE(InputArg::make_vector({1.0}), InputArg::make_vector({1.0, 2.0}));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

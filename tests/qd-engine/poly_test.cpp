@@ -11,7 +11,7 @@
 #include "sym/pysym.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 mpq_class Q(long n, long d = 1) {
   mpq_class q(n, d);
@@ -241,5 +241,5 @@ TEST_F(PolyOperators, DenseHighPowersAreRefused) {
   EXPECT_EQ(r->poly().poly.coeffs.size(), 512u * 512u + 1);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -332,5 +332,5 @@ TEST(Rounding, BigIntFromDouble) {
   EXPECT_EQ(bigint_from_double(-4.0), mpz_class(-4));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

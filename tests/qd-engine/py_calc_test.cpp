@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -171,5 +171,5 @@ TEST(PyCalc, PlusEqualsAndSubscriptAsPython) {
   EXPECT_EQ(text(int_of(F(-2.7)).result()), "-2");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

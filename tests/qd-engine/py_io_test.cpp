@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -211,5 +211,5 @@ TEST(PyIo, InputsComeBackAsTheirJson) {
   for (const Case& c : cases) EXPECT_EQ(json_write(py_to_json(py_from_input(c.arg))), c.want);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

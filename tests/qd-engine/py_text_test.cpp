@@ -12,7 +12,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -293,5 +293,5 @@ TEST(MpfRepr, ValueRoundedToADouble) {
   EXPECT_EQ(py_str(py_mpf_new(std::move(y))), "mpf('-2.5e-10')");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -162,5 +162,5 @@ TEST(PyValueIntegers, LeaveAndReenterTheSixtyFourBitRange) {
   EXPECT_EQ(down->as_int(), max);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

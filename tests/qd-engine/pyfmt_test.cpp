@@ -9,7 +9,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -567,5 +567,5 @@ TEST(PyFmtOther, EmptyFormatIsStrAnyOtherIsRefused) {
   });
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

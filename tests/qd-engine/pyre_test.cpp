@@ -13,7 +13,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -618,5 +618,5 @@ TEST(PyrePatternMethods, ArgumentErrors) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -16,7 +16,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -288,5 +288,5 @@ TEST(PysymMethods, PolyReceiver) {
   });
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -25,7 +25,7 @@
 
 namespace qd {
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 // What the last planner call on this thread received.
 struct PlanCall {
@@ -435,5 +435,5 @@ TEST_F(RequestTest, FigureListText) {
   EXPECT_FALSE(t_plan.has_value());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -182,5 +182,5 @@ TEST(SetMethods, ChangesShowInEveryCopyAndResultsAreNewSets) {
   EXPECT_EQ(py_repr(u), "{[1], 2, 3, 4}");
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

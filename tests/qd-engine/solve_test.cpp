@@ -21,7 +21,7 @@
 #include "../support/test_pack.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
@@ -986,5 +986,5 @@ TEST(RequestCacheKey, Texts) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -204,5 +204,5 @@ TEST(StrLoops, SumEachIsTheLoopOfAdditions) {
   }
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

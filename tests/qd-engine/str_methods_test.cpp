@@ -15,7 +15,7 @@
 #include "../support/py_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace test;
 
@@ -334,5 +334,5 @@ TEST(StrArg, ReadsTextArguments) {
   EXPECT_EQ(py_str_arg(args, 2).error(), TypeErr("missing argument"));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -10,7 +10,7 @@
 #include "../support/sym_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace symtest;
 
@@ -253,5 +253,5 @@ TEST(SymEvalf, LenientRules) {
   check_evaluator(cases, pysym_evalf);
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -9,7 +9,7 @@
 #include "../support/sym_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace symtest;
 
@@ -427,5 +427,5 @@ TEST(SymPrint, DegreeOrdersTermsOnly) {
   EXPECT_FALSE(print_term_before(pow(x, N(2)), x * y));
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

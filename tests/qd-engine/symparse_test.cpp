@@ -11,7 +11,7 @@
 #include "../support/sym_test_values.h"
 
 namespace qd {
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 using namespace symtest;
 
@@ -348,5 +348,5 @@ TEST(MathRead, UndefinedAndExponentHelpers) {
   EXPECT_FALSE(exponent_magnitude(log(N(-1))).has_value());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd

@@ -20,7 +20,7 @@ namespace qd {
 void PrintTo(const Exponent& e, std::ostream* os) { *os << exponent_text(e); }
 void PrintTo(const Dimension& d, std::ostream* os) { *os << units_dim_text(d); }
 
-namespace {
+namespace { namespace QD_UNITY_ID {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -564,5 +564,5 @@ TEST(UnitsDimension, FromPackTextsAndToText) {
   EXPECT_TRUE(units_parse_unit("%/(1)")->dim.is_none());
 }
 
-}  // namespace
+}}  // namespace
 }  // namespace qd
