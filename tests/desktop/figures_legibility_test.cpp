@@ -190,6 +190,10 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<rect class="qdp-b" x="300" y="28" width="12" height="10"/><text class="qdp-lt" x="316" y="37">a</text>)"
        R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/><text class="qdp-lt" x="416" y="37">b</text>)",
        "draws qdp-s without a legend entry"},
+      {"bands with no legend at all",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-s" x="96" y="44" width="100" height="234"/>)",
+       "draws qdp-s without a legend entry"},
       {"a legend naming every series and band",
        R"(<rect class="qdp-s" x="96" y="44" width="100" height="234"/>)"
        R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"

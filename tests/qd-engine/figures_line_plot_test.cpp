@@ -190,6 +190,9 @@ TEST(FiguresLinePlot, NothingToPlotOnY) {
                                              marks, 0.0, 10.0, "x", "y", kNoMarker, "", "", false,
                                              false);
   EXPECT_NE(body.find(R"(<rect class="qdp-s")"), std::string::npos);
+  // The bands alone still have their legend.
+  EXPECT_NE(body.find(R"(<rect class="qdp-s" x=)"), body.rfind(R"(<rect class="qdp-s" x=)"));
+  EXPECT_NE(body.find(R"(y="37">on</text>)"), std::string::npos) << body;
   EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos);
   EXPECT_NE(body.find(R"(text-anchor="middle">10</text>)"), std::string::npos);
   EXPECT_EQ(body.find(R"(text-anchor="end")"), std::string::npos);

@@ -537,13 +537,17 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
   // A legend names every series, band and region drawn: one left out
   // leaves its colour unexplained, or lends it the name of another drawn
   // in the same colour.
-  if (!parts.swatches.empty()) {
-    for (const std::string& cls : std::vector<std::string>(parts.fills)) {
-      if (std::find(parts.swatches.begin(), parts.swatches.end(), cls) == parts.swatches.end()) {
-        faults.push_back(slug + theme + ": draws " + cls + " without a legend entry");
-        break;
-      }
+  // Bands are named whether or not anything else is; bars and cells
+  // wherever a legend is drawn (a single series' bars need none).
+  for (const std::string& cls : parts.fills) {
+    const bool band = cls.rfind("qdp-s", 0) == 0;
+    if ((band || !parts.swatches.empty()) &&
+        std::find(parts.swatches.begin(), parts.swatches.end(), cls) == parts.swatches.end()) {
+      faults.push_back(slug + theme + ": draws " + cls + " without a legend entry");
+      break;
     }
+  }
+  if (!parts.swatches.empty()) {
     size_t named_series = 0;
     for (const std::string& cls : parts.swatches) named_series += cls.rfind("qdp-s", 0) != 0;
     if (parts.curves.size() >= 2 && named_series < parts.curves.size()) {

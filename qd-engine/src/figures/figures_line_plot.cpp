@@ -302,7 +302,12 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   std::vector<LegendEntry> band_entries;
   if (!shading.empty()) band_entries = draw_bands(body, shading, x, hole);
   figures_draw_axes(body, x, y, x_title, y_title, note);
-  if (!y) return body;
+  if (!y) {
+    // Bands alone (an answer that is a category): the legend still says
+    // which band is which.
+    figures_draw_legend(body, band_entries);
+    return body;
+  }
 
   body += figures_template(
       R"(<clipPath id="CLIPID"><rect x="{}" y="{}" width="{}" height="{}"/></clipPath>)"
