@@ -341,6 +341,31 @@ TEST(FiguresLegend, ACrowdedRowSharesItsRoomAndNamesEveryEntry) {
   }
 }
 
+TEST(FiguresLegend, MoreEntriesThanTheRowCanNameAreCounted) {
+  // Forty bands: at 40 units a label the row holds the first few, in order,
+  // and the count of the rest ends it; nothing leaves the plot's width.
+  std::vector<LegendEntry> many;
+  for (int k = 1; k <= 40; ++k) many.push_back({"category " + std::to_string(k), "qdp-s"});
+  std::string body;
+  figures_draw_legend(body, many);
+  const std::vector<std::string> texts = legend_texts(body);
+  ASSERT_GE(texts.size(), 3u) << body;
+  const size_t shown = texts.size() - 1;
+  EXPECT_EQ(count_of(body, "<rect "), shown);
+  EXPECT_EQ(texts.back(), "+" + std::to_string(40 - shown) + " more");
+  for (size_t k = 0; k < shown; ++k) EXPECT_TRUE(texts[k].starts_with("cat")) << texts[k];
+  const double first = std::atof(body.c_str() + body.rfind(R"(<rect class="qdp-s" x=")") + 23);
+  EXPECT_GE(first, kPlotLeft) << body;
+
+  // Short labels all fit, however many.
+  std::vector<LegendEntry> digits;
+  for (int k = 0; k < 9; ++k) digits.push_back({std::to_string(k), "qdp-s2"});
+  std::string row;
+  figures_draw_legend(row, digits);
+  EXPECT_EQ(legend_texts(row).size(), 9u);
+  EXPECT_EQ(row.find("more"), std::string::npos);
+}
+
 TEST(FiguresTexts, FitNameCutsAtAWordAndKeepsTheUnit) {
   const FigureFont& f = FigureFont::legend;
   const std::string name = "Well below the threshold";

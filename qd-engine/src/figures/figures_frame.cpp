@@ -352,23 +352,41 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
   // next; the row stays above the plot, right of the y tick labels.
   constexpr double kEntryGap = 22.0;
   constexpr double kLabelMost = 150.0;
+  // A label cut shorter than this no longer names anything.
+  constexpr double kLabelLeast = 40.0;
+  const FigureFont& font = FigureFont::legend;
   std::vector<const LegendEntry*> named;
   std::vector<double> widths;
   for (const LegendEntry& entry : entries) {
     if (entry.label.empty()) continue;
     named.push_back(&entry);
-    widths.push_back(std::min(kLabelMost, figures_text_width(FigureFont::legend, entry.label)));
+    widths.push_back(std::min(kLabelMost, figures_text_width(font, entry.label)));
   }
   if (named.empty()) return;
-  // Every entry is named: where the labels do not all fit the row, the
-  // room is shared, short labels keeping their length and the long ones
-  // cut to an equal share of what is left.
-  const double room = kPlotWidth - 1.0 - kEntryGap * static_cast<double>(named.size());
+  // Every entry is named where the row can hold them all, each at least
+  // legible: the first ones then, in order, and a count of the rest, never
+  // a silent cut.
+  size_t shown = named.size();
+  std::string more;
+  double more_width = 0.0;
+  auto least_row = [&](size_t n) {
+    double w = 0.0;
+    for (size_t k = 0; k < n; ++k) w += std::min(widths[k], kLabelLeast) + kEntryGap;
+    return w;
+  };
+  while (shown > 0 && least_row(shown) + more_width > kPlotWidth - 1.0) {
+    --shown;
+    more = figures_template("+{} more", {named.size() - shown});
+    more_width = figures_text_width(font, more) + 6.0;
+  }
+  // The room is shared: short labels keep their length and the long ones
+  // are cut to an equal share of what is left.
+  const double room = kPlotWidth - 1.0 - more_width - kEntryGap * static_cast<double>(shown);
   double cap = kLabelMost;
   double total = 0.0;
-  for (double w : widths) total += w;
+  for (size_t k = 0; k < shown; ++k) total += widths[k];
   if (total > room) {
-    std::vector<double> sorted = widths;
+    std::vector<double> sorted(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(shown));
     std::sort(sorted.begin(), sorted.end());
     double left = std::max(room, 0.0);
     for (size_t k = 0; k < sorted.size(); ++k) {
@@ -381,9 +399,13 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
     }
   }
   double x = kPlotRight;
-  for (size_t i = named.size(); i-- > 0;) {
-    const std::string label = figures_fit_name(named[i]->label, FigureFont::legend, cap);
-    x -= figures_text_width(FigureFont::legend, label) + kEntryGap;
+  if (!more.empty()) {
+    x -= more_width;
+    body += figures_template(R"(<text class="qdp-lt" x="{:.1}" y="37">{}</text>)", {x + 6.0, more});
+  }
+  for (size_t i = shown; i-- > 0;) {
+    const std::string label = figures_fit_name(named[i]->label, font, cap);
+    x -= figures_text_width(font, label) + kEntryGap;
     body += figures_template(
         R"(<rect class="{}" x="{:.1}" y="28" width="12" height="10"/>)"
         R"(<text class="qdp-lt" x="{:.1}" y="37">{}</text>)",

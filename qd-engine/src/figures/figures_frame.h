@@ -120,8 +120,9 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
 // a label, in order, the last one rightmost, each label cut to 150 units.
 // Where they do not all fit the plot's width, the short labels stay whole
 // and the long ones are cut to an equal share of the rest of the row (at a
-// word where possible, a unit in parentheses kept whole): no entry is left
-// out.
+// word where possible, a unit in parentheses kept whole). Only where even
+// 40 units a label would not fit are the first entries drawn, in order,
+// and "+k more" at the row's end counts the rest.
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // The answer note in the top left corner, cut to the canvas with "…";
