@@ -4,8 +4,9 @@
 // covers a mark or stands far from it unled, every text stands at least 3:1
 // against what is behind it, no axis title is cut or holds a hint for a
 // unit, no answer note is cut inside an item, every bar is labelled, no
-// dot is cut by the plot's clip, a marker on one of several series wears
-// that series' colour, and no leader line runs along a curve.
+// dot is cut by the plot's clip, a marker and its label on one of several
+// series wear that series' colour, no leader line runs along a curve, and a
+// legend names every series, band and region drawn.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,7 +51,8 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       R"(<style>.qdp-t{fill:#85828f;font-family:monospace;font-size:14px})"
       R"(.qdp-mt{fill:#18a874;font-family:monospace;font-size:15px;font-weight:600})"
       R"(.qdp-l{fill:#7f7c8a;font-size:15px;font-weight:600}.qdp-c{fill:none;stroke:#e0306f})"
-      R"(.qdp-c2{stroke:#18a874}.qdp-b{fill:#e0306f99}.qdp-m{fill:#18a874}.qdp-d{fill:#e0306f}</style>)";
+      R"(.qdp-c2{stroke:#18a874}.qdp-b{fill:#e0306f99}.qdp-m{fill:#18a874}.qdp-d{fill:#e0306f})"
+      R"(.qdp-b2{fill:#18a87499}.qdp-s{fill:#e0306f40}.qdp-lt{fill:#7f7c8a;font-size:13px}</style>)";
   auto faults = [&](const std::string& body) {
     const std::string svg =
         R"(<svg class="qdp" viewBox="0 0 520 340" xmlns="http://www.w3.org/2000/svg" )"
@@ -129,6 +131,7 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<rect class="qdp-b2" x="121" y="100" width="20" height="178"/>)"
        R"(<rect class="qdp-b" x="200" y="100" width="20" height="178"/>)"
        R"(<rect class="qdp-b2" x="221" y="100" width="20" height="178"/>)"
+       R"(<rect class="qdp-b" x="360" y="28" width="12" height="10"/>)"
        R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/>)"
        R"(<text class="qdp-t" x="120" y="298" text-anchor="middle">AA</text>)"
        R"(<text class="qdp-t" x="220" y="311" text-anchor="middle">Aa</text>)",
@@ -165,6 +168,38 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"a leader line away from the curve",
        R"(<path class="qdp-c" d="M100,250 L300,150"/><circle class="qdp-m" cx="300" cy="150" r="6"/>)"
        R"(<line class="qdp-g" x1="300" y1="156" x2="300" y2="240"/>)",
+       ""},
+      {"a label in the other series' colour beside its marker",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<circle class="qdp-m qdp-d" cx="300" cy="150" r="6"/>)"
+       R"(<text class="qdp-mt" x="310" y="130" text-anchor="start">v = 2</text>)",
+       "is #18a874 beside its #e0306f marker"},
+      {"a label in its marker's colour",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<circle class="qdp-m qdp-d" cx="300" cy="150" r="6"/>)"
+       R"(<text class="qdp-mt qdp-d" x="310" y="130" text-anchor="start">v = 2</text>)",
+       ""},
+      {"a legend that leaves out the first series",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<rect class="qdp-b2" x="460" y="28" width="12" height="10"/>)"
+       R"(<text class="qdp-lt" x="476" y="37">b</text>)",
+       "names 1 of its 2 series"},
+      {"a legend that leaves out a band",
+       R"(<rect class="qdp-s" x="96" y="44" width="100" height="234"/>)"
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<rect class="qdp-b" x="300" y="28" width="12" height="10"/><text class="qdp-lt" x="316" y="37">a</text>)"
+       R"(<rect class="qdp-b2" x="400" y="28" width="12" height="10"/><text class="qdp-lt" x="416" y="37">b</text>)",
+       "draws qdp-s without a legend entry"},
+      {"bands with no legend at all",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-s" x="96" y="44" width="100" height="234"/>)",
+       "draws qdp-s without a legend entry"},
+      {"a legend naming every series and band",
+       R"(<rect class="qdp-s" x="96" y="44" width="100" height="234"/>)"
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<rect class="qdp-b" x="250" y="28" width="12" height="10"/><text class="qdp-lt" x="266" y="37">a</text>)"
+       R"(<rect class="qdp-b2" x="330" y="28" width="12" height="10"/><text class="qdp-lt" x="346" y="37">b</text>)"
+       R"(<rect class="qdp-s" x="410" y="28" width="12" height="10"/><text class="qdp-lt" x="426" y="37">in</text>)",
        ""},
       {"a text value cut between words",
        R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},

@@ -67,7 +67,10 @@ TEST(FiguresTextWidth, MatchesTheRasterisersFacesForEveryClassFont) {
     EmbeddedFace face;
   } fonts[] = {{"qdp-t", EmbeddedFace::SansMono},  {"qdp-l", EmbeddedFace::SansBold},
                {"qdp-mt", EmbeddedFace::SansMono}, {"qdp-bt", EmbeddedFace::SansBold},
-               {"qdp-lt", EmbeddedFace::Sans},     {"", EmbeddedFace::Sans}};
+               {"qdp-lt", EmbeddedFace::Sans},     {"", EmbeddedFace::Sans},
+               // A label in its series' colour: the second class lends the
+               // colour alone.
+               {"qdp-mt qdp-d", EmbeddedFace::SansMono}};
   const char* texts[] = {
       "0.00012",
       "Final volume (10^-6 m^3)",

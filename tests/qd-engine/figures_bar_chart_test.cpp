@@ -185,9 +185,11 @@ TEST(FiguresBarChart, ColourModesAndLegend) {
   std::vector<BarSeries> five;
   for (int k = 1; k <= 5; ++k) five.push_back(filled("s" + std::to_string(k), 3));
   const std::string many = chart(labels, five);
-  EXPECT_EQ(count_of(many, R"(<rect class="qdp-b" )"), 6u + 1u);  // series 1 and 5, and s5's swatch
-  EXPECT_EQ(count_of(many, R"(<text class="qdp-lt")"), 4u);
-  EXPECT_EQ(many.find(">s1</text>"), std::string::npos);
+  // Series 1 and 5 share a colour; the legend names both, so neither is
+  // taken for the other.
+  EXPECT_EQ(count_of(many, R"(<rect class="qdp-b" )"), 6u + 2u);  // the bars and both swatches
+  EXPECT_EQ(count_of(many, R"(<text class="qdp-lt")"), 5u);
+  EXPECT_NE(many.find(">s1</text>"), std::string::npos);
 }
 
 TEST(FiguresBarChart, NothingToDrawAndShortSeries) {

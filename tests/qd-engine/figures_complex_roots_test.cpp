@@ -397,9 +397,12 @@ TEST(FiguresComplexRootsSweep, OneTracePerComplexItemAlsoUnreadableOnes) {
   std::optional<FigureDraft> d = run.draw();
   ASSERT_TRUE(d);
   EXPECT_EQ(trace_classes(d->body), (std::vector<std::string>{"qdp-c", "qdp-c2"}));
-  // Among two traces a root wears its own trace's colour: x2's, the second.
+  // Among two traces a root and its label wear their own trace's colour:
+  // x2's, the second.
   EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m"), 1u);
   EXPECT_EQ(count_of(d->body, "<circle class=\"qdp-m qdp-d2\""), 1u);
+  EXPECT_EQ(count_of(d->body, "<text class=\"qdp-mt qdp-d\""), 0u);
+  EXPECT_EQ(count_of(d->body, "<text class=\"qdp-mt qdp-d2\""), 1u);
   EXPECT_TRUE(d->caption.starts_with("Your inputs give x2 = 1 - 2i. The lines")) << d->caption;
 
   // Neither reads, but the sweep placed points: the traces alone.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -230,7 +232,7 @@ double entry_start(double right, std::string_view label) {
   return right - (figures_text_width(FigureFont::legend, label) + 22.0);
 }
 
-TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
+TEST(FiguresLegend, EveryLabelledEntryInOrderFromTheRight) {
   std::string one;
   const std::vector<LegendEntry> single{{"ab", "qdp-b2"}};
   figures_draw_legend(one, single);
@@ -239,21 +241,22 @@ TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
                                   R"(<text class="qdp-lt" x="{:.1}" y="37">ab</text>)",
                                   {x, x + 16.0}));
 
-  // Five labelled entries and an empty one: the empty label does not count,
-  // the first labelled one is left out.
+  // Five labelled entries and an empty one: the empty label has no entry,
+  // every labelled one is drawn, the last rightmost and written first.
   const std::vector<LegendEntry> entries{{"first", "qdp-b"},  {"b", "qdp-b2"}, {"", "qdp-b3"},
                                          {"c", "qdp-b4"},     {"d", "qdp-b"},  {"e<", "qdp-b2"}};
   std::string body;
   figures_draw_legend(body, entries);
-  EXPECT_EQ(count_of(body, "<rect "), 4u);
-  EXPECT_EQ(body.find("first"), std::string::npos);
+  EXPECT_EQ(count_of(body, "<rect "), 5u);
   EXPECT_EQ(body.find("qdp-b3"), std::string::npos);
-  // The last entry stands rightmost and is written first.
   const double e = entry_start(504.0, "e<");
   EXPECT_EQ(body.find(figures_template(R"(<rect class="qdp-b2" x="{:.1}")", {e})), 0u) << body;
   EXPECT_NE(body.find(">e&lt;</text>"), std::string::npos);
   const double b = entry_start(entry_start(entry_start(e, "d"), "c"), "b");
   EXPECT_NE(body.find(figures_template(R"(<rect class="qdp-b2" x="{:.1}")", {b})),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(figures_template(R"(<rect class="qdp-b" x="{:.1}")", {entry_start(b, "first")})),
             std::string::npos)
       << body;
 
@@ -268,15 +271,126 @@ TEST(FiguresLegend, LastFourLabelledEntriesFromTheRight) {
   EXPECT_NE(long_one.find(figures_template(R"(x="{:.1}")", {entry_start(504.0, cut)})),
             std::string::npos);
 
-  // Entries that would run past the plot's left edge are left out.
-  std::string crowded;
-  const std::vector<LegendEntry> wide(4, LegendEntry{std::string(30, 'w'), "qdp-b"});
-  figures_draw_legend(crowded, wide);
-  EXPECT_EQ(count_of(crowded, "<rect "), 2u) << crowded;
-
   std::string none;
   figures_draw_legend(none, std::vector<LegendEntry>{{"", "qdp-b"}});
   EXPECT_EQ(none, "");
+}
+
+// The texts of a legend row, left to right.
+std::vector<std::string> legend_texts(const std::string& body) {
+  std::vector<std::pair<double, std::string>> found;
+  const std::string open = R"(<text class="qdp-lt" x=")";
+  for (size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + 1)) {
+    const double x = std::atof(body.c_str() + at + open.size());
+    const size_t start = body.find('>', at) + 1;
+    found.emplace_back(x, body.substr(start, body.find("</text>", start) - start));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& [x, text] : found) out.push_back(text);
+  return out;
+}
+
+TEST(FiguresLegend, ACrowdedRowSharesItsRoomAndNamesEveryEntry) {
+  const std::string w30(30, 'w');
+  const struct {
+    const char* what;
+    std::vector<LegendEntry> entries;
+    std::vector<std::string> starts;  // each drawn text starts so, in order
+    std::vector<std::string> whole;   // texts drawn whole
+  } cases[] = {
+      {"four labels of 150 units each",
+       {{w30, "qdp-b"}, {w30, "qdp-b2"}, {w30, "qdp-b3"}, {w30, "qdp-b4"}},
+       {"www", "www", "www", "www"},
+       {}},
+      {"short labels stay whole, the long ones share the rest",
+       {{"low", "qdp-s"}, {"band of a rather long and wordy name", "qdp-s2"}, {"mid", "qdp-s3"},
+        {"another band with a long wordy name", "qdp-s4"}, {"high", "qdp-b"}},
+       {"low", "band of", "mid", "another band", "high"},
+       {"low", "mid", "high"}},
+      {"cut at a word, the unit kept whole",
+       {{"Low site dissociation constant (umol/L)", "qdp-b"},
+        {"High site dissociation constant (umol/L)", "qdp-b2"},
+        {"Mid site dissociation constant (umol/L)", "qdp-b3"}},
+       {"Low", "High", "Mid"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body;
+    figures_draw_legend(body, c.entries);
+    const std::vector<std::string> texts = legend_texts(body);
+    ASSERT_EQ(texts.size(), c.entries.size()) << body;
+    double row = 0.0;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      EXPECT_TRUE(texts[k].starts_with(c.starts[k])) << texts[k];
+      row += figures_text_width(FigureFont::legend, texts[k]) + 22.0;
+      const std::string& label = c.entries[k].label;
+      if (texts[k] == label) continue;
+      EXPECT_TRUE(std::find(c.whole.begin(), c.whole.end(), label) == c.whole.end()) << label;
+      // A cut name keeps its unit whole and ends at a word.
+      if (label.ends_with("(umol/L)")) {
+        EXPECT_TRUE(texts[k].ends_with("\u2026 (umol/L)")) << texts[k];
+        const std::string kept = texts[k].substr(0, texts[k].find("\u2026"));
+        EXPECT_TRUE(label.starts_with(kept + " ")) << texts[k];
+      }
+    }
+    // The row stays right of the plot's left edge.
+    EXPECT_LE(row, kPlotWidth) << body;
+    EXPECT_EQ(count_of(body, "<rect "), c.entries.size());
+  }
+}
+
+TEST(FiguresLegend, MoreEntriesThanTheRowCanNameAreCounted) {
+  // Forty bands: at 40 units a label the row holds the first few, in order,
+  // and the count of the rest ends it; nothing leaves the plot's width.
+  std::vector<LegendEntry> many;
+  for (int k = 1; k <= 40; ++k) many.push_back({"category " + std::to_string(k), "qdp-s"});
+  std::string body;
+  figures_draw_legend(body, many);
+  const std::vector<std::string> texts = legend_texts(body);
+  ASSERT_GE(texts.size(), 3u) << body;
+  const size_t shown = texts.size() - 1;
+  EXPECT_EQ(count_of(body, "<rect "), shown);
+  EXPECT_EQ(texts.back(), "+" + std::to_string(40 - shown) + " more");
+  for (size_t k = 0; k < shown; ++k) EXPECT_TRUE(texts[k].starts_with("cat")) << texts[k];
+  const double first = std::atof(body.c_str() + body.rfind(R"(<rect class="qdp-s" x=")") + 23);
+  EXPECT_GE(first, kPlotLeft) << body;
+
+  // Short labels all fit, however many.
+  std::vector<LegendEntry> digits;
+  for (int k = 0; k < 9; ++k) digits.push_back({std::to_string(k), "qdp-s2"});
+  std::string row;
+  figures_draw_legend(row, digits);
+  EXPECT_EQ(legend_texts(row).size(), 9u);
+  EXPECT_EQ(row.find("more"), std::string::npos);
+}
+
+TEST(FiguresTexts, FitNameCutsAtAWordAndKeepsTheUnit) {
+  const FigureFont& f = FigureFont::legend;
+  const std::string name = "Well below the threshold";
+  const struct {
+    std::string text;
+    double room;
+    std::string want;
+  } cases[] = {
+      {name, 400.0, name},
+      // "Well below the thr" would fit: back to the word before it.
+      {name, figures_text_width(f, "Well below the thr\u2026"), "Well below the\u2026"},
+      // A first word longer than the room is cut inside.
+      {"Transformation efficiency", figures_text_width(f, "Transform\u2026"), "Transform\u2026"},
+      // A cut right at a word's end stays.
+      {name, figures_text_width(f, "Well below\u2026"), "Well below\u2026"},
+      {"Free ligand concentration (umol/L)", figures_text_width(f, "Free ligand conc\u2026 (umol/L)"),
+       "Free ligand\u2026 (umol/L)"},
+      // Not even the unit fits beside the name: the name alone, never a
+      // cut unit.
+      {"Kd (umol/L)", figures_text_width(f, "Kd (u\u2026"), "Kd\u2026"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(figures_fit_name(c.text, f, c.room), c.want) << c.text << " in " << c.room;
+    EXPECT_LE(figures_text_width(f, figures_fit_name(c.text, f, c.room)), c.room + 1e-9) << c.text;
+  }
 }
 
 TEST(FiguresMarkerLabel, EscapedAndNothingWhenEmpty) {

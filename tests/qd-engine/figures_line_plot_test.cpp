@@ -122,9 +122,9 @@ TEST(FiguresLinePlot, ElementOrder) {
       R"(<rect class="qdp-f")",   ">Dose</text>",                    ">Rate</text>",
       ">note</text>",             R"(<clipPath id="CLIPID">)",       R"(<path class="qdp-c")",
       R"(<path class="qdp-c2")",  "</g>",                            R"(<rect class="qdp-b")",
-      // The point lies on the first series: it wears that series' colour,
-      // not the marker's green, which is the second series'.
-      R"(<circle class="qdp-m qdp-d")",
+      // The point lies on the first series: it and its label wear that
+      // series' colour, not the marker's green, which is the second series'.
+      R"(<circle class="qdp-m qdp-d")", R"(<text class="qdp-mt qdp-d")",
   };
   size_t at = 0;
   for (const std::string& piece : order) {
@@ -167,9 +167,8 @@ TEST(FiguresLinePlot, SeriesClassesAndLegend) {
   EXPECT_EQ(count_of(body, R"(<path class="qdp-c")"), 2u);
   EXPECT_EQ(count_of(body, R"(<circle class="qdp-d")"), 10u);
   EXPECT_EQ(count_of(body, R"(<path class="qdp-c4")"), 1u);
-  // The legend closes the body: the last four named series, escaped, the
-  // last rightmost, each as wide as its text; the unnamed series has no
-  // entry and does not count.
+  // The legend closes the body: every named series, escaped, the last
+  // rightmost, each as wide as its text; the unnamed series has no entry.
   const std::string legend =
       R"(<rect class="qdp-b2" x="456.1" y="28" width="12" height="10"/>)"
       R"(<text class="qdp-lt" x="472.1" y="37">s6&lt;</text>)"
@@ -178,7 +177,9 @@ TEST(FiguresLinePlot, SeriesClassesAndLegend) {
       R"(<rect class="qdp-b4" x="382.0" y="28" width="12" height="10"/>)"
       R"(<text class="qdp-lt" x="398.0" y="37">s4</text>)"
       R"(<rect class="qdp-b2" x="344.9" y="28" width="12" height="10"/>)"
-      R"(<text class="qdp-lt" x="360.9" y="37">s2</text>)";
+      R"(<text class="qdp-lt" x="360.9" y="37">s2</text>)"
+      R"(<rect class="qdp-b" x="307.9" y="28" width="12" height="10"/>)"
+      R"(<text class="qdp-lt" x="323.9" y="37">s1</text>)";
   ASSERT_GE(body.size(), legend.size());
   EXPECT_EQ(body.substr(body.size() - legend.size()), legend);
 }
@@ -189,6 +190,9 @@ TEST(FiguresLinePlot, NothingToPlotOnY) {
                                              marks, 0.0, 10.0, "x", "y", kNoMarker, "", "", false,
                                              false);
   EXPECT_NE(body.find(R"(<rect class="qdp-s")"), std::string::npos);
+  // The bands alone still have their legend.
+  EXPECT_NE(body.find(R"(<rect class="qdp-s" x=)"), body.rfind(R"(<rect class="qdp-s" x=)"));
+  EXPECT_NE(body.find(R"(y="37">on</text>)"), std::string::npos) << body;
   EXPECT_NE(body.find(R"(<rect class="qdp-f")"), std::string::npos);
   EXPECT_NE(body.find(R"(text-anchor="middle">10</text>)"), std::string::npos);
   EXPECT_EQ(body.find(R"(text-anchor="end")"), std::string::npos);

@@ -6,8 +6,9 @@
 // or holding anything but its unit in parentheses, no answer note cut
 // inside a number, a unit or a name, every bar of a chart labelled, no dot
 // or marker cut by the plot's clip, and, among two or more series, a marker
-// in the colour of the series it sits on, and no leader line running along
-// a plotted line.
+// in the colour of the series it sits on, no leader line running along
+// a plotted line, and, where a legend is drawn, an entry for every series,
+// band and region.
 // Each failed check is one line of text naming the figure, the text and
 // what is wrong.
 //
@@ -59,6 +60,8 @@ struct DrawnFigureParts {
   std::vector<FigureDot> clipped_marks;  // dots and markers drawn under the clip
   std::vector<FigureSegment> thin;   // grid and leader lines
   std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
+  std::vector<std::string> swatches;  // the legend row's swatch classes
+  std::vector<std::string> fills;     // classes of bars, cells and bands drawn
   size_t category_labels = 0;        // texts under the plot, centred
   bool framed = false;               // has the plot's frame (a chart)
 };
@@ -92,14 +95,6 @@ inline std::optional<FigureRgb> hex_colour(std::string text) {
   if (text.size() < 7 || text[0] != '#') return std::nullopt;
   if (text.size() == 4) text = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
   return figures_rgb(static_cast<uint32_t>(std::strtoul(text.substr(1, 6).c_str(), nullptr, 16)));
-}
-
-// The fill of a class in the document's style sheet, as the theme draws it.
-inline FigureRgb class_fill(std::string_view prepared_svg, const std::string& cls) {
-  const std::string key = "." + cls + "{fill:";
-  const size_t at = prepared_svg.find(key);
-  if (at == std::string_view::npos) return figures_rgb(0);
-  return hex_colour(std::string(prepared_svg.substr(at + key.size(), 7))).value_or(figures_rgb(0));
 }
 
 // Whether a class attribute ("qdp-m qdp-d2") names this class.
@@ -209,8 +204,9 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
         t.rotated = true;
       }
       const std::string fill = style_property(style, "fill");
-      t.ink = fill.empty() ? class_fill(prepared_svg, cls)
-                           : hex_colour(fill).value_or(class_fill(prepared_svg, cls));
+      const FigureRgb by_class =
+          hex_colour(class_colour(prepared_svg, cls, "fill").value_or("")).value_or(figures_rgb(0));
+      t.ink = fill.empty() ? by_class : hex_colour(fill).value_or(by_class);
       if (cls == "qdp-t" && t.anchored && !t.rotated && number_attr(n, "y") >= 298.0) {
         ++out.category_labels;
       }
@@ -241,7 +237,13 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       if (clipped) out.clipped_marks.push_back(out.marks.back());
     }
     if (tag == "rect" && cls == "qdp-f") out.framed = true;
-    if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && xml_attr(n, "y") != "28") {
+    const bool swatch = tag == "rect" && xml_attr(n, "y") == "28" && xml_attr(n, "height") == "10";
+    if (swatch) out.swatches.push_back(cls);
+    if ((tag == "rect" || tag == "path") && !swatch &&
+        (cls.rfind("qdp-b", 0) == 0 || cls.rfind("qdp-s", 0) == 0)) {
+      out.fills.push_back(cls);
+    }
+    if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && !swatch) {
       const double x = number_attr(n, "x"), y = number_attr(n, "y");
       out.bars.push_back(FigureBox{x, y, x + number_attr(n, "width"), y + number_attr(n, "height")});
     }
@@ -420,7 +422,7 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
         fault(t, "overlaps \"" + u.content + "\" " + box_text(u.box));
       }
     }
-    if (t.cls == "qdp-mt" && t.anchored) {
+    if (has_class(t.cls, "qdp-mt") && t.anchored) {
       for (const FigureSegment& s : parts.lines) {
         if (figures_segment_crosses_box(s, shrunk(b, kSlack))) {
           fault(t, "is crossed by a plotted line");
@@ -453,7 +455,7 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
         fault(t, "holds \"(" + *aside + ")\" where only a unit belongs");
       }
     }
-    if (t.cls == "qdp-mt" && !t.anchored && cuts_a_number_or_unit(t.content)) {
+    if (has_class(t.cls, "qdp-mt") && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
     }
   }
@@ -504,6 +506,64 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       if (fill && stroke && *fill != *stroke) {
         faults.push_back(slug + theme + ": the marker at " + box_text(FigureBox{d.x, d.y, d.x, d.y}) +
                          " is " + *fill + " on the " + *stroke + " line of " + on.front());
+      }
+    }
+    // Its label wears the same colour: the marker green beside a red
+    // marker names the point for the green series. Labels stand near their
+    // own marker, but among several markers not always nearest it: a label
+    // is wrong when no marker near it (or, with none near, the nearest)
+    // shares its colour.
+    for (size_t i = 0; series.size() >= 2 && i < parts.texts.size(); ++i) {
+      const DrawnText& t = parts.texts[i];
+      if (!has_class(t.cls, "qdp-mt") || !t.anchored || parts.markers.empty()) continue;
+      const std::optional<std::string> ink = class_colour(prepared, t.cls, "fill");
+      if (!ink) continue;
+      std::vector<std::pair<double, std::string>> by_gap;
+      for (size_t m = 0; m < parts.markers.size(); ++m) {
+        const FigureDot& d = parts.markers[m];
+        const double g = std::hypot(std::max({t.box.x0 - d.x, 0.0, d.x - t.box.x1}),
+                                    std::max({t.box.y0 - d.y, 0.0, d.y - t.box.y1})) - d.r;
+        by_gap.emplace_back(g, class_colour(prepared, parts.marker_classes[m], "fill").value_or(""));
+      }
+      std::sort(by_gap.begin(), by_gap.end());
+      bool matched = false;
+      for (size_t k = 0; k < by_gap.size() && (k == 0 || by_gap[k].first <= 40.5); ++k) {
+        matched = matched || by_gap[k].second == *ink;
+      }
+      if (!matched) fault(t, "is " + *ink + " beside its " + by_gap.front().second + " marker");
+    }
+  }
+
+  // A legend names every series, band and region drawn: one left out
+  // leaves its colour unexplained, or lends it the name of another drawn
+  // in the same colour.
+  // Bands are named whether or not anything else is; bars and cells
+  // wherever a legend is drawn (a single series' bars need none).
+  for (const std::string& cls : parts.fills) {
+    const bool band = cls.rfind("qdp-s", 0) == 0;
+    if ((band || !parts.swatches.empty()) &&
+        std::find(parts.swatches.begin(), parts.swatches.end(), cls) == parts.swatches.end()) {
+      faults.push_back(slug + theme + ": draws " + cls + " without a legend entry");
+      break;
+    }
+  }
+  if (!parts.swatches.empty()) {
+    size_t named_series = 0;
+    for (const std::string& cls : parts.swatches) named_series += cls.rfind("qdp-s", 0) != 0;
+    if (parts.curves.size() >= 2 && named_series < parts.curves.size()) {
+      faults.push_back(slug + theme + ": names " + std::to_string(named_series) + " of its " +
+                       std::to_string(parts.curves.size()) + " series in the legend");
+    }
+    for (const auto& [cls, segments] : parts.curves) {
+      const std::string index = cls.substr(std::string("qdp-c").size());
+      const bool named = parts.curves.size() < 2 ||
+                         std::any_of(parts.swatches.begin(), parts.swatches.end(), [&](const std::string& s) {
+                           return s.rfind("qdp-s", 0) != 0 && s.size() == 5 + index.size() &&
+                                  s.substr(5) == index;
+                         });
+      if (!named) {
+        faults.push_back(slug + theme + ": draws the series " + cls + " without a legend entry");
+        break;
       }
     }
   }

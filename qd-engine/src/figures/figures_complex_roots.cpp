@@ -208,9 +208,8 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     const double px = figures_plane_pixel_x(axes, root.value.re);
     const double py = figures_plane_pixel_y(axes, root.value.im);
     dots.push_back(FigureDot{px, py, 6.0});
-    const std::string cls =
-        traces_drawn >= 2 ? "qdp-m " + figures_series_class("d", root.trace) : std::string("qdp-m");
-    body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)", {cls, px, py});
+    body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)",
+                             {figures_on_series_class("qdp-m", traces_drawn, root.trace), px, py});
   }
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
   std::vector<FigureBox> placed;
@@ -234,8 +233,9 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     }
     placed.push_back(spot.box);
     body += figures_template(
-        R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
-        {spot.x, spot.baseline, spot.anchor, figures_xml_escape(label)});
+        R"(<text class="{}" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
+        {figures_on_series_class("qdp-mt", traces_drawn, roots[j].trace), spot.x, spot.baseline,
+         spot.anchor, figures_xml_escape(label)});
   }
 
   FigureDraft draft;

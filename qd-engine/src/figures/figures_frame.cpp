@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "figures/figures_format.h"
 #include "figures/figures_numbers.h"
@@ -197,6 +198,15 @@ std::string figures_series_class(std::string_view family, size_t index) {
   return cls;
 }
 
+std::string figures_on_series_class(std::string_view base, size_t count, size_t index) {
+  std::string cls(base);
+  if (count >= 2) {
+    cls += ' ';
+    cls += figures_series_class("d", index);
+  }
+  return cls;
+}
+
 double figures_axis_map(const PlotAxis& axis, double v) {
   double t = 0.0;
   if (axis.log) {
@@ -338,22 +348,68 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
 }
 
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries) {
-  double x = kPlotRight;
-  size_t drawn = 0;
-  for (size_t i = entries.size(); i-- > 0 && drawn < 4;) {
-    const LegendEntry& entry = entries[i];
+  // 16 units hold the swatch and its gap, 6 separate one entry from the
+  // next; the row stays above the plot, right of the y tick labels.
+  constexpr double kEntryGap = 22.0;
+  constexpr double kLabelMost = 150.0;
+  // A label cut shorter than this no longer names anything.
+  constexpr double kLabelLeast = 40.0;
+  const FigureFont& font = FigureFont::legend;
+  std::vector<const LegendEntry*> named;
+  std::vector<double> widths;
+  for (const LegendEntry& entry : entries) {
     if (entry.label.empty()) continue;
-    // 16 units hold the swatch and its gap, 6 separate one entry from the
-    // next; the row stays above the plot, right of the y tick labels.
-    const std::string label = figures_fit_text(entry.label, FigureFont::legend, 150.0);
-    const double width = figures_text_width(FigureFont::legend, label);
-    if (x - (width + 22.0) < kPlotLeft) break;
-    x -= width + 22.0;
+    named.push_back(&entry);
+    widths.push_back(std::min(kLabelMost, figures_text_width(font, entry.label)));
+  }
+  if (named.empty()) return;
+  // Every entry is named where the row can hold them all, each at least
+  // legible: the first ones then, in order, and a count of the rest, never
+  // a silent cut.
+  size_t shown = named.size();
+  std::string more;
+  double more_width = 0.0;
+  auto least_row = [&](size_t n) {
+    double w = 0.0;
+    for (size_t k = 0; k < n; ++k) w += std::min(widths[k], kLabelLeast) + kEntryGap;
+    return w;
+  };
+  while (shown > 0 && least_row(shown) + more_width > kPlotWidth - 1.0) {
+    --shown;
+    more = figures_template("+{} more", {named.size() - shown});
+    more_width = figures_text_width(font, more) + 6.0;
+  }
+  // The room is shared: short labels keep their length and the long ones
+  // are cut to an equal share of what is left.
+  const double room = kPlotWidth - 1.0 - more_width - kEntryGap * static_cast<double>(shown);
+  double cap = kLabelMost;
+  double total = 0.0;
+  for (size_t k = 0; k < shown; ++k) total += widths[k];
+  if (total > room) {
+    std::vector<double> sorted(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(shown));
+    std::sort(sorted.begin(), sorted.end());
+    double left = std::max(room, 0.0);
+    for (size_t k = 0; k < sorted.size(); ++k) {
+      const double share = left / static_cast<double>(sorted.size() - k);
+      if (sorted[k] > share) {
+        cap = share;
+        break;
+      }
+      left -= sorted[k];
+    }
+  }
+  double x = kPlotRight;
+  if (!more.empty()) {
+    x -= more_width;
+    body += figures_template(R"(<text class="qdp-lt" x="{:.1}" y="37">{}</text>)", {x + 6.0, more});
+  }
+  for (size_t i = shown; i-- > 0;) {
+    const std::string label = figures_fit_name(named[i]->label, font, cap);
+    x -= figures_text_width(font, label) + kEntryGap;
     body += figures_template(
         R"(<rect class="{}" x="{:.1}" y="28" width="12" height="10"/>)"
         R"(<text class="qdp-lt" x="{:.1}" y="37">{}</text>)",
-        {entry.cls, x, x + 16.0, figures_xml_escape(label)});
-    ++drawn;
+        {named[i]->cls, x, x + 16.0, figures_xml_escape(label)});
   }
 }
 

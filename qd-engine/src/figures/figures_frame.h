@@ -66,6 +66,12 @@ struct PlotPoint {
 // then round again.
 std::string figures_series_class(std::string_view family, size_t index);
 
+// The classes of a mark or its label (`base`, "qdp-m" or "qdp-mt") on
+// series `index` of `count`: the base alone for a single series, else the
+// base and the series' own fill ("qdp-mt qdp-d"), since the marker's green
+// is the second series' colour and would claim the point for it.
+std::string figures_on_series_class(std::string_view base, size_t count, size_t index);
+
 // The canvas coordinate of v. Values outside [lo, hi] land outside the
 // axis; nothing is clamped. A value the axis cannot place (v <= 0 on a
 // logarithmic axis) gives a value that is not finite.
@@ -110,9 +116,13 @@ std::vector<PathVertex> figures_path_vertices(std::span<const PlotPoint> points,
 std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis& x,
                               const PlotAxis& y);
 
-// The legend row above the plot, ending at its right edge: the last four
-// entries with a label, the last one rightmost, each label cut to 150 units,
-// as many as fit right of the plot's left edge.
+// The legend row above the plot, ending at its right edge: every entry with
+// a label, in order, the last one rightmost, each label cut to 150 units.
+// Where they do not all fit the plot's width, the short labels stay whole
+// and the long ones are cut to an equal share of the rest of the row (at a
+// word where possible, a unit in parentheses kept whole). Only where even
+// 40 units a label would not fit are the first entries drawn, in order,
+// and "+k more" at the row's end counts the rest.
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // The answer note in the top left corner, cut to the canvas with "…";

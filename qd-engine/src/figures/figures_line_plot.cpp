@@ -159,9 +159,9 @@ std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark
     }
     i = j + 1;
   }
-  // The legend names the first four bands that show.
+  // The legend names every band that shows.
   std::vector<LegendEntry> entries;
-  for (size_t k = 0; k < labels.size() && entries.size() < 4; ++k) {
+  for (size_t k = 0; k < labels.size(); ++k) {
     if (drawn[k]) entries.push_back(LegendEntry{labels[k], figures_series_class("s", k)});
   }
   return entries;
@@ -302,7 +302,12 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   std::vector<LegendEntry> band_entries;
   if (!shading.empty()) band_entries = draw_bands(body, shading, x, hole);
   figures_draw_axes(body, x, y, x_title, y_title, note);
-  if (!y) return body;
+  if (!y) {
+    // Bands alone (an answer that is a category): the legend still says
+    // which band is which.
+    figures_draw_legend(body, band_entries);
+    return body;
+  }
 
   body += figures_template(
       R"(<clipPath id="CLIPID"><rect x="{}" y="{}" width="{}" height="{}"/></clipPath>)"
@@ -342,19 +347,17 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   entries.insert(entries.end(), band_entries.begin(), band_entries.end());
   figures_draw_legend(body, entries);
   if (place) {
-    // The user's point lies on the first series. With one series it wears
-    // the marker's own green against the line; with two or more, green is
-    // the second series' colour, so it takes its own series' fill.
-    const std::string marker_class =
-        series.size() >= 2 ? "qdp-m " + figures_series_class("d", 0) : std::string("qdp-m");
+    // The user's point lies on the first series. With one series it and its
+    // label wear the marker's own green against the line; with two or more
+    // they take the first series' colour.
     body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)",
-                             {marker_class, place->x, place->y});
+                             {figures_on_series_class("qdp-m", series.size(), 0), place->x, place->y});
     if (!place->label.empty()) {
       if (place->leader) body += leader_line(*place);
       body += figures_template(
-          R"(<text class="qdp-mt" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
-          {place->spot.x, place->spot.baseline, place->spot.anchor,
-           figures_xml_escape(place->label)});
+          R"(<text class="{}" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
+          {figures_on_series_class("qdp-mt", series.size(), 0), place->spot.x, place->spot.baseline,
+           place->spot.anchor, figures_xml_escape(place->label)});
     }
   }
   return body;

@@ -49,6 +49,9 @@ double advance(char32_t cp, FigureFace face) {
 }  // namespace
 
 FigureFont figures_class_font(std::string_view cls, double size) {
+  // Several classes ("qdp-mt qdp-d"): the font is the first one's, the
+  // others lend a colour only.
+  if (const size_t blank = cls.find(' '); blank != std::string_view::npos) cls = cls.substr(0, blank);
   FigureFont font = FigureFont::plain;
   if (cls == "qdp-t") font = FigureFont::tick;
   else if (cls == "qdp-l") font = FigureFont::axis_title;
@@ -89,6 +92,34 @@ std::string figures_fit_text(std::string_view text, const FigureFont& font, doub
   while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
   out += kEllipsis;
   return out;
+}
+
+std::string figures_fit_words(std::string_view text, const FigureFont& font, double room) {
+  std::string cut = figures_fit_text(text, font, room);
+  if (!cut.ends_with(kEllipsis) || cut.size() == kEllipsis.size()) return cut;
+  const std::string_view kept = std::string_view(cut).substr(0, cut.size() - kEllipsis.size());
+  // Already at the end of a word.
+  if (kept.size() < text.size() && (text[kept.size()] == ' ' || text[kept.size()] == ',')) return cut;
+  // Back to the last whole word, unless that loses more than half of what
+  // fits: a long first word is cut inside instead.
+  const size_t blank = kept.find_last_of(' ');
+  if (blank == std::string_view::npos || blank * 2 < kept.size()) return cut;
+  std::string out(kept.substr(0, blank));
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  if (out.empty()) return cut;
+  out += kEllipsis;
+  return out;
+}
+
+std::string figures_fit_name(std::string_view text, const FigureFont& font, double room) {
+  if (figures_text_width(font, text) <= room) return std::string(text);
+  const size_t open = text.rfind(" (");
+  if (open != std::string_view::npos && open > 0 && text.ends_with(")")) {
+    const std::string_view unit = text.substr(open);
+    const std::string name = figures_fit_words(text.substr(0, open), font, room - figures_text_width(font, unit));
+    if (!name.empty() && name != kEllipsis) return name + std::string(unit);
+  }
+  return figures_fit_words(text, font, room);
 }
 
 std::string figures_fit_title(std::string_view title, const FigureFont& font, double room) {

@@ -35,7 +35,8 @@ struct FigureFont {
 
 // The font a text of that class is drawn in; a class the style sheet does
 // not give a font (qdp-ht) or no class gets the document's sans 12 (qdp-ht:
-// monospace 12), and `size` overrides the size when above 0.
+// monospace 12), and `size` overrides the size when above 0. Of several
+// classes ("qdp-mt qdp-d") the first gives the font.
 FigureFont figures_class_font(std::string_view cls, double size = 0.0);
 
 // The advance width of the text in user units. A character none of the
@@ -46,6 +47,16 @@ double figures_text_width(const FigureFont& font, std::string_view text);
 // (between characters, trailing white space removed) that fits with "…"
 // after it; "…" alone or empty when even that does not fit.
 std::string figures_fit_text(std::string_view text, const FigureFont& font, double room);
+
+// As figures_fit_text, but a cut inside a word goes back to the end of the
+// word before it ("Well below…" rather than "Well below thre…") unless
+// that keeps less than half of what fits.
+std::string figures_fit_words(std::string_view text, const FigureFont& font, double room);
+
+// A name as a legend writes it: cut at a word as figures_fit_words, and a
+// final " (unit)" kept whole beside what is left of the name, unless not
+// even one character of the name fits beside it.
+std::string figures_fit_name(std::string_view text, const FigureFont& font, double room);
 
 // A title "Label (unit)": the label is cut to what is left of `room` beside
 // " (unit)", which stays whole; a title without a final parenthesis is cut

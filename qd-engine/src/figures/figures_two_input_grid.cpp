@@ -29,9 +29,6 @@ constexpr size_t kTitleChars = 50;
 // The ring round the user's point, and the name beside it.
 constexpr double kRingRadius = 8.0;
 constexpr std::string_view kYourInputs = "your inputs";
-// A legend label's widest and the swatch, gap and spacing of an entry.
-constexpr double kLegendLabel = 150.0;
-constexpr double kLegendGap = 22.0;
 
 struct Cell {
   size_t x = 0;
@@ -192,17 +189,10 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
                              {name->x, name->baseline, name->anchor, kYourInputs});
   }
 
-  // Every region is named: the labels share the legend's row, each cut to
-  // its share where all of them at full length would not fit.
+  // Every region is named in the legend's row.
   std::vector<LegendEntry> legend;
-  double row = 0.0;
   for (size_t k = 0; k < categories.size(); ++k) {
     legend.push_back(LegendEntry{categories[k], figures_series_class("b", k)});
-    row += std::min(kLegendLabel, figures_text_width(FigureFont::legend, categories[k])) + kLegendGap;
-  }
-  if (row > kPlotWidth) {
-    const double share = (kPlotWidth - 1.0) / static_cast<double>(legend.size()) - kLegendGap;
-    for (LegendEntry& e : legend) e.label = figures_fit_text(e.label, FigureFont::legend, share);
   }
   figures_draw_legend(body, legend);
 
