@@ -84,28 +84,27 @@ namespace {
 // The longest text a std::string keeps inside itself (libstdc++'s 15).
 constexpr size_t kShortText = std::string().capacity();
 
-// n <= 16 bytes from `from` to `to`, by two overlapping loads and stores of
-// the widest size that fits (a fixed-size memcpy is one load or store):
-// reads and writes stay within the n bytes.
+// The first and the last sizeof(Word) of n bytes, sizeof(Word) <= n <= 2 *
+// sizeof(Word), by two overlapping loads and stores (a fixed-size memcpy is
+// one load or store).
+template <class Word>
+inline void copy_ends(char* to, const char* from, size_t n) {
+  Word x, y;
+  std::memcpy(&x, from, sizeof(Word));
+  std::memcpy(&y, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &x, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &y, sizeof(Word));
+}
+
+// n <= 16 bytes from `from` to `to`, by the widest word that fits: reads and
+// writes stay within the n bytes.
 inline void copy_short(char* to, const char* from, size_t n) {
   if (n >= 8) {
-    uint64_t x, y;
-    std::memcpy(&x, from, 8);
-    std::memcpy(&y, from + n - 8, 8);
-    std::memcpy(to, &x, 8);
-    std::memcpy(to + n - 8, &y, 8);
+    copy_ends<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t x, y;
-    std::memcpy(&x, from, 4);
-    std::memcpy(&y, from + n - 4, 4);
-    std::memcpy(to, &x, 4);
-    std::memcpy(to + n - 4, &y, 4);
+    copy_ends<uint32_t>(to, from, n);
   } else if (n >= 2) {
-    uint16_t x, y;
-    std::memcpy(&x, from, 2);
-    std::memcpy(&y, from + n - 2, 2);
-    std::memcpy(to, &x, 2);
-    std::memcpy(to + n - 2, &y, 2);
+    copy_ends<uint16_t>(to, from, n);
   } else if (n == 1) {
     to[0] = from[0];
   }
