@@ -1,6 +1,6 @@
 // solve on the sequence jobs a biologist would otherwise hand to Biopython
 // (melting temperatures, mass, GC fraction, reverse complement, translation,
-// a six-frame ORF search), at the worked example's sequence and at 100,
+// a six-frame ORF search), at the worked example's sequence and at 100, 200,
 // 1,000 and 2,000 nt: seq/<job>/<length>. bench/python/biopython_side_by_side.py
 // runs these beside Biopython on the same sequences.
 //
@@ -92,7 +92,7 @@ const bool registered = [] {
     const std::string worked = job.worked;
     benchmark::RegisterBenchmark(("seq/" + std::string(job.name) + "/worked").c_str(), BM_Solve,
                                  job.key, job.inputs(worked, true));
-    for (size_t n : {100, 1000, 2000}) {
+    for (size_t n : {100, 200, 1000, 2000}) {
       benchmark::RegisterBenchmark(("seq/" + std::string(job.name) + "/" + std::to_string(n)).c_str(),
                                    BM_Solve, job.key, job.inputs(bases(n), false));
     }

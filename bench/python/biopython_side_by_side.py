@@ -2,7 +2,7 @@
 (Tm_NN with this project's nearest-neighbour values handed to Biopython, so
 that both compute the same number; Tm_Wallace; Tm_GC), molecular_weight,
 gc_fraction, reverse_complement, translate and a six-frame ORF search, at
-the worked example's sequence and at 100, 1,000 and 2,000 nt.
+the worked example's sequence and at 100, 200, 1,000 and 2,000 nt.
 
     taskset -c 3 /usr/bin/python3 bench/python/biopython_side_by_side.py build/bench [--cpu]
 
@@ -43,7 +43,7 @@ WORKED = {
     "translate": "AUGGCCAUUGUAAUGGGCCGCUGAAAGGGUGCCCGAUAG",
     "orf_six_frames": "CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG",
 }
-LENGTHS = ["worked", 100, 1000, 2000]
+LENGTHS = ["worked", 100, 200, 1000, 2000]
 
 # The project's table in Biopython's form: initiation, the terminal A-T
 # penalty, the symmetry term and the ten stacks; Biopython's other

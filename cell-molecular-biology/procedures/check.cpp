@@ -73,7 +73,7 @@ bool holds_non_finite(const PyValue& v) {
 bool result_holds_non_finite(const PyValue& dict) {
   qd::PyDictObj& d = dict.dict();
   qd::PySharedBorrow borrow(d.borrow);
-  for (const auto& [key, value] : d.items) {
+  for (const auto& [key, value] : d.items()) {
     if (holds_non_finite(value)) return true;
   }
   return false;
@@ -83,8 +83,8 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
   qd::PyDictObj& d = dict.dict();
   qd::PySharedBorrow borrow(d.borrow);
   std::vector<qd::RunOutputItem> items;
-  items.reserve(d.items.size());
-  for (const auto& [key, value] : d.items) {
+  items.reserve(d.items().size());
+  for (const auto& [key, value] : d.items()) {
     qd::RunOutputItem& item = items.emplace_back();  // in place: one move of each text, not two
     // A str key, as a body's always is, is its own str(): copied, not made.
     if (key.is(PyTag::Str)) {
@@ -219,18 +219,18 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
   qd::PyDictObj& d2 = second.dict();
   qd::PySharedBorrow borrow1(d1.borrow);
   qd::PySharedBorrow borrow2(d2.borrow);
-  for (size_t i = 0; i < d2.items.size(); ++i) {
-    const auto& [key, b] = d2.items[i];
+  for (size_t i = 0; i < d2.items().size(); ++i) {
+    const auto& [key, b] = d2.items()[i];
     // Both runs build their dict in the same order, so the key is nearly
     // always at the same place: a dict's keys are distinct, so an equal
     // text there is the one match the search would find.
     const PyValue* a = nullptr;
-    if (i < d1.items.size() && key.is(PyTag::Str) && d1.items[i].first.is(PyTag::Str) &&
-        qd::short_text_equals(d1.items[i].first.str(), key.str())) {
-      a = &d1.items[i].second;
+    if (i < d1.items().size() && key.is(PyTag::Str) && d1.items()[i].first.is(PyTag::Str) &&
+        qd::short_text_equals(d1.items()[i].first.str(), key.str())) {
+      a = &d1.items()[i].second;
     }
-    for (size_t j = 0; a == nullptr && j < d1.items.size(); ++j) {
-      if (qd::py_eq(d1.items[j].first, key)) a = &d1.items[j].second;
+    for (size_t j = 0; a == nullptr && j < d1.items().size(); ++j) {
+      if (qd::py_eq(d1.items()[j].first, key)) a = &d1.items()[j].second;
     }
     if (a == nullptr) return PyValue::from_float(kInf);
     // Equal floats, or equal ints (which float() takes exactly): the

@@ -139,7 +139,7 @@ class CodonLookup {
     indexed_ = true;
     if (!code_.is(PyTag::Dict)) return;
     qd::PySharedBorrow borrow(code_.dict().borrow);
-    for (const auto& [key, value] : code_.dict().items) {
+    for (const auto& [key, value] : code_.dict().items()) {
       if (!key.is(PyTag::Str)) continue;
       const int index = codon_index(key.str());
       if (index >= 0 && !known_[size_t(index)]) known_[size_t(index)] = &value;

@@ -58,14 +58,6 @@ PyValue build_stack_table() {
 
 PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
 
-// v[i:i+2]. A str here has passed the complement lookup, so every character
-// is one ASCII letter and bytes are characters: the general slice walks the
-// whole text, which would make the stack loop quadratic in the length.
-PyResult<PyValue> two_bases(const PyValue& v, int64_t i) {
-  if (v.is(qd::PyTag::Str)) return qd::py_str_new(v.str().substr(size_t(i), 2));
-  return qd::py_slice(v, i, i + 2, std::nullopt);
-}
-
 // dh += param[0]; ds += param[1].
 qd::PyStatus add_param(PyValue& dh, PyValue& ds, const PyValue& param) {
   const PyCalc p = param;
@@ -136,9 +128,9 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   QD_TRY(const PyValue len, qd::py_len(seq));
   QD_TRY(const int64_t n, qd::py_to_i64(len));
   for (int64_t i = 0; i + 1 < n; ++i) {
-    QD_TRY(const PyValue top, two_bases(seq, i));
+    QD_TRY(const PyValue top, qd::py_slice(seq, i, i + 2, std::nullopt));
     QD_TRY(const PyValue top_slash, qd::py_add(top, slash));
-    QD_TRY(const PyValue bottom, two_bases(comp, i));
+    QD_TRY(const PyValue bottom, qd::py_slice(comp, i, i + 2, std::nullopt));
     QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
     // The table lists one orientation of each stack; the reversed key is
     // made only for a stack listed the other way round.

@@ -140,7 +140,7 @@ TEST(BioGeneticCode, StandardCode) {
   PyResult<PyValue> code = bio_genetic_code_table();
   ASSERT_TRUE(code.ok());
   ASSERT_TRUE(code->is(PyTag::Dict));
-  const auto& items = code->dict().items;
+  const auto& items = code->dict().items();
   ASSERT_EQ(items.size(), 64u);
   EXPECT_EQ(items.front().first.str(), "TTT");
   EXPECT_EQ(items[1].first.str(), "TTC");

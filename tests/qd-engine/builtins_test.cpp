@@ -326,9 +326,9 @@ TEST(PySetItem, ListChangesShowThroughEveryCopy) {
 TEST(PySetItem, DictKeepsTheStoredKeyAndAppendsNewOnes) {
   PyValue dict = D({{I(1), S("a")}, {S("k"), I(0)}});
   ASSERT_TRUE(py_setitem(dict, F(1.0), S("y")).ok());
-  ASSERT_EQ(dict.dict().items.size(), 2u);
-  EXPECT_TRUE(dict.dict().items[0].first.is(PyTag::Int));
-  EXPECT_EQ(py_repr(dict.dict().items[0].second), "'y'");
+  ASSERT_EQ(dict.dict().items().size(), 2u);
+  EXPECT_TRUE(dict.dict().items()[0].first.is(PyTag::Int));
+  EXPECT_EQ(py_repr(dict.dict().items()[0].second), "'y'");
 
   ASSERT_TRUE(py_setitem(dict, S("new"), I(3)).ok());
   EXPECT_EQ(py_repr(dict), "{1: 'y', 'k': 0, 'new': 3}");

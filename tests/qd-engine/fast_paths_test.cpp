@@ -436,7 +436,9 @@ TEST(FastPaths, CachedStaticNamesAreTheirTextsAndMadeOnce) {
   EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
 }
 
-TEST(FastPaths, SlicesOfAnAsciiTextAreTheGeneralSlices) {
+// One str object per text, so that its ASCII answer is found by the first
+// operation and kept for the rest.
+TEST(FastPaths, SlicesIndexesAndLengthOfAnAsciiTextAreTheGeneralOnes) {
   std::mt19937_64 rng(31);
   const std::vector<std::string> texts = {"", "A", "ACGTTGCA", "GATTACA" "CCGGTTAA" "ACGT" "ACGTAC",
                                           "a\xc3\xa9z"};
@@ -451,11 +453,25 @@ TEST(FastPaths, SlicesOfAnAsciiTextAreTheGeneralSlices) {
     PyValues chars;
     for (const std::string& c : characters(s)) chars.push_back(S(c));
     const PyValue list = L(chars);
+    const PyValue text = S(s);
+    for (const auto& at : bounds) {
+      if (!at) continue;
+      SCOPED_TRACE(s + "[" + std::to_string(*at) + "]");
+      PyResult<PyValue> got = py_getitem(text, I(*at));
+      PyResult<PyValue> want = py_getitem(list, I(*at));
+      ASSERT_EQ(got.ok(), want.ok());
+      if (got.ok()) {
+        EXPECT_EQ(got->str(), want->str());
+      } else {
+        EXPECT_EQ(got.error(), want.error());
+      }
+    }
+    EXPECT_EQ(run([&] { return py_len(text); }), run([&] { return py_len(list); })) << s;
     for (const auto& start : bounds) {
       for (const auto& stop : bounds) {
         if (rng() % 4 != 0) continue;  // a quarter of the pairs, every step
         for (const auto& step : step_values) {
-          PyResult<PyValue> got = py_slice(S(s), start, stop, step);
+          PyResult<PyValue> got = py_slice(text, start, stop, step);
           PyResult<PyValue> want = py_slice(list, start, stop, step);
           ASSERT_EQ(got.ok(), want.ok());
           if (!got.ok()) {
@@ -489,14 +505,14 @@ TEST(FastPaths, SignificantDigitFormatsAreTheGeneralFormats) {
 // with py_eq, in order.
 PyResult<PyValue> subscript_by_equality(const PyValue& table, const PyValue& key) {
   if (!table.is(PyTag::Dict)) return py_getitem(table, key);
-  for (const auto& kv : table.dict().items) {
+  for (const auto& kv : table.dict().items()) {
     if (py_eq(kv.first, key)) return kv.second;
   }
   return py_key_error(py_repr(key));
 }
 PyResult<PyValue> in_by_equality(const PyValue& table, const PyValue& key) {
   if (!table.is(PyTag::Dict)) return B(py_contains(table, key).ok() && *py_contains(table, key));
-  for (const auto& kv : table.dict().items) {
+  for (const auto& kv : table.dict().items()) {
     if (py_eq(kv.first, key)) return B(true);
   }
   return B(false);
@@ -529,11 +545,12 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
   }
 }
 
-// The hint of where the last look-up by text found its key, across
-// changes to the dict between look-ups: an added key, a key taken out (the
-// keys after it move down a place, so the hint points at another key), a
-// value replaced, a key of another type put before the rest. Every look-up
-// must still be the general subscript and `in`.
+// The hint of where the last look-up by text found its key, and the index
+// of a dict searched often, across changes to the dict between look-ups:
+// an added key, a key taken out (the keys after it move down a place, so
+// the hint points at another key), a value replaced, a key of another type
+// put before the rest. Every look-up must still be the general subscript
+// and `in`.
 TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
   auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
     if (!r.ok()) return std::move(r).error();
@@ -553,25 +570,30 @@ TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
         pop(d, "AC/TG");
         ASSERT_TRUE(py_setitem(d, S("AC/TG"), I(7)).ok());  // back, at the end
       },
-      [](const PyValue& d) { d.dict().items.insert(d.dict().items.begin(), {F(1.0), I(0)}); },
+      [](const PyValue& d) {
+        PyDictObj::Pairs& items = d.dict().items_to_change();
+        items.insert(items.begin(), {F(1.0), I(0)});
+      },
   };
-  // Seventeen keys or more: the search that stops at the match.
-  std::vector<std::pair<PyValue, PyValue>> many;
-  for (int i = 0; i < 20; ++i) many.emplace_back(S("K" + std::to_string(i)), I(i));
   const std::vector<const char*> keys = {"AC/TG", "CA/GT", "AA/TT", "GG/CC", "TT/AA", "K3", "K19", "K20"};
   for (size_t c = 0; c < changes.size(); ++c) {
-    for (const bool large : {false, true}) {
+    // Four keys (read whole, never indexed), ten (read whole until
+    // indexed), 24 (the search that stops at the match, until indexed).
+    for (const int extra : {0, 6, 20}) {
       std::vector<std::pair<PyValue, PyValue>> items = {
           {S("AA/TT"), I(1)}, {S("AC/TG"), I(2)}, {S("CA/GT"), I(3)}, {S("CG/GC"), I(4)}};
-      if (large) items.insert(items.end(), many.begin(), many.end());
+      for (int i = 0; i < extra; ++i) items.emplace_back(S("K" + std::to_string(i)), I(i));
       const PyValue d = D(items);
       // Each key looked up before and after the change, in an order that
       // leaves the hint at every key in turn.
       for (size_t round = 0; round < 2; ++round) {
-        if (round == 1) changes[c](d);
+        if (round == 1) {
+          EXPECT_EQ(d.dict().has_text_index(), extra > 0) << "the first round searches often enough";
+          changes[c](d);
+        }
         for (const char* first : keys) {
           for (const char* key : {first, "AC/TG", first}) {
-            SCOPED_TRACE("change " + std::to_string(c) + (large ? ", large, " : ", ") + py_repr(d) + "[" + key + "]");
+            SCOPED_TRACE("change " + std::to_string(c) + ", " + py_repr(d) + "[" + key + "]");
             EXPECT_EQ(run([&] { return py_getitem(d, S(key)); }), run([&] { return subscript_by_equality(d, S(key)); }));
             EXPECT_EQ(run([&] { return as_value(py_dict_has_text(d, key)); }),
                       run([&] { return in_by_equality(d, S(key)); }));

@@ -175,11 +175,11 @@ TEST(PyToJson, SharedAndSelfContainingContainers) {
   self.list().items.push_back(self);
   EXPECT_EQ(json_of(self), "[1,null,null]");
   const PyValue d = py_dict_new({});
-  d.dict().items.emplace_back(S("me"), d);
+  d.dict().items_to_change().emplace_back(S("me"), d);
   EXPECT_EQ(json_of(d), R"({"me":null})");
   // Break the cycles so that the values are freed.
   self.list().items.clear();
-  d.dict().items.clear();
+  d.dict().items_to_change().clear();
 
   // Nesting deeper than a JSON document may be stops with null, and the
   // text still reads back.

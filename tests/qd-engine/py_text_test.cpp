@@ -271,11 +271,11 @@ TEST(ContainerRepr, SelfContainingContainerEnds) {
   l.list().items.push_back(l);
   EXPECT_EQ(py_repr(l), "[1, [...]]");
   PyValue d = py_dict_new({});
-  d.dict().items.emplace_back(s("me"), d);
+  d.dict().items_to_change().emplace_back(s("me"), d);
   EXPECT_EQ(py_repr(d), "{'me': {...}}");
   // Break the cycles so the values are freed.
   l.list().items.clear();
-  d.dict().items.clear();
+  d.dict().items_to_change().clear();
 }
 
 TEST(ReprItems, EachItemsRepr) {

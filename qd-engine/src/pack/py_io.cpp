@@ -134,8 +134,8 @@ class JsonConverter {
     if (!enter(d)) return JsonValue();
     PySharedBorrow borrow(d.dict().borrow);
     JsonObject out;
-    out.members.reserve(d.dict().items.size());
-    for (const auto& [key, value] : d.dict().items) out.set(py_str(key), convert(value));
+    out.members.reserve(d.dict().items().size());
+    for (const auto& [key, value] : d.dict().items()) out.set(py_str(key), convert(value));
     leave();
     return JsonValue(std::move(out));
   }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -241,10 +242,10 @@ class PyExclusiveBorrow {
 
 struct PyBigIntObj;
 struct PyFractionObj;
-struct PyStrObj;
+class PyStrObj;
 struct PyListObj;
 struct PyTupleObj;
-struct PyDictObj;
+class PyDictObj;
 struct PySetObj;
 struct PyFunctionObj;
 struct PyPatternObj;  // defined by the regular-expression module
@@ -347,7 +348,7 @@ class PyValue {
   const mpz_class& bigint() const;
   const mpq_class& fraction() const;
   const std::string& str() const;
-  PyStrObj& str_obj() const;
+  const PyStrObj& str_obj() const;
   PyListObj& list() const;
   PyTupleObj& tuple() const;
   PyDictObj& dict() const;
@@ -406,13 +407,30 @@ struct PyFractionObj : PyObj {
   explicit PyFractionObj(mpq_class x) : v(std::move(x)) {}
 };
 
-struct PyStrObj final : PyObj {
-  std::string text;  // valid UTF-8
+class PyStrObj final : public PyObj {
+ public:
   explicit PyStrObj(std::string t) : text(std::move(t)) {}
   explicit PyStrObj(std::string_view t) : text(t) {}  // copied once, in place
   // n copies of c, to be written over in place.
   PyStrObj(size_t n, char c) : text(n, c) {}
+
+  // Whether every byte is ASCII, so that bytes are characters (an index,
+  // a length, a slice read straight off the text): found at the first
+  // question and kept, as a str's text never changes once it is made.
+  bool is_ascii() const {
+    if (ascii_ < 0) ascii_ = find_ascii();
+    return ascii_ != 0;
+  }
+
+ private:
+  int8_t find_ascii() const;
+  // Before the text, in the header's spare bytes: no larger a payload.
+  mutable int8_t ascii_ = -1;  // not yet known
+
+ public:
+  std::string text;  // valid UTF-8
 };
+static_assert(sizeof(PyStrObj) == 48, "a str's payload stays in the 48-byte free list");
 
 struct PyListObj : PyObj {
   PyBorrowFlag borrow;
@@ -425,14 +443,54 @@ struct PyTupleObj : PyObj {
   explicit PyTupleObj(PyValues v) : items(std::move(v)) {}
 };
 
-struct PyDictObj : PyObj {
+// A dict's search by the text of a str key (PyDictObj::find_text): Undecided
+// where a key of another type comes before the match, which only py_eq can
+// settle.
+enum class PyTextKey : uint8_t { Found, Missing, Undecided };
+
+class PyDictObj : public PyObj {
+ public:
+  using Pairs = std::vector<std::pair<PyValue, PyValue>>;
   PyBorrowFlag borrow;
-  // Where the last look-up by text found its key (py_dict_find_text), tried
-  // first by the next: `k in d` and then `d[k]` search once. Only a hint,
-  // checked at every use, so a change to the items never makes it wrong.
-  mutable uint32_t text_hint = 0;
-  std::vector<std::pair<PyValue, PyValue>> items;  // insertion order, keys distinct
-  explicit PyDictObj(std::vector<std::pair<PyValue, PyValue>> v) : items(std::move(v)) {}
+  explicit PyDictObj(Pairs v) : items_(std::move(v)) {}
+
+  const Pairs& items() const { return items_; }  // insertion order, keys distinct
+  // The pairs to change: a key added, removed or moved. The index by text
+  // is dropped, to be made again once the new keys are searched often.
+  Pairs& items_to_change() {
+    drop_text_index();
+    return items_;
+  }
+  // The value at place i, to replace; the keys and their index stay.
+  PyValue& value_at(size_t i) { return items_[i].second; }
+
+  // The value of the str key of this text (py_dict_text.h), the keys'
+  // texts compared in place while they are strs: the place the last search
+  // found tried first (`k in d` and then `d[k]` search once); a dict of up
+  // to 16 keys read to its end; a dict of 8 keys or more searched by text 8
+  // times since its keys last changed, and whose keys are all strs, gets an
+  // index of its keys' hashes.
+  PyTextKey find_text(std::string_view key, const PyValue** value) const;
+  bool has_text_index() const { return text_index_ != nullptr; }
+
+ private:
+  void drop_text_index() {
+    text_index_.reset();
+    text_index_mask_ = 0;
+    text_scans_ = 0;
+  }
+  PyTextKey find_text_by_index(std::string_view key, const PyValue** value) const;
+  void make_text_index() const;
+
+  // Only hints, each checked at its use: a wrong one costs a search, never
+  // a wrong answer.
+  mutable uint32_t text_hint_ = 0;
+  mutable uint32_t text_scans_ = 0;  // searches by text since the keys changed, up to 8
+  // Open addressing over a power of two of slots, at most half full: a
+  // slot holds the hash's high 32 bits and the key's place + 1; 0 is empty.
+  mutable uint32_t text_index_mask_ = 0;
+  mutable std::unique_ptr<uint64_t[]> text_index_;
+  Pairs items_;
 };
 
 struct PySetObj : PyObj {
@@ -459,7 +517,7 @@ inline void PyValue::release() noexcept {
 inline const mpz_class& PyValue::bigint() const { return static_cast<PyBigIntObj*>(u_.obj)->v; }
 inline const mpq_class& PyValue::fraction() const { return static_cast<PyFractionObj*>(u_.obj)->v; }
 inline const std::string& PyValue::str() const { return static_cast<PyStrObj*>(u_.obj)->text; }
-inline PyStrObj& PyValue::str_obj() const { return *static_cast<PyStrObj*>(u_.obj); }
+inline const PyStrObj& PyValue::str_obj() const { return *static_cast<PyStrObj*>(u_.obj); }
 inline PyListObj& PyValue::list() const { return *static_cast<PyListObj*>(u_.obj); }
 inline PyTupleObj& PyValue::tuple() const { return *static_cast<PyTupleObj*>(u_.obj); }
 inline PyDictObj& PyValue::dict() const { return *static_cast<PyDictObj*>(u_.obj); }

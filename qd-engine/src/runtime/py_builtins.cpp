@@ -3,6 +3,7 @@
 // doubles and 64-bit integers behind them.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "runtime/ascii.h"
 #include "runtime/num_text.h"
@@ -100,22 +101,30 @@ PyResult<size_t> resolve_index(const PyValue& key, size_t len) {
   return static_cast<size_t>(i);
 }
 
+// The positions [first, end) a slice of a positive step starts at and stops
+// before, over n items.
+std::pair<int64_t, int64_t> forward_slice_bounds(int64_t n, std::optional<int64_t> start,
+                                                 std::optional<int64_t> stop) {
+  const int64_t first = start ? std::clamp<int64_t>(*start < 0 ? *start + n : *start, 0, n) : 0;
+  const int64_t end = stop ? std::clamp<int64_t>(*stop < 0 ? *stop + n : *stop, 0, n) : n;
+  return {first, std::max(first, end)};
+}
+
 // Calls visit(position) for each position a slice visits over n items, in
 // order.
 template <class Visit>
 void for_each_slice_position(int64_t n, std::optional<int64_t> start, std::optional<int64_t> stop,
                              int64_t step, Visit&& visit) {
-  if (start && *start < 0) *start += n;
-  if (stop && *stop < 0) *stop += n;
   if (step < 0) {
+    if (start && *start < 0) *start += n;
+    if (stop && *stop < 0) *stop += n;
     int64_t pos = start ? std::clamp<int64_t>(*start, -1, n - 1) : n - 1;
     const int64_t end = stop ? std::clamp<int64_t>(*stop, -1, n - 1) : -1;
     // pos >= 0 inside the loop, so pos + step cannot overflow.
     for (; pos > end; pos += step) visit(static_cast<size_t>(pos));
     return;
   }
-  int64_t pos = start ? std::clamp<int64_t>(*start, 0, n) : 0;
-  const int64_t end = stop ? std::clamp<int64_t>(*stop, 0, n) : n;
+  auto [pos, end] = forward_slice_bounds(n, start, stop);
   while (pos < end) {
     visit(static_cast<size_t>(pos));
     if (end - pos <= step) break;  // also keeps pos + step from overflowing
@@ -217,7 +226,7 @@ PyResult<PyValue> py_abs(const PyValue& v) {
 PyResult<PyValue> py_len(const PyValue& v) {
   size_t n = 0;
   switch (v.tag()) {
-    case PyTag::Str: n = utf8_char_count(v.str()); break;
+    case PyTag::Str: n = v.str_obj().is_ascii() ? v.str().size() : utf8_char_count(v.str()); break;
     case PyTag::List: {
       PySharedBorrow b(v.list().borrow);
       n = v.list().items.size();
@@ -226,7 +235,7 @@ PyResult<PyValue> py_len(const PyValue& v) {
     case PyTag::Tuple: n = v.tuple().items.size(); break;
     case PyTag::Dict: {
       PySharedBorrow b(v.dict().borrow);
-      n = v.dict().items.size();
+      n = v.dict().items().size();
       break;
     }
     case PyTag::Set: {
@@ -268,6 +277,10 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   switch (container.tag()) {
     case PyTag::Str: {
       const std::string& s = container.str();
+      if (container.str_obj().is_ascii()) {
+        QD_TRY(size_t i, resolve_index(key, s.size()));
+        return py_str_new_joined(std::string_view(s).substr(i, 1), {});
+      }
       QD_TRY(size_t i, resolve_index(key, utf8_char_count(s)));
       size_t at = utf8_offset_of_char(s, i);
       size_t end = at;
@@ -289,11 +302,11 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
       PySharedBorrow b(container.dict().borrow);
       if (key.is(PyTag::Str)) {
         const PyValue* value = nullptr;
-        const PyTextKey found = py_dict_find_text(container.dict(), key.str(), &value);
+        const PyTextKey found = container.dict().find_text(key.str(), &value);
         if (found == PyTextKey::Found) return *value;
         if (found == PyTextKey::Missing) return py_key_error(py_repr(key));
       }
-      for (const auto& kv : container.dict().items) {
+      for (const auto& kv : container.dict().items()) {
         if (py_eq(kv.first, key)) return kv.second;
       }
       return py_key_error(py_repr(key));
@@ -303,24 +316,25 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   }
 }
 
-PyTextKey py_dict_find_text(const PyDictObj& dict, std::string_view key, const PyValue** value) {
-  const auto& items = dict.items;
+PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) const {
+  const Pairs& items = items_;
   const size_t n = items.size();
   // The keys are distinct and a str equals only a str of the same text, so
   // a str key of this text is the match wherever it stands.
-  const size_t hint = dict.text_hint;
+  const size_t hint = text_hint_;
   if (hint < n && items[hint].first.is(PyTag::Str) && short_text_equals(items[hint].first.str(), key)) {
     *value = &items[hint].second;
     return PyTextKey::Found;
   }
+  if (text_index_) return find_text_by_index(key, value);
   // A small table is read to its end, the match kept without a branch:
   // where the key lies changes from one look-up to the next (a random
   // sequence's stacks), and a mispredicted exit costs more than the few
   // compares left.
   constexpr size_t kWholeScan = 16;
   size_t found = n;
+  size_t other = n;  // the first key that is not a str
   if (n <= kWholeScan) {
-    size_t other = n;  // the first key that is not a str
     for (size_t i = 0; i < n; ++i) {
       const PyValue& k = items[i].first;
       if (!k.is(PyTag::Str)) {
@@ -337,17 +351,61 @@ PyTextKey py_dict_find_text(const PyDictObj& dict, std::string_view key, const P
       if (short_text_equals(items[i].first.str(), key)) found = i;
     }
   }
+  // A table searched again and again (a procedure's per-thread table) is
+  // worth its index; a dict searched once or twice (a result) is not.
+  constexpr size_t kIndexFrom = 8;
+  constexpr uint32_t kScansBeforeIndex = 8;
+  if (n >= kIndexFrom && other == n && text_scans_ < kScansBeforeIndex && ++text_scans_ == kScansBeforeIndex) {
+    make_text_index();
+  }
   if (found == n) return PyTextKey::Missing;
-  dict.text_hint = static_cast<uint32_t>(found);
+  text_hint_ = static_cast<uint32_t>(found);
   *value = &items[found].second;
   return PyTextKey::Found;
+}
+
+void PyDictObj::make_text_index() const {
+  const size_t n = items_.size();
+  for (const auto& kv : items_) {
+    if (!kv.first.is(PyTag::Str)) return;  // left to the scan, which settles other keys
+  }
+  size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty
+  const size_t mask = slots - 1;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t h = short_text_hash(items_[i].first.str());
+    size_t at = h & mask;
+    while (index[at] != 0) at = (at + 1) & mask;
+    index[at] = (h >> 32 << 32) | (i + 1);
+  }
+  text_index_ = std::move(index);
+  text_index_mask_ = static_cast<uint32_t>(mask);
+}
+
+// Every key is a str and in the index (a change of keys drops it), so an
+// empty slot before a match means the text is not a key.
+PyTextKey PyDictObj::find_text_by_index(std::string_view key, const PyValue** value) const {
+  const uint64_t h = short_text_hash(key);
+  const uint64_t high = h >> 32 << 32;
+  for (size_t at = h & text_index_mask_;; at = (at + 1) & text_index_mask_) {
+    const uint64_t slot = text_index_[at];
+    if (slot == 0) return PyTextKey::Missing;
+    if ((slot >> 32 << 32) != high) continue;
+    const size_t i = static_cast<uint32_t>(slot) - 1;
+    if (short_text_equals(items_[i].first.str(), key)) {
+      text_hint_ = static_cast<uint32_t>(i);
+      *value = &items_[i].second;
+      return PyTextKey::Found;
+    }
+  }
 }
 
 PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
     const PyValue* value = nullptr;
-    if (py_dict_find_text(dict.dict(), key, &value) == PyTextKey::Found) return *value;
+    if (dict.dict().find_text(key, &value) == PyTextKey::Found) return *value;
   }
   return py_getitem(dict, py_str_new(std::string(key)));
 }
@@ -356,7 +414,7 @@ PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
     const PyValue* value = nullptr;
-    switch (py_dict_find_text(dict.dict(), key, &value)) {
+    switch (dict.dict().find_text(key, &value)) {
       case PyTextKey::Found: return true;
       case PyTextKey::Missing: return false;
       case PyTextKey::Undecided: break;
@@ -385,22 +443,22 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
     std::optional<size_t> found;
     {
       PySharedBorrow b(d.borrow);
-      for (size_t i = 0; i < d.items.size(); ++i) {
-        if (py_eq(d.items[i].first, key)) {
+      for (size_t i = 0; i < d.items().size(); ++i) {
+        if (py_eq(d.items()[i].first, key)) {
           found = i;
           break;
         }
       }
-      if (!found && d.items.size() >= kPyMaxContainerSize) return py_out_of_memory();
+      if (!found && d.items().size() >= kPyMaxContainerSize) return py_out_of_memory();
     }
     PyValue old;
     try {
       PyExclusiveBorrow b(d.borrow);
       // The stored key stays: d[1.0] = v in a dict holding 1 keeps the int.
       if (found) {
-        old = std::exchange(d.items[*found].second, std::move(value));
+        old = std::exchange(d.value_at(*found), std::move(value));
       } else {
-        d.items.emplace_back(key, std::move(value));
+        d.items_to_change().emplace_back(key, std::move(value));
       }
     } catch (const std::bad_alloc&) {
       return py_out_of_memory();
@@ -412,10 +470,15 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
 
 PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
                            std::optional<int64_t> stop, std::optional<int64_t> step) {
-  if (v.is(PyTag::Str) && is_ascii_text(v.str())) {
+  if (v.is(PyTag::Str) && v.str_obj().is_ascii()) {
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");
     const std::string& s = v.str();
+    if (step.value_or(1) == 1) {  // one run of the text, copied at once
+      const auto [first, end] = forward_slice_bounds(static_cast<int64_t>(s.size()), start, stop);
+      if (end - first == 1) return py_str_ascii_char(s[size_t(first)]);
+      return py_str_new_joined(std::string_view(s).substr(size_t(first), size_t(end - first)), {});
+    }
     // Written as the positions come, without a list of them, straight into
     // the new str's own text (a short one's inner buffer: gathered anywhere
     // else a byte at a time, it would be read back in words, which stalls).

@@ -81,8 +81,8 @@ bool set_eq(const PyValue& a, const PyValue& b) {
 bool dict_eq(const PyValue& a, const PyValue& b) {
   PySharedBorrow ba(a.dict().borrow);
   PySharedBorrow bb(b.dict().borrow);
-  const auto& xs = a.dict().items;
-  const auto& ys = b.dict().items;
+  const auto& xs = a.dict().items();
+  const auto& ys = b.dict().items();
   if (xs.size() != ys.size()) return false;
   for (const auto& [k, v] : xs) {
     bool found = false;
@@ -284,10 +284,10 @@ PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
     PySharedBorrow b(container.dict().borrow);
     if (item.is(PyTag::Str)) {
       const PyValue* value = nullptr;
-      const PyTextKey found = py_dict_find_text(container.dict(), item.str(), &value);
+      const PyTextKey found = container.dict().find_text(item.str(), &value);
       if (found != PyTextKey::Undecided) return found == PyTextKey::Found;
     }
-    for (const auto& kv : container.dict().items) {
+    for (const auto& kv : container.dict().items()) {
       if (py_eq(kv.first, item)) return true;
     }
     return false;

@@ -244,7 +244,7 @@ PyResult<PyValue> dict_get(const PyValue& receiver, std::span<const PyValue> arg
   QD_TRY(PyValue key, py_method_arg(args, 0, "get"));
   {
     PySharedBorrow b(d.borrow);
-    if (auto pos = find_key(d.items, key)) return d.items[*pos].second;
+    if (auto pos = find_key(d.items(), key)) return d.items()[*pos].second;
   }
   if (args.size() >= 2) return py_value_clone(args[1]);
   return PyValue::none();
@@ -256,7 +256,7 @@ PyResult<PyValue> dict_pop(const PyValue& receiver, std::span<const PyValue> arg
   std::optional<size_t> pos;
   {
     PySharedBorrow b(d.borrow);
-    pos = find_key(d.items, key);
+    pos = find_key(d.items(), key);
   }
   if (!pos) {
     if (args.size() >= 2) return py_value_clone(args[1]);
@@ -265,8 +265,9 @@ PyResult<PyValue> dict_pop(const PyValue& receiver, std::span<const PyValue> arg
   std::pair<PyValue, PyValue> removed;
   {
     PyExclusiveBorrow b(d.borrow);
-    removed = std::move(d.items[*pos]);
-    d.items.erase(d.items.begin() + static_cast<ptrdiff_t>(*pos));
+    PyDictObj::Pairs& items = d.items_to_change();
+    removed = std::move(items[*pos]);
+    items.erase(items.begin() + static_cast<ptrdiff_t>(*pos));
   }
   return std::move(removed.second);
 }
@@ -283,7 +284,7 @@ PyResult<PyValue> dict_update(const PyValue& receiver, std::span<const PyValue> 
   Pairs incoming;
   {
     PySharedBorrow b(other.dict().borrow);
-    incoming = other.dict().items;
+    incoming = other.dict().items();
   }
   // For each incoming pair, the slot it lands in: an existing position, or
   // size + k for the k-th new key.
@@ -291,10 +292,10 @@ PyResult<PyValue> dict_update(const PyValue& receiver, std::span<const PyValue> 
   Pairs appended;
   {
     PySharedBorrow b(d.borrow);
-    const size_t base = d.items.size();
+    const size_t base = d.items().size();
     for (size_t k = 0; k < incoming.size(); ++k) {
       const PyValue& key = incoming[k].first;
-      if (auto pos = find_key(d.items, key)) {
+      if (auto pos = find_key(d.items(), key)) {
         slot[k] = *pos;
       } else if (auto pos2 = find_key(appended, key)) {
         slot[k] = base + *pos2;
@@ -304,15 +305,17 @@ PyResult<PyValue> dict_update(const PyValue& receiver, std::span<const PyValue> 
       }
     }
   }
-  if (!fits(d.items.size(), appended.size())) return py_out_of_memory();
+  if (!fits(d.items().size(), appended.size())) return py_out_of_memory();
   PyValues replaced;  // released after the borrow ends
   replaced.reserve(incoming.size());
   PyExclusiveBorrow b(d.borrow);
-  d.items.insert(d.items.end(), std::make_move_iterator(appended.begin()),
-                 std::make_move_iterator(appended.end()));
+  if (!appended.empty()) {
+    PyDictObj::Pairs& items = d.items_to_change();
+    items.insert(items.end(), std::make_move_iterator(appended.begin()), std::make_move_iterator(appended.end()));
+  }
   for (size_t k = 0; k < incoming.size(); ++k) {
-    replaced.push_back(std::move(d.items[slot[k]].second));
-    d.items[slot[k]].second = std::move(incoming[k].second);
+    replaced.push_back(std::move(d.value_at(slot[k])));
+    d.value_at(slot[k]) = std::move(incoming[k].second);
   }
   return PyValue::none();
 }
@@ -326,8 +329,8 @@ PyResult<PyValue> dict_method(const PyValue& receiver, std::string_view name,
   if (keys || values || items) {
     PySharedBorrow b(d.borrow);
     PyValues out;
-    out.reserve(d.items.size());
-    for (const auto& [k, v] : d.items) {
+    out.reserve(d.items().size());
+    for (const auto& [k, v] : d.items()) {
       if (keys) {
         out.push_back(k);
       } else if (values) {
@@ -340,13 +343,13 @@ PyResult<PyValue> dict_method(const PyValue& receiver, std::string_view name,
   }
   if (name == "copy") {
     PySharedBorrow b(d.borrow);
-    return py_dict_new(d.items);
+    return py_dict_new(d.items());
   }
   if (name == "clear") {
     Pairs old;
     {
       PyExclusiveBorrow b(d.borrow);
-      old.swap(d.items);
+      old.swap(d.items_to_change());
     }
     return PyValue::none();
   }

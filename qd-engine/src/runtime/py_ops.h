@@ -28,12 +28,17 @@
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
 //     per thread                                   one-character slices
 //   slices of an ASCII str, any step               py_slice: the bytes written
-//                                                  into the new str's own text
+//                                                  into the new str's own text,
+//                                                  a step of 1 copied at once
 //   a str of up to fifteen bytes                   py_str_new, py_str_new_joined
 //                                                  (py_value.cpp): written in
 //                                                  place by fixed-size copies,
 //                                                  no call (fast_paths_test)
-//   len() of an ASCII str                          utf8_char_count
+//   len() and s[i] of an ASCII str                 py_len, py_getitem: bytes
+//                                                  are characters; whether a
+//                                                  str is ASCII is found once
+//                                                  and kept with it
+//                                                  (PyStrObj::is_ascii)
 //   a dict subscripted by a str, or asked          py_getitem, py_contains:
 //     whether it holds one; by a text key          the keys' texts compared in
 //                                                  place while they are strs;
@@ -43,8 +48,13 @@
 //                                                  last match's place tried
 //                                                  first, a table of up to 16
 //                                                  keys read to its end with
-//                                                  no branch on the match
-//                                                  (py_dict_find_text)
+//                                                  no branch on the match; a
+//                                                  dict of 8 str keys or more
+//                                                  searched 8 times gets an
+//                                                  index of their hashes,
+//                                                  dropped when its keys
+//                                                  change
+//                                                  (PyDictObj::find_text)
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table

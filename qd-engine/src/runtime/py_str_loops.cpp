@@ -40,7 +40,7 @@ namespace {
 // Whether every key of a dict is a str (see the file's comment).
 bool keys_all_strs(const PyValue& table) {
   if (!table.is(PyTag::Dict)) return false;
-  for (const auto& item : table.dict().items) {
+  for (const auto& item : table.dict().items()) {
     if (!item.first.is(PyTag::Str)) return false;
   }
   return true;
@@ -68,7 +68,7 @@ struct BytePartners {
 };
 
 void read_partners(BytePartners& p, const PyValue& table) {
-  for (const auto& [key, value] : table.dict().items) {
+  for (const auto& [key, value] : table.dict().items()) {
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
     const std::string& v = value.str();
@@ -201,7 +201,7 @@ bool sum_each_fast(PyValue& total, const PyValue& s, const PyValue& table) {
   const std::string_view text = s.str();
   std::array<double, 256> value;  // read only where `known` has the byte
   ByteMask known;
-  for (const auto& [key, v] : table.dict().items) {
+  for (const auto& [key, v] : table.dict().items()) {
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !v.is(PyTag::Float)) continue;
     value[static_cast<unsigned char>(k[0])] = v.as_float();

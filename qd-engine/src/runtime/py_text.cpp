@@ -177,11 +177,11 @@ void append_repr(std::string& out, const PyValue& v, ReprStack& stack) {
       PySharedBorrow b(d.borrow);
       stack.push_back(&d);
       out.push_back('{');
-      for (size_t k = 0; k < d.items.size(); ++k) {
+      for (size_t k = 0; k < d.items().size(); ++k) {
         if (k != 0) out.append(", ");
-        append_repr(out, d.items[k].first, stack);
+        append_repr(out, d.items()[k].first, stack);
         out.append(": ");
-        append_repr(out, d.items[k].second, stack);
+        append_repr(out, d.items()[k].second, stack);
       }
       out.push_back('}');
       stack.pop_back();

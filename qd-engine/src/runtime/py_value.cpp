@@ -135,6 +135,8 @@ PyValue py_str_new_joined(std::string_view a, std::string_view b) {
   return out;
 }
 
+int8_t PyStrObj::find_ascii() const { return is_ascii_text(text) ? 1 : 0; }
+
 PyValue py_str_new(std::string text) {
   // A short text is copied in place (moving a short std::string copies its
   // bytes anyway, through a call); a long one is taken over.
@@ -242,7 +244,7 @@ bool py_truthy(const PyValue& v) {
     case PyTag::Tuple: return !v.tuple().items.empty();
     case PyTag::Dict: {
       PySharedBorrow b(v.dict().borrow);
-      return !v.dict().items.empty();
+      return !v.dict().items().empty();
     }
     case PyTag::Set: {
       PySharedBorrow b(v.set().borrow);
@@ -284,8 +286,8 @@ PyResult<PyValues> py_iterate(const PyValue& v) {
     case PyTag::Dict: {
       PySharedBorrow b(v.dict().borrow);
       PyValues out;
-      out.reserve(v.dict().items.size());
-      for (const auto& kv : v.dict().items) out.push_back(kv.first);
+      out.reserve(v.dict().items().size());
+      for (const auto& kv : v.dict().items()) out.push_back(kv.first);
       return out;
     }
     case PyTag::Set: {

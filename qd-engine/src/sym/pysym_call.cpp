@@ -150,7 +150,7 @@ PyResult<PyValue> expr_subs(const PyValue& self, std::span<const PyValue> args) 
   if (args.size() == 1) {
     if (!args[0].is(PyTag::Dict)) return py_type_error_new("subs() arguments");
     PySharedBorrow borrow(args[0].dict().borrow);
-    QD_TRY(pairs, pysym_collect_subs(args[0].dict().items));
+    QD_TRY(pairs, pysym_collect_subs(args[0].dict().items()));
   } else {
     QD_TRY(std::string name, pysym_variable_name(args[0]));
     QD_TRY(Expr value, pysym_value_to_expr(args[1]));
