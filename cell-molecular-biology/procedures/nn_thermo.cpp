@@ -128,10 +128,11 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   QD_TRY(const PyValue len, qd::py_len(seq));
   QD_TRY(const int64_t n, qd::py_to_i64(len));
   for (int64_t i = 0; i + 1 < n; ++i) {
-    QD_TRY(const PyValue top, qd::py_slice(seq, i, i + 2, std::nullopt));
-    QD_TRY(const PyValue top_slash, qd::py_add(top, slash));
+    // The pieces are temporaries, handed to the additions that extend them.
+    QD_TRY(PyValue top, qd::py_slice(seq, i, i + 2, std::nullopt));
+    QD_TRY(PyValue top_slash, qd::py_add_owned(std::move(top), slash));
     QD_TRY(const PyValue bottom, qd::py_slice(comp, i, i + 2, std::nullopt));
-    QD_TRY(PyValue key, qd::py_add(top_slash, bottom));
+    QD_TRY(PyValue key, qd::py_add_owned(std::move(top_slash), bottom));
     // The table lists one orientation of each stack; the reversed key is
     // made only for a stack listed the other way round.
     QD_TRY(const bool listed, qd::py_contains(stacks, key));

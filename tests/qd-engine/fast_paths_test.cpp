@@ -656,6 +656,48 @@ TEST(FastPaths, TwoStrsAddedAreTheirJoinedText) {
   EXPECT_EQ(error_of(py_add(L({}), S("A"))), py_unsupported_operand("+"));
 }
 
+// A str handed to an addition: extended in place when nothing else holds
+// it, else joined into a new str; always the value, steps and errors of
+// py_add, and a holder's text never changes.
+TEST(FastPaths, AStrHandedToAnAdditionIsTheAddition) {
+  const std::string letters = "ACGT/TGCAACGTTGCAACGTACGTGGATCCAAGCTT";
+  std::vector<std::string> texts = {"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"};
+  for (size_t n = 0; n <= 20; ++n) texts.push_back(letters.substr(n % 7, n));
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      for (const bool held_elsewhere : {false, true}) {
+        SCOPED_TRACE(a + " + " + b + (held_elsewhere ? ", held elsewhere" : ""));
+        PyValue left = S(a);
+        ASSERT_TRUE(py_len(left).ok());  // whether it is ASCII, found before it grows
+        const PyValue holder = held_elsewhere ? left : PyValue::none();
+        const PyObj* payload = left.obj();
+        PyValue sum;
+        const Outcome handed = run([&]() -> PyResult<PyValue> {
+          QD_TRY(sum, py_add_owned(std::move(left), S(b)));
+          return sum;
+        });
+        EXPECT_EQ(handed, run([&] { return py_add(S(a), S(b)); }));
+        EXPECT_EQ(sum.obj() == payload, !held_elsewhere);
+        if (held_elsewhere) {
+          EXPECT_EQ(holder.str(), a);
+        }
+        EXPECT_EQ(run([&] { return py_len(sum); }), run([&] { return py_len(S(a + b)); }));
+      }
+    }
+  }
+  // The budget's last step and a str with anything else: py_add's errors.
+  for (uint64_t left : {0u, 1u}) {
+    py_step_budget_cell() = py_step_counter_cell() + left;
+    const Outcome handed = run([&] { return py_add_owned(S("AC"), S("/")); });
+    py_step_budget_cell() = py_step_counter_cell() + left;
+    const Outcome general = run([&] { return py_add(S("AC"), S("/")); });
+    py_step_budget_cell() = UINT64_MAX;
+    py_step_exhausted_cell() = false;
+    EXPECT_EQ(handed, general);
+  }
+  EXPECT_EQ(error_of(py_add_owned(S("A"), I(1))), py_unsupported_operand("+"));
+}
+
 TEST(FastPaths, StepsCountedInBulkOnlyWithinTheBudget) {
   const uint64_t start = py_step_counter_cell();
   EXPECT_TRUE(py_count_steps_if_within(5));

@@ -343,6 +343,8 @@ class PyValue {
   bool same_object(const PyValue& o) const {
     return tag_ == o.tag_ && is_shared() && u_.obj == o.u_.obj;
   }
+  // A payload this value alone holds: no one else can see it change.
+  bool held_alone() const { return is_shared() && u_.obj->refs == 1; }
 
   // Typed payload access; the tag must match.
   const mpz_class& bigint() const;
@@ -420,6 +422,12 @@ class PyStrObj final : public PyObj {
   bool is_ascii() const {
     if (ascii_ < 0) ascii_ = find_ascii();
     return ascii_ != 0;
+  }
+  // More text at the end, for a str that one value alone holds (its text
+  // changes under no one else's eyes; py_add_owned).
+  void append(std::string_view more) {
+    text.append(more);
+    ascii_ = -1;
   }
 
  private:

@@ -457,6 +457,21 @@ PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
   return arith_slow(ArithOp::Add, a, b);
 }
 
+PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b) {
+  // b is never a's payload here: a holder of b would hold it too.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.held_alone()) {
+    QD_CHECK(py_count_step());
+    if (a.str().size() + b.str().size() > kPyMaxContainerSize) return py_out_of_memory();
+    try {
+      static_cast<PyStrObj*>(a.obj())->append(b.str());
+    } catch (const std::bad_alloc&) {
+      return py_out_of_memory();
+    }
+    return a;
+  }
+  return py_add(a, b);
+}
+
 PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is(PyTag::Float) && b.is(PyTag::Float)) return PyValue::from_float(a.as_float() - b.as_float());

@@ -103,8 +103,8 @@ PyResult<size_t> resolve_index(const PyValue& key, size_t len) {
 
 // The positions [first, end) a slice of a positive step starts at and stops
 // before, over n items.
-std::pair<int64_t, int64_t> forward_slice_bounds(int64_t n, std::optional<int64_t> start,
-                                                 std::optional<int64_t> stop) {
+std::pair<int64_t, int64_t> forward_slice_bounds(int64_t n, const std::optional<int64_t>& start,
+                                                 const std::optional<int64_t>& stop) {
   const int64_t first = start ? std::clamp<int64_t>(*start < 0 ? *start + n : *start, 0, n) : 0;
   const int64_t end = stop ? std::clamp<int64_t>(*stop < 0 ? *stop + n : *stop, 0, n) : n;
   return {first, std::max(first, end)};
@@ -468,8 +468,8 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
   return py_type_error_new("object does not support item assignment");
 }
 
-PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
-                           std::optional<int64_t> stop, std::optional<int64_t> step) {
+PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
+                           const std::optional<int64_t>& stop, const std::optional<int64_t>& step) {
   if (v.is(PyTag::Str) && v.str_obj().is_ascii()) {
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");

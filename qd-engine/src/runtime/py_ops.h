@@ -56,7 +56,10 @@
 //                                                  change
 //                                                  (PyDictObj::find_text)
 //   str + str                                      py_add: the join, without
-//                                                  the numeric towers' tests
+//                                                  the numeric towers' tests;
+//                                                  py_add_owned: a left str
+//                                                  held by nothing else
+//                                                  extended in place
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
 //     for c in s: total += table[c]                read once through its items,
 //                                                  sixteen bytes at a time for
@@ -92,6 +95,11 @@ namespace qd {
 PyResult<PyValue> py_mul(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_truediv(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_add(const PyValue& a, const PyValue& b);
+// a + b of a left operand the caller hands over (a temporary it drops
+// after): a str that nothing else holds takes b's text at its end, in
+// place, as CPython extends a str held by one name alone; anything else is
+// py_add. The same result, step and errors as py_add.
+PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b);
 PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_floordiv(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_neg(const PyValue& a);
@@ -135,8 +143,11 @@ enum class PyMinMax : uint8_t { Min, Max };
 PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice);
 PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key);
 PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value);
-PyResult<PyValue> py_slice(const PyValue& v, std::optional<int64_t> start,
-                           std::optional<int64_t> stop, std::optional<int64_t> step);
+// The bounds by reference: by value the third one goes on the stack, where
+// the caller writes it in two stores and copies it in one load, which
+// stalls (a stack's two-base slices in Tm NN).
+PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
+                           const std::optional<int64_t>& stop, const std::optional<int64_t>& step);
 PyResult<PyValue> py_call_function(const PyValue& fn, const PyValue& arg);
 
 
