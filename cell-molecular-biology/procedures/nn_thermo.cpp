@@ -59,16 +59,12 @@ PyValue build_stack_table() {
 PyValue text(std::string_view s) { return qd::py_str_new(std::string(s)); }
 
 // dh += param[0]; ds += param[1].
-qd::PyStatus add_param(PyValue& dh, PyValue& ds, const PyValue& param) {
+qd::PyStatus add_param(PyCalc& dh, PyCalc& ds, const PyValue& param) {
   const PyCalc p = param;
-  QD_TRY(const PyValue p_dh, p[PyCalc::integer(0)].result());
-  QD_TRY(const PyValue p_ds, p[PyCalc::integer(1)].result());
-  PyCalc h = dh;
-  h += p_dh;
-  QD_TRY(dh, std::move(h).result());
-  PyCalc s = ds;
-  s += p_ds;
-  QD_TRY(ds, std::move(s).result());
+  dh += p[PyCalc::integer(0)];
+  if (!dh.ok()) return dh.error();
+  ds += p[PyCalc::integer(1)];
+  if (!ds.ok()) return ds.error();
   return qd::PyOk{};
 }
 
@@ -122,7 +118,10 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
   QD_TRY(PyValue at_ds, qd::py_mul(terminal_ds, at));
   QD_TRY(ds, qd::py_iadd(ds, at_ds));
 
-  // Stacks, left to right.
+  // Stacks, left to right. The sums go on as PyCalcs, whose float
+  // additions are inline.
+  PyCalc dh_sum = std::move(dh);
+  PyCalc ds_sum = std::move(ds);
   QD_TRY(const PyValue stacks, bio_nn_stack_table());
   const PyValue slash = text("/");
   QD_TRY(const PyValue len, qd::py_len(seq));
@@ -140,16 +139,16 @@ PyResult<PyValue> bio_nn_duplex_thermo(const PyValue& seq) {
       QD_TRY(key, qd::py_slice(key, std::nullopt, std::nullopt, -1));
     }
     QD_TRY(const PyValue stack, qd::py_getitem(stacks, key));
-    QD_CHECK(add_param(dh, ds, stack));
+    QD_CHECK(add_param(dh_sum, ds_sum, stack));
   }
 
   QD_TRY(const PyValue rc, bio_reverse_complement(seq, PyValue::from_bool(false)));
   const bool self_complementary = qd::py_eq(seq, rc);
   if (self_complementary) {
     QD_TRY(PyValue symmetry, bio_nn_symmetry());
-    QD_CHECK(add_param(dh, ds, symmetry));
+    QD_CHECK(add_param(dh_sum, ds_sum, symmetry));
   }
-  return qd::py_tuple_new({std::move(dh), std::move(ds), PyValue::from_bool(self_complementary)});
+  return qd::py_tuple_new({*std::move(dh_sum), *std::move(ds_sum), PyValue::from_bool(self_complementary)});
 }
 
 }  // namespace cmb

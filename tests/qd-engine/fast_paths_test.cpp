@@ -485,6 +485,20 @@ TEST(FastPaths, SlicesIndexesAndLengthOfAnAsciiTextAreTheGeneralOnes) {
       }
     }
   }
+  // Every length about the fifteen bytes a str keeps inside itself, whole
+  // and without its ends, forwards and backwards.
+  const std::string letters = "ACGT/TGCAACGTTGCAACGTACGTGGATCC";
+  for (size_t n = 0; n <= 22; ++n) {
+    const std::string t = letters.substr(n % 5, n);
+    SCOPED_TRACE(t);
+    EXPECT_EQ(text(py_slice(S(t), std::nullopt, std::nullopt, -1)), text(S(std::string(t.rbegin(), t.rend()))));
+    EXPECT_EQ(text(py_slice(S(t), std::nullopt, std::nullopt, 1)), text(S(t)));
+    if (n >= 2) {
+      const std::string inner = t.substr(1, n - 2);
+      EXPECT_EQ(text(py_slice(S(t), -2, 0, -1)), text(S(std::string(inner.rbegin(), inner.rend()))));
+      EXPECT_EQ(text(py_slice(S(t), 1, -1, std::nullopt)), text(S(inner)));
+    }
+  }
 }
 
 // format(x, ".12g") and its kind go straight to the digit writer; every

@@ -541,6 +541,10 @@ PyValue py_str_new(std::string text);
 // to fifteen bytes, the stack keys and codons the bodies build by the
 // thousand, is copied with a few fixed-size loads and stores, no call.
 PyValue py_str_new_joined(std::string_view a, std::string_view b);
+// A str of the bytes of `text` in reverse order (an ASCII text read
+// backwards: s[::-1]); up to fifteen bytes by the same fixed-size loads and
+// stores, each word's bytes swapped.
+PyValue py_str_new_reversed(std::string_view text);
 // A str of `text`, shared with earlier calls on this thread that gave the
 // same text from the same address: the fixed names code writes at every
 // call (a result's keys, an input's name) are made once per thread. A str

@@ -110,18 +110,24 @@ std::pair<int64_t, int64_t> forward_slice_bounds(int64_t n, const std::optional<
   return {first, std::max(first, end)};
 }
 
+// The positions [first, end) a slice of a negative step visits, from end - 1
+// down, over n items.
+std::pair<int64_t, int64_t> backward_slice_bounds(int64_t n, const std::optional<int64_t>& start,
+                                                  const std::optional<int64_t>& stop) {
+  const int64_t top = start ? std::clamp<int64_t>(*start < 0 ? *start + n : *start, -1, n - 1) : n - 1;
+  const int64_t bottom = stop ? std::clamp<int64_t>(*stop < 0 ? *stop + n : *stop, -1, n - 1) : -1;
+  return {bottom + 1, std::max(bottom, top) + 1};
+}
+
 // Calls visit(position) for each position a slice visits over n items, in
 // order.
 template <class Visit>
-void for_each_slice_position(int64_t n, std::optional<int64_t> start, std::optional<int64_t> stop,
+void for_each_slice_position(int64_t n, const std::optional<int64_t>& start, const std::optional<int64_t>& stop,
                              int64_t step, Visit&& visit) {
   if (step < 0) {
-    if (start && *start < 0) *start += n;
-    if (stop && *stop < 0) *stop += n;
-    int64_t pos = start ? std::clamp<int64_t>(*start, -1, n - 1) : n - 1;
-    const int64_t end = stop ? std::clamp<int64_t>(*stop, -1, n - 1) : -1;
+    const auto [first, end] = backward_slice_bounds(n, start, stop);
     // pos >= 0 inside the loop, so pos + step cannot overflow.
-    for (; pos > end; pos += step) visit(static_cast<size_t>(pos));
+    for (int64_t pos = end - 1; pos >= first; pos += step) visit(static_cast<size_t>(pos));
     return;
   }
   auto [pos, end] = forward_slice_bounds(n, start, stop);
@@ -474,10 +480,14 @@ PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");
     const std::string& s = v.str();
-    if (step.value_or(1) == 1) {  // one run of the text, copied at once
-      const auto [first, end] = forward_slice_bounds(static_cast<int64_t>(s.size()), start, stop);
+    // A step of 1 or -1: one run of the text, copied at once.
+    const int64_t by = step.value_or(1);
+    if (by == 1 || by == -1) {
+      const int64_t n = static_cast<int64_t>(s.size());
+      const auto [first, end] = by == 1 ? forward_slice_bounds(n, start, stop) : backward_slice_bounds(n, start, stop);
       if (end - first == 1) return py_str_ascii_char(s[size_t(first)]);
-      return py_str_new_joined(std::string_view(s).substr(size_t(first), size_t(end - first)), {});
+      const std::string_view run = std::string_view(s).substr(size_t(first), size_t(end - first));
+      return by == 1 ? py_str_new_joined(run, {}) : py_str_new_reversed(run);
     }
     // Written as the positions come, without a list of them, straight into
     // the new str's own text (a short one's inner buffer: gathered anywhere

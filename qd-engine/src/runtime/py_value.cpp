@@ -110,7 +110,48 @@ inline void copy_short(char* to, const char* from, size_t n) {
   }
 }
 
+template <class Word>
+inline Word byte_swapped(Word w) {
+  if constexpr (sizeof(Word) == 8) return __builtin_bswap64(w);
+  if constexpr (sizeof(Word) == 4) return __builtin_bswap32(w);
+  if constexpr (sizeof(Word) == 2) return __builtin_bswap16(w);
+}
+
+// copy_ends, backwards: the last word of `from`, its bytes swapped, is the
+// first of `to`, and the first word the last. A later load of either word
+// is served by its one store.
+template <class Word>
+inline void copy_ends_reversed(char* to, const char* from, size_t n) {
+  Word x, y;
+  std::memcpy(&x, from, sizeof(Word));
+  std::memcpy(&y, from + n - sizeof(Word), sizeof(Word));
+  x = byte_swapped(x);
+  y = byte_swapped(y);
+  std::memcpy(to, &y, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &x, sizeof(Word));
+}
+
 }  // namespace
+
+PyValue py_str_new_reversed(std::string_view text) {
+  const size_t n = text.size();
+  if (n > kShortText) return py_str_new(std::string(text.rbegin(), text.rend()));
+  PyStrObj* obj = new PyStrObj(kShortText, '\0');
+  PyValue out = PyValue::adopt(PyTag::Str, obj);
+  char* const to = obj->text.data();
+  const char* from = text.data();
+  if (n >= 8) {
+    copy_ends_reversed<uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    copy_ends_reversed<uint32_t>(to, from, n);
+  } else if (n >= 2) {
+    copy_ends_reversed<uint16_t>(to, from, n);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
+  obj->text.resize(n);
+  return out;
+}
 
 PyValue py_str_new_joined(std::string_view a, std::string_view b) {
   const size_t n = a.size() + b.size();
