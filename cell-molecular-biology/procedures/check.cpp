@@ -79,12 +79,17 @@ bool result_holds_non_finite(const PyValue& dict) {
   return false;
 }
 
-std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
+// The items of the first run's result dict, which the check hands over
+// when it is done with it: where nothing else holds the dict, a str value
+// that nothing else holds either gives its text up rather than a copy (a
+// sequence capability's outputs are as long as its input).
+std::vector<qd::RunOutputItem> output_items(PyValue dict) {
   qd::PyDictObj& d = dict.dict();
-  qd::PySharedBorrow borrow(d.borrow);
+  const bool handed_over = dict.held_alone();
   std::vector<qd::RunOutputItem> items;
   items.reserve(d.items().size());
-  for (const auto& [key, value] : d.items()) {
+  for (size_t i = 0; i < d.items().size(); ++i) {
+    const PyValue& key = d.items()[i].first;
     qd::RunOutputItem& item = items.emplace_back();  // in place: one move of each text, not two
     // A str key, as a body's always is, is its own str(): copied, not made.
     if (key.is(PyTag::Str)) {
@@ -92,7 +97,13 @@ std::vector<qd::RunOutputItem> output_items(const PyValue& dict) {
     } else {
       item.name = qd::py_str(key);
     }
-    item.value = qd::py_to_json(value);
+    if (handed_over && d.items()[i].second.is(PyTag::Str)) {
+      qd::PyExclusiveBorrow borrow(d.borrow);
+      item.value = qd::JsonValue(qd::py_str_take_text(d.value_at(i)));
+    } else {
+      qd::PySharedBorrow borrow(d.borrow);
+      item.value = qd::py_to_json(d.items()[i].second);
+    }
   }
   return items;
 }
@@ -346,9 +357,9 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   if (result_holds_non_finite(result)) return qd::RunInvalid{std::string(kBioNotFiniteMessage)};
 
   qd::RunDone done;
-  done.items = output_items(result);
-
   PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs, first_args);
+  // Last, as nothing reads the first result after them: its texts move.
+  done.items = output_items(*std::move(first));
   PyResult<double> value =
       residual.ok() ? qd::py_to_f64(*residual) : PyResult<double>(std::move(residual).error());
   if (value.ok()) {

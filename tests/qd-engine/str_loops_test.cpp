@@ -103,6 +103,16 @@ std::vector<PyValue> texts() {
     s.replace(at, 2, "\xc3\xa9");
     out.push_back(S(s));
   }
+  // Lengths about one and two blocks, whose last block overlaps the one
+  // before; a base no table pairs in the overlap or only in the last block.
+  for (size_t n : {size_t(15), size_t(16), size_t(17), size_t(31), size_t(33)}) {
+    out.push_back(S(long_dna.substr(0, n)));
+  }
+  for (size_t at : {size_t(0), size_t(1), size_t(16)}) {
+    std::string s = long_dna.substr(0, 17);
+    s[at] = 'N';
+    out.push_back(S(s));
+  }
   return out;
 }
 

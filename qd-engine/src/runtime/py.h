@@ -545,6 +545,10 @@ PyValue py_str_new_joined(std::string_view a, std::string_view b);
 // backwards: s[::-1]); up to fifteen bytes by the same fixed-size loads and
 // stores, each word's bytes swapped.
 PyValue py_str_new_reversed(std::string_view text);
+// The text of the str `v` holds, taken by the caller, and `v` left None: the
+// text moved out where `v` alone holds the str (no one else sees it go),
+// copied otherwise.
+std::string py_str_take_text(PyValue& v);
 // A str of `text`, shared with earlier calls on this thread that gave the
 // same text from the same address: the fixed names code writes at every
 // call (a result's keys, an input's name) are made once per thread. A str

@@ -67,8 +67,10 @@ struct BytePartners {
   size_t count = 0;
 };
 
-void read_partners(BytePartners& p, const PyValue& table) {
+// False where a key is not a str (see the file's comment).
+bool read_partners(BytePartners& p, const PyValue& table) {
   for (const auto& [key, value] : table.dict().items()) {
+    if (!key.is(PyTag::Str)) return false;
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
     const std::string& v = value.str();
@@ -82,6 +84,7 @@ void read_partners(BytePartners& p, const PyValue& table) {
     }
     ++p.count;
   }
+  return true;
 }
 
 #if defined(__SSE2__)
@@ -93,10 +96,11 @@ __m128i reverse_bytes(__m128i x) {
   return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
 }
 
-// The partners of the first whole blocks of sixteen, key by key (the keys
-// are distinct, so at most one matches a byte; a byte none matches is 0),
-// or the bytes themselves with no keys (K = 0); how many bytes were
-// written. `bad` is set where a byte had no partner (with keys) or is not
+// The partners of the bytes sixteen at a time, key by key (the keys are
+// distinct, so at most one matches a byte; a byte none matches is 0), or
+// the bytes themselves with no keys (K = 0); how many bytes were written:
+// all of them from sixteen on (the last block overlaps the one before and
+// writes its bytes again), none below. `bad` is set where a byte had no partner (with keys) or is not
 // ASCII (without): the check rides along, not a pass of its own. One loop
 // for each count of keys and each direction, the keys' loop unrolled.
 template <size_t K, bool kFromLast>
@@ -109,8 +113,7 @@ size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, 
   // High bits: a byte without a partner (0xff from the compare with 0) or,
   // without keys, a byte of a multi-byte character.
   __m128i flags = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
+  auto block = [&](size_t i) {
     const unsigned char* const from = kFromLast ? in + n - i - 16 : in + i;
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     if constexpr (K > 0) {
@@ -125,9 +128,12 @@ size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, 
     }
     if constexpr (kFromLast) v = reverse_bytes(v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
-  }
+  };
+  if (n < 16) return 0;
+  for (size_t i = 0; i + 16 <= n; i += 16) block(i);
+  if (n % 16 != 0) block(n - 16);
   bad = _mm_movemask_epi8(flags) != 0;
-  return i;
+  return n;
 }
 
 template <bool kFromLast>
@@ -156,12 +162,12 @@ size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, cha
 // a one-character ASCII piece; false, with `out` as it was and nothing
 // counted, otherwise or where the budget would end within.
 bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
-  if (!s.is(PyTag::Str) || (table && !keys_all_strs(*table))) return false;
+  if (!s.is(PyTag::Str) || (table && !table->is(PyTag::Dict))) return false;
   const std::string_view text = s.str();
   const size_t n = text.size(), start = out.size();
   if (n > kPyMaxContainerSize - start) return false;
   BytePartners partners;  // filled in place: a copy would move its 256-byte table
-  if (table) read_partners(partners, *table);
+  if (table && !read_partners(partners, *table)) return false;
   const BytePartners* const p = table ? &partners : nullptr;
   try {
     out.resize(start + n);

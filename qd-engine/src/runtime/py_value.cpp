@@ -176,6 +176,12 @@ PyValue py_str_new_joined(std::string_view a, std::string_view b) {
   return out;
 }
 
+std::string py_str_take_text(PyValue& v) {
+  std::string text = v.held_alone() ? std::move(static_cast<PyStrObj*>(v.obj())->text) : v.str();
+  v = PyValue::none();
+  return text;
+}
+
 int8_t PyStrObj::find_ascii() const { return is_ascii_text(text) ? 1 : 0; }
 
 PyValue py_str_new(std::string text) {
