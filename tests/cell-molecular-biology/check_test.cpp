@@ -440,6 +440,30 @@ TEST_F(CheckTest, ExhaustedWorkBudgetOnTheSecondRunIsACheckError) {
   EXPECT_EQ(lines, "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n");
 }
 
+// The first run's texts become the items whoever holds them: taken from a
+// str that only the result holds, copied from one held elsewhere too (by a
+// table, here the test, or under two keys); the holders keep theirs.
+TEST_F(CheckTest, OutputTextsAreTheFirstRunsWhoeverHoldsThem) {
+  const std::string own(200, 'A'), kept_text(200, 'G'), twice_text(100, 'C');
+  const PyValue kept = S(kept_text);
+  Script texts = [&](int, std::span<const PyValue>) -> PyResult<PyValue> {
+    const PyValue twice = S(twice_text);
+    return Dict({{"own", S(own)}, {"kept", kept}, {"twice", twice}, {"again", twice}, {"n", F(2.5)}});
+  };
+  const qd::RunResult r = run(texts);
+  EXPECT_EQ(residual_of(r), 0.0);
+  const qd::RunDone& done = std::get<qd::RunDone>(r);
+  ASSERT_EQ(done.items.size(), 5u);
+  const std::vector<std::pair<std::string, qd::JsonValue>> expected = {
+      {"own", qd::JsonValue(own)}, {"kept", qd::JsonValue(kept_text)}, {"twice", qd::JsonValue(twice_text)},
+      {"again", qd::JsonValue(twice_text)}, {"n", qd::JsonValue(2.5)}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(done.items[i].name, expected[i].first);
+    EXPECT_EQ(qd::json_write(done.items[i].value), qd::json_write(expected[i].second)) << expected[i].first;
+  }
+  EXPECT_EQ(kept.str(), kept_text);
+}
+
 TEST_F(CheckTest, CheckFailedLineAboveTheLimitOnly) {
   setenv("QD_DEBUG", "1", 1);
   // 2 / 1e9 and 1 / 1e9 are the doubles nearest 2e-9 and 1e-9.
