@@ -76,25 +76,26 @@ PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
     if (!k.ok()) return std::move(k).result();
     // Each term from the previous one: I0 by (x/2)^2 / k^2, I1 by
     // (x/2)^2 / (k (k + 1)).
-    QD_TRY(const PyValue q0, half_x_squared().result());
-    QD_TRY(const PyValue kk, (k * k).result());
-    QD_TRY(const PyValue f0, (q0 / PyCalc(kk)).result());
+    // The pieces stay PyCalcs from one operation to the next.
+    QD_TRY(const PyCalc q0, half_x_squared());
+    QD_TRY(const PyCalc kk, k * k);
+    QD_TRY(const PyCalc f0, q0 / kk);
     t0 = t0 * f0;
     if (!t0.ok()) return std::move(t0).result();
-    QD_TRY(const PyValue q1, half_x_squared().result());
-    QD_TRY(const PyValue k_next, (k + PyCalc::integer(1)).result());
-    QD_TRY(const PyValue kk1, (k * k_next).result());
-    QD_TRY(const PyValue f1, (q1 / PyCalc(kk1)).result());
+    QD_TRY(const PyCalc q1, half_x_squared());
+    QD_TRY(const PyCalc k_next, k + PyCalc::integer(1));
+    QD_TRY(const PyCalc kk1, k * k_next);
+    QD_TRY(const PyCalc f1, q1 / kk1);
     t1 = t1 * f1;
     if (!t1.ok()) return std::move(t1).result();
     s0 += t0;
     if (!s0.ok()) return std::move(s0).result();
     s1 += t1;
     if (!s1.ok()) return std::move(s1).result();
-    QD_TRY(const PyValue bound0, (tiny * s0).result());
+    QD_TRY(const PyCalc bound0, tiny * s0);
     QD_TRY(const bool small0, truth(t0 < bound0));
     if (small0) {
-      QD_TRY(const PyValue bound1, (tiny * s1).result());
+      QD_TRY(const PyCalc bound1, tiny * s1);
       QD_TRY(const bool small1, truth(t1 < bound1));
       if (small1) break;
     }
