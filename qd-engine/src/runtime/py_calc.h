@@ -162,13 +162,15 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
   return calc_getitem(*this, key);
 }
 
+// A sum's new float or int written over its value in place: no Result is
+// made and moved for it (a series adds at every term).
 inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   int64_t m, n, r;
   if (is_float() && right.is_float() && py_calc_detail::count_inline_step()) {
-    r_ = PyValue::from_float(float_value() + right.float_value());
+    *r_ = PyValue::from_float(float_value() + right.float_value());
   } else if (py_calc_detail::int_operands(*this, right, m, n) && !__builtin_add_overflow(m, n, &r) &&
              py_calc_detail::count_inline_step()) {
-    r_ = PyValue::from_int(r);
+    *r_ = PyValue::from_int(r);
   } else {
     *this = calc_iadd(*this, right);
   }
