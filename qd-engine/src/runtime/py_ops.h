@@ -15,7 +15,8 @@
 //
 //   PyCalc + - * / += on two floats, or two ints   py_calc.h (inline); an int
 //     while it fits 64 bits, / while both are within 2^53 (one IEEE division
-//     is then the exact quotient rounded once)
+//     is then the exact quotient rounded once); += writes over the sum's
+//     value in place
 //   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
