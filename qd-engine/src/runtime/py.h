@@ -418,7 +418,8 @@ class PyStrObj final : public PyObj {
 
   // Whether every byte is ASCII, so that bytes are characters (an index,
   // a length, a slice read straight off the text): found at the first
-  // question and kept, as a str's text never changes once it is made.
+  // question and kept, as a str's text does not change while more than one
+  // value holds it (append, for its one holder, forgets the answer).
   bool is_ascii() const {
     if (ascii_ < 0) ascii_ = find_ascii();
     return ascii_ != 0;
