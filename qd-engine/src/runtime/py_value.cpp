@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "runtime/ascii.h"
 #include "runtime/py.h"
@@ -84,32 +85,6 @@ namespace {
 // The longest text a std::string keeps inside itself (libstdc++'s 15).
 constexpr size_t kShortText = std::string().capacity();
 
-// The first and the last sizeof(Word) of n bytes, sizeof(Word) <= n <= 2 *
-// sizeof(Word), by two overlapping loads and stores (a fixed-size memcpy is
-// one load or store).
-template <class Word>
-inline void copy_ends(char* to, const char* from, size_t n) {
-  Word x, y;
-  std::memcpy(&x, from, sizeof(Word));
-  std::memcpy(&y, from + n - sizeof(Word), sizeof(Word));
-  std::memcpy(to, &x, sizeof(Word));
-  std::memcpy(to + n - sizeof(Word), &y, sizeof(Word));
-}
-
-// n <= 16 bytes from `from` to `to`, by the widest word that fits: reads and
-// writes stay within the n bytes.
-inline void copy_short(char* to, const char* from, size_t n) {
-  if (n >= 8) {
-    copy_ends<uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    copy_ends<uint32_t>(to, from, n);
-  } else if (n >= 2) {
-    copy_ends<uint16_t>(to, from, n);
-  } else if (n == 1) {
-    to[0] = from[0];
-  }
-}
-
 template <class Word>
 inline Word byte_swapped(Word w) {
   if constexpr (sizeof(Word) == 8) return __builtin_bswap64(w);
@@ -117,18 +92,38 @@ inline Word byte_swapped(Word w) {
   if constexpr (sizeof(Word) == 2) return __builtin_bswap16(w);
 }
 
-// copy_ends, backwards: the last word of `from`, its bytes swapped, is the
-// first of `to`, and the first word the last. A later load of either word
-// is served by its one store.
-template <class Word>
-inline void copy_ends_reversed(char* to, const char* from, size_t n) {
+// The first and the last sizeof(Word) of n bytes, sizeof(Word) <= n <= 2 *
+// sizeof(Word), by two overlapping loads and stores (a fixed-size memcpy is
+// one load or store). Backwards, the last word, its bytes swapped, is the
+// first of `to` and the first word the last: a later load of either word
+// is still served by its one store.
+template <class Word, bool kBackwards>
+inline void copy_ends(char* to, const char* from, size_t n) {
   Word x, y;
   std::memcpy(&x, from, sizeof(Word));
   std::memcpy(&y, from + n - sizeof(Word), sizeof(Word));
-  x = byte_swapped(x);
-  y = byte_swapped(y);
-  std::memcpy(to, &y, sizeof(Word));
-  std::memcpy(to + n - sizeof(Word), &x, sizeof(Word));
+  if constexpr (kBackwards) {
+    std::swap(x, y);
+    x = byte_swapped(x);
+    y = byte_swapped(y);
+  }
+  std::memcpy(to, &x, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &y, sizeof(Word));
+}
+
+// n <= 16 bytes from `from` to `to` (backwards: in reverse order), by the
+// widest word that fits: reads and writes stay within the n bytes.
+template <bool kBackwards = false>
+inline void copy_short(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    copy_ends<uint64_t, kBackwards>(to, from, n);
+  } else if (n >= 4) {
+    copy_ends<uint32_t, kBackwards>(to, from, n);
+  } else if (n >= 2) {
+    copy_ends<uint16_t, kBackwards>(to, from, n);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
 }
 
 }  // namespace
@@ -138,17 +133,7 @@ PyValue py_str_new_reversed(std::string_view text) {
   if (n > kShortText) return py_str_new(std::string(text.rbegin(), text.rend()));
   PyStrObj* obj = new PyStrObj(kShortText, '\0');
   PyValue out = PyValue::adopt(PyTag::Str, obj);
-  char* const to = obj->text.data();
-  const char* from = text.data();
-  if (n >= 8) {
-    copy_ends_reversed<uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    copy_ends_reversed<uint32_t>(to, from, n);
-  } else if (n >= 2) {
-    copy_ends_reversed<uint16_t>(to, from, n);
-  } else if (n == 1) {
-    to[0] = from[0];
-  }
+  copy_short</*kBackwards=*/true>(obj->text.data(), text.data(), n);
   obj->text.resize(n);
   return out;
 }
