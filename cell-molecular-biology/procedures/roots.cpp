@@ -62,7 +62,7 @@ PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
   // a failure ends the series where the operation fails.
   const PyCalc X = x;
   // q = (x / 2.0) ** 2, formed afresh for each term as the series is written.
-  auto half_x_squared = [&] { return pow(X / 2.0, PyCalc::integer(2)); };
+  auto half_x_squared = [&] { return pow(X / 2.0, 2); };
   PyCalc t0 = 1.0;
   PyCalc t1 = X / 2.0;
   if (!t1.ok()) return std::move(t1).result();
@@ -70,32 +70,41 @@ PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
   PyCalc s1 = t1;
   PyCalc k = PyCalc::integer(0);
   const PyCalc last_k = PyCalc::integer(500);
-  const PyCalc tiny = 1e-18;
   for (;;) {
     k += PyCalc::integer(1);
     if (!k.ok()) return std::move(k).result();
     // Each term from the previous one: I0 by (x/2)^2 / k^2, I1 by
     // (x/2)^2 / (k (k + 1)).
-    // The pieces stay PyCalcs from one operation to the next.
-    QD_TRY(const PyCalc q0, half_x_squared());
-    QD_TRY(const PyCalc kk, k * k);
-    QD_TRY(const PyCalc f0, q0 / kk);
+    // The pieces stay PyCalcs from one operation to the next, each bound
+    // where it is made and checked there.
+    const PyCalc q0 = half_x_squared();
+    if (!q0.ok()) return q0.result();
+    const PyCalc kk = k * k;
+    if (!kk.ok()) return kk.result();
+    const PyCalc f0 = q0 / kk;
+    if (!f0.ok()) return f0.result();
     t0 = t0 * f0;
     if (!t0.ok()) return std::move(t0).result();
-    QD_TRY(const PyCalc q1, half_x_squared());
-    QD_TRY(const PyCalc k_next, k + PyCalc::integer(1));
-    QD_TRY(const PyCalc kk1, k * k_next);
-    QD_TRY(const PyCalc f1, q1 / kk1);
+    const PyCalc q1 = half_x_squared();
+    if (!q1.ok()) return q1.result();
+    const PyCalc k_next = k + PyCalc::integer(1);
+    if (!k_next.ok()) return k_next.result();
+    const PyCalc kk1 = k * k_next;
+    if (!kk1.ok()) return kk1.result();
+    const PyCalc f1 = q1 / kk1;
+    if (!f1.ok()) return f1.result();
     t1 = t1 * f1;
     if (!t1.ok()) return std::move(t1).result();
     s0 += t0;
     if (!s0.ok()) return std::move(s0).result();
     s1 += t1;
     if (!s1.ok()) return std::move(s1).result();
-    QD_TRY(const PyCalc bound0, tiny * s0);
+    const PyCalc bound0 = 1e-18 * s0;
+    if (!bound0.ok()) return bound0.result();
     QD_TRY(const bool small0, truth(t0 < bound0));
     if (small0) {
-      QD_TRY(const PyCalc bound1, tiny * s1);
+      const PyCalc bound1 = 1e-18 * s1;
+      if (!bound1.ok()) return bound1.result();
       QD_TRY(const bool small1, truth(t1 < bound1));
       if (small1) break;
     }

@@ -68,6 +68,46 @@ void expect_calc_is_the_operation(const PyValue& a, const PyValue& b) {
             run([&] { return py_iadd(a, b); }));
 }
 
+// A float literal on either side (x * 2.0, 1e-18 * s) against the runtime's
+// operations with the literal as a float value.
+void expect_literal_is_the_operation(const PyValue& v, double literal) {
+  SCOPED_TRACE(py_repr(v) + " and the literal " + num_float_repr(literal));
+  const PyValue f = F(literal);
+  EXPECT_EQ(run([&] { return (PyCalc(v) + literal).result(); }), run([&] { return py_add(v, f); }));
+  EXPECT_EQ(run([&] { return (literal + PyCalc(v)).result(); }), run([&] { return py_add(f, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) - literal).result(); }), run([&] { return py_sub(v, f); }));
+  EXPECT_EQ(run([&] { return (literal - PyCalc(v)).result(); }), run([&] { return py_sub(f, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) * literal).result(); }), run([&] { return py_mul(v, f); }));
+  EXPECT_EQ(run([&] { return (literal * PyCalc(v)).result(); }), run([&] { return py_mul(f, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) / literal).result(); }), run([&] { return py_truediv(v, f); }));
+  EXPECT_EQ(run([&] { return (literal / PyCalc(v)).result(); }), run([&] { return py_truediv(f, v); }));
+}
+
+TEST(FastPaths, AFloatLiteralIsTheFloatItWrites) {
+  const std::vector<double> xs = sample_doubles(100);
+  std::vector<PyValue> values;
+  for (double x : xs) values.push_back(F(x));
+  for (int64_t n : {int64_t(0), int64_t(3), int64_t(-7), (int64_t(1) << 53) + 1, INT64_MIN}) {
+    values.push_back(I(n));
+  }
+  values.push_back(B(true));
+  values.push_back(B(false));
+  values.push_back(py_int_from_bigint(mpz_class(1) << 70));
+  values.push_back(S("text"));
+  std::mt19937_64 rng(11);
+  for (const PyValue& v : values) {
+    for (double literal : {0.0, -0.0, 2.0, 1e-18, xs[rng() % xs.size()]}) {
+      expect_literal_is_the_operation(v, literal);
+    }
+  }
+  // An operand that carries an error passes it on and computes nothing.
+  const PyCalc failed = PyCalc(1.0) / 0.0;
+  const uint64_t before = py_step_counter_cell();
+  EXPECT_EQ(text((failed * 2.0).result()), py_error_debug(py_zero_division()));
+  EXPECT_EQ(text((2.0 - failed).result()), py_error_debug(py_zero_division()));
+  EXPECT_EQ(py_step_counter_cell(), before);
+}
+
 TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
   const std::vector<double> xs = sample_doubles(400);
   std::mt19937_64 rng(7);
@@ -159,6 +199,18 @@ TEST(FastPaths, AbsOfAFloatAndLenOfAListAreTheBuiltins) {
   }
 }
 
+// f's outcome with `left` steps left in the budget, and whether the budget
+// ended.
+template <class Fn>
+std::pair<Outcome, bool> run_within(uint64_t left, Fn f) {
+  py_step_budget_cell() = py_step_counter_cell() + left;
+  const Outcome o = run(f);
+  const bool exhausted = py_step_exhausted_cell();
+  py_step_budget_cell() = UINT64_MAX;
+  py_step_exhausted_cell() = false;
+  return std::pair(o, exhausted);
+}
+
 // At the budget's last step the float path hands over to the general
 // operation: the same "work limit", the exhausted flag, the same counter.
 TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
@@ -175,20 +227,22 @@ TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
        py_iadd}};
   for (const auto& [calc, op] : ops) {
     for (uint64_t left : {0u, 1u}) {
-      auto run_within = [&](auto f) {
-        py_step_budget_cell() = py_step_counter_cell() + left;
-        const Outcome o = run(f);
-        const bool exhausted = py_step_exhausted_cell();
-        py_step_budget_cell() = UINT64_MAX;
-        py_step_exhausted_cell() = false;
-        return std::pair(o, exhausted);
-      };
       for (const auto& [a, b] : {std::pair(F(1.5), F(2.5)), std::pair(I(6), I(4))}) {
-        const auto fast = run_within([&] { return calc(a, b).result(); });
-        const auto general = run_within([&] { return op(a, b); });
+        const auto fast = run_within(left, [&] { return calc(a, b).result(); });
+        const auto general = run_within(left, [&] { return op(a, b); });
         EXPECT_EQ(fast, general);
         EXPECT_EQ(fast.second, left == 0);
       }
+    }
+  }
+  // A float literal hands over the same way, on either side.
+  for (uint64_t left : {0u, 1u}) {
+    for (const PyValue& v : {F(1.5), I(6)}) {
+      const auto fast = run_within(left, [&] { return (PyCalc(v) * 2.5).result(); });
+      EXPECT_EQ(fast, run_within(left, [&] { return py_mul(v, F(2.5)); }));
+      EXPECT_EQ(fast.second, left == 0);
+      EXPECT_EQ(run_within(left, [&] { return (2.5 / PyCalc(v)).result(); }),
+                run_within(left, [&] { return py_truediv(F(2.5), v); }));
     }
   }
 }

@@ -32,7 +32,6 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 
-double py_calc_detail::float_square_or_nan(double x) { return py_float_square_exact(x).value_or(kNaN); }
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }

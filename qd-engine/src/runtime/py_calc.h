@@ -38,6 +38,7 @@
 #include <utility>
 
 #include "runtime/py.h"
+#include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
 
 namespace qd {
@@ -114,7 +115,7 @@ namespace py_calc_detail {
 // leaves the counting, and the failure, to the general operation.
 [[gnu::always_inline]] inline bool count_inline_step() {
   PyStepCells& c = py_step_cells();
-  if (c.counter >= c.budget) return false;
+  if (c.counter >= c.budget) [[unlikely]] return false;
   ++c.counter;
   return true;
 }
@@ -131,21 +132,20 @@ inline bool int_operands(const PyCalc& a, const PyCalc& b, int64_t& m, int64_t& 
   n = b.small_int_value();
   return true;
 }
-// x ** 2 through the runtime's float power when that is one product, NaN
-// when it is not (a double returns in a register; an optional<double> would
-// pass through memory, see num_round_sig12).
-double float_square_or_nan(double x);
 // py_float_pow (pyfrac.h).
 PyResult<PyValue> float_pow(double x, double y);
 }  // namespace py_calc_detail
 
-PyCalc calc_iadd(const PyCalc& a, const PyCalc& b);
-PyCalc calc_add(const PyCalc& a, const PyCalc& b);
-PyCalc calc_sub(const PyCalc& a, const PyCalc& b);
-PyCalc calc_mul(const PyCalc& a, const PyCalc& b);
-PyCalc calc_truediv(const PyCalc& a, const PyCalc& b);
-PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
-PyCalc calc_neg(const PyCalc& a);
+// The general operations behind the inline paths below. Cold: a body's
+// arithmetic on floats and small ints never reaches them, so its inline
+// paths are laid out straight and these calls aside.
+[[gnu::cold]] PyCalc calc_iadd(const PyCalc& a, const PyCalc& b);
+[[gnu::cold]] PyCalc calc_add(const PyCalc& a, const PyCalc& b);
+[[gnu::cold]] PyCalc calc_sub(const PyCalc& a, const PyCalc& b);
+[[gnu::cold]] PyCalc calc_mul(const PyCalc& a, const PyCalc& b);
+[[gnu::cold]] PyCalc calc_truediv(const PyCalc& a, const PyCalc& b);
+[[gnu::cold]] PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
+[[gnu::cold]] PyCalc calc_neg(const PyCalc& a);
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key);
 
@@ -163,8 +163,9 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
 }
 
 // A sum's new float or int written over its value in place: no Result is
-// made and moved for it (a series adds at every term).
-inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
+// made and moved for it (a series adds at every term). Inline everywhere:
+// GCC leaves it out of line in a long body, a call for each sum.
+[[gnu::always_inline]] inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   int64_t m, n, r;
   if (is_float() && right.is_float() && py_calc_detail::count_inline_step()) {
     *r_ = PyValue::from_float(float_value() + right.float_value());
@@ -177,9 +178,10 @@ inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   return *this;
 }
 namespace py_calc_detail {
-// Each operation's int path, then the general operation: out of line, so
-// that the float path alone is inlined into the bodies.
-[[gnu::noinline]] inline PyCalc add_not_floats(const PyCalc& a, const PyCalc& b) {
+// Each operation's int path, then the general operation. Inline: a series
+// counts its terms in ints (k * k, k + 1), and a call for each costs more
+// than the path.
+[[gnu::always_inline]] inline PyCalc add_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
@@ -195,7 +197,7 @@ namespace py_calc_detail {
   return py_calc_detail::add_not_floats(a, b);
 }
 namespace py_calc_detail {
-[[gnu::noinline]] inline PyCalc sub_not_floats(const PyCalc& a, const PyCalc& b) {
+[[gnu::always_inline]] inline PyCalc sub_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
@@ -211,7 +213,7 @@ namespace py_calc_detail {
   return py_calc_detail::sub_not_floats(a, b);
 }
 namespace py_calc_detail {
-[[gnu::noinline]] inline PyCalc mul_not_floats(const PyCalc& a, const PyCalc& b) {
+[[gnu::always_inline]] inline PyCalc mul_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) && count_inline_step()) {
     return PyValue::from_int(r);
@@ -247,6 +249,65 @@ namespace py_calc_detail {
   }
   return py_calc_detail::truediv_not_floats(a, b);
 }
+
+// A float literal on one side (x / 2.0, 1e-18 * s): the double and the step
+// the two-PyCalc operator gives with the literal made a PyCalc, without
+// making one (a PyCalc whose address reaches the general path lives in
+// memory, stored and tested at every operation). Only a C++ double is taken
+// as a literal: an int literal (x * 2) stays Python's int.
+namespace py_calc_detail {
+using NotFloats = PyCalc (*)(const PyCalc&, const PyCalc&);
+template <bool kLiteralLeft, class Op>
+[[gnu::always_inline]] inline PyCalc with_float_literal(const PyCalc& v, double literal, Op op,
+                                                          NotFloats not_floats) {
+  double x;
+  if (v.real_value(x)) {
+    const double left = kLiteralLeft ? literal : x, right = kLiteralLeft ? x : literal;
+    // A zero divisor goes to the general division, which refuses it.
+    if (!(Op::divides && right == 0.0) && count_inline_step()) return PyValue::from_float(op(left, right));
+  }
+  return kLiteralLeft ? not_floats(PyCalc(literal), v) : not_floats(v, PyCalc(literal));
+}
+struct AddOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x + y; } };
+struct SubOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x - y; } };
+struct MulOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x * y; } };
+struct DivOp { static constexpr bool divides = true; double operator()(double x, double y) const { return x / y; } };
+}  // namespace py_calc_detail
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator+(const PyCalc& a, D y) {
+  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::AddOp{}, py_calc_detail::add_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator+(D x, const PyCalc& b) {
+  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::AddOp{}, py_calc_detail::add_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator-(const PyCalc& a, D y) {
+  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::SubOp{}, py_calc_detail::sub_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator-(D x, const PyCalc& b) {
+  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::SubOp{}, py_calc_detail::sub_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator*(const PyCalc& a, D y) {
+  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::MulOp{}, py_calc_detail::mul_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator*(D x, const PyCalc& b) {
+  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::MulOp{}, py_calc_detail::mul_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, D y) {
+  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::DivOp{},
+                                                   py_calc_detail::truediv_not_floats);
+}
+template <std::same_as<double> D>
+[[gnu::always_inline]] inline PyCalc operator/(D x, const PyCalc& b) {
+  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::DivOp{},
+                                                  py_calc_detail::truediv_not_floats);
+}
+
 inline PyCalc operator-(const PyCalc& a) {
   if (a.is_float()) return PyValue::from_float(-a.float_value());
   return calc_neg(a);
@@ -255,8 +316,7 @@ inline PyCalc operator-(const PyCalc& a) {
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   if (base.is_float() && exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
-    const double sq = py_calc_detail::float_square_or_nan(base.float_value());
-    if (sq == sq) return PyValue::from_float(sq);
+    if (const std::optional<double> sq = py_float_square_exact(base.float_value())) return PyValue::from_float(*sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
   // (an int taken as its nearest double, as the general power does), without
@@ -264,6 +324,15 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   double x = 0.0, y = 0.0;
   if (py_calc_detail::float_operands(base, exp, x, y)) return py_calc_detail::float_pow(x, y);
   return calc_pow(base, exp);
+}
+// base ** 2 and the like, an int literal for the exponent: the same power,
+// without a PyCalc made for the literal on the usual path.
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
+  if (base.is_float() && exp == 2) {
+    if (const std::optional<double> sq = py_float_square_exact(base.float_value())) return PyValue::from_float(*sq);
+  }
+  return pow(base, PyCalc::integer(exp));
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
 PyCalc abs(const PyCalc& a);

@@ -16,11 +16,12 @@
 //   PyCalc + - * / += on two floats, or two ints   py_calc.h (inline); an int
 //     while it fits 64 bits, / while both are within 2^53 (one IEEE division
 //     is then the exact quotient rounded once); += writes over the sum's
-//     value in place
+//     value in place; a C++ double beside a PyCalc (x / 2.0) is that
+//     float, with no PyCalc made for it
 //   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
-//     pow_test); the thread's last four float powers remembered and a positive
+//     pow_test), inline, also for the int literal 2; the thread's last four float powers remembered and a positive
 //     base's sign tests skipped (py_float_pow, pyfrac.cpp)
 //   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline)
 //   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
