@@ -51,26 +51,32 @@ PyResult<PyValue> py_float_pow(double a, double b);
 // x * x when that is the double std::pow(x, 2.0) gives, else none. The
 // library's pow is not correctly rounded (within 0.52 ulp, 0.54 without
 // FMA), so the product stands only where the exact square lies well inside
-// its rounding interval: no other double is within 0.55 ulp of it. Inline:
-// the fit's gradient squares at every point.
+// its rounding interval: within 0.44 ulp of the product, so that no other
+// double is within 0.56 ulp of it. Inline: the fit's gradient squares at
+// every point.
 inline std::optional<double> py_float_square_exact(double x) {
+  constexpr uint64_t kSignificand = (uint64_t(1) << 52) - 1;
   const double p = x * x;
   const uint64_t bits = std::bit_cast<uint64_t>(p);
   const uint64_t exponent = (bits >> 52) & 0x7ff;  // a NaN may carry a sign
-  // Normal and finite, far enough from the subnormals that the rounding
-  // error below is exact (p >= 2^-823), and not a power of two (whose lower
-  // neighbour is only half an ulp away).
-  if (exponent < 200 || exponent == 0x7ff || (bits & ((uint64_t(1) << 52) - 1)) == 0) {
-    return std::nullopt;
-  }
-  // The rounding error x * x - p exactly (Dekker's product of Veltkamp's
-  // halves, exact without overflow or underflow), without a call to fma.
-  const double c = 134217729.0 * x;  // 2^27 + 1
-  const double hi = c - (c - x);
-  const double lo = x - hi;
-  const double err = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
-  const double ulp = std::bit_cast<double>((exponent - 52) << 52);
-  if (std::fabs(err) > 0.44 * ulp) return std::nullopt;
+  // Normal and finite, well away from the subnormals (p >= 2^-823, so x is
+  // normal too), and not a power of two (whose lower neighbour is only half
+  // an ulp away).
+  if (exponent < 200 || exponent == 0x7ff || (bits & kSignificand) == 0) return std::nullopt;
+  // The exact square of x's 53-bit significand has 105 or 106 bits; the
+  // product keeps the top 53. The bits it drops, as a 64-bit fraction of
+  // its last place, say how far the exact square lies from the value below
+  // it (and 1 minus that, from the value above). Integer work, no chain of
+  // float operations to wait for.
+  const uint64_t m = (std::bit_cast<uint64_t>(x) & kSignificand) | (uint64_t(1) << 52);
+  const unsigned __int128 square = static_cast<unsigned __int128>(m) * m;
+  const bool wide = (square >> 105) != 0;
+  const uint64_t low = static_cast<uint64_t>(square);
+  const uint64_t dropped = wide ? low << 11 : low << 12;
+  // 0.44 and 0.56 of the last place.
+  constexpr uint64_t kNear = static_cast<uint64_t>((static_cast<unsigned __int128>(11) << 64) / 25);
+  constexpr uint64_t kFar = static_cast<uint64_t>((static_cast<unsigned __int128>(14) << 64) / 25) + 1;
+  if (dropped > kNear && dropped < kFar) return std::nullopt;
   return p;
 }
 PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e);
