@@ -97,9 +97,10 @@ bool dict_eq(const PyValue& a, const PyValue& b) {
   return true;
 }
 
-double f64_or_nan(const PyValue& v) {
-  PyResult<double> r = py_to_f64(v);
-  return r.ok() ? *r : std::nan("");
+// A bool, an int or a float as the double it meets a float as (an int's
+// nearest double), without the general conversion's result.
+double plain_to_f64(const PyValue& v) {
+  return v.is(PyTag::Float) ? v.as_float() : static_cast<double>(v.as_int());
 }
 
 PyResult<PyOrder> compare_items(const PyValues& xs, const PyValues& ys) {
@@ -133,6 +134,13 @@ bool is_nan_float(const PyValue& v) {
 }  // namespace
 
 bool py_eq(const PyValue& a, const PyValue& b) {
+  // Bools, ints and floats, the usual operands, first: none of the kinds
+  // below is among them.
+  if (is_plain_number(a) && is_plain_number(b)) {
+    if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
+    // An int meets a float as the nearest double, so 2**53 + 1 == 2.0**53.
+    return plain_to_f64(a) == plain_to_f64(b);
+  }
   switch (a.tag()) {
     case PyTag::None: return b.is(PyTag::None);
     case PyTag::Str:
@@ -166,11 +174,6 @@ bool py_eq(const PyValue& a, const PyValue& b) {
   if (is_bigint_or_fraction(a) || is_bigint_or_fraction(b)) {
     PyResult<PyOrder> r = py_compare_exact(a, b);
     return r.ok() && *r == PyOrder::Equal;
-  }
-  if (is_plain_number(a) && is_plain_number(b)) {
-    if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
-    // An int meets a float as the nearest double, so 2**53 + 1 == 2.0**53.
-    return f64_or_nan(a) == f64_or_nan(b);
   }
   return false;
 }
@@ -232,7 +235,7 @@ PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
   if (a.is(PyTag::Mpf) || b.is(PyTag::Mpf)) return pympf_compare(a, b) == PyOrder::Less;
   if (is_real_number(a) && is_real_number(b) &&
       (a.is(PyTag::Float) || b.is(PyTag::Float)) && !a.is(PyTag::BigInt) && !b.is(PyTag::BigInt)) {
-    return a.is(PyTag::Float) ? a.as_float() < f64_or_nan(b) : f64_or_nan(a) < b.as_float();
+    return plain_to_f64(a) < plain_to_f64(b);
   }
   QD_TRY(PyOrder o, py_compare(a, b));
   return o == PyOrder::Less;
@@ -250,7 +253,7 @@ PyResult<bool> py_le(const PyValue& a, const PyValue& b) {
   }
   if (is_real_number(a) && is_real_number(b) &&
       (a.is(PyTag::Float) || b.is(PyTag::Float)) && !a.is(PyTag::BigInt) && !b.is(PyTag::BigInt)) {
-    return a.is(PyTag::Float) ? a.as_float() <= f64_or_nan(b) : f64_or_nan(a) <= b.as_float();
+    return plain_to_f64(a) <= plain_to_f64(b);
   }
   QD_TRY(PyOrder o, py_compare(a, b));
   return o == PyOrder::Less || o == PyOrder::Equal;
