@@ -256,56 +256,71 @@ namespace py_calc_detail {
 // memory, stored and tested at every operation). Only a C++ double is taken
 // as a literal: an int literal (x * 2) stays Python's int.
 namespace py_calc_detail {
-using NotFloats = PyCalc (*)(const PyCalc&, const PyCalc&);
-template <bool kLiteralLeft, class Op>
-[[gnu::always_inline]] inline PyCalc with_float_literal(const PyCalc& v, double literal, Op op,
-                                                          NotFloats not_floats) {
+// Each operator's double, and where its other cases go.
+struct AddOp {
+  static constexpr bool kDivides = false;
+  static double apply(double x, double y) { return x + y; }
+  static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return add_not_floats(a, b); }
+};
+struct SubOp {
+  static constexpr bool kDivides = false;
+  static double apply(double x, double y) { return x - y; }
+  static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return sub_not_floats(a, b); }
+};
+struct MulOp {
+  static constexpr bool kDivides = false;
+  static double apply(double x, double y) { return x * y; }
+  static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return mul_not_floats(a, b); }
+};
+struct DivOp {
+  static constexpr bool kDivides = true;
+  static double apply(double x, double y) { return x / y; }
+  static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return truediv_not_floats(a, b); }
+};
+template <class Op, bool kLiteralLeft>
+[[gnu::always_inline]] inline PyCalc with_float_literal(const PyCalc& v, double literal) {
   double x;
   if (v.real_value(x)) {
     const double left = kLiteralLeft ? literal : x, right = kLiteralLeft ? x : literal;
     // A zero divisor goes to the general division, which refuses it.
-    if (!(Op::divides && right == 0.0) && count_inline_step()) return PyValue::from_float(op(left, right));
+    if (!(Op::kDivides && right == 0.0) && count_inline_step()) {
+      return PyValue::from_float(Op::apply(left, right));
+    }
   }
-  return kLiteralLeft ? not_floats(PyCalc(literal), v) : not_floats(v, PyCalc(literal));
+  return kLiteralLeft ? Op::not_floats(PyCalc(literal), v) : Op::not_floats(v, PyCalc(literal));
 }
-struct AddOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x + y; } };
-struct SubOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x - y; } };
-struct MulOp { static constexpr bool divides = false; double operator()(double x, double y) const { return x * y; } };
-struct DivOp { static constexpr bool divides = true; double operator()(double x, double y) const { return x / y; } };
 }  // namespace py_calc_detail
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator+(const PyCalc& a, D y) {
-  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::AddOp{}, py_calc_detail::add_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::AddOp, false>(a, y);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator+(D x, const PyCalc& b) {
-  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::AddOp{}, py_calc_detail::add_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::AddOp, true>(b, x);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator-(const PyCalc& a, D y) {
-  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::SubOp{}, py_calc_detail::sub_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::SubOp, false>(a, y);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator-(D x, const PyCalc& b) {
-  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::SubOp{}, py_calc_detail::sub_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::SubOp, true>(b, x);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator*(const PyCalc& a, D y) {
-  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::MulOp{}, py_calc_detail::mul_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::MulOp, false>(a, y);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator*(D x, const PyCalc& b) {
-  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::MulOp{}, py_calc_detail::mul_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::MulOp, true>(b, x);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, D y) {
-  return py_calc_detail::with_float_literal<false>(a, y, py_calc_detail::DivOp{},
-                                                   py_calc_detail::truediv_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::DivOp, false>(a, y);
 }
 template <std::same_as<double> D>
 [[gnu::always_inline]] inline PyCalc operator/(D x, const PyCalc& b) {
-  return py_calc_detail::with_float_literal<true>(b, x, py_calc_detail::DivOp{},
-                                                  py_calc_detail::truediv_not_floats);
+  return py_calc_detail::with_float_literal<py_calc_detail::DivOp, true>(b, x);
 }
 
 inline PyCalc operator-(const PyCalc& a) {
@@ -316,7 +331,8 @@ inline PyCalc operator-(const PyCalc& a) {
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   if (base.is_float() && exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
-    if (const std::optional<double> sq = py_float_square_exact(base.float_value())) return PyValue::from_float(*sq);
+    const std::optional<double> sq = py_float_square_exact(base.float_value());
+    if (sq) return PyValue::from_float(*sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
   // (an int taken as its nearest double, as the general power does), without
@@ -330,7 +346,8 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
 template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
   if (base.is_float() && exp == 2) {
-    if (const std::optional<double> sq = py_float_square_exact(base.float_value())) return PyValue::from_float(*sq);
+    const std::optional<double> sq = py_float_square_exact(base.float_value());
+    if (sq) return PyValue::from_float(*sq);
   }
   return pow(base, PyCalc::integer(exp));
 }
