@@ -103,13 +103,14 @@ std::vector<PyValue> texts() {
     s.replace(at, 2, "\xc3\xa9");
     out.push_back(S(s));
   }
-  // Lengths about one and two blocks, whose last block overlaps the one
-  // before; a base no table pairs in the overlap or only in the last block.
-  for (size_t n : {size_t(15), size_t(16), size_t(17), size_t(31), size_t(33)}) {
-    out.push_back(S(long_dna.substr(0, n)));
-  }
-  for (size_t at : {size_t(0), size_t(1), size_t(16)}) {
-    std::string s = long_dna.substr(0, 17);
+  // Lengths about one and two blocks of sixteen and of thirty-two bytes
+  // (the wider blocks where the processor has them), whose last block
+  // overlaps the one before; a base no table pairs in the overlap or only
+  // in the last block.
+  for (size_t n : {15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 200}) out.push_back(S(long_dna.substr(0, n)));
+  for (const auto& [n, at] : {std::pair<size_t, size_t>(17, 0), {17, 1}, {17, 16}, {33, 0}, {33, 1},
+                              {33, 32}, {65, 33}, {65, 64}}) {
+    std::string s = long_dna.substr(0, n);
     s[at] = 'N';
     out.push_back(S(s));
   }

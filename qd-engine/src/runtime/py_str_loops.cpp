@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "runtime/ascii.h"
 #include "runtime/py_ops.h"
@@ -152,8 +155,84 @@ size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n
   }
 }
 
+#if defined(__x86_64__)
+// The same loop thirty-two bytes at a time, on a processor with AVX2 (the
+// build targets the baseline x86-64, whose vectors are sixteen bytes): half
+// the blocks of a sequence. Texts below thirty-two bytes take the loop
+// above.
+#define QD_AVX2 __attribute__((target("avx2")))
+
+// The thirty-two bytes of x in the opposite order: each half reversed in
+// place, then the halves swapped.
+QD_AVX2 __m256i reverse_bytes_32(__m256i x) {
+  const __m256i order = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,  //
+                                         15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  x = _mm256_shuffle_epi8(x, order);
+  return _mm256_permute2x128_si256(x, x, 1);
+}
+
+template <size_t K, bool kFromLast>
+QD_AVX2 size_t wide_blocks_32_of(const BytePartners* p, const unsigned char* in, size_t n, char* o,
+                                 bool& bad) {
+  __m256i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
+  for (size_t k = 0; k < K; ++k) {
+    key_v[k] = _mm256_set1_epi8(p->keys[k]);
+    partner_v[k] = _mm256_set1_epi8(p->partners[k]);
+  }
+  __m256i flags = _mm256_setzero_si256();
+  // The last block overlaps the one before where n is not a multiple of 32.
+  for (size_t i = 0; i < n; i += 32) {
+    const size_t at = i + 32 <= n ? i : n - 32;
+    const unsigned char* const from = kFromLast ? in + n - at - 32 : in + at;
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    if constexpr (K > 0) {
+      __m256i acc = _mm256_setzero_si256();
+      for (size_t k = 0; k < K; ++k) {
+        acc = _mm256_or_si256(acc, _mm256_and_si256(_mm256_cmpeq_epi8(v, key_v[k]), partner_v[k]));
+      }
+      v = acc;
+      flags = _mm256_or_si256(flags, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    } else {
+      flags = _mm256_or_si256(flags, v);
+    }
+    if constexpr (kFromLast) v = reverse_bytes_32(v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + at), v);
+  }
+  bad = _mm256_movemask_epi8(flags) != 0;
+  return n;
+}
+
+template <bool kFromLast>
+QD_AVX2 size_t wide_blocks_32_from(const BytePartners* p, const unsigned char* in, size_t n, char* o,
+                                   bool& bad) {
+  switch (p ? p->count : 0) {
+    case 0: return p ? 0 : wide_blocks_32_of<0, kFromLast>(p, in, n, o, bad);
+    case 1: return wide_blocks_32_of<1, kFromLast>(p, in, n, o, bad);
+    case 2: return wide_blocks_32_of<2, kFromLast>(p, in, n, o, bad);
+    case 3: return wide_blocks_32_of<3, kFromLast>(p, in, n, o, bad);
+    case 4: return wide_blocks_32_of<4, kFromLast>(p, in, n, o, bad);
+    case 5: return wide_blocks_32_of<5, kFromLast>(p, in, n, o, bad);
+    case 6: return wide_blocks_32_of<6, kFromLast>(p, in, n, o, bad);
+    case 7: return wide_blocks_32_of<7, kFromLast>(p, in, n, o, bad);
+    case 8: return wide_blocks_32_of<8, kFromLast>(p, in, n, o, bad);
+    default: return 0;
+  }
+}
+
+// Asked once: the processor does not change under a running program.
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last,
                    bool& bad) {
+#if defined(__x86_64__)
+  if (n >= 32 && has_avx2()) {
+    return from_last ? wide_blocks_32_from<true>(p, in, n, o, bad) : wide_blocks_32_from<false>(p, in, n, o, bad);
+  }
+#endif
   return from_last ? wide_blocks_from<true>(p, in, n, o, bad) : wide_blocks_from<false>(p, in, n, o, bad);
 }
 #endif
