@@ -64,12 +64,17 @@
 //                                                  extended in place
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
 //     for c in s: total += table[c]                read once through its items,
-//                                                  sixteen bytes at a time for
+//                                                  sixteen bytes at a time (32
+//                                                  with AVX2, asked once) for
 //                                                  a table of up to eight keys,
 //                                                  the bytes checked in the
 //                                                  same pass, the steps
 //                                                  counted at once
 //                                                  (str_loops_test)
+//   == < <= of bools, ints and floats              py_eq, py_lt, py_le: read as
+//                                                  doubles in place, ahead of
+//                                                  the other kinds
+//                                                  (compare_test)
 //   steps counted in bulk                          py_count_steps_if_within
 //                                                  (py_steps.h)
 //   format(x, ".Ng"), N of one or two digits       pyfmt_format (pyfmt_test)
