@@ -100,6 +100,14 @@ TEST(FastPaths, AFloatLiteralIsTheFloatItWrites) {
       expect_literal_is_the_operation(v, literal);
     }
   }
+  // An int literal for the exponent: the power of the general operator,
+  // whatever the base and the exponent.
+  for (const PyValue& v : values) {
+    for (int e : {2, 3, -1, 0}) {
+      SCOPED_TRACE(py_repr(v) + " ** " + std::to_string(e));
+      EXPECT_EQ(run([&] { return pow(PyCalc(v), e).result(); }), run([&] { return py_pow(v, I(e)); }));
+    }
+  }
   // An operand that carries an error passes it on and computes nothing.
   const PyCalc failed = PyCalc(1.0) / 0.0;
   const uint64_t before = py_step_counter_cell();

@@ -327,12 +327,18 @@ inline PyCalc operator-(const PyCalc& a) {
   if (a.is_float()) return PyValue::from_float(-a.float_value());
   return calc_neg(a);
 }
+namespace py_calc_detail {
+// A float base squared as one product, where that is the power's own double.
+inline std::optional<double> exact_square(const PyCalc& base) {
+  if (!base.is_float()) return std::nullopt;
+  return py_float_square_exact(base.float_value());
+}
+}  // namespace py_calc_detail
 // base ** exp; a float squared by the int 2 is one product where that is
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
-  if (base.is_float() && exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
-    const std::optional<double> sq = py_float_square_exact(base.float_value());
-    if (sq) return PyValue::from_float(*sq);
+  if (exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
+    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyValue::from_float(*sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
   // (an int taken as its nearest double, as the general power does), without
@@ -342,14 +348,14 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   return calc_pow(base, exp);
 }
 // base ** 2 and the like, an int literal for the exponent: the same power,
-// without a PyCalc made for the literal on the usual path.
+// without a PyCalc made for the literal on the usual paths.
 template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
-  if (base.is_float() && exp == 2) {
-    const std::optional<double> sq = py_float_square_exact(base.float_value());
-    if (sq) return PyValue::from_float(*sq);
+  if (exp == 2) {
+    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyValue::from_float(*sq);
   }
-  return pow(base, PyCalc::integer(exp));
+  if (base.is_float()) return py_calc_detail::float_pow(base.float_value(), static_cast<double>(exp));
+  return calc_pow(base, PyCalc::integer(exp));
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
 PyCalc abs(const PyCalc& a);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -139,19 +140,23 @@ size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, 
   return n;
 }
 
-template <bool kFromLast>
-size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool& bad) {
+// `loop` for the table's count of keys, as a constant (none: the bytes
+// themselves, with no table); 0, nothing written, for a table without a
+// key the wide loops take or with more keys than they take (the byte loop).
+template <class Loop>
+size_t for_key_count(const BytePartners* p, Loop loop) {
+  using std::integral_constant;
   switch (p ? p->count : 0) {
-    case 0: return p ? 0 : wide_blocks_of<0, kFromLast>(p, in, n, o, bad);  // no keys: nothing pairs
-    case 1: return wide_blocks_of<1, kFromLast>(p, in, n, o, bad);
-    case 2: return wide_blocks_of<2, kFromLast>(p, in, n, o, bad);
-    case 3: return wide_blocks_of<3, kFromLast>(p, in, n, o, bad);
-    case 4: return wide_blocks_of<4, kFromLast>(p, in, n, o, bad);
-    case 5: return wide_blocks_of<5, kFromLast>(p, in, n, o, bad);
-    case 6: return wide_blocks_of<6, kFromLast>(p, in, n, o, bad);
-    case 7: return wide_blocks_of<7, kFromLast>(p, in, n, o, bad);
-    case 8: return wide_blocks_of<8, kFromLast>(p, in, n, o, bad);
-    default: return 0;  // more keys than the wide loop takes: the byte loop
+    case 0: return p ? 0 : loop(integral_constant<size_t, 0>{});
+    case 1: return loop(integral_constant<size_t, 1>{});
+    case 2: return loop(integral_constant<size_t, 2>{});
+    case 3: return loop(integral_constant<size_t, 3>{});
+    case 4: return loop(integral_constant<size_t, 4>{});
+    case 5: return loop(integral_constant<size_t, 5>{});
+    case 6: return loop(integral_constant<size_t, 6>{});
+    case 7: return loop(integral_constant<size_t, 7>{});
+    case 8: return loop(integral_constant<size_t, 8>{});
+    default: return 0;
   }
 }
 
@@ -159,7 +164,9 @@ size_t wide_blocks_from(const BytePartners* p, const unsigned char* in, size_t n
 // The same loop thirty-two bytes at a time, on a processor with AVX2 (the
 // build targets the baseline x86-64, whose vectors are sixteen bytes): half
 // the blocks of a sequence. Texts below thirty-two bytes take the loop
-// above.
+// above. Its own copy of the loop in the wider intrinsics: one loop for
+// both widths would call the AVX2 intrinsics from code compiled for the
+// baseline, which GCC refuses.
 #define QD_AVX2 __attribute__((target("avx2")))
 
 // The thirty-two bytes of x in the opposite order: each half reversed in
@@ -202,23 +209,6 @@ QD_AVX2 size_t wide_blocks_32_of(const BytePartners* p, const unsigned char* in,
   return n;
 }
 
-template <bool kFromLast>
-QD_AVX2 size_t wide_blocks_32_from(const BytePartners* p, const unsigned char* in, size_t n, char* o,
-                                   bool& bad) {
-  switch (p ? p->count : 0) {
-    case 0: return p ? 0 : wide_blocks_32_of<0, kFromLast>(p, in, n, o, bad);
-    case 1: return wide_blocks_32_of<1, kFromLast>(p, in, n, o, bad);
-    case 2: return wide_blocks_32_of<2, kFromLast>(p, in, n, o, bad);
-    case 3: return wide_blocks_32_of<3, kFromLast>(p, in, n, o, bad);
-    case 4: return wide_blocks_32_of<4, kFromLast>(p, in, n, o, bad);
-    case 5: return wide_blocks_32_of<5, kFromLast>(p, in, n, o, bad);
-    case 6: return wide_blocks_32_of<6, kFromLast>(p, in, n, o, bad);
-    case 7: return wide_blocks_32_of<7, kFromLast>(p, in, n, o, bad);
-    case 8: return wide_blocks_32_of<8, kFromLast>(p, in, n, o, bad);
-    default: return 0;
-  }
-}
-
 // Asked once: the processor does not change under a running program.
 bool has_avx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
@@ -230,10 +220,16 @@ size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, cha
                    bool& bad) {
 #if defined(__x86_64__)
   if (n >= 32 && has_avx2()) {
-    return from_last ? wide_blocks_32_from<true>(p, in, n, o, bad) : wide_blocks_32_from<false>(p, in, n, o, bad);
+    return for_key_count(p, [&](auto keys) {
+      constexpr size_t K = decltype(keys)::value;
+      return from_last ? wide_blocks_32_of<K, true>(p, in, n, o, bad) : wide_blocks_32_of<K, false>(p, in, n, o, bad);
+    });
   }
 #endif
-  return from_last ? wide_blocks_from<true>(p, in, n, o, bad) : wide_blocks_from<false>(p, in, n, o, bad);
+  return for_key_count(p, [&](auto keys) {
+    constexpr size_t K = decltype(keys)::value;
+    return from_last ? wide_blocks_of<K, true>(p, in, n, o, bad) : wide_blocks_of<K, false>(p, in, n, o, bad);
+  });
 }
 #endif
 
