@@ -111,7 +111,7 @@ std::vector<qd::RunOutputItem> output_items(PyValue dict) {
 // The dict d of the second run: fresh values, so that nothing the first run
 // did to its arguments reaches the second.
 PyValue rerun_dict(const qd::InputArgs& inputs) {
-  std::vector<std::pair<PyValue, PyValue>> pairs;
+  qd::PyPairs pairs;
   pairs.reserve(inputs.size());
   for (const auto& [name, arg] : inputs) {
     pairs.emplace_back(qd::py_str_new(name), qd::py_from_input(arg));

@@ -30,7 +30,7 @@ namespace cmb {
 
 // The values one run of a body is called with: a capability takes seven
 // inputs at most, so eight live in place, with no allocation.
-using BioArgs = qd::InPlaceVector<qd::PyValue, 8>;
+using BioArgs = qd::InPlaceVector<qd::PyValue, 8, qd::PyPoolAllocator<qd::PyValue>>;
 
 // A capability body called with one value per input, in input order.
 using BioBody = qd::PyResult<qd::PyValue> (*)(std::span<const qd::PyValue> args);

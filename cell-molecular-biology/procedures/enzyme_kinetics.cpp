@@ -140,7 +140,7 @@ PyResult<PyValue> proc_mixed_inhibition(const PyValue& Vmax, const PyValue& Km, 
 }
 
 PyValue bio_inhibition_modes_init() {
-  std::vector<std::pair<PyValue, PyValue>> modes;
+  qd::PyPairs modes;
   for (const char* word : {"competitive", "uncompetitive", "noncompetitive"}) {
     modes.emplace_back(qd::py_str_new(word), PyValue::none());
   }

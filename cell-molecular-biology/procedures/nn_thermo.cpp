@@ -48,7 +48,7 @@ PyValue param_tuple(NnParam p) {
 }
 
 PyValue build_stack_table() {
-  std::vector<std::pair<PyValue, PyValue>> items;
+  qd::PyPairs items;
   items.reserve(std::size(kSantaLucia2004Stacks));
   for (const NnStack& s : kSantaLucia2004Stacks) {
     items.emplace_back(qd::py_str_new(std::string(s.key)), param_tuple(s.param));

@@ -71,7 +71,7 @@ constexpr double kWaterMass = 18.0153;
 
 template <size_t N>
 PyValue float_table(const Entry (&entries)[N]) {
-  std::vector<std::pair<PyValue, PyValue>> items;
+  qd::PyPairs items;
   items.reserve(N);
   for (const Entry& e : entries) {
     items.emplace_back(qd::py_str_new(std::string(e.key)), PyValue::from_float(e.value));
@@ -80,7 +80,7 @@ PyValue float_table(const Entry (&entries)[N]) {
 }
 
 PyValue build_mass_table() {
-  std::vector<std::pair<PyValue, PyValue>> items;
+  qd::PyPairs items;
   for (const MassRule& r : kNucleicAcidMass) {
     items.emplace_back(qd::py_str_new(std::string(r.molecule)),
                        qd::py_tuple_new({PyValue::from_float(r.per_unit), PyValue::from_float(r.ends)}));

@@ -27,7 +27,7 @@ bool is_base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c 
 size_t leading_bases(const std::string& text) { return std::strspn(text.c_str(), "ACGTU"); }
 
 PyValue pair_table(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
-  std::vector<std::pair<PyValue, PyValue>> items;
+  qd::PyPairs items;
   for (const auto& [key, value] : pairs) items.emplace_back(bio_text(key), bio_text(value));
   return qd::py_dict_new(std::move(items));
 }
@@ -38,7 +38,7 @@ PyValue build_genetic_code() {
   static constexpr std::string_view kBases = "TCAG";
   static constexpr std::string_view kAminoAcids =
       "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
-  std::vector<std::pair<PyValue, PyValue>> items;
+  qd::PyPairs items;
   items.reserve(64);
   size_t n = 0;
   for (char first : kBases) {

@@ -119,10 +119,7 @@ PyResult<PyValue> bio_require(const PyValue& condition, const PyValue& message) 
   return qd::py_value_error(qd::py_str(message));
 }
 
-PyResult<PyValue> bio_require(bool condition, std::string_view message) {
-  if (condition) return none();
-  return qd::py_value_error(std::string(message));
-}
+PyResult<PyValue> bio_refuse(std::string_view message) { return qd::py_value_error(std::string(message)); }
 
 PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view message) {
   if (!condition.ok()) return condition.error();
@@ -376,7 +373,7 @@ class KeysByPlace {
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   thread_local KeysByPlace keys;
   KeysByPlace& key_at = keys;  // the thread's slots, found once a call
-  std::vector<std::pair<PyValue, PyValue>> pairs;
+  qd::PyPairs pairs;
   pairs.reserve(outputs.size());
   for (size_t i = 0; i < outputs.size(); ++i) {
     const BioOutput& out = outputs[i];
@@ -402,7 +399,7 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
 
 PyResult<PyValue> bio_round_result(const PyValue& result) {
   QD_TRY(PyValue items, qd::py_call_method(result, "items", {}));
-  std::vector<std::pair<PyValue, PyValue>> pairs;
+  qd::PyPairs pairs;
   QD_CHECK(for_each_value(items, [&](const PyValue& item) -> PyResult<PyValue> {
     QD_TRY(PyValues kv, qd::py_iterate(item));
     if (kv.size() != 2) return qd::py_value_error("unpack");

@@ -138,7 +138,12 @@ qd::PyResult<qd::PyValue> bio_get_key(const qd::PyValue& table, const qd::PyValu
 
 // None when `condition` is truthy, else the Value error str(message).
 qd::PyResult<qd::PyValue> bio_require(const qd::PyValue& condition, const qd::PyValue& message);
-qd::PyResult<qd::PyValue> bio_require(bool condition, std::string_view message);
+// The Value error of a failed check (out of line: the refusal is rare).
+[[gnu::cold]] qd::PyResult<qd::PyValue> bio_refuse(std::string_view message);
+inline qd::PyResult<qd::PyValue> bio_require(bool condition, std::string_view message) {
+  if (condition) [[likely]] return qd::PyValue::none();  // the usual case, without a call
+  return bio_refuse(message);
+}
 // A test's error first, then its truth: bio_require(C2 <= C1, "...") or
 // bio_require(is_finite && 1 < f, "...").
 qd::PyResult<qd::PyValue> bio_require(const qd::PyResult<bool>& condition, std::string_view message);

@@ -28,7 +28,7 @@ namespace { namespace QD_UNITY_ID {
 using namespace qd::test;
 
 PyValue Dict(std::vector<std::pair<std::string, PyValue>> entries) {
-  std::vector<std::pair<PyValue, PyValue>> pairs;
+  qd::PyPairs pairs;
   for (auto& [k, v] : entries) pairs.emplace_back(S(k), std::move(v));
   return qd::py_dict_new(std::move(pairs));
 }

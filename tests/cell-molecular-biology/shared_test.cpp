@@ -152,11 +152,11 @@ TEST(BioRequirePositive, SeveralValuesAreTheLoopUnderEveryBudget) {
     }
     return PyValue::none();
   };
-  const std::vector<std::vector<PyValue>> cases = {
+  const std::vector<PyValues> cases = {
       {F(1.0), F(2.0), F(3.0)}, {F(1.0), F(-1.0), F(2.0)}, {F(0.0), F(1.0), F(2.0)},
       {F(1.0), F(kNaN), F(2.0)}, {F(1.0), I(2), F(3.0)},   {F(2.0), F(3.0), S("x")},
   };
-  for (const std::vector<PyValue>& c : cases) {
+  for (const PyValues& c : cases) {
     for (bool or_equal : {false, true}) {
       for (uint64_t left = 0; left <= 4; ++left) {
         SCOPED_TRACE(qd::py_repr(L(c)) + (or_equal ? " >= 0" : " > 0") + ", steps left " +

@@ -324,6 +324,75 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
   }
 }
 
+// py_lt and py_le of two ints (bools among them) against the order the
+// general comparison gives them, with the step each counts; a budget that
+// has ended stops them before the comparison, as it stops the general one.
+TEST(FastPaths, OrderOfTwoIntsIsTheGeneralOrder) {
+  const std::vector<PyValue> ints = {I(0), I(1), I(-1), I(2), I(-3), I((int64_t(1) << 53) + 1),
+                                     I(INT64_MAX), I(INT64_MIN), I(INT64_MIN + 1), B(true), B(false)};
+  auto general = [](const PyValue& a, const PyValue& b, bool or_equal) {
+    return [&a, &b, or_equal]() -> PyResult<PyValue> {
+      QD_CHECK(py_count_step());
+      QD_TRY(PyOrder o, py_compare(a, b));
+      return PyValue::from_bool(o == PyOrder::Less || (or_equal && o == PyOrder::Equal));
+    };
+  };
+  auto fast = [](PyResult<bool> (*op)(const PyValue&, const PyValue&), const PyValue& a, const PyValue& b) {
+    return [op, &a, &b]() -> PyResult<PyValue> {
+      QD_TRY(bool yes, op(a, b));
+      return PyValue::from_bool(yes);
+    };
+  };
+  for (uint64_t left : {uint64_t(0), uint64_t(1)}) {
+    for (const PyValue& a : ints) {
+      for (const PyValue& b : ints) {
+        SCOPED_TRACE(py_repr(a) + " and " + py_repr(b) + ", steps left " + std::to_string(left));
+        std::pair<Outcome, bool> lt, lt_general, le, le_general;
+        {
+          const StepBudget budget(left);
+          lt = {run(fast(py_lt, a, b)), py_step_exhausted_cell()};
+        }
+        {
+          const StepBudget budget(left);
+          lt_general = {run(general(a, b, false)), py_step_exhausted_cell()};
+        }
+        {
+          const StepBudget budget(left);
+          le = {run(fast(py_le, a, b)), py_step_exhausted_cell()};
+        }
+        {
+          const StepBudget budget(left);
+          le_general = {run(general(a, b, true)), py_step_exhausted_cell()};
+        }
+        EXPECT_EQ(lt, lt_general);
+        EXPECT_EQ(le, le_general);
+      }
+    }
+  }
+}
+
+// `letter in text` for a letter of one byte against str.find's own search,
+// over ASCII texts and texts with characters of two, three and four bytes
+// (and a letter of two bytes, the text search's).
+TEST(FastPaths, OneByteInAStrIsTheTextSearch) {
+  std::mt19937_64 rng(5);
+  const std::vector<std::string> pieces = {"A", "C", "G", "T", " ", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\xa7\xac"};
+  for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32), size_t(33),
+                   size_t(200)}) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    for (const char* letter : {"A", "T", "U", " ", "\xc3\xa9"}) {
+      SCOPED_TRACE(std::to_string(n) + " characters, " + letter);
+      const PyValue needle = S(letter);
+      const PyResult<bool> in = py_contains(S(text), needle);
+      const PyResult<PyValue> at = py_call_method(S(text), "find", std::span(&needle, 1));
+      ASSERT_TRUE(in.ok());
+      ASSERT_TRUE(at.ok());
+      EXPECT_EQ(*in, at->as_int() >= 0);
+    }
+  }
+}
+
 TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
   // Squares whose exact value lies next to a rounding midpoint, where the
   // library's pow and x * x give neighbouring doubles.
@@ -656,7 +725,7 @@ TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
     // Four keys (read whole, never indexed), ten (read whole until
     // indexed), 24 (the search that stops at the match, until indexed).
     for (const int extra : {0, 6, 20}) {
-      std::vector<std::pair<PyValue, PyValue>> items = {
+      PyPairs items = {
           {S("AA/TT"), I(1)}, {S("AC/TG"), I(2)}, {S("CA/GT"), I(3)}, {S("CG/GC"), I(4)}};
       for (int i = 0; i < extra; ++i) items.emplace_back(S("K" + std::to_string(i)), I(i));
       const PyValue d = D(items);

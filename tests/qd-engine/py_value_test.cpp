@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "runtime/py.h"
+#include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
 #include "../support/py_test_values.h"
@@ -61,6 +63,55 @@ TEST(PyValueSharing, ContainersAreChangedInPlaceForEveryHolder) {
   PyValue s = S("x"), t = s;
   EXPECT_TRUE(py_is(s, t));
   EXPECT_FALSE(py_is(s, S("x")));
+}
+
+// The items of lists, tuples and dicts live in blocks kept per thread by
+// size (up to 256 bytes) and taken again: a list grown item by item passes
+// through every kept size and past it, and lists made after others were
+// dropped, on this thread and on one that ends, hold their own items.
+TEST(PyValueStorage, ItemsKeepTheirValuesThroughTheKeptBlocks) {
+  auto grown = [](int64_t n, const std::string& tag) {
+    PyValue xs = py_list_new({});
+    for (int64_t i = 0; i < n; ++i) {
+      const PyValue item = S(tag + std::to_string(i));
+      EXPECT_TRUE(py_call_method(xs, "append", std::span(&item, 1)).ok());
+    }
+    return xs;
+  };
+  auto expected = [](int64_t n, const std::string& tag) {
+    std::string out = "[";
+    for (int64_t i = 0; i < n; ++i) out += (i ? ", '" : "'") + tag + std::to_string(i) + "'";
+    return out + "]";
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<PyValue> kept;
+    for (int64_t n = 0; n <= 24; ++n) {
+      kept.push_back(grown(n, "r" + std::to_string(round) + "_"));
+      PyPairs pairs;
+      for (int64_t i = 0; i < n; ++i) pairs.emplace_back(I(i), F(double(i) / 2));
+      kept.push_back(py_dict_new(std::move(pairs)));
+      kept.push_back(py_tuple_new(PyValues(size_t(n), I(n))));
+    }
+    for (int64_t n = 0; n <= 24; ++n) {
+      EXPECT_EQ(py_repr(kept[size_t(3 * n)]), expected(n, "r" + std::to_string(round) + "_"));
+      EXPECT_EQ(py_len(kept[size_t(3 * n + 1)])->as_int(), n);
+      if (n > 0) {
+        EXPECT_EQ(py_repr(*py_getitem(kept[size_t(3 * n + 1)], I(n - 1))), py_repr(F(double(n - 1) / 2)));
+      }
+      EXPECT_EQ(py_len(kept[size_t(3 * n + 2)])->as_int(), n);
+    }
+  }
+  // Made on a thread that then ends, dropped here; made here, dropped there.
+  PyValue from_there;
+  PyValue from_here = grown(7, "h");
+  std::thread other([&] {
+    from_there = grown(9, "t");
+    from_here = PyValue::none();
+    PyValue scratch = grown(5, "s");
+  });
+  other.join();
+  EXPECT_EQ(py_repr(from_there), expected(9, "t"));
+  EXPECT_EQ(py_repr(grown(9, "a")), expected(9, "a"));
 }
 
 TEST(PyValueIteration, YieldsPythonItems) {

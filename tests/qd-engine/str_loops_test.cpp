@@ -118,7 +118,7 @@ std::vector<PyValue> texts() {
 }
 
 std::vector<PyValue> piece_tables() {
-  std::vector<std::pair<PyValue, PyValue>> many;  // more keys than the wide loop takes
+  PyPairs many;  // more keys than the wide loop takes
   for (char c = 'A'; c <= 'L'; ++c) many.emplace_back(S(std::string(1, c)), S(std::string(1, char(c + 1))));
   return {
       D({{S("A"), S("T")}, {S("T"), S("A")}, {S("G"), S("C")}, {S("C"), S("G")}}),

@@ -41,7 +41,7 @@ inline PyValue None() { return PyValue::none(); }
 inline PyValue L(PyValues items) { return py_list_new(std::move(items)); }
 inline PyValue T(PyValues items) { return py_tuple_new(std::move(items)); }
 inline PyValue Set(PyValues items) { return py_set_new(std::move(items)); }
-inline PyValue D(std::vector<std::pair<PyValue, PyValue>> pairs) { return py_dict_new(std::move(pairs)); }
+inline PyValue D(PyPairs pairs) { return py_dict_new(std::move(pairs)); }
 inline PyValue Floats(const std::vector<double>& xs) { return py_list_from_floats(xs); }
 
 // An integer from its decimal text: an int, or a big int when it does not

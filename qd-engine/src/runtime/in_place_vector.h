@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -20,7 +21,7 @@
 
 namespace qd {
 
-template <class T, size_t N>
+template <class T, size_t N, class Alloc = std::allocator<T>>
 class InPlaceVector {
   static_assert(N > 0);
   static_assert(std::is_nothrow_move_constructible_v<T>);
@@ -34,7 +35,7 @@ class InPlaceVector {
 
   InPlaceVector() noexcept {}
   // A vector built elsewhere, taken over with its block.
-  InPlaceVector(std::vector<T> values) noexcept : heap_(std::move(values)), on_heap_(true) {}
+  InPlaceVector(std::vector<T, Alloc> values) noexcept : heap_(std::move(values)), on_heap_(true) {}
   InPlaceVector(InPlaceVector&& other) noexcept { take(other); }
   InPlaceVector(const InPlaceVector&) = delete;
   InPlaceVector& operator=(const InPlaceVector&) = delete;
@@ -115,7 +116,7 @@ class InPlaceVector {
     T in_place_[N];
   };
   size_t count_ = 0;
-  std::vector<T> heap_;
+  std::vector<T, Alloc> heap_;
   bool on_heap_ = false;
 };
 

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,7 +152,7 @@ struct PyFreeBlock {
 // thread-local objects are destroyed, in whatever order that happens.
 struct PyFreeLists {
   static constexpr size_t kGrain = 16;
-  static constexpr size_t kClasses = 4;  // 16, 32, 48 and 64 bytes
+  static constexpr size_t kClasses = 16;  // 16, 32, 48 ... 256 bytes
   static constexpr uint32_t kMaxKept = 512;
   PyFreeBlock* head[kClasses];
   uint32_t kept[kClasses];
@@ -396,7 +398,25 @@ class PyValue {
   } u_;
 };
 
-using PyValues = std::vector<PyValue>;
+// The storage of the runtime's lists, tuples, dicts and argument lists: its
+// blocks come from the payloads' free lists, so that the two items of a
+// tuple or the three of a result dict cost no trip to the general heap.
+template <class T>
+struct PyPoolAllocator {
+  using value_type = T;
+  PyPoolAllocator() noexcept = default;
+  template <class U>
+  PyPoolAllocator(const PyPoolAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(py_obj_alloc(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { py_obj_free(p, n * sizeof(T)); }
+  friend bool operator==(const PyPoolAllocator&, const PyPoolAllocator&) noexcept { return true; }
+};
+
+using PyValues = std::vector<PyValue, PyPoolAllocator<PyValue>>;
+using PyPairs = std::vector<std::pair<PyValue, PyValue>, PyPoolAllocator<std::pair<PyValue, PyValue>>>;
 using PyFn = std::function<PyResult<PyValue>(std::span<const PyValue>)>;
 
 struct PyBigIntObj : PyObj {
@@ -459,7 +479,7 @@ enum class PyTextKey : uint8_t { Found, Missing, Undecided };
 
 class PyDictObj : public PyObj {
  public:
-  using Pairs = std::vector<std::pair<PyValue, PyValue>>;
+  using Pairs = PyPairs;
   PyBorrowFlag borrow;
   explicit PyDictObj(Pairs v) : items_(std::move(v)) {}
 
@@ -561,7 +581,7 @@ PyValue py_str_cached_static(std::string_view text);
 PyValue py_list_new(PyValues items);
 PyValue py_list_from_floats(std::span<const double> xs);
 PyValue py_tuple_new(PyValues items);
-PyValue py_dict_new(std::vector<std::pair<PyValue, PyValue>> pairs);
+PyValue py_dict_new(PyPairs pairs);
 // A set of the given items, deduplicated with py_eq (first wins).
 PyValue py_set_new(PyValues items);
 PyValue py_function_new(PyFn fn);

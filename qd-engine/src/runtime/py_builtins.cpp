@@ -95,7 +95,12 @@ PyResult<PyValue> abs_complex(double re, double im) {
 // A Python index (bool or int) made non-negative against a length; Index
 // error when it falls outside.
 PyResult<size_t> resolve_index(const PyValue& key, size_t len) {
-  QD_TRY(int64_t i, py_to_i64(key));
+  int64_t i = 0;
+  if (key.is_small_int()) {
+    i = key.as_int();  // the usual index, read in place
+  } else {
+    QD_TRY(i, py_to_i64(key));
+  }
   if (i < 0) i += static_cast<int64_t>(len);
   if (i < 0 || static_cast<uint64_t>(i) >= len) return py_index_error();
   return static_cast<size_t>(i);

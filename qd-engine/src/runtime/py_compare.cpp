@@ -228,6 +228,9 @@ PyResult<PyOrder> py_compare_exact(const PyValue& a, const PyValue& b) {
 
 PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
+  // Two ints, the usual operands of a count's test, as py_compare's own
+  // first case orders them.
+  if (a.is_small_int() && b.is_small_int()) return a.as_int() < b.as_int();
   if (a.is(PyTag::Set) || b.is(PyTag::Set)) {
     if (!a.is(PyTag::Set) || !b.is(PyTag::Set)) return py_unsupported_operand("<");
     return py_set_subset(a, b) && !py_set_subset(b, a);
@@ -243,6 +246,7 @@ PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
 
 PyResult<bool> py_le(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
+  if (a.is_small_int() && b.is_small_int()) return a.as_int() <= b.as_int();  // as py_lt's
   if (a.is(PyTag::Set) || b.is(PyTag::Set)) {
     if (!a.is(PyTag::Set) || !b.is(PyTag::Set)) return py_unsupported_operand("<=");
     return py_set_subset(a, b);
@@ -281,7 +285,11 @@ bool py_is(const PyValue& a, const PyValue& b) {
 PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
   if (container.is(PyTag::Str)) {
     if (!item.is(PyTag::Str)) return py_type_error_new("a str is required");
-    return container.str().find(item.str()) != std::string::npos;
+    const std::string& needle = item.str();
+    // A text of one byte is one ASCII character, a byte no other
+    // character's bytes contain: the search for that byte.
+    if (needle.size() == 1) return container.str().find(needle[0]) != std::string::npos;
+    return container.str().find(needle) != std::string::npos;
   }
   if (container.is(PyTag::Dict)) {
     PySharedBorrow b(container.dict().borrow);

@@ -39,7 +39,7 @@ std::optional<size_t> find_equal(const PyValues& items, const PyValue& x) {
   return std::nullopt;
 }
 
-std::optional<size_t> find_key(const std::vector<std::pair<PyValue, PyValue>>& pairs,
+std::optional<size_t> find_key(const PyPairs& pairs,
                                const PyValue& key) {
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (py_eq(pairs[i].first, key)) return i;
@@ -237,7 +237,7 @@ PyResult<PyValue> tuple_method(const PyValue& receiver, std::string_view name,
 
 // --- dict methods ------------------------------------------------------------
 
-using Pairs = std::vector<std::pair<PyValue, PyValue>>;
+using Pairs = PyPairs;
 
 PyResult<PyValue> dict_get(const PyValue& receiver, std::span<const PyValue> args) {
   PyDictObj& d = receiver.dict();

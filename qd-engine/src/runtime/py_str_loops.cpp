@@ -61,34 +61,53 @@ class ByteMask {
   std::array<uint64_t, 4> words_{};
 };
 
-// The one-character ASCII partners of a table's one-character ASCII keys,
-// as bytes (a key with any other value is left out, and a character that
-// meets it goes to the loop).
-struct BytePartners {
-  std::array<char, 256> to;  // read only where `mask` has the byte
-  ByteMask mask;
-  std::array<char, 8> keys{}, partners{};  // the first eight, for the wide loop
-  size_t count = 0;
-};
-
-// False where a key is not a str (see the file's comment).
-bool read_partners(BytePartners& p, const PyValue& table) {
+// Calls pair(key, partner) for each one-character ASCII key whose value is
+// a one-character ASCII str other than a 0 (a key with any other value is
+// left out, and a character that meets it goes to the loop of the
+// runtime's operations); false where a key is not a str (see the file's
+// comment).
+template <class Pair>
+bool each_byte_pair(const PyValue& table, Pair pair) {
   for (const auto& [key, value] : table.dict().items()) {
     if (!key.is(PyTag::Str)) return false;
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
     const std::string& v = value.str();
     if (v.size() != 1 || v[0] == 0 || static_cast<unsigned char>(v[0]) >= 0x80) continue;
-    const auto b = static_cast<unsigned char>(k[0]);
-    p.to[b] = v[0];
-    p.mask.add(b);
-    if (p.count < p.keys.size()) {
-      p.keys[p.count] = k[0];
-      p.partners[p.count] = v[0];
-    }
-    ++p.count;
+    pair(k[0], v[0]);
   }
   return true;
+}
+
+// The pairs as the wide loops take them: the first eight, and how many.
+struct BytePartners {
+  std::array<char, 8> keys, partners;
+  size_t count = 0;
+};
+
+bool read_partners(BytePartners& p, const PyValue& table) {
+  return each_byte_pair(table, [&p](char key, char partner) {
+    if (p.count < p.keys.size()) {
+      p.keys[p.count] = key;
+      p.partners[p.count] = partner;
+    }
+    ++p.count;
+  });
+}
+
+// The pairs as the byte loop takes them, by byte; made only where that loop
+// runs (a text below sixteen bytes, a table of more than eight keys).
+struct ByteTable {
+  std::array<char, 256> to;  // read only where `mask` has the byte
+  ByteMask mask;
+};
+
+bool read_byte_table(ByteTable& t, const PyValue& table) {
+  return each_byte_pair(table, [&t](char key, char partner) {
+    const auto b = static_cast<unsigned char>(key);
+    t.to[b] = partner;
+    t.mask.add(b);
+  });
 }
 
 #if defined(__SSE2__)
@@ -241,8 +260,14 @@ bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, 
   const std::string_view text = s.str();
   const size_t n = text.size(), start = out.size();
   if (n > kPyMaxContainerSize - start) return false;
-  BytePartners partners;  // filled in place: a copy would move its 256-byte table
-  if (table && !read_partners(partners, *table)) return false;
+  BytePartners partners;
+  // The wide loops need the first eight pairs alone; the byte loop's table
+  // of 256 entries is made below only where that loop runs.
+  bool wide = false;
+#if defined(__SSE2__)
+  wide = n >= 16;
+#endif
+  if (table && wide && !read_partners(partners, *table)) return false;
   const BytePartners* const p = table ? &partners : nullptr;
   try {
     out.resize(start + n);
@@ -258,13 +283,20 @@ bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, 
   bool bad = false;
   size_t i = 0;
 #if defined(__SSE2__)
-  i = wide_blocks(p, in, n, o, from_last, bad);
+  if (wide) i = wide_blocks(p, in, n, o, from_last, bad);
 #endif
-  for (; i < n; ++i) {
-    const unsigned char b = in[from_last ? n - 1 - i : i];
-    const char piece = !p ? char(b) : p->mask.has(b) ? p->to[b] : '\0';
-    o[i] = piece;
-    bad |= p ? piece == '\0' : b >= 0x80;
+  if (i < n) {
+    ByteTable bytes;  // filled in place: a copy would move its 256-byte table
+    if (table && !read_byte_table(bytes, *table)) {
+      out.resize(start);
+      return false;
+    }
+    for (; i < n; ++i) {
+      const unsigned char b = in[from_last ? n - 1 - i : i];
+      const char piece = !table ? char(b) : bytes.mask.has(b) ? bytes.to[b] : '\0';
+      o[i] = piece;
+      bad |= table ? piece == '\0' : b >= 0x80;
+    }
   }
   if (bad || !py_count_steps_if_within(n)) {
     out.resize(start);

@@ -240,7 +240,7 @@ PyValue py_tuple_new(PyValues items) {
   return PyValue::adopt(PyTag::Tuple, new PyTupleObj(std::move(items)));
 }
 
-PyValue py_dict_new(std::vector<std::pair<PyValue, PyValue>> pairs) {
+PyValue py_dict_new(PyPairs pairs) {
   return PyValue::adopt(PyTag::Dict, new PyDictObj(std::move(pairs)));
 }
 
