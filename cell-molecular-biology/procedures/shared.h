@@ -38,6 +38,7 @@
 #include "runtime/py.h"
 #include "runtime/py_calc.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_str_chars.h"
 
 namespace cmb {
 
@@ -51,8 +52,13 @@ using qd::abs, qd::exp, qd::float_of, qd::int_of, qd::len, qd::log, qd::log10, q
 // value of its tag, so the test is the tag's.
 inline bool bio_is_none(const qd::PyValue& x) { return x.is(qd::PyTag::None); }
 
-// A str of a text written in the body: Python's literal "double".
-inline qd::PyValue bio_text(std::string_view s) { return qd::py_str_new(std::string(s)); }
+// A str of a text written in the body: Python's literal "double". A letter
+// of ASCII ("T", "G") is the thread's one shared str of it, as CPython
+// keeps one str of each such character.
+inline qd::PyValue bio_text(std::string_view s) {
+  if (s.size() == 1 && static_cast<unsigned char>(s[0]) < 0x80) return qd::py_str_ascii_char(s[0]);
+  return qd::py_str_new(std::string(s));
+}
 
 // v == text as the runtime compares them: a str by its bytes, without a str
 // made for the text; any other value through the runtime's equality.
