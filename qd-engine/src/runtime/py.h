@@ -126,9 +126,10 @@ using PyStatus = PyResult<PyOk>;
 // ---------------------------------------------------------------------------
 // Shared payloads. Each starts with a plain reference count.
 
-// Payload memory. Payloads are small and made and dropped by the thousand in
-// a procedure's run, so blocks of up to 64 bytes are kept on a per-thread free
-// list for reuse instead of going back to the general heap each time
+// Payload memory. Payloads, and the items of small lists, tuples and dicts
+// (PyPoolAllocator below), are made and dropped by the thousand in a
+// procedure's run, so blocks of up to 256 bytes are kept on a per-thread
+// free list for reuse instead of going back to the general heap each time
 // (py_alloc.cpp). Taking a kept block and keeping a freed one are inline,
 // at every payload's new and delete; the rest is out of line.
 //

@@ -1,7 +1,7 @@
 // py_alloc.cpp: the per-thread free lists behind payload allocation, their
 // out-of-line half (py.h has the inline one).
 //
-// A block is kept by size class (16, 32, 48 or 64 bytes) on the list of the
+// A block is kept by size class (16, 32, 48 ... 256 bytes) on the list of the
 // thread that frees it; a later payload of the same class on that thread
 // takes it back. Each list keeps at most kMaxKept blocks, and a thread's lists
 // are returned to the heap when the thread ends.

@@ -39,8 +39,7 @@ std::optional<size_t> find_equal(const PyValues& items, const PyValue& x) {
   return std::nullopt;
 }
 
-std::optional<size_t> find_key(const PyPairs& pairs,
-                               const PyValue& key) {
+std::optional<size_t> find_key(const PyPairs& pairs, const PyValue& key) {
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (py_eq(pairs[i].first, key)) return i;
   }

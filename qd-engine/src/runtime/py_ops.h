@@ -74,7 +74,11 @@
 //   == < <= of bools, ints and floats              py_eq, py_lt, py_le: read as
 //                                                  doubles in place, ahead of
 //                                                  the other kinds
-//                                                  (compare_test)
+//                                                  (compare_test); two ints
+//                                                  ordered first of all
+//                                                  (fast_paths_test)
+//   letter in s, a letter of one byte              py_contains: the search for
+//                                                  that byte
 //   steps counted in bulk                          py_count_steps_if_within
 //                                                  (py_steps.h)
 //   format(x, ".Ng"), N of one or two digits       pyfmt_format (pyfmt_test)
