@@ -347,25 +347,8 @@ TEST(FastPaths, OrderOfTwoIntsIsTheGeneralOrder) {
     for (const PyValue& a : ints) {
       for (const PyValue& b : ints) {
         SCOPED_TRACE(py_repr(a) + " and " + py_repr(b) + ", steps left " + std::to_string(left));
-        std::pair<Outcome, bool> lt, lt_general, le, le_general;
-        {
-          const StepBudget budget(left);
-          lt = {run(fast(py_lt, a, b)), py_step_exhausted_cell()};
-        }
-        {
-          const StepBudget budget(left);
-          lt_general = {run(general(a, b, false)), py_step_exhausted_cell()};
-        }
-        {
-          const StepBudget budget(left);
-          le = {run(fast(py_le, a, b)), py_step_exhausted_cell()};
-        }
-        {
-          const StepBudget budget(left);
-          le_general = {run(general(a, b, true)), py_step_exhausted_cell()};
-        }
-        EXPECT_EQ(lt, lt_general);
-        EXPECT_EQ(le, le_general);
+        EXPECT_EQ(run_within(left, fast(py_lt, a, b)), run_within(left, general(a, b, false)));
+        EXPECT_EQ(run_within(left, fast(py_le, a, b)), run_within(left, general(a, b, true)));
       }
     }
   }
