@@ -181,7 +181,8 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name)) {
       row.value = value->value;
-      if (form_row_has_unit(row)) row.unit = value->unit;
+      // A value read without a unit was read in SI units: its box says so.
+      if (form_row_has_unit(row)) row.unit = value->unit.empty() ? row.si_unit : value->unit;
     } else {
       row.value.clear();  // a worked-example value would pass for one the user gave
     }

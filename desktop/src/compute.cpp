@@ -265,6 +265,14 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
   try {
     const Model& model = entry.model();
     std::string request = compute_request_text(form);
+    // What the engine would read, but not as it was typed, is not sent.
+    if (std::optional<std::string> refusal = form_unsent_text(form)) {
+      compute_last_answer().reset();
+      ComputedAnswer answer;
+      answer.outcome = kOutcomeInvalidInput;
+      answer.message = std::move(*refusal);
+      return {std::move(answer), std::move(request)};
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const std::string answer_text = solve_request(model, request, compute_last_answer());

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "form_units.h"
+
 namespace qd::desktop {
 
 std::optional<InputForm> form_build(const Model& model, const CapData* cap, std::string_view key) {
@@ -18,13 +20,24 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     const ExampleValue* example = cap ? data_example_value(*cap, input.symbol) : nullptr;
     row.value = example ? example->value : std::string();
     row.unit = example && !example->unit.empty() ? example->unit : row.si_unit;
-    row.example_value = row.value;
-    row.example_unit = row.unit;
     row.name = input.symbol;
     row.meaning = input.meaning;
     row.type = input.type_name.empty() ? "number" : input.type_name;
     row.choices = input.choices;
     row.required = input.required;
+    // The model's examples are in SI units, which nobody types: a box opens
+    // in a unit people read, its example written in it, and a box in per
+    // cent shows its sign.
+    if (example == nullptr || example->unit.empty()) {
+      OpeningValue opened = form_opening_value(row, cap ? std::string_view(cap->question) : std::string_view());
+      row.value = std::move(opened.value);
+      row.unit = std::move(opened.unit);
+    }
+    if (form_row_is_per_cent(row) && !row.value.empty() && row.value.find('%') == std::string::npos) {
+      row.value = form_per_cent_text(row.value);
+    }
+    row.example_value = row.value;
+    row.example_unit = row.unit;
     form.rows.push_back(std::move(row));
   }
   return form;

@@ -5,10 +5,12 @@
 //   std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
 //   form->rows[0].name    // "C1"
 //   form->rows[0].value   // "1000"
-//   form->rows[0].unit    // "mol/m^3", the SI unit of the input's kind
+//   form->rows[0].unit    // "mmol/L", as the worked question writes it
+//   form->rows[2].value   // "10", the example's 1e-05 m^3 in mL
 //
-// Value texts are copied as the index writes them: nothing is parsed,
-// reformatted or converted.
+// A box with a unit opens in a unit people read (form_units.h), its
+// example converted into it; other value texts are copied as the index
+// writes them, except that a per-cent box shows its "%".
 #pragma once
 
 #include <optional>
@@ -54,8 +56,8 @@ struct InputForm {
 };
 
 // The form of the capability `key` of this Model, filled from `cap`'s worked
-// example (none: empty values and SI units); nullopt when no procedure has
-// the key.
+// example (none: empty values, each unit box in its kind's usual lab unit);
+// nullopt when no procedure has the key.
 std::optional<InputForm> form_build(const Model& model, const CapData* cap, std::string_view key);
 // The same for the process-wide Model and the index of the model table's
 // first entry. Any thread.

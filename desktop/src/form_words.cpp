@@ -1,11 +1,11 @@
-// form_words.cpp: refusals in the form's words, and the units a unit box reads.
+// form_words.cpp: refusals in the form's words.
 #include "form_words.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "pack/units.h"
+#include "form_hints.h"
 #include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
@@ -15,184 +15,12 @@ namespace qd::desktop {
 
 namespace {
 
-// How much of a typed text a message repeats.
-constexpr size_t kEchoChars = 40;
+std::string echo(std::string_view text) { return form_echo(text); }
 
-std::string echo(std::string_view text) { return text_excerpt(text, kEchoChars); }
+bool names(std::string_view text, std::string_view name) { return form_message_names(text, name); }
 
 bool is_target(const InputForm& form, const InputRow& row) {
   return form.target.has_value() && row.name == *form.target;
-}
-
-bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Whether `name` stands in `text` as a word of its own.
-bool names(std::string_view text, std::string_view name) {
-  if (name.empty()) return false;
-  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-    const size_t end = at + name.size();
-    if ((at == 0 || !is_name_byte(text[at - 1])) && (end == text.size() || !is_name_byte(text[end]))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// --- the units a unit box reads --------------------------------------------------------
-
-struct LabUnits {
-  std::string_view si_unit;
-  std::string_view examples;  // lab forms first; "(= SI)" after the one equal to the SI unit
-};
-
-// Every lab form here reads in the unit box with the kind's dimension (a
-// test reads each one).
-constexpr LabUnits kLabUnits[] = {
-    {"mol/m^3", "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L"},
-    {"kg/m^3", "g/L (= kg/m^3), mg/mL or \u00b5g/mL"},
-    {"kg/mol", "g/mol or kg/mol"},
-    {"mol/(m^3*s)", "mmol/(L*s) (= mol/(m^3*s)) or \u00b5mol/(L*min)"},
-    {"m^3/(mol*s)", "L/(mol*s)"},
-    {"m^2/mol", "L/(mol*cm)"},
-    {"m^3", "mL, \u00b5L or L"},
-    {"m", "nm, \u00b5m, mm or cm"},
-    {"s", "s, min or h"},
-    {"K", "degC or K"},
-    {"m^2/s", "cm^2/s or \u00b5m^2/s"},
-    {"1/s", "1/s, 1/min or 1/h"},
-    {"rad/s", "rpm or rad/s"},
-    {"kg", "g, mg or \u00b5g"},
-    {"mol", "mol, mmol or \u00b5mol"},
-    {"V", "mV or V"},
-    {"m/s", "cm/s or m/s"},
-    {"S", "nS, pS or S"},
-    {"Pa*s", "mPa*s or Pa*s"},
-};
-
-// --- molar shorthands ------------------------------------------------------------------
-
-bool is_name_char(char32_t c) {
-  return is_ascii_letter(c) || c == U'\u00b5' || c == U'\u03bc';
-}
-
-// The written-out form of one unit name, or nullopt when it is no shorthand.
-std::optional<std::string> spelled_out_name(std::string_view name) {
-  if (name == "Da") return "g/mol";
-  if (name == "kDa") return "kg/mol";
-  if (name.empty() || name.back() != 'M') return std::nullopt;
-  const std::string_view prefix = name.substr(0, name.size() - 1);
-  for (std::string_view p : {"", "m", "u", "\u00b5", "\u03bc", "n", "p", "f"}) {
-    if (prefix == p) return std::string(prefix) + "mol/L";
-  }
-  return std::nullopt;
-}
-
-// --- numbers typed in the value box ----------------------------------------------------
-
-// "1,5" and "-2,25e3": digits, one comma, digits.
-bool has_decimal_comma(std::string_view v) {
-  size_t i = (!v.empty() && (v[0] == '+' || v[0] == '-')) ? 1 : 0;
-  const size_t comma = v.find(',', i);
-  if (comma == std::string_view::npos || comma == i) return false;
-  if (!is_ascii_digits(v.substr(i, comma - i))) return false;
-  const std::string_view after = v.substr(comma + 1);
-  const size_t end = num_decimal_end(after, 0);
-  return end > 0 && end == after.size() && is_ascii_digit(static_cast<unsigned char>(after[0])) &&
-         after.find('.') == std::string_view::npos;
-}
-
-std::optional<std::string> decimal_comma_text(const InputRow& row, std::string_view v) {
-  if (!has_decimal_comma(v)) return std::nullopt;
-  std::string pointed(v);
-  std::replace(pointed.begin(), pointed.end(), ',', '.');
-  const size_t comma = v.find(',');
-  const size_t digits_after = num_decimal_end(v, comma + 1) - comma - 1;
-  if (digits_after == 3 && v.find_first_of("eE") == std::string_view::npos) {
-    // 1,000 may be a thousand with a separator as well as a decimal.
-    std::string whole(v);
-    whole.erase(comma, 1);
-    return row.name + ": the decimal mark is a point and a number takes no thousands separator: write " +
-           echo(pointed) + " or " + echo(whole) + ", not " + echo(v) + ".";
-  }
-  return row.name + ": the decimal mark is a point: write " + echo(pointed) + ", not " + echo(v) + ".";
-}
-
-// Whether a unit text reads as a unit of the row's kind.
-bool reads_as_kind(const InputRow& row, std::string_view unit) {
-  const UnitResult si = units_parse_unit(row.si_unit);
-  const UnitResult u = units_parse_unit(unit);
-  return si.ok() && u.ok() && u->dim == si->dim;
-}
-
-// The unit to suggest for a typed unit text: as typed when the box reads it
-// with the row's dimension, else its molar shorthands written out when that
-// reads; nullopt when neither reads.
-std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
-  if (reads_as_kind(row, unit)) return std::string(unit);
-  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads_as_kind(row, *spelled)) {
-    return spelled;
-  }
-  return std::nullopt;
-}
-
-// A number followed by more text: "10 mM", "5mg".
-std::optional<std::string> unit_in_value_text(const InputRow& row, std::string_view v,
-                                              std::string_view engine_message) {
-  const size_t end = num_decimal_end(v, 0);
-  if (end == 0 || end == v.size()) return std::nullopt;
-  const std::string_view number = v.substr(0, end);
-  const std::string_view rest = trim_white_space(v.substr(end));
-  // "1,5" is a decimal comma and "10 000" a grouped number, not a unit.
-  if (rest.empty() || rest[0] == ',' || is_ascii_digit(static_cast<unsigned char>(rest[0]))) {
-    return std::nullopt;
-  }
-  if (!form_row_has_unit(row)) {
-    // A plain number may take a percent sign; only say so when the engine
-    // could not read the value at all.
-    if (engine_message.find("is not a number") == std::string_view::npos) return std::nullopt;
-    return row.name + " is a plain number, without a unit: type " + echo(number) + ".";
-  }
-  // "10 mmol/L" with the unit box empty reads as it is sent.
-  const std::string_view box = trim_white_space(row.unit);
-  const std::string sent = box.empty() ? std::string(rest) : std::string(rest) + " " + std::string(box);
-  if (reads_as_kind(row, sent)) return std::nullopt;
-  std::string text = row.name + ": the unit goes in the unit box beside the value: type " + echo(number) +
-                     " as the value and ";
-  if (std::optional<std::string> unit = readable_unit(row, rest)) {
-    text += *unit + " as the unit.";
-  } else {
-    text += "the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
-  }
-  return text;
-}
-
-// A number whose magnitude no double holds: "1e400", a run of 400 digits;
-// named when the engine's refusal is about this row or about a number that
-// is not finite.
-std::optional<std::string> too_large_text(const InputRow& row, std::string_view v,
-                                          std::string_view engine_message) {
-  if (!names(engine_message, row.name) && engine_message.find("finite") == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const size_t end = num_decimal_end(v, 0);
-  if (end == 0) return std::nullopt;
-  const std::optional<double> x = num_read_double(v.substr(0, end));
-  if (!x || !std::isinf(*x)) return std::nullopt;
-  return row.name + " is too large for a number: the largest this program takes is about 1.8e308.";
-}
-
-// A unit box holding a text that is no unit of the row's kind.
-std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v) {
-  if (!form_row_has_unit(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
-  const std::string_view unit = trim_white_space(row.unit);
-  if (unit.empty()) return std::nullopt;
-  const UnitResult typed = units_parse_unit(unit);
-  if (typed.ok()) return std::nullopt;  // a wrong kind: the engine's message says which
-  if (std::optional<std::string> spelled = readable_unit(row, unit)) {
-    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *spelled + ".";
-  }
-  return row.name + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
-         form_unit_examples(row.si_unit) + ".";
 }
 
 // --- sequences ---------------------------------------------------------------------------
@@ -285,15 +113,158 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
   return text + ".";
 }
 
+// A sequence longer or shorter than the box takes, in letters: the engine
+// counts "entries" for every caller, a list's or a sequence's.
+std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
+  const std::optional<SequenceRule> rule = sequence_rule(row);
+  if (!rule) return std::nullopt;
+  const std::string most = row.name + ": allows at most ";
+  const std::string least = row.name + ": needs at least ";
+  const bool too_long = message.starts_with(most);
+  if (!too_long && !message.starts_with(least)) return std::nullopt;
+  const size_t from = (too_long ? most : least).size();
+  const size_t end = message.find(" entries", from);
+  if (end == std::string_view::npos || !is_ascii_digits(message.substr(from, end - from))) return std::nullopt;
+  const std::string_view limit = message.substr(from, end - from);
+  if (!too_long) {
+    return row.name + " is too short: it takes at least " + std::string(limit) + " letters (nucleotides).";
+  }
+  size_t letters = 0, characters = 0;
+  for (size_t i = 0; i < v.size(); ++characters) {
+    if (!is_white_space(utf8_next(v, i))) ++letters;
+  }
+  std::string text = row.name + " is too long: it takes at most " + std::string(limit) +
+                     " letters (nucleotides)";
+  if (letters == characters) return text + ", and this one has " + std::to_string(letters) + ".";
+  return text + ", blanks and line breaks included, and this one has " + std::to_string(characters) + " (" +
+         std::to_string(letters) + " letters).";
+}
+
+// --- several boxes named at once ------------------------------------------------------------
+
+// The refusals that name several boxes in one check, and the test each box failed.
+struct SharedCheck {
+  std::string_view words;  // what the engine says after the names
+  bool zero_allowed;
+};
+constexpr SharedCheck kSharedChecks[] = {
+    {" must be a positive number", false},
+    {" must be zero or positive", true},
+};
+
+bool meaning_has_word(const std::string& meaning, std::string_view word) {
+  for (size_t at = meaning.find(word); at != std::string::npos; at = meaning.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !is_ascii_letter(static_cast<unsigned char>(meaning[at - 1]))) &&
+        (end == meaning.size() || !is_ascii_letter(static_cast<unsigned char>(meaning[end])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a row's meaning holds a word of a name list, as one or many:
+// "volumes" holds for "final volume", "radii" for "radius".
+bool meaning_holds(const InputRow& row, std::string_view word) {
+  const std::string meaning = text_lower(row.meaning);
+  const std::string w = text_lower(word);
+  if (meaning_has_word(meaning, w)) return true;
+  if (w == "radii") return meaning_has_word(meaning, "radius");
+  return w.size() > 3 && w.back() == 's' && meaning_has_word(meaning, std::string_view(w).substr(0, w.size() - 1));
+}
+
+// The rows one item of a name list stands for: "C2" and "the path length l"
+// name a row by its symbol; "the volumes" and "the rotor speed" every row
+// whose meaning holds their words.
+std::vector<const InputRow*> rows_of_item(const std::vector<const InputRow*>& rows, std::string_view item) {
+  item = trim_white_space(item);
+  for (std::string_view lead : {"the ", "all ", "both "}) {
+    if (item.starts_with(lead)) item.remove_prefix(lead.size());
+  }
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i < item.size();) {
+    const size_t end = std::min(item.find(' ', i), item.size());
+    if (end > i) words.push_back(item.substr(i, end - i));
+    i = end + 1;
+  }
+  if (words.empty()) return {};
+  for (const InputRow* row : rows) {
+    if (row->name == words.back()) return {row};
+  }
+  std::vector<const InputRow*> found;
+  for (const InputRow* row : rows) {
+    if (std::all_of(words.begin(), words.end(), [&](std::string_view w) { return meaning_holds(*row, w); })) {
+      found.push_back(row);
+    }
+  }
+  return found;
+}
+
+// A refusal that names several boxes ("C1, C2 and V2 must be a positive
+// number") said of the box or boxes whose value fails the check.
+std::optional<std::string> named_box_text(const InputForm& form, std::string_view message) {
+  std::string_view body = message;
+  if (body.ends_with('.')) body.remove_suffix(1);
+  for (const SharedCheck& check : kSharedChecks) {
+    if (!body.ends_with(check.words)) continue;
+    std::string_view list = body.substr(0, body.size() - check.words.size());
+    if (const size_t colon = list.rfind(": "); colon != std::string_view::npos) list.remove_prefix(colon + 2);
+
+    std::vector<const InputRow*> sent;
+    for (const InputRow& row : form.rows) {
+      if (!is_target(form, row) && !trim_white_space(row.value).empty() &&
+          (row.type == "number" || row.type == "integer")) {
+        sent.push_back(&row);
+      }
+    }
+    // "C1, C2 and V2" -> "C1", "C2", "V2".
+    std::vector<const InputRow*> named;
+    size_t items = 0;
+    for (size_t i = 0; i <= list.size();) {
+      size_t end = list.size();
+      size_t next = list.size() + 1;
+      for (std::string_view sep : {", ", " and "}) {
+        if (const size_t at = list.find(sep, i); at != std::string_view::npos && at < end) {
+          end = at;
+          next = at + sep.size();
+        }
+      }
+      ++items;
+      for (const InputRow* row : rows_of_item(sent, list.substr(i, end - i))) {
+        if (std::find(named.begin(), named.end(), row) == named.end()) named.push_back(row);
+      }
+      i = next;
+    }
+    std::string text;
+    int failing = 0;
+    for (const InputRow& row : form.rows) {
+      if (std::find(named.begin(), named.end(), &row) == named.end()) continue;
+      const std::optional<double> x = form_si_value(row);
+      if (!x || (check.zero_allowed ? *x >= 0.0 : *x > 0.0)) continue;
+      std::string typed(trim_white_space(row.value));
+      if (form_row_has_unit(row) && !trim_white_space(row.unit).empty()) {
+        typed += " " + std::string(trim_white_space(row.unit));
+      }
+      if (failing++ > 0) text += " ";
+      text += row.name;
+      if (!row.meaning.empty()) text += " (" + row.meaning + ")";
+      text += std::string(check.words) + ", not " + echo(typed) + ".";
+    }
+    // A check of one box already names it.
+    if (failing == 0 || (items == 1 && named.size() == 1 && names(list, named.front()->name))) return std::nullopt;
+    return text;
+  }
+  return std::nullopt;
+}
+
 // The first thing the form can name that is wrong with a sent row.
 std::optional<std::string> row_fault(const InputRow& row, std::string_view engine_message) {
   const std::string_view v = trim_white_space(row.value);
-  if (row.type == "text") return sequence_text(row, v);
-  if (row.type != "number" && row.type != "integer") return std::nullopt;
-  if (auto text = decimal_comma_text(row, v)) return text;
-  if (auto text = unit_in_value_text(row, v, engine_message)) return text;
-  if (auto text = too_large_text(row, v, engine_message)) return text;
-  return unit_box_text(row, v);
+  if (row.type == "text") {
+    if (std::optional<std::string> said = length_text(row, v, engine_message)) return said;
+    return sequence_text(row, v);
+  }
+  return form_number_hint(row, engine_message);
 }
 
 }  // namespace
@@ -307,46 +278,15 @@ std::optional<std::string> form_refusal_text(const InputForm& form, std::string_
     if (is_target(form, row) || trim_white_space(row.value).empty()) continue;
     if (std::optional<std::string> text = row_fault(row, message)) return text;
   }
+  return named_box_text(form, message);
+}
+
+std::optional<std::string> form_unsent_text(const InputForm& form) {
+  for (const InputRow& row : form.rows) {
+    if (is_target(form, row)) continue;
+    if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
+  }
   return std::nullopt;
-}
-
-std::string form_unit_examples(std::string_view si_unit) {
-  for (const LabUnits& lab : kLabUnits) {
-    if (lab.si_unit == si_unit) return std::string(lab.examples);
-  }
-  return std::string(si_unit);
-}
-
-std::string form_unit_hint(std::string_view si_unit) {
-  return "Unit, e.g. " + form_unit_examples(si_unit);
-}
-
-std::optional<std::string> form_spelled_out_unit(std::string_view unit) {
-  std::string out;
-  bool changed = false;
-  for (size_t i = 0; i < unit.size();) {
-    size_t end = i;
-    while (end < unit.size()) {
-      size_t next = end;
-      if (!is_name_char(utf8_next(unit, next))) break;
-      end = next;
-    }
-    if (end == i) {
-      out += unit[i++];
-      continue;
-    }
-    const std::string_view name = unit.substr(i, end - i);
-    if (std::optional<std::string> spelled = spelled_out_name(name)) {
-      // Parenthesised within a longer unit: 1/(M*s) is 1/((mol/L)*s).
-      out += name.size() == unit.size() ? *spelled : "(" + *spelled + ")";
-      changed = true;
-    } else {
-      out += name;
-    }
-    i = end;
-  }
-  if (!changed) return std::nullopt;
-  return out;
 }
 
 }  // namespace qd::desktop

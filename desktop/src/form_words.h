@@ -1,5 +1,5 @@
-// form_words.h: the form's own words for what the engine refuses and for
-// the units its unit boxes read. The engine writes its messages for every
+// form_words.h: the form's own words for what the engine refuses, and for
+// what the form refuses before it sends anything. The engine writes its messages for every
 // caller ("cmb_c1v1_dilution needs C1 (stock concentration). Example:
 // solve(...)", "cannot read C1='10 mM mol/m^3': ..."); a person at the form
 // needs to hear which box to fill or mend and how, in the terms of the form.
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "form.h"
+#include "form_units.h"
 
 namespace qd::desktop {
 
@@ -25,23 +26,21 @@ namespace qd::desktop {
 // - a missing value (NEEDS_INPUT) names the blank boxes the engine's message
 //   names, with their meanings;
 // - otherwise the first sent row, in the form's order, that is wrong in a
-//   way the form can name: a decimal comma, a unit typed in the value box, a
-//   number too large for a double, a unit the unit box does not read (with
-//   the written-out form of a molar shorthand such as mM), a FASTA header
-//   or a letter a sequence may not hold.
+//   way the form can name: a number written as people write numbers but
+//   the engine does not read (a decimal comma, digit groups, 5 kb, 1:2,
+//   10^-6, with the value that means it; form_hints.h), a unit typed in
+//   the value box, a number too large for a double, a unit the unit box does
+//   not read (with the written-out form of a molar shorthand such as mM), a
+//   FASTA header, a letter a sequence may not hold, or a sequence longer
+//   than the box takes, in letters;
+// - otherwise, for a check that names several boxes at once ("C1, C2 and
+//   V2 must be a positive number"), the box or boxes whose value fails it.
 std::optional<std::string> form_refusal_text(const InputForm& form, std::string_view outcome,
                                              std::string_view message);
 
-// Units the unit box of a row of this SI unit reads, lab forms first, for
-// its hover text and for messages: "mmol/L (= mol/m^3), µmol/L, nmol/L or
-// mol/L". The SI unit itself for a kind without lab forms.
-std::string form_unit_examples(std::string_view si_unit);
-
-// The hover text of a unit box: "Unit, e.g. mmol/L (= mol/m^3), ...".
-std::string form_unit_hint(std::string_view si_unit);
-
-// A unit text with its molar shorthands written out, "mM" -> "mmol/L",
-// "1/(M*s)" -> "1/((mol/L)*s)", "kDa" -> "kg/mol"; nullopt when it holds none.
-std::optional<std::string> form_spelled_out_unit(std::string_view unit);
+// The refusal of a form that the engine would read without a word but not
+// as its user wrote it (form_unsent_refusal of its first such row, in the
+// form's order; the target's row is not sent); nullopt when it may be sent.
+std::optional<std::string> form_unsent_text(const InputForm& form);
 
 }  // namespace qd::desktop

@@ -744,7 +744,7 @@ TEST_F(AppReadingTest, AReadingThatLacksAValueFocusesIt) {
   r.needs = {"V2", "C2"};
   app->reading = r;
   app_select_capability(*app, kModelId, kDilution);
-  EXPECT_EQ(values(), (std::vector<std::string>{"2|M", "|mol/m^3", "|m^3"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|M", "|mmol/L", "|mL"}));
   EXPECT_TRUE(compute_jobs.empty());
   EXPECT_EQ(app->focus_input, "V2");
 
@@ -768,13 +768,15 @@ TEST_F(AppReadingTest, AlternativeReadings) {
   // required input takes the focus; a row without a physical unit keeps its unit.
   app->reading = reading_of(kDilution, {{"f", "10", "mL"}, {"C0", "2", "mM"}}, true);
   app_select_capability(*app, kModelId, "cmb_serial_dilution");
-  EXPECT_EQ(values(), (std::vector<std::string>{"2|mM", "10|", "|", "|m^3"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|mM", "10|", "|", "|mL"}));
   EXPECT_EQ(compute_jobs.size(), 1u);
   EXPECT_EQ(app->focus_input, "n");
 
-  // All of it fits: computed at once.
-  app->reading = reading_of(kDilution, {{"f", "10", ""}, {"C0", "2", "mM"}, {"n", "3", ""}}, false);
+  // All of it fits: computed at once. A value the reader read without a
+  // unit it read in SI units, and its unit box says so.
+  app->reading = reading_of(kDilution, {{"f", "10", ""}, {"C0", "2", ""}, {"n", "3", ""}}, false);
   app_select_capability(*app, kModelId, "cmb_serial_dilution");
+  EXPECT_EQ(values(), (std::vector<std::string>{"2|mol/m^3", "10|", "3|", "|mL"}));
   EXPECT_EQ(compute_jobs.size(), 2u);
 }
 
@@ -1121,9 +1123,10 @@ TEST_F(AppTest, AnAnswerToOtherInputsIsMarkedUntilTheNextCompute) {
   // nothing sent. A unit, or the target, is an input like any other.
   c1.value = " " + before + " ";
   EXPECT_FALSE(app_answer_stale(page));
-  c1.unit = "mmol/L";
+  const std::string opened_unit = c1.unit;
+  c1.unit = "mol/L";
   EXPECT_TRUE(app_answer_stale(page));
-  c1.unit = "mol/m^3";
+  c1.unit = opened_unit;
   page.form.target = "C2";
   EXPECT_TRUE(app_answer_stale(page));
   page.form.target.reset();

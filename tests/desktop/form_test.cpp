@@ -55,30 +55,52 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
     std::vector<RowCase> rows;
   };
   const std::vector<Case> cases = {
+      // Each box opens in the unit the worked question writes ("C1 = 1000
+      // mM, C2 = 50 mM, V2 = 10 mL"), the SI example converted into it.
       {"cmb_c1v1_dilution",
-       {{"C1", "mol/m^3", "number", "1000", "mol/m^3", true},
-        {"C2", "mol/m^3", "number", "50", "mol/m^3", true},
-        {"V2", "m^3", "number", "1e-05", "m^3", true}}},
-      // An optional input without an example entry is empty, with its SI unit.
+       {{"C1", "mol/m^3", "number", "1000", "mmol/L", true},
+        {"C2", "mol/m^3", "number", "50", "mmol/L", true},
+        {"V2", "m^3", "number", "10", "mL", true}}},
+      // An optional input without an example entry is empty, in its kind's
+      // usual lab unit.
       {"cmb_serial_dilution",
-       {{"C0", "mol/m^3", "number", "10", "mol/m^3", true},
+       {{"C0", "mol/m^3", "number", "10", "mmol/L", true},
         {"f", "", "number", "10", "", true},
         {"n", "", "integer", "4", "", true},
-        {"V", "m^3", "number", "", "m^3", false}}},
+        {"V", "m^3", "number", "", "mL", false}}},
       // A list keeps its example text whole.
       {"cmb_ionic_strength",
        {{"c", "", "vector", "150, 150", "", true}, {"z", "", "vector", "1, -1", "", true}}},
       {"cmb_buffer_after_addition",
-       {{"C", "mol/m^3", "number", "100", "mol/m^3", true},
-        {"V", "m^3", "number", "0.0001", "m^3", true},
+       {{"C", "mol/m^3", "number", "100", "mmol/L", true},
+        {"V", "m^3", "number", "100", "mL", true},
         {"pH0", "", "number", "7.21", "", true},
         {"pKa", "", "number", "7.21", "", true},
-        {"n_add", "mol", "number", "0.001", "mol", true},
+        {"n_add", "mol", "number", "1", "mmol", true},
         {"added", "", "choice", "base", "", true}}},
       // A speed in the unit people think in, which the form shows unchanged.
       {"cmb_centrifuge_rcf",
        {{"rpm", "rad/s", "number", "3000", "rpm", true},
-        {"r", "m", "number", "0.1", "m", true}}},
+        {"r", "m", "number", "10", "cm", true}}},
+      // The unit a meaning names wins, with or without an example: "path
+      // length (default 1 cm)" opens in cm.
+      {"cmb_nucleic_acid_a260",
+       {{"A260", "", "number", "0.5", "", true},
+        {"molecule", "", "choice", "dsDNA", "", true},
+        {"dilution", "", "number", "10", "", false},
+        {"l", "m", "number", "", "cm", false},
+        {"V", "m^3", "number", "", "mL", false}}},
+      {"cmb_enzyme_assay_activity",
+       {{"dA", "", "number", "0.12", "", true},
+        {"dt", "s", "number", "1", "min", true},
+        {"eps", "m^2/mol", "number", "6220", "L/(mol*cm)", true},
+        {"l", "m", "number", "1", "cm", true},
+        {"V_assay", "m^3", "number", "1", "mL", true},
+        {"V_enzyme", "m^3", "number", "20", "\u00b5L", true},
+        {"protein", "kg/m^3", "number", "0.5", "mg/mL", false}}},
+      // A per cent shows its sign: the model's fraction 0.009 is 0.9%.
+      {"cmb_percent_wv_to_molarity",
+       {{"p", "", "number", "0.9%", "", true}, {"MW", "kg/mol", "number", "58.44", "g/mol", true}}},
   };
   for (const Case& c : cases) {
     const std::optional<InputForm> form = form_build(c.key);
@@ -203,8 +225,9 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
   EXPECT_EQ(form->rows[3].meaning, "background absorbance at 320 nm (default 0)");
 
   // A unit written in the example is shown unchanged; an empty one stands
-  // for the SI unit; entries that name no input are not used; the value text
-  // is copied as written.
+  // for the SI unit, and the value opens in the largest lab unit of its kind
+  // in which it is at least 1 (0.1 kg/m^3 is 100 mg/L); entries that name no
+  // input are not used; a plain number's text is copied as written.
   const CapData monod = record({{"X0", "0.1", ""},
                                 {"Y", " 0.50 ", ""},
                                 {"mu_max", "0.72", "1/h"},
@@ -212,10 +235,10 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
                                 {"tag", "ATG", ""}});
   const std::optional<InputForm> m = form_build(test_model(), &monod, "cmb_monod_batch_time");
   ASSERT_TRUE(m);
-  expect_rows(*m, {{"X0", "kg/m^3", "number", "0.1", "kg/m^3", true},
+  expect_rows(*m, {{"X0", "kg/m^3", "number", "100", "mg/L", true},
                    {"Y", "", "number", " 0.50 ", "", true},
                    {"mu_max", "1/s", "number", "0.72", "1/h", true},
-                   {"l", "m", "number", "", "m", false},
+                   {"l", "m", "number", "", "cm", false},
                    {"tag", "", "text", "ATG", "", true}});
 }
 
@@ -223,10 +246,10 @@ TEST(InputForm, CapabilityWithoutIndexRecord) {
   const std::optional<InputForm> form =
       form_build(test_model(), nullptr, "cmb_monod_batch_time");
   ASSERT_TRUE(form);
-  expect_rows(*form, {{"X0", "kg/m^3", "number", "", "kg/m^3", true},
+  expect_rows(*form, {{"X0", "kg/m^3", "number", "", "g/L", true},
                       {"Y", "", "number", "", "", true},
                       {"mu_max", "1/s", "number", "", "1/s", true},
-                      {"l", "m", "number", "", "m", false},
+                      {"l", "m", "number", "", "cm", false},
                       {"tag", "", "text", "", "", true}});
   EXPECT_FALSE(form_build(test_model(), nullptr, "cmb_c1v1_dilution"));
 }

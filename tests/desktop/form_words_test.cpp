@@ -54,9 +54,12 @@ TEST(FormWords, RefusalsSayWhichBoxToMendAndHow) {
        "C1 is too large for a number: the largest this program takes is about 1.8e308."},
       {"a decimal comma", "cmb_c1v1_dilution", "C2", "1,5", "",
        "C2: the decimal mark is a point: write 1.5, not 1,5."},
-      {"a comma that may group thousands", "cmb_c1v1_dilution", "C1", "1,000", "",
-       "C1: the decimal mark is a point and a number takes no thousands separator: write 1.000 or "
-       "1000, not 1,000."},
+      // A comma before three digits groups thousands: 1.000 would be a
+      // thousand times less than what was typed.
+      {"a comma that groups thousands", "cmb_c1v1_dilution", "C1", "1,000", "",
+       "C1: a number takes no thousands separator: write 1000, not 1,000."},
+      {"a number grouped with a blank", "cmb_c1v1_dilution", "C1", "10 000", "",
+       "C1: a number takes no thousands separator: write 10000, not 10 000."},
       {"the unit in the value box", "cmb_c1v1_dilution", "C1", "10 mM", "",
        "C1: the unit goes in the unit box beside the value: type 10 as the value and mmol/L as the "
        "unit."},
@@ -117,9 +120,9 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
   row_named(*form, "C2").value = "50";
   EXPECT_TRUE(compute_capability(entry, *form).first.solved);
 
-  // A number grouped with a blank has no unit to move: the engine says what it read.
-  row_named(*form, "C1").value = "10 000";
-  row_named(*form, "C1").unit = "mol/m^3";
+  // A text that is no number at all: the engine says what it could not read.
+  row_named(*form, "C1").value = "ten";
+  row_named(*form, "C1").unit = "mmol/L";
   EXPECT_EQ(compute_capability(entry, *form).first.message, engine_message(*form));
 
   // The engine still speaks to its callers in its own terms.

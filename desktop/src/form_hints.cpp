@@ -1,0 +1,357 @@
+// form_hints.cpp: numbers as people write them, said back as the box takes
+// them; and the readings the form refuses before it sends a form.
+#include "form_hints.h"
+
+#include <cmath>
+
+#include "form_numbers.h"
+#include "form_units.h"
+#include "pack/coerce.h"
+#include "pack/units.h"
+#include "runtime/ascii.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
+#include "solve/engine.h"
+
+namespace qd::desktop {
+
+namespace {
+
+std::string echo(std::string_view text) { return form_echo(text); }
+
+std::string number(double x) { return form_number_text(x); }
+
+// How a hint writes a number that was typed as a power of ten (10^-6, 1e-6).
+std::string power(double x) { return form_power_text(x); }
+
+bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// --- what a row takes ---------------------------------------------------------------------
+
+bool meaning_says(const InputRow& row, std::string_view words) {
+  return text_lower(row.meaning).find(words) != std::string::npos;
+}
+
+// A dilution factor: 10 for a 1 in 10 dilution.
+bool is_dilution_factor(const InputRow& row) { return meaning_says(row, "dilution factor"); }
+
+// A ratio a:b read as a over b ("insert:vector molar ratio (e.g. 3 for 3:1)").
+bool is_ratio(const InputRow& row) { return meaning_says(row, "ratio"); }
+
+// Whether `word` (lower case) stands in `text` (lower case) as a word.
+bool has_word(std::string_view text, std::string_view word) {
+  if (word.empty()) return false;
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !is_ascii_letter(static_cast<unsigned char>(text[at - 1]))) &&
+        (end == text.size() || !is_ascii_letter(static_cast<unsigned char>(text[end])))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the row counts or measures in the word typed after its number:
+// "bp" and "kb" for "genome size in bp", "reads" for "number of reads",
+// "S" for "in svedbergs", "g" for "multiples of g". An empty word counts.
+bool counts_in(const InputRow& row, std::string_view typed) {
+  std::string_view word = trim_white_space(typed);
+  if (word.empty()) return true;
+  // "1000 x g" and "1000xg" are multiples of g.
+  if (word.size() > 1 && (word[0] == 'x' || word[0] == 'X')) word = trim_white_space(word.substr(1));
+  const std::string meaning = text_lower(row.meaning);
+  struct Alias {
+    std::string_view typed;
+    std::string_view meant;  // as the meaning writes it
+  };
+  constexpr Alias kAliases[] = {
+      {"b", "bp"},           {"b", "base"},          {"b", "nucleotide"},  {"bp", "base pair"},
+      {"nt", "nucleotide"},  {"bases", "nucleotide"}, {"aa", "amino acid"}, {"S", "svedberg"},
+      {"nt/s", "nucleotides per second"},             {"aa/s", "amino acids per second"},
+  };
+  for (const Alias& a : kAliases) {
+    if (word == a.typed && meaning.find(a.meant) != std::string::npos) return true;
+  }
+  const std::string lower = text_lower(word);
+  if (has_word(meaning, lower)) return true;
+  // "cells" for "cell", "read" for "reads".
+  if (lower.size() > 2 && lower.back() == 's' && has_word(meaning, lower.substr(0, lower.size() - 1))) return true;
+  return lower.find_first_of(" /") == std::string::npos && meaning.find(lower + "s") != std::string::npos &&
+         has_word(meaning, lower + "s");
+}
+
+// --- units --------------------------------------------------------------------------------
+
+// Whether a unit text reads as a unit of the row's kind.
+bool reads_as_kind(const InputRow& row, std::string_view unit) {
+  const UnitResult si = units_parse_unit(row.si_unit);
+  const UnitResult u = units_parse_unit(unit);
+  return si.ok() && u.ok() && u->dim == si->dim;
+}
+
+// The unit to suggest for a typed unit text: as typed when the box reads it
+// with the row's dimension, else its molar shorthands written out when that
+// reads; nullopt when neither reads.
+std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
+  if (reads_as_kind(row, unit)) return std::string(unit);
+  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads_as_kind(row, *spelled)) {
+    return spelled;
+  }
+  return std::nullopt;
+}
+
+// The value and unit as the row's boxes would take them.
+std::string value_and_unit(const InputRow& row, double value, std::string_view unit) {
+  return row.name + ": type " + number(value) + " as the value and " + std::string(unit) + " as the unit.";
+}
+
+// A number whose magnitude no double holds: "1e400", a run of 400 digits;
+// named when the engine's refusal is about this row or about a number that
+// is not finite.
+std::optional<std::string> too_large_text(const InputRow& row, std::string_view v,
+                                          std::string_view engine_message) {
+  if (!form_message_names(engine_message, row.name) && engine_message.find("finite") == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const size_t end = num_decimal_end(v, 0);
+  if (end == 0) return std::nullopt;
+  const std::optional<double> x = num_read_double(v.substr(0, end));
+  if (!x || !std::isinf(*x)) return std::nullopt;
+  return row.name + " is too large for a number: the largest this program takes is about 1.8e308.";
+}
+
+// A unit box holding a text that is no unit of the row's kind.
+std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v) {
+  if (!form_row_has_unit(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
+  const std::string_view unit = trim_white_space(row.unit);
+  if (unit.empty()) return std::nullopt;
+  const UnitResult typed = units_parse_unit(unit);
+  if (typed.ok()) return std::nullopt;  // a wrong kind: the engine's message says which
+  if (std::optional<std::string> spelled = readable_unit(row, unit)) {
+    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *spelled + ".";
+  }
+  return row.name + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
+         form_unit_examples(row.si_unit) + ".";
+}
+
+// --- the hints -----------------------------------------------------------------------------
+
+std::string part_words(double n, std::string_view one, std::string_view many) {
+  return number(n) + " " + std::string(n == 1.0 ? one : many);
+}
+
+// A dilution written as the dilution rather than its factor.
+std::optional<std::string> dilution_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
+  const std::string head = row.name + ": ";
+  switch (n.shape) {
+    case NumberShape::Ratio: {
+      const double a = n.first, b = n.second;
+      if (!(a > 0.0) || !(b > 0.0)) return std::nullopt;
+      const double parts = (a + b) / a;  // a parts of sample to b parts of diluent
+      if (a == b) {
+        return head + "a " + echo(v) + " dilution, equal volumes of sample and diluent, is a dilution factor of " +
+               number(parts) + ": type " + number(parts) + ".";
+      }
+      if (b < a) {
+        return head + "a " + echo(v) + " dilution, " + part_words(a, "part", "parts") + " to " +
+               part_words(b, "part", "parts") + " of diluent, is a dilution factor of " + number(parts) +
+               ": type " + number(parts) + ".";
+      }
+      return head + "a " + echo(v) + " dilution, " + part_words(a, "part", "parts") + " in " + number(b) +
+             " in all, is a dilution factor of " + number(b / a) + ": type " + number(b / a) + "; for " +
+             part_words(a, "part", "parts") + " to " + part_words(b, "part", "parts") + " of diluent, type " +
+             number(parts) + ".";
+    }
+    case NumberShape::Fraction:
+    case NumberShape::Power:
+      if (n.value > 0.0 && n.value < 1.0) {
+        const std::string factor = n.shape == NumberShape::Power ? power(1.0 / n.value) : number(1.0 / n.value);
+        return head + "a " + echo(v) + " dilution is a dilution factor of " + factor + ": type " + factor + ".";
+      }
+      return std::nullopt;
+    default: {
+      const double x = n.per_cent ? n.value / 100.0 : n.value;
+      if (!(x > 0.0 && x < 1.0)) return std::nullopt;
+      // 1e-6 is answered as it was written, 0.5 as 2.
+      const bool exponent = v.find_first_of("eE") != std::string_view::npos;
+      const std::string factor = exponent ? power(1.0 / x) : number(1.0 / x);
+      return head + echo(v) + " is the dilution itself; as a dilution factor it is " + factor + ": type " +
+             factor + ".";
+    }
+  }
+}
+
+// A number in a shape the engine does not read, alone in the value box.
+std::optional<std::string> shape_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
+  const std::string head = row.name + ": ";
+  if (n.per_cent) {
+    if (form_row_has_unit(row)) {
+      return head + "a per cent is no " + row.si_unit + " quantity: type the value and its unit, e.g. " +
+             form_unit_examples(row.si_unit) + ".";
+    }
+    return std::nullopt;
+  }
+  switch (n.shape) {
+    case NumberShape::Grouped:
+      return head + "a number takes no thousands separator: write " + number(n.value) + ", not " + echo(v) + ".";
+    case NumberShape::DecimalComma:
+      return head + "the decimal mark is a point: write " + number(n.value) + ", not " + echo(v) + ".";
+    case NumberShape::Power:
+      return head + "write " + echo(v) + " as " + power(n.value) + ".";
+    case NumberShape::Fraction:
+      return head + "write " + echo(v) + " as " + number(n.value) + ".";
+    case NumberShape::Ratio:
+      if (is_ratio(row)) return head + "for " + echo(v) + " type " + number(n.value) + ".";
+      return head + "write one number, not a ratio.";
+    case NumberShape::Plain:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A number followed by more text: "10 mM", "5 kb", "13k rpm", "70 S".
+std::optional<std::string> followed_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
+  const std::string_view rest = n.rest;
+  const bool has_digit = rest.find_first_of("0123456789") != std::string_view::npos;
+  if (!form_row_has_unit(row)) {
+    if (!has_digit && !n.per_cent) {
+      if (std::optional<CountMultiplier> m = form_read_multiplier(rest); m && counts_in(row, m->word)) {
+        return row.name + ": for " + echo(v) + " type " + number(n.value * m->factor) + ".";
+      }
+      if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
+                                                                ascii_iequals(rest, "fold")))) {
+        return row.name + " is a plain number, without a unit: type " + number(n.value) + ".";
+      }
+    }
+    return row.name + " is a plain number, without a unit: type the number alone (" + row.meaning + ").";
+  }
+  if (n.per_cent || has_digit) {
+    return row.name + ": write one number in the value box and its unit in the unit box, e.g. " +
+           form_unit_examples(row.si_unit) + ".";
+  }
+  if (std::optional<std::string> unit = readable_unit(row, rest)) {
+    return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+           " as the value and " + *unit + " as the unit.";
+  }
+  if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
+    if (m->word.empty()) return row.name + ": for " + echo(v) + " type " + number(n.value * m->factor) + ".";
+    if (std::optional<std::string> unit = readable_unit(row, m->word)) {
+      return value_and_unit(row, n.value * m->factor, *unit);
+    }
+  }
+  return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+         " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
+}
+
+}  // namespace
+
+std::string form_echo(std::string_view text) { return text_excerpt(text, 40); }
+
+bool form_message_names(std::string_view message, std::string_view name) {
+  if (name.empty()) return false;
+  for (size_t at = message.find(name); at != std::string_view::npos; at = message.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || !is_name_byte(message[at - 1])) && (end == message.size() || !is_name_byte(message[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool form_engine_reads(const InputRow& row) {
+  const std::string_view v = trim_white_space(row.value);
+  if (form_row_has_unit(row)) {
+    return form_si_value(row).has_value();
+  }
+  if (row.type == "integer") {
+    if (is_integer_text(v)) return true;
+    return coerce_read_number(InputValue::from_text(std::string(v)), row.name).ok();
+  }
+  return coerce_read_plain_number(InputValue::from_text(std::string(v)), PercentReading::Fraction).has_value();
+}
+
+std::optional<double> form_si_value(const InputRow& row) {
+  const std::string_view v = trim_white_space(row.value);
+  if (!form_row_has_unit(row)) {
+    if (row.type == "integer" && is_integer_text(v)) {
+      std::string digits;
+      for (char c : v) {
+        if (c != ',' && c != '_') digits += c;
+      }
+      return num_read_double(digits);
+    }
+    return coerce_read_plain_number(InputValue::from_text(std::string(v)), PercentReading::Fraction);
+  }
+  std::string text(v);
+  if (const std::string_view unit = trim_white_space(row.unit); !unit.empty()) {
+    text += ' ';
+    text += unit;
+  }
+  const std::optional<QuantityReading> q = read_quantity_input(InputValue::from_text(std::move(text)), row.si_unit);
+  if (!q) return std::nullopt;
+  const UnitResult unit = units_parse_unit(q->unit);
+  const UnitResult si = units_parse_unit(row.si_unit);
+  if (!unit.ok() || !si.ok() || unit->dim != si->dim) return std::nullopt;
+  return units_to_si(q->number, *unit, false);
+}
+
+std::optional<std::string> form_number_hint(const InputRow& row, std::string_view engine_message) {
+  if (row.type != "number" && row.type != "integer") return std::nullopt;
+  const std::string_view v = trim_white_space(row.value);
+  const std::optional<TypedNumber> n = form_read_typed_number(v);
+  if (form_engine_reads(row)) {
+    // Read as sent: only a dilution written as the dilution itself is
+    // worth a word, when the refusal is about the dilution.
+    if (n && is_dilution_factor(row) && text_lower(engine_message).find("dilution") != std::string::npos) {
+      if (std::optional<std::string> said = dilution_text(row, v, *n)) return said;
+    }
+    return too_large_text(row, v, engine_message);
+  }
+  if (!n) return std::nullopt;
+  if (!n->rest.empty()) return followed_text(row, v, *n);
+  if (is_dilution_factor(row)) {
+    if (std::optional<std::string> said = dilution_text(row, v, *n)) return said;
+  }
+  if (std::optional<std::string> said = shape_text(row, v, *n)) return said;
+  if (std::optional<std::string> said = too_large_text(row, v, engine_message)) return said;
+  return unit_box_text(row, v);
+}
+
+std::optional<std::string> form_unsent_refusal(const InputRow& row) {
+  const std::string_view v = trim_white_space(row.value);
+  if (v.empty()) return std::nullopt;
+  const std::optional<TypedNumber> n = form_read_typed_number(v);
+  if (form_row_has_unit(row)) {
+    // A value with text after its number carries its own unit.
+    if (!trim_white_space(row.unit).empty() || (n && !n->rest.empty())) return std::nullopt;
+    return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
+  }
+  if (row.type != "number" && row.type != "integer") return std::nullopt;
+  if (!n) return std::nullopt;
+  if (form_row_is_per_cent(row) && !n->per_cent) {
+    const std::string_view rest = n->rest;
+    if (rest.empty()) {
+      return row.name + ": write the per cent with its sign: " + echo(v) + "%. Without it, " + echo(v) +
+             " would be read as a fraction, " + number(n->value * 100.0) + "%.";
+    }
+    if (ascii_iequals(rest, "percent") || ascii_iequals(rest, "per cent") || ascii_iequals(rest, "pc")) {
+      return row.name + ": write the per cent with its sign: " + number(n->value) + "%.";
+    }
+  }
+  if (!form_engine_reads(row)) return std::nullopt;
+  if (row.type == "integer" && v.find(',') != std::string_view::npos &&
+      !(n->shape == NumberShape::Grouped && n->rest.empty())) {
+    if (n->shape == NumberShape::DecimalComma && n->rest.empty()) {
+      return row.name + " takes a whole number: in " + echo(v) + " the comma is a decimal mark (" +
+             number(n->value) + "); a comma may only separate thousands, as in 1,500.";
+    }
+    return row.name + ": write the whole number without commas, or with a comma before each group of "
+                      "three digits, as in 1,500.";
+  }
+  if (!n->rest.empty() && is_ascii_digit(static_cast<unsigned char>(n->rest[0]))) {
+    return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace qd::desktop

@@ -1,0 +1,292 @@
+// form_units.cpp: the units a form's boxes open in and read.
+#include "form_units.h"
+
+#include <cmath>
+
+#include "form_numbers.h"
+#include "pack/units.h"
+#include "runtime/ascii.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
+
+namespace qd::desktop {
+
+namespace {
+
+// The lab units of a kind. Every unit here reads in the unit box with the
+// kind's dimension (a test reads each one).
+struct KindUnits {
+  std::string_view si_unit;
+  std::string_view usual;  // what a box of the kind opens in when nothing else says
+  // Units a value may open in, the largest first; a value opens in the
+  // first in which it is at least 1.
+  std::string_view ladder[6];
+  std::string_view examples;  // for the hover text: lab forms first, "(= SI)" after the one equal to it
+};
+
+constexpr KindUnits kKindUnits[] = {
+    {"mol/m^3", "mmol/L", {"mol/L", "mmol/L", "\u00b5mol/L", "nmol/L", "pmol/L"},
+     "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L"},
+    {"kg/m^3", "g/L", {"g/L", "mg/L", "\u00b5g/L"}, "g/L (= kg/m^3), mg/mL or \u00b5g/mL"},
+    {"kg/mol", "g/mol", {"kg/mol", "g/mol"}, "g/mol or kg/mol"},
+    {"mol/(m^3*s)", "\u00b5mol/(L*min)", {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"},
+     "mmol/(L*s) (= mol/(m^3*s)) or \u00b5mol/(L*min)"},
+    {"m^3/(mol*s)", "L/(mol*s)", {"L/(mol*s)"}, "L/(mol*s)"},
+    {"m^2/mol", "L/(mol*cm)", {"L/(mol*cm)"}, "L/(mol*cm)"},
+    {"m^3", "mL", {"L", "mL", "\u00b5L", "nL", "pL", "fL"}, "mL, \u00b5L or L"},
+    {"m", "cm", {"m", "cm", "mm", "\u00b5m", "nm"}, "nm, \u00b5m, mm or cm"},
+    {"s", "s", {"h", "min", "s"}, "s, min or h"},
+    {"K", "degC", {"degC"}, "degC or K"},
+    {"m^2/s", "\u00b5m^2/s", {"cm^2/s", "\u00b5m^2/s"}, "cm^2/s or \u00b5m^2/s"},
+    {"1/s", "1/s", {"1/s", "1/min", "1/h"}, "1/s, 1/min or 1/h"},
+    {"Hz", "1/s", {"1/s", "1/min", "1/h"}, "1/s, 1/min or 1/h"},
+    {"rad/s", "rpm", {"rpm"}, "rpm or rad/s"},
+    {"kg", "\u00b5g", {"kg", "g", "mg", "\u00b5g", "ng", "pg"}, "g, mg or \u00b5g"},
+    {"mol", "mmol", {"mol", "mmol", "\u00b5mol", "nmol"}, "mol, mmol or \u00b5mol"},
+    {"V", "mV", {"V", "mV"}, "mV or V"},
+    {"m/s", "cm/s", {"m/s", "cm/s", "\u00b5m/s"}, "cm/s or m/s"},
+    {"S", "pS", {"S", "nS", "pS"}, "nS, pS or S"},
+    {"Pa*s", "mPa*s", {"Pa*s", "mPa*s"}, "mPa*s or Pa*s"},
+};
+
+const KindUnits* kind_units(std::string_view si_unit) {
+  for (const KindUnits& k : kKindUnits) {
+    if (k.si_unit == si_unit) return &k;
+  }
+  return nullptr;
+}
+
+// A value opens in a unit where it reads in at most this many significant
+// digits: 20 min rather than 0.333333333333 h.
+constexpr size_t kCleanDigits = 8;
+
+// --- molar shorthands ------------------------------------------------------------------
+
+bool is_name_char(char32_t c) {
+  return is_ascii_letter(c) || c == U'\u00b5' || c == U'\u03bc';
+}
+
+// The written-out form of one unit name, or nullopt when it is no shorthand.
+std::optional<std::string> spelled_out_name(std::string_view name) {
+  if (name == "Da") return "g/mol";
+  if (name == "kDa") return "kg/mol";
+  if (name.empty() || name.back() != 'M') return std::nullopt;
+  const std::string_view prefix = name.substr(0, name.size() - 1);
+  for (std::string_view p : {"", "m", "u", "\u00b5", "\u03bc", "n", "p", "f"}) {
+    if (prefix == p) return std::string(prefix) + "mol/L";
+  }
+  return std::nullopt;
+}
+
+// --- units as people write them ---------------------------------------------------------
+
+// "(umol/L)/min" -> "umol/(L*min)" and "1/((mol/L)*s)" -> "L/(mol*s)": the
+// shapes a written-out molar rate and a second-order rate constant take.
+std::string without_nested_molar(std::string unit) {
+  const size_t molar = unit.find("mol/L)");
+  if (unit.starts_with("(") && molar != std::string::npos && unit.compare(molar + 6, 1, "/") == 0) {
+    return unit.substr(1, molar + 3) + "(L*" + unit.substr(molar + 7) + ")";
+  }
+  if (unit.starts_with("1/((") && molar != std::string::npos && unit.compare(molar + 6, 1, "*") == 0 &&
+      unit.ends_with(")")) {
+    const std::string prefix = unit.substr(4, molar - 4);
+    return "L/(" + prefix + "mol*" + unit.substr(molar + 7, unit.size() - molar - 8) + ")";
+  }
+  return unit;
+}
+
+// "umol/L" -> "µmol/L": a "u" that stands for micro before a unit symbol.
+std::string with_micro_sign(std::string_view unit) {
+  std::string out;
+  for (size_t i = 0; i < unit.size();) {
+    if (!is_ascii_letter(static_cast<unsigned char>(unit[i]))) {
+      out += unit[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < unit.size() && is_ascii_letter(static_cast<unsigned char>(unit[end]))) ++end;
+    const std::string_view name = unit.substr(i, end - i);
+    const UnitSymbol* symbol = name.size() > 1 && name[0] == 'u' ? units_lookup_symbol(name.substr(1)) : nullptr;
+    if (symbol != nullptr && symbol->prefixable && units_lookup_symbol(name) == nullptr) {
+      out += "\u00b5";
+      out += name.substr(1);
+    } else {
+      out += name;
+    }
+    i = end;
+  }
+  return out;
+}
+
+bool reads_with_dimension(std::string_view unit, const Dimension& dim) {
+  const UnitResult u = units_parse_unit(unit);
+  return u.ok() && u->dim == dim;
+}
+
+// A unit the meaning names after a number: "(default 1 cm)" -> "cm",
+// "(NADH 6220 L/(mol cm))" -> "L/(mol*cm)".
+std::optional<std::string> meaning_unit(std::string_view meaning, std::string_view si_unit) {
+  for (size_t i = 0; i < meaning.size(); ++i) {
+    if (!is_ascii_digit(static_cast<unsigned char>(meaning[i]))) continue;
+    if (i > 0 && meaning[i - 1] != ' ' && meaning[i - 1] != '(') continue;
+    const size_t end = num_decimal_end(meaning, i);
+    if (end == i || end >= meaning.size() || meaning[end] != ' ') continue;
+    // The unit runs to a blank, a comma or a closing parenthesis outside
+    // its own parentheses; a blank inside them is a product.
+    std::string unit;
+    int depth = 0;
+    for (size_t j = end + 1; j < meaning.size(); ++j) {
+      const char c = meaning[j];
+      if (depth == 0 && (c == ' ' || c == ',' || c == ';' || c == ')')) break;
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      unit += c == ' ' ? '*' : c;
+    }
+    if (depth != 0 || unit.empty()) continue;
+    if (std::optional<std::string> lab = form_lab_unit(unit, si_unit)) return lab;
+  }
+  return std::nullopt;
+}
+
+// The unit the worked question writes after the row's value: in
+// "C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2.
+std::optional<std::string_view> question_unit(std::string_view question, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (size_t at = question.find(name); at != std::string_view::npos; at = question.find(name, at + 1)) {
+    if (at > 0 && question[at - 1] != ' ') continue;
+    const size_t value = at + name.size() + 3;
+    if (question.compare(at + name.size(), 3, " = ") != 0) continue;
+    const size_t end = num_decimal_end(question, value);
+    if (end == value || end >= question.size() || question[end] != ' ') return std::nullopt;
+    const size_t unit_end = std::min(question.find(", ", end), question.size());
+    return trim_white_space(question.substr(end + 1, unit_end - end - 1));
+  }
+  return std::nullopt;
+}
+
+// The SI value x written in `unit`, or nullopt when the unit does not read
+// or, with `clean`, when the number takes more than kCleanDigits digits.
+std::optional<std::string> written_in(double x, std::string_view unit, bool clean, double* shown = nullptr) {
+  const UnitResult u = units_parse_unit(unit);
+  if (!u.ok() || !(u->scale > 0.0)) return std::nullopt;
+  const double v = (x - u->offset) / u->scale;
+  if (!std::isfinite(v)) return std::nullopt;
+  if (clean && v != 0.0 && num_rounded_digits(v, 12).digits.size() > kCleanDigits) return std::nullopt;
+  if (shown != nullptr) *shown = v;
+  return form_number_text(v);
+}
+
+}  // namespace
+
+std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view si_unit) {
+  const UnitResult si = units_parse_unit(si_unit);
+  if (!si.ok() || trim_white_space(unit).empty()) return std::nullopt;
+  std::string written(trim_white_space(unit));
+  if (std::optional<std::string> spelled = form_spelled_out_unit(written)) written = std::move(*spelled);
+  const std::string lab = with_micro_sign(without_nested_molar(written));
+  if (reads_with_dimension(lab, si->dim)) return lab;
+  if (reads_with_dimension(written, si->dim)) return written;
+  return std::nullopt;
+}
+
+OpeningValue form_opening_value(const InputRow& row, std::string_view question) {
+  const OpeningValue as_given{row.value, row.unit};
+  if (!form_row_has_unit(row)) return as_given;
+  const std::string_view text = trim_white_space(row.value);
+  const std::optional<double> x = text.empty() ? std::nullopt : num_read_double(text);
+  if (!text.empty() && (!x || !std::isfinite(*x))) return as_given;
+
+  auto opened = [&](const std::string& unit, bool clean) -> std::optional<OpeningValue> {
+    if (!x) return OpeningValue{std::string(), unit};
+    if (std::optional<std::string> value = written_in(*x, unit, clean)) return OpeningValue{*value, unit};
+    return std::nullopt;
+  };
+  if (std::optional<std::string> named = meaning_unit(row.meaning, row.si_unit)) {
+    if (std::optional<OpeningValue> o = opened(*named, false)) return *o;
+  }
+  if (x) {
+    if (std::optional<std::string_view> written = question_unit(question, row.name)) {
+      if (std::optional<std::string> lab = form_lab_unit(*written, row.si_unit)) {
+        if (std::optional<OpeningValue> o = opened(*lab, true)) return *o;
+      }
+    }
+  }
+  const KindUnits* kind = kind_units(row.si_unit);
+  if (kind == nullptr) return as_given;
+  if (x && *x != 0.0) {
+    std::optional<OpeningValue> last;
+    for (std::string_view unit : kind->ladder) {
+      if (unit.empty()) break;
+      double shown = 0.0;
+      if (std::optional<std::string> value = written_in(*x, unit, true, &shown)) {
+        last = OpeningValue{*value, std::string(unit)};
+        if (std::fabs(shown) >= 1.0) return *last;
+      }
+    }
+    if (last) return *last;
+  }
+  if (std::optional<OpeningValue> o = opened(std::string(kind->usual), false)) return *o;
+  return as_given;
+}
+
+std::string form_suggested_unit(const InputRow& row) {
+  const UnitResult si = units_parse_unit(row.si_unit);
+  const std::string_view opened = trim_white_space(row.example_unit);
+  if (si.ok() && !opened.empty() && reads_with_dimension(opened, si->dim)) return std::string(opened);
+  if (const KindUnits* kind = kind_units(row.si_unit)) return std::string(kind->usual);
+  return row.si_unit;
+}
+
+bool form_row_is_per_cent(const InputRow& row) {
+  if (form_row_has_unit(row) || row.type != "number") return false;
+  const std::string meaning = text_lower(row.meaning);
+  const bool says_per_cent =
+      meaning.find("per cent") != std::string::npos || meaning.find("percent") != std::string::npos;
+  // "a fraction (0 to 1, e.g. 95%)" takes a fraction that may be written as a per cent.
+  return says_per_cent && meaning.find("fraction") == std::string::npos &&
+         meaning.find("0 to 1") == std::string::npos;
+}
+
+std::string form_per_cent_text(std::string_view fraction_text) {
+  const std::optional<double> x = num_read_double(trim_white_space(fraction_text));
+  if (!x || !std::isfinite(*x)) return std::string(fraction_text);
+  return form_number_text(*x * 100.0) + "%";
+}
+
+std::string form_unit_examples(std::string_view si_unit) {
+  if (const KindUnits* kind = kind_units(si_unit)) return std::string(kind->examples);
+  return std::string(si_unit);
+}
+
+std::string form_unit_hint(std::string_view si_unit) {
+  return "Unit, e.g. " + form_unit_examples(si_unit);
+}
+
+std::optional<std::string> form_spelled_out_unit(std::string_view unit) {
+  std::string out;
+  bool changed = false;
+  for (size_t i = 0; i < unit.size();) {
+    size_t end = i;
+    while (end < unit.size()) {
+      size_t next = end;
+      if (!is_name_char(utf8_next(unit, next))) break;
+      end = next;
+    }
+    if (end == i) {
+      out += unit[i++];
+      continue;
+    }
+    const std::string_view name = unit.substr(i, end - i);
+    if (std::optional<std::string> spelled = spelled_out_name(name)) {
+      // Parenthesised within a longer unit: 1/(M*s) is 1/((mol/L)*s).
+      out += name.size() == unit.size() ? *spelled : "(" + *spelled + ")";
+      changed = true;
+    } else {
+      out += name;
+    }
+    i = end;
+  }
+  if (!changed) return std::nullopt;
+  return out;
+}
+
+}  // namespace qd::desktop
