@@ -10,6 +10,7 @@
 // aa, cells per mL, named list pairs, and named pairs in any order.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,9 +18,14 @@
 #include "ask/ask.h"
 #include "ask/ask_model.h"
 #include "ask/ask_read.h"
+#include "ask/ask_bounds.h"
+#include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "lib.h"
+#include "runtime/num_text.h"
+#include "runtime/unicode_text.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -35,12 +41,14 @@ struct LabCase {
 
 const LabCase kCases[] = {
     // Cell growth.
+    // A dilution written as a negative power of ten is a dilution factor of
+    // its reciprocal.
     {"cmb_plate_count", "120 colonies from 100 uL of a 10^-6 dilution",
-     R"j({"colonies":120,"dilution":1e-6})j", 1},
+     R"j({"colonies":120,"dilution":1000000.0})j", 1},
     {"cmb_plate_count", "85 colonies on the plate from 0.1 mL of a 1 x 10^-5 dilution",
-     R"j({"colonies":85,"dilution":0.00001})j", 1},
+     R"j({"colonies":85,"dilution":100000.0})j", 1},
     {"cmb_plate_count", "We plated 100 uL of the 10⁻⁶ dilution and counted 212 colonies",
-     R"j({"colonies":212,"dilution":1e-6,"V":"100 uL"})j", 0},
+     R"j({"colonies":212,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_plate_count", "colonies = 57, a 10^ dilution", R"j({"colonies":57.0})j", 1},
     {"cmb_exponential_growth", "Cells double every 20 min; how many after 3 h from 1,000 cells?",
      R"j({"N0":1000.0})j", 2},
@@ -124,7 +132,10 @@ const LabCase kCases[] = {
     {"cmb_expression_steady_state",
      "Steady state: k_tx = 0.1 1/s, delta_m = 0.005 1/s, k_tl = 0.2 1/s, delta_p = 0.0005 1/s",
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
-    {"cmb_mrna_half_life_fit", "mRNA decay at 0, 10, 20, 40 min with 1.0, 0.7, 0.5, 0.25 remaining", "{}", 2},
+    // A level of 0 is outside the levels' range, so the list holding it is
+    // the times'.
+    {"cmb_mrna_half_life_fit", "mRNA decay at 0, 10, 20, 40 min with 1.0, 0.7, 0.5, 0.25 remaining",
+     R"j({"t":[0.0,10.0,20.0,40.0],"level":[1.0,0.7,0.5,0.25]})j", 0},
     {"cmb_pcr_amplification", "Copies from 1·10^3 templates after 25 cycles",
      R"j({"N0":1000.0,"n":25})j", 0},
 
@@ -163,9 +174,9 @@ const LabCase kNamedCases[] = {
      "Transformation efficiency: 150 colonies, 0.5 ug DNA, 100 µL of a 1000 µL transformation plated",
      R"j({"colonies":150,"m_DNA":"0.5 ug","V_plated":"100 µL"})j", 1},
     {"cmb_plate_count", "120 colonies when 100 uL of a 10^-6 dilution was plated",
-     R"j({"colonies":120,"dilution":1e-6,"V":"100 uL"})j", 0},
+     R"j({"colonies":120,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_plate_count", "colonies 120, dilution 1e-6, V 100 uL",
-     R"j({"colonies":120,"dilution":1e-6,"V":"100 uL"})j", 0},
+     R"j({"colonies":120,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_exponential_growth", "Cells at 5e5 cells/mL double every 30 min; how many after 4 h?",
      R"j({"N0":500000.0})j", 2},
     {"cmb_doubling_time_from_counts", "Doubling time: N0 1e5 cells/mL, N 8e5 cells/mL, t 6 h",
@@ -296,6 +307,114 @@ const LabCase kNamedCases[] = {
     {"cmb_centrifuge_rcf", "RCF at 13,000 rpm (radius 8.5 cm)", R"j({"r":"8.5 cm"})j", 1},
 };
 
+// Names joined by "and", "," or "/" (or "or") take no value by nearness:
+// as many values of their kinds, joined the same way, after the names (past
+// at most "are", "were", "of", "=" or ":") or before them with
+// "respectively", go to them in order; otherwise none is placed. Each row
+// fails if a value lands on its partner's input.
+const LabCase kListCases[] = {
+    // Names first, values joined the same way.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 are 0.5 nM and 40 nM.",
+     R"j({"EC10":"0.5 (nmol/L)","EC90":"40 (nmol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC90 and EC10 are 40 nM and 0.5 nM",
+     R"j({"EC10":"0.5 (nmol/L)","EC90":"40 (nmol/L)"})j", 0},
+    {"cmb_fick_flux", "Fick flux: C1, C2 = 12 mM, 3 mM; D = 800 µm²/s, dx = 20 µm",
+     R"j({"D":"800 µm²/s","C1":"12 (mmol/L)","C2":"3 (mmol/L)","dx":"20 µm"})j", 0},
+    {"cmb_q10_temperature", "Q10 of 2.1 with T1 and T2 of 20 °C and 30 °C",
+     R"j({"T1":"20 °C","T2":"30 °C","Q10":2.1})j", 0},
+    {"cmb_q10_temperature", "Q10 of 2.1 with T2 and T1 of 30 °C and 20 °C",
+     R"j({"T1":"20 °C","T2":"30 °C","Q10":2.1})j", 0},
+    {"cmb_kcat_catalytic_efficiency", "kcat: Vmax and Et are 2 uM/s and 10 nM, Km 50 uM",
+     R"j({"Vmax":"2 (umol/L)/s","Et":"10 (nmol/L)","Km":"50 (umol/L)"})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: Vmax and Km of 10 uM/min and 0.5 mM at 2 mM substrate",
+     R"j({"Vmax":"10 (umol/L)/min","Km":"0.5 (mmol/L)","S":"2 (mmol/L)"})j", 0},
+    // Three names, with and without the comma before "and".
+    {"cmb_c1v1_dilution", "C1V1 dilution: C1, C2 and V2 are 1 M, 50 mM and 10 mL",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    {"cmb_c1v1_dilution", "Dilution with C1, C2, and V2 = 1 M, 50 mM, and 10 mL",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    // Names from the inputs' descriptions.
+    {"cmb_c1v1_dilution", "Dilute from stock and final concentrations of 1 M and 50 mM to a final volume of 10 mL",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    // "/" between the names and between the values, in both orders.
+    {"cmb_warburg_christian", "Warburg-Christian: A280/A260 = 0.66/0.38", R"j({"A280":0.66,"A260":0.38})j", 0},
+    {"cmb_warburg_christian", "Warburg-Christian: A260/A280 = 0.38/0.66", R"j({"A280":0.66,"A260":0.38})j", 0},
+    // Values first, then the names and "respectively".
+    {"cmb_nernst_potential",
+     "Nernst potential, z = 1 at 37 °C, with 150 mM and 4 mM inside and outside, respectively.",
+     R"j({"z":1.0,"C_out":"4 (mmol/L)","C_in":"150 (mmol/L)"})j", 1},
+    {"cmb_nernst_potential", "Nernst potential for K+: 5 mM and 140 mM outside and inside, respectively, z = 1",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_fick_flux", "Fick flux with 10 mM and 2 mM for C1 and C2, respectively, D = 1e-5 cm^2/s, dx 10 um",
+     R"j({"D":"1e-5 cm^2/s","C1":"10 (mmol/L)","C2":"2 (mmol/L)","dx":"10 um"})j", 0},
+    // Names first and "respectively" after the values reads the same.
+    {"cmb_nernst_potential", "Nernst potential: C_in and C_out are 140 mM and 5 mM, respectively, z = 1",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    // Values before the names without "respectively": no order is said.
+    {"cmb_nernst_potential", "Nernst potential with 150 mM and 4 mM inside and outside", "{}", 2},
+    // Lists of unequal length, and values joined otherwise than the names.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 are 0.5 nM, 40 nM and 3 nM", "{}", 3},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient with EC10 and EC90 of 0.5 nM", "{}", 1},
+    {"cmb_c1v1_dilution", "C1V1 dilution: C1, C2 and V2 are 1 M and 50 mM", "{}", 2},
+    {"cmb_nernst_potential", "Nernst potential: 150 mM, 4 mM and 10 mM inside and outside, respectively", "{}", 3},
+    {"cmb_absorbance_ratios", "purity: A260/A280 = 1.8", "{}", 1},
+    {"cmb_warburg_christian", "Warburg-Christian: A280/A260 of 0.66 and 0.38", "{}", 2},
+    // A value of another kind than its partner: none of them.
+    {"cmb_c1v1_dilution", "C1V1 dilution: C1 and V2 are 50 mM and 1 M", "{}", 2},
+    // "or" joins names that take no value by nearness either.
+    {"cmb_fraction_bound", "Fraction bound with L or Kd of 5 nM", "{}", 1},
+    // A name list followed by a name is no list of values' names.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient from EC10 and EC90: EC10 = 1 uM, EC90 = 81 uM",
+     R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
+};
+
+// A value placed only inside its input's range, as the input's description
+// reads written forms: a dilution written "1:b" is the factor b, "1:1" with
+// a stain is 2 where the description says so, "a:b" with b <= a is no
+// factor, a negative power of ten named as a dilution is its reciprocal; a
+// ratio that is no dilution keeps its reading; a choice word inside a
+// reagent's name is not that choice.
+const LabCase kFormCases[] = {
+    {"cmb_hemocytometer_count", "Counts per square 52, 47, 50, 49; cells mixed 1:1 with trypan blue",
+     R"j({"counts":[52.0,47.0,50.0,49.0],"dilution":2.0})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 52, 47, 50 and 49 after a 1:1 dilution in trypan blue",
+     R"j({"counts":[52.0,47.0,50.0,49.0],"dilution":2.0})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], diluted 1:10",
+     R"j({"counts":[120,110],"dilution":10.0})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], sample diluted 1:1000",
+     R"j({"counts":[120,110],"dilution":1000.0})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], diluted 2:1", R"j({"counts":[120,110]})j", 1},
+    {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 1:1 dilution",
+     R"j({"A260":0.5,"molecule":"dsDNA"})j", 1},
+    {"cmb_plate_count", "Spread 100 µL of the 10^-5 dilution, 87 colonies",
+     R"j({"colonies":87,"dilution":100000.0})j", 1},
+    {"cmb_plate_count", "Plate count: 57 colonies, 1e-6 dilution, 0.1 mL plated",
+     R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
+    // A power of ten that no word names as a dilution is no dilution factor.
+    {"cmb_plate_count", "Plate count: 57 colonies from 0.1 mL of 10^-6", R"j({"colonies":57})j", 2},
+    {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 10^-2 dilution",
+     R"j({"A260":0.5,"molecule":"dsDNA","dilution":100.0})j", 0},
+    {"cmb_ligation_insert_mass", "5:1 insert:vector with 50 ng of 3000 bp vector and a 750 bp insert",
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":750,"ratio":5.0})j", 0},
+    // Outside the range: left for another input, else unread.
+    {"cmb_pcr_amplification", "PCR: E 150%, n 30, N0 1000", R"j({"N0":1000.0,"n":30})j", 1},
+    {"cmb_substrate_for_fraction_of_vmax", "Substrate for a fraction f = 1.5 of Vmax with Km = 2 mM",
+     R"j({"Km":"2 (mmol/L)"})j", 1},
+    {"cmb_plate_count", "Plate count: colonies = -5, dilution = 1000, V = 0.1 mL",
+     R"j({"dilution":1000.0,"V":"0.1 mL"})j", 1},
+    // Choice words inside a reagent's or a compound's name.
+    {"cmb_buffer_after_addition", "buffer with Tris base at pH 8.1", R"j({"pH0":8.1})j", 0},
+    {"cmb_buffer_after_addition",
+     "pH of a Tris base buffer (100 mM, 100 mL, pKa 8.1, pH 8.1) after adding 1 mmol strong acid",
+     R"j({"pH0":8.1,"pKa":8.1,"n_add":"1 mmol","added":"acid"})j", 2},
+    {"cmb_buffer_after_addition",
+     "acetate buffer of acetic acid and its conjugate base, pKa 4.76, pH 4.76, after 0.5 mmol of base is added",
+     R"j({"pH0":4.76,"pKa":4.76,"n_add":"0.5 mmol","added":"base"})j", 0},
+    {"cmb_buffer_after_addition", "HEPES free acid buffer, pKa 7.5, pH 7.5, with 1 mmol strong base added",
+     R"j({"pH0":7.5,"pKa":7.5,"n_add":"1 mmol","added":"base"})j", 0},
+    {"cmb_buffer_after_addition", "New pH of the acid form buffer after adding base", R"j({"added":"base"})j", 0},
+};
+
 std::string placed_json(const qd::Reading& r) {
   qd::JsonObject inputs;
   for (const qd::InputItem& item : r.values) inputs.set(item.name, qd::input_value_to_json(item.value));
@@ -318,6 +437,155 @@ void expect_placed_as_meant(std::span<const LabCase> cases) {
 TEST(AskLabWording, EachValueOnTheInputItMeansOrNowhere) { expect_placed_as_meant(kCases); }
 
 TEST(AskLabWording, ANameTakesTheValueNextToIt) { expect_placed_as_meant(kNamedCases); }
+
+TEST(AskLabWording, NamesInAListTakeTheirValuesInOrderOrNone) { expect_placed_as_meant(kListCases); }
+
+TEST(AskLabWording, AValueOnlyWithinItsInputsRangeAndWrittenForms) { expect_placed_as_meant(kFormCases); }
+
+// --- one guard over every row and every documented question ----------------
+
+bool is_joiner(const qd::QuestionToken& t) {
+  return t.text == "," || t.text == "/" || t.lower == "and" || t.lower == "or";
+}
+
+// The one number input a word names, judged here apart from the reader: its
+// symbol as written (or in any case when longer than a letter), or a word
+// of its description that no other input or output of the capability has
+// ("inside" for the inside concentration) and is no verb's form.
+std::optional<size_t> input_named(const qd::Procedure& p, const qd::QuestionToken& t) {
+  if (t.kind != qd::TokenKind::word) return std::nullopt;
+  for (size_t k = 0; k < p.inputs.size(); ++k) {
+    const std::string& s = p.inputs[k].symbol;
+    if (t.text == s || (s.size() > 1 && t.lower == qd::text_lower(s))) return k;
+  }
+  const std::string w = qd::ask_normalize_word(t.lower);
+  // A verb's form ("counted", "measured") says what was done, not which.
+  if (qd::ask_is_stop_word(w) || w.ends_with("ed") || w.ends_with("ing")) return std::nullopt;
+  std::optional<size_t> only;
+  size_t owners = 0;
+  for (size_t k = 0; k < p.inputs.size(); ++k) {
+    if (!qd::input_word_set(p.inputs[k].meaning, p.inputs[k].symbol).contains(w)) continue;
+    ++owners;
+    if (qd::ask_is_number_input_type(p.inputs[k].type_name)) only = k;
+  }
+  for (const qd::ProcOutput& o : p.outputs) owners += qd::input_word_set(o.meaning, o.symbol).contains(w);
+  return owners == 1 ? only : std::nullopt;
+}
+
+// The leading number of a placed value ("0.5 (nmol/L)" is 0.5), if any.
+std::optional<double> leading_number(const qd::InputValue& v) {
+  if (const double* x = v.as_float()) return *x;
+  if (const int64_t* n = v.as_int()) return static_cast<double>(*n);
+  if (const std::string* text = v.as_text()) return qd::num_read_double(text->substr(0, text->find(' ')));
+  return std::nullopt;
+}
+
+// What is wrong with a reading of the question against its capability: a
+// value outside its input's range, or a value on an input named inside a
+// list of names ("EC10 and EC90 are ...") that is not the value standing
+// at its place in the list of values (after the names, or before them with
+// "respectively"), when the question names that input nowhere else.
+std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, const qd::Procedure& p,
+                         const std::string& question) {
+  const std::vector<qd::QuestionToken> t = qd::ask_tokenize(question);
+  const qd::Reading r = qd::ask_read_against_capability(model, rm, p, t);
+  std::string faults;
+  for (const qd::InputItem& item : r.values) {
+    for (const qd::ProcInput& in : p.inputs) {
+      if (in.symbol != item.name) continue;
+      if (!qd::ask_value_within_bounds(model, in, qd::ask_input_bounds(model, p, in), item.value))
+        faults += " " + item.name + " out of its range;";
+    }
+  }
+  // The lists of names: runs of names with only joiners between them.
+  // A word of a value's unit ("3000 rpm", "450 aa") names nothing.
+  std::vector<bool> unit_word(t.size(), false);
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i].kind == qd::TokenKind::number)
+      for (size_t k = i + 1; k < qd::ask_number_words_end(t, i); ++k) unit_word[k] = true;
+  std::vector<std::optional<size_t>> named(t.size());
+  for (size_t i = 0; i < t.size(); ++i)
+    if (!unit_word[i]) named[i] = input_named(p, t[i]);
+  std::vector<bool> listed(t.size(), false);
+  std::vector<std::vector<size_t>> lists;  // token indices of each list's names
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!named[i] || listed[i]) continue;
+    std::vector<size_t> list{i};
+    for (size_t k = i + 1; k < t.size();) {
+      size_t j = k;
+      while (j < t.size() && j - k < 2 && is_joiner(t[j])) ++j;
+      if (j == k || j >= t.size() || !named[j] || *named[j] == *named[list.back()]) break;
+      list.push_back(j);
+      k = j + 1;
+    }
+    if (list.size() < 2) continue;
+    for (size_t j : list) listed[j] = true;
+    lists.push_back(list);
+  }
+  for (const std::vector<size_t>& list : lists) {
+    // The numbers standing in order after the names, or before them when
+    // "respectively" follows.
+    size_t after = list.back() + 1;
+    while (after < t.size() && (is_joiner(t[after]) || t[after].lower == "respectively")) ++after;
+    const bool respectively = list.back() + 1 < t.size() &&
+                              (t[list.back() + 1].lower == "respectively" ||
+                               (list.back() + 2 < t.size() && t[list.back() + 2].lower == "respectively"));
+    std::vector<double> values;
+    if (respectively) {
+      for (size_t i = list.front(); i-- > 0 && values.size() < list.size();)
+        if (t[i].kind == qd::TokenKind::number) values.insert(values.begin(), t[i].value);
+    } else {
+      for (size_t i = list.back() + 1; i < t.size() && values.size() < list.size(); ++i) {
+        if (t[i].text == ";" || t[i].text == "." || named[i]) break;
+        if (t[i].kind == qd::TokenKind::number) values.push_back(t[i].value);
+      }
+    }
+    for (size_t k = 0; k < list.size(); ++k) {
+      const qd::ProcInput& in = p.inputs[*named[list[k]]];
+      bool elsewhere = false;
+      for (size_t i = 0; i < t.size(); ++i) elsewhere = elsewhere || (named[i] == named[list[k]] && !listed[i]);
+      if (elsewhere) continue;
+      for (const qd::InputItem& item : r.values) {
+        if (item.name != in.symbol) continue;
+        const std::optional<double> x = leading_number(item.value);
+        if (x && values.size() == list.size() && qd::close(*x, values[k])) continue;
+        faults += " " + in.symbol + " named in a list took " + qd::input_value_text(item.value) + ";";
+      }
+    }
+  }
+  return faults.empty() ? faults : question + " ->" + faults + "\n";
+}
+
+TEST(AskLabWording, NoValueOutsideItsRangeNorByNearnessInsideAListOfNames) {
+  const qd::Model& model = cmb::bio_model();
+  const auto rm = qd::ask_reader_model(model);
+  std::string faults;
+  size_t read = 0;
+  for (std::span<const LabCase> table : {std::span<const LabCase>(kCases), std::span<const LabCase>(kNamedCases),
+                                         std::span<const LabCase>(kListCases), std::span<const LabCase>(kFormCases)}) {
+    for (const LabCase& c : table) {
+      const qd::Procedure* p = qd::model_find_by_key(model.procedures, c.key);
+      ASSERT_NE(p, nullptr) << c.key;
+      faults += guard_faults(model, *rm, *p, c.question);
+      ++read;
+    }
+  }
+  for (const qd::JsonValue& form : model.forms) {
+    const qd::JsonValue* key = form.find("key");
+    if (key == nullptr || key->as_string() == nullptr) continue;
+    const qd::Procedure* p = qd::model_find_by_key(model.procedures, *key->as_string());
+    ASSERT_NE(p, nullptr) << *key->as_string();
+    std::vector<std::string> questions{*form.find("q")->as_string()};
+    if (const qd::JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
+      for (const qd::JsonValue& check : *checks->as_array()) questions.push_back(*check.find("q")->as_string());
+    for (const std::string& q : questions) {
+      faults += guard_faults(model, *rm, *p, q);
+      ++read;
+    }
+  }
+  EXPECT_GT(read, model.forms.size());
+  EXPECT_EQ(faults, "");
+}
 
 // What a reading leaves is said in its message, so the user sees that a
 // stated value is missing from the form.

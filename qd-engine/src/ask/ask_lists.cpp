@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ask/ask_bounds.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_place.h"
@@ -45,11 +47,15 @@ struct FoundList {
   JsonValue value;
 };
 
-bool list_fits(const JsonValue& value, const ProcInput& input) {
+// Whether the input takes the list: its depth, and every number inside the
+// input's range ("counts >= 0").
+bool list_fits(const ReadContext& cx, const JsonValue& value, const ProcInput& input) {
   const size_t depth = ask_list_depth(value);
-  if (input.type_name == "vector") return depth == 1;
-  if (input.type_name == "edges" || input.type_name == "matrix") return depth == 2;
-  return false;
+  const bool shape = input.type_name == "vector" ? depth == 1
+                     : input.type_name == "edges" || input.type_name == "matrix" ? depth == 2
+                                                                                  : false;
+  return shape && ask_value_within_bounds(cx.model, input, ask_input_bounds(cx.model, cx.procedure, input),
+                                          InputValue::wrap_json(value));
 }
 
 bool begins_with_paren(const QuestionToken& token) {
@@ -143,7 +149,7 @@ void place(ReadContext& cx, const ProcInput& input, JsonValue value) {
 // number, not reaching back into the unit of the value before it, and
 // those right after its last number and unit ("1e8, 1e7 and 1e6 copies").
 std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& tokens, const FoundList& list,
-                                            const NamingWords& naming) {
+                                            const NamingWords& naming, std::span<const uint8_t> stops) {
   size_t floor = list.first;
   while (floor > 0 && tokens[floor - 1].kind != TokenKind::number && tokens[floor - 1].kind != TokenKind::list)
     --floor;
@@ -151,7 +157,7 @@ std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& to
     floor = std::min(ask_number_words_end(tokens, floor - 1), list.first);
   const size_t end =
       tokens[list.last].kind == TokenKind::number ? ask_number_words_end(tokens, list.last) : list.last + 1;
-  return ask_stated_context_words(tokens, list.first, end, floor, naming);
+  return ask_stated_context_words(tokens, list.first, end, floor, naming, stops);
 }
 
 bool names_symbol(const std::vector<ContextWord>& context, const ProcInput& input) {
@@ -173,10 +179,10 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   bool any_word_spoke = false;
   for (size_t r = 0; r < found.size(); ++r) {
     if (!found[r].value.is_array()) continue;
-    contexts[r] = list_context_words(cx.tokens, found[r], naming);
+    contexts[r] = list_context_words(cx.tokens, found[r], naming, cx.state.list_name);
     const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
-      if (!list_fits(found[r].value, *inputs[c])) continue;
+      if (!list_fits(cx, found[r].value, *inputs[c])) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
       if (scores[r][c] > 0.0f) any_word_spoke = true;
     }
@@ -226,7 +232,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
 bool another_taker(const ReadContext& cx, const JsonValue& list, const std::vector<const ProcInput*>& inputs,
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
-    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(list, *inputs[j])) return true;
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list, *inputs[j])) return true;
   }
   return false;
 }
@@ -247,11 +253,11 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         cursor = inputs.size();
         break;
       }
-      if (list_fits(list.value, *inputs[i]) && another_taker(cx, list.value, inputs, i)) {
+      if (list_fits(cx, list.value, *inputs[i]) && another_taker(cx, list.value, inputs, i)) {
         ++cx.reading.unread;
         break;
       }
-      if (list_fits(list.value, *inputs[i])) {
+      if (list_fits(cx, list.value, *inputs[i])) {
         place(cx, *inputs[i], std::move(list.value));
         cursor = i + 1;
         break;

@@ -259,25 +259,28 @@ size_t ask_number_words_end(const std::vector<QuestionToken>& tokens, size_t at)
 }
 
 std::vector<ContextWord> ask_stated_context_words(const std::vector<QuestionToken>& tokens, size_t at,
-                                                  size_t end, size_t floor, const NamingWords& naming) {
+                                                  size_t end, size_t floor, const NamingWords& naming,
+                                                  std::span<const uint8_t> stops) {
+  const auto stop = [&](size_t i) { return i < stops.size() && stops[i] != 0; };
   std::vector<ContextWord> out;
   NamingWindow back{out, naming, 6};
   for (size_t i = at; i-- > floor;) {
-    if (!back.take(tokens[i], [](size_t before) { return before < 2 ? 1.0f : 0.8f; })) break;
+    if (stop(i) || !back.take(tokens[i], [](size_t before) { return before < 2 ? 1.0f : 0.8f; })) break;
   }
   NamingWindow fwd{out, naming, 3};
   for (size_t i = end; i < tokens.size(); ++i) {
-    if (!fwd.take(tokens[i], [](size_t before) { return before == 0 ? 1.5f : 0.5f; })) break;
+    if (stop(i) || !fwd.take(tokens[i], [](size_t before) { return before == 0 ? 1.5f : 0.5f; })) break;
   }
   return out;
 }
 
 std::vector<ContextWord> ask_words_after_naming_run(const std::vector<QuestionToken>& tokens, size_t end,
-                                                    const NamingWords& naming) {
+                                                    const NamingWords& naming, std::span<const uint8_t> stops) {
+  const auto stop = [&](size_t i) { return i < stops.size() && stops[i] != 0; };
   std::vector<ContextWord> out;
   size_t i = end;
   uint64_t run = 0;
-  for (; i < tokens.size() && tokens[i].kind == TokenKind::word && !ends_window(tokens[i]); ++i) {
+  for (; i < tokens.size() && tokens[i].kind == TokenKind::word && !ends_window(tokens[i]) && !stop(i); ++i) {
     const uint64_t owners = owners_of(word_pieces(tokens[i]), naming);
     if (owners == 0 || (run != 0 && (run & owners) == 0)) break;
     run = run == 0 ? owners : run & owners;
@@ -286,7 +289,7 @@ std::vector<ContextWord> ask_words_after_naming_run(const std::vector<QuestionTo
   const NamingWords none;
   NamingWindow rest{out, none, 3};
   for (; i < tokens.size(); ++i) {
-    if (!rest.take(tokens[i], [](size_t) { return 1.0f; })) break;
+    if (stop(i) || !rest.take(tokens[i], [](size_t) { return 1.0f; })) break;
   }
   return out;
 }

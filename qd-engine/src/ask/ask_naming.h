@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,14 +81,17 @@ size_t ask_number_words_end(const std::vector<QuestionToken>& tokens, size_t at)
 // transformation | was plated"), and at a naming word that names none of
 // what the run names ("1000 uL transformation | plated"; but "stock
 // concentration" is one run).
+// A token flagged in `stops` (a name inside a list of names, which names
+// no single value) ends the window too.
 std::vector<ContextWord> ask_stated_context_words(const std::vector<QuestionToken>& tokens, size_t at,
-                                                  size_t end, size_t floor, const NamingWords& naming);
+                                                  size_t end, size_t floor, const NamingWords& naming,
+                                                  std::span<const uint8_t> stops = {});
 
 // The words after the naming run that follows the number at `at` (whose
 // words end at `end`), up to the end of its clause window: in "100 uL of a
 // 1000 uL transformation was plated" they are "was plated", and they speak
 // for the 100 uL that the phrase is about.
 std::vector<ContextWord> ask_words_after_naming_run(const std::vector<QuestionToken>& tokens, size_t end,
-                                                    const NamingWords& naming);
+                                                    const NamingWords& naming, std::span<const uint8_t> stops = {});
 
 }  // namespace qd

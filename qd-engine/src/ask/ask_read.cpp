@@ -11,6 +11,7 @@
 #include "ask/ask_checks.h"
 #include "ask/ask_lexicon.h"
 #include "ask/ask_lists.h"
+#include "ask/ask_name_lists.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
@@ -65,7 +66,9 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   }
 
   // The values the question states, most explicit first, so that a token
-  // read by one step is not read again by the next.
+  // read by one step is not read again by the next; a list of names first
+  // of all, since its "=" ("C1, C2 = 12 mM, 3 mM") is the whole list's.
+  read_name_lists(cx);
   read_assignments(cx);
   read_value_lists(cx);
   read_stated_numbers(cx);

@@ -15,6 +15,7 @@ float ask_rare_word_threshold(size_t entries) {
 ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
   ReadingState state;
   state.consumed.assign(token_count, 0);
+  state.list_name.assign(token_count, 0);
   state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
   return state;
 }

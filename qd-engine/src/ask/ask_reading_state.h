@@ -22,6 +22,7 @@ namespace qd {
 
 struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
+  std::vector<uint8_t> list_name;          // 1: the token names an input inside a list of names
   std::map<std::string, InputValue> placed;  // input symbol to its value
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
 };

@@ -20,6 +20,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_place.h"
+#include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "runtime/unicode_text.h"
 
@@ -49,79 +50,6 @@ std::string fill2(std::string_view pattern, std::string_view a, std::string_view
 
 bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
 
-bool followed_by_percent(const std::vector<QuestionToken>& tokens, size_t at) {
-  return at + 1 < tokens.size() && is_text(tokens[at + 1], "%");
-}
-
-// No unit, or one of no dimension ("%", "1"): the number stands for itself.
-bool is_pure(const std::optional<UnitReading>& unit) { return !unit || unit->unit.dim.is_none(); }
-
-// Words after a number that count it without giving it a dimension: a
-// "10x" stock, a "5 fold" change.
-bool is_dimension_one_word(std::string_view lower) { return lower == "x" || lower == "fold"; }
-
-// Whether the number at `at` is followed by a word written as a unit that
-// the unit reader does not read: "10 kb", "50 nt/s", "3kDa". A unit is
-// glued to its number, or followed by a "/", or short; the words of the
-// sentence around numbers ("and", "of", "vs") are not units. Such a number
-// is a quantity of some unit, never a plain count or factor.
-bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
-  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return false;
-  const QuestionToken& word = tokens[at + 1];
-  if (ask_is_stop_word(word.lower) || ask_is_phrase_ending_word(word.lower) || is_dimension_one_word(word.lower))
-    return false;
-  const bool before_slash = at + 2 < tokens.size() && tokens[at + 2].text == "/" && !tokens[at + 2].space_before;
-  size_t letters = 0;
-  for (unsigned char c : word.text) letters += (c & 0xC0) != 0x80;
-  return !word.space_before || before_slash || letters <= 3;
-}
-
-// "thousand", "million" or "billion" written after a number: its factor,
-// else 1.
-double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
-  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
-  const std::string& w = tokens[at + 1].lower;
-  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
-}
-
-// Two numbers written as a ratio, "a:b" with no blank around the ":".
-bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
-  return at + 2 < tokens.size() && tokens[at + 1].text == ":" && !tokens[at + 1].space_before &&
-         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
-}
-
-bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
-
-// The number an integer input receives: a NaN has no integer to be, and a
-// number beyond the 64-bit range is held at the bound it passed.
-int64_t saturate_to_int64(double x) {
-  if (std::isnan(x)) return 0;
-  // 2^63 is exact as a double; every double below it and at or above -2^63
-  // converts without overflow.
-  constexpr double kTwo63 = 9223372036854775808.0;
-  if (x >= kTwo63) return std::numeric_limits<int64_t>::max();
-  if (x < -kTwo63) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(x);
-}
-
-// The dimension of an input's kind when that kind has one; nullopt for a
-// plain kind (a kind of no dimension, or one the Model does not have).
-std::optional<Dimension> kind_dimension(const Model& model, const ProcInput& input) {
-  const QuantityKind* kind = model_find_kind(model, input.kind);
-  if (kind == nullptr || kind->dim.is_none()) return std::nullopt;
-  return kind->dim;
-}
-
-bool unit_matches(const std::optional<UnitReading>& unit, const Dimension& dim) {
-  return unit && unit->unit.dim == dim;
-}
-
-size_t code_point_count(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 // What an assignment's value token gives the input, or nullopt with or
 // without a doubt added.
 std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v) {
@@ -132,23 +60,26 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     case TokenKind::number: {
       if (!ask_is_number_input_type(type)) return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
-      if (const std::optional<Dimension> dim = kind_dimension(cx.model, input)) {
-        if (!unit_matches(unit, *dim)) {
+      const AskInputBounds bounds = ask_input_bounds(cx.model, cx.procedure, input);
+      if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {
+        if (!unit || unit->unit.dim != *dim) {
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
           return std::nullopt;
         }
+        InputValue value = InputValue::from_text(token.text + " " + unit->engine_text);
+        // Outside the input's range: left for the later steps to read.
+        if (!ask_value_within_bounds(cx.model, input, bounds, value)) return std::nullopt;
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
-        return InputValue::from_text(token.text + " " + unit->engine_text);
+        return value;
       }
-      if (!is_pure(unit)) {
+      if (unit && !unit->unit.dim.is_none()) {
         cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
         return std::nullopt;
       }
-      double value = token.value;
-      if (followed_by_percent(tokens, v)) {
-        value /= 100.0;
-        cx.state.consumed[v + 1] = 1;
-      }
+      const bool percent = v + 1 < tokens.size() && is_text(tokens[v + 1], "%");
+      const double value = percent ? token.value / 100.0 : token.value;
+      if (!ask_bounds_admit(bounds, value)) return std::nullopt;
+      if (percent) cx.state.consumed[v + 1] = 1;
       return InputValue::from_float(value);
     }
     case TokenKind::list: {
@@ -181,63 +112,18 @@ const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_v
   return nullptr;
 }
 
-// One stated number: its token, its unit, and the words around it.
-struct StatedNumber {
-  size_t token = 0;
-  std::optional<UnitReading> unit;
-  bool percent = false;
-  std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
-  // The words of its own clause: not those of the value before it, its unit
-  // and the nouns after that ("40 kb inserts | at 99%").
-  std::vector<ContextWord> context;
-  double magnitude = 1.0;     // "50 million" is 50 times 1e6
-  bool unknown_unit = false;  // a word written as a unit that no unit reads
-  size_t words_end = 0;       // past its unit and any unit phrase after it
-
-  // The tokens after the number that belong to it: its unit, or the "%".
-  size_t extent() const {
-    return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
-  }
-};
-
-struct NumberSlot {
-  const ProcInput* input;
-  std::optional<Dimension> dim;
-  WordSet words;
-  std::string name;  // the symbol, lower-cased and folded: "kd", "a260", "q10"
-};
-
-// A plain slot (a count, a charge, a factor) takes a number with no unit or
-// one of no dimension, never one with a unit it cannot read.
-bool plain_value(const StatedNumber& number) { return is_pure(number.unit) && !number.unknown_unit && !number.count; }
-
-// The number as the input reads it: "10 kb" is 10000 bases.
-double number_value(const ReadContext& cx, const StatedNumber& number) {
-  const double v = cx.tokens[number.token].value * number.magnitude;
-  return number.count ? v * number.count->scale : v;
-}
-
-bool pair_allowed(const StatedNumber& number, double value, const NumberSlot& slot) {
-  bool unit_fits = false;
-  if (number.count) {
-    unit_fits = !slot.dim && ask_count_unit_fits(*number.count, slot.input->meaning);
-  } else {
-    unit_fits = slot.dim ? unit_matches(number.unit, *slot.dim) : plain_value(number);
-  }
-  if (!unit_fits) return false;
-  if (slot.input->type_name == "integer" && (!is_whole(value) || number.percent)) return false;
-  return true;
+bool pair_allowed(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
+  return ask_stated_value(cx.tokens, number, slot).has_value();
 }
 
 // The one number no word speaks for, given to the one required input left
 // when that input's meaning has no telling word either ("the number of
 // items") and no result's words stand around the number.
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
-  if (slot.dim) return false;
-  if (slot.input->type_name == "integer" && !is_whole(number_value(cx, number))) return false;
-  if (!plain_value(number)) return false;
+  if (slot.dim || number.ratio) return false;
+  if (!ask_stated_value(cx.tokens, number, slot, true)) return false;
   for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
-    if (!ask_is_list_noun(w) && code_point_count(w) != 1) return false;
+    if (!ask_is_list_noun(w) && utf8_char_count(w) != 1) return false;
   }
   for (const ProcOutput& out : cx.procedure.outputs) {
     WordSet words;
@@ -245,17 +131,6 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
     if (phrase_match_score(number.context, words, cx.rm.idf) > 0.0f) return false;
   }
   return true;
-}
-
-InputValue stated_value(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
-  const QuestionToken& token = cx.tokens[number.token];
-  if (slot.dim) return InputValue::from_text(token.text + " " + number.unit->engine_text);
-  const double value = number_value(cx, number);
-  // An input that is itself a percentage keeps "20 %" as 20.
-  if (number.percent && text_lower(slot.input->meaning).find("percent") == std::string::npos)
-    return InputValue::from_float(value / 100.0);
-  if (slot.input->type_name == "integer") return InputValue::from_int(saturate_to_int64(value));
-  return InputValue::from_float(value);
 }
 
 // Where the words of a value's clause begin: after the words that belong to
@@ -287,10 +162,9 @@ void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<Sta
   std::vector<std::pair<size_t, size_t>> kept;
   for (const auto& [row, col] : placement.pairs) {
     const StatedNumber& number = numbers[row];
-    const double value = number_value(cx, number);
     std::vector<size_t> like;
     for (size_t c = 0; c < slots.size(); ++c)
-      if (c != col && !taken[c] && same_kind(slots[c], slots[col]) && pair_allowed(number, value, slots[c]))
+      if (c != col && !taken[c] && same_kind(slots[c], slots[col]) && pair_allowed(cx, number, slots[c]))
         like.push_back(c);
     if (like.empty()) {
       kept.emplace_back(row, col);
@@ -344,16 +218,6 @@ std::optional<size_t> word_after(const std::vector<QuestionToken>& tokens, size_
   return std::nullopt;
 }
 
-// The slot whose symbol the word is. A one-letter symbol is a name only
-// written in its own case ("S 2 mM", "I 50 uM", "i 2"), never the article
-// ("a 3 kb vector", "A 100 mM buffer"); a longer common word ("in", "at")
-// never is.
-bool word_is_name(const QuestionToken& word, const NumberSlot& slot) {
-  if (word.lower != text_lower(slot.input->symbol)) return false;
-  if (code_point_count(slot.input->symbol) > 1) return !ask_is_stop_word(word.lower);
-  return word.text == slot.input->symbol && word.lower != "a";
-}
-
 // Each number with a name written next to it goes to the input of that
 // name, before any clause-wide scoring. A number between two names ("A260
 // 1.64 A280 0.9") goes where the other numbers leave it a single name;
@@ -370,12 +234,12 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
   const std::vector<QuestionToken>& tokens = cx.tokens;
   std::vector<std::vector<size_t>> candidates(numbers.size());
   for (size_t r = 0; r < numbers.size(); ++r) {
-    const double value = number_value(cx, numbers[r]);
     for (const std::optional<size_t> w : {word_before(tokens, numbers[r].token, floors[r]),
                                           word_after(tokens, numbers[r].words_end)}) {
-      if (!w) continue;
+      // A name inside a list of names is the list's, not the number's.
+      if (!w || (*w < cx.state.list_name.size() && cx.state.list_name[*w])) continue;
       for (size_t c = 0; c < slots.size(); ++c) {
-        if (!word_is_name(tokens[*w], slots[c]) || !pair_allowed(numbers[r], value, slots[c])) continue;
+        if (!ask_word_is_symbol(tokens[*w], *slots[c].input) || !pair_allowed(cx, numbers[r], slots[c])) continue;
         if (std::find(candidates[r].begin(), candidates[r].end(), c) == candidates[r].end())
           candidates[r].push_back(c);
       }
@@ -437,10 +301,49 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
   return out;
 }
 
+// One word piece of the question, as choices are found among them.
+struct ChoicePiece {
+  std::string text;
+  size_t token = 0;
+  bool joined = false;  // the piece before stands right against it
+};
+
+// Words that say how much or how strong an acid or base is, or that it is
+// added: "strong base", "added acid", "excess acid" are the choice still.
+bool is_amount_word(std::string_view w) {
+  return w == "strong" || w == "added" || w == "adding" || w == "add" || w == "adds" || w == "excess" ||
+         w == "extra" || w == "more" || w == "some" || w == "concentrated" || w == "dilute" || w == "pure";
+}
+
+// Words after a choice word that make the two one name: "acid form",
+// "acid dissociation constant".
+bool is_compound_tail(std::string_view w) {
+  return w == "form" || w == "forms" || w == "salt" || w == "salts" || w == "dissociation";
+}
+
+// A choice written as a common word ("acid", "base", "single") may stand
+// inside a reagent's or compound's name, which is not that choice: "Tris
+// base", "conjugate base", "free acid", "acetic acid", "acid form". A word
+// right before it that names something ("Tris", "conjugate") makes it part
+// of the name; a small word, an amount ("1 mmol acid") or a word of adding
+// ("strong", "added") does not. A choice written as a term of its own
+// ("dsDNA", "RNA") is that choice whatever stands before it.
+bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uint8_t>& of_value, size_t at,
+                   size_t length, std::string_view choice) {
+  const size_t after = at + length;
+  if (after < pieces.size() && pieces[after].joined && is_compound_tail(pieces[after].text)) return true;
+  const bool common_word = std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+  if (!common_word || at == 0 || !pieces[at].joined) return false;
+  const ChoicePiece& before = pieces[at - 1];
+  if (before.token < of_value.size() && of_value[before.token]) return false;
+  const std::string& w = before.text;
+  return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
+}
+
 }  // namespace
 
 bool input_kind_dimensioned(const Model& model, const ProcInput& input) {
-  return kind_dimension(model, input).has_value();
+  return ask_kind_dimension(model, input).has_value();
 }
 
 void read_assignments(ReadContext& cx) {
@@ -450,6 +353,8 @@ void read_assignments(ReadContext& cx) {
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     if (!is_text(tokens[i + 1], "=") && !is_text(tokens[i + 1], ":")) continue;
+    // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
+    if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
     // A number that could not be read whole ("N = 10^") is not a value.
     if (cx.state.consumed[i + 2]) continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
@@ -486,33 +391,8 @@ void read_stated_numbers(ReadContext& cx) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
-    // A ratio written "1:50" (a dilution) is its 50, and "3:1" (insert to
-    // vector) its 3; "2:3" is no single number an input takes.
-    size_t ratio_end = 0;
-    if (ratio_at(tokens, t)) {
-      const double a = tokens[t].value, b = tokens[t + 2].value;
-      if (a == 1.0) continue;  // the 50 is read next, as itself
-      unit_end = t + 3;
-      if (b != 1.0) {
-        cx.reading.unread += 1;
-        continue;
-      }
-      ratio_end = t + 3;
-    }
-    StatedNumber number;
-    number.token = t;
-    number.unit = ask_read_unit_text(tokens, t);
-    number.percent = followed_by_percent(tokens, t);
-    number.count = ask_read_count_unit(tokens, t);
-    if (number.count) {
-      number.unit.reset();
-      number.percent = false;
-    }
-    if (!number.unit && !number.percent && !number.count && ratio_end == 0)
-      number.magnitude = magnitude_after(tokens, t);
-    number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
-                          ratio_end == 0 && unknown_unit_after(tokens, t);
-    number.words_end = ratio_end != 0 ? ratio_end : ask_value_words_end(tokens, t, number.extent());
+    // A ratio "1:50" is one stated value; each input reads it its own way.
+    StatedNumber number = ask_read_stated_number(tokens, t);
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
     if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
@@ -520,7 +400,10 @@ void read_stated_numbers(ReadContext& cx) {
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
     number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                              std::max(floor, own_clause_start(tokens, t)), naming);
+                                              std::max(floor, own_clause_start(tokens, t)), naming,
+                                              cx.state.list_name);
+    number.dilution_named = std::any_of(number.context.begin(), number.context.end(),
+                                        [](const ContextWord& w) { return w.text.starts_with("dilut"); });
     // "100 uL of a 1000 uL transformation was plated": the words after the
     // second value's own noun speak for the first, which the phrase is about.
     if (!numbers.empty()) {
@@ -530,7 +413,7 @@ void read_stated_numbers(ReadContext& cx) {
              (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
         --k;
       if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
-        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming))
+        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name))
           before.context.push_back(w);
       }
     }
@@ -543,8 +426,7 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
-    slots.push_back({&in, kind_dimension(cx.model, in), ask_slot_word_set(in.meaning, in.symbol),
-                     ask_normalize_word(text_lower(in.symbol))});
+    slots.push_back(ask_number_slot(cx.model, cx.procedure, in));
   }
   if (slots.empty()) {
     cx.reading.unread += numbers.size();
@@ -553,15 +435,18 @@ void read_stated_numbers(ReadContext& cx) {
 
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
-    const double value = number_value(cx, numbers[r]);
     const auto named = [&](size_t c) {
       return std::any_of(numbers[r].context.begin(), numbers[r].context.end(),
                          [&](const ContextWord& w) { return w.text == slots[c].name; });
     };
     bool any_named = false;
     for (size_t c = 0; c < slots.size(); ++c) {
-      if (!pair_allowed(numbers[r], value, slots[c])) continue;
+      if (!pair_allowed(cx, numbers[r], slots[c])) continue;
       scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+      // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
+      // named for a dilution factor by the word, whatever its description.
+      if (slots[c].forms.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
+        scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
     // Words of an input's description never outrank another input's name
@@ -605,7 +490,7 @@ void read_stated_numbers(ReadContext& cx) {
     std::optional<size_t> only;
     size_t takers = 0;
     for (size_t c = 0; c < slots.size(); ++c) {
-      if (col_done[c] || !pair_allowed(numbers[r], number_value(cx, numbers[r]), slots[c])) continue;
+      if (col_done[c] || !pair_allowed(cx, numbers[r], slots[c])) continue;
       ++takers;
       only = c;
     }
@@ -613,7 +498,7 @@ void read_stated_numbers(ReadContext& cx) {
     size_t rivals = 0;
     for (size_t o = 0; o < numbers.size(); ++o)
       rivals += !row_done[o] && numbers[o].count &&
-                pair_allowed(numbers[o], number_value(cx, numbers[o]), slots[*only]);
+                pair_allowed(cx, numbers[o], slots[*only]);
     if (rivals != 1) continue;
     pairs.emplace_back(r, *only);
     row_done[r] = col_done[*only] = true;
@@ -626,6 +511,7 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t c = 0; c < slots.size(); ++c)
     if (!col_done[c]) unfilled_columns.push_back(c);
 
+  std::optional<size_t> leftover;  // the pair the single-leftover rule made
   if (unplaced_rows.size() == 1) {
     const size_t row = unplaced_rows[0];
     bool silent = true;
@@ -644,6 +530,7 @@ void read_stated_numbers(ReadContext& cx) {
     }
     if (silent && required_count == 1 && plain_unfilled == 1 &&
         single_leftover_fits(cx, numbers[row], slots[*required])) {
+      leftover = pairs.size();
       pairs.emplace_back(row, *required);
       unplaced_rows.clear();
     }
@@ -669,23 +556,38 @@ void read_stated_numbers(ReadContext& cx) {
 
   // A placed number and its unit (or "%") are read: no later step reads
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
-  for (const auto& [row, col] : pairs) {
-    cx.state.placed.insert_or_assign(slots[col].input->symbol, stated_value(cx, numbers[row], slots[col]));
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const auto& [row, col] = pairs[k];
+    std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k);
+    if (value) cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
     const StatedNumber& number = numbers[row];
-    for (size_t k = number.token; k <= number.token + number.extent() && k < tokens.size(); ++k)
-      cx.state.consumed[k] = 1;
+    for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i)
+      cx.state.consumed[i] = 1;
   }
   cx.reading.unread += unplaced_rows.size();
 }
 
 void read_choices(ReadContext& cx) {
-  const std::vector<std::string> words = ask_split_hyphenated_words(cx.tokens);
-  const auto written = [&](const std::vector<std::string>& phrase) {
-    if (phrase.empty() || phrase.size() > words.size()) return false;
-    for (size_t at = 0; at + phrase.size() <= words.size(); ++at) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  // The question's word pieces, each with whether the piece before it
+  // stands right against it (in the same word, or the word just before).
+  std::vector<ChoicePiece> pieces;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::word) continue;
+    std::vector<std::string> split = ask_split_hyphenated_words(std::vector<QuestionToken>{tokens[i]});
+    for (size_t k = 0; k < split.size(); ++k) {
+      const bool joined = k > 0 || (!pieces.empty() && pieces.back().token + 1 == i);
+      pieces.push_back({std::move(split[k]), i, joined});
+    }
+  }
+  const std::vector<uint8_t> of_value = ask_value_tokens(tokens);
+  const auto written = [&](const std::string& choice) {
+    const std::vector<std::string> phrase = phrase_word_list(choice);
+    if (phrase.empty() || phrase.size() > pieces.size()) return false;
+    for (size_t at = 0; at + phrase.size() <= pieces.size(); ++at) {
       bool all = true;
-      for (size_t k = 0; all && k < phrase.size(); ++k) all = words[at + k] == phrase[k];
-      if (all) return true;
+      for (size_t k = 0; all && k < phrase.size(); ++k) all = pieces[at + k].text == phrase[k];
+      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice)) return true;
     }
     return false;
   };
@@ -694,7 +596,7 @@ void read_choices(ReadContext& cx) {
     const std::string* found = nullptr;
     size_t count = 0;
     for (const std::string& choice : in.choices) {
-      if (!written(phrase_word_list(choice))) continue;
+      if (!written(choice)) continue;
       ++count;
       found = &choice;
     }

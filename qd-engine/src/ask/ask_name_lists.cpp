@@ -1,0 +1,288 @@
+// Lists of names and the lists of values beside them. A name is an input's
+// symbol written as a name, or a run of words of the inputs' descriptions
+// that together name some of them ("inside", "final concentrations"); a
+// verb's form ("counted", "plated") says what was done to a value, not
+// which input it is, and names nothing here. A name written right after a
+// value and followed by a comma or by a name with its own value ("5 uM
+// ligand, K 10 uM") is that value's noun and begins no list, unless
+// "respectively" gives the names to the values before them.
+#include "ask/ask_name_lists.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
+#include "ask/ask_stated_number.h"
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// How the members of a list are joined: "/" is a list of its own kind
+// ("A280/A260 = 0.66/0.38"); ",", "and" and "or" are one kind.
+enum class Join { words, slash };
+
+// The joiner at tokens[i]: "/", ",", "and", "or", or ", and" and ", or";
+// the tokens it takes, 0 when there is none.
+size_t joiner_at(const std::vector<QuestionToken>& tokens, size_t i, Join& join) {
+  if (i >= tokens.size()) return 0;
+  const QuestionToken& t = tokens[i];
+  if (t.text == "/") {
+    join = Join::slash;
+    return 1;
+  }
+  join = Join::words;
+  if (t.lower == "and" || t.lower == "or") return 1;
+  if (t.text != ",") return 0;
+  if (i + 1 < tokens.size() && (tokens[i + 1].lower == "and" || tokens[i + 1].lower == "or")) return 2;
+  return 1;
+}
+
+bool is_article(const QuestionToken& t) { return t.lower == "the" || t.lower == "a" || t.lower == "an"; }
+
+// What the number input slots are named by.
+struct Names {
+  const std::vector<QuestionToken>& tokens;
+  const std::vector<NumberSlot>& slots;
+  std::vector<uint8_t> of_value;  // 1: the token is a number or belongs to one ("mM", ":10")
+
+  // The slots whose symbol the word at i is, as a bit set over the slots.
+  uint64_t symbol_of(size_t i) const {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::word || of_value[i]) return 0;
+    uint64_t bits = 0;
+    for (size_t c = 0; c < slots.size() && c < 64; ++c)
+      if (ask_word_is_symbol(t, *slots[c].input)) bits |= uint64_t{1} << c;
+    return bits;
+  }
+  bool is_symbol(size_t i) const { return symbol_of(i) != 0; }
+
+  // The slots the word at i names, as a bit set over the slots; 0 for none.
+  uint64_t owners(size_t i) const {
+    const QuestionToken& t = tokens[i];
+    if (t.kind != TokenKind::word || of_value[i]) return 0;
+    if (const uint64_t bits = symbol_of(i); bits != 0) return bits;
+    uint64_t bits = 0;
+    const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
+    if (utf8_char_count(w) < 3 || ask_is_stop_word(w) || ask_is_list_noun(w) || w.ends_with("ed") ||
+        w.ends_with("ing"))
+      return 0;
+    for (size_t c = 0; c < slots.size() && c < 64; ++c)
+      if (slots[c].words.contains(w)) bits |= uint64_t{1} << c;
+    return bits;
+  }
+};
+
+// One name of a list: its tokens and the slots it names.
+struct Element {
+  size_t first = 0;
+  size_t end = 0;
+  uint64_t slots = 0;
+};
+
+// The name starting at i (after an article): a run of words whose slots
+// have some in common ("final concentrations" is the final concentration).
+std::optional<Element> element_at(const Names& names, size_t i) {
+  const std::vector<QuestionToken>& tokens = names.tokens;
+  if (i < tokens.size() && is_article(tokens[i])) ++i;
+  // A description's word after a word that names nothing is part of
+  // another name: "its conjugate base" is not the base added.
+  if (i > 0 && i < tokens.size() && names.owners(i) != 0 && !names.is_symbol(i) &&
+      tokens[i - 1].kind == TokenKind::word && !names.of_value[i - 1] && names.owners(i - 1) == 0 &&
+      !ask_is_stop_word(tokens[i - 1].lower) && !ask_is_phrase_ending_word(tokens[i - 1].lower) &&
+      !ask_is_leading_word(tokens[i - 1].lower))
+    return std::nullopt;
+  Element e{i, i, 0};
+  for (; e.end < tokens.size(); ++e.end) {
+    const uint64_t bits = names.owners(e.end);
+    if (bits == 0) break;
+    if (e.slots != 0 && (e.slots & bits) == 0) break;
+    e.slots = e.slots == 0 ? bits : e.slots & bits;
+  }
+  if (e.end == e.first) return std::nullopt;
+  return e;
+}
+
+bool single(uint64_t bits) { return bits != 0 && (bits & (bits - 1)) == 0; }
+
+size_t slot_of(uint64_t bits) {
+  size_t c = 0;
+  while ((bits >> c) != 1) ++c;
+  return c;
+}
+
+// A value that a list may hold: a number not read yet and no exponent.
+std::optional<StatedNumber> value_at(const ReadContext& cx, size_t i) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  if (i >= tokens.size() || tokens[i].kind != TokenKind::number || cx.state.consumed[i]) return std::nullopt;
+  if (i > 0 && tokens[i - 1].text == "^") return std::nullopt;
+  return ask_read_stated_number(tokens, i);
+}
+
+// The values joined `join`'s way from tokens[i] on.
+std::vector<StatedNumber> values_after(const ReadContext& cx, size_t i, Join join) {
+  std::vector<StatedNumber> out;
+  std::optional<StatedNumber> v = value_at(cx, i);
+  while (v) {
+    const size_t end = v->words_end;
+    out.push_back(std::move(*v));
+    Join j = Join::words;
+    const size_t n = joiner_at(cx.tokens, end, j);
+    if (n == 0 || j != join) break;
+    v = value_at(cx, end + n);
+  }
+  return out;
+}
+
+// The values joined `join`'s way that end right at tokens[end], in order.
+std::vector<StatedNumber> values_before(const ReadContext& cx, size_t end, Join join) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<StatedNumber> out;
+  size_t want_end = end;
+  for (;;) {
+    // The latest number whose words end where the next member begins.
+    std::optional<StatedNumber> found;
+    for (size_t i = want_end; i-- > 0;) {
+      if (tokens[i].text == "." || tokens[i].text == ";") break;
+      std::optional<StatedNumber> v = value_at(cx, i);
+      if (v && v->words_end == want_end) {
+        found = std::move(v);
+        break;
+      }
+    }
+    if (!found) break;
+    const size_t first = found->token;
+    out.insert(out.begin(), std::move(*found));
+    // The joiner before it, of the list's kind.
+    size_t k = first;
+    bool joined = false;
+    for (size_t back = 2; back >= 1; --back) {
+      if (back > first) continue;
+      Join j = Join::words;
+      if (joiner_at(tokens, first - back, j) == back && j == join) {
+        k = first - back;
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) break;
+    want_end = k;
+  }
+  return out;
+}
+
+// The values' tokens are read: as the list's, or left unread with it.
+void consume(ReadContext& cx, const std::vector<StatedNumber>& values) {
+  for (const StatedNumber& v : values)
+    for (size_t i = v.token; i <= v.token + v.extent() && i < cx.tokens.size(); ++i) cx.state.consumed[i] = 1;
+}
+
+// The values to the names in order when each fits its name; none else.
+void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vector<StatedNumber> values,
+                   const std::vector<NumberSlot>& slots) {
+  consume(cx, values);
+  std::vector<InputValue> placed;
+  if (values.size() == list.size()) {
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (!single(list[k].slots)) break;
+      const NumberSlot& slot = slots[slot_of(list[k].slots)];
+      // The list names the value as that input: a dilution by its name.
+      values[k].dilution_named = slot.forms.dilution_factor;
+      std::optional<InputValue> value = ask_stated_value(cx.tokens, values[k], slot);
+      if (!value) break;
+      placed.push_back(std::move(*value));
+    }
+  }
+  if (placed.size() != list.size()) {
+    cx.reading.unread += values.size();
+    return;
+  }
+  for (size_t k = 0; k < list.size(); ++k)
+    cx.state.placed.insert_or_assign(slots[slot_of(list[k].slots)].input->symbol, std::move(placed[k]));
+}
+
+bool is_connector_after_names(const QuestionToken& t) {
+  return t.lower == "are" || t.lower == "were" || t.lower == "of" || t.text == "=" || t.text == ":";
+}
+
+bool is_connector_before_names(const QuestionToken& t) { return t.lower == "for" || t.lower == "as"; }
+
+}  // namespace
+
+void read_name_lists(ReadContext& cx) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  std::vector<NumberSlot> slots;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (ask_is_number_input_type(in.type_name) && !cx.state.placed.contains(in.symbol))
+      slots.push_back(ask_number_slot(cx.model, cx.procedure, in));
+  if (slots.size() < 2) return;
+
+  const Names names{tokens, slots, ask_value_tokens(tokens)};
+
+  for (size_t i = 0; i < tokens.size();) {
+    std::optional<Element> first = element_at(names, i);
+    if (!first) {
+      ++i;
+      continue;
+    }
+    // The names joined one way after the first.
+    std::vector<Element> list{*first};
+    Join join = Join::words;
+    for (;;) {
+      Join j = Join::words;
+      const size_t n = joiner_at(tokens, list.back().end, j);
+      if (n == 0 || (list.size() > 1 && j != join)) break;
+      std::optional<Element> next = element_at(names, list.back().end + n);
+      if (!next || next->slots == list.back().slots) break;
+      join = j;
+      list.push_back(*next);
+    }
+    if (list.size() < 2) {
+      i = first->end;
+      continue;
+    }
+    const size_t after = list.back().end;
+    size_t r = after;
+    if (r < tokens.size() && tokens[r].text == ",") ++r;
+    const bool respectively = r < tokens.size() && tokens[r].lower == "respectively";
+
+    // The values the list may have: before the names when "respectively"
+    // follows them, else after them (past at most one connector).
+    std::vector<StatedNumber> values;
+    bool connector = false;
+    if (respectively) {
+      size_t before = list.front().first;
+      if (before > 0 && is_article(tokens[before - 1])) --before;
+      if (before > 0 && is_connector_before_names(tokens[before - 1])) --before;
+      values = values_before(cx, before, join);
+    } else {
+      size_t v = after;
+      connector = v < tokens.size() && is_connector_after_names(tokens[v]);
+      if (connector) ++v;
+      values = values_after(cx, v, join);
+    }
+
+    // Names that each have a value of their own are no list: "5 uM ligand,
+    // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
+    // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
+    const bool after_value = first->first > 0 && names.of_value[first->first - 1];
+    const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
+    const bool comma = first->end < tokens.size() && tokens[first->end].text == ",";
+    if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) {
+      i = first->end;
+      continue;
+    }
+    for (const Element& e : list)
+      for (size_t k = e.first; k < e.end; ++k) cx.state.list_name[k] = 1;
+    i = after;
+    if (!values.empty()) pair_in_order(cx, list, std::move(values), slots);
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,210 @@
+// One stated number and the value each number input reads from it. Units
+// decide first (a dimensioned input takes only a number with a unit of
+// exactly its dimensions, a plain input only a pure number, a length in bp
+// or aa only an input counted in them); then the input's own reading of
+// written forms, and its range: a value outside it is no value of that
+// input, however near its name stands.
+#include "ask/ask_stated_number.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "runtime/unicode_text.h"
+
+namespace qd {
+namespace {
+
+bool followed_by_percent(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 1 < tokens.size() && tokens[at + 1].text == "%";
+}
+
+// No unit, or one of no dimension ("%", "1"): the number stands for itself.
+bool is_pure(const std::optional<UnitReading>& unit) { return !unit || unit->unit.dim.is_none(); }
+
+// Words after a number that count it without giving it a dimension: a
+// "10x" stock, a "5 fold" change.
+bool is_dimension_one_word(std::string_view lower) { return lower == "x" || lower == "fold"; }
+
+// Whether the number at `at` is followed by a word written as a unit that
+// the unit reader does not read: "10 kb", "50 nt/s", "3kDa". A unit is
+// glued to its number, or followed by a "/", or short; the words of the
+// sentence around numbers ("and", "of", "vs") are not units. Such a number
+// is a quantity of some unit, never a plain count or factor.
+bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return false;
+  const QuestionToken& word = tokens[at + 1];
+  if (ask_is_stop_word(word.lower) || ask_is_phrase_ending_word(word.lower) || is_dimension_one_word(word.lower))
+    return false;
+  const bool before_slash = at + 2 < tokens.size() && tokens[at + 2].text == "/" && !tokens[at + 2].space_before;
+  return !word.space_before || before_slash || utf8_char_count(word.text) <= 3;
+}
+
+// "thousand", "million" or "billion" written after a number: its factor,
+// else 1.
+double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
+  const std::string& w = tokens[at + 1].lower;
+  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+}
+
+// Two numbers written as a ratio, "a:b" with no blank around the ":".
+bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at + 1].text == ":" && !tokens[at + 1].space_before &&
+         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
+}
+
+bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
+
+// The number an integer input receives: a NaN has no integer to be, and a
+// number beyond the 64-bit range is held at the bound it passed.
+int64_t saturate_to_int64(double x) {
+  if (std::isnan(x)) return 0;
+  // 2^63 is exact as a double; every double below it and at or above -2^63
+  // converts without overflow.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (x >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (x < -kTwo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+// A plain slot (a count, a charge, a factor) takes a number with no unit or
+// one of no dimension, never one with a unit it cannot read.
+bool plain_value(const StatedNumber& number) {
+  return is_pure(number.unit) && !number.unknown_unit && !number.count;
+}
+
+// The power of ten k when the number is written as 10^-k ("1e-6", "10^-6",
+// which the reader of whole numbers writes "1e-6"): a dilution so written is
+// one part in 10^k.
+std::optional<double> negative_power_of_ten(const QuestionToken& token) {
+  const double v = token.value;
+  if (!(v > 0.0 && v < 1.0) || token.text.find_first_of("eE") == std::string::npos) return std::nullopt;
+  const double k = -std::log10(v);
+  const double whole = std::round(k);
+  if (std::fabs(k - whole) > 1e-9 || whole > 22.0) return std::nullopt;
+  return whole;
+}
+
+// The number the input reads before "%" and whole numbers are applied.
+std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                  const NumberSlot& slot) {
+  if (number.ratio) {
+    const auto [a, b] = *number.ratio;
+    for (const AskRatioForm& form : slot.forms.ratios)
+      if (form.a == a && form.b == b) return form.value;
+    // "1:1000" is a thousandfold dilution; "2:1" or "1:1" says no factor
+    // unless the description says which.
+    if (slot.forms.dilution_factor) return a == 1.0 && b > 1.0 ? std::optional<double>(b) : std::nullopt;
+    // "1:50" is its 50, "3:1" (insert to vector) its 3.
+    if (a == 1.0) return b;
+    if (b == 1.0) return a;
+    return std::nullopt;
+  }
+  const QuestionToken& token = tokens[number.token];
+  if (slot.forms.dilution_factor && number.dilution_named && plain_value(number) && !number.percent &&
+      number.magnitude == 1.0) {
+    if (const std::optional<double> k = negative_power_of_ten(token)) return std::pow(10.0, *k);
+  }
+  const double v = token.value * number.magnitude;
+  return number.count ? v * number.count->scale : v;
+}
+
+}  // namespace
+
+size_t StatedNumber::extent() const {
+  if (ratio) return 2;
+  return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
+}
+
+StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at) {
+  StatedNumber number;
+  number.token = at;
+  if (ratio_at(tokens, at)) {
+    number.ratio = std::pair(tokens[at].value, tokens[at + 2].value);
+    number.words_end = at + 3;
+    return number;
+  }
+  number.unit = ask_read_unit_text(tokens, at);
+  number.percent = followed_by_percent(tokens, at);
+  number.count = ask_read_count_unit(tokens, at);
+  if (number.count) {
+    number.unit.reset();
+    number.percent = false;
+  }
+  if (!number.unit && !number.percent && !number.count) number.magnitude = magnitude_after(tokens, at);
+  number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
+                        unknown_unit_after(tokens, at);
+  number.words_end = ask_value_words_end(tokens, at, number.extent());
+  return number;
+}
+
+std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens) {
+  std::vector<uint8_t> out(tokens.size(), 0);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::number) continue;
+    out[i] = 1;
+    const size_t end = ask_read_stated_number(tokens, i).words_end;
+    for (size_t k = i + 1; k < end && k < tokens.size(); ++k) out[k] = 1;
+  }
+  return out;
+}
+
+std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput& input) {
+  const QuantityKind* kind = model_find_kind(model, input.kind);
+  if (kind == nullptr || kind->dim.is_none()) return std::nullopt;
+  return kind->dim;
+}
+
+NumberSlot ask_number_slot(const Model& model, const Procedure& procedure, const ProcInput& input) {
+  NumberSlot slot;
+  slot.input = &input;
+  if (const QuantityKind* kind = model_find_kind(model, input.kind); kind != nullptr && !kind->dim.is_none()) {
+    slot.dim = kind->dim;
+    slot.difference = kind->difference;
+  }
+  slot.words = ask_slot_word_set(input.meaning, input.symbol);
+  slot.name = ask_normalize_word(text_lower(input.symbol));
+  slot.bounds = ask_input_bounds(model, procedure, input);
+  slot.forms = ask_written_forms(input);
+  return slot;
+}
+
+bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  return number.ratio.has_value() || (plain_value(number) && negative_power_of_ten(tokens[number.token]));
+}
+
+std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                           const NumberSlot& slot, bool leftover) {
+  const ProcInput& input = *slot.input;
+  const QuestionToken& token = tokens[number.token];
+  if (number.count) {
+    if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
+  } else if (slot.dim) {
+    if (!number.unit || number.unit->unit.dim != *slot.dim) return std::nullopt;
+    if (!ask_bounds_admit(slot.bounds, units_to_si(token.value, number.unit->unit, slot.difference)))
+      return std::nullopt;
+    return InputValue::from_text(token.text + " " + number.unit->engine_text);
+  } else if (!plain_value(number)) {
+    return std::nullopt;
+  }
+  std::optional<double> value = slot_number(tokens, number, slot);
+  if (!value) return std::nullopt;
+  const bool integer = input.type_name == "integer";
+  if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
+  // An input that is itself a percentage keeps "20 %" as 20.
+  const bool share = number.percent && text_lower(input.meaning).find("percent") == std::string::npos;
+  if (share) *value /= 100.0;
+  if (!ask_bounds_admit(slot.bounds, *value)) return std::nullopt;
+  if (integer && !share) return InputValue::from_int(saturate_to_int64(*value));
+  return InputValue::from_float(*value);
+}
+
+bool ask_word_is_symbol(const QuestionToken& word, const ProcInput& input) {
+  if (word.kind != TokenKind::word || word.lower != text_lower(input.symbol)) return false;
+  if (utf8_char_count(input.symbol) > 1) return !ask_is_stop_word(word.lower);
+  return word.text == input.symbol && word.lower != "a";
+}
+
+}  // namespace qd

@@ -1,0 +1,101 @@
+// ask_stated_number.h: one number stated in a question as the inputs of a
+// procedure read it: its unit, "%", count unit ("3 kb"), magnitude word ("50
+// million") or ratio ("1:50"), and for each number input whether that input
+// takes it and as what value. An input takes a number only in a unit of its
+// kind, whole for an integer, read as its description reads written forms
+// (a dilution factor reads "1:10" as 10 and "the 10^-6 dilution" as 1e6),
+// and only inside its range (ask_bounds.h).
+//
+//   tokens = ask_tokenize("a 1:10 dilution");
+//   StatedNumber n = ask_read_stated_number(tokens, 1);   // ratio 1:10
+//   ask_stated_value(tokens, n, dilution factor slot)      -> Float 10
+//
+// The value steps of a reading (ask_stated.h) and the lists of names
+// (ask_name_lists.h) share these. Pure; reads its arguments only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_bounds.h"
+#include "ask/ask_clauses.h"
+#include "ask/ask_naming.h"
+#include "ask/ask_tokens.h"
+#include "ask/ask_values.h"
+#include "pack/input_value.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// One stated number: its token, what is written after it, and the words
+// around it (filled by the caller that reads its clause).
+struct StatedNumber {
+  size_t token = 0;
+  std::optional<UnitReading> unit;
+  bool percent = false;
+  std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
+  double magnitude = 1.0;          // "50 million" is 50 times 1e6
+  bool unknown_unit = false;       // a word written as a unit that no unit reads
+  std::optional<std::pair<double, double>> ratio;  // "1:50" is (1, 50)
+  // Its own clause calls it a dilution ("the 10^-6 dilution", "diluted
+  // 1:10"), or a list of names gives it to a dilution factor by name.
+  bool dilution_named = false;
+  size_t words_end = 0;  // past its unit and any unit phrase after it
+  // The words of its own clause: not those of the value before it, its unit
+  // and the nouns after that ("40 kb inserts | at 99%").
+  std::vector<ContextWord> context;
+
+  // The tokens after the number that belong to it: its unit, the "%", its
+  // count unit, its magnitude word, or the ":" and second number of a ratio.
+  size_t extent() const;
+};
+
+// The number at tokens[at] (a number token) with what is written after it;
+// its context is left empty.
+StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at);
+
+// The dimension of the input's kind when that kind has one; nullopt for a
+// plain kind (a kind of no dimension, or one the Model does not have).
+std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput& input);
+
+// For each token, 1 when it is a number or belongs to one: its unit, "%",
+// count unit, magnitude word, unit phrase ("per second") or ratio.
+std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens);
+
+// A number input as stated numbers are placed on it.
+struct NumberSlot {
+  const ProcInput* input = nullptr;
+  std::optional<Dimension> dim;  // the dimension of its kind, when it has one
+  bool difference = false;       // its kind is a difference of readings
+  WordSet words;                 // ask_slot_word_set of its meaning and symbol
+  std::string name;              // the symbol, lower-cased and folded: "kd", "a260"
+  AskInputBounds bounds;
+  AskWrittenForms forms;
+};
+
+NumberSlot ask_number_slot(const Model& model, const Procedure& procedure, const ProcInput& input);
+
+// Whether the number is a dilution written as one ("1:10", "10^-6") that a
+// dilution factor reads by its own rule.
+bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
+
+// The value the slot's input takes from the number, or nullopt when it does
+// not take it: a unit not of its kind, a number that is no whole number for
+// an integer, a ratio it does not read, a value outside its range. A
+// dimensioned input takes the number with its unit as written ("5 (mmol/L)").
+// The one number no word speaks for (`leftover`) goes to an integer input
+// when it is whole as written, "%" or not, and then stays the share it says.
+std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                           const NumberSlot& slot, bool leftover = false);
+
+// Whether a word is the input's symbol written as a name. A one-letter
+// symbol is a name only in its own case ("S 2 mM", "i 2"), never the article
+// ("a 3 kb vector", "A 100 mM buffer"); a longer one never when it is a
+// common word ("in", "at").
+bool ask_word_is_symbol(const QuestionToken& word, const ProcInput& input);
+
+}  // namespace qd
