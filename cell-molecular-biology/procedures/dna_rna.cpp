@@ -93,11 +93,9 @@ PyResult<PyValue> paired(const PyValue& s, const PyValue& pairs, bool from_last 
   return qd::py_str_new(std::move(out));
 }
 
-// A choice compared as Python's `in` on a tuple of its spellings.
-PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) {
-  // A str, the usual choice, compares by its bytes as the tuple's == would.
-  if (v.is(qd::PyTag::Str)) return v.str() == a || v.str() == b;
-  return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
+// v in (a, b): Python's `in` on a tuple compares each item in turn with ==.
+bool one_of(const PyValue& v, BioKey a, BioKey b) {
+  return bio_equals_text(v, a) || bio_equals_text(v, b);
 }
 
 // The genetic code looked up codon by codon: at the first look-up the table
@@ -167,11 +165,11 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   QD_CHECK(bio_require_non_negative("A260", {A260}));
   QD_TRY(const PyValue factors, bio_a260_factor_table());
   // Exact spelling: solve has already matched the user's to a choice.
-  QD_CHECK(bio_require(bio_has_key(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_CHECK(bio_require(qd::py_contains(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
   QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
                        "the dilution factor must be at least 1"));
   QD_CHECK(bio_require_positive("the path length l", {l}));
-  const PyCalc F = bio_get_key(factors, molecule);
+  const PyCalc F = qd::py_getitem(factors, molecule);
   const PyCalc amount = A260 * F * dilution;
   const PyCalc path_cm = l * 100.0;
   const PyCalc c_ug_mL = amount / path_cm;
@@ -209,8 +207,8 @@ PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
                        "the length n must be a whole number of bases or base pairs"));
   QD_TRY(const PyValue masses, bio_nucleic_acid_mass_table());
-  QD_CHECK(bio_require(bio_has_key(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
-  QD_TRY(const PyValue entry, bio_get_key(masses, molecule));
+  QD_CHECK(bio_require(qd::py_contains(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_TRY(const PyValue entry, qd::py_getitem(masses, molecule));
   const PyCalc per_unit = qd::py_getitem(entry, PyValue::from_int(0));
   const PyCalc end = qd::py_getitem(entry, PyValue::from_int(1));
   const PyCalc MW_g_mol = per_unit * n + end;
