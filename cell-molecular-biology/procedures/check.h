@@ -8,8 +8,8 @@
 // user's message; an Overflow or a ZeroDivision, which only the user's
 // values cause, refuses them as a result that is not a finite number; any
 // other error or a result that is not a dict is nothing),
-// runs the body a second time on arguments fetched afresh from a runtime dict
-// of the inputs and takes the largest relative difference of the outputs as
+// runs the body a second time on arguments fetched afresh from the inputs
+// and takes the largest relative difference of the outputs as
 // the residual. When the environment variable QD_DEBUG exists (any value,
 // the empty one included) it writes "internal error: {}", "check error: {}"
 // and "check failed: residual {}" lines to standard error; the variable is
@@ -42,29 +42,18 @@ inline constexpr std::string_view kBioNotFiniteMessage =
 
 // The body's arguments in the record's input order: each given input by
 // py_from_input, a missing optional one as None. nullopt when a required
-// input is missing. Names in `inputs` that are not inputs are ignored. The
-// first run takes these; so does the second, which must get exactly what
-// bio_refetch_generic fetches out of the re-run dict.
+// input is missing. Names in `inputs` that are not inputs are ignored. Both
+// runs take these, each fetched afresh: fresh values, so that nothing the
+// first run did to its arguments reaches the second.
 std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
                                      const qd::InputArgs& inputs);
 
-// The second run's arguments the general way: the re-run dict d of the
-// inputs (a str key per input name, py_from_input of each value), then
-// d[name] for a required input and d.get(name, None) for an optional one.
-qd::PyResult<qd::PyValues> bio_refetch_generic(std::span<const qd::ProcInput> refetch,
-                                               const qd::InputArgs& inputs);
-
 // The check of one run: `first` is the body's result, `refetch` the inputs
-// fetched again for the second run (required by subscript, optional by
-// "get" with None), `inputs` the coerced inputs of the request.
-// `first_args`, when given, are the first run's arguments for `refetch`:
-// when all are still what fetching them again would give (values no body
-// can change, and lists of floats as given that nothing else holds) the
-// second run takes them; otherwise they are let go of before the second
-// run fetches afresh.
+// fetched again for the second run (a missing required one makes the
+// residual +infinity, an absent optional one is None), `inputs` the coerced
+// inputs of the request.
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
-                        qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs,
-                        std::optional<BioArgs> first_args = std::nullopt);
+                        qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs);
 
 // The difference of one output between the first run (a) and the re-run
 // (b): 0.0 for equal values, the relative difference of two numbers (0.0
@@ -74,15 +63,14 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
 qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::PyValue& b);
 
 
-// The residual of a second run: the largest output difference of `second`
-// against `first`, in the second run's order, +infinity for an output the
-// first run lacks. Outputs that are the same float in both runs are settled
-// at once (their two counted steps still counted); everything else takes
-// the general walk, bio_compare_outputs_generic, which the fast one must
-// match in value, error and steps.
+// The residual of a second run:
+//   worst = 0.0
+//   for k, b in second.items():
+//       if k not in first: return inf
+//       worst = max(worst, output_difference(first[k], b))
+// over the second run's items in its order. A second result that is not a
+// dict has no items: that call's error ends the comparison.
 qd::PyResult<qd::PyValue> bio_compare_outputs(const qd::PyValue& first, const qd::PyValue& second);
-qd::PyResult<qd::PyValue> bio_compare_outputs_generic(const qd::PyValue& first,
-                                                      const qd::PyValue& second);
 
 // A residual as the check-failed line writes it: plain decimal with the
 // fewest digits that read back (0.0000000025, 3), inf, NaN.

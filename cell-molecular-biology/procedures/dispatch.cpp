@@ -95,7 +95,8 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
   std::optional<BioArgs> args = bio_arguments(record, inputs);
   if (!args) return qd::RunNothing{};
   PyResult<PyValue> first = row.body(*args);
-  return bio_check(row.body, record, std::move(first), inputs, std::move(args));
+  args.reset();  // the second run fetches its own
+  return bio_check(row.body, record, std::move(first), inputs);
 }
 
 namespace {

@@ -18,13 +18,12 @@
 // operators, in the association it is written with, so that its floats and
 // its step count match the same body run by the Python runtime and the
 // self-check's second run reproduces the first to the last bit. The
-// sequence tools walk the cleaned text byte by byte (a cleaned text is
-// ASCII, so bytes are characters) and count one step for each int sum,
-// comparison and str addition the Python body makes; their per-base loops
-// are the runtime's (py_str_loops.h).
+// sequence tools read the cleaned text's bytes as its characters (a cleaned
+// text is ASCII) and compute their indices with the runtime's counted int
+// operations, as the Python body does; their per-base loops are the
+// runtime's (py_str_loops.h).
 #include "topics.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +73,8 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   return Cleaned{std::move(s), std::move(is_rna)};
 }
 
-// table[key] for a key given as bytes of a cleaned text.
+// table[key] for a key given as bytes of a cleaned text (s[i:i + 2], a
+// codon): a cleaned text is ASCII, so its bytes are its characters.
 PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
 }
@@ -93,64 +93,17 @@ PyResult<PyValue> paired(const PyValue& s, const PyValue& pairs, bool from_last 
   return qd::py_str_new(std::move(out));
 }
 
-// A choice compared as Python's `in` on a tuple of its spellings.
-PyResult<bool> one_of(const PyValue& v, std::string_view a, std::string_view b) {
-  // A str, the usual choice, compares by its bytes as the tuple's == would.
-  if (v.is(qd::PyTag::Str)) return v.str() == a || v.str() == b;
-  return qd::py_contains(qd::py_tuple_new({bio_text(a), bio_text(b)}), v);
+// v in (a, b): Python's `in` on a tuple compares each item in turn with ==.
+bool one_of(const PyValue& v, BioKey a, BioKey b) {
+  return bio_equals_text(v, a) || bio_equals_text(v, b);
 }
 
-// The genetic code looked up codon by codon: at the first look-up the table
-// is read once, each codon of four bases found at its first str key (the
-// item a look-up by text would find: no key of another type equals a str),
-// and then found again by its bases. A codon the table lacks, or one with
-// another letter, is looked up as a text, its Key error included. The table
-// does not change within a run, so its values are read where they stand.
-class CodonLookup {
- public:
-  explicit CodonLookup(const PyValue& code) : code_(code) {}
-
-  PyResult<PyValue> operator()(std::string_view codon) {
-    const int index = codon_index(codon);
-    if (index < 0) return lookup(code_, codon);
-    if (!indexed_) index_table();
-    if (const PyValue* known = known_[size_t(index)]) return *known;
-    return lookup(code_, codon);
-  }
-
- private:
-  // 0..3 for A, C, G, T; a large negative number for anything else, so that
-  // any codon with another character has a negative index.
-  static int base_index(char c) {
-    switch (c) {
-      case 'A': return 0;
-      case 'C': return 1;
-      case 'G': return 2;
-      case 'T': return 3;
-      default: return -1000;
-    }
-  }
-  static int codon_index(std::string_view codon) {
-    if (codon.size() != 3) return -1;
-    return base_index(codon[0]) * 16 + base_index(codon[1]) * 4 + base_index(codon[2]);
-  }
-
-  void index_table() {
-    indexed_ = true;
-    if (!code_.is(PyTag::Dict)) return;
-    qd::PySharedBorrow borrow(code_.dict().borrow);
-    for (const auto& [key, value] : code_.dict().items()) {
-      if (!key.is(PyTag::Str)) continue;
-      const int index = codon_index(key.str());
-      if (index >= 0 && !known_[size_t(index)]) known_[size_t(index)] = &value;
-    }
-  }
-
-  const PyValue& code_;
-  bool indexed_ = false;
-  // The values where the table holds them: it outlives the run, unchanged.
-  std::array<const PyValue*, 64> known_{};
-};
+// An int the body computed (a range's bound, a slice's end), as a C++
+// index; the computation's error first.
+PyResult<int64_t> as_index(const PyCalc& v) {
+  if (!v.ok()) return v.error();
+  return qd::py_to_i64(*v);
+}
 
 }  // namespace
 
@@ -167,11 +120,11 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   QD_CHECK(bio_require_non_negative("A260", {A260}));
   QD_TRY(const PyValue factors, bio_a260_factor_table());
   // Exact spelling: solve has already matched the user's to a choice.
-  QD_CHECK(bio_require(bio_has_key(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_CHECK(bio_require(qd::py_contains(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
   QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
                        "the dilution factor must be at least 1"));
   QD_CHECK(bio_require_positive("the path length l", {l}));
-  const PyCalc F = bio_get_key(factors, molecule);
+  const PyCalc F = qd::py_getitem(factors, molecule);
   const PyCalc amount = A260 * F * dilution;
   const PyCalc path_cm = l * 100.0;
   const PyCalc c_ug_mL = amount / path_cm;
@@ -209,8 +162,8 @@ PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
                        "the length n must be a whole number of bases or base pairs"));
   QD_TRY(const PyValue masses, bio_nucleic_acid_mass_table());
-  QD_CHECK(bio_require(bio_has_key(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
-  QD_TRY(const PyValue entry, bio_get_key(masses, molecule));
+  QD_CHECK(bio_require(qd::py_contains(masses, molecule), "molecule: dsDNA, ssDNA or RNA"));
+  QD_TRY(const PyValue entry, qd::py_getitem(masses, molecule));
   const PyCalc per_unit = qd::py_getitem(entry, PyValue::from_int(0));
   const PyCalc end = qd::py_getitem(entry, PyValue::from_int(1));
   const PyCalc MW_g_mol = per_unit * n + end;
@@ -223,23 +176,24 @@ PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
 PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_TRY(const PyValue base, bio_base_extinction_table());
-  const std::string& s = q.s.str();
-  const int64_t n = int64_t(s.size());
+  const std::string_view s = q.s.str();
+  const PyCalc n = len(q.s);
   PyCalc eps = 0.0;
-  if (n == 1) {
+  QD_TRY(const bool one_base, truth(n == 1));
+  if (one_base) {
     eps = qd::py_getitem(base, q.s);
   } else {
     QD_TRY(const PyValue pairs, bio_nn_extinction_table());
     // Every neighbouring pair, then less every inner base: the first and
     // last bases are counted once, by their pair.
-    QD_CHECK(qd::py_count_step());  // n - 1
-    for (int64_t i = 0; i + 1 < n; ++i) {
-      QD_CHECK(qd::py_count_step());  // i + 2
-      eps += lookup(pairs, std::string_view(s).substr(size_t(i), 2));
+    QD_TRY(const int64_t pair_count, as_index(n - 1));
+    for (int64_t i = 0; i < pair_count; ++i) {
+      QD_TRY(const int64_t end, as_index(PyCalc::integer(i) + 2));  // s[i:i + 2]
+      eps += lookup(pairs, s.substr(size_t(i), size_t(end - i)));
     }
-    QD_CHECK(qd::py_count_step());  // n - 1
-    for (int64_t i = 1; i + 1 < n; ++i) {
-      eps = eps - lookup(base, std::string_view(s).substr(size_t(i), 1));
+    QD_TRY(const int64_t inner_end, as_index(n - 1));
+    for (int64_t i = 1; i < inner_end; ++i) {
+      eps = eps - lookup(base, s.substr(size_t(i), 1));
     }
   }
   QD_TRY(const PyValue e, eps);
@@ -271,12 +225,14 @@ PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyV
   QD_CHECK(bio_require_non_negative("A280", {A280}));
   QD_CHECK(bio_require_positive("the extinction coefficient and the path length", {eps, l}));
   const PyCalc t = eps * l;
-  const PyCalc c = A280 / t;
-  BioOutputs out = {{"c", c}, {"c_uM", c * 1000.0}};
+  // A product that underflows to 0 fails the division here, before the
+  // molar mass is looked at.
+  QD_TRY(const PyValue c, A280 / t);
+  BioOutputs out = {{"c", c}, {"c_uM", PyCalc(c) * 1000.0}};
   // The molar mass is checked after the concentration is known.
   if (!bio_is_none(MW)) {
     QD_CHECK(bio_require_positive("the molar mass", {MW}));
-    out.push_back({"c_mg_mL", c * MW});
+    out.push_back({"c_mg_mL", PyCalc(c) * MW});
   }
   return bio_result(out);
 }
@@ -457,13 +413,13 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_TRY(const Cleaned q, clean(seq, true, true));
   QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                        : bio_dna_complement_table());
-  QD_TRY(PyValue complement, paired(q.s, pairs));
+  QD_TRY(const PyValue complement, paired(q.s, pairs));
   std::string reverse;
-  QD_CHECK(qd::py_count_step());  // len(s) - 1, the first index of the reverse
+  QD_CHECK(len(q.s) - 1);  // range(len(s) - 1, -1, -1)
   QD_CHECK(qd::py_str_append_each(reverse, q.s, nullptr, true));
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
-                     {"complement", std::move(complement)},
+                     {"complement", complement},
                      {"reverse", qd::py_str_new(std::move(reverse))}});
 }
 
@@ -494,12 +450,13 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
   QD_TRY(const int64_t codons, qd::py_to_i64(n));
   QD_TRY(const PyValue code, bio_genetic_code_table());
   const std::string_view bases = w.str();
-  CodonLookup amino_acid(code);
   std::string full;
   for (int64_t i = 0; i < codons; ++i) {
-    QD_CHECK(qd::py_count_step());  // 3 * i
-    QD_CHECK(qd::py_count_step());  // 3 * i + 3
-    QD_TRY(const PyValue aa, amino_acid(bases.substr(size_t(3 * i), 3)));
+    // w[3 * i:3 * i + 3], its start computed once for both bounds.
+    const PyCalc start = 3 * PyCalc::integer(i);
+    QD_TRY(const int64_t from, as_index(start));
+    QD_TRY(const int64_t to, as_index(start + 3));
+    QD_TRY(const PyValue aa, lookup(code, bases.substr(size_t(from), size_t(to - from))));
     QD_CHECK(qd::py_str_append(full, aa));
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
@@ -518,12 +475,13 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
 
 namespace {
 
-// The longest ORF so far as the tuple (codons, strand, start, end, protein).
+// The longest ORF so far as the tuple (codons, strand, start, end, protein),
+// and the count of ORFs found.
 struct OrfScan {
   const PyValue& min_aa;
-  CodonLookup code;
+  const PyValue& code;
   PyValue best = PyValue::none();
-  int64_t found = 0;
+  PyCalc found = PyCalc::integer(0);
 };
 
 // Does `candidate` beat the best so far: longer, or as long and first by
@@ -542,48 +500,48 @@ PyResult<bool> beats(const PyValue& best, const PyValue& candidate) {
   return qd::py_lt(qd::py_tuple_new({strand, start}), qd::py_tuple_new({best_strand, best_start}));
 }
 
-// Scans the three frames of one strand (5' to 3').
-qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, std::string_view dna) {
-  const int64_t L = int64_t(dna.size());
+// Scans the three frames of one strand (5' to 3'), L its length.
+qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& text, const PyCalc& L) {
+  const std::string_view dna = text.str();
   const PyValue strand_text = bio_text(strand);
   for (int64_t frame = 0; frame < 3; ++frame) {
-    int64_t open = -1;  // the first ATG since the last stop, or -1
-    for (int64_t i = frame;; i += 3) {
-      QD_CHECK(qd::py_count_step());  // i + 3
-      QD_CHECK(qd::py_count_step());  // ... <= L
-      if (i + 3 > L) break;
-      const std::string_view codon = dna.substr(size_t(i), 3);
-      QD_TRY(const PyValue aa, scan.code(codon));
-      if (aa.str() == "*") {
-        QD_CHECK(qd::py_count_step());  // 0 <= open
-        if (open >= 0) {
-          QD_CHECK(qd::py_count_step());  // i - open
-          const PyValue n = PyValue::from_int((i - open) / 3);
-          QD_TRY(const bool long_enough, qd::py_le(scan.min_aa, n));
+    PyCalc open_at = -1;  // the first ATG since the last stop, or -1
+    PyCalc i = PyCalc::integer(frame);
+    for (;;) {
+      QD_TRY(const bool more, truth(i + 3 <= L));
+      if (!more) break;
+      QD_TRY(const int64_t at, as_index(i));
+      const std::string_view codon = dna.substr(size_t(at), 3);
+      QD_TRY(const PyValue aa, lookup(scan.code, codon));
+      if (bio_equals_text(aa, "*")) {
+        QD_TRY(const bool open, truth(0 <= open_at));
+        if (open) {
+          const PyCalc n = floordiv(i - open_at, 3);
+          QD_TRY(const bool long_enough, truth(PyCalc(scan.min_aa) <= n));
           if (long_enough) {
-            QD_CHECK(qd::py_count_step());  // found += 1
-            ++scan.found;
+            scan.found += 1;
             std::string protein;
-            for (int64_t j = open; j < i; j += 3) {
-              QD_CHECK(qd::py_count_step());  // j + 3
-              QD_TRY(const PyValue residue, scan.code(dna.substr(size_t(j), 3)));
+            QD_TRY(const int64_t first, as_index(open_at));
+            for (int64_t j = first; j < at; j += 3) {
+              QD_TRY(const int64_t end, as_index(PyCalc::integer(j) + 3));  // text[j:j + 3]
+              QD_TRY(const PyValue residue, lookup(scan.code, dna.substr(size_t(j), size_t(end - j))));
               QD_CHECK(qd::py_str_append(protein, residue));
             }
-            QD_CHECK(qd::py_count_step());  // open + 1
-            QD_CHECK(qd::py_count_step());  // i + 3
+            QD_TRY(const PyValue start, open_at + 1);
+            QD_TRY(const PyValue end, i + 3);
+            QD_TRY(const PyValue codons, n);
             PyValue candidate =
-                qd::py_tuple_new({n, strand_text, PyValue::from_int(open + 1),
-                                  PyValue::from_int(i + 3), qd::py_str_new(std::move(protein))});
+                qd::py_tuple_new({codons, strand_text, start, end, qd::py_str_new(std::move(protein))});
             QD_TRY(const bool better, beats(scan.best, candidate));
             if (better) scan.best = std::move(candidate);
           }
         }
-        open = -1;
+        open_at = -1;
       } else if (codon == "ATG") {
-        QD_CHECK(qd::py_count_step());  // open < 0
-        if (open < 0) open = i;
+        QD_TRY(const bool closed, truth(open_at < 0));
+        if (closed) open_at = i;
       }
-      QD_CHECK(qd::py_count_step());  // i += 3
+      i += 3;
     }
   }
   return qd::PyOk{};
@@ -598,10 +556,11 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   QD_CHECK(bio_require(min_aa.is_integral() && 1 <= min_aa,
                        "min_aa must be a whole number of codons, at least 1"));
   QD_TRY(const PyValue code, bio_genetic_code_table());
-  OrfScan scan{min_aa, CodonLookup(code)};
-  QD_CHECK(scan_strand(scan, "+", q.s.str()));
+  const PyCalc L = len(q.s);
+  OrfScan scan{min_aa, code};
+  QD_CHECK(scan_strand(scan, "+", q.s, L));
   QD_TRY(const PyValue rc, bio_reverse_complement(q.s, PyValue::from_bool(false)));
-  QD_CHECK(scan_strand(scan, "-", rc.str()));
+  QD_CHECK(scan_strand(scan, "-", rc, L));
   QD_CHECK(bio_require(!qd::py_is(scan.best, PyValue::none()),
                        "no open reading frame of at least min_aa codons"));
   const PyCalc best = scan.best;
@@ -609,7 +568,7 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
   const PyCalc end = best[3];
   return bio_result({{"strand", best[1]}, {"start", start}, {"end", end},
                      {"length_nt", end - start + 1}, {"length_aa", best[0]},
-                     {"protein", best[4]}, {"n_orfs", PyCalc::integer(scan.found)}});
+                     {"protein", best[4]}, {"n_orfs", scan.found}});
 }
 
 // --- registration ---------------------------------------------------------------------

@@ -41,12 +41,6 @@ using qd::PyValues;
 
 namespace {
 
-// v == word for a word written in the code (a literal): a str by its text.
-bool is_word(const PyValue& v, std::string_view word) {
-  if (v.is(qd::PyTag::Str)) return v.str() == word;
-  return qd::py_eq(v, qd::py_str_cached_static(word));
-}
-
 // The count check both fits open with: equal lengths, then 3 <= a fresh
 // len(S), as Python's `len(S) == len(v) and 3 <= len(S)`.
 PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
@@ -81,9 +75,9 @@ PyResult<PyValue> bio_inhibition_rate(const PyValue& Vmax, const PyValue& Km, co
   QD_CHECK(bio_require_non_negative("S and I", {S, I}));
   const PyCalc f = 1.0 + I / Ki;
   PyCalc Km_app = Km, Vmax_app = Vmax;
-  if (is_word(mode, "competitive")) {
+  if (bio_equals_text(mode, "competitive")) {
     Km_app = Km * f;  // the inhibitor competes for the free enzyme
-  } else if (is_word(mode, "uncompetitive")) {
+  } else if (bio_equals_text(mode, "uncompetitive")) {
     Km_app = Km / f;  // it binds ES only: both constants fall
     Vmax_app = Vmax / f;
   } else {
@@ -157,14 +151,14 @@ PyValue bio_inhibition_modes() {
 PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, const PyValue& S,
                                   const PyValue& Km) {
   // The word is tested before the numbers, and by its exact spelling.
-  QD_TRY(const bool known, bio_has_key(bio_inhibition_modes(), mode));
+  QD_TRY(const bool known, qd::py_contains(bio_inhibition_modes(), mode));
   QD_CHECK(bio_require(known, "mode: competitive, uncompetitive or noncompetitive"));
   // S is required in every mode, also where the relation does not use it.
   QD_CHECK(bio_require_positive("IC50, S and Km", {IC50, S, Km}));
   PyCalc Ki = IC50;
-  if (is_word(mode, "competitive")) {
+  if (bio_equals_text(mode, "competitive")) {
     Ki = IC50 / (1.0 + S / Km);
-  } else if (is_word(mode, "uncompetitive")) {
+  } else if (bio_equals_text(mode, "uncompetitive")) {
     Ki = IC50 / (1.0 + Km / S);
   }
   return bio_result({{"Ki", Ki}, {"Ki_uM", Ki * 1000.0}});

@@ -9,7 +9,6 @@
 
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
-#include "runtime/py_steps.h"
 #include "runtime/py_str_loops.h"
 #include "shared.h"
 
@@ -20,11 +19,11 @@ using qd::PyValue;
 
 namespace {
 
-bool is_base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'U'; }
-
-// How many bytes at the start of a str's text are bases: the C library's
+// How many bytes of a str's text from `at` on are bases: the C library's
 // span, many bytes a step (the text ends in a 0, which is no base).
-size_t leading_bases(const std::string& text) { return std::strspn(text.c_str(), "ACGTU"); }
+size_t leading_bases(const std::string& text, size_t at) {
+  return std::strspn(text.c_str() + at, "ACGTU");
+}
 
 PyValue pair_table(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   qd::PyPairs items;
@@ -76,41 +75,24 @@ PyResult<PyValue> bio_genetic_code_table() {
 PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rna,
                                      const PyValue& allow_dna) {
   QD_CHECK(bio_require(seq.is(qd::PyTag::Str), "give the sequence as letters"));
-  // A text of upper-case bases alone, the usual one, is its own upper-case
-  // text and its own cleaned text: a str cannot change, so it is kept
-  // rather than copied twice.
-  const bool already_clean = leading_bases(seq.str()) == seq.str().size();
-  QD_TRY(PyValue upper, already_clean ? PyResult<PyValue>(seq) : qd::py_call_method(seq, "upper", {}));
-  // Walked byte by byte: every accepted character is one ASCII byte and any
-  // other character, multi-byte ones included, fails at its first byte, so
-  // this reads the characters in order without a str per character.
-  const std::string_view text = upper.str();
-  const size_t bases = already_clean ? text.size() : leading_bases(upper.str());
+  QD_TRY(const PyValue upper, qd::py_call_method(seq, "upper", {}));
+  // for c in upper: skip a space, refuse anything but a base, s += c. The
+  // bases up to the next other character are appended as one run of
+  // additions; every accepted character is one ASCII byte, and any other
+  // character, multi-byte ones included, is refused at its first byte.
+  const std::string& text = upper.str();
   std::string cleaned;
-  bool foreign = false;
-  if (bases < text.size()) {
-    cleaned.reserve(text.size());
-    cleaned.assign(text.substr(0, bases));
-    for (const char c : text.substr(bases)) {
-      // Only the plain space is a separator; a tab or line break is refused
-      // with the other foreign characters.
-      if (c == ' ') continue;
-      if (!is_base(c)) {
-        foreign = true;
-        break;
-      }
-      cleaned.push_back(c);
-    }
+  for (size_t at = 0;;) {
+    const size_t bases = leading_bases(text, at);
+    QD_CHECK(qd::py_str_append_chars(cleaned, std::string_view(text).substr(at, bases)));
+    at += bases;
+    if (at == text.size()) break;
+    // Only the plain space is a separator; a tab or line break is refused
+    // with the other foreign characters.
+    QD_CHECK(bio_require(text[at] == ' ', "the sequence may contain only A, C, G, T or U"));
+    ++at;
   }
-  const size_t letters = bases < text.size() ? cleaned.size() : bases;
-  // Each accepted letter is a str addition, s += c, counted before the next
-  // character is read: counted at once where the budget holds them all,
-  // else one by one, so that the work limit stops at the very letter.
-  if (!qd::py_count_steps_if_within(letters)) {
-    for (size_t i = 0; i < letters; ++i) QD_CHECK(qd::py_count_step());
-  }
-  QD_CHECK(bio_require(!foreign, "the sequence may contain only A, C, G, T or U"));
-  PyValue s = bases < text.size() ? qd::py_str_new(std::move(cleaned)) : std::move(upper);
+  PyValue s = qd::py_str_new(std::move(cleaned));
   QD_TRY(PyValue length, qd::py_len(s));
   QD_TRY(bool non_empty, qd::py_le(PyValue::from_int(1), length));
   QD_CHECK(bio_require(non_empty, "the sequence is empty"));

@@ -60,11 +60,18 @@ inline qd::PyValue bio_text(std::string_view s) {
   return qd::py_str_new(std::string(s));
 }
 
-// v == text as the runtime compares them: a str by its bytes, without a str
-// made for the text; any other value through the runtime's equality.
-inline bool bio_equals_text(const qd::PyValue& v, std::string_view text) {
-  if (v.is(qd::PyTag::Str)) return v.str() == text;
-  return qd::py_eq(v, bio_text(text));
+// A text the body writes as a string literal (an output's key, a choice it
+// compares with): made at compile time, its str then found by the literal's
+// address alone in the thread's cache of names (py_str_cached_static).
+struct BioKey {
+  template <size_t N>
+  consteval BioKey(const char (&literal)[N]) : text(literal, N - 1) {}
+  std::string_view text;
+};
+
+// v == "text", by the runtime's equality, with the literal's shared str.
+inline bool bio_equals_text(const qd::PyValue& v, BioKey text) {
+  return qd::py_eq(v, qd::py_str_cached_static(text.text));
 }
 
 // --- Python idioms --------------------------------------------------------------
@@ -133,11 +140,6 @@ inline PyCalc bio_max(const PyCalc& a, const PyCalc& b) {
   const qd::PyValue pair[2] = {*a, *b};
   return qd::py_min_max(pair, qd::PyMinMax::Max);
 }
-
-// `key in table` and `table[key]` for a table dict and a key value: a str
-// by its text, with the same answer or error as the general look-up.
-qd::PyResult<bool> bio_has_key(const qd::PyValue& table, const qd::PyValue& key);
-qd::PyResult<qd::PyValue> bio_get_key(const qd::PyValue& table, const qd::PyValue& key);
 
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
@@ -208,14 +210,6 @@ qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, const qd::
                                                bool open_low, bool open_high);
 
 // --- the result -------------------------------------------------------------------
-
-// An output's key: a string literal, made at compile time, whose str is
-// then found by the literal's address alone (py_str_cached_static).
-struct BioKey {
-  template <size_t N>
-  consteval BioKey(const char (&literal)[N]) : text(literal, N - 1) {}
-  std::string_view text;
-};
 
 // One output of a body: its key and its value, not checked yet.
 struct BioOutput {

@@ -32,17 +32,8 @@
 namespace cmb {
 
 using qd::PyResult;
-using qd::PyTag;
 using qd::PyValue;
 using qd::PyValues;
-
-namespace {
-
-bool is_text(const PyValue& v, std::string_view text) {
-  return v.is(PyTag::Str) && v.str() == text;
-}
-
-}  // namespace
 
 // --- dilutions ---------------------------------------------------------------
 
@@ -162,8 +153,8 @@ PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
   QD_CHECK(bio_require_positive("the amount added", {n_add}));
   // Exact text: the solve step has already matched the user's spelling to
   // one of the two choices.
-  const bool adds_base = is_text(added, "base");
-  QD_CHECK(bio_require(adds_base || is_text(added, "acid"), "added: acid or base (strong)"));
+  const bool adds_base = bio_equals_text(added, "base");
+  QD_CHECK(bio_require(adds_base || bio_equals_text(added, "acid"), "added: acid or base (strong)"));
   const PyCalc r = pow(10.0, pH0 - pKa);
   const PyCalc base = C * V * r / (1.0 + r);
   const PyCalc acid = C * V - base;

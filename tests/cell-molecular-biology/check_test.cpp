@@ -41,12 +41,10 @@ using Script = std::function<PyResult<PyValue>(int call, std::span<const PyValue
 Script g_script;
 std::vector<PyValues> g_calls;
 int g_call_count = 0;
-// Off where a test needs the arguments held by nothing but the check.
-bool g_keep_calls = true;
 
 PyResult<PyValue> scripted(std::span<const PyValue> args) {
   ++g_call_count;
-  if (g_keep_calls) g_calls.emplace_back(args.begin(), args.end());
+  g_calls.emplace_back(args.begin(), args.end());
   return g_script(g_call_count, args);
 }
 
@@ -74,15 +72,12 @@ class CheckTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("QD_DEBUG");
     g_script = nullptr;
-    g_keep_calls = true;
   }
 
   // Runs the body once as the dispatcher does, then the check; `lines` gets
   // what the check wrote to the error stream.
-  // With `share`, the first run's arguments are offered to the second, as
-  // the dispatcher offers them.
   qd::RunResult run(Script script, std::span<const qd::ProcInput> refetch = {},
-                    const qd::InputArgs& inputs = {}, bool share = false) {
+                    const qd::InputArgs& inputs = {}) {
     g_script = std::move(script);
     g_calls.clear();
     g_call_count = 0;
@@ -93,8 +88,7 @@ class CheckTest : public ::testing::Test {
     }
     PyResult<PyValue> first = scripted(args);
     testing::internal::CaptureStderr();
-    qd::RunResult r = share ? bio_check(scripted, refetch, std::move(first), inputs, std::move(args))
-                            : bio_check(scripted, refetch, std::move(first), inputs);
+    qd::RunResult r = bio_check(scripted, refetch, std::move(first), inputs);
     lines = testing::internal::GetCapturedStderr();
     return r;
   }
@@ -236,10 +230,10 @@ TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
   EXPECT_FALSE(second[0].same_object(g_calls[0][0]));
 }
 
-// Offered the first run's arguments, the check lets a second run take them
-// only when no body can change them; either way the result, the residual
-// and the steps are those of fetching afresh.
-TEST_F(CheckTest, SecondRunTakesTheFirstRunsArgumentsOnlyWhenUnchangeable) {
+// The second run gets values equal to the first run's, none of them the
+// first run's own: a str, an int and a float as given, a missing optional
+// input as None.
+TEST_F(CheckTest, SecondRunGetsEqualArgumentsOfItsOwn) {
   const qd::ProcInput refetch[] = {input("x"), input("s"), input("n"), input("o", false)};
   const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.5)},
                                 {"s", qd::InputArg::make_text("a text longer than sixteen bytes")},
@@ -249,66 +243,29 @@ TEST_F(CheckTest, SecondRunTakesTheFirstRunsArgumentsOnlyWhenUnchangeable) {
     QD_TRY(PyValue product, qd::py_mul(args[0], args[2]));
     return Dict({{"len", len}, {"product", product}, {"o", args[3]}});
   };
-  const uint64_t before_fresh = qd::py_step_counter_cell();
-  const qd::RunResult fresh = run(body, refetch, inputs);
-  const uint64_t fresh_steps = qd::py_step_counter_cell() - before_fresh;
+  const qd::RunResult r = run(body, refetch, inputs);
+  const qd::RunDone* done = std::get_if<qd::RunDone>(&r);
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->residual, kInf);  // None beside None has no float conversion
   ASSERT_EQ(g_calls.size(), 2u);
-  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
-  const uint64_t before_shared = qd::py_step_counter_cell();
-  const qd::RunResult shared = run(body, refetch, inputs, true);
-  EXPECT_EQ(qd::py_step_counter_cell() - before_shared, fresh_steps);
-  const qd::RunDone* a = std::get_if<qd::RunDone>(&shared);
-  const qd::RunDone* b = std::get_if<qd::RunDone>(&fresh);
-  ASSERT_TRUE(a != nullptr && b != nullptr);
-  EXPECT_EQ(a->items, b->items);
-  EXPECT_EQ(a->residual, b->residual);
-  ASSERT_EQ(g_calls.size(), 2u);
-  for (size_t i = 0; i < g_calls[0].size(); ++i) EXPECT_TRUE(qd::py_eq(g_calls[1][i], g_calls[0][i])) << i;
-  EXPECT_TRUE(g_calls[1][1].same_object(g_calls[0][1]));  // the str, not a copy of it
-
-  // A list among them: none is taken, and the first run's change to its
-  // list does not reach the second.
-  const qd::ProcInput with_list[] = {input("x"), input("xs")};
-  const qd::InputArgs list_inputs = {{"x", qd::InputArg::make_float(1.0)},
-                                     {"xs", qd::InputArg::make_vector({1.0, 2.0})}};
-  Script appends = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
-    QD_TRY(PyValue n, qd::py_len(args[1]));
-    const PyValue extra = F(9.0);
-    QD_CHECK(qd::py_call_method(args[1], "append", std::span(&extra, 1)));
-    return Dict({{"n", n}});
-  };
-  EXPECT_EQ(residual_of(run(appends, with_list, list_inputs, true)), 0.0);
-  ASSERT_EQ(g_calls.size(), 2u);
-  EXPECT_FALSE(g_calls[1][0].same_object(g_calls[0][0]));
-  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));
+  ASSERT_EQ(g_calls[1].size(), 4u);
+  for (size_t i = 0; i < g_calls[0].size(); ++i) {
+    EXPECT_EQ(g_calls[1][i].tag(), g_calls[0][i].tag()) << i;
+    EXPECT_EQ(qd::py_repr(g_calls[1][i]), qd::py_repr(g_calls[0][i])) << i;
+  }
+  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));  // a str of its own
+  EXPECT_TRUE(g_calls[1][3].is(PyTag::None));
 }
 
-// The body `body` with a mark: its first run appends an item to its
-// argument `at` (a list of `given` items) and takes it off again, which
-// leaves the list as given but with room to spare, so `taken` tells
-// whether the second run found that room, i.e. was given the first run's list.
-Script marking_the_list(size_t at, size_t given, bool& taken, Script body) {
-  return [at, given, &taken, body](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
-    if (call == 1) {
-      const PyValue extra = F(9.0);
-      QD_CHECK(qd::py_call_method(args[at], "append", std::span(&extra, 1)));
-      QD_CHECK(qd::py_call_method(args[at], "pop", {}));
-    } else {
-      taken = args[at].list().items.capacity() > given;
-    }
-    return body(call, args);
-  };
-}
-
-// A list among the first run's arguments is taken by the second run only
-// when it is still the list of floats it was made of and nothing else holds
-// it; whatever the first run did to it, the result, the residual and the
-// steps are those of fetching afresh.
-TEST_F(CheckTest, SecondRunTakesAListOnlyAsItWasGiven) {
-  g_keep_calls = false;  // a kept copy would hold every list
+// Whatever the first run does to its list (a vector or a matrix input), the
+// second run gets the list as given; a list the first result keeps is not
+// the one the second run changes.
+TEST_F(CheckTest, SecondRunGetsTheListAsGiven) {
   const qd::ProcInput refetch[] = {input("x"), input("xs")};
-  const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.0)},
+  const qd::InputArgs vector = {{"x", qd::InputArg::make_float(2.0)},
                                 {"xs", qd::InputArg::make_vector({0.0, 1.5, -3.25})}};
+  const qd::InputArgs matrix = {{"x", qd::InputArg::make_float(2.0)},
+                                {"xs", qd::InputArg::make_matrix({{1.0, 2.0}, {3.0, 4.0}})}};
   auto set_first = [](PyValue item) {
     return [item](int, std::span<const PyValue> args) -> PyResult<PyValue> {
       QD_TRY(PyValue n, qd::py_len(args[1]));
@@ -316,62 +273,54 @@ TEST_F(CheckTest, SecondRunTakesAListOnlyAsItWasGiven) {
       return Dict({{"n", n}});
     };
   };
+  auto appends = [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
+    const PyValue extra = F(9.0);
+    QD_CHECK(qd::py_call_method(args[1], "append", std::span(&extra, 1)));
+    return Dict({{"n", I(1)}});
+  };
   struct Case {
     const char* what;
+    const qd::InputArgs& inputs;
     Script body;
-    bool taken;
+    double residual;
   };
   const std::vector<Case> cases = {
-      {"read only",
+      {"read only", vector,
        [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
          QD_TRY(PyValue first, qd::py_getitem(args[1], I(1)));
          QD_TRY(PyValue product, qd::py_mul(args[0], first));
          return Dict({{"product", product}});
        },
-       true},
-      {"its first item set to the same float", set_first(F(0.0)), true},
-      {"its first item set to -0.0", set_first(F(-0.0)), false},
-      {"its first item set to the int 0", set_first(I(0)), false},
-      {"emptied",
+       0.0},
+      {"its first item set to the same float", vector, set_first(F(0.0)), 0.0},
+      {"its first item set to the int 0", vector, set_first(I(0)), 0.0},
+      {"emptied", vector,
        [](int, std::span<const PyValue> args) -> PyResult<PyValue> {
          QD_CHECK(qd::py_call_method(args[1], "clear", {}));
          return Dict({{"n", I(0)}});
        },
-       false},
-      // Kept by the first result: a second run's change would reach it.
-      {"returned and then changed",
+       0.0},
+      {"returned, then changed by the second run", vector,
        [](int call, std::span<const PyValue> args) -> PyResult<PyValue> {
          if (call == 2) QD_CHECK(qd::py_setitem(args[1], I(1), F(7.0)));
          return Dict({{"xs", args[1]}});
        },
-       false},
+       (7.0 - 1.5) / 7.0},
+      {"a matrix grown", matrix, appends, 0.0},
   };
   for (const Case& c : cases) {
-    bool taken = false;
-    const Script marked = marking_the_list(1, 3, taken, c.body);
-    const uint64_t before_fresh = qd::py_step_counter_cell();
-    const qd::RunResult fresh = run(marked, refetch, inputs);
-    const uint64_t fresh_steps = qd::py_step_counter_cell() - before_fresh;
-    EXPECT_FALSE(taken) << c.what;
-    const uint64_t before_shared = qd::py_step_counter_cell();
-    const qd::RunResult shared = run(marked, refetch, inputs, true);
-    EXPECT_EQ(qd::py_step_counter_cell() - before_shared, fresh_steps) << c.what;
-    EXPECT_EQ(g_call_count, 2) << c.what;
-    EXPECT_EQ(taken, c.taken) << c.what;
-    const qd::RunDone* a = std::get_if<qd::RunDone>(&shared);
-    const qd::RunDone* b = std::get_if<qd::RunDone>(&fresh);
-    ASSERT_TRUE(a != nullptr && b != nullptr) << c.what;
-    EXPECT_EQ(a->items, b->items) << c.what;
-    EXPECT_EQ(a->residual, b->residual) << c.what;
+    std::vector<std::string> given;  // the list as each run receives it
+    const Script body = c.body;
+    const Script recorded = [&given, body](int call, std::span<const PyValue> args) {
+      given.push_back(qd::py_repr(args[1]));
+      return body(call, args);
+    };
+    EXPECT_EQ(residual_of(run(recorded, refetch, c.inputs)), c.residual) << c.what;
+    ASSERT_EQ(g_calls.size(), 2u) << c.what;
+    ASSERT_EQ(given.size(), 2u) << c.what;
+    EXPECT_EQ(given[1], given[0]) << c.what;
+    EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1])) << c.what;
   }
-
-  // A list of lists (a matrix) is always fetched afresh.
-  const qd::ProcInput matrix_record[] = {input("m")};
-  const qd::InputArgs matrix = {{"m", qd::InputArg::make_matrix({{1.0, 2.0}, {3.0, 4.0}})}};
-  bool matrix_taken = false;
-  const Script grows = marking_the_list(0, 2, matrix_taken, always(Dict({{"n", I(2)}})));
-  EXPECT_EQ(residual_of(run(grows, matrix_record, matrix, true)), 0.0);
-  EXPECT_FALSE(matrix_taken);
 }
 
 TEST_F(CheckTest, SecondRunErrors) {
@@ -610,118 +559,111 @@ TEST(BioOutputDifference, Cases) {
 
 // --- the second run's arguments -------------------------------------------------------
 
-// The arguments taken straight from the map are those the general fetch takes
-// out of the re-run dict: the same values in the same order, None for a
-// missing optional input, and no arguments where the dict fetch fails.
-TEST(BioArguments, MatchTheFetchFromTheRerunDict) {
+// The arguments in the record's order, each the input's runtime value, None
+// for a missing optional input, and none at all when a required one is
+// missing (the fetch d[name] fails).
+TEST(BioArguments, InTheRecordsOrderWithNoneForAMissingOptionalInput) {
   const std::vector<qd::ProcInput> record = {input("C1"), input("seq"), input("n"),
                                              input("xs"), input("V", false), input("flag", false)};
   struct Case {
     const char* what;
     qd::InputArgs inputs;
+    const char* args;  // their reprs, or "nothing"
   };
   const std::vector<Case> cases = {
-      {"every input",
-       {{"C1", qd::InputArg::make_float(0.5)}, {"seq", qd::InputArg::make_text("ATGC")},
-        {"n", qd::InputArg::make_int(4)}, {"xs", qd::InputArg::make_vector({1.0, 2.5})},
-        {"V", qd::InputArg::make_float(-0.0)}, {"flag", qd::InputArg::make_bool(true)}}},
+      {"every input, in another order",
+       {{"flag", qd::InputArg::make_bool(true)}, {"C1", qd::InputArg::make_float(0.5)},
+        {"seq", qd::InputArg::make_text("ATGC")}, {"V", qd::InputArg::make_float(-0.0)},
+        {"n", qd::InputArg::make_int(4)}, {"xs", qd::InputArg::make_vector({1.0, 2.5})}},
+       "0.5, 'ATGC', 4, [1.0, 2.5], -0.0, True"},
       {"optional ones missing",
        {{"C1", qd::InputArg::make_float(1e300)}, {"seq", qd::InputArg::make_text("")},
-        {"n", qd::InputArg::make_int(-7)}, {"xs", qd::InputArg::make_vector({})}}},
+        {"n", qd::InputArg::make_int(-7)}, {"xs", qd::InputArg::make_vector({})}},
+       "1e+300, '', -7, [], None, None"},
       {"names that are no input",
        {{"C1", qd::InputArg::make_float(1.0)}, {"seq", qd::InputArg::make_text("G")},
         {"n", qd::InputArg::make_int(0)}, {"xs", qd::InputArg::make_vector({3.0})},
-        {"other", qd::InputArg::make_float(2.0)}}},
+        {"other", qd::InputArg::make_float(2.0)}},
+       "1.0, 'G', 0, [3.0], None, None"},
       {"a required one missing",
        {{"C1", qd::InputArg::make_float(1.0)}, {"n", qd::InputArg::make_int(1)},
-        {"xs", qd::InputArg::make_vector({3.0})}}},
+        {"xs", qd::InputArg::make_vector({3.0})}},
+       "nothing"},
   };
   for (const Case& c : cases) {
-    const std::optional<BioArgs> direct = bio_arguments(record, c.inputs);
-    const PyResult<PyValues> general = bio_refetch_generic(record, c.inputs);
-    ASSERT_EQ(direct.has_value(), general.ok()) << c.what;
-    if (!direct) {
-      EXPECT_EQ(general.error().kind, qd::ErrKind::Key) << c.what;
-      continue;
+    const std::optional<BioArgs> args = bio_arguments(record, c.inputs);
+    std::string text = args ? "" : "nothing";
+    if (args) {
+      for (const PyValue& v : *args) text += (text.empty() ? "" : ", ") + qd::py_repr(v);
     }
-    ASSERT_EQ(direct->size(), general->size()) << c.what;
-    for (size_t i = 0; i < direct->size(); ++i) {
-      EXPECT_EQ((*direct)[i].tag(), (*general)[i].tag()) << c.what << " " << i;
-      EXPECT_EQ(qd::py_repr((*direct)[i]), qd::py_repr((*general)[i])) << c.what << " " << i;
-    }
+    EXPECT_EQ(text, c.args) << c.what;
   }
 }
 
 // --- the comparison of the two runs ------------------------------------------------
 
-// The walk that settles equal floats at once gives what the general walk
-// gives: the same value or error and the same number of counted steps, also
-// when the work budget runs out at any of its steps.
-TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
+// The residual of each pair of results, in the second run's order, and the
+// steps its subtractions, comparisons and divisions count; a budget that
+// ends at any of those steps ends the comparison with the work limit.
+TEST(BioCompareOutputs, ResidualAndStepsOfTheSecondRunsItems) {
   struct Case {
     const char* what;
     PyValue first, second;
+    const char* result;  // the residual's repr, or the error's debug text
+    uint64_t steps;
   };
   const PyValue huge = qd::py_int_from_bigint(mpz_class("1" + std::string(400, '0')));
-  // One dict as both results, as a second run that took the first run's.
   const PyValue plain = Dict({{"a", F(1.5)}, {"n", I(3)}, {"s", S("GC")}, {"z", F(0.0)}, {"m", F(-0.0)},
                               {"e", S("")}, {"big", I(INT64_MIN)}});
   const PyValue with_nan = Dict({{"a", F(1.5)}, {"b", F(kNaN)}, {"c", F(2.0)}});
-  const PyValue with_list = Dict({{"a", F(1.5)}, {"xs", L({F(1.0), F(2.0)})}});
-  const PyValue with_bool = Dict({{"a", F(1.5)}, {"b", B(false)}, {"n", PyValue::none()}});
-  const PyValue with_big = Dict({{"a", F(1.5)}, {"n", huge}});
   const PyValue with_int_key = qd::py_dict_new({{I(1), F(1.0)}, {S("a"), F(2.0)}});
-  const PyValue empty = Dict({});
   const std::vector<Case> cases = {
-      {"one dict twice", plain, plain},
-      {"one dict twice, a NaN in it", with_nan, with_nan},
-      {"one dict twice, a list in it", with_list, with_list},
-      {"one dict twice, a bool and None in it", with_bool, with_bool},
-      {"one dict twice, a big int in it", with_big, with_big},
-      {"one dict twice, an int key in it", with_int_key, with_int_key},
-      {"one empty dict twice", empty, empty},
-      {"all equal floats", Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}}),
-       Dict({{"a", F(1.5)}, {"b", F(-2e-300)}, {"c", F(6.02e23)}})},
-      {"zero and minus zero", Dict({{"a", F(0.0)}}), Dict({{"a", F(-0.0)}})},
+      // Numbers: the subtraction, then max()'s comparison; a difference
+      // also compares with 1e-15, takes the larger size and divides.
+      {"one dict twice", plain, plain, "0.0", 12},
+      {"one dict twice, a NaN in it", with_nan, with_nan, "0.0", 9},
+      {"one dict twice, an int key in it", with_int_key, with_int_key, "0.0", 4},
+      {"one empty dict twice", Dict({}), Dict({}), "0.0", 0},
+      {"zero and minus zero", Dict({{"a", F(0.0)}}), Dict({{"a", F(-0.0)}}), "0.0", 2},
       {"one differs", Dict({{"a", F(1.0)}, {"b", F(2.0)}, {"c", F(3.0)}}),
-       Dict({{"a", F(1.0)}, {"b", F(2.0000001)}, {"c", F(3.0)}})},
-      {"second order differs", Dict({{"a", F(1.0)}, {"b", F(2.0)}}),
-       Dict({{"b", F(2.5)}, {"a", F(1.0)}})},
-      {"a key the first lacks", Dict({{"a", F(1.0)}}), Dict({{"a", F(1.0)}, {"z", F(1.0)}})},
-      {"a key the second lacks", Dict({{"a", F(1.0)}, {"z", F(1.0)}}), Dict({{"a", F(1.0)}})},
-      {"int and equal float", Dict({{"n", I(2)}}), Dict({{"n", F(2.0)}})},
-      {"ints", Dict({{"n", I(3)}, {"x", F(1.0)}}), Dict({{"n", I(4)}, {"x", F(1.0)}})},
-      {"lists and texts", Dict({{"xs", L({F(1.0), F(2.0)})}, {"s", S("ACGT")}}),
-       Dict({{"xs", L({F(1.0), F(2.5)})}, {"s", S("ACGT")}})},
-      {"NaN in the second", Dict({{"a", F(1.0)}, {"b", F(2.0)}}),
-       Dict({{"a", F(kNaN)}, {"b", F(2.0)}})},
-      {"an overflowing int", Dict({{"a", F(1.0)}, {"n", huge}}), Dict({{"a", F(1.0)}, {"n", I(1)}})},
-      {"not a dict", Dict({{"a", F(1.0)}}), L({F(1.0)})},
-      {"equal ints and texts", Dict({{"n", I(-7)}, {"s", S("GC")}, {"m", I(INT64_MAX)}, {"e", S("")}}),
-       Dict({{"n", I(-7)}, {"s", S("GC")}, {"m", I(INT64_MAX)}, {"e", S("")}})},
-      {"texts that differ", Dict({{"s", S("ACGT")}, {"t", S("A")}}), Dict({{"s", S("ACGA")}, {"t", S("A")}})},
-      {"a text beside an equal int", Dict({{"s", S("1")}}), Dict({{"s", I(1)}})},
-      {"a bool beside the equal int", Dict({{"b", B(true)}, {"n", I(1)}}), Dict({{"b", I(1)}, {"n", B(true)}})},
-      {"the smallest int", Dict({{"n", I(INT64_MIN)}}), Dict({{"n", I(INT64_MIN)}})},
-      {"equal lists", Dict({{"xs", L({F(1.0), F(0.5), F(-0.0), I(3)})}, {"a", F(2.0)}}),
-       Dict({{"xs", L({F(1.0), F(0.5), F(0.0), I(3)})}, {"a", F(2.0)}})},
-      {"empty lists", Dict({{"xs", L({})}}), Dict({{"xs", L({})}})},
-      {"lists of unequal length", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", L({F(1.0), F(1.0)})}})},
-      {"a NaN in both lists", Dict({{"xs", L({F(1.0), F(kNaN)})}}), Dict({{"xs", L({F(1.0), F(kNaN)})}})},
-      {"a list and a tuple", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", T({F(1.0)})}})},
-      {"nested lists", Dict({{"xs", L({L({F(1.0)}), F(2.0)})}}), Dict({{"xs", L({L({F(1.0)}), F(2.0)})}})},
-      {"an int beside the equal float in a list", Dict({{"xs", L({I(1)})}}), Dict({{"xs", L({F(1.0)})}})},
-      {"lists after a difference", Dict({{"a", F(1.0)}, {"xs", L({F(2.0), F(3.0)})}}),
-       Dict({{"a", F(1.5)}, {"xs", L({F(2.0), F(3.0)})}})},
+       Dict({{"a", F(1.0)}, {"b", F(2.5)}, {"c", F(3.0)}}), "0.2", 9},
+      {"the second order", Dict({{"a", F(1.0)}, {"b", F(2.0)}}), Dict({{"b", F(2.5)}, {"a", F(1.0)}}),
+       "0.2", 7},
+      {"a key the first lacks", Dict({{"a", F(1.0)}}), Dict({{"a", F(1.0)}, {"z", F(1.0)}}), "inf", 2},
+      {"a key the second lacks", Dict({{"a", F(1.0)}, {"z", F(1.0)}}), Dict({{"a", F(1.0)}}), "0.0", 2},
+      {"int and equal float", Dict({{"n", I(2)}}), Dict({{"n", F(2.0)}}), "0.0", 2},
+      {"ints", Dict({{"n", I(3)}}), Dict({{"n", I(4)}}), "0.25", 5},
+      {"NaN in the second", Dict({{"a", F(1.0)}}), Dict({{"a", F(kNaN)}}), "0.0", 5},
+      {"an overflowing int", Dict({{"a", F(1.0)}, {"n", huge}}), Dict({{"a", F(1.0)}, {"n", I(1)}}),
+       "Overflow", 2},
+      // Texts and bools: equality alone, then max()'s comparison.
+      {"texts and a bool", Dict({{"s", S("GC")}, {"b", B(false)}}), Dict({{"s", S("GC")}, {"b", B(false)}}),
+       "0.0", 2},
+      {"texts that differ", Dict({{"s", S("ACGT")}}), Dict({{"s", S("ACGA")}}), "inf", 1},
+      {"a text beside an equal int", Dict({{"s", S("1")}}), Dict({{"s", I(1)}}), "inf", 1},
+      {"a bool beside the equal int", Dict({{"b", B(true)}}), Dict({{"b", I(1)}}), "0.0", 1},
+      {"None in both", Dict({{"n", PyValue::none()}}), Dict({{"n", PyValue::none()}}), "inf", 1},
+      // Lists: each item's difference, their max() with 0.0, then the
+      // running maximum.
+      {"equal lists", Dict({{"xs", L({F(1.0), F(0.5), F(-0.0), I(3)})}}),
+       Dict({{"xs", L({F(1.0), F(0.5), F(0.0), I(3)})}}), "0.0", 9},
+      {"empty lists", Dict({{"xs", L({})}}), Dict({{"xs", L({})}}), "0.0", 1},
+      {"lists of unequal length", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", L({F(1.0), F(1.0)})}}),
+       "inf", 1},
+      {"a list beside a tuple", Dict({{"xs", L({F(1.0)})}}), Dict({{"xs", T({F(1.0)})}}), "0.0", 3},
+      {"nested lists that differ", Dict({{"xs", L({L({F(4.0)}), F(2.0)})}}),
+       Dict({{"xs", L({L({F(3.0)}), F(2.0)})}}), "0.25", 9},
+      // The "items" call on a list fails as the runtime's method call does.
+      {"not a dict", Dict({{"a", F(1.0)}}), L({F(1.0)}), "Unsupported(\"method .items\")", 0},
   };
-  auto run = [](auto compare, const Case& c, uint64_t budget_after) {
+  auto run = [](const Case& c, uint64_t budget_after) {
     uint64_t& counter = qd::py_step_counter_cell();
     uint64_t& budget = qd::py_step_budget_cell();
     const uint64_t saved_budget = budget;
     const bool saved_exhausted = qd::py_step_exhausted_cell();
     const uint64_t before = counter;
     budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
-    PyResult<PyValue> r = compare(c.first, c.second);
+    PyResult<PyValue> r = bio_compare_outputs(c.first, c.second);
     const uint64_t steps = counter - before;
     budget = saved_budget;
     qd::py_step_exhausted_cell() = saved_exhausted;
@@ -729,11 +671,11 @@ TEST(BioCompareOutputs, MatchesTheGeneralWalkInValueErrorAndSteps) {
     return std::make_pair(text, steps);
   };
   for (const Case& c : cases) {
-    const auto general = run(bio_compare_outputs_generic, c, UINT64_MAX);
-    EXPECT_EQ(run(bio_compare_outputs, c, UINT64_MAX), general) << c.what;
-    for (uint64_t budget = 0; budget < general.second; ++budget) {
-      EXPECT_EQ(run(bio_compare_outputs, c, budget), run(bio_compare_outputs_generic, c, budget))
-          << c.what << ", budget " << budget;
+    const auto [text, steps] = run(c, UINT64_MAX);
+    EXPECT_EQ(text, c.result) << c.what;
+    EXPECT_EQ(steps, c.steps) << c.what;
+    for (uint64_t budget = 0; budget < steps; ++budget) {
+      EXPECT_EQ(run(c, budget).first, "Unsupported(\"work limit\")") << c.what << ", budget " << budget;
     }
   }
 }

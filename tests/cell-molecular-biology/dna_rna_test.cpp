@@ -188,6 +188,9 @@ TEST(DnaRna, ProteinConcentrationA280) {
     // eps l underflows to zero and the division fails: the user's values.
     {"path and coefficient underflow",
      {num("A280", 0.75), num("eps", 1e-200), num("l", 1e-200)}, Refused{kNotFinite}},
+    // The division fails before the molar mass is looked at.
+    {"underflow, then a zero molar mass",
+     {num("A280", 0.75), num("eps", 1e-200), num("l", 1e-200), num("MW", 0)}, Refused{kNotFinite}},
   });
 }
 

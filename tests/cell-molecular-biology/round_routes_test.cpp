@@ -1,8 +1,8 @@
-// The model's rounding of its outputs to twelve significant digits takes the
-// runtime's direct route (num_round_sig12) where that route can prove its
-// digits and the text route (format ".12g", then float()) otherwise: whichever
-// route a float takes, bio_round_value gives the text route's value, step
-// count and work-limit error.
+// The model's rounding of a float output, float(format(v, ".12g")) + 0.0,
+// against that Python written out with the runtime's text route (format, then
+// float() of the str): whichever route the runtime takes for the digits,
+// bio_round_value gives the text's value, counts the one step of its
+// addition and, where the budget ends there, fails with the work limit.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "shared.h"
 #include "runtime/num_round.h"
 #include "runtime/py_ops.h"
+#include "runtime/pyfmt.h"
 #include "runtime/pymath.h"
 #include "../support/py_test_values.h"
 
@@ -23,13 +24,14 @@ using namespace test;
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();
 
-// bio_round_value as it stood with the text route alone: the reference the
-// direct route must match in value, error and steps.
+// round_value's Python for a number, its digits through the text: the
+// reference in value, error and steps.
 PyResult<PyValue> round_by_text(const PyValue& v) {
   if (py_eq(v, I(0))) return F(0.0);
   QD_TRY(PyValue finite, pymath_call("isfinite", v));
   if (!py_truthy(finite)) return v;
-  QD_TRY(PyValue back, py_round_sig12_text(v));
+  QD_TRY(std::string text, pyfmt_format(v, ".12g"));
+  QD_TRY(PyValue back, py_float(py_str_new(std::move(text))));
   return py_add(back, F(0.0));
 }
 
@@ -46,8 +48,8 @@ Outcome run(Round round, const PyValue& v) {
   return {std::move(r), steps() - before, py_step_exhausted_cell()};
 }
 
-// Floats on both routes: the direct one, and the text one for the values it
-// turns away.
+// Floats on both of the runtime's routes: the direct one, and the exact one
+// for the values it turns away.
 const std::vector<double>& route_cases() {
   static const std::vector<double> cases = {
       1.0 / 3.0, -2.0 / 3.0, 6.02214076e23, 1e-5,  999999999999.6,            // direct

@@ -217,13 +217,14 @@ TEST(BioRequireAllPositive, EachItemWithTheBodysOwnMessage) {
 
 // --- the Python idioms ----------------------------------------------------------------
 
-// v == "text" without a str made for the text: the runtime's equality on
-// every kind of value.
+// v == "text" for a literal: the runtime's equality on every kind of value.
 TEST(BioIdioms, EqualsTextIsTheRuntimesEquality) {
+  static constexpr cmb::BioKey kTexts[] = {"double", "", "1"};
   for (const PyValue& v : {S("double"), S("Double"), S("double "), S(""), I(1), F(1.0), B(true),
                            PyValue::none(), L({S("double")})}) {
-    for (const char* text : {"double", "", "1"}) {
-      EXPECT_EQ(cmb::bio_equals_text(v, text), qd::py_eq(v, S(text))) << qd::py_repr(v) << " " << text;
+    for (const cmb::BioKey text : kTexts) {
+      EXPECT_EQ(cmb::bio_equals_text(v, text), qd::py_eq(v, S(std::string(text.text))))
+          << qd::py_repr(v) << " " << text.text;
     }
   }
 }

@@ -1,9 +1,9 @@
-// Twelve-significant-digit rounding: the direct route against the text
-// route (format ".12g", then float()) bit for bit over a short sweep of
-// number families. bench/round_sweep_bench.cpp runs the same families at ten
-// million values; the model's rounding of its outputs, which takes the direct
-// route where it can, is held to the text route in its own tests
-// (round_routes_test).
+// Twelve-significant-digit rounding: the direct and exact routes against the
+// text route (format ".12g", then float()) bit for bit over a short sweep of
+// number families, and py_round_sig12_text, which takes them for a float,
+// against the text it skips. bench/round_sweep_bench.cpp runs the same
+// families at ten million values; the model's rounding of its outputs is
+// held to its Python in its own tests (round_routes_test).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include "runtime/num_round.h"
 #include "runtime/py_ops.h"
+#include "runtime/pyfmt.h"
 #include "runtime/pymath.h"
 #include "../support/py_test_values.h"
 #include "../support/double_samples.h"
@@ -37,6 +38,13 @@ double read(const std::string& text) {
   return x ? *x : kNaN;
 }
 
+// float(format(v, ".12g")) through the text itself: the reference of every
+// route.
+PyResult<PyValue> by_text(const PyValue& v) {
+  QD_TRY(std::string text, pyfmt_format(v, ".12g"));
+  return py_float(py_str_new(std::move(text)));
+}
+
 // Every value goes through both routes whenever the direct one answers;
 // the first few differences are kept with their bits for the report.
 struct Sweep {
@@ -51,7 +59,7 @@ struct Sweep {
     const std::optional<double> fast = num_round_sig12(x);
     if (!fast) return;
     ++direct;
-    const PyResult<PyValue> text = py_round_sig12_text(F(x));
+    const PyResult<PyValue> text = by_text(F(x));
     if (text.ok() && text->is(PyTag::Float) && same_bits(*fast, text->as_float())) return;
     if (mismatches.size() < 10) {
       char line[160];
@@ -76,6 +84,35 @@ struct Sweep {
     return out;
   }
 };
+
+// --- the operation ---------------------------------------------------------------------
+
+// py_round_sig12_text gives what the text gives, whichever route a value
+// takes: a float on the direct route or the exact one, the values it leaves
+// to the text (zeros, the infinities, NaN, other numbers), and the error of a
+// value format refuses; no step counted either way.
+TEST(PyRoundSig12Text, SameValueOrErrorAsTheText) {
+  const std::vector<PyValue> cases = {
+      F(1.0 / 3.0), F(-2.0 / 3.0), F(6.02214076e23), F(999999999999.6),        // direct
+      F(1e-300), F(kMaxDouble), F(-kMinSubnormal), F(123456789012.5),          // exact
+      F(0.0), F(-0.0), F(kInf), F(-kInf), F(kNaN),                             // the text
+      I(7), I(-123456789012345), B(true), Big(TenPow(20)), Frac(1, 3), S("1.5"),
+  };
+  for (const PyValue& v : cases) {
+    const uint64_t before = steps();
+    const PyResult<PyValue> got = py_round_sig12_text(v);
+    EXPECT_EQ(steps(), before) << py_repr(v);
+    const PyResult<PyValue> want = by_text(v);
+    ASSERT_EQ(got.ok(), want.ok()) << py_repr(v);
+    if (!want.ok()) {
+      EXPECT_EQ(got.error(), want.error()) << py_repr(v);
+      continue;
+    }
+    ASSERT_TRUE(got->is(PyTag::Float)) << py_repr(v);
+    const double g = got->as_float(), w = want->as_float();
+    EXPECT_TRUE(same_bits(g, w) || (std::isnan(g) && std::isnan(w))) << py_repr(v) << " gave " << g;
+  }
+}
 
 // --- the direct route alone -----------------------------------------------------------
 
@@ -217,7 +254,7 @@ TEST(NumRoundSig12Exact, AgreesWithTheTextRouteEverywhere) {
     if (!std::isfinite(x) || x == 0.0) return;
     ++values;
     const double exact = num_round_sig12_exact(x);
-    const PyResult<PyValue> text = py_round_sig12_text(F(x));
+    const PyResult<PyValue> text = by_text(F(x));
     if (text.ok() && text->is(PyTag::Float) && same_bits(exact, text->as_float())) return;
     if (mismatches.size() < 10) {
       char line[160];

@@ -170,6 +170,42 @@ TEST(StrLoops, AppendEachEndsAtTheBudgetsVeryStep) {
   }
 }
 
+Ran append_chars(const std::string& start, std::string_view text) {
+  std::string out = start;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_CHECK(py_str_append_chars(out, text));
+    return S(out);
+  });
+  return {o, py_repr(S(out))};
+}
+
+// A text given by its bytes is the loop over its str: every text of the
+// table (ASCII or not, a 0 byte in it), and under every budget.
+TEST(StrLoops, AppendCharsIsTheLoopOverTheTextsStr) {
+  for (const PyValue& s : texts()) {
+    if (!s.is(PyTag::Str)) continue;
+    for (const std::string& start : {std::string(), std::string("XY")}) {
+      SCOPED_TRACE(py_repr(s).substr(0, 80) + " after " + start);
+      EXPECT_EQ(append_chars(start, s.str()), append_by_operations(start, s, nullptr, false));
+    }
+  }
+  for (const std::string& text : {random_bases(40, "ACGT", 4), std::string("AC\xc3\xa9GT")}) {
+    for (uint64_t budget = 0; budget <= 42; ++budget) {
+      SCOPED_TRACE(text + " with " + std::to_string(budget) + " steps");
+      Ran fast, general;
+      {
+        const StepBudget limit(budget);
+        fast = append_chars("", text);
+      }
+      {
+        const StepBudget limit(budget);
+        general = append_by_operations("", S(text), nullptr, false);
+      }
+      EXPECT_EQ(fast, general);
+    }
+  }
+}
+
 TEST(StrLoops, AppendRefusesWhatStrAdditionRefuses) {
   std::string out = "AC";
   EXPECT_EQ(error_of(py_str_append(out, I(1))), py_unsupported_operand("+"));

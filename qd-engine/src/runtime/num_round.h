@@ -44,7 +44,9 @@ double num_round_sig12_exact(double x);
 
 // float(format(v, ".12g")): the runtime's format to text, then float() of
 // the text. Any value format and float() accept; their first error
-// otherwise. Counts what those two count (no step for a float).
+// otherwise. Counts what those two count (no step for a float). A finite
+// non-zero float skips the text: num_round_sig12, else
+// num_round_sig12_exact, which give the text's double.
 PyResult<PyValue> py_round_sig12_text(const PyValue& v);
 
 }  // namespace qd

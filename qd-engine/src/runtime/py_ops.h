@@ -86,12 +86,16 @@
 //     digits of a float; typed numbers of up to    shortest_parts, rounded_parts,
 //     19 digits                                    num_read_double (num_text.cpp;
 //                                                  num_round_test, float_text_test)
+//   float(format(x, ".12g")) of a float            py_round_sig12_text: the
+//                                                  digits read back without the
+//                                                  text (num_round.cpp;
+//                                                  num_round_test)
 //   short texts compared and hashed                short_text_equals,
 //                                                  short_text_hash (ascii.h)
 //
-// Beneath them all, payload memory (py.h): a block of up to 64 bytes taken
-// from and given back to the thread's free list inline, a str dropped
-// without its virtual destructor's call.
+// Beneath them all, payload memory (py.h): a block of up to 256 bytes
+// taken from and given back to the thread's free list of its size class
+// inline, a str dropped without its virtual destructor's call.
 //
 // bench/README.md keeps what each costs beside CPython.
 #pragma once

@@ -349,6 +349,23 @@ PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* t
   return PyOk{};
 }
 
+PyStatus py_str_append_chars(std::string& out, std::string_view text) {
+  // An ASCII text whose additions all fit the budget: appended whole, its
+  // steps counted at once.
+  const size_t start = out.size();
+  if (is_ascii_text(text) && text.size() <= kPyMaxContainerSize - start) {
+    bool appended = true;
+    try {
+      out.append(text);
+    } catch (const std::bad_alloc&) {
+      appended = false;
+    }
+    if (appended && py_count_steps_if_within(text.size())) return PyOk{};
+    if (appended) out.resize(start);
+  }
+  return py_str_append_each(out, py_str_new(std::string(text)), nullptr, false);
+}
+
 PyStatus py_sum_each(PyValue& total, const PyValue& s, const PyValue& table) {
   if (sum_each_fast(total, s, table)) return PyOk{};
   QD_TRY(PyIter it, py_iter_new(s));

@@ -1,4 +1,4 @@
-// py_str_loops.h: two loops over the characters of a text, as the sequence
+// py_str_loops.h: loops over the characters of a text, as the sequence
 // bodies write them in Python, each one runtime operation:
 //
 //   std::string comp;
@@ -6,6 +6,7 @@
 //   std::string rev;
 //   QD_CHECK(py_str_append_each(rev, s, nullptr, true));   // for i in range(len(s) - 1, -1, -1):
 //                                                          //     rev += s[i]
+//   QD_CHECK(py_str_append_chars(out, "ACG"));             // for c in "ACG": out += c
 //   PyValue total = PyValue::from_float(0.0);
 //   QD_CHECK(py_sum_each(total, s, masses));               // for c in s: total += masses[c]
 //
@@ -35,6 +36,12 @@ PyStatus py_str_append(std::string& out, const PyValue& piece);
 // not a str the "+" Type error, a text past the container limit the Memory
 // error; `out` then holds the pieces added before it.
 PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last);
+
+// for c in text: out += c, for a text given by its bytes: the loop of
+// py_str_append_each over the str of `text`, without that str made. Each
+// ASCII byte is a character (a one-character str), so an ASCII text's
+// additions are counted at once where the budget holds them all.
+PyStatus py_str_append_chars(std::string& out, std::string_view text);
 
 // for c in s: total += table[c], total a runtime value (0.0 in the bodies).
 // On an error `total` holds the sum of the items before it.
