@@ -62,13 +62,7 @@ struct Cleaned {
 PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   QD_TRY(PyValue pair,
          bio_clean_sequence(seq, PyValue::from_bool(allow_rna), PyValue::from_bool(allow_dna)));
-  // GCC 12 reports the unwritten second word of a non-complex value here (the
-  // false positive explained at PyValue::copy_payload), at this line rather
-  // than the copy's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   QD_TRY(PyValue s, qd::py_getitem(pair, PyValue::from_int(0)));
-#pragma GCC diagnostic pop
   QD_TRY(PyValue is_rna, qd::py_getitem(pair, PyValue::from_int(1)));
   return Cleaned{std::move(s), std::move(is_rna)};
 }

@@ -29,13 +29,6 @@
 #include "runtime/py_ops.h"
 #include "shared.h"
 
-// GCC 12 follows the error alternative of the PyCalc copies that a chained
-// comparison holds and warns that it may be uninitialized, though each copy
-// holds a value; the warning comes and goes with inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 namespace cmb {
 
 using qd::PyResult;

@@ -39,13 +39,7 @@ PyResult<PyValue> bio_fit_line(const PyValue& x, const PyValue& y) {
   }
   // 0 < sxx rather than sxx != 0: a NaN sum must fail here too.
   QD_CHECK(bio_require(0 < sxx, "the x values must not all be equal"));
-  // GCC 12 reports the unwritten second word of a non-complex value here (the
-  // false positive explained at PyValue::copy_payload), at this line rather
-  // than the copy's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   QD_TRY(PyValue slope, sxy / sxx);
-#pragma GCC diagnostic pop
   QD_TRY(PyValue intercept, my - slope * mx);
   // A flat y is a perfect fit by the horizontal line; dividing by syy = 0
   // would fail instead.

@@ -4,16 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-// GCC 12 at -O1 (the sanitizer build) warns inside <regex> that a moved
-// std::function of the automaton may be uninitialized; it is not.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <set>
 #include <sstream>
 #include <stdexcept>

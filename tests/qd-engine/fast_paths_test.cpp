@@ -439,14 +439,8 @@ TEST(FastPaths, ARememberedPowerIsTheLibrarysPower) {
     else {
       volatile double base = a;  // the library's pow, never a folded constant
       const double r = std::pow(base, b);
-      // GCC 12 takes the value word of the error Result moved in here for
-      // maybe uninitialized, though only an ok Result's is read: a false
-      // positive of the same kind as the one at PyValue::copy_payload.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
       want = std::isfinite(a) && std::isfinite(b) && std::isinf(r) ? PyResult<PyValue>(py_overflow())
                                                                     : PyResult<PyValue>(F(r));
-#pragma GCC diagnostic pop
     }
     ASSERT_EQ(got.ok(), want.ok());
     if (got.ok() && got->is(PyTag::Float)) {

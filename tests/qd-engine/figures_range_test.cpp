@@ -89,11 +89,6 @@ void expect_positions(const std::vector<double>& got, const std::vector<double>&
   }
 }
 
-// GCC 12 warns that the cleanup of this table, were a case's vector to fail
-// to allocate half-way, might destroy vectors not yet built: a false
-// positive of its analysis of the array's initialisation.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(FiguresSweepSamples, Positions) {
   const struct {
     const char* name;
@@ -119,7 +114,6 @@ TEST(FiguresSweepSamples, Positions) {
   };
   for (const auto& c : cases) expect_positions(figures_sweep_samples(spec_of(c.spec), c.n), c.want, c.name);
 }
-#pragma GCC diagnostic pop
 
 TEST(FiguresSweepSamples, EdgeInputs) {
   // At most 64 given positions; non-finite ones do not count towards them.

@@ -247,11 +247,6 @@ TEST(FiguresSweepPlot, LongNamesAreShortenedInTheTitleOnly) {
             "mixture as judged by eye through the side window (state): low, high.");
 }
 
-// GCC 12 warns that the cleanup of this table, were a case's vector to fail
-// to allocate half-way, might destroy vectors not yet built: a false
-// positive of its analysis of the array's initialisation.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
   const struct {
     const char* name;
@@ -294,7 +289,6 @@ TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
     EXPECT_EQ(d->caption, c.caption) << c.name;
   }
 }
-#pragma GCC diagnostic pop
 
 TEST(FiguresSweepPlot, UserValueOutsideTheUsefulSpan) {
   // The user's own answer lacks the quantities: v = 10 still widens the

@@ -4,8 +4,10 @@
 // steps, and the same text or sum built before an error, under every budget.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,20 @@ std::vector<PyValue> piece_tables() {
       D({}),
       L({S("T")}),  // not a dict: the subscript's own error
   };
+}
+
+// Thirty-two bytes a block where the processor has AVX2, unless the
+// environment keeps the sixteen-byte blocks: the ctest
+// str_loops_16_byte_blocks runs this file's tests so, and both widths run on
+// such a processor.
+TEST(StrLoops, BlocksAreWideWhereTheProcessorAllows) {
+  const char* disabled = std::getenv("QD_DISABLE_CPU_FEATURES");
+  const bool kept_narrow = disabled != nullptr && std::string_view(disabled) == "avx2";
+#if defined(__x86_64__)
+  EXPECT_EQ(py_str_loops_use_avx2(), __builtin_cpu_supports("avx2") && !kept_narrow);
+#else
+  EXPECT_FALSE(py_str_loops_use_avx2());
+#endif
 }
 
 TEST(StrLoops, AppendEachIsTheLoopOfAdditions) {

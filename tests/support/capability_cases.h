@@ -42,18 +42,8 @@ using qd::InputValue;
 
 // --- requests -----------------------------------------------------------------
 
-// GCC 12 at -O1 (the sanitizer build) follows the JSON alternative of the
-// InputValue's variant through the move and warns that its vector may be
-// uninitialized, though the value holds a number.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 inline InputItem num(const char* name, double x) { return {name, InputValue::from_float(x)}; }
 inline InputItem whole(const char* name, int64_t n) { return {name, InputValue::from_int(n)}; }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 inline InputItem text(const char* name, std::string t) {
   return {name, InputValue::from_text(std::move(t))};
 }

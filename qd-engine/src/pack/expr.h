@@ -139,8 +139,7 @@ class ExprNode {
   }
 
  private:
-  // Built in place: going through a Payload temporary costs a move and
-  // trips GCC 12's -Wmaybe-uninitialized on the variant's unused vector.
+  // Built in place: going through a Payload temporary costs a move.
   template <class T>
   explicit ExprNode(T alternative) : payload_(std::in_place_type<T>, std::move(alternative)) {}
   Payload payload_;

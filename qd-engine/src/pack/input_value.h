@@ -65,8 +65,7 @@ class InputValue {
 
  private:
   using Rep = std::variant<std::string, int64_t, double, JsonValue>;
-  // Built in place: moving a whole variant in trips a false
-  // -Wmaybe-uninitialized in GCC 12 at -O1.
+  // Built in place, with no whole variant made first and moved in.
   template <size_t I, class... A>
   explicit InputValue(std::in_place_index_t<I> i, A&&... a) : v_(i, std::forward<A>(a)...) {}
   Rep v_;

@@ -15,6 +15,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -27,6 +28,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/py_alloc.h"
 #include "runtime/result.h"
 namespace qd {
 
@@ -126,77 +128,8 @@ using PyStatus = PyResult<PyOk>;
 // ---------------------------------------------------------------------------
 // Shared payloads. Each starts with a plain reference count.
 
-// Payload memory. Payloads, and the items of small lists, tuples and dicts
-// (PyPoolAllocator below), are made and dropped by the thousand in a
-// procedure's run, so blocks of up to 256 bytes are kept on a per-thread
-// free list for reuse instead of going back to the general heap each time
-// (py_alloc.cpp). Taking a kept block and keeping a freed one are inline,
-// at every payload's new and delete; the rest is out of line.
-//
-// Under AddressSanitizer every block goes straight to the heap, so that the
-// sanitizer still sees each use after free.
-#if defined(__SANITIZE_ADDRESS__)
-#define QD_POOL_PAYLOADS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QD_POOL_PAYLOADS 0
-#endif
-#endif
-#ifndef QD_POOL_PAYLOADS
-#define QD_POOL_PAYLOADS 1
-#endif
-
-struct PyFreeBlock {
-  PyFreeBlock* next;
-};
-// Trivially destructible, so it stays usable while the thread's other
-// thread-local objects are destroyed, in whatever order that happens.
-struct PyFreeLists {
-  static constexpr size_t kGrain = 16;
-  static constexpr size_t kClasses = 16;  // 16, 32, 48 ... 256 bytes
-  static constexpr uint32_t kMaxKept = 512;
-  PyFreeBlock* head[kClasses];
-  uint32_t kept[kClasses];
-  bool drain_registered;  // the thread's drain at exit is set up
-  bool closed;            // the thread is ending: blocks go straight back to the heap
-};
-extern constinit thread_local PyFreeLists t_py_free_lists;
-
-void* py_obj_alloc_slow(size_t size);
-void py_obj_free_slow(void* block, size_t size) noexcept;
-
-// A payload's size is known where it is made, so its class is a constant.
-inline void* py_obj_alloc(size_t size) {
-#if QD_POOL_PAYLOADS
-  const size_t c = (size - 1) / PyFreeLists::kGrain;
-  if (size != 0 && c < PyFreeLists::kClasses) {
-    PyFreeLists& lists = t_py_free_lists;
-    if (PyFreeBlock* b = lists.head[c]) {
-      lists.head[c] = b->next;
-      --lists.kept[c];
-      return b;
-    }
-  }
-#endif
-  return py_obj_alloc_slow(size);
-}
-
-inline void py_obj_free(void* block, size_t size) noexcept {
-#if QD_POOL_PAYLOADS
-  const size_t c = (size - 1) / PyFreeLists::kGrain;
-  PyFreeLists& lists = t_py_free_lists;
-  if (size != 0 && c < PyFreeLists::kClasses && lists.drain_registered && !lists.closed &&
-      lists.kept[c] < PyFreeLists::kMaxKept) {
-    PyFreeBlock* b = static_cast<PyFreeBlock*>(block);
-    b->next = lists.head[c];
-    lists.head[c] = b;
-    ++lists.kept[c];
-    return;
-  }
-#endif
-  py_obj_free_slow(block, size);
-}
-
+// Payload memory: every payload's new and delete go through the per-thread
+// free lists of py_alloc.h.
 struct PyObj {
   static void* operator new(size_t size) { return py_obj_alloc(size); }
   // Sized: the virtual destructor hands over the size of the payload's own type.
@@ -370,20 +303,15 @@ class PyValue {
   void release() noexcept;
   // Word by word, the second word only for a complex: constructors write one
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
-  // forwarding in chained arithmetic.
+  // forwarding in chained arithmetic. Copied as bytes, whichever member
+  // wrote them: reading a union member other than the one last written is
+  // not allowed, and the payload's bytes are the value in every case.
   [[gnu::always_inline]] void copy_payload(const PyValue& o) noexcept {
-    // Only a complex has a second word, and only a complex's is read: GCC 12,
-    // with the copy inlined into a long body, loses the tie between the tag
-    // and the word and warns that a non-complex's unwritten word "may be used
-    // uninitialized" (a false positive; writing the word in every value
-    // would cost a store on each one made). Copied out of a Result that a
-    // QD_TRY has just found holding a value, it loses the tie between the
-    // Result's state and its value the same way, and says so of the first.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    u_.w[0] = o.u_.w[0];
-    if (o.tag_ == PyTag::Complex) u_.w[1] = o.u_.w[1];
-#pragma GCC diagnostic pop
+    std::memcpy(&u_, &o.u_, sizeof(uint64_t));
+    if (o.tag_ == PyTag::Complex) {
+      std::memcpy(reinterpret_cast<char*>(&u_) + sizeof(uint64_t),
+                  reinterpret_cast<const char*>(&o.u_) + sizeof(uint64_t), sizeof(uint64_t));
+    }
   }
 
   PyTag tag_;
@@ -558,14 +486,20 @@ inline PyFunctionObj& PyValue::function() const { return *static_cast<PyFunction
 // Constructors (each takes ownership of what it is given).
 
 PyValue py_str_new(std::string text);
+// The longest text the two below copy in place, by a few fixed-size loads
+// and stores into the str's own buffer: what std::string keeps inside itself
+// in libstdc++ (libc++ keeps 22). A longer inner buffer changes nothing; a
+// shorter one would cost each short str a heap block (py_value_test checks
+// the library's).
+inline constexpr size_t kPyShortStr = 15;
 // A str of `a` followed by `b` (either may be empty), written straight into
 // the new str's own text: str + str, a slice's gathered bytes. A text of up
-// to fifteen bytes, the stack keys and codons the bodies build by the
+// to kPyShortStr bytes, the stack keys and codons the bodies build by the
 // thousand, is copied with a few fixed-size loads and stores, no call.
 PyValue py_str_new_joined(std::string_view a, std::string_view b);
 // A str of the bytes of `text` in reverse order (an ASCII text read
-// backwards: s[::-1]); up to fifteen bytes by the same fixed-size loads and
-// stores, each word's bytes swapped.
+// backwards: s[::-1]); up to kPyShortStr bytes by the same fixed-size loads
+// and stores, each word's bytes swapped.
 PyValue py_str_new_reversed(std::string_view text);
 // The text of the str `v` holds, taken by the caller, and `v` left None: the
 // text moved out where `v` alone holds the str (no one else sees it go),

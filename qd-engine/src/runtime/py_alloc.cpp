@@ -1,23 +1,23 @@
 // py_alloc.cpp: the per-thread free lists behind payload allocation, their
-// out-of-line half (py.h has the inline one).
+// out-of-line half (py_alloc.h has the inline one).
 //
 // A block is kept by size class (16, 32, 48 ... 256 bytes) on the list of the
 // thread that frees it; a later payload of the same class on that thread
 // takes it back. Each list keeps at most kMaxKept blocks, and a thread's lists
 // are returned to the heap when the thread ends.
+#include "runtime/py_alloc.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
-
-#include "runtime/py.h"
 
 namespace qd {
 
 constinit thread_local PyFreeLists t_py_free_lists{};
 
-#if QD_POOL_PAYLOADS
-
 namespace {
+
+size_t class_bytes(size_t c) { return (c + 1) * PyFreeLists::kGrain; }
 
 // Returns the thread's kept blocks to the heap when the thread ends; any
 // payload freed after that is freed at once.
@@ -27,6 +27,7 @@ struct DrainAtExit {
     lists.closed = true;
     for (size_t c = 0; c < PyFreeLists::kClasses; ++c) {
       while (PyFreeBlock* b = lists.head[c]) {
+        ASAN_UNPOISON_MEMORY_REGION(b, class_bytes(c));
         lists.head[c] = b->next;
         ::operator delete(b);
       }
@@ -36,25 +37,32 @@ struct DrainAtExit {
 };
 thread_local DrainAtExit t_drain;
 
-size_t size_class(size_t size) { return size == 0 ? 0 : (size - 1) / PyFreeLists::kGrain; }
-
 }  // namespace
 
 // No kept block of the class (or a class past the lists).
 void* py_obj_alloc_slow(size_t size) {
-  const size_t c = size_class(size);
-  if (c >= PyFreeLists::kClasses) return ::operator new(size);
+  const size_t c = py_size_class(size);
+  if (size == 0 || c >= PyFreeLists::kClasses) return ::operator new(size);
   // Every block of a class has the class's full size, so any block of the
-  // class can serve any payload of the class later.
-  return ::operator new((c + 1) * PyFreeLists::kGrain);
+  // class can serve any payload of the class later; the bytes past this
+  // payload's are shut, as in a block taken from the list.
+  void* block = ::operator new(class_bytes(c));
+  ASAN_POISON_MEMORY_REGION(block, class_bytes(c));
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+  return block;
 }
 
 // The thread's first free (the drain not yet set up), a full list, a class
 // past the lists, or a thread that is ending.
 void py_obj_free_slow(void* block, size_t size) noexcept {
   PyFreeLists& lists = t_py_free_lists;
-  const size_t c = size_class(size);
-  if (c >= PyFreeLists::kClasses || lists.closed || lists.kept[c] >= PyFreeLists::kMaxKept) {
+  const size_t c = py_size_class(size);
+  if (size == 0 || c >= PyFreeLists::kClasses) {
+    ::operator delete(block);
+    return;
+  }
+  if (lists.closed || lists.kept[c] >= PyFreeLists::kMaxKept) {
+    ASAN_UNPOISON_MEMORY_REGION(block, class_bytes(c));
     ::operator delete(block);
     return;
   }
@@ -62,17 +70,7 @@ void py_obj_free_slow(void* block, size_t size) noexcept {
     lists.drain_registered = true;
     [[maybe_unused]] DrainAtExit& drain = t_drain;  // registers the drain for this thread
   }
-  PyFreeBlock* b = static_cast<PyFreeBlock*>(block);
-  b->next = lists.head[c];
-  lists.head[c] = b;
-  ++lists.kept[c];
+  py_keep_block(lists, block, c);
 }
-
-#else
-
-void* py_obj_alloc_slow(size_t size) { return ::operator new(size); }
-void py_obj_free_slow(void* block, size_t) noexcept { ::operator delete(block); }
-
-#endif
 
 }  // namespace qd

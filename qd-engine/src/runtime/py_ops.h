@@ -65,7 +65,9 @@
 //   for c in s: out += table[c] (or out += c),     py_str_loops.h: the table
 //     for c in s: total += table[c]                read once through its items,
 //                                                  sixteen bytes at a time (32
-//                                                  with AVX2, asked once) for
+//                                                  with AVX2, asked once, unless
+//                                                  QD_DISABLE_CPU_FEATURES=avx2)
+//                                                  for
 //                                                  a table of up to eight keys,
 //                                                  the bytes checked in the
 //                                                  same pass, the steps

@@ -7,10 +7,13 @@
 // runtime's operations runs instead and fails where it would.
 #include "runtime/py_str_loops.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -23,6 +26,7 @@
 #include "runtime/ascii.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
+#include "runtime/unicode_text.h"
 
 namespace qd {
 
@@ -37,6 +41,36 @@ PyStatus py_str_append(std::string& out, const PyValue& piece) {
     return py_out_of_memory();
   }
   return PyOk{};
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Whether the environment's QD_DISABLE_CPU_FEATURES (names separated by
+// commas or blanks, in any case) names `feature`.
+bool cpu_feature_disabled(std::string_view feature) {
+  const char* listed = std::getenv("QD_DISABLE_CPU_FEATURES");
+  if (listed == nullptr) return false;
+  std::string_view rest = listed;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find_first_of(", "), rest.size());
+    if (ascii_iequals(rest.substr(0, end), feature)) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
+}  // namespace
+#endif
+
+// Asked once: the processor does not change under a running program.
+bool py_str_loops_use_avx2() {
+#if defined(__x86_64__)
+  static const bool yes = __builtin_cpu_supports("avx2") && !cpu_feature_disabled("avx2");
+  return yes;
+#else
+  return false;
+#endif
 }
 
 namespace {
@@ -228,17 +262,12 @@ QD_AVX2 size_t wide_blocks_32_of(const BytePartners* p, const unsigned char* in,
   return n;
 }
 
-// Asked once: the processor does not change under a running program.
-bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last,
                    bool& bad) {
 #if defined(__x86_64__)
-  if (n >= 32 && has_avx2()) {
+  if (n >= 32 && py_str_loops_use_avx2()) {
     return for_key_count(p, [&](auto keys) {
       constexpr size_t K = decltype(keys)::value;
       return from_last ? wide_blocks_32_of<K, true>(p, in, n, o, bad) : wide_blocks_32_of<K, false>(p, in, n, o, bad);

@@ -47,4 +47,10 @@ PyStatus py_str_append_chars(std::string& out, std::string_view text);
 // On an error `total` holds the sum of the items before it.
 PyStatus py_sum_each(PyValue& total, const PyValue& s, const PyValue& table);
 
+// Whether py_str_append_each takes a text of 32 bytes or more thirty-two
+// bytes a block (on a processor with AVX2) rather than sixteen: asked once.
+// QD_DISABLE_CPU_FEATURES=avx2 in the environment keeps the sixteen-byte
+// blocks, so that both widths can be run on one processor.
+bool py_str_loops_use_avx2();
+
 }  // namespace qd

@@ -82,8 +82,7 @@ PyStatus py_step_budget_ended() {
 
 namespace {
 
-// The longest text a std::string keeps inside itself (libstdc++'s 15).
-constexpr size_t kShortText = std::string().capacity();
+static_assert(kPyShortStr <= 16, "copy_short moves at most sixteen bytes");
 
 template <class Word>
 inline Word byte_swapped(Word w) {
@@ -130,8 +129,8 @@ inline void copy_short(char* to, const char* from, size_t n) {
 
 PyValue py_str_new_reversed(std::string_view text) {
   const size_t n = text.size();
-  if (n > kShortText) return py_str_new(std::string(text.rbegin(), text.rend()));
-  PyStrObj* obj = new PyStrObj(kShortText, '\0');
+  if (n > kPyShortStr) return py_str_new(std::string(text.rbegin(), text.rend()));
+  PyStrObj* obj = new PyStrObj(kPyShortStr, '\0');
   PyValue out = PyValue::adopt(PyTag::Str, obj);
   copy_short</*kBackwards=*/true>(obj->text.data(), text.data(), n);
   obj->text.resize(n);
@@ -140,13 +139,13 @@ PyValue py_str_new_reversed(std::string_view text) {
 
 PyValue py_str_new_joined(std::string_view a, std::string_view b) {
   const size_t n = a.size() + b.size();
-  if (n <= kShortText) {
+  if (n <= kPyShortStr) {
     // Written straight into the str's own inner buffer, made at its full
-    // fifteen bytes (a fill of a fixed length, written out inline, where the
+    // kPyShortStr bytes (a fill of a fixed length, written out inline, where the
     // text's own length would call memset or memcpy), then cut to the
     // text's length. Never gathered in a buffer of our own first: reading
     // it back whole after the narrower stores of the pieces stalls.
-    PyStrObj* obj = new PyStrObj(kShortText, '\0');
+    PyStrObj* obj = new PyStrObj(kPyShortStr, '\0');
     PyValue out = PyValue::adopt(PyTag::Str, obj);
     char* const to = obj->text.data();
     copy_short(to, a.data(), a.size());
@@ -172,7 +171,7 @@ int8_t PyStrObj::find_ascii() const { return is_ascii_text(text) ? 1 : 0; }
 PyValue py_str_new(std::string text) {
   // A short text is copied in place (moving a short std::string copies its
   // bytes anyway, through a call); a long one is taken over.
-  if (text.size() <= kShortText) return py_str_new_joined(text, {});
+  if (text.size() <= kPyShortStr) return py_str_new_joined(text, {});
   return PyValue::adopt(PyTag::Str, new PyStrObj(std::move(text)));
 }
 
