@@ -8,12 +8,19 @@
 // or marker cut by the plot's clip, and, among two or more series, a marker
 // in the colour of the series it sits on, no leader line running along
 // a plotted line, and, where a legend is drawn, an entry for every series,
-// band and region.
+// band and region. Besides: a title without entry hints and not cut, tick
+// labels of one axis that differ, like quantities on the two axes in one
+// unit, no temperature in degC called absolute, a y title that is a name
+// and not an identifier, every marker label nearer its own marker than any
+// other point, and a leader line drawn visibly in a series' colour, never
+// along the frame or on a grid line. Over the figures of one answer:
+// titles that differ, and one colour per band or region.
 // Each failed check is one line of text naming the figure, the text and
 // what is wrong.
 //
 //   std::vector<std::string> faults = legibility_faults(slug, svg, /*dark=*/false);
 //   EXPECT_TRUE(faults.empty()) << faults.front();
+//   faults = answer_faults(figures_of_one_answer);
 #pragma once
 
 #include <libxml/parser.h>
@@ -24,11 +31,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "figure_raster.h"
@@ -49,8 +59,21 @@ struct DrawnText {
   bool anchored = false;  // has a text-anchor: not the answer note
 };
 
+// A <line> element: its class, its ends, and whether it is dashed.
+struct DrawnLine {
+  std::string cls;
+  FigureSegment at;
+};
+
 struct DrawnFigureParts {
+  std::string title;  // the document's <title>
   std::vector<DrawnText> texts;
+  std::vector<DrawnLine> strokes;     // every <line>: grid lines, leaders
+  std::vector<std::string> x_ticks;   // number labels under the plot
+  std::vector<std::string> y_ticks;   // number labels left of the plot
+  std::vector<std::string> x_title;   // the lines of the x-axis title
+  std::vector<std::string> y_title;   // the lines of the y-axis title
+  std::vector<std::string> legend_texts;  // the legend row's texts, in order
   std::vector<FigureSegment> lines;  // of the plotted series paths
   std::vector<FigureDot> marks;      // markers and dots
   std::vector<FigureDot> markers;    // the user's points alone
@@ -177,6 +200,12 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       }
       continue;
     }
+    if (tag == "title") {
+      xmlChar* raw = xmlNodeGetContent(n);
+      out.title = raw ? reinterpret_cast<const char*>(raw) : "";
+      xmlFree(raw);
+      continue;
+    }
     if (tag == "text") {
       DrawnText t;
       t.cls = cls;
@@ -210,6 +239,15 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       if (cls == "qdp-t" && t.anchored && !t.rotated && number_attr(n, "y") >= 298.0) {
         ++out.category_labels;
       }
+      // Numbers under the plot and left of it: tick labels (category
+      // labels, which may repeat, are words).
+      static const std::regex number(R"(^[-+\u2212]?[0-9.]+(e[-+]?[0-9]+)?$)");
+      if (cls == "qdp-t" && !t.rotated && std::regex_match(t.content, number)) {
+        if (anchor == "middle" && number_attr(n, "y") == 298.0) out.x_ticks.push_back(t.content);
+        if (anchor == "end" && number_attr(n, "x") == 90.0) out.y_ticks.push_back(t.content);
+      }
+      if (cls == "qdp-l") (t.rotated ? out.y_title : out.x_title).push_back(t.content);
+      if (cls == "qdp-lt" && xml_attr(n, "y") == "37") out.legend_texts.push_back(t.content);
       out.texts.push_back(std::move(t));
       continue;
     }
@@ -246,6 +284,10 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
     if (tag == "rect" && cls.rfind("qdp-b", 0) == 0 && !swatch) {
       const double x = number_attr(n, "x"), y = number_attr(n, "y");
       out.bars.push_back(FigureBox{x, y, x + number_attr(n, "width"), y + number_attr(n, "height")});
+    }
+    if (tag == "line") {
+      out.strokes.push_back(DrawnLine{cls, FigureSegment{number_attr(n, "x1"), number_attr(n, "y1"),
+                                                         number_attr(n, "x2"), number_attr(n, "y2")}});
     }
     if (tag == "line" && cls == "qdp-g") {
       out.thin.push_back(FigureSegment{number_attr(n, "x1"), number_attr(n, "y1"), number_attr(n, "x2"),
@@ -295,7 +337,7 @@ inline FigureBox shrunk(const FigureBox& b, double by) {
 }
 
 // How far a marker label stands from the edge of its marker (the nearest
-// one) when that is more than 40 units and no thin line leads from the
+// one) when that is more than 40 units and no line leads from the
 // marker to the label; nullopt when it is near, led or there is no marker.
 inline std::optional<double> unled_distance(const FigureBox& box, const DrawnFigureParts& parts) {
   constexpr double kNear = 40.0;
@@ -315,7 +357,8 @@ inline std::optional<double> unled_distance(const FigureBox& box, const DrawnFig
   auto on_box = [&](double x, double y) {
     return x >= box.x0 - 1.5 && x <= box.x1 + 1.5 && y >= box.y0 - 1.5 && y <= box.y1 + 1.5;
   };
-  for (const FigureSegment& s : parts.thin) {
+  for (const DrawnLine& line : parts.strokes) {
+    const FigureSegment& s = line.at;
     if ((at(s.ax, s.ay, *nearest, nearest->r + 1.5) && on_box(s.bx, s.by)) ||
         (at(s.bx, s.by, *nearest, nearest->r + 1.5) && on_box(s.ax, s.ay))) {
       return std::nullopt;
@@ -330,7 +373,8 @@ inline std::optional<double> unled_distance(const FigureBox& box, const DrawnFig
 // the figure's leaders.
 inline double leader_along_lines(const DrawnFigureParts& parts) {
   double worst = 0.0;
-  for (const FigureSegment& g : parts.thin) {
+  for (const DrawnLine& line : parts.strokes) {
+    const FigureSegment& g = line.at;
     const double length = std::hypot(g.bx - g.ax, g.by - g.ay);
     const bool grid = (g.ax == g.bx || g.ay == g.by) && length >= 200.0;
     if (grid || !(length > 0.0)) continue;
@@ -355,18 +399,23 @@ inline double leader_along_lines(const DrawnFigureParts& parts) {
 
 // The first parenthesised group of an axis title that is not its unit: a
 // title holds at most one " (...)", at its end, and it reads as a unit after
-// an optional power of ten ("10^-6 m^3"), or is one word ("hours"); a
-// formula's own parentheses ("10^(-1/m) - 1") are no such group.
+// an optional power of ten ("10^-6 m^3"), is one word ("hours") or names the
+// unit of another quantity ("unit of S"); a formula's own parentheses
+// ("10^(-1/m) - 1", "gamma (V - E)") are no such group.
 inline std::optional<std::string> not_a_unit(const std::string& title) {
   static const std::regex group(R"( \(([^()]*(?:\([^()]*\)[^()]*)*)\))");
   static const std::regex power(R"(^10\^-?[0-9]+ ?)");
   static const std::regex word(R"(^[A-Za-z]+$)");
+  static const std::regex unit_of(R"(^unit of [^()]+$)");
+  static const std::regex formula(R"(^[-+]?[A-Za-z0-9_.]+( ?[-+*/=^] ?[-+]?[A-Za-z0-9_.]+)+$)");
   for (auto it = std::sregex_iterator(title.begin(), title.end(), group); it != std::sregex_iterator();
        ++it) {
     const std::string inner = (*it)[1].str();
+    if (std::regex_match(inner, formula)) continue;
     const bool at_end = static_cast<size_t>(it->position() + it->length()) == title.size();
     const std::string unit = std::regex_replace(inner, power, "");
-    const bool reads = unit.empty() || std::regex_match(unit, word) || units_parse_unit(unit).ok();
+    const bool reads = unit.empty() || std::regex_match(unit, word) || std::regex_match(unit, unit_of) ||
+                       units_parse_unit(unit).ok();
     if (!at_end || !reads) return inner;
   }
   return std::nullopt;
@@ -389,9 +438,162 @@ inline bool cuts_a_number_or_unit(const std::string& note) {
          !std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
+inline std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += (out.empty() ? "" : " ") + line;
+  return out;
+}
+
+// The first entry hint a title or axis title holds: an example, a range, a
+// default, a condition of entry or advice on how to enter the value, as
+// the model's descriptions write them ("(e.g. 99%)", "(0 to 1)", "(default
+// 1)", "(degC is converted)", "(any one unit)", "(1 for undiluted)", "(when
+// V is given)"); nullopt when there is none.
+inline std::optional<std::string> entry_hint(const std::string& text) {
+  static const std::regex hint(
+      R"(e\.g\.|\((optional|positive|negative|same unit|any (one )?units?)[),]|\(default |)"
+      R"(is converted|any one unit|written with|\(one per |in this order|summing to|)"
+      R"(\(-?[0-9.]+ to -?[0-9.]+|\((-?[0-9.]+, )+-?[0-9.]+ or -?[0-9.]+\)|)"
+      R"(\(-?[0-9.e]+ (for|if|when) |\((when|if) [^()]*\)|\([^()]*[<>][^()]*\)|\(about )",
+      std::regex::icase);
+  std::smatch m;
+  if (std::regex_search(text, m, hint)) return m.str();
+  return std::nullopt;
+}
+
+// The unit a title gives its values: its final group in parentheses after
+// a power of ten ("Time (10^3 s)" -> s), else the unit its name ends in
+// ("G1 duration in hours" -> h, "Growth rate per hour" -> 1/h); nullopt for
+// none or one the unit reader does not know.
+inline std::optional<Unit> title_unit(const std::string& title) {
+  static const std::regex group(R"( \(([^()]*(?:\([^()]*\)[^()]*)*)\)$)");
+  static const std::regex power(R"(^10\^-?[0-9]+ ?)");
+  static const std::regex stated(R"( (in|per) ([A-Za-z/]+)$)");
+  std::smatch m;
+  std::string unit;
+  if (std::regex_search(title, m, group)) {
+    unit = std::regex_replace(m[1].str(), power, "");
+  } else if (std::regex_search(title, m, stated)) {
+    const std::string word = m[2].str();
+    static const std::pair<const char*, const char*> words[] = {
+        {"hours", "h"}, {"hour", "h"}, {"minutes", "min"}, {"minute", "min"}, {"seconds", "s"}, {"second", "s"}};
+    unit = word;
+    for (const auto& [name, symbol] : words) {
+      if (word == name) unit = symbol;
+    }
+    if (m[1] == "per") unit = "1/" + unit;
+  }
+  if (unit.empty()) return std::nullopt;
+  const UnitResult parsed = units_parse_unit(unit);
+  if (!parsed.ok()) return std::nullopt;
+  return *parsed;
+}
+
+// The name part of an axis title: before its final group in parentheses.
+inline std::string title_name(const std::string& title) {
+  const size_t open = title.rfind(" (");
+  return open != std::string::npos && title.ends_with(")") ? title.substr(0, open) : title;
+}
+
+inline double box_gap(const FigureBox& b, double x, double y) {
+  return std::hypot(std::max({b.x0 - x, 0.0, x - b.x1}), std::max({b.y0 - y, 0.0, y - b.y1}));
+}
+
+// Faults of the marker labels: each (the k-th label with the k-th marker)
+// nearer its own marker than any other mark or any point of a plotted line
+// away from that marker; each leader line drawn in a series' colour, not in
+// the grid's faint style, along the frame or on a grid line.
+inline void marker_label_faults(const DrawnFigureParts& parts, std::string_view prepared,
+                                const std::function<void(const DrawnText&, const std::string&)>& fault,
+                                std::vector<std::string>& faults, const std::string& prefix) {
+  // Points of a line this far from a marker are its neighbourhood, not
+  // another point.
+  constexpr double kOwnReach = 40.0;
+  std::vector<const DrawnText*> labels;
+  for (const DrawnText& t : parts.texts) {
+    if (has_class(t.cls, "qdp-mt") && t.anchored && !t.content.empty()) labels.push_back(&t);
+  }
+  for (size_t k = 0; k < labels.size() && !parts.markers.empty(); ++k) {
+    const FigureBox& b = labels[k]->box;
+    const FigureDot* own = nullptr;
+    if (labels.size() == parts.markers.size()) {
+      own = &parts.markers[k];
+    } else {
+      for (const FigureDot& d : parts.markers) {
+        if (own == nullptr || box_gap(b, d.x, d.y) - d.r < box_gap(b, own->x, own->y) - own->r) own = &d;
+      }
+    }
+    const double own_gap = std::max(0.0, box_gap(b, own->x, own->y) - own->r);
+    std::optional<double> rival;
+    for (const FigureDot& d : parts.marks) {
+      if (std::hypot(d.x - own->x, d.y - own->y) < 0.5) continue;
+      const double g = std::max(0.0, box_gap(b, d.x, d.y) - d.r);
+      if (!rival || g < *rival) rival = g;
+    }
+    for (const FigureSegment& s : parts.lines) {
+      for (const auto& [x, y] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
+        if (std::hypot(x - own->x, y - own->y) <= kOwnReach) continue;
+        const double g = box_gap(b, x, y);
+        if (!rival || g < *rival) rival = g;
+      }
+    }
+    if (rival && *rival + 0.5 < own_gap) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "stands %.0f units from its marker and %.0f from another point", own_gap,
+                    *rival);
+      fault(*labels[k], buf);
+    }
+  }
+
+  // The leaders: lines from a marker's edge to a marker label.
+  std::vector<std::string> series_strokes;
+  for (const auto& [cls, segments] : parts.curves) {
+    if (const std::optional<std::string> c = class_colour(prepared, cls, "stroke")) series_strokes.push_back(*c);
+  }
+  auto on_label = [&](double x, double y) {
+    return std::any_of(labels.begin(), labels.end(), [&](const DrawnText* t) { return box_gap(t->box, x, y) <= 1.5; });
+  };
+  auto at_marker = [&](double x, double y) {
+    return std::any_of(parts.markers.begin(), parts.markers.end(),
+                       [&](const FigureDot& d) { return std::hypot(x - d.x, y - d.y) <= d.r + 1.5; });
+  };
+  for (const DrawnLine& line : parts.strokes) {
+    const FigureSegment& g = line.at;
+    const bool leader = (at_marker(g.ax, g.ay) && on_label(g.bx, g.by)) || (at_marker(g.bx, g.by) && on_label(g.ax, g.ay));
+    if (!leader) continue;
+    const std::string where = prefix + "the leader line " + box_text(FigureBox{g.ax, g.ay, g.bx, g.by});
+    if (has_class(line.cls, "qdp-g")) faults.push_back(where + " is drawn in the grid's faint style");
+    const std::optional<std::string> stroke = class_colour(prepared, line.cls, "stroke");
+    if (!series_strokes.empty() && (!stroke || std::find(series_strokes.begin(), series_strokes.end(), *stroke) ==
+                                                   series_strokes.end())) {
+      faults.push_back(where + " is not in a series' colour");
+    }
+    const bool vertical = std::fabs(g.ax - g.bx) < 0.5, horizontal = std::fabs(g.ay - g.by) < 0.5;
+    // Both ends within 3 units of one edge: the line reads as the frame.
+    auto near = [](double a, double b, double edge) { return std::fabs(a - edge) <= 3.0 && std::fabs(b - edge) <= 3.0; };
+    if (parts.framed && (near(g.ax, g.bx, 96.0) || near(g.ax, g.bx, 504.0) || near(g.ay, g.by, 44.0) ||
+                         near(g.ay, g.by, 278.0))) {
+      faults.push_back(where + " runs along the frame");
+    }
+    for (const FigureSegment& grid : parts.thin) {
+      const bool grid_vertical = std::fabs(grid.ax - grid.bx) < 0.5 && std::fabs(grid.ay - grid.by) >= 200.0;
+      const bool grid_horizontal = std::fabs(grid.ay - grid.by) < 0.5 && std::fabs(grid.ax - grid.bx) >= 200.0;
+      if ((vertical && grid_vertical && std::fabs(grid.ax - g.ax) <= 1.0) ||
+          (horizontal && grid_horizontal && std::fabs(grid.ay - g.ay) <= 1.0)) {
+        faults.push_back(where + " lies on a grid line");
+        break;
+      }
+    }
+  }
+}
+
 // Every check on one figure in one theme; the faults found, one line each.
+// `identifiers`: the names of quantities that have a name of their own
+// (ratio_260_280 for "A260/A280 after background subtraction"), which a y
+// title must not stand for.
 inline std::vector<std::string> legibility_faults(const std::string& slug, const std::string& svg,
-                                                  bool dark) {
+                                                  bool dark,
+                                                  const std::vector<std::string>& identifiers = {}) {
   std::vector<std::string> faults;
   const std::string theme = dark ? " (dark)" : " (light)";
   auto fault = [&](const DrawnText& t, const std::string& what) {
@@ -466,6 +668,52 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     faults.push_back(slug + theme + ": a leader line runs " + std::to_string(static_cast<int>(along)) +
                      " units along a plotted line");
   }
+
+  // The title says what the figure shows, whole and without entry hints.
+  if (parts.title.find("\u2026") != std::string::npos || parts.title.find("...") != std::string::npos) {
+    faults.push_back(slug + theme + ": the title \"" + parts.title + "\" is cut");
+  }
+  if (const std::optional<std::string> hint = entry_hint(parts.title)) {
+    faults.push_back(slug + theme + ": the title \"" + parts.title + "\" holds the entry hint \"" + *hint + "\"");
+  }
+
+  // The axis titles: no entry hint, no temperature in degC called
+  // absolute, like quantities in one unit, a y title that is a name.
+  const std::string x_title = joined_lines(parts.x_title);
+  const std::string y_title = joined_lines(parts.y_title);
+  const std::optional<Unit> x_unit = title_unit(x_title);
+  const std::optional<Unit> y_unit = title_unit(y_title);
+  for (const auto& [title, unit] : {std::pair{&x_title, &x_unit}, std::pair{&y_title, &y_unit}}) {
+    if (const std::optional<std::string> hint = entry_hint(*title)) {
+      faults.push_back(slug + theme + ": the axis title \"" + *title + "\" holds the entry hint \"" + *hint + "\"");
+    }
+    if (*unit && (*unit)->offset != 0.0 && title->find("bsolute") != std::string::npos) {
+      faults.push_back(slug + theme + ": the axis title \"" + *title + "\" calls a temperature in degC absolute");
+    }
+  }
+  if (x_unit && y_unit && !x_unit->dim.is_none() && x_unit->dim == y_unit->dim &&
+      (std::fabs(x_unit->scale / y_unit->scale - 1.0) > 1e-9 || x_unit->offset != y_unit->offset)) {
+    faults.push_back(slug + theme + ": like quantities in two units: \"" + x_title + "\" against \"" + y_title + "\"");
+  }
+  if (!y_title.empty()) {
+    const std::string name = title_name(y_title);
+    if (name.find('_') != std::string::npos ||
+        std::find(identifiers.begin(), identifiers.end(), name) != identifiers.end()) {
+      faults.push_back(slug + theme + ": the y title \"" + y_title + "\" is an identifier, not a name");
+    }
+  }
+
+  // The tick labels of one axis differ from each other.
+  for (const std::vector<std::string>* ticks : {&parts.x_ticks, &parts.y_ticks}) {
+    std::vector<std::string> sorted = *ticks;
+    std::sort(sorted.begin(), sorted.end());
+    const auto twin = std::adjacent_find(sorted.begin(), sorted.end());
+    if (twin != sorted.end()) {
+      faults.push_back(slug + theme + ": the tick label \"" + *twin + "\" stands twice on one axis");
+    }
+  }
+
+  marker_label_faults(parts, prepared, fault, faults, slug + theme + ": ");
 
   // A dot or marker whose centre lies in the plot is drawn whole: one the
   // clip cuts in half at the end of the range reads as a different mark.
@@ -598,6 +846,52 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       char buf[96];
       std::snprintf(buf, sizeof buf, "has contrast %.2f on %s", ratio, figures_hex(back).c_str());
       fault(t, buf);
+    }
+  }
+  return faults;
+}
+
+// The faults of the figures of one answer taken together: two figures that
+// share a title, and a band or region colour that means one class in one
+// figure and another class in the next (or one class in two colours).
+inline std::vector<std::string> answer_faults(const std::vector<std::pair<std::string, std::string>>& figures) {
+  std::vector<std::string> faults;
+  std::vector<std::pair<std::string, std::string>> titles;  // title, slug
+  std::vector<std::tuple<std::string, std::string, std::string>> classes;  // label, colour index, slug
+  for (const auto& [slug, svg] : figures) {
+    xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) continue;
+    DrawnFigureParts parts;
+    collect_parts(xmlDocGetRootElement(doc), "", parts);
+    xmlFreeDoc(doc);
+    for (const auto& [title, other] : titles) {
+      if (title == parts.title) faults.push_back(slug + ": shares the title \"" + title + "\" with " + other);
+    }
+    titles.emplace_back(parts.title, slug);
+    std::vector<std::string> names;
+    for (const std::string& t : parts.legend_texts) {
+      if (!(t.starts_with("+") && t.ends_with(" more"))) names.push_back(t);
+    }
+    // Bands are qdp-s; regions of a grid without lines are qdp-b. The two
+    // families share their hues by index.
+    const bool regions = parts.curves.empty();
+    for (size_t i = 0; i < parts.swatches.size() && i < names.size(); ++i) {
+      const std::string& cls = parts.swatches[i];
+      if (cls.rfind("qdp-s", 0) == 0 || (regions && cls.rfind("qdp-b", 0) == 0)) {
+        classes.emplace_back(names[i], cls.substr(5), slug);
+      }
+    }
+  }
+  for (size_t i = 0; i < classes.size(); ++i) {
+    for (size_t j = i + 1; j < classes.size(); ++j) {
+      const auto& [a_label, a_index, a_slug] = classes[i];
+      const auto& [b_label, b_index, b_slug] = classes[j];
+      if (a_slug == b_slug) continue;
+      if ((a_label == b_label) != (a_index == b_index)) {
+        faults.push_back(b_slug + ": \"" + b_label + "\" in colour " + b_index + " where " + a_slug + " has \"" +
+                         a_label + "\" in colour " + a_index);
+      }
     }
   }
   return faults;
