@@ -2,6 +2,7 @@
 // them; and the readings the form refuses before it sends a form.
 #include "form_hints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "form_numbers.h"
@@ -211,9 +212,13 @@ std::optional<std::string> shape_text(const InputRow& row, std::string_view v, c
 // A number followed by more text: "10 mM", "5 kb", "13k rpm", "70 S".
 std::optional<std::string> followed_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
   const std::string_view rest = n.rest;
-  const bool has_digit = rest.find_first_of("0123456789") != std::string_view::npos;
+  // "1 5" and "0.5 5 mL", not "0.72 1/h".
+  const std::string_view first_word = rest.substr(0, std::min(rest.find(' '), rest.size()));
+  if (first_word.find_first_not_of("0123456789.") == std::string_view::npos) {
+    return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
+  }
   if (!form_row_has_unit(row)) {
-    if (!has_digit && !n.per_cent) {
+    if (!n.per_cent) {
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest); m && counts_in(row, m->word)) {
         return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
       }
@@ -222,21 +227,23 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
         return row.name + " is a plain number: type " + number(n.value) + " without a unit.";
       }
     }
-    return row.name + " is a plain number, without a unit: type the number alone (" + row.meaning + ").";
+    return row.name + " is a plain number, without a unit: type the number alone.";
   }
-  if (n.per_cent || has_digit) {
+  if (!n.per_cent) {
+    if (std::optional<std::string> unit = readable_unit(row, rest)) {
+      return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+             " as the value and " + *unit + " as the unit.";
+    }
+    if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
+      if (m->word.empty()) return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
+      if (std::optional<std::string> unit = readable_unit(row, m->word)) {
+        return value_and_unit(row, n.value * m->factor, *unit);
+      }
+    }
+  }
+  if (n.per_cent || rest.find_first_of("0123456789") != std::string_view::npos) {
     return row.name + ": write one number in the value box and its unit in the unit box, e.g. " +
            form_unit_examples(row.si_unit) + ".";
-  }
-  if (std::optional<std::string> unit = readable_unit(row, rest)) {
-    return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
-           " as the value and " + *unit + " as the unit.";
-  }
-  if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
-    if (m->word.empty()) return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
-    if (std::optional<std::string> unit = readable_unit(row, m->word)) {
-      return value_and_unit(row, n.value * m->factor, *unit);
-    }
   }
   return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
          " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
@@ -347,7 +354,9 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     return row.name + ": write the whole number without commas, or with a comma before each group of "
                       "three digits, as in 1,500.";
   }
-  if (!n->rest.empty() && is_ascii_digit(static_cast<unsigned char>(n->rest[0]))) {
+  if (const std::string_view rest = n->rest;
+      !rest.empty() && rest.substr(0, std::min(rest.find(' '), rest.size())).find_first_not_of("0123456789.") ==
+                           std::string_view::npos) {
     return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
   }
   return std::nullopt;
