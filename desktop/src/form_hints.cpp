@@ -227,6 +227,9 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
         return row.name + " is a plain number: type " + number(n.value) + " without a unit.";
       }
     }
+    if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
+      return row.name + ": " + echo(v) + " is not one number: write one number.";
+    }
     return row.name + " is a plain number, without a unit: type the number alone.";
   }
   if (!n.per_cent) {
@@ -313,7 +316,13 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
     }
     return too_large_text(row, v, engine_message);
   }
-  if (!n) return std::nullopt;
+  if (!n) {
+    // The engine's "cannot read C1='ten mmol/L': give a number and a unit
+    // of molar concentration (e.g. '3 mol/m^3')" offers a value in SI units.
+    if (!form_row_has_unit(row)) return std::nullopt;
+    return row.name + ": the value box holds no number: type the value in digits, and its unit in the unit "
+                      "box, e.g. " + form_unit_examples(row.si_unit) + ".";
+  }
   if (!n->rest.empty()) return followed_text(row, v, *n);
   if (is_dilution_factor(row)) {
     if (std::optional<std::string> said = dilution_text(row, v, *n)) return said;

@@ -259,9 +259,14 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
 // A check the model makes of several boxes at once names the box that fails
 // it, with what it holds.
 TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
+  struct Typed {
+    const char* row;
+    const char* value;
+    const char* unit = nullptr;  // as opened when null
+  };
   struct Case {
     const char* key;
-    std::vector<std::pair<const char*, const char*>> typed;
+    std::vector<Typed> typed;
     std::string said;
   };
   const std::vector<Case> cases = {
@@ -282,6 +287,9 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
       // "all rates".
       {"cmb_expression_steady_state", {{"delta_p", "0"}},
        "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
+      // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
+      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
+       "C1 (stock concentration) must be a positive number; 1e308 mol/L is too large to compute with."},
       // "the concentrations and t" may be zero.
       {"cmb_cell_equilibration", {{"C_out", "-1"}},
        "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},
@@ -289,7 +297,11 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     InputForm form = *form_build(c.key);
-    for (const auto& [row, value] : c.typed) form.rows[row_index(form, row)].value = value;
+    for (const Typed& t : c.typed) {
+      InputRow& row = form.rows[row_index(form, t.row)];
+      row.value = t.value;
+      if (t.unit) row.unit = t.unit;
+    }
     const ComputedAnswer answer = compute(form);
     EXPECT_FALSE(answer.solved);
     EXPECT_EQ(answer.message, c.said);
