@@ -235,6 +235,9 @@ bool app_answer_stale(const CapabilityPage& page);
 
 // The line that marks a stale answer.
 inline constexpr std::string_view kStaleAnswerMark = "Inputs changed: press Enter or Compute";
+// The hover text of a stale answer's Copy button, which copies nothing.
+inline constexpr std::string_view kStaleCopyHint =
+    "This answer is to other inputs than the form shows: compute again to copy it.";
 
 // Starts a compute of the open page on a worker; nothing without one.
 void app_start_compute(App& app);

@@ -147,7 +147,9 @@ void flow_label(ui::FlowRow& row, std::string_view text, ImU32 colour, FontFamil
 
 // --- capability page cards --------------------------------------------------------------
 
-void result_line(const AnswerLine& line, const Palette& palette) {
+// `stale`: the answer is to other inputs than the form shows, and its
+// digits are not copied until the next compute.
+void result_line(const AnswerLine& line, const Palette& palette, bool stale) {
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float available = ImGui::GetContentRegionAvail().x;
   const std::string shown = app_cut_value(line.shown_value);
@@ -166,9 +168,17 @@ void result_line(const AnswerLine& line, const Palette& palette) {
     ui::FontScope small(FontFamily::Proportional, ui::kSmallText);
     const float width = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
     ImGui::SetCursorScreenPos(ImVec2(start.x + available - width, start.y));
+    ImGui::BeginDisabled(stale);
     if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(app_copy_text(line).c_str());
+    ImGui::EndDisabled();
   }
-  ui::hover_text("Copy every digit");
+  if (stale) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      ui::tooltip(kStaleCopyHint);
+    }
+  } else {
+    ui::hover_text("Copy every digit");
+  }
   bottom = std::max(bottom, ImGui::GetItemRectMax().y);
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(std::max(available, 1.0f), bottom - start.y));
@@ -342,7 +352,7 @@ void capability_page_body(float width, App& app, const Palette& palette) {
     ui::label(kStaleAnswerMark, palette.accent, FontFamily::Bold, ui::kBodyText);
   }
   if (page->answer) {
-    app_ui_answer(*page->answer, shown, width);
+    app_ui_answer(*page->answer, shown, width, stale);
     ui::space(10.0f);
     if (page->answer->solved && page->answer->explanation) {
       app_ui_explanation(*page->answer->explanation, shown, width);
@@ -429,7 +439,7 @@ void app_ui_capability_header(const CapabilityPage& page, const Palette& palette
   }
 }
 
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width) {
+void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale) {
   ui::Frame card(ui::card_look(palette), width);
   ui::label(app_answer_heading(answer.outcome), answer.solved ? palette.good : palette.bad,
             FontFamily::Bold, 17.0f);
@@ -446,7 +456,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ImGui::PushID(static_cast<int>(i));
     {
       ui::Frame box(look, ImGui::GetContentRegionAvail().x);
-      result_line(answer.lines[i], palette);
+      result_line(answer.lines[i], palette, stale);
     }
     ImGui::PopID();
     ui::space(2.0f);

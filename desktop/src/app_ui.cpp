@@ -175,13 +175,15 @@ bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family
   return clicked;
 }
 
+void tooltip(std::string_view text) {
+  ImGui::BeginTooltip();
+  const std::string lines = wrapped(text, ImGui::GetFontSize() * 35.0f);
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
+  ImGui::EndTooltip();
+}
+
 void hover_text(std::string_view text) {
-  if (ImGui::IsItemHovered()) {
-    ImGui::BeginTooltip();
-    const std::string lines = wrapped(text, ImGui::GetFontSize() * 35.0f);
-    ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
-    ImGui::EndTooltip();
-  }
+  if (ImGui::IsItemHovered()) tooltip(text);
 }
 
 void columns(int count, const std::function<void(int, float)>& cell) {

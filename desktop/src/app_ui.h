@@ -143,6 +143,8 @@ bool link(const char* id, std::string_view text, ImU32 colour, FontFamily family
 
 // A tooltip for the last item while it is hovered.
 void hover_text(std::string_view text);
+// A tooltip with the text, wrapped, shown now.
+void tooltip(std::string_view text);
 
 // `count` equal columns across the region's width with the item spacing
 // between them; `cell(i, width)` lays out column i with the cursor at its
@@ -189,7 +191,9 @@ void app_restore_worked_example(InputForm& form);
 
 // The cards of a capability page.
 void app_ui_capability_header(const CapabilityPage& page, const Palette& palette, float width);
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width);
+// `stale`: the answer is to other inputs than the form shows; its Copy
+// buttons are disabled until the next compute.
+void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale = false);
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width);
 // `faded`: the figures belong to an answer the inputs no longer match.
 void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,

@@ -2,6 +2,7 @@
 // them; and the readings the form refuses before it sends a form.
 #include "form_hints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "form_numbers.h"
@@ -140,33 +141,33 @@ std::string part_words(double n, std::string_view one, std::string_view many) {
   return number(n) + " " + std::string(n == 1.0 ? one : many);
 }
 
-// A dilution written as the dilution rather than its factor.
+// A dilution written as the dilution rather than its factor. Each hint
+// puts the value to type first, "type 2 for ...", so that no full stop
+// runs into it.
 std::optional<std::string> dilution_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
-  const std::string head = row.name + ": ";
+  const std::string head = row.name + ": type ";
   switch (n.shape) {
     case NumberShape::Ratio: {
       const double a = n.first, b = n.second;
       if (!(a > 0.0) || !(b > 0.0)) return std::nullopt;
       const double parts = (a + b) / a;  // a parts of sample to b parts of diluent
       if (a == b) {
-        return head + "a " + echo(v) + " dilution, equal volumes of sample and diluent, is a dilution factor of " +
-               number(parts) + ": type " + number(parts) + ".";
+        return head + number(parts) + " for a " + echo(v) + " dilution, equal volumes of sample and diluent.";
       }
       if (b < a) {
-        return head + "a " + echo(v) + " dilution, " + part_words(a, "part", "parts") + " to " +
-               part_words(b, "part", "parts") + " of diluent, is a dilution factor of " + number(parts) +
-               ": type " + number(parts) + ".";
+        return head + number(parts) + " for a " + echo(v) + " dilution, " + part_words(a, "part", "parts") +
+               " of sample to " + part_words(b, "part", "parts") + " of diluent.";
       }
-      return head + "a " + echo(v) + " dilution, " + part_words(a, "part", "parts") + " in " + number(b) +
-             " in all, is a dilution factor of " + number(b / a) + ": type " + number(b / a) + "; for " +
-             part_words(a, "part", "parts") + " to " + part_words(b, "part", "parts") + " of diluent, type " +
-             number(parts) + ".";
+      // 1:10 is mostly 1 part in 10 in all; some write it for 1 part to 10 of diluent.
+      return head + number(b / a) + " for a " + echo(v) + " dilution of " + part_words(a, "part", "parts") +
+             " in " + number(b) + " in all, or " + number(parts) + " for " + part_words(a, "part", "parts") +
+             " of sample to " + part_words(b, "part", "parts") + " of diluent.";
     }
     case NumberShape::Fraction:
     case NumberShape::Power:
       if (n.value > 0.0 && n.value < 1.0) {
         const std::string factor = n.shape == NumberShape::Power ? power(1.0 / n.value) : number(1.0 / n.value);
-        return head + "a " + echo(v) + " dilution is a dilution factor of " + factor + ": type " + factor + ".";
+        return head + factor + ", the dilution factor of a " + echo(v) + " dilution.";
       }
       return std::nullopt;
     default: {
@@ -175,8 +176,7 @@ std::optional<std::string> dilution_text(const InputRow& row, std::string_view v
       // 1e-6 is answered as it was written, 0.5 as 2.
       const bool exponent = v.find_first_of("eE") != std::string_view::npos;
       const std::string factor = exponent ? power(1.0 / x) : number(1.0 / x);
-      return head + echo(v) + " is the dilution itself; as a dilution factor it is " + factor + ": type " +
-             factor + ".";
+      return head + factor + ", the dilution factor: " + echo(v) + " is the dilution itself.";
     }
   }
 }
@@ -197,11 +197,11 @@ std::optional<std::string> shape_text(const InputRow& row, std::string_view v, c
     case NumberShape::DecimalComma:
       return head + "the decimal mark is a point: write " + number(n.value) + ", not " + echo(v) + ".";
     case NumberShape::Power:
-      return head + "write " + echo(v) + " as " + power(n.value) + ".";
+      return head + "type " + power(n.value) + " for " + echo(v) + ".";
     case NumberShape::Fraction:
-      return head + "write " + echo(v) + " as " + number(n.value) + ".";
+      return head + "type " + number(n.value) + " for " + echo(v) + ".";
     case NumberShape::Ratio:
-      if (is_ratio(row)) return head + "for " + echo(v) + " type " + number(n.value) + ".";
+      if (is_ratio(row)) return head + "type " + number(n.value) + " for " + echo(v) + ".";
       return head + "write one number, not a ratio.";
     case NumberShape::Plain:
       return std::nullopt;
@@ -212,32 +212,41 @@ std::optional<std::string> shape_text(const InputRow& row, std::string_view v, c
 // A number followed by more text: "10 mM", "5 kb", "13k rpm", "70 S".
 std::optional<std::string> followed_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
   const std::string_view rest = n.rest;
-  const bool has_digit = rest.find_first_of("0123456789") != std::string_view::npos;
+  // "1 5" and "0.5 5 mL", not "0.72 1/h".
+  const std::string_view first_word = rest.substr(0, std::min(rest.find(' '), rest.size()));
+  if (first_word.find_first_not_of("0123456789.") == std::string_view::npos) {
+    return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
+  }
   if (!form_row_has_unit(row)) {
-    if (!has_digit && !n.per_cent) {
+    if (!n.per_cent) {
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest); m && counts_in(row, m->word)) {
-        return row.name + ": for " + echo(v) + " type " + number(n.value * m->factor) + ".";
+        return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
                                                                 ascii_iequals(rest, "fold")))) {
-        return row.name + " is a plain number, without a unit: type " + number(n.value) + ".";
+        return row.name + " is a plain number: type " + number(n.value) + " without a unit.";
       }
     }
-    return row.name + " is a plain number, without a unit: type the number alone (" + row.meaning + ").";
+    if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
+      return row.name + ": " + echo(v) + " is not one number: write one number.";
+    }
+    return row.name + " is a plain number, without a unit: type the number alone.";
   }
-  if (n.per_cent || has_digit) {
+  if (!n.per_cent) {
+    if (std::optional<std::string> unit = readable_unit(row, rest)) {
+      return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+             " as the value and " + *unit + " as the unit.";
+    }
+    if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
+      if (m->word.empty()) return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
+      if (std::optional<std::string> unit = readable_unit(row, m->word)) {
+        return value_and_unit(row, n.value * m->factor, *unit);
+      }
+    }
+  }
+  if (n.per_cent || rest.find_first_of("0123456789") != std::string_view::npos) {
     return row.name + ": write one number in the value box and its unit in the unit box, e.g. " +
            form_unit_examples(row.si_unit) + ".";
-  }
-  if (std::optional<std::string> unit = readable_unit(row, rest)) {
-    return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
-           " as the value and " + *unit + " as the unit.";
-  }
-  if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
-    if (m->word.empty()) return row.name + ": for " + echo(v) + " type " + number(n.value * m->factor) + ".";
-    if (std::optional<std::string> unit = readable_unit(row, m->word)) {
-      return value_and_unit(row, n.value * m->factor, *unit);
-    }
   }
   return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
          " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
@@ -307,7 +316,13 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
     }
     return too_large_text(row, v, engine_message);
   }
-  if (!n) return std::nullopt;
+  if (!n) {
+    // The engine's "cannot read C1='ten mmol/L': give a number and a unit
+    // of molar concentration (e.g. '3 mol/m^3')" offers a value in SI units.
+    if (!form_row_has_unit(row)) return std::nullopt;
+    return row.name + ": the value box holds no number: type the value in digits, and its unit in the unit "
+                      "box, e.g. " + form_unit_examples(row.si_unit) + ".";
+  }
   if (!n->rest.empty()) return followed_text(row, v, *n);
   if (is_dilution_factor(row)) {
     if (std::optional<std::string> said = dilution_text(row, v, *n)) return said;
@@ -348,7 +363,9 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     return row.name + ": write the whole number without commas, or with a comma before each group of "
                       "three digits, as in 1,500.";
   }
-  if (!n->rest.empty() && is_ascii_digit(static_cast<unsigned char>(n->rest[0]))) {
+  if (const std::string_view rest = n->rest;
+      !rest.empty() && rest.substr(0, std::min(rest.find(' '), rest.size())).find_first_not_of("0123456789.") ==
+                           std::string_view::npos) {
     return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
   }
   return std::nullopt;

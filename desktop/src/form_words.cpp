@@ -240,7 +240,8 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     for (const InputRow& row : form.rows) {
       if (std::find(named.begin(), named.end(), &row) == named.end()) continue;
       const std::optional<double> x = form_si_value(row);
-      if (!x || (check.zero_allowed ? *x >= 0.0 : *x > 0.0)) continue;
+      const bool finite = x && std::isfinite(*x);
+      if (!x || (finite && (check.zero_allowed ? *x >= 0.0 : *x > 0.0))) continue;
       std::string typed(trim_white_space(row.value));
       if (form_row_has_unit(row) && !trim_white_space(row.unit).empty()) {
         typed += " " + std::string(trim_white_space(row.unit));
@@ -248,7 +249,8 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
       if (failing++ > 0) text += " ";
       text += row.name;
       if (!row.meaning.empty()) text += " (" + row.meaning + ")";
-      text += std::string(check.words) + ", not " + echo(typed) + ".";
+      text += std::string(check.words) + (finite ? ", not " : "; " ) + echo(typed) +
+              (finite ? "." : " is too large to compute with.");
     }
     // A check of one box already names it.
     if (failing == 0 || (items == 1 && named.size() == 1 && names(list, named.front()->name))) return std::nullopt;

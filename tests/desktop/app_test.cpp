@@ -199,18 +199,22 @@ class AppTest : public ::testing::Test {
     return true;
   }
 
-  // A frame, and the characters it drew, read back from the glyphs in the
-  // draw lists: window by window in drawing order, a line feed where a line
-  // ends; a blank draws nothing, so the text has none.
-  std::string frame_text() {
-    frame();
+  // The characters the last frame drew, each with the middle of its glyph
+  // on the screen, read back from the draw lists: window by window in
+  // drawing order, a line feed (at no place) where a line ends; a blank
+  // draws nothing, so the text has none.
+  struct DrawnChar {
+    std::string utf8;
+    ImVec2 centre;
+  };
+  static std::vector<DrawnChar> drawn_chars() {
     std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
     for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
       for (const ImFontGlyph& g : font->Glyphs) {
         if (g.Visible) glyphs.emplace(std::pair(g.U0, g.V0), &g);
       }
     }
-    std::string text;
+    std::vector<DrawnChar> text;
     for (ImGuiWindow* window : GImGui->Windows) {
       if (!window->WasActive) continue;
       const ImDrawList& list = *window->DrawList;
@@ -235,15 +239,47 @@ class AppTest : public ::testing::Test {
           // The line's top: the glyph's top less its place below the line's.
           const float scale = g.Y1 > g.Y0 ? (bottom.pos.y - top.pos.y) / (g.Y1 - g.Y0) : 1.0f;
           const float y = top.pos.y - g.Y0 * scale;
-          if (std::fabs(y - line_y) > 2.0f) text += '\n';
+          if (std::fabs(y - line_y) > 2.0f) text.push_back({"\n", ImVec2()});
           line_y = y;
           char utf8[5] = {};
           ImTextCharToUtf8(utf8, g.Codepoint);
-          text += utf8;
+          text.push_back({utf8, ImVec2((top.pos.x + bottom.pos.x) * 0.5f, (top.pos.y + bottom.pos.y) * 0.5f)});
         }
       }
     }
     return text;
+  }
+
+  // A frame, and the characters it drew (drawn_chars).
+  std::string frame_text() {
+    frame();
+    std::string text;
+    for (const DrawnChar& c : drawn_chars()) text += c.utf8;
+    return text;
+  }
+
+  // Where the last frame drew the first letter of a word (without blanks).
+  static std::optional<ImVec2> drawn_word(std::string_view word) {
+    const std::vector<DrawnChar> chars = drawn_chars();
+    for (size_t i = 0; i < chars.size(); ++i) {
+      std::string run;
+      for (size_t j = i; j < chars.size() && run.size() < word.size(); ++j) run += chars[j].utf8;
+      if (run == word) return chars[i].centre;
+    }
+    return std::nullopt;
+  }
+
+  // A click at a point of the screen: the pointer moved there, pressed and
+  // released, a frame each.
+  void click_at(ImVec2 point) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = point;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   }
 
   static std::string without_blanks(std::string_view text) {
@@ -1154,6 +1190,48 @@ TEST_F(AppTest, AnAnswerToOtherInputsIsMarkedUntilTheNextCompute) {
   EXPECT_EQ(page.answer->message, "Fill in C1, the stock concentration.");
   c1.value = "1";
   EXPECT_TRUE(app_answer_stale(page));
+}
+
+// Copy puts an answer's digits on the clipboard only while the answer is to
+// the inputs the form shows: a stale answer's Copy copies nothing until the
+// next compute's answer arrives.
+TEST_F(AppTest, CopyCopiesNothingFromAStaleAnswer) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);  // the whole page in view
+  CapabilityPage& page = open(kDilution, true);
+  answer_job(compute_jobs[0]);
+  frame();
+  frame();
+  ASSERT_TRUE(page.answer && page.answer->solved);
+  const std::string first = app_copy_text(page.answer->lines[0]);
+  EXPECT_EQ(first, "5e-7 m^3");  // V1 of the worked example, every digit
+
+  ImGui::SetClipboardText("before");
+  std::optional<ImVec2> copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), first.c_str());
+
+  // An edit makes the answer stale: its Copy is there but copies nothing.
+  ImGui::SetClipboardText("before");
+  page.form.rows[0].value = "2000";
+  frame();
+  ASSERT_TRUE(app_answer_stale(page));
+  copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "before");
+
+  // The next compute's answer copies again, its own digits.
+  app_start_compute(*app);
+  answer_job(compute_jobs.back());
+  frame();
+  frame();
+  ASSERT_FALSE(app_answer_stale(page));
+  copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), app_copy_text(page.answer->lines[0]).c_str());
+  EXPECT_NE(app_copy_text(page.answer->lines[0]), first);
 }
 
 // A figure is shown at most at its own size, centred, however wide the

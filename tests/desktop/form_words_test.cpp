@@ -120,10 +120,14 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
   row_named(*form, "C2").value = "50";
   EXPECT_TRUE(compute_capability(entry, *form).first.solved);
 
-  // A text that is no number at all: the engine says what it could not read.
+  // A text that is no number at all: the engine's example of a quantity
+  // ("e.g. '3 mol/m^3'") is no value the user meant, and is not repeated.
   row_named(*form, "C1").value = "ten";
   row_named(*form, "C1").unit = "mmol/L";
-  EXPECT_EQ(compute_capability(entry, *form).first.message, engine_message(*form));
+  EXPECT_NE(engine_message(*form).find("e.g. '3 mol/m^3'"), std::string::npos);
+  EXPECT_EQ(compute_capability(entry, *form).first.message,
+            "C1: the value box holds no number: type the value in digits, and its unit in the unit box, e.g. "
+            "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L.");
 
   // The engine still speaks to its callers in its own terms.
   row_named(*form, "C1").value = "";

@@ -2,7 +2,8 @@
 # The program in a real window under Xvfb: its title, class and minimum size,
 # that it opens no file for writing, that it fits a 1280 x 800 screen, and
 # screenshots of the home page and of a computed capability page in both
-# themes (and on the small screen) for a person to look at.
+# themes (and on the small screen), and of the A260 and dilution pages as
+# they open, for a person to look at.
 #
 # Usage: window_test.sh <program> <screenshot-dir>
 # Exits 77 (skipped) when Xvfb is not installed.
@@ -207,7 +208,17 @@ start - --theme light --open cell_molecular_biology/no_such_capability
 shot home-light
 stop
 
-# 4. A laptop's 1280 x 800 screen: the window fits it, the top bar whole
+# 4. Pages as they open, each unit box in the unit its label names: the
+# A260 page (its path length in cm) and the dilution page (C1 and C2 in
+# mmol/L, V2 in mL).
+start - --open cell_molecular_biology/cmb_nucleic_acid_a260 --theme light
+shot a260-opened
+stop
+start - --open "$capability" --theme light
+shot dilution-opened
+stop
+
+# 5. A laptop's 1280 x 800 screen: the window fits it, the top bar whole
 # (its About button at the right end), on the rotor-speed page with its
 # worked example in rpm.
 kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null

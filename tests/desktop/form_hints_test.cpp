@@ -1,0 +1,332 @@
+// What the answer card says about numbers written the way people write
+// them, through the bundled model and the real engine: each hint's value,
+// typed into the box, solves to what was meant; no typed value solves to a
+// number other than the one typed; a check over several boxes names the one
+// that fails; a sequence's length is counted in letters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "compute.h"
+#include "data.h"
+#include "form.h"
+#include "form_numbers.h"
+#include "runtime/num_text.h"
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+const ModelEntry& entry() { return data_model_table().front(); }
+
+size_t row_index(const InputForm& form, std::string_view name) {
+  for (size_t i = 0; i < form.rows.size(); ++i) {
+    if (form.rows[i].name == name) return i;
+  }
+  ADD_FAILURE() << "no row " << name << " in " << form.key;
+  return 0;
+}
+
+ComputedAnswer compute(const InputForm& form) { return compute_capability(entry(), form).first; }
+
+// The answer's lines as the card shows them.
+std::string shown(const ComputedAnswer& answer) {
+  std::string text;
+  for (const AnswerLine& line : answer.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "; ";
+  return text;
+}
+
+// The value a hint tells the user to type: the number after "type" or
+// "write" (and the unit it names for the unit box, if any).
+struct Hinted {
+  std::string value;
+  std::optional<std::string> unit;
+};
+std::optional<Hinted> hinted(const std::string& message) {
+  static const std::regex value(R"((?:type|write) (-?[0-9]+(?:\.[0-9]+)?(?:e-?[0-9]+)?%?)(?: as the value and (\S+) as the unit)?)");
+  std::smatch m;
+  if (!std::regex_search(message, m, value)) return std::nullopt;
+  Hinted h{m[1], std::nullopt};
+  if (m[2].matched) h.unit = m[2];
+  return h;
+}
+
+// The issue's hints and their kin: what each typed value is refused with,
+// and that the value the hint gives solves to what the user meant.
+TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
+  struct Case {
+    const char* key;
+    const char* row;
+    std::string typed;
+    std::string said;
+    std::string meant;  // the value that means what was typed, in the box's unit
+    const char* unit = nullptr;  // the unit box, when not as opened
+  };
+  const std::vector<Case> cases = {
+      {"cmb_genome_coverage", "G", "5 kb", "G: type 5000 for 5 kb.", "5000"},
+      {"cmb_genome_coverage", "G", "4.6 Mb", "G: type 4600000 for 4.6 Mb.", "4600000"},
+      {"cmb_genome_coverage", "G", "4.6Mbp", "G: type 4600000 for 4.6Mbp.", "4600000"},
+      {"cmb_genome_coverage", "N", "2M", "N: type 2000000 for 2M.", "2000000"},
+      {"cmb_genome_coverage", "N", "2 million reads", "N: type 2000000 for 2 million reads.", "2000000"},
+      {"cmb_library_size", "I", "40 kb", "I: type 40000 for 40 kb.", "40000"},
+      {"cmb_hemocytometer_count", "dilution", "1:2",
+       "dilution: type 2 for a 1:2 dilution of 1 part in 2 in all, or 3 for 1 part of sample to 2 parts "
+       "of diluent.",
+       "2"},
+      {"cmb_hemocytometer_count", "dilution", "1:1",
+       "dilution: type 2 for a 1:1 dilution, equal volumes of sample and diluent.", "2"},
+      {"cmb_hemocytometer_count", "dilution", "1/2", "dilution: type 2, the dilution factor of a 1/2 dilution.",
+       "2"},
+      {"cmb_plate_count", "dilution", "10^-6", "dilution: type 1e6, the dilution factor of a 10^-6 dilution.",
+       "1000000"},
+      {"cmb_plate_count", "dilution", "1e-6", "dilution: type 1e6, the dilution factor: 1e-6 is the dilution itself.",
+       "1000000"},
+      {"cmb_plate_count", "dilution", "10\u207b\u2076",
+       "dilution: type 1e6, the dilution factor of a 10\u207b\u2076 dilution.", "1000000"},
+      {"cmb_serial_dilution", "f", "1:10",
+       "f: type 10 for a 1:10 dilution of 1 part in 10 in all, or 11 for 1 part of sample to 10 parts of "
+       "diluent.",
+       "10"},
+      {"cmb_nucleic_acid_a260", "dilution", "10x", "dilution is a plain number: type 10 without a unit.", "10"},
+      {"cmb_centrifuge_rcf", "rpm", "13,000", "rpm: a number takes no thousands separator: write 13000, not 13,000.",
+       "13000"},
+      {"cmb_centrifuge_rcf", "rpm", "13 000", "rpm: a number takes no thousands separator: write 13000, not 13 000.",
+       "13000"},
+      {"cmb_centrifuge_rcf", "rpm", "13_000", "rpm: a number takes no thousands separator: write 13000, not 13_000.",
+       "13000"},
+      {"cmb_centrifuge_rcf", "rpm", "13k", "rpm: type 13000 for 13k.", "13000"},
+      {"cmb_centrifuge_rcf", "rpm", "13k rpm", "rpm: type 13000 as the value and rpm as the unit.", "13000"},
+      {"cmb_centrifuge_rcf", "rpm", "13.000,5",
+       "rpm: the decimal mark is a point: write 13000.5, not 13.000,5.", "13000.5"},
+      {"cmb_centrifuge_rpm", "RCF", "1000 x g", "RCF is a plain number: type 1000 without a unit.", "1000"},
+      {"cmb_sedimentation_time", "s", "70 S", "s is a plain number: type 70 without a unit.", "70"},
+      {"cmb_c1v1_dilution", "V2", "1x10^-2", "V2: type 0.01 for 1x10^-2.", "0.01", "L"},
+      {"cmb_c1v1_dilution", "C2", "5,5", "C2: the decimal mark is a point: write 5.5, not 5,5.", "5.5"},
+      {"cmb_c1v1_dilution", "C1", "1 M", "C1: the unit goes in the unit box beside the value: type 1 as the value and "
+                                         "mol/L as the unit.", "1000"},
+      {"cmb_c1v1_dilution", "V2", "1/2", "V2: type 0.5 for 1/2.", "0.5"},
+      {"cmb_ligation_insert_mass", "ratio", "3:1", "ratio: type 3 for 3:1.", "3"},
+      {"cmb_mwc_saturation", "c", "1:100", "c: type 0.01 for 1:100.", "0.01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
+    InputForm form = *form_build(c.key);
+    const size_t at = row_index(form, c.row);
+    if (c.unit) form.rows[at].unit = c.unit;
+    InputForm typed = form;
+    typed.rows[at].value = c.typed;
+    const ComputedAnswer refused = compute(typed);
+    EXPECT_FALSE(refused.solved) << shown(refused);
+    EXPECT_EQ(refused.message, c.said);
+
+    const std::optional<Hinted> hint = hinted(refused.message);
+    ASSERT_TRUE(hint);
+    InputForm following = form;
+    following.rows[at].value = hint->value;
+    if (hint->unit) following.rows[at].unit = *hint->unit;
+    InputForm meant = form;
+    meant.rows[at].value = c.meant;
+    const ComputedAnswer want = compute(meant);
+    const ComputedAnswer got = compute(following);
+    ASSERT_TRUE(want.solved) << want.message;
+    ASSERT_TRUE(got.solved) << got.message;
+    EXPECT_EQ(shown(got), shown(want));
+  }
+}
+
+// Every number box of every capability, with its opened example written in
+// the ways people write numbers: each either solves to the example's answer
+// or is refused with a hint whose value does; none solves to another
+// number.
+TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
+  int solved = 0, hinted_right = 0;
+  for (const IndexTopic& topic : data_catalogue_model(kModelId)->topics) {
+    for (const CapabilityTriple& cap : topic.caps) {
+      const InputForm form = *form_build(cap.id);
+      const ComputedAnswer example = compute(form);
+      ASSERT_TRUE(example.solved) << cap.id;
+      for (size_t i = 0; i < form.rows.size(); ++i) {
+        const InputRow& row = form.rows[i];
+        if (row.type != "number" && row.type != "integer") continue;
+        const std::optional<double> x = num_read_double(row.value);
+        if (!x || *x == 0.0) continue;
+        const double v = *x;
+        std::vector<std::string> ways;
+        // Digit groups of every kind, and count multipliers.
+        if (std::fabs(v) >= 1000 && v == std::floor(v) && std::fabs(v) < 1e15) {
+          const std::string digits = form_number_text(std::fabs(v));
+          for (std::string_view sep : {",", " ", "_", "'", "\u202f"}) {
+            std::string grouped;
+            for (size_t k = 0; k < digits.size(); ++k) {
+              if (k > 0 && (digits.size() - k) % 3 == 0) grouped += sep;
+              grouped += digits[k];
+            }
+            ways.push_back((v < 0 ? "-" : "") + grouped);
+          }
+          if (std::fmod(v, 1000) == 0) ways.push_back(form_number_text(v / 1000) + "k");
+          if (std::fmod(v, 1e6) == 0) ways.push_back(form_number_text(v / 1e6) + " million");
+        }
+        // A decimal comma.
+        if (const size_t point = row.value.find('.'); point != std::string::npos &&
+                                                       row.value.find_first_of("eE") == std::string::npos) {
+          std::string comma = row.value;
+          comma[point] = ',';
+          ways.push_back(comma);
+        }
+        // Powers of ten.
+        const double e = std::log10(std::fabs(v));
+        if (e == std::floor(e) && e != 0.0) {
+          const std::string n = std::to_string(static_cast<int>(e));
+          for (std::string way : {"10^" + n, "1x10^" + n, "1 \u00d7 10^" + n, "10**" + n}) {
+            ways.push_back((v < 0 ? "-" : "") + way);
+          }
+        }
+        // A fraction a/b, and the same number as a/1 written with its unit.
+        ways.push_back(row.value + "/1");
+        if (form_row_has_unit(row)) ways.push_back(row.value + " " + row.unit);
+        for (const std::string& way : ways) {
+          SCOPED_TRACE(cap.id + " " + row.name + " [" + way + "] " + row.unit);
+          InputForm typed = form;
+          typed.rows[i].value = way;
+          const ComputedAnswer answer = compute(typed);
+          if (answer.solved) {
+            EXPECT_EQ(shown(answer), shown(example));
+            ++solved;
+            continue;
+          }
+          const std::optional<Hinted> hint = hinted(answer.message);
+          ASSERT_TRUE(hint) << answer.message;
+          InputForm following = form;
+          following.rows[i].value = hint->value;
+          if (hint->unit) following.rows[i].unit = *hint->unit;
+          const ComputedAnswer again = compute(following);
+          ASSERT_TRUE(again.solved) << answer.message << " / " << again.message;
+          EXPECT_EQ(shown(again), shown(example)) << answer.message;
+          ++hinted_right;
+        }
+      }
+    }
+  }
+  EXPECT_GE(solved, 100);
+  EXPECT_GE(hinted_right, 300);
+}
+
+// Numbers the engine would read without a word, but not as they were typed,
+// are refused before anything is sent.
+TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
+  struct Case {
+    const char* key;
+    const char* row;
+    const char* typed;
+    std::string said;  // empty: solves as typed
+  };
+  const std::vector<Case> cases = {
+      // The engine drops every comma of a whole number: 1,5 would be 15.
+      {"cmb_genome_coverage", "L", "1,5",
+       "L takes a whole number: in 1,5 the comma is a decimal mark (1.5); a comma may only separate "
+       "thousands, as in 1,500."},
+      {"cmb_genome_coverage", "L", "15,0",
+       "L takes a whole number: in 15,0 the comma is a decimal mark (15); a comma may only separate "
+       "thousands, as in 1,500."},
+      {"cmb_genome_coverage", "L", "1,2,3",
+       "L: write the whole number without commas, or with a comma before each group of three digits, as in "
+       "1,500."},
+      {"cmb_genome_coverage", "L", "1,500", ""},
+      {"cmb_genome_coverage", "N", "2,000,000", ""},
+      // It joins digits apart at a blank: 0.5 5 would be 0.55.
+      {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
+      {"cmb_nucleic_acid_a260", "A260", "0.5 5 6", "A260: 0.5 5 6 has a blank between digits: write one number."},
+      {"cmb_orf_finder", "min_aa", "1 0", "min_aa: 1 0 has a blank between digits: write one number."},
+      {"cmb_genome_coverage", "G", "5 000 000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
+    InputForm form = *form_build(c.key);
+    form.rows[row_index(form, c.row)].value = c.typed;
+    const ComputedAnswer answer = compute(form);
+    if (c.said.empty()) {
+      EXPECT_TRUE(answer.solved) << answer.message;
+    } else {
+      EXPECT_EQ(answer.outcome, "INVALID_INPUT");
+      EXPECT_EQ(answer.message, c.said);
+    }
+  }
+}
+
+// A check the model makes of several boxes at once names the box that fails
+// it, with what it holds.
+TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
+  struct Typed {
+    const char* row;
+    const char* value;
+    const char* unit = nullptr;  // as opened when null
+  };
+  struct Case {
+    const char* key;
+    std::vector<Typed> typed;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_c1v1_dilution", {{"C2", "-5"}},
+       "C2 (final concentration) must be a positive number, not -5 mmol/L."},
+      {"cmb_c1v1_dilution", {{"C1", "0"}, {"V2", "-1"}},
+       "C1 (stock concentration) must be a positive number, not 0 mmol/L. V2 (final volume) must be a positive "
+       "number, not -1 mL."},
+      // Named by their meanings: "dt, eps, l and the volumes".
+      {"cmb_enzyme_assay_activity", {{"V_enzyme", "0"}},
+       "V_enzyme (volume of enzyme sample added) must be a positive number, not 0 \u00b5L."},
+      // "s, the rotor speed and the radii".
+      {"cmb_sedimentation_time", {{"r_min", "-5"}},
+       "r_min (starting (minimum) radius) must be a positive number, not -5 cm."},
+      // "the concentrations and T": a temperature below absolute zero.
+      {"cmb_nernst_potential", {{"C_in", "-1"}},
+       "C_in (inside concentration) must be a positive number, not -1 mmol/L."},
+      // "all rates".
+      {"cmb_expression_steady_state", {{"delta_p", "0"}},
+       "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
+      // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
+      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
+       "C1 (stock concentration) must be a positive number; 1e308 mol/L is too large to compute with."},
+      // "the concentrations and t" may be zero.
+      {"cmb_cell_equilibration", {{"C_out", "-1"}},
+       "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    InputForm form = *form_build(c.key);
+    for (const Typed& t : c.typed) {
+      InputRow& row = form.rows[row_index(form, t.row)];
+      row.value = t.value;
+      if (t.unit) row.unit = t.unit;
+    }
+    const ComputedAnswer answer = compute(form);
+    EXPECT_FALSE(answer.solved);
+    EXPECT_EQ(answer.message, c.said);
+  }
+  // A check of one box already names it: the model's words stay.
+  InputForm one = *form_build("cmb_cell_geometry");
+  one.rows[0].value = "-1";
+  const ComputedAnswer answer = compute(one);
+  EXPECT_NE(answer.message.find("the diameter d must be a positive number"), std::string::npos) << answer.message;
+}
+
+TEST(FormHints, ASequenceIsCountedInLetters) {
+  InputForm form = *form_build("cmb_gc_content");
+  std::string long_sequence;
+  for (int i = 0; i < 700; ++i) long_sequence += "ACGT";
+  form.rows[0].value = long_sequence;
+  EXPECT_EQ(compute(form).message, "seq is too long: it takes at most 2000 letters (nucleotides), and this one has 2800.");
+  // Pasted in lines: the blanks and line breaks count too.
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += std::string(50, 'A') + "\n";
+  form.rows[0].value = lines + "ACGT";
+  EXPECT_EQ(compute(form).message,
+            "seq is too long: it takes at most 2000 letters (nucleotides), blanks and line breaks included, and "
+            "this one has 2044 (2004 letters).");
+}
+
+}}  // namespace
+}  // namespace qd::desktop

@@ -1,0 +1,277 @@
+// The units a form's boxes open in, through the bundled model and the real
+// engine: every box with a unit opens in a unit its label allows with its
+// worked example converted into it, so that a number typed over the example
+// means what the box shows; an emptied unit box is refused, never read in
+// SI units; a per-cent box never reads a plain number as a fraction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "compute.h"
+#include "data.h"
+#include "form.h"
+#include "form_units.h"
+#include "pack/units.h"
+#include "runtime/num_text.h"
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+const ModelEntry& entry() { return data_model_table().front(); }
+
+InputRow& row_named(InputForm& form, std::string_view name) {
+  for (InputRow& row : form.rows) {
+    if (row.name == name) return row;
+  }
+  ADD_FAILURE() << "no row " << name << " in " << form.key;
+  return form.rows.front();
+}
+
+// A result line's number, by its symbol.
+double line_value(const ComputedAnswer& answer, std::string_view symbol) {
+  for (const AnswerLine& line : answer.lines) {
+    if (line.symbol == symbol) return std::stod(line.full_value);
+  }
+  ADD_FAILURE() << "no line " << symbol << ": " << answer.message;
+  return std::nan("");
+}
+
+std::vector<std::string> capability_ids() {
+  std::vector<std::string> ids;
+  for (const IndexTopic& topic : data_catalogue_model(kModelId)->topics) {
+    for (const CapabilityTriple& cap : topic.caps) ids.push_back(cap.id);
+  }
+  return ids;
+}
+
+// The form of a capability with its worked example as the model writes it:
+// every value in the SI unit of its kind.
+InputForm si_form(std::string_view key) {
+  InputForm form = *form_build(key);
+  const CapData* cap = data_index_capability(*data_model_index(kModelId), key);
+  for (InputRow& row : form.rows) {
+    if (!form_row_has_unit(row)) continue;
+    const ExampleValue* example = cap ? data_example_value(*cap, row.name) : nullptr;
+    if (example == nullptr || !example->unit.empty()) continue;
+    row.value = example->value;
+    row.unit = row.si_unit;
+  }
+  return form;
+}
+
+// The issue's own cases: a 1 cm cuvette typed as 1 in the box as it opens.
+TEST(FormUnits, APathTypedOverTheOpenedBoxIsInTheUnitItShows) {
+  std::optional<InputForm> a260 = form_build("cmb_nucleic_acid_a260");
+  ASSERT_TRUE(a260);
+  InputRow& l = row_named(*a260, "l");
+  EXPECT_EQ(l.unit, "cm");
+  l.value = "1";
+  const ComputedAnswer dna = compute_capability(entry(), *a260).first;
+  ASSERT_TRUE(dna.solved) << dna.message;
+  EXPECT_NEAR(line_value(dna, "c_ug_mL"), 250.0, 1e-9);  // A260 0.5, dsDNA, diluted 10 times
+
+  std::optional<InputForm> a280 = form_build("cmb_protein_concentration_a280");
+  ASSERT_TRUE(a280);
+  row_named(*a280, "l").value = "1";
+  const ComputedAnswer protein = compute_capability(entry(), *a280).first;
+  ASSERT_TRUE(protein.solved) << protein.message;
+  EXPECT_NEAR(line_value(protein, "c_uM"), 17.2137, 1e-4);
+
+  // The enzyme assay's path opens as 1 cm, not 0.01 m.
+  std::optional<InputForm> assay = form_build("cmb_enzyme_assay_activity");
+  ASSERT_TRUE(assay);
+  EXPECT_EQ(row_named(*assay, "l").value, "1");
+  EXPECT_EQ(row_named(*assay, "l").unit, "cm");
+
+  // A stock typed over the dilution's example is in the unit its box shows:
+  // 100 is 100 mmol/L (V1 = 50 mM x 10 mL / 100 mM = 5 mL), and a stock of
+  // 1 mol/L says so in its unit box (0.5 mL).
+  std::optional<InputForm> dilution = form_build("cmb_c1v1_dilution");
+  ASSERT_TRUE(dilution);
+  InputRow& c1 = row_named(*dilution, "C1");
+  EXPECT_EQ(c1.unit, "mmol/L");
+  EXPECT_EQ(row_named(*dilution, "V2").unit, "mL");
+  c1.value = "100";
+  ComputedAnswer diluted = compute_capability(entry(), *dilution).first;
+  ASSERT_TRUE(diluted.solved) << diluted.message;
+  EXPECT_NEAR(line_value(diluted, "V1_uL"), 5000.0, 1e-6);
+  c1.value = "1";
+  c1.unit = "mol/L";
+  diluted = compute_capability(entry(), *dilution).first;
+  ASSERT_TRUE(diluted.solved) << diluted.message;
+  EXPECT_NEAR(line_value(diluted, "V1_uL"), 500.0, 1e-6);
+}
+
+// Every box with a unit, of every capability: its unit box is filled with a
+// unit of its kind, the unit its meaning names when it names one ("path
+// length (default 1 cm)"), and the worked example opened in it computes what
+// the model's SI example computes.
+TEST(FormUnits, EveryBoxOpensInAUnitItsLabelAllows) {
+  // "<number> <unit>" in a meaning: "(default 1 cm)", "(NADH 6220 L/(mol cm))".
+  const std::regex named_unit(R"((?:^|[ (])[0-9.]+ ([^ ,;)]+(?:\([^)]*\))?))");
+  int boxes = 0, named = 0;
+  for (const std::string& key : capability_ids()) {
+    SCOPED_TRACE(key);
+    const InputForm opened = *form_build(key);
+    const InputForm si = si_form(key);
+    for (const InputRow& row : opened.rows) {
+      if (!form_row_has_unit(row)) continue;
+      SCOPED_TRACE(row.name + " [" + row.value + "] " + row.unit);
+      ++boxes;
+      const UnitResult kind = units_parse_unit(row.si_unit);
+      const UnitResult unit = units_parse_unit(row.unit);
+      ASSERT_TRUE(kind.ok());
+      ASSERT_FALSE(row.unit.empty());
+      ASSERT_TRUE(unit.ok() && unit->dim == kind->dim);
+      EXPECT_EQ(row.example_unit, row.unit);
+      // The model's SI units are for computing; a box opens in m^3, m or
+      // mol/m^3 only where nothing else reads.
+      EXPECT_NE(row.unit, "m^3");
+      EXPECT_NE(row.unit, "mol/m^3");
+      EXPECT_NE(row.unit, "kg/m^3");
+      std::smatch m;
+      std::string meaning = row.meaning;
+      for (; std::regex_search(meaning, m, named_unit); meaning = m.suffix()) {
+        std::string written = m[1];
+        for (char& c : written) c = c == ' ' ? '*' : c;
+        const UnitResult said = units_parse_unit(written);
+        if (!said.ok() || said->dim != kind->dim) continue;
+        ++named;
+        EXPECT_EQ(said->scale, unit->scale) << "the meaning names " << written;
+        EXPECT_EQ(said->offset, unit->offset);
+      }
+      // The opened value is the example: the same quantity in SI units.
+      const InputRow& si_row = si.rows[static_cast<size_t>(&row - opened.rows.data())];
+      if (si_row.value.empty() || row.value.empty()) {
+        EXPECT_EQ(si_row.value.empty(), row.value.empty());
+        continue;
+      }
+      const std::optional<double> x = num_read_double(row.value);
+      const std::optional<double> x_si = num_read_double(si_row.value);
+      ASSERT_TRUE(x && x_si);
+      if (si_row.unit == row.unit) continue;  // written in the example itself (rpm, degC)
+      EXPECT_NEAR(units_to_si(*x, *unit, false), *x_si, 1e-12 * std::fabs(*x_si));
+    }
+    const ComputedAnswer shown = compute_capability(entry(), opened).first;
+    const ComputedAnswer in_si = compute_capability(entry(), si).first;
+    ASSERT_TRUE(shown.solved) << shown.message;
+    ASSERT_TRUE(in_si.solved) << in_si.message;
+    ASSERT_EQ(shown.lines.size(), in_si.lines.size());
+    for (size_t i = 0; i < shown.lines.size(); ++i) {
+      EXPECT_EQ(shown.lines[i].shown_value, in_si.lines[i].shown_value) << shown.lines[i].symbol;
+    }
+  }
+  EXPECT_GE(boxes, 150);
+  EXPECT_GE(named, 2);  // the two path lengths' "default 1 cm"
+}
+
+// A unit box emptied by the user is never read in SI units: the compute is
+// refused, naming the box and a unit it takes; the engine is not asked.
+TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
+  std::optional<InputForm> dilution = form_build("cmb_c1v1_dilution");
+  ASSERT_TRUE(dilution);
+  InputRow& v2 = row_named(*dilution, "V2");
+  v2.unit = " ";
+  ComputedAnswer answer = compute_capability(entry(), *dilution).first;
+  EXPECT_FALSE(answer.solved);
+  EXPECT_EQ(answer.outcome, "INVALID_INPUT");
+  EXPECT_EQ(answer.message, "Choose a unit for V2 (e.g. mL).");
+
+  // A unit typed with the value reads as typed.
+  v2.value = "10 mL";
+  answer = compute_capability(entry(), *dilution).first;
+  EXPECT_TRUE(answer.solved) << answer.message;
+
+  // Every box of every capability.
+  for (const std::string& key : capability_ids()) {
+    const InputForm opened = *form_build(key);
+    for (size_t i = 0; i < opened.rows.size(); ++i) {
+      if (!form_row_has_unit(opened.rows[i])) continue;
+      InputForm form = opened;
+      InputRow& row = form.rows[i];
+      if (row.value.empty()) row.value = "1";
+      row.unit.clear();
+      const ComputedAnswer refused = compute_capability(entry(), form).first;
+      EXPECT_EQ(refused.message, "Choose a unit for " + row.name + " (e.g. " + opened.rows[i].unit + ").")
+          << key;
+    }
+  }
+}
+
+// "p: concentration in per cent w/v (written with %, e.g. 0.9%)": 0.9 is
+// refused, since as a fraction it would be 90%; 0.9% is saline, 154 mM.
+TEST(FormUnits, APerCentBoxNeverReadsAPlainNumberAsAFraction) {
+  std::optional<InputForm> form = form_build("cmb_percent_wv_to_molarity");
+  ASSERT_TRUE(form);
+  InputRow& p = row_named(*form, "p");
+  EXPECT_EQ(p.value, "0.9%");
+  EXPECT_TRUE(form_row_is_per_cent(p));
+  struct Case {
+    const char* typed;
+    std::optional<double> mM;  // none: refused
+    const char* said;
+  };
+  const Case cases[] = {
+      {"0.9%", 154.004106776, ""},
+      {"0.9 %", 154.004106776, ""},
+      {" 5% ", 855.578370979, ""},
+      {"0.9", std::nullopt,
+       "p: write the per cent with its sign: 0.9%. Without it, 0.9 would be read as a fraction, 90%."},
+      {"0.009", std::nullopt,
+       "p: write the per cent with its sign: 0.009%. Without it, 0.009 would be read as a fraction, 0.9%."},
+      {"5", std::nullopt, "p: write the per cent with its sign: 5%. Without it, 5 would be read as a fraction, 500%."},
+      {"0.9 percent", std::nullopt, "p: write the per cent with its sign: 0.9%."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    p.value = c.typed;
+    const ComputedAnswer answer = compute_capability(entry(), *form).first;
+    if (c.mM) {
+      ASSERT_TRUE(answer.solved) << answer.message;
+      EXPECT_NEAR(line_value(answer, "C_mM"), *c.mM, 1e-6);
+    } else {
+      EXPECT_FALSE(answer.solved);
+      EXPECT_EQ(answer.message, c.said);
+    }
+    // Never the fraction's 900 g/L.
+    for (const AnswerLine& line : answer.lines) EXPECT_NE(line.shown_value, "900") << line.symbol;
+  }
+  // Only that box takes a per cent: a fraction that may be written as one
+  // ("0 to 1, e.g. 95%") reads a plain number as the fraction it is.
+  int per_cent_boxes = 0;
+  for (const std::string& key : capability_ids()) {
+    for (const InputRow& row : form_build(key)->rows) per_cent_boxes += form_row_is_per_cent(row) ? 1 : 0;
+  }
+  EXPECT_EQ(per_cent_boxes, 1);
+  std::optional<InputForm> pcr = form_build("cmb_pcr_cycles_needed");
+  row_named(*pcr, "E").value = "0.9";
+  EXPECT_TRUE(compute_capability(entry(), *pcr).first.solved);
+}
+
+TEST(FormUnits, LabUnitsAsPeopleWriteThem) {
+  struct Case {
+    const char* typed;
+    const char* si;
+    std::optional<std::string> lab;
+  };
+  const Case cases[] = {
+      {"mM", "mol/m^3", "mmol/L"},
+      {"uM", "mol/m^3", "\u00b5mol/L"},
+      {"uM/min", "mol/(m^3*s)", "\u00b5mol/(L*min)"},
+      {"1/(M*s)", "m^3/(mol*s)", "L/(mol*s)"},
+      {"um^2/s", "m^2/s", "\u00b5m^2/s"},
+      {"uL", "m^3", "\u00b5L"},
+      {"fL", "m^3", "fL"},
+      {"min", "s", "min"},  // not a micro-"in"
+      {"mOsm/L", "mol/m^3", std::nullopt},
+      {"mL", "mol/m^3", std::nullopt},  // another kind
+      {"", "m", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(form_lab_unit(c.typed, c.si), c.lab) << c.typed;
+}
+
+}}  // namespace
+}  // namespace qd::desktop
