@@ -363,6 +363,19 @@ const LabCase kListCases[] = {
     {"cmb_c1v1_dilution", "C1V1 dilution: C1 and V2 are 50 mM and 1 M", "{}", 2},
     // "or" joins names that take no value by nearness either.
     {"cmb_fraction_bound", "Fraction bound with L or Kd of 5 nM", "{}", 1},
+    // A unit after the last value only; a name of two inputs resolved by
+    // the noun the names share or by its value's kind; a capital A joined
+    // to another name is the symbol.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 are 2 and 50 uM",
+     R"j({"EC10":"2 (umol/L)","EC90":"50 (umol/L)"})j", 0},
+    {"cmb_c1v1_dilution", "C1V1 dilution: final and stock concentrations are 50 mM and 1 M, V2 = 10 mL",
+     R"j({"C1":"1 (mol/L)","C2":"50 (mmol/L)","V2":"10 mL"})j", 0},
+    {"cmb_ligation_insert_mass", "Insert mass: vector and insert lengths of 3000 bp and 1000 bp, 50 ng vector, ratio 3",
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000,"ratio":3.0})j", 0},
+    {"cmb_henderson_hasselbalch", "Henderson-Hasselbalch: A and HA are 100 mM and 50 mM, pKa 4.76",
+     R"j({"pKa":4.76,"A":"100 (mmol/L)","HA":"50 (mmol/L)"})j", 0},
+    {"cmb_kd_from_rates", "Kd with 1e6 1/(M*s) and 0.01 1/s for kon and koff, respectively",
+     R"j({"kon":"1e6 1/((mol/L)*s)","koff":"0.01 1/s"})j", 0},
     // A name list followed by a name is no list of values' names.
     {"cmb_hill_coefficient_from_ec", "Hill coefficient from EC10 and EC90: EC10 = 1 uM, EC90 = 81 uM",
      R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
@@ -413,6 +426,10 @@ const LabCase kFormCases[] = {
     {"cmb_buffer_after_addition", "HEPES free acid buffer, pKa 7.5, pH 7.5, with 1 mmol strong base added",
      R"j({"pH0":7.5,"pKa":7.5,"n_add":"1 mmol","added":"base"})j", 0},
     {"cmb_buffer_after_addition", "New pH of the acid form buffer after adding base", R"j({"added":"base"})j", 0},
+    {"cmb_ic50_to_ki", "Ki from IC50 = 5 uM, S = 10 uM, Km = 5 uM, non-competitive",
+     R"j({"mode":"noncompetitive","IC50":"5 (umol/L)","S":"10 (umol/L)","Km":"5 (umol/L)"})j", 0},
+    {"cmb_ic50_to_ki", "Ki from IC50 = 5 uM, S = 10 uM, Km = 5 uM, mode uncompetitive",
+     R"j({"mode":"uncompetitive","IC50":"5 (umol/L)","S":"10 (umol/L)","Km":"5 (umol/L)"})j", 0},
 };
 
 std::string placed_json(const qd::Reading& r) {
@@ -498,10 +515,11 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     }
   }
   // The lists of names: runs of names with only joiners between them.
-  // A word of a value's unit ("3000 rpm", "450 aa") names nothing.
+  // A word of a value's unit ("3000 rpm", "450 aa", the 1 of "1/s") names
+  // nothing and is no value.
   std::vector<bool> unit_word(t.size(), false);
   for (size_t i = 0; i < t.size(); ++i)
-    if (t[i].kind == qd::TokenKind::number)
+    if (t[i].kind == qd::TokenKind::number && !unit_word[i])
       for (size_t k = i + 1; k < qd::ask_number_words_end(t, i); ++k) unit_word[k] = true;
   std::vector<std::optional<size_t>> named(t.size());
   for (size_t i = 0; i < t.size(); ++i)
@@ -533,11 +551,11 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     std::vector<double> values;
     if (respectively) {
       for (size_t i = list.front(); i-- > 0 && values.size() < list.size();)
-        if (t[i].kind == qd::TokenKind::number) values.insert(values.begin(), t[i].value);
+        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.insert(values.begin(), t[i].value);
     } else {
       for (size_t i = list.back() + 1; i < t.size() && values.size() < list.size(); ++i) {
         if (t[i].text == ";" || t[i].text == "." || named[i]) break;
-        if (t[i].kind == qd::TokenKind::number) values.push_back(t[i].value);
+        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.push_back(t[i].value);
       }
     }
     for (size_t k = 0; k < list.size(); ++k) {

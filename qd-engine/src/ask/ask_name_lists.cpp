@@ -56,9 +56,15 @@ struct Names {
   uint64_t symbol_of(size_t i) const {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::word || of_value[i]) return 0;
+    // A capital "A" joined to another name ("A and HA", "A/HA") is the
+    // symbol: an article never stands right before a joiner or after one.
+    Join j = Join::words;
+    const bool joined = joiner_at(tokens, i + 1, j) > 0 || (i > 0 && joiner_at(tokens, i - 1, j) == 1);
     uint64_t bits = 0;
-    for (size_t c = 0; c < slots.size() && c < 64; ++c)
-      if (ask_word_is_symbol(t, *slots[c].input)) bits |= uint64_t{1} << c;
+    for (size_t c = 0; c < slots.size() && c < 64; ++c) {
+      const ProcInput& in = *slots[c].input;
+      if (ask_word_is_symbol(t, in) || (joined && t.text == in.symbol && t.text != t.lower)) bits |= uint64_t{1} << c;
+    }
     return bits;
   }
   bool is_symbol(size_t i) const { return symbol_of(i) != 0; }
@@ -84,13 +90,14 @@ struct Element {
   size_t first = 0;
   size_t end = 0;
   uint64_t slots = 0;
+  uint64_t last_word = 0;  // the slots its last word names ("concentrations")
 };
 
 // The name starting at i (after an article): a run of words whose slots
 // have some in common ("final concentrations" is the final concentration).
 std::optional<Element> element_at(const Names& names, size_t i) {
   const std::vector<QuestionToken>& tokens = names.tokens;
-  if (i < tokens.size() && is_article(tokens[i])) ++i;
+  if (i < tokens.size() && is_article(tokens[i]) && !names.is_symbol(i)) ++i;
   // A description's word after a word that names nothing is part of
   // another name: "its conjugate base" is not the base added.
   if (i > 0 && i < tokens.size() && names.owners(i) != 0 && !names.is_symbol(i) &&
@@ -104,6 +111,7 @@ std::optional<Element> element_at(const Names& names, size_t i) {
     if (bits == 0) break;
     if (e.slots != 0 && (e.slots & bits) == 0) break;
     e.slots = e.slots == 0 ? bits : e.slots & bits;
+    e.last_word = bits;
   }
   if (e.end == e.first) return std::nullopt;
   return e;
@@ -117,31 +125,48 @@ size_t slot_of(uint64_t bits) {
   return c;
 }
 
-// A value that a list may hold: a number not read yet and no exponent.
-std::optional<StatedNumber> value_at(const ReadContext& cx, size_t i) {
+// A value that a list may hold: a number not read yet, no exponent and no
+// part of the value before it (the 1 of "0.01 1/s").
+std::optional<StatedNumber> value_at(const ReadContext& cx, const std::vector<uint8_t>& of_value, size_t i) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
-  if (i >= tokens.size() || tokens[i].kind != TokenKind::number || cx.state.consumed[i]) return std::nullopt;
+  if (i >= tokens.size() || tokens[i].kind != TokenKind::number || cx.state.consumed[i] || of_value[i] != 1)
+    return std::nullopt;
   if (i > 0 && tokens[i - 1].text == "^") return std::nullopt;
   return ask_read_stated_number(tokens, i);
 }
 
-// The values joined `join`'s way from tokens[i] on.
-std::vector<StatedNumber> values_after(const ReadContext& cx, size_t i, Join join) {
+// Whether the joiner of n tokens at i is "and" or "or" (", and" too): the
+// member after it is a list's last.
+bool closes_list(const std::vector<QuestionToken>& tokens, size_t i, size_t n) {
+  const std::string& last = tokens[i + n - 1].lower;
+  return last == "and" || last == "or";
+}
+
+// The values joined `join`'s way from tokens[i] on; "a, b and c" ends at c,
+// "a and b and c" too.
+std::vector<StatedNumber> values_after(const ReadContext& cx, const std::vector<uint8_t>& of_value, size_t i,
+                                       Join join) {
   std::vector<StatedNumber> out;
-  std::optional<StatedNumber> v = value_at(cx, i);
+  std::optional<StatedNumber> v = value_at(cx, of_value, i);
+  bool closed = false;
   while (v) {
     const size_t end = v->words_end;
     out.push_back(std::move(*v));
     Join j = Join::words;
     const size_t n = joiner_at(cx.tokens, end, j);
     if (n == 0 || j != join) break;
-    v = value_at(cx, end + n);
+    // After "and c" only another "and" goes on ("a and b and c").
+    const bool closing = closes_list(cx.tokens, end, n);
+    if (closed && !(closing && n == 1)) break;
+    closed = closed || closing;
+    v = value_at(cx, of_value, end + n);
   }
   return out;
 }
 
 // The values joined `join`'s way that end right at tokens[end], in order.
-std::vector<StatedNumber> values_before(const ReadContext& cx, size_t end, Join join) {
+std::vector<StatedNumber> values_before(const ReadContext& cx, const std::vector<uint8_t>& of_value, size_t end,
+                                        Join join) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   std::vector<StatedNumber> out;
   size_t want_end = end;
@@ -150,7 +175,7 @@ std::vector<StatedNumber> values_before(const ReadContext& cx, size_t end, Join 
     std::optional<StatedNumber> found;
     for (size_t i = want_end; i-- > 0;) {
       if (tokens[i].text == "." || tokens[i].text == ";") break;
-      std::optional<StatedNumber> v = value_at(cx, i);
+      std::optional<StatedNumber> v = value_at(cx, of_value, i);
       if (v && v->words_end == want_end) {
         found = std::move(v);
         break;
@@ -183,35 +208,88 @@ void consume(ReadContext& cx, const std::vector<StatedNumber>& values) {
     for (size_t i = v.token; i <= v.token + v.extent() && i < cx.tokens.size(); ++i) cx.state.consumed[i] = 1;
 }
 
+// "2 and 50 uM", "40/8 nM": a unit written after the last value only is
+// every bare value's before it.
+void share_last_unit(std::vector<StatedNumber>& values) {
+  const StatedNumber& last = values.back();
+  if (!last.unit && !last.percent && !last.count) return;
+  for (size_t k = 0; k + 1 < values.size(); ++k) {
+    StatedNumber& v = values[k];
+    if (v.unit || v.percent || v.count || v.ratio || v.unknown_unit || v.magnitude != 1.0) continue;
+    v.unit = last.unit;
+    v.percent = last.percent;
+    v.count = last.count;
+  }
+}
+
+// The input of each name, given its value: the one its words name, the one
+// among them that the trailing noun names too ("vector [lengths] and insert
+// lengths"), the one that takes its value ("vector" of "3 kb" is the
+// vector's length), and none another name has. nullopt unless every name
+// comes to one input of its own.
+std::optional<std::vector<size_t>> inputs_of_names(const ReadContext& cx, const std::vector<Element>& list,
+                                                   const std::vector<StatedNumber>& values,
+                                                   const std::vector<NumberSlot>& slots) {
+  std::vector<uint64_t> candidates(list.size());
+  // A noun after the last name that the names share.
+  const uint64_t head = list.back().end - list.back().first > 1 ? list.back().last_word : 0;
+  for (size_t k = 0; k < list.size(); ++k) {
+    uint64_t bits = list[k].slots;
+    if (const uint64_t shared = bits & head; !single(bits) && shared != 0) bits = shared;
+    uint64_t fitting = 0;
+    for (size_t c = 0; c < slots.size() && c < 64; ++c)
+      if ((bits >> c & 1) != 0 && ask_stated_value(cx.tokens, values[k], slots[c])) fitting |= uint64_t{1} << c;
+    candidates[k] = fitting;
+  }
+  // Names with one input left take it from the others, until none changes.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (!single(candidates[k])) continue;
+      for (size_t o = 0; o < list.size(); ++o) {
+        if (o == k || (candidates[o] & candidates[k]) == 0) continue;
+        candidates[o] &= ~candidates[k];
+        changed = true;
+      }
+    }
+  }
+  std::vector<size_t> out;
+  for (const uint64_t bits : candidates) {
+    if (!single(bits)) return std::nullopt;
+    out.push_back(slot_of(bits));
+  }
+  return out;
+}
+
 // The values to the names in order when each fits its name; none else.
 void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vector<StatedNumber> values,
                    const std::vector<NumberSlot>& slots) {
   consume(cx, values);
-  std::vector<InputValue> placed;
-  if (values.size() == list.size()) {
-    for (size_t k = 0; k < list.size(); ++k) {
-      if (!single(list[k].slots)) break;
-      const NumberSlot& slot = slots[slot_of(list[k].slots)];
-      // The list names the value as that input: a dilution by its name.
-      values[k].dilution_named = slot.forms.dilution_factor;
-      std::optional<InputValue> value = ask_stated_value(cx.tokens, values[k], slot);
-      if (!value) break;
-      placed.push_back(std::move(*value));
-    }
-  }
-  if (placed.size() != list.size()) {
+  if (values.size() != list.size()) {
     cx.reading.unread += values.size();
     return;
   }
-  for (size_t k = 0; k < list.size(); ++k)
-    cx.state.placed.insert_or_assign(slots[slot_of(list[k].slots)].input->symbol, std::move(placed[k]));
+  share_last_unit(values);
+  // The list names each value as its input's: a dilution by its name.
+  for (size_t k = 0; k < list.size(); ++k) values[k].dilution_named = true;
+  const std::optional<std::vector<size_t>> inputs = inputs_of_names(cx, list, values, slots);
+  if (!inputs) {
+    cx.reading.unread += values.size();
+    return;
+  }
+  for (size_t k = 0; k < list.size(); ++k) {
+    const NumberSlot& slot = slots[(*inputs)[k]];
+    cx.state.placed.insert_or_assign(slot.input->symbol, *ask_stated_value(cx.tokens, values[k], slot));
+  }
 }
 
 bool is_connector_after_names(const QuestionToken& t) {
   return t.lower == "are" || t.lower == "were" || t.lower == "of" || t.text == "=" || t.text == ":";
 }
 
-bool is_connector_before_names(const QuestionToken& t) { return t.lower == "for" || t.lower == "as"; }
+bool is_connector_before_names(const QuestionToken& t) {
+  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were";
+}
 
 }  // namespace
 
@@ -260,12 +338,12 @@ void read_name_lists(ReadContext& cx) {
       size_t before = list.front().first;
       if (before > 0 && is_article(tokens[before - 1])) --before;
       if (before > 0 && is_connector_before_names(tokens[before - 1])) --before;
-      values = values_before(cx, before, join);
+      values = values_before(cx, names.of_value, before, join);
     } else {
       size_t v = after;
       connector = v < tokens.size() && is_connector_after_names(tokens[v]);
       if (connector) ++v;
-      values = values_after(cx, v, join);
+      values = values_after(cx, names.of_value, v, join);
     }
 
     // Names that each have a value of their own are no list: "5 uM ligand,

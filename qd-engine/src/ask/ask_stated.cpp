@@ -329,15 +329,27 @@ bool is_compound_tail(std::string_view w) {
 // ("strong", "added") does not. A choice written as a term of its own
 // ("dsDNA", "RNA") is that choice whatever stands before it.
 bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uint8_t>& of_value, size_t at,
-                   size_t length, std::string_view choice) {
+                   size_t length, std::string_view choice, const ProcInput& input) {
   const size_t after = at + length;
   if (after < pieces.size() && pieces[after].joined && is_compound_tail(pieces[after].text)) return true;
-  const bool common_word = std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+  const bool common_word =
+      std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
   if (!common_word || at == 0 || !pieces[at].joined) return false;
   const ChoicePiece& before = pieces[at - 1];
   if (before.token < of_value.size() && of_value[before.token]) return false;
   const std::string& w = before.text;
+  // The input's own name before its value: "mode uncompetitive".
+  if (w == text_lower(input.symbol) || input_word_set(input.meaning, input.symbol).contains(ask_normalize_word(w)))
+    return false;
   return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
+}
+
+// A hyphenated word's pieces written together: "non-competitive" is
+// "noncompetitive".
+std::string join_pieces(const QuestionToken& word) {
+  std::string out;
+  for (const std::string& piece : ask_split_hyphenated_words(std::vector<QuestionToken>{word})) out += piece;
+  return out;
 }
 
 }  // namespace
@@ -581,13 +593,20 @@ void read_choices(ReadContext& cx) {
     }
   }
   const std::vector<uint8_t> of_value = ask_value_tokens(tokens);
-  const auto written = [&](const std::string& choice) {
+  const auto written = [&](const std::string& choice, const ProcInput& input) {
     const std::vector<std::string> phrase = phrase_word_list(choice);
     if (phrase.empty() || phrase.size() > pieces.size()) return false;
     for (size_t at = 0; at + phrase.size() <= pieces.size(); ++at) {
       bool all = true;
       for (size_t k = 0; all && k < phrase.size(); ++k) all = pieces[at + k].text == phrase[k];
-      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice)) return true;
+      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice, input)) return true;
+    }
+    // "non-competitive" is the choice "noncompetitive".
+    if (phrase.size() == 1) {
+      for (size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::word && tokens[i].lower.find('-') != std::string::npos &&
+            join_pieces(tokens[i]) == phrase[0])
+          return true;
     }
     return false;
   };
@@ -596,7 +615,7 @@ void read_choices(ReadContext& cx) {
     const std::string* found = nullptr;
     size_t count = 0;
     for (const std::string& choice : in.choices) {
-      if (!written(choice)) continue;
+      if (!written(choice, in)) continue;
       ++count;
       found = &choice;
     }

@@ -143,10 +143,10 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
 std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens) {
   std::vector<uint8_t> out(tokens.size(), 0);
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::number) continue;
+    if (tokens[i].kind != TokenKind::number || out[i] != 0) continue;
     out[i] = 1;
     const size_t end = ask_read_stated_number(tokens, i).words_end;
-    for (size_t k = i + 1; k < end && k < tokens.size(); ++k) out[k] = 1;
+    for (size_t k = i + 1; k < end && k < tokens.size(); ++k) out[k] = 2;
   }
   return out;
 }

@@ -62,8 +62,9 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
 // plain kind (a kind of no dimension, or one the Model does not have).
 std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput& input);
 
-// For each token, 1 when it is a number or belongs to one: its unit, "%",
-// count unit, magnitude word, unit phrase ("per second") or ratio.
+// For each token, 1 when a stated number begins there, 2 when it belongs to
+// the number before it (its unit, "%", count unit, magnitude word, unit
+// phrase such as "per second", the rest of a ratio, the 1 of "1/s"), else 0.
 std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens);
 
 // A number input as stated numbers are placed on it.
