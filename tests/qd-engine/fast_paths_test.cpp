@@ -376,6 +376,34 @@ TEST(FastPaths, OneByteInAStrIsTheTextSearch) {
   }
 }
 
+// upper() through the method call is the str method's own upper(): the
+// same text for every kind of text, and the receiver itself where nothing
+// changes (ASCII with no lower-case letter).
+TEST(FastPaths, UpperOfAnUpperCaseTextIsTheSameText) {
+  struct Case {
+    std::string text;
+    bool same;  // the receiver comes back
+  };
+  const std::vector<Case> cases = {
+      {"", true}, {"ACGT", true}, {"AC GT 12\t-", true}, {std::string(200, 'G') + "T", true},
+      {std::string("AC\0GT", 5), true}, {"ACGt", false}, {"aCGT", false}, {"z", false}, {"`{@[", true},
+      {"\xc3\x89T", false}, {"ACG\xc3\xa9", false}, {std::string(40, 'A') + "a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(py_repr(S(c.text)));
+    const PyValue s = S(c.text);
+    const PyResult<PyValue> got = py_call_method(s, "upper", {});
+    const PyResult<PyValue> general = py_str_method(c.text, "upper", {});
+    ASSERT_TRUE(got.ok() && general.ok());
+    EXPECT_EQ(py_repr(*got), py_repr(*general));
+    EXPECT_EQ(got->same_object(s), c.same);
+  }
+  // With an argument, the method call is the str method's own.
+  const PyValue arg = I(1);
+  EXPECT_EQ(text(py_call_method(S("ACGT"), "upper", std::span(&arg, 1))),
+            text(py_str_method("ACGT", "upper", std::span(&arg, 1))));
+}
+
 TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
   // Squares whose exact value lies next to a rounding midpoint, where the
   // library's pow and x * x give neighbouring doubles.
