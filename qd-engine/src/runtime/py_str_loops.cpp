@@ -353,11 +353,13 @@ PyStatus py_str_extend_run(PyValue& s, const PyValue& source, size_t from, size_
   const std::string_view run = std::string_view(source.str()).substr(from, n);
   const PyStepCells& c = py_step_cells();
   const bool budget_holds = c.counter <= c.budget && c.budget - c.counter >= run.size();
-  if (s.is(PyTag::Str) && budget_holds && is_ascii_text(run) &&
-      run.size() <= kPyMaxContainerSize - s.str().size()) {
+  // All of the source's text asks the source, which keeps the answer.
+  const bool whole = run.size() == source.str().size();
+  const bool ascii = whole ? source.str_obj().is_ascii() : is_ascii_text(run);
+  if (s.is(PyTag::Str) && budget_holds && ascii && run.size() <= kPyMaxContainerSize - s.str().size()) {
     bool made = true;
     try {
-      if (s.str().empty() && run.size() == source.str().size()) {
+      if (s.str().empty() && whole) {
         s = source;
       } else if (s.held_alone()) {
         static_cast<PyStrObj*>(s.obj())->append(run);  // unchanged if it throws
