@@ -5,6 +5,7 @@
 // double to the bit, the same error, the same steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -707,6 +708,62 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
 // the hint points at another key), a value replaced, a key of another type
 // put before the rest. Every look-up must still be the general subscript
 // and `in`.
+// A dict read key by key in its own order, backwards, and with texts it
+// lacks among them (each look-up starts from the last match's place and
+// the one after it): every answer the general subscript's and `in`'s.
+TEST(FastPaths, DictLookupByTextInAnyOrderIsTheGeneralOne) {
+  PyPairs pairs;
+  for (const char* k : {"c", "c_uM", "c_mg_mL", "reverse", "complement", "", "GC", "x"}) pairs.emplace_back(S(k), S(k));
+  const PyValue d = D(pairs);
+  const std::vector<const char*> forwards = {"c", "c_uM", "c_mg_mL", "reverse", "complement", "", "GC", "x"};
+  std::vector<const char*> backwards(forwards.rbegin(), forwards.rend());
+  const std::vector<const char*> with_misses = {"c", "c_u", "c_uM", "c_uM", "x", "y", "c", "GC", "", "complement"};
+  for (const auto& order : {forwards, backwards, with_misses, forwards}) {
+    for (const char* key : order) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(run([&] { return py_getitem(d, S(key)); }), run([&] { return subscript_by_equality(d, S(key)); }));
+      const PyResult<bool> in = py_contains(d, S(key));
+      ASSERT_TRUE(in.ok());
+      EXPECT_EQ(*in, std::find(forwards.begin(), forwards.end(), std::string_view(key)) != forwards.end());
+    }
+  }
+}
+
+// min() and max() of two floats are the loop's one counted comparison:
+// the same item (the first of equal ones, a NaN never replaced nor
+// replacing), the same step, and at the budget's end the same error.
+TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
+  const std::vector<double> xs = {0.0, -0.0, 1.0, -2.5, 1e-310, 1e308, kInf, -kInf, kNaN};
+  auto by_loop = [](const PyValue& a, const PyValue& b, PyMinMax choice) -> PyResult<PyValue> {
+    QD_TRY(const bool better, choice == PyMinMax::Min ? py_lt(b, a) : py_lt(a, b));
+    return better ? b : a;
+  };
+  for (const double x : xs) {
+    for (const double y : xs) {
+      for (const PyMinMax choice : {PyMinMax::Min, PyMinMax::Max}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y) + (choice == PyMinMax::Min ? " min" : " max"));
+        const PyValue pair[2] = {F(x), F(y)};
+        const Outcome fast = run([&] { return py_min_max(pair, choice); });
+        EXPECT_EQ(fast, run([&] { return by_loop(pair[0], pair[1], choice); }));
+        const PyResult<PyValue> got = py_min_max(pair, choice);
+        ASSERT_TRUE(got.ok());
+        EXPECT_TRUE(std::bit_cast<uint64_t>(got->as_float()) ==
+                    std::bit_cast<uint64_t>((*by_loop(pair[0], pair[1], choice)).as_float()));
+        Outcome limited_fast, limited_loop;
+        {
+          const StepBudget limit(0);
+          limited_fast = run([&] { return py_min_max(pair, choice); });
+        }
+        {
+          const StepBudget limit(0);
+          limited_loop = run([&] { return by_loop(pair[0], pair[1], choice); });
+        }
+        EXPECT_EQ(limited_fast, limited_loop);
+      }
+    }
+  }
+}
+
 TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
   auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
     if (!r.ok()) return std::move(r).error();
