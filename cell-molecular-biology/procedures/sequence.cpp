@@ -81,7 +81,7 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
   // additions; every accepted character is one ASCII byte, and any other
   // character, multi-byte ones included, is refused at its first byte.
   const std::string& text = upper.str();
-  PyValue s = bio_text("");
+  PyValue s = qd::py_str_cached_static("");
   for (size_t at = 0;;) {
     const size_t bases = leading_bases(text, at);
     QD_CHECK(qd::py_str_extend_run(s, upper, at, bases));

@@ -698,6 +698,25 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
       const Outcome in = run([&] { return in_by_equality(table, S(key)); });
       EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }), in);
       EXPECT_EQ(run([&] { return as_value(py_contains(table, S(key))); }), in);
+      // Both at once: the subscript's value where `in` holds, else nothing.
+      const std::optional<PyValue> found = py_dict_find(table, S(key));
+      ASSERT_EQ(found.has_value(), py_truthy(*in_by_equality(table, S(key))));
+      if (found) {
+        EXPECT_EQ(run([&]() -> PyResult<PyValue> { return *found; }), subscript);
+      }
+    }
+    // A key of another kind than str.
+    if (table.is(PyTag::Dict)) {
+      for (const PyValue& key : {I(7), F(7.0), F(1.0), I(1), B(true), None()}) {
+        SCOPED_TRACE(py_repr(table) + "[" + py_repr(key) + "]");
+        const std::optional<PyValue> found = py_dict_find(table, key);
+        const PyResult<bool> in = py_contains(table, key);
+        ASSERT_TRUE(in.ok());
+        ASSERT_EQ(found.has_value(), *in);
+        if (found) {
+          EXPECT_EQ(py_repr(*found), py_repr(*py_getitem(table, key)));
+        }
+      }
     }
   }
 }

@@ -336,6 +336,21 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   }
 }
 
+std::optional<PyValue> py_dict_find(const PyValue& d, const PyValue& key) {
+  PyDictObj& dict = d.dict();
+  PySharedBorrow b(dict.borrow);
+  if (key.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    const PyTextKey found = dict.find_text(key.str(), &value);
+    if (found == PyTextKey::Found) return *value;
+    if (found == PyTextKey::Missing) return std::nullopt;
+  }
+  for (const auto& kv : dict.items()) {
+    if (py_eq(kv.first, key)) return kv.second;
+  }
+  return std::nullopt;
+}
+
 PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) const {
   const Pairs& items = items_;
   const size_t n = items.size();
