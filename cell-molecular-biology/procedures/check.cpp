@@ -138,10 +138,9 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
   qd::PySharedBorrow borrow(d.borrow);
   PyValue worst = PyValue::from_float(0.0);
   for (const auto& [key, b] : d.items()) {
-    QD_TRY(bool known, qd::py_contains(first, key));
-    if (!known) return PyValue::from_float(kInf);
-    QD_TRY(PyValue a, qd::py_getitem(first, key));
-    QD_TRY(PyValue diff, bio_output_difference(a, b));
+    const std::optional<PyValue> a = qd::py_dict_find(first, key);  // k in first, first[k]
+    if (!a) return PyValue::from_float(kInf);
+    QD_TRY(PyValue diff, bio_output_difference(*a, b));
     QD_TRY(worst, running_max(worst, diff));
   }
   return worst;

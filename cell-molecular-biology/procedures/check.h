@@ -68,8 +68,9 @@ qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::
 //   for k, b in second.items():
 //       if k not in first: return inf
 //       worst = max(worst, output_difference(first[k], b))
-// over the second run's items in its order. A second result that is not a
-// dict has no items: that call's error ends the comparison.
+// over the second run's items in its order; `first` is the first run's
+// result dict. A second result that is not a dict has no items: that
+// call's error ends the comparison.
 qd::PyResult<qd::PyValue> bio_compare_outputs(const qd::PyValue& first, const qd::PyValue& second);
 
 // A residual as the check-failed line writes it: plain decimal with the

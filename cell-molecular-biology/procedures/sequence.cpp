@@ -81,10 +81,10 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
   // additions; every accepted character is one ASCII byte, and any other
   // character, multi-byte ones included, is refused at its first byte.
   const std::string& text = upper.str();
-  std::string cleaned;
+  PyValue s = qd::py_str_cached_static("");
   for (size_t at = 0;;) {
     const size_t bases = leading_bases(text, at);
-    QD_CHECK(qd::py_str_append_chars(cleaned, std::string_view(text).substr(at, bases)));
+    QD_CHECK(qd::py_str_extend_run(s, upper, at, bases));
     at += bases;
     if (at == text.size()) break;
     // Only the plain space is a separator; a tab or line break is refused
@@ -92,7 +92,6 @@ PyResult<PyValue> bio_clean_sequence(const PyValue& seq, const PyValue& allow_rn
     QD_CHECK(bio_require(text[at] == ' ', "the sequence may contain only A, C, G, T or U"));
     ++at;
   }
-  PyValue s = qd::py_str_new(std::move(cleaned));
   QD_TRY(PyValue length, qd::py_len(s));
   QD_TRY(bool non_empty, qd::py_le(PyValue::from_int(1), length));
   QD_CHECK(bio_require(non_empty, "the sequence is empty"));

@@ -5,6 +5,7 @@
 // double to the bit, the same error, the same steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -376,6 +377,34 @@ TEST(FastPaths, OneByteInAStrIsTheTextSearch) {
   }
 }
 
+// upper() through the method call is the str method's own upper(): the
+// same text for every kind of text, and the receiver itself where nothing
+// changes (ASCII with no lower-case letter).
+TEST(FastPaths, UpperOfAnUpperCaseTextIsTheSameText) {
+  struct Case {
+    std::string text;
+    bool same;  // the receiver comes back
+  };
+  const std::vector<Case> cases = {
+      {"", true}, {"ACGT", true}, {"AC GT 12\t-", true}, {std::string(200, 'G') + "T", true},
+      {std::string("AC\0GT", 5), true}, {"ACGt", false}, {"aCGT", false}, {"z", false}, {"`{@[", true},
+      {"\xc3\x89T", false}, {"ACG\xc3\xa9", false}, {std::string(40, 'A') + "a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(py_repr(S(c.text)));
+    const PyValue s = S(c.text);
+    const PyResult<PyValue> got = py_call_method(s, "upper", {});
+    const PyResult<PyValue> general = py_str_method(c.text, "upper", {});
+    ASSERT_TRUE(got.ok() && general.ok());
+    EXPECT_EQ(py_repr(*got), py_repr(*general));
+    EXPECT_EQ(got->same_object(s), c.same);
+  }
+  // With an argument, the method call is the str method's own.
+  const PyValue arg = I(1);
+  EXPECT_EQ(text(py_call_method(S("ACGT"), "upper", std::span(&arg, 1))),
+            text(py_str_method("ACGT", "upper", std::span(&arg, 1))));
+}
+
 TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
   // Squares whose exact value lies next to a rounding midpoint, where the
   // library's pow and x * x give neighbouring doubles.
@@ -663,6 +692,25 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
       const Outcome in = run([&] { return in_by_equality(table, S(key)); });
       EXPECT_EQ(run([&] { return as_value(py_dict_has_text(table, key)); }), in);
       EXPECT_EQ(run([&] { return as_value(py_contains(table, S(key))); }), in);
+      // Both at once: the subscript's value where `in` holds, else nothing.
+      const std::optional<PyValue> found = py_dict_find(table, S(key));
+      ASSERT_EQ(found.has_value(), py_truthy(*in_by_equality(table, S(key))));
+      if (found) {
+        EXPECT_EQ(run([&]() -> PyResult<PyValue> { return *found; }), subscript);
+      }
+    }
+    // A key of another kind than str.
+    if (table.is(PyTag::Dict)) {
+      for (const PyValue& key : {I(7), F(7.0), F(1.0), I(1), B(true), None()}) {
+        SCOPED_TRACE(py_repr(table) + "[" + py_repr(key) + "]");
+        const std::optional<PyValue> found = py_dict_find(table, key);
+        const PyResult<bool> in = py_contains(table, key);
+        ASSERT_TRUE(in.ok());
+        ASSERT_EQ(found.has_value(), *in);
+        if (found) {
+          EXPECT_EQ(py_repr(*found), py_repr(*py_getitem(table, key)));
+        }
+      }
     }
   }
 }
@@ -673,6 +721,62 @@ TEST(FastPaths, DictLookupByTextIsTheGeneralSubscriptAndIn) {
 // the hint points at another key), a value replaced, a key of another type
 // put before the rest. Every look-up must still be the general subscript
 // and `in`.
+// A dict read key by key in its own order, backwards, and with texts it
+// lacks among them (each look-up starts from the last match's place and
+// the one after it): every answer the general subscript's and `in`'s.
+TEST(FastPaths, DictLookupByTextInAnyOrderIsTheGeneralOne) {
+  PyPairs pairs;
+  for (const char* k : {"c", "c_uM", "c_mg_mL", "reverse", "complement", "", "GC", "x"}) pairs.emplace_back(S(k), S(k));
+  const PyValue d = D(pairs);
+  const std::vector<const char*> forwards = {"c", "c_uM", "c_mg_mL", "reverse", "complement", "", "GC", "x"};
+  std::vector<const char*> backwards(forwards.rbegin(), forwards.rend());
+  const std::vector<const char*> with_misses = {"c", "c_u", "c_uM", "c_uM", "x", "y", "c", "GC", "", "complement"};
+  for (const auto& order : {forwards, backwards, with_misses, forwards}) {
+    for (const char* key : order) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(run([&] { return py_getitem(d, S(key)); }), run([&] { return subscript_by_equality(d, S(key)); }));
+      const PyResult<bool> in = py_contains(d, S(key));
+      ASSERT_TRUE(in.ok());
+      EXPECT_EQ(*in, std::find(forwards.begin(), forwards.end(), std::string_view(key)) != forwards.end());
+    }
+  }
+}
+
+// min() and max() of two floats are the loop's one counted comparison:
+// the same item (the first of equal ones, a NaN never replaced nor
+// replacing), the same step, and at the budget's end the same error.
+TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
+  const std::vector<double> xs = {0.0, -0.0, 1.0, -2.5, 1e-310, 1e308, kInf, -kInf, kNaN};
+  auto by_loop = [](const PyValue& a, const PyValue& b, PyMinMax choice) -> PyResult<PyValue> {
+    QD_TRY(const bool better, choice == PyMinMax::Min ? py_lt(b, a) : py_lt(a, b));
+    return better ? b : a;
+  };
+  for (const double x : xs) {
+    for (const double y : xs) {
+      for (const PyMinMax choice : {PyMinMax::Min, PyMinMax::Max}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y) + (choice == PyMinMax::Min ? " min" : " max"));
+        const PyValue pair[2] = {F(x), F(y)};
+        const Outcome fast = run([&] { return py_min_max(pair, choice); });
+        EXPECT_EQ(fast, run([&] { return by_loop(pair[0], pair[1], choice); }));
+        const PyResult<PyValue> got = py_min_max(pair, choice);
+        ASSERT_TRUE(got.ok());
+        EXPECT_TRUE(std::bit_cast<uint64_t>(got->as_float()) ==
+                    std::bit_cast<uint64_t>((*by_loop(pair[0], pair[1], choice)).as_float()));
+        Outcome limited_fast, limited_loop;
+        {
+          const StepBudget limit(0);
+          limited_fast = run([&] { return py_min_max(pair, choice); });
+        }
+        {
+          const StepBudget limit(0);
+          limited_loop = run([&] { return by_loop(pair[0], pair[1], choice); });
+        }
+        EXPECT_EQ(limited_fast, limited_loop);
+      }
+    }
+  }
+}
+
 TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
   auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
     if (!r.ok()) return std::move(r).error();

@@ -186,40 +186,67 @@ TEST(StrLoops, AppendEachEndsAtTheBudgetsVeryStep) {
   }
 }
 
-Ran append_chars(const std::string& start, std::string_view text) {
-  std::string out = start;
+// s += c for each character of source[from:from + n], on the runtime's
+// operations, and by py_str_extend_run; s starts as `start`, held by the
+// loop alone or also by another value.
+Ran extend_by_operations(const std::string& start, const PyValue& source, size_t from, size_t n) {
+  PyValue s = S(start);
   const Outcome o = run([&]() -> PyResult<PyValue> {
-    QD_CHECK(py_str_append_chars(out, text));
-    return S(out);
+    QD_TRY(const PyValues chars, py_iterate(S(source.str().substr(from, n))));
+    for (const PyValue& c : chars) {
+      QD_TRY(s, py_add(s, c));
+    }
+    return s;
   });
-  return {o, py_repr(S(out))};
+  return {o, py_repr(s)};
 }
 
-// A text given by its bytes is the loop over its str: every text of the
-// table (ASCII or not, a 0 byte in it), and under every budget.
-TEST(StrLoops, AppendCharsIsTheLoopOverTheTextsStr) {
-  for (const PyValue& s : texts()) {
-    if (!s.is(PyTag::Str)) continue;
-    for (const std::string& start : {std::string(), std::string("XY")}) {
-      SCOPED_TRACE(py_repr(s).substr(0, 80) + " after " + start);
-      EXPECT_EQ(append_chars(start, s.str()), append_by_operations(start, s, nullptr, false));
+Ran extend_run(const std::string& start, const PyValue& source, size_t from, size_t n, bool shared) {
+  PyValue s = S(start);
+  const PyValue other_holder = shared ? s : PyValue::none();
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_CHECK(py_str_extend_run(s, source, from, n));
+    return s;
+  });
+  EXPECT_EQ(py_repr(other_holder), shared ? py_repr(S(start)) : "None");  // left as it was
+  return {o, py_repr(s)};
+}
+
+// A run of a str's text is the loop of additions over its characters: every
+// text of the table (ASCII or not, a 0 byte in it), whole, without its ends
+// and empty, onto an empty str and onto one held alone or not, and under
+// every budget. From the empty str, a whole ASCII text is that str itself.
+TEST(StrLoops, ExtendRunIsTheLoopOfAdditions) {
+  for (const PyValue& source : texts()) {
+    if (!source.is(PyTag::Str)) continue;
+    const size_t size = source.str().size();
+    for (const auto& [from, n] : {std::pair<size_t, size_t>(0, size), {size > 2 ? 1 : 0, size > 2 ? size - 2 : 0}, {0, 0}}) {
+      for (const std::string& start : {std::string(), std::string("XY")}) {
+        for (const bool shared : {false, true}) {
+          SCOPED_TRACE(py_repr(source).substr(0, 80) + " from " + std::to_string(from) + " after " + start +
+                       (shared ? ", held twice" : ""));
+          EXPECT_EQ(extend_run(start, source, from, n, shared), extend_by_operations(start, source, from, n));
+        }
+      }
     }
   }
-  for (const std::string& text : {random_bases(40, "ACGT", 4), std::string("AC\xc3\xa9GT")}) {
-    for (uint64_t budget = 0; budget <= 42; ++budget) {
-      SCOPED_TRACE(text + " with " + std::to_string(budget) + " steps");
-      Ran fast, general;
-      {
-        const StepBudget limit(budget);
-        fast = append_chars("", text);
-      }
-      {
-        const StepBudget limit(budget);
-        general = append_by_operations("", S(text), nullptr, false);
-      }
-      EXPECT_EQ(fast, general);
+  const PyValue dna = S(random_bases(40, "ACGT", 4));
+  for (uint64_t budget = 0; budget <= 42; ++budget) {
+    SCOPED_TRACE(std::to_string(budget) + " steps");
+    Ran fast, general;
+    {
+      const StepBudget limit(budget);
+      fast = extend_run("", dna, 0, 40, false);
     }
+    {
+      const StepBudget limit(budget);
+      general = extend_by_operations("", dna, 0, 40);
+    }
+    EXPECT_EQ(fast, general);
   }
+  PyValue s = S("");
+  ASSERT_TRUE(py_str_extend_run(s, dna, 0, 40).ok());
+  EXPECT_TRUE(s.same_object(dna));
 }
 
 TEST(StrLoops, AppendRefusesWhatStrAdditionRefuses) {

@@ -9,6 +9,7 @@
 #include "runtime/num_text.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_str_chars.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
@@ -264,6 +265,14 @@ PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
   if (args.empty()) {
     return py_type_error_new(std::string(name) + " expected at least 1 argument, got 0");
   }
+  // Two floats, a running maximum's usual pair: the one comparison the
+  // loop below makes, in doubles, with its step (a NaN is never less, and
+  // never more, than anything). The budget's last step goes to the loop.
+  if (args.size() == 2 && args[0].is(PyTag::Float) && args[1].is(PyTag::Float) &&
+      py_count_steps_if_within(1)) {
+    const double x = args[0].as_float(), y = args[1].as_float();
+    return args[(choice == PyMinMax::Min ? y < x : x < y) ? 1 : 0];
+  }
   // Two or more arguments are compared where they stand; one is iterated.
   PyValues iterated;
   std::span<const PyValue> items = args;
@@ -327,6 +336,21 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   }
 }
 
+std::optional<PyValue> py_dict_find(const PyValue& d, const PyValue& key) {
+  PyDictObj& dict = d.dict();
+  PySharedBorrow b(dict.borrow);
+  if (key.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    const PyTextKey found = dict.find_text(key.str(), &value);
+    if (found == PyTextKey::Found) return *value;
+    if (found == PyTextKey::Missing) return std::nullopt;
+  }
+  for (const auto& kv : dict.items()) {
+    if (py_eq(kv.first, key)) return kv.second;
+  }
+  return std::nullopt;
+}
+
 PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) const {
   const Pairs& items = items_;
   const size_t n = items.size();
@@ -338,6 +362,14 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
     return PyTextKey::Found;
   }
   if (text_index_) return find_text_by_index(key, value);
+  // Then the place after it: a dict read key by key in another dict's
+  // order, one made in the same order (the two runs of a body's result).
+  const size_t next = hint + 1;
+  if (next < n && items[next].first.is(PyTag::Str) && short_text_equals(items[next].first.str(), key)) {
+    text_hint_ = static_cast<uint32_t>(next);
+    *value = &items[next].second;
+    return PyTextKey::Found;
+  }
   // A small table is read to its end, the match kept without a branch:
   // where the key lies changes from one look-up to the next (a random
   // sequence's stacks), and a mispredicted exit costs more than the few

@@ -356,6 +356,17 @@ PyResult<PyValue> dict_method(const PyValue& receiver, std::string_view name,
   return no_such_method(name);
 }
 
+// An ASCII text with no lower-case letter, which upper() gives back as it
+// is: one pass, no branch per byte.
+bool upper_case_ascii(std::string_view text) {
+  unsigned char other = 0;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    other |= (b & 0x80) | static_cast<unsigned char>(static_cast<unsigned char>(b - 'a') < 26);
+  }
+  return other == 0;
+}
+
 }  // namespace
 
 PyResult<PyValue> py_method_arg(std::span<const PyValue> args, size_t index,
@@ -368,7 +379,11 @@ PyResult<PyValue> py_call_method(const PyValue& receiver, std::string_view name,
                                  std::span<const PyValue> args) {
   try {
     switch (receiver.tag()) {
-      case PyTag::Str: return py_str_method(receiver.str(), name, args);
+      case PyTag::Str:
+        // s.upper() of a text already in upper case is the same str, not a
+        // copy: a str never changes, so only `is` could tell them apart.
+        if (name == "upper" && args.empty() && upper_case_ascii(receiver.str())) return receiver;
+        return py_str_method(receiver.str(), name, args);
       case PyTag::List: return list_method(receiver, name, args);
       case PyTag::Tuple: return tuple_method(receiver, name, args);
       case PyTag::Dict: return dict_method(receiver, name, args);

@@ -159,6 +159,9 @@ PyResult<PyValue> py_len(const PyValue& v);
 enum class PyMinMax : uint8_t { Min, Max };
 PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice);
 PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key);
+// `key in d` and then d[key], in one search of a dict d: the value, or
+// nullopt where the key is absent (neither can fail on a dict).
+std::optional<PyValue> py_dict_find(const PyValue& d, const PyValue& key);
 PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value);
 // The bounds by reference: by value the third one goes on the stack, where
 // the caller writes it in two stores and copies it in one load, which

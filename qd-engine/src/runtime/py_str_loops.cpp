@@ -378,21 +378,33 @@ PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* t
   return PyOk{};
 }
 
-PyStatus py_str_append_chars(std::string& out, std::string_view text) {
-  // An ASCII text whose additions all fit the budget: appended whole, its
-  // steps counted at once.
-  const size_t start = out.size();
-  if (is_ascii_text(text) && text.size() <= kPyMaxContainerSize - start) {
-    bool appended = true;
+PyStatus py_str_extend_run(PyValue& s, const PyValue& source, size_t from, size_t n) {
+  const std::string_view run = std::string_view(source.str()).substr(from, n);
+  const PyStepCells& c = py_step_cells();
+  const bool budget_holds = c.counter <= c.budget && c.budget - c.counter >= run.size();
+  // All of the source's text asks the source, which keeps the answer.
+  const bool whole = run.size() == source.str().size();
+  const bool ascii = whole ? source.str_obj().is_ascii() : is_ascii_text(run);
+  if (s.is(PyTag::Str) && budget_holds && ascii && run.size() <= kPyMaxContainerSize - s.str().size()) {
+    bool made = true;
     try {
-      out.append(text);
+      if (s.str().empty() && whole) {
+        s = source;
+      } else if (s.held_alone()) {
+        static_cast<PyStrObj*>(s.obj())->append(run);  // unchanged if it throws
+      } else {
+        s = py_str_new_joined(s.str(), run);
+      }
     } catch (const std::bad_alloc&) {
-      appended = false;
+      made = false;  // the additions below fail where they would
     }
-    if (appended && py_count_steps_if_within(text.size())) return PyOk{};
-    if (appended) out.resize(start);
+    if (made && py_count_steps_if_within(run.size())) return PyOk{};
   }
-  return py_str_append_each(out, py_str_new(std::string(text)), nullptr, false);
+  QD_TRY(const PyValues chars, py_iterate(py_str_new(std::string(run))));
+  for (const PyValue& ch : chars) {
+    QD_TRY(s, py_add(s, ch));
+  }
+  return PyOk{};
 }
 
 PyStatus py_sum_each(PyValue& total, const PyValue& s, const PyValue& table) {

@@ -6,7 +6,7 @@
 //   std::string rev;
 //   QD_CHECK(py_str_append_each(rev, s, nullptr, true));   // for i in range(len(s) - 1, -1, -1):
 //                                                          //     rev += s[i]
-//   QD_CHECK(py_str_append_chars(out, "ACG"));             // for c in "ACG": out += c
+//   QD_CHECK(py_str_extend_run(cleaned, s, 0, 3));         // for c in s[0:3]: cleaned += c
 //   PyValue total = PyValue::from_float(0.0);
 //   QD_CHECK(py_sum_each(total, s, masses));               // for c in s: total += masses[c]
 //
@@ -37,11 +37,14 @@ PyStatus py_str_append(std::string& out, const PyValue& piece);
 // error; `out` then holds the pieces added before it.
 PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last);
 
-// for c in text: out += c, for a text given by its bytes: the loop of
-// py_str_append_each over the str of `text`, without that str made. Each
-// ASCII byte is a character (a one-character str), so an ASCII text's
-// additions are counted at once where the budget holds them all.
-PyStatus py_str_append_chars(std::string& out, std::string_view text);
+// for c in source[from:from + n]: s += c, the run given by its bytes
+// [from, from + n) of a str `source` and s a str the caller holds: one
+// counted addition a character, the budget ending at the very addition (s
+// then holds the characters before it). An ASCII run's additions are made
+// at once where the budget holds them all, s extended in place when nothing
+// else holds it; and from the empty str a run of all of source's text is
+// source itself, as a str never changes (only `is` could tell).
+PyStatus py_str_extend_run(PyValue& s, const PyValue& source, size_t from, size_t n);
 
 // for c in s: total += table[c], total a runtime value (0.0 in the bodies).
 // On an error `total` holds the sum of the items before it.
