@@ -29,7 +29,7 @@ PyValue Frac(long n, long d) { return py_fraction_new(Q(n, d)); }
 void expect_poly(const PyResult<PyValue>& r, const Coeffs& want, const std::string& gen = "x") {
   ASSERT_TRUE(r.ok()) << py_error_debug(r.error());
   ASSERT_EQ(r->tag(), PyTag::Poly);
-  const Poly& p = r->poly().poly;
+  const Poly& p = py_poly_of(*r);
   EXPECT_EQ(p.coeffs, want);
   EXPECT_EQ(p.gen.str(), gen);
   EXPECT_TRUE(p.sym_coeffs.is(PyTag::None));
@@ -165,7 +165,7 @@ TEST_F(PolyOperators, WholePowersUpTo512) {
 
   PyResult<PyValue> big = py_pow(p, PyValue::from_int(512));
   ASSERT_TRUE(big.ok()) << py_error_debug(big.error());
-  const Coeffs& c = big->poly().poly.coeffs;
+  const Coeffs& c = py_poly_of(*big).coeffs;
   ASSERT_EQ(c.size(), 1025u);
   mpz_class middle;
   mpz_bin_uiui(middle.get_mpz_t(), 512, 256);
@@ -231,14 +231,14 @@ TEST_F(PolyOperators, ExprOperandsAndDeclines) {
 TEST_F(PolyOperators, DenseHighPowersAreRefused) {
   PyResult<PyValue> dense = py_pow(PV({Q(1), Q(1)}), PyValue::from_int(512));
   ASSERT_TRUE(dense.ok());
-  ASSERT_EQ(dense->poly().poly.coeffs.size(), 513u);
+  ASSERT_EQ(py_poly_of(*dense).coeffs.size(), 513u);
   expect_error(py_pow(*dense, PyValue::from_int(512)), py_unsupported("a polynomial power too large to expand"));
   // A sparse polynomial of the same degree is cheap to raise.
   Coeffs sparse(513);
   sparse[512] = 1;
   PyResult<PyValue> r = py_pow(PV(sparse), PyValue::from_int(512));
   ASSERT_TRUE(r.ok()) << py_error_debug(r.error());
-  EXPECT_EQ(r->poly().poly.coeffs.size(), 512u * 512u + 1);
+  EXPECT_EQ(py_poly_of(*r).coeffs.size(), 512u * 512u + 1);
 }
 
 }}  // namespace

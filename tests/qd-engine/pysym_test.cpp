@@ -50,7 +50,7 @@ void check(const std::vector<Case>& cases) {
     EXPECT_EQ(show(c.got), c.want) << c.what;
     if (c.tag && c.got.ok()) { EXPECT_EQ(c.got->tag(), *c.tag) << c.what; }
     if (c.got.ok() && c.got->is(PyTag::Expr)) {
-      std::optional<std::string> v = sym_invariant_violation(c.got->expr().expr);
+      std::optional<std::string> v = sym_invariant_violation(py_expr_of(*c.got));
       EXPECT_FALSE(v.has_value()) << c.what << ": " << v.value_or("");
     }
   }

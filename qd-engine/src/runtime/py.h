@@ -186,8 +186,6 @@ struct PySetObj;
 struct PyFunctionObj;
 struct PyPatternObj;  // defined by the regular-expression module
 struct PyMatchObj;    // defined by the regular-expression module
-struct PyExprObj;     // defined by the symbolic algebra
-struct PyPolyObj;     // defined in pysym.h
 struct PyMpfObj;      // defined in pympf.h
 
 // ---------------------------------------------------------------------------
@@ -294,8 +292,6 @@ class PyValue {
   PyFunctionObj& function() const;
   PyPatternObj& pattern() const;
   PyMatchObj& match() const;
-  PyExprObj& expr() const;
-  PyPolyObj& poly() const;
   PyMpfObj& mpf() const;
 
  private:

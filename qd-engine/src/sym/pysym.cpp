@@ -12,8 +12,6 @@ namespace qd {
 
 namespace {
 
-const Expr& expr_of(const PyValue& v) { return v.expr().expr; }
-
 bool is_symbolic(const PyValue& v) { return v.is(PyTag::Expr) || v.is(PyTag::Poly); }
 
 // X op Y on two expressions; a divisor that is the number 0 gives zoo
@@ -34,7 +32,7 @@ std::optional<uint64_t> poly_exponent(const PyValue& v) {
 }
 
 PyResult<PyValue> poly_binop(const PyValue& a, const PyValue& b, std::string_view op) {
-  const PyValue& gen = a.is(PyTag::Poly) ? a.poly().poly.gen : b.poly().poly.gen;
+  const PyValue& gen = a.is(PyTag::Poly) ? py_poly_of(a).gen : py_poly_of(b).gen;
   if (op == "+" || op == "-" || op == "*") {
     std::optional<Poly> left = pysym_value_to_poly(a, gen);
     std::optional<Poly> right = left ? pysym_value_to_poly(b, gen) : std::nullopt;
@@ -43,9 +41,9 @@ PyResult<PyValue> poly_binop(const PyValue& a, const PyValue& b, std::string_vie
       if (op == "*") return py_poly_new(poly_mul_coeffs(*left, right->coeffs));
       return py_poly_new(poly_add_coeffs(*left, poly_neg(*right).coeffs));
     }
-  } else if (op == "**" && a.is(PyTag::Poly) && poly_is_rational(a.poly().poly)) {
+  } else if (op == "**" && a.is(PyTag::Poly) && poly_is_rational(py_poly_of(a))) {
     if (std::optional<uint64_t> n = poly_exponent(b)) {
-      QD_TRY(Poly p, poly_pow_checked(a.poly().poly, *n));
+      QD_TRY(Poly p, poly_pow_checked(py_poly_of(a), *n));
       return py_poly_new(std::move(p));
     }
   }
@@ -72,7 +70,7 @@ std::optional<Expr> py_to_fraction(const PyValue& v) {
       mpq_set_d(q.get_mpq_t(), v.as_float());  // exact for every finite double
       return Expr::num(std::move(q));
     }
-    case PyTag::Expr: return expr_of(v);
+    case PyTag::Expr: return py_expr_of(v);
     default: return std::nullopt;
   }
 }
@@ -85,7 +83,7 @@ std::optional<PyValue> py_exact_expr(const PyValue& v) {
 }
 
 PyResult<Expr> pysym_value_to_expr(const PyValue& v) {
-  if (v.is(PyTag::Poly)) return poly_to_expr(v.poly().poly);
+  if (v.is(PyTag::Poly)) return poly_to_expr(py_poly_of(v));
   std::optional<Expr> e = py_to_fraction(v);
   if (!e) return py_type_error_new("cannot use " + std::string(py_type_name(v.tag())) + " as an expression");
   return std::move(*e);
@@ -105,10 +103,10 @@ std::optional<PyResult<PyValue>> pysym_binop(const PyValue& a, const PyValue& b,
   }
 }
 
-std::string sym_to_text(const PyValue& v) { return sym_to_text(expr_of(v)); }
+std::string sym_to_text(const PyValue& v) { return sym_to_text(py_expr_of(v)); }
 
 bool sym_expr_eq(const PyValue& x, const PyValue& y) {
-  return x.same_object(y) || sym_eq(expr_of(x), expr_of(y));
+  return x.same_object(y) || sym_eq(py_expr_of(x), py_expr_of(y));
 }
 
 // --- the Expr payload as the runtime sees it ---------------------------------

@@ -35,7 +35,8 @@ struct PyExprObj final : PySymbolicObj {
   PyResult<PyValue> call_method(const PyValue& self, std::string_view name,
                                 std::span<const PyValue> args) const override;
 };
-inline PyExprObj& PyValue::expr() const { return *static_cast<PyExprObj*>(u_.obj); }
+// The Expr of an Expr value (the tag must be Expr).
+inline const Expr& py_expr_of(const PyValue& v) { return static_cast<const PyExprObj*>(v.obj())->expr; }
 PyValue py_expr_new(Expr e);
 
 using Coeffs = std::vector<mpq_class>;
@@ -63,7 +64,8 @@ struct PyPolyObj final : PySymbolicObj {
   PyResult<PyValue> call_method(const PyValue& self, std::string_view name,
                                 std::span<const PyValue> args) const override;
 };
-inline PyPolyObj& PyValue::poly() const { return *static_cast<PyPolyObj*>(u_.obj); }
+// The Poly of a Poly value (the tag must be Poly).
+inline const Poly& py_poly_of(const PyValue& v) { return static_cast<const PyPolyObj*>(v.obj())->poly; }
 
 PyValue py_poly_new(Poly p);
 

@@ -115,8 +115,8 @@ PyResult<PyValue> call_poly(std::span<const PyValue> args) {
   if (args.size() < 2) return py_unsupported("Poly without a generator");
   QD_TRY(std::string name, pysym_variable_name(args[1]));
   const PyValue gen = py_str_new(std::move(name));
-  if (f.is(PyTag::Poly) && poly_is_rational(f.poly().poly)) {
-    return py_poly_new(poly_from_coeffs(f.poly().poly.coeffs, gen));
+  if (f.is(PyTag::Poly) && poly_is_rational(py_poly_of(f))) {
+    return py_poly_new(poly_from_coeffs(py_poly_of(f).coeffs, gen));
   }
   // An irrational Poly is rebuilt from its expression, never taken as zero.
   QD_TRY(Expr e, pysym_value_to_expr(f));
@@ -156,7 +156,7 @@ PyResult<PyValue> expr_subs(const PyValue& self, std::span<const PyValue> args) 
     QD_TRY(Expr value, pysym_value_to_expr(args[1]));
     pairs.emplace_back(std::move(name), std::move(value));
   }
-  return py_expr_new(sym_subs(self.expr().expr, pairs));
+  return py_expr_new(sym_subs(py_expr_of(self), pairs));
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ PyResult<PyValue> pysym_first_arg(std::span<const PyValue> args, std::string_vie
 
 PyResult<std::string> pysym_variable_name(const PyValue& v) {
   if (v.is(PyTag::Str)) return v.str();
-  if (v.is(PyTag::Expr) && v.expr().expr.is(SymKind::Symbol)) return v.expr().expr.name();
+  if (v.is(PyTag::Expr) && py_expr_of(v).is(SymKind::Symbol)) return py_expr_of(v).name();
   return py_type_error_new("a variable is expected");
 }
 
@@ -207,7 +207,7 @@ PyResult<PyValue> pysym_expr_method(const PyValue& self, std::string_view name,
                                     std::span<const PyValue> args) {
   if (name == "has") {
     for (const PyValue& a : args) {
-      if (a.is(PyTag::Expr) && sym_has(self.expr().expr, a.expr().expr)) return PyValue::from_bool(true);
+      if (a.is(PyTag::Expr) && sym_has(py_expr_of(self), py_expr_of(a))) return PyValue::from_bool(true);
     }
     return PyValue::from_bool(false);
   }
@@ -218,11 +218,11 @@ PyResult<PyValue> pysym_expr_method(const PyValue& self, std::string_view name,
     return pysym_call(name == "diff" ? "diff" : "N", call_args);
   }
   if (name == "expand") {
-    std::optional<Expr> e = sym_expand_bounded(self.expr().expr, kMaxExpandProducts);
+    std::optional<Expr> e = sym_expand_bounded(py_expr_of(self), kMaxExpandProducts);
     if (!e) return py_unsupported("work limit");
     return py_expr_new(std::move(*e));
   }
-  if (name == "as_expr") return py_expr_new(self.expr().expr);
+  if (name == "as_expr") return py_expr_new(py_expr_of(self));
   return py_unsupported("expression method ." + std::string(name));
 }
 

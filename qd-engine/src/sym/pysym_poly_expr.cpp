@@ -36,7 +36,7 @@ Exprs expr_coeffs_of(const Poly& p) {
   if (!p.sym_coeffs.is(PyTag::List)) return c;
   PySharedBorrow borrow(p.sym_coeffs.list().borrow);
   for (const PyValue& v : p.sym_coeffs.list().items) {
-    c.push_back(v.is(PyTag::Expr) ? v.expr().expr : Expr::nan());
+    c.push_back(v.is(PyTag::Expr) ? py_expr_of(v) : Expr::nan());
   }
   return c;
 }
@@ -144,7 +144,7 @@ PyResult<Poly> poly_from_expr(const Expr& e, const PyValue& gen) {
 std::optional<Poly> pysym_value_to_poly(const PyValue& v, const PyValue& gen) {
   if (v.is(PyTag::Poly)) {
     // Only a rational polynomial in the same generator combines coefficient-wise.
-    const Poly& p = v.poly().poly;
+    const Poly& p = py_poly_of(v);
     if (!poly_is_rational(p) || p.gen.str() != gen.str()) return std::nullopt;
     return Poly{p.coeffs, gen, PyValue::none()};
   }
@@ -157,7 +157,7 @@ std::optional<Poly> pysym_value_to_poly(const PyValue& v, const PyValue& gen) {
 
 PyResult<PyValue> pysym_poly_method(const PyValue& receiver, std::string_view name,
                                     std::span<const PyValue> args) {
-  const Poly& p = receiver.poly().poly;
+  const Poly& p = py_poly_of(receiver);
   if (name == "degree") {
     if (!poly_is_rational(p)) return PyValue::from_int(int64_t(expr_coeffs_of(p).size()) - 1);
     if (p.coeffs.empty()) return PyValue::from_float(-INFINITY);
@@ -214,7 +214,7 @@ bool sym_coeffs_eq(const PyValue& x, const PyValue& y) {
 bool PyPolyObj::equals(const PyValue&, const PyValue& other) const {
   if (!other.is(PyTag::Poly)) return false;
   const Poly& p = poly;
-  const Poly& q = other.poly().poly;
+  const Poly& q = py_poly_of(other);
   if (!p.gen.is(PyTag::Str) || !q.gen.is(PyTag::Str) || p.gen.str() != q.gen.str()) return false;
   if (p.coeffs != q.coeffs) return false;
   return sym_coeffs_eq(p.sym_coeffs, q.sym_coeffs);

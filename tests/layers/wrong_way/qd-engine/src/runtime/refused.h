@@ -1,4 +1,4 @@
-// A runtime header that reaches layers above it in every form an include can
+// A runtime header that reaches rooms above it in every form an include can
 // take: the layer check must refuse each line.
 #pragma once
 
@@ -8,3 +8,5 @@
 #include "../solve/engine.h"
 #  include   <runtime/../sym/sym.h>
 #include "../../desktop/src/app.h"
+#include "lib.h"
+#include "../../../../outside.h"

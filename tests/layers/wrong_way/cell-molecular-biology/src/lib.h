@@ -1,0 +1,2 @@
+// Stands for a header of the model, above the engine.
+#pragma once

@@ -1,0 +1,2 @@
+// Stands for a header of the desktop, above the model.
+#pragma once
