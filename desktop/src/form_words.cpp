@@ -142,14 +142,17 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
 
 // --- several boxes named at once ------------------------------------------------------------
 
-// The refusals that name several boxes in one check, and the test each box failed.
+// The refusals that name several boxes in one check, and the test each box
+// failed: a number's sign, or only that it be finite.
 struct SharedCheck {
   std::string_view words;  // what the engine says after the names
   bool zero_allowed;
+  bool any_sign;
 };
 constexpr SharedCheck kSharedChecks[] = {
-    {" must be a positive number", false},
-    {" must be zero or positive", true},
+    {" must be a positive number", false, false},
+    {" must be zero or positive", true, false},
+    {" must be a finite number", true, true},  // "every input must be a finite number"
 };
 
 bool meaning_has_word(const std::string& meaning, std::string_view word) {
@@ -209,6 +212,7 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     if (!body.ends_with(check.words)) continue;
     std::string_view list = body.substr(0, body.size() - check.words.size());
     if (const size_t colon = list.rfind(": "); colon != std::string_view::npos) list.remove_prefix(colon + 2);
+    const bool every = list == "every input";
 
     std::vector<const InputRow*> sent;
     for (const InputRow& row : form.rows) {
@@ -230,18 +234,19 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
         }
       }
       ++items;
-      for (const InputRow* row : rows_of_item(sent, list.substr(i, end - i))) {
+      for (const InputRow* row : every ? sent : rows_of_item(sent, list.substr(i, end - i))) {
         if (std::find(named.begin(), named.end(), row) == named.end()) named.push_back(row);
       }
       i = next;
     }
     std::string text;
     int failing = 0;
+    bool too_large = false;
     for (const InputRow& row : form.rows) {
       if (std::find(named.begin(), named.end(), &row) == named.end()) continue;
       const std::optional<double> x = form_si_value(row);
       const bool finite = x && std::isfinite(*x);
-      if (!x || (finite && (check.zero_allowed ? *x >= 0.0 : *x > 0.0))) continue;
+      if (!x || (finite && (check.any_sign || (check.zero_allowed ? *x >= 0.0 : *x > 0.0)))) continue;
       std::string typed(trim_white_space(row.value));
       if (form_row_has_unit(row) && !trim_white_space(row.unit).empty()) {
         typed += " " + std::string(trim_white_space(row.unit));
@@ -249,11 +254,15 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
       if (failing++ > 0) text += " ";
       text += row.name;
       if (!row.meaning.empty()) text += " (" + row.meaning + ")";
-      text += std::string(check.words) + (finite ? ", not " : "; " ) + echo(typed) +
-              (finite ? "." : " is too large to compute with.");
+      // 1e308 mol/L is beyond the largest double once in mol/m^3.
+      too_large = too_large || !finite;
+      text += finite ? std::string(check.words) + ", not " + echo(typed) + "."
+                     : ": " + echo(typed) + " is too large to compute with.";
     }
-    // A check of one box already names it.
-    if (failing == 0 || (items == 1 && named.size() == 1 && names(list, named.front()->name))) return std::nullopt;
+    // A check of one box already names it, unless what it holds is too
+    // large rather than of the wrong sign.
+    const bool one_named = items == 1 && named.size() == 1 && names(list, named.front()->name);
+    if (failing == 0 || (one_named && !too_large)) return std::nullopt;
     return text;
   }
   return std::nullopt;

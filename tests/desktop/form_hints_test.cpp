@@ -289,7 +289,15 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
        "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
       // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
       {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
-       "C1 (stock concentration) must be a positive number; 1e308 mol/L is too large to compute with."},
+       "C1 (stock concentration): 1e308 mol/L is too large to compute with."},
+      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}},
+       "C_out (outside concentration): 1e308 mol/L is too large to compute with."},
+      // A check of one box names it, but not that its number is too large.
+      {"cmb_channel_current", {{"gamma", "1e300", "GS"}},
+       "gamma (single-channel conductance): 1e300 GS is too large to compute with."},
+      // "every input must be a finite number".
+      {"cmb_channel_current", {{"V", "1e308", "GV"}},
+       "V (membrane potential): 1e308 GV is too large to compute with."},
       // "the concentrations and t" may be zero.
       {"cmb_cell_equilibration", {{"C_out", "-1"}},
        "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},
