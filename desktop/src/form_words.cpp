@@ -116,8 +116,12 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
 // A sequence longer or shorter than the box takes, in letters: the engine
 // counts "entries" for every caller, a list's or a sequence's.
 std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
-  const std::optional<SequenceRule> rule = sequence_rule(row);
-  if (!rule) return std::nullopt;
+  // What a letter of the text is.
+  const std::string meaning = text_lower(row.meaning);
+  const std::string_view letters_are =
+      meaning.find("protein") != std::string::npos || meaning.find("amino") != std::string::npos ? " (residues)"
+      : sequence_rule(row)                                                                        ? " (nucleotides)"
+                                                                                                  : "";
   const std::string most = row.name + ": allows at most ";
   const std::string least = row.name + ": needs at least ";
   const bool too_long = message.starts_with(most);
@@ -127,14 +131,15 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
   if (end == std::string_view::npos || !is_ascii_digits(message.substr(from, end - from))) return std::nullopt;
   const std::string_view limit = message.substr(from, end - from);
   if (!too_long) {
-    return row.name + " is too short: it takes at least " + std::string(limit) + " letters (nucleotides).";
+    return row.name + " is too short: it takes at least " + std::string(limit) + " letters" +
+           std::string(letters_are) + ".";
   }
   size_t letters = 0, characters = 0;
   for (size_t i = 0; i < v.size(); ++characters) {
     if (!is_white_space(utf8_next(v, i))) ++letters;
   }
-  std::string text = row.name + " is too long: it takes at most " + std::string(limit) +
-                     " letters (nucleotides)";
+  std::string text = row.name + " is too long: it takes at most " + std::string(limit) + " letters" +
+                     std::string(letters_are);
   if (letters == characters) return text + ", and this one has " + std::to_string(letters) + ".";
   return text + ", blanks and line breaks included, and this one has " + std::to_string(characters) + " (" +
          std::to_string(letters) + " letters).";
