@@ -75,10 +75,9 @@ bool counts_in(const InputRow& row, std::string_view typed) {
   }
   const std::string lower = text_lower(word);
   if (has_word(meaning, lower)) return true;
-  // "cells" for "cell", "read" for "reads".
+  // "cells" for "cell", and "read" for "reads".
   if (lower.size() > 2 && lower.back() == 's' && has_word(meaning, lower.substr(0, lower.size() - 1))) return true;
-  return lower.find_first_of(" /") == std::string::npos && meaning.find(lower + "s") != std::string::npos &&
-         has_word(meaning, lower + "s");
+  return has_word(meaning, lower + "s");
 }
 
 // --- units --------------------------------------------------------------------------------
@@ -186,8 +185,8 @@ std::optional<std::string> shape_text(const InputRow& row, std::string_view v, c
   const std::string head = row.name + ": ";
   if (n.per_cent) {
     if (form_row_has_unit(row)) {
-      return head + "a per cent is no " + row.si_unit + " quantity: type the value and its unit, e.g. " +
-             form_unit_examples(row.si_unit) + ".";
+      return row.name + " takes a value and its unit, not a per cent: type the value, and its unit in the unit "
+                        "box, e.g. " + form_unit_examples(row.si_unit) + ".";
     }
     return std::nullopt;
   }
@@ -219,7 +218,9 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
   }
   if (!form_row_has_unit(row)) {
     if (!n.per_cent) {
-      if (std::optional<CountMultiplier> m = form_read_multiplier(rest); m && counts_in(row, m->word)) {
+      // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
+      if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
+          m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
         return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||

@@ -116,8 +116,12 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
 // A sequence longer or shorter than the box takes, in letters: the engine
 // counts "entries" for every caller, a list's or a sequence's.
 std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
-  const std::optional<SequenceRule> rule = sequence_rule(row);
-  if (!rule) return std::nullopt;
+  // What a letter of the text is.
+  const std::string meaning = text_lower(row.meaning);
+  const std::string_view letters_are =
+      meaning.find("protein") != std::string::npos || meaning.find("amino") != std::string::npos ? " (residues)"
+      : sequence_rule(row)                                                                        ? " (nucleotides)"
+                                                                                                  : "";
   const std::string most = row.name + ": allows at most ";
   const std::string least = row.name + ": needs at least ";
   const bool too_long = message.starts_with(most);
@@ -127,14 +131,15 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
   if (end == std::string_view::npos || !is_ascii_digits(message.substr(from, end - from))) return std::nullopt;
   const std::string_view limit = message.substr(from, end - from);
   if (!too_long) {
-    return row.name + " is too short: it takes at least " + std::string(limit) + " letters (nucleotides).";
+    return row.name + " is too short: it takes at least " + std::string(limit) + " letters" +
+           std::string(letters_are) + ".";
   }
   size_t letters = 0, characters = 0;
   for (size_t i = 0; i < v.size(); ++characters) {
     if (!is_white_space(utf8_next(v, i))) ++letters;
   }
-  std::string text = row.name + " is too long: it takes at most " + std::string(limit) +
-                     " letters (nucleotides)";
+  std::string text = row.name + " is too long: it takes at most " + std::string(limit) + " letters" +
+                     std::string(letters_are);
   if (letters == characters) return text + ", and this one has " + std::to_string(letters) + ".";
   return text + ", blanks and line breaks included, and this one has " + std::to_string(characters) + " (" +
          std::to_string(letters) + " letters).";
@@ -142,14 +147,17 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
 
 // --- several boxes named at once ------------------------------------------------------------
 
-// The refusals that name several boxes in one check, and the test each box failed.
+// The refusals that name several boxes in one check, and the test each box
+// failed: a number's sign, or only that it be finite.
 struct SharedCheck {
   std::string_view words;  // what the engine says after the names
   bool zero_allowed;
+  bool any_sign;
 };
 constexpr SharedCheck kSharedChecks[] = {
-    {" must be a positive number", false},
-    {" must be zero or positive", true},
+    {" must be a positive number", false, false},
+    {" must be zero or positive", true, false},
+    {" must be a finite number", true, true},  // "every input must be a finite number"
 };
 
 bool meaning_has_word(const std::string& meaning, std::string_view word) {
@@ -209,6 +217,7 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     if (!body.ends_with(check.words)) continue;
     std::string_view list = body.substr(0, body.size() - check.words.size());
     if (const size_t colon = list.rfind(": "); colon != std::string_view::npos) list.remove_prefix(colon + 2);
+    const bool every = list == "every input";
 
     std::vector<const InputRow*> sent;
     for (const InputRow& row : form.rows) {
@@ -230,18 +239,19 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
         }
       }
       ++items;
-      for (const InputRow* row : rows_of_item(sent, list.substr(i, end - i))) {
+      for (const InputRow* row : every ? sent : rows_of_item(sent, list.substr(i, end - i))) {
         if (std::find(named.begin(), named.end(), row) == named.end()) named.push_back(row);
       }
       i = next;
     }
     std::string text;
     int failing = 0;
+    bool too_large = false;
     for (const InputRow& row : form.rows) {
       if (std::find(named.begin(), named.end(), &row) == named.end()) continue;
       const std::optional<double> x = form_si_value(row);
       const bool finite = x && std::isfinite(*x);
-      if (!x || (finite && (check.zero_allowed ? *x >= 0.0 : *x > 0.0))) continue;
+      if (!x || (finite && (check.any_sign || (check.zero_allowed ? *x >= 0.0 : *x > 0.0)))) continue;
       std::string typed(trim_white_space(row.value));
       if (form_row_has_unit(row) && !trim_white_space(row.unit).empty()) {
         typed += " " + std::string(trim_white_space(row.unit));
@@ -249,11 +259,15 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
       if (failing++ > 0) text += " ";
       text += row.name;
       if (!row.meaning.empty()) text += " (" + row.meaning + ")";
-      text += std::string(check.words) + (finite ? ", not " : "; " ) + echo(typed) +
-              (finite ? "." : " is too large to compute with.");
+      // 1e308 mol/L is beyond the largest double once in mol/m^3.
+      too_large = too_large || !finite;
+      text += finite ? std::string(check.words) + ", not " + echo(typed) + "."
+                     : ": " + echo(typed) + " is too large to compute with.";
     }
-    // A check of one box already names it.
-    if (failing == 0 || (items == 1 && named.size() == 1 && names(list, named.front()->name))) return std::nullopt;
+    // A check of one box already names it, unless what it holds is too
+    // large rather than of the wrong sign.
+    const bool one_named = items == 1 && named.size() == 1 && names(list, named.front()->name);
+    if (failing == 0 || (one_named && !too_large)) return std::nullopt;
     return text;
   }
   return std::nullopt;

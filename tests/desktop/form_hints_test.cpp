@@ -102,6 +102,10 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       {"cmb_centrifuge_rcf", "rpm", "13.000,5",
        "rpm: the decimal mark is a point: write 13000.5, not 13.000,5.", "13000.5"},
       {"cmb_centrifuge_rpm", "RCF", "1000 x g", "RCF is a plain number: type 1000 without a unit.", "1000"},
+      {"cmb_centrifuge_rpm", "RCF", "1000 g", "RCF is a plain number: type 1000 without a unit.", "1000"},
+      {"cmb_centrifuge_rpm", "RCF", "1k g", "RCF: type 1000 for 1k g.", "1000"},
+      {"cmb_transcription_time", "rate", "40 nt/s", "rate is a plain number: type 40 without a unit.", "40"},
+      {"cmb_translation_time", "n_aa", "0.3k aa", "n_aa: type 300 for 0.3k aa.", "300"},
       {"cmb_sedimentation_time", "s", "70 S", "s is a plain number: type 70 without a unit.", "70"},
       {"cmb_c1v1_dilution", "V2", "1x10^-2", "V2: type 0.01 for 1x10^-2.", "0.01", "L"},
       {"cmb_c1v1_dilution", "C2", "5,5", "C2: the decimal mark is a point: write 5.5, not 5,5.", "5.5"},
@@ -134,6 +138,39 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
     ASSERT_TRUE(want.solved) << want.message;
     ASSERT_TRUE(got.solved) << got.message;
     EXPECT_EQ(shown(got), shown(want));
+  }
+}
+
+// Where no value would mean what was typed, the hint gives none.
+TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
+  struct Case {
+    const char* key;
+    const char* row;
+    const char* typed;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      // A kilogram is no multiple of g, nor rpm one of the force.
+      {"cmb_centrifuge_rpm", "RCF", "1 kg", "RCF is a plain number, without a unit: type the number alone."},
+      {"cmb_centrifuge_rpm", "RCF", "3000 rpm", "RCF is a plain number, without a unit: type the number alone."},
+      {"cmb_genome_coverage", "G", "5 kg", "G is a plain number, without a unit: type the number alone."},
+      // A ratio where the box takes none, digits that may be two numbers.
+      {"cmb_genome_coverage", "G", "1:2", "G: write one number, not a ratio."},
+      {"cmb_genome_coverage", "G", "1,50,000", "G: 1,50,000 is not one number: write one number."},
+      {"cmb_c1v1_dilution", "V2", "1 5 mL", "V2: 1 5 mL has a blank between digits: write one number."},
+      // A per cent of a volume.
+      {"cmb_c1v1_dilution", "V2", "5%",
+       "V2 takes a value and its unit, not a per cent: type the value, and its unit in the unit box, e.g. mL, "
+       "\u00b5L or L."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
+    InputForm form = *form_build(c.key);
+    form.rows[row_index(form, c.row)].value = c.typed;
+    const ComputedAnswer answer = compute(form);
+    EXPECT_FALSE(answer.solved);
+    EXPECT_EQ(answer.message, c.said);
+    EXPECT_FALSE(hinted(answer.message)) << "a value is offered";
   }
 }
 
@@ -289,7 +326,15 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
        "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
       // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
       {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
-       "C1 (stock concentration) must be a positive number; 1e308 mol/L is too large to compute with."},
+       "C1 (stock concentration): 1e308 mol/L is too large to compute with."},
+      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}},
+       "C_out (outside concentration): 1e308 mol/L is too large to compute with."},
+      // A check of one box names it, but not that its number is too large.
+      {"cmb_channel_current", {{"gamma", "1e300", "GS"}},
+       "gamma (single-channel conductance): 1e300 GS is too large to compute with."},
+      // "every input must be a finite number".
+      {"cmb_channel_current", {{"V", "1e308", "GV"}},
+       "V (membrane potential): 1e308 GV is too large to compute with."},
       // "the concentrations and t" may be zero.
       {"cmb_cell_equilibration", {{"C_out", "-1"}},
        "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},

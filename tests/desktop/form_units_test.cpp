@@ -243,7 +243,8 @@ TEST(FormUnits, APerCentBoxNeverReadsAPlainNumberAsAFraction) {
   // ("0 to 1, e.g. 95%") reads a plain number as the fraction it is.
   int per_cent_boxes = 0;
   for (const std::string& key : capability_ids()) {
-    for (const InputRow& row : form_build(key)->rows) per_cent_boxes += form_row_is_per_cent(row) ? 1 : 0;
+    const InputForm opened = *form_build(key);
+    for (const InputRow& row : opened.rows) per_cent_boxes += form_row_is_per_cent(row) ? 1 : 0;
   }
   EXPECT_EQ(per_cent_boxes, 1);
   std::optional<InputForm> pcr = form_build("cmb_pcr_cycles_needed");
