@@ -50,7 +50,7 @@ bool is_article(const QuestionToken& t) { return t.lower == "the" || t.lower == 
 struct Names {
   const std::vector<QuestionToken>& tokens;
   const std::vector<NumberSlot>& slots;
-  std::vector<uint8_t> of_value;  // 1: the token is a number or belongs to one ("mM", ":10")
+  std::vector<uint8_t> of_value;  // ask_value_tokens: not 0 for a number and what belongs to it
 
   // The slots whose symbol the word at i is, as a bit set over the slots.
   uint64_t symbol_of(size_t i) const {
@@ -338,17 +338,14 @@ void read_name_lists(ReadContext& cx) {
     // The values the list may have: before the names when "respectively"
     // follows them, else after them (past at most one connector).
     std::vector<StatedNumber> values;
-    bool connector = false;
     if (respectively) {
       size_t before = list.front().first;
       if (before > 0 && is_article(tokens[before - 1])) --before;
       if (before > 0 && is_connector_before_names(tokens[before - 1])) --before;
       values = values_before(cx, names.of_value, before, join);
     } else {
-      size_t v = after;
-      connector = v < tokens.size() && is_connector_after_names(tokens[v]);
-      if (connector) ++v;
-      values = values_after(cx, names.of_value, v, join);
+      const bool connector = after < tokens.size() && is_connector_after_names(tokens[after]);
+      values = values_after(cx, names.of_value, connector ? after + 1 : after, join);
     }
 
     // Names that each have a value of their own are no list: "5 uM ligand,

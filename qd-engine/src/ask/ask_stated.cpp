@@ -8,9 +8,7 @@
 #include "ask/ask_stated.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
