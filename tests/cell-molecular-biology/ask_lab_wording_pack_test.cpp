@@ -376,6 +376,9 @@ const LabCase kListCases[] = {
      R"j({"pKa":4.76,"A":"100 (mmol/L)","HA":"50 (mmol/L)"})j", 0},
     {"cmb_kd_from_rates", "Kd with 1e6 1/(M*s) and 0.01 1/s for kon and koff, respectively",
      R"j({"kon":"1e6 1/((mol/L)*s)","koff":"0.01 1/s"})j", 0},
+    // The unit of the last value goes only where a bare value does not fit.
+    {"cmb_osmotic_pressure", "Osmotic pressure: i and c are 2 and 150 mM, T = 310 K",
+     R"j({"i":2.0,"c":"150 (mmol/L)","T":"310 K"})j", 0},
     // A name list followed by a name is no list of values' names.
     {"cmb_hill_coefficient_from_ec", "Hill coefficient from EC10 and EC90: EC10 = 1 uM, EC90 = 81 uM",
      R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
@@ -403,6 +406,10 @@ const LabCase kFormCases[] = {
      R"j({"colonies":87,"dilution":100000.0})j", 1},
     {"cmb_plate_count", "Plate count: 57 colonies, 1e-6 dilution, 0.1 mL plated",
      R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
+    {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL diluted to 10^-6",
+     R"j({"colonies":150,"dilution":1000000.0})j", 1},
+    // "10-6" is a power whose caret was lost or a range: neither number.
+    {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL of the 10-6 dilution", R"j({"colonies":150})j", 2},
     // A power of ten that no word names as a dilution is no dilution factor.
     {"cmb_plate_count", "Plate count: 57 colonies from 0.1 mL of 10^-6", R"j({"colonies":57})j", 2},
     {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 10^-2 dilution",

@@ -61,6 +61,10 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
       // Fragments: nothing after the caret, groups that go on wrongly, and
       // digit groups where runs of numbers are lists.
       {"a 10^ dilution", false, " [10^]"},
+      // A ten with "-" and a whole number glued to it: a power whose caret
+      // was lost, or a range; "10 - 6" with blanks is two numbers.
+      {"the 10-6 dilution", false, " [10-6]"},
+      {"10 - 6", false, "10=10.000000 6=6.000000"},
       {"1,000,00 cells", false, " [1,000,00]"},
       {"counts 100,200,300", true, " [100,200,300]"},
       {"1,000 cells", true, " [1,000]"},

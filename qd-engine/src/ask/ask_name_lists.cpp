@@ -50,7 +50,7 @@ bool is_article(const QuestionToken& t) { return t.lower == "the" || t.lower == 
 struct Names {
   const std::vector<QuestionToken>& tokens;
   const std::vector<NumberSlot>& slots;
-  std::vector<uint8_t> of_value;  // 1: the token is a number or belongs to one ("mM", ":10")
+  std::vector<uint8_t> of_value;  // ask_value_tokens: not 0 for a number and what belongs to it
 
   // The slots whose symbol the word at i is, as a bit set over the slots.
   uint64_t symbol_of(size_t i) const {
@@ -227,9 +227,9 @@ void share_last_unit(std::vector<StatedNumber>& values) {
 // lengths"), the one that takes its value ("vector" of "3 kb" is the
 // vector's length), and none another name has. nullopt unless every name
 // comes to one input of its own.
-std::optional<std::vector<size_t>> inputs_of_names(const ReadContext& cx, const std::vector<Element>& list,
-                                                   const std::vector<StatedNumber>& values,
-                                                   const std::vector<NumberSlot>& slots) {
+template <class ValueFor>
+std::optional<std::vector<size_t>> inputs_of_names(const std::vector<Element>& list,
+                                                   const std::vector<NumberSlot>& slots, ValueFor value_for) {
   std::vector<uint64_t> candidates(list.size());
   // A noun after the last name that the names share.
   const uint64_t head = list.back().end - list.back().first > 1 ? list.back().last_word : 0;
@@ -238,7 +238,7 @@ std::optional<std::vector<size_t>> inputs_of_names(const ReadContext& cx, const 
     if (const uint64_t shared = bits & head; !single(bits) && shared != 0) bits = shared;
     uint64_t fitting = 0;
     for (size_t c = 0; c < slots.size() && c < 64; ++c)
-      if ((bits >> c & 1) != 0 && ask_stated_value(cx.tokens, values[k], slots[c])) fitting |= uint64_t{1} << c;
+      if ((bits >> c & 1) != 0 && value_for(k, c)) fitting |= uint64_t{1} << c;
     candidates[k] = fitting;
   }
   // Names with one input left take it from the others, until none changes.
@@ -269,18 +269,23 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
     cx.reading.unread += values.size();
     return;
   }
-  share_last_unit(values);
   // The list names each value as its input's: a dilution by its name.
-  for (size_t k = 0; k < list.size(); ++k) values[k].dilution_named = true;
-  const std::optional<std::vector<size_t>> inputs = inputs_of_names(cx, list, values, slots);
+  for (StatedNumber& v : values) v.dilution_named = true;
+  std::vector<StatedNumber> shared = values;
+  share_last_unit(shared);
+  // A bare value as written, else with the unit of the last ("i and c are 2
+  // and 150 mM": the 2 is the plain i, the 150 mM the concentration).
+  const auto value_for = [&](size_t k, size_t c) {
+    std::optional<InputValue> v = ask_stated_value(cx.tokens, values[k], slots[c]);
+    return v ? v : ask_stated_value(cx.tokens, shared[k], slots[c]);
+  };
+  const std::optional<std::vector<size_t>> inputs = inputs_of_names(list, slots, value_for);
   if (!inputs) {
     cx.reading.unread += values.size();
     return;
   }
-  for (size_t k = 0; k < list.size(); ++k) {
-    const NumberSlot& slot = slots[(*inputs)[k]];
-    cx.state.placed.insert_or_assign(slot.input->symbol, *ask_stated_value(cx.tokens, values[k], slot));
-  }
+  for (size_t k = 0; k < list.size(); ++k)
+    cx.state.placed.insert_or_assign(slots[(*inputs)[k]].input->symbol, *value_for(k, (*inputs)[k]));
 }
 
 bool is_connector_after_names(const QuestionToken& t) {
@@ -333,17 +338,14 @@ void read_name_lists(ReadContext& cx) {
     // The values the list may have: before the names when "respectively"
     // follows them, else after them (past at most one connector).
     std::vector<StatedNumber> values;
-    bool connector = false;
     if (respectively) {
       size_t before = list.front().first;
       if (before > 0 && is_article(tokens[before - 1])) --before;
       if (before > 0 && is_connector_before_names(tokens[before - 1])) --before;
       values = values_before(cx, names.of_value, before, join);
     } else {
-      size_t v = after;
-      connector = v < tokens.size() && is_connector_after_names(tokens[v]);
-      if (connector) ++v;
-      values = values_after(cx, names.of_value, v, join);
+      const bool connector = after < tokens.size() && is_connector_after_names(tokens[after]);
+      values = values_after(cx, names.of_value, connector ? after + 1 : after, join);
     }
 
     // Names that each have a value of their own are no list: "5 uM ligand,

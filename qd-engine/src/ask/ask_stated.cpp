@@ -8,9 +8,7 @@
 #include "ask/ask_stated.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -301,6 +299,21 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
   return out;
 }
 
+// Whether the words of its clause, or the words right next to it, call the
+// number a dilution: "the 10^-6 dilution", "diluted 1:10", "0.1 mL diluted
+// 10^-6" (where "diluted" is also the volume's word).
+bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const auto dilution_word = [](const QuestionToken& t) {
+    return t.kind == TokenKind::word && t.lower.starts_with("dilut");
+  };
+  if (std::any_of(number.context.begin(), number.context.end(),
+                  [](const ContextWord& w) { return w.text.starts_with("dilut"); }))
+    return true;
+  for (size_t k = number.token, n = 0; k-- > 0 && n < 3 && tokens[k].kind == TokenKind::word; ++n)
+    if (dilution_word(tokens[k])) return true;
+  return number.words_end < tokens.size() && dilution_word(tokens[number.words_end]);
+}
+
 // One word piece of the question, as choices are found among them.
 struct ChoicePiece {
   std::string text;
@@ -414,8 +427,7 @@ void read_stated_numbers(ReadContext& cx) {
     number.context = ask_stated_context_words(tokens, t, number.words_end,
                                               std::max(floor, own_clause_start(tokens, t)), naming,
                                               cx.state.list_name);
-    number.dilution_named = std::any_of(number.context.begin(), number.context.end(),
-                                        [](const ContextWord& w) { return w.text.starts_with("dilut"); });
+    number.dilution_named = named_as_dilution(tokens, number);
     // "100 uL of a 1000 uL transformation was plated": the words after the
     // second value's own noun speak for the first, which the phrase is about.
     if (!numbers.empty()) {

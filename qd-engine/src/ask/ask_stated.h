@@ -19,7 +19,9 @@ void read_assignments(ReadContext& cx);
 // left over are counted unread.
 void read_stated_numbers(ReadContext& cx);
 
-// A choice input whose one choice is written in the question takes it.
+// A choice input whose one choice is written in the question takes it; a
+// choice word inside a reagent's or compound's name ("Tris base", "acid
+// form") is not that choice written.
 void read_choices(ReadContext& cx);
 
 // The reading's values in input order, its needs, and the doubt for an

@@ -114,6 +114,11 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
       last = k;
     }
     if (!is_ascii_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return Whole{last, ""};
+  } else if (base == i && glued(t, base + 1) && t[base + 1].text == "-" && is_number(t, base + 2) &&
+             glued(t, base + 2) && is_ascii_digits(t[base + 2].text)) {
+    // "10-6": a power of ten whose caret was lost, or a range; neither 10
+    // nor 6 is the value.
+    return Whole{base + 2, ""};
   } else {
     return std::nullopt;  // a 10, or "2 x 10": a plain number and a product
   }
