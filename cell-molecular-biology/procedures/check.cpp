@@ -17,7 +17,6 @@
 #include "runtime/py_ops.h"
 #include "runtime/py_text.h"
 #include "runtime/unicode_text.h"
-#include "shared.h"
 
 namespace cmb {
 
@@ -47,6 +46,13 @@ void debug_line(std::string_view head, std::string_view body) {
 }
 
 bool is_sequence(const PyValue& v) { return v.is(PyTag::List) || v.is(PyTag::Tuple); }
+
+// The largest value by the runtime's max(): the current value is replaced
+// only when it is less than the next, so a NaN never replaces it.
+PyResult<PyValue> running_max(const PyValue& current, const PyValue& next) {
+  const PyValue pair[2] = {current, next};
+  return qd::py_min_max(pair, qd::PyMinMax::Max);
+}
 
 // Whether a float NaN or infinity sits in the value, inside lists and tuples
 // at any depth.
@@ -135,7 +141,7 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
     const std::optional<PyValue> a = qd::py_dict_find(first, key);  // k in first, first[k]
     if (!a) return PyValue::from_float(kInf);
     QD_TRY(PyValue diff, bio_output_difference(*a, b));
-    QD_TRY(worst, bio_max(worst, diff));
+    QD_TRY(worst, running_max(worst, diff));
   }
   return worst;
 }
@@ -235,16 +241,19 @@ PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
   if (!x.ok()) return is_type_like_error(x.error()) ? PyResult<PyValue>(inf) : std::move(x).error();
   PyResult<PyValue> y = qd::py_float(b);
   if (!y.ok()) return is_type_like_error(y.error()) ? PyResult<PyValue>(inf) : std::move(y).error();
-  // delta = abs(x - y); 0.0 when delta == 0, or when abs(x) < 1e-15 and
-  // (asked only then) abs(y) < 1e-15; else delta / max(abs(x), abs(y)).
-  const PyCalc X = *x, Y = *y;
-  const PyCalc delta = abs(X - Y);
-  QD_TRY(const bool same, truth(delta == 0));
-  if (same) return zero;
-  const PyCalc ax = abs(X), ay = abs(Y);
-  QD_TRY(const bool both_tiny, truth(ax < 1e-15 && ay < 1e-15));
-  if (both_tiny) return zero;
-  return (delta / bio_max(ax, ay)).result();
+  QD_TRY(PyValue raw, qd::py_sub(*x, *y));
+  QD_TRY(PyValue delta, qd::py_abs(raw));
+  if (qd::py_eq(delta, PyValue::from_int(0))) return zero;
+  const PyValue tiny = PyValue::from_float(1e-15);
+  QD_TRY(PyValue ax, qd::py_abs(*x));
+  QD_TRY(PyValue ay, qd::py_abs(*y));
+  QD_TRY(bool x_tiny, qd::py_lt(ax, tiny));
+  if (x_tiny) {
+    QD_TRY(bool y_tiny, qd::py_lt(ay, tiny));
+    if (y_tiny) return zero;
+  }
+  QD_TRY(PyValue scale, running_max(ax, ay));
+  return qd::py_truediv(delta, scale);
 }
 
 std::string bio_residual_text(double residual) {

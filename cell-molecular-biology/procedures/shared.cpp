@@ -49,8 +49,10 @@ PyResult<PyValue> for_each_value(const PyValue& values, Each&& each) {
 // is_finite_number(v) and 0 < v (0 <= v): the comparison with the int 0
 // only runs for a finite number, so NaN never reaches it.
 PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
-  const PyCalc x = v;
-  return or_equal ? truth(bio_is_finite_number(v) && 0 <= x) : truth(bio_is_finite_number(v) && 0 < x);
+  QD_TRY(bool ok, bio_is_finite_number(v));
+  if (!ok) return false;
+  const PyValue zero = PyValue::from_int(0);
+  return or_equal ? qd::py_le(zero, v) : qd::py_lt(zero, v);
 }
 
 // require_each_above_zero over values listed in the code with names given
@@ -188,12 +190,11 @@ PyResult<PyValue> require_fraction_named(NameText&& name_text, const PyValue& va
     QD_TRY(std::string text, name_text());
     return qd::py_value_error(text + " must be a number");
   }
-  // low = 0 < value (0 <= value), then value < 1 (value <= 1) only when
-  // low holds.
-  const PyCalc x = value;
-  QD_TRY(bool ok, open_low ? truth(0 < x) : truth(0 <= x));
+  const PyValue zero = PyValue::from_int(0);
+  const PyValue one = PyValue::from_int(1);
+  QD_TRY(bool ok, open_low ? qd::py_lt(zero, value) : qd::py_le(zero, value));
   if (ok) {
-    QD_TRY(ok, open_high ? truth(x < 1) : truth(x <= 1));
+    QD_TRY(ok, open_high ? qd::py_lt(value, one) : qd::py_le(value, one));
   }
   if (ok) return none();
   QD_TRY(std::string text, name_text());
@@ -244,15 +245,13 @@ PyResult<PyValue> bio_round_value(const PyValue& v) {
   }
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.
-  const PyCalc x = v;
-  QD_TRY(const bool zero, truth(x == 0));
-  if (zero) return PyValue::from_float(0.0);
+  if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);
   QD_TRY(PyValue finite, qd::pymath_call(qd::PyMathFn::IsFinite, v));
   if (!qd::py_truthy(finite)) return v;
   // Twelve significant digits by the runtime's own format and read-back, so
   // the digits are exactly those Python's format(v, ".12g") gives.
-  const PyCalc back = qd::py_round_sig12_text(v);
-  return (back + 0.0).result();
+  QD_TRY(PyValue back, qd::py_round_sig12_text(v));
+  return qd::py_add(back, PyValue::from_float(0.0));
 }
 
 PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
