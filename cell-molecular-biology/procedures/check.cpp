@@ -235,13 +235,12 @@ PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
   if (a.is(PyTag::Str) || a.is(PyTag::Bool) || b.is(PyTag::Str) || b.is(PyTag::Bool)) {
     return qd::py_eq(a, b) ? zero : inf;
   }
+  // float(a), then float(b): a value without a float conversion differs
+  // from everything.
   PyResult<PyValue> x = qd::py_float(a);
-  PyResult<PyValue> y = x.ok() ? qd::py_float(b) : PyResult<PyValue>(PyValue::none());
-  for (const PyResult<PyValue>* r : {&x, &y}) {
-    if (r->ok()) continue;
-    if (is_type_like_error(r->error())) return inf;
-    return r->error();
-  }
+  if (!x.ok()) return is_type_like_error(x.error()) ? PyResult<PyValue>(inf) : std::move(x).error();
+  PyResult<PyValue> y = qd::py_float(b);
+  if (!y.ok()) return is_type_like_error(y.error()) ? PyResult<PyValue>(inf) : std::move(y).error();
   QD_TRY(PyValue raw, qd::py_sub(*x, *y));
   QD_TRY(PyValue delta, qd::py_abs(raw));
   if (qd::py_eq(delta, PyValue::from_int(0))) return zero;

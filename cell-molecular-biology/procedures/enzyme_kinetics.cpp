@@ -28,7 +28,6 @@
 #include "fit.h"
 #include "roots.h"
 #include "runtime/py_calc.h"
-#include "runtime/py_steps.h"
 #include "runtime/py_ops.h"
 #include "shared.h"
 #include "topics.h"
@@ -359,28 +358,14 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
 
   // Every interval where the gradient turns from negative to zero or
   // positive holds a minimum; the lowest one wins, the first on a tie.
-  // An interval's right end is the next one's left end: its gradient is
-  // computed once and carried over, and its steps are counted again, as the
-  // scan counts them (twice at every interior point). Where the budget would
-  // end among those steps the gradient is computed afresh, to fail where it
-  // would.
   PyValue best_K = PyValue::none(), best_score = PyValue::none();
-  std::optional<PyValue> carried;
-  uint64_t carried_steps = 0;
-  for (size_t i = 0; i < size_t(kIntervals); ++i) {
-    const PyValue& K0 = grid[i];  // K[i]
-    PyValue g0;
-    if (carried && qd::py_count_steps_if_within(carried_steps)) {
-      g0 = std::move(*carried);
-    } else {
-      QD_TRY(g0, bio_mm_fit_gradient(S, v, K0));
-    }
-    QD_CHECK(qd::py_count_step());  // i + 1, an int sum
-    const PyValue& K1 = grid[i + 1];
-    const uint64_t steps_before = qd::py_step_counter_cell();
+  for (int64_t i = 0; i < kIntervals; ++i) {
+    const PyValue& K0 = grid[size_t(i)];  // K[i]
+    QD_TRY(const PyValue g0, bio_mm_fit_gradient(S, v, K0));
+    QD_TRY(const PyValue next, PyCalc::integer(i) + 1);
+    QD_TRY(const int64_t j, qd::py_to_i64(next));
+    const PyValue& K1 = grid[size_t(j)];  // K[i + 1]
     QD_TRY(const PyValue g1, bio_mm_fit_gradient(S, v, K1));
-    carried = g1;
-    carried_steps = qd::py_step_counter_cell() - steps_before;
     QD_TRY(const bool bracket, gradient_turns(g0, g1));
     if (!bracket) continue;
     const PyValue gradient = qd::py_function_new(

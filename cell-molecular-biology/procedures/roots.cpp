@@ -57,67 +57,39 @@ PyResult<PyValue> bio_find_root(const PyValue& f, const PyValue& a_in, const PyV
 }
 
 PyResult<PyValue> bio_frap_half_recovery(const PyValue& x) {
-  // Each statement through PyCalc, whose float and int paths are the
-  // runtime's counted operations, and checked before the next one, so that
-  // a failure ends the series where the operation fails.
+  // As its Python reads: each value a PyCalc that carries the first error
+  // of the arithmetic that made it, asked at the tests that end the series.
+  // A power, which may fail, is formed on a line of its own, before the
+  // product that divides it, so that the first error stays Python's.
   const PyCalc X = x;
-  // q = (x / 2.0) ** 2, formed afresh for each term as the series is written.
-  auto half_x_squared = [&] { return pow(X / 2.0, 2); };
   PyCalc t0 = 1.0;
   PyCalc t1 = X / 2.0;
-  if (!t1.ok()) return std::move(t1).result();
   PyCalc s0 = t0;
   PyCalc s1 = t1;
   PyCalc k = PyCalc::integer(0);
-  const PyCalc last_k = PyCalc::integer(500);
   for (;;) {
-    k += PyCalc::integer(1);
-    if (!k.ok()) return std::move(k).result();
+    k += 1;
     // Each term from the previous one: I0 by (x/2)^2 / k^2, I1 by
-    // (x/2)^2 / (k (k + 1)).
-    // The pieces stay PyCalcs from one operation to the next, each bound
-    // where it is made and checked there.
-    const PyCalc q0 = half_x_squared();
-    if (!q0.ok()) return q0.result();
-    const PyCalc kk = k * k;
-    if (!kk.ok()) return kk.result();
-    const PyCalc f0 = q0 / kk;
-    if (!f0.ok()) return f0.result();
-    t0 = t0 * f0;
-    if (!t0.ok()) return std::move(t0).result();
-    const PyCalc q1 = half_x_squared();
-    if (!q1.ok()) return q1.result();
-    const PyCalc k_next = k + PyCalc::integer(1);
-    if (!k_next.ok()) return k_next.result();
-    const PyCalc kk1 = k * k_next;
-    if (!kk1.ok()) return kk1.result();
-    const PyCalc f1 = q1 / kk1;
-    if (!f1.ok()) return f1.result();
-    t1 = t1 * f1;
-    if (!t1.ok()) return std::move(t1).result();
+    // (x/2)^2 / (k (k + 1)), (x/2)^2 formed afresh for each as the series
+    // is written.
+    const PyCalc q0 = pow(X / 2.0, 2);
+    t0 = t0 * (q0 / (k * k));
+    const PyCalc q1 = pow(X / 2.0, 2);
+    t1 = t1 * (q1 / (k * (k + 1)));
     s0 += t0;
-    if (!s0.ok()) return std::move(s0).result();
     s1 += t1;
-    if (!s1.ok()) return std::move(s1).result();
-    const PyCalc bound0 = 1e-18 * s0;
-    if (!bound0.ok()) return bound0.result();
-    QD_TRY(const bool small0, truth(t0 < bound0));
+    QD_TRY(const bool small0, truth(t0 < 1e-18 * s0));
     if (small0) {
-      const PyCalc bound1 = 1e-18 * s1;
-      if (!bound1.ok()) return bound1.result();
-      QD_TRY(const bool small1, truth(t1 < bound1));
+      QD_TRY(const bool small1, truth(t1 < 1e-18 * s1));
       if (small1) break;
     }
     // At x = 0 the I1 terms are all 0 and never fall below 1e-18 s1; this
     // bound ends the series there.
-    QD_TRY(const bool done, truth(last_k < k));
+    QD_TRY(const bool done, truth(500 < k));
     if (done) break;
   }
-  QD_TRY(const PyValue neg_x, (-X).result());
-  QD_TRY(const PyValue decay, exp(PyCalc(neg_x)).result());
-  QD_TRY(const PyValue sum, (s0 + s1).result());
-  QD_TRY(const PyValue scaled, (decay * PyCalc(sum)).result());
-  return (scaled - PyCalc(0.5)).result();
+  const PyCalc decay = exp(-X);
+  return (decay * (s0 + s1) - 0.5).result();
 }
 
 PyValue bio_frap_half_recovery_function() {

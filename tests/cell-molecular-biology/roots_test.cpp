@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/py_ops.h"
+#include "runtime/pymath.h"
 #include "../support/py_test_values.h"
 
 namespace cmb {
@@ -59,6 +60,77 @@ TEST(BioFrapHalfRecovery, ZeroRunsTheWholeSeries) {
   const uint64_t at_one = steps() - before;
   EXPECT_LT(at_one, 30u * 20u);
   EXPECT_GT(at_zero, 501u * 14u);
+}
+
+// The series as its Python reads, one runtime operation a line, each
+// checked at once: the reference for the body's PyCalc form.
+PyResult<PyValue> frap_by_operations(const PyValue& x) {
+  const PyValue two = F(2.0);
+  PyValue t0 = F(1.0);
+  QD_TRY(PyValue t1, qd::py_truediv(x, two));
+  PyValue s0 = t0, s1 = t1, k = I(0);
+  for (;;) {
+    QD_TRY(k, qd::py_iadd(k, I(1)));
+    QD_TRY(const PyValue h0, qd::py_truediv(x, two));
+    QD_TRY(const PyValue q0, qd::py_pow(h0, I(2)));
+    QD_TRY(const PyValue kk, qd::py_mul(k, k));
+    QD_TRY(const PyValue f0, qd::py_truediv(q0, kk));
+    QD_TRY(t0, qd::py_mul(t0, f0));
+    QD_TRY(const PyValue h1, qd::py_truediv(x, two));
+    QD_TRY(const PyValue q1, qd::py_pow(h1, I(2)));
+    QD_TRY(const PyValue k1, qd::py_add(k, I(1)));
+    QD_TRY(const PyValue kk1, qd::py_mul(k, k1));
+    QD_TRY(const PyValue f1, qd::py_truediv(q1, kk1));
+    QD_TRY(t1, qd::py_mul(t1, f1));
+    QD_TRY(s0, qd::py_iadd(s0, t0));
+    QD_TRY(s1, qd::py_iadd(s1, t1));
+    QD_TRY(const PyValue b0, qd::py_mul(F(1e-18), s0));
+    QD_TRY(const bool small0, qd::py_lt(t0, b0));
+    if (small0) {
+      QD_TRY(const PyValue b1, qd::py_mul(F(1e-18), s1));
+      QD_TRY(const bool small1, qd::py_lt(t1, b1));
+      if (small1) break;
+    }
+    QD_TRY(const bool done, qd::py_lt(I(500), k));
+    if (done) break;
+  }
+  QD_TRY(const PyValue neg, qd::py_neg(x));
+  QD_TRY(const PyValue decay, qd::pymath_call(qd::PyMathFn::Exp, neg));
+  QD_TRY(const PyValue sum, qd::py_add(s0, s1));
+  QD_TRY(const PyValue scaled, qd::py_mul(decay, sum));
+  return qd::py_sub(scaled, F(0.5));
+}
+
+// The same value to the bit and the same steps, or the same error: for
+// converging and non-converging arguments, an int, a NaN, a power or an
+// exponential past the doubles and a value that is no number; and under
+// every budget short of a whole evaluation, the same work-limit error.
+TEST(BioFrapHalfRecovery, IsItsPythonOperationByOperation) {
+  for (const PyValue& x : {F(0.0), F(0.1), F(1.0), F(2.235658152648222), F(10.0), F(40.0), F(-3.0),
+                           F(1e-300), I(3), F(kNaN), F(1e200), F(-1000.0), S("x")}) {
+    SCOPED_TRACE(qd::py_repr(x));
+    const Outcome body = run([&] { return bio_frap_half_recovery(x); });
+    const Outcome python = run([&] { return frap_by_operations(x); });
+    if (frap_by_operations(x).ok()) {
+      EXPECT_EQ(body.text, python.text);
+      EXPECT_EQ(body.steps, python.steps);
+      // A NaN's sign is the product's operand order, which C++ leaves open.
+      if (body.text != "nan") {
+        EXPECT_EQ(body.bits, python.bits);
+      }
+    } else {
+      // An error ends Python's series at once; the body's later, independent
+      // operations may still count, so the steps are not compared.
+      EXPECT_EQ(body.text, python.text);
+    }
+  }
+  const PyValue x = F(1.0);
+  const uint64_t whole = run([&] { return frap_by_operations(x); }).steps;
+  for (uint64_t budget = 0; budget < whole; ++budget) {
+    SCOPED_TRACE(budget);
+    const StepBudget limit(budget);
+    EXPECT_EQ(error_of(bio_frap_half_recovery(x)), qd::py_unsupported("work limit"));
+  }
 }
 
 TEST(BioFindRoot, FrapHalfRecoveryRoot) {

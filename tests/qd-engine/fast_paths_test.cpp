@@ -195,6 +195,31 @@ TEST(FastPaths, MathFunctionsOfAFloatAreTheModulesFunctions) {
 
 // abs() of a float and len() of a list against the general builtins; other
 // operands take the general path.
+// isfinite, isnan and isinf of a float, and float() of one, are those of
+// its double, with no step, as the general conversion gives them; an int,
+// a bool, a Fraction or a str takes the general path (a str is refused).
+TEST(FastPaths, ClassifyingAFloatAndItsFloatAreItsDoubles) {
+  std::vector<PyValue> args = {I(0), I(-8), B(true), Frac(1, 3), Big(TenPow(400)), S("x")};
+  for (double x : sample_doubles(200)) args.push_back(F(x));
+  for (const PyValue& arg : args) {
+    SCOPED_TRACE(py_repr(arg));
+    const PyResult<double> d = py_to_f64(arg);
+    for (const auto& [fn, test] : {std::pair<PyMathFn, bool (*)(double)>(PyMathFn::IsFinite, [](double v) { return bool(std::isfinite(v)); }),
+                                   {PyMathFn::IsNan, [](double v) { return bool(std::isnan(v)); }},
+                                   {PyMathFn::IsInf, [](double v) { return bool(std::isinf(v)); }}}) {
+      const Outcome got = run([&] { return pymath_call(fn, arg); });
+      if (d.ok()) {
+        EXPECT_EQ(got, run([&]() -> PyResult<PyValue> { return B(test(*d)); }));
+      } else {
+        EXPECT_EQ(got.text, py_error_debug(d.error()));
+      }
+    }
+    if (arg.is(PyTag::Float)) {
+      EXPECT_EQ(run([&] { return py_float(arg); }), run([&]() -> PyResult<PyValue> { return F(*d); }));
+    }
+  }
+}
+
 TEST(FastPaths, AbsOfAFloatAndLenOfAListAreTheBuiltins) {
   for (double x : sample_doubles(200)) {
     SCOPED_TRACE(num_float_repr(x));

@@ -182,6 +182,8 @@ PyResult<int64_t> py_to_i64(const PyValue& v) {
 }
 
 PyResult<PyValue> py_float(const PyValue& v) {
+  // A float is its own float(): the conversion would give its double back.
+  if (v.is(PyTag::Float)) return v;
   if (v.is(PyTag::Str)) {
     std::optional<double> d = parse_float_literal(v.str());
     if (!d) return py_value_error("could not convert string to float: " + py_repr(v));
