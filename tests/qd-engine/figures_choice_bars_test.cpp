@@ -49,7 +49,7 @@ TEST(FiguresChoiceBars, ComputedTitle) {
       {"The", "The computed the"},
       {"ATP level", "The computed ATP level"},
       {"", "The computed "},
-      {long_text, "The computed " + std::string(67, 'a') + "..."},
+      {long_text, "The computed " + long_text},  // whole: a title names what it shows
   };
   for (const Case& c : cases) EXPECT_EQ(figures_computed_title(c.text), c.title) << c.text;
 }

@@ -220,7 +220,7 @@ TEST(FiguresGenotypes, BarsAndGridOfATwoGeneCross) {
   const std::vector<std::string> column_labels = {"father AA", "father Aa", "father aa"};
   EXPECT_EQ(drafts[1].body, figures_heat_map(rows, row_labels, column_labels, run.context.note));
   EXPECT_EQ(drafts[1].title,
-            "Fraction of offspring recessive in ev... for every genotype of the first gene of "
+            "Fraction of offspring recessive in every gene for every genotype of the first gene of "
             "mother and father");
   EXPECT_EQ(drafts[1].caption,
             "Each cell: fraction of offspring recessive in every gene with the first gene of "
@@ -426,7 +426,7 @@ TEST(FiguresGenotypes, EveryRequestThroughThePlannerWithItsClockStill) {
               "father")
         << r.name;
     EXPECT_EQ(figs[1].title,
-              "Fraction of offspring recessive in ev... for every genotype of the first gene of "
+              "Fraction of offspring recessive in every gene for every genotype of the first gene of "
               "mother and father")
         << r.name;
     // The planner's own solve, then 2 per gene for the bars and 8 for the grid.

@@ -126,34 +126,52 @@ TEST(FiguresLegibleLayout, TheMarkerLabelGoesWhereNoLineCrossesIt) {
   }
 }
 
-TEST(FiguresLegibleLayout, ALabelNearItsPointBeforeOneFartherOut) {
+TEST(FiguresLegibleLayout, ALabelReadsAsItsOwnPointsNotAnothers) {
   // The end of a curve rising into the top right corner of the plot: no
   // row above the point fits under the frame's top, and the rows below
-  // meet the curve or its dots until well away from the point, where a
-  // leader would run back along the curve. Level with the point, left of
-  // it, the label is near and clear.
+  // meet the curve or its dots until well away from the point. Level with
+  // the point, left of it, the label would stand nearer the dot before the
+  // last than its own point, and read as that dot's: no place within 40
+  // units of the point is the point's own. Farther out, where a line leads
+  // the label back, it keeps clear of every other dot.
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
   const std::vector<FigureSegment> curve = {
       {434.6, 107.4, 450.5, 83.1}, {450.5, 83.1, 466.3, 61.0}, {466.3, 61.0, 482.1, 56.5}};
   const std::vector<FigureDot> dots = {{434.6, 107.4, 3.0}, {450.5, 83.1, 3.0}, {466.3, 61.0, 3.0}};
   const double px = 482.1, py = 56.5;
-  auto gap = [&](const FigureBox& b) {
-    const double dx = std::max({b.x0 - px, 0.0, px - b.x1});
-    const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
-    return std::hypot(dx, dy) - 6.0;
+  auto gap = [&](const FigureBox& b, double x, double y, double r) {
+    const double dx = std::max({b.x0 - x, 0.0, x - b.x1});
+    const double dy = std::max({b.y0 - y, 0.0, y - b.y1});
+    return std::hypot(dx, dy) - r;
   };
-  const FigureLabelSpot first_clear = figures_place_label(FigureFont::note, "your full input", px, py, 6.0,
-                                                          frame, {curve, dots, {}});
-  const FigureLabelSpot near = figures_place_label(FigureFont::note, "your full input", px, py, 6.0,
-                                                   frame, {curve, dots, {}}, 40.0);
-  EXPECT_TRUE(first_clear.clear);
-  EXPECT_GT(gap(first_clear.box), 40.0);  // without `near`, as before: far out
-  ASSERT_TRUE(near.clear);
-  EXPECT_LE(gap(near.box), 40.0);
-  EXPECT_LT(near.box.x1, px);
-  EXPECT_LT(near.box.y0, py);  // level with the point
-  EXPECT_GT(near.box.y1, py);
-  for (const FigureSegment& s : curve) EXPECT_FALSE(figures_segment_crosses_box(s, near.box));
+  const FigureLabelSpot spot = figures_place_label(FigureFont::note, "your full input", px, py, 6.0, frame,
+                                                   {curve, dots, {}}, 40.0);
+  ASSERT_TRUE(spot.clear);
+  EXPECT_GT(gap(spot.box, px, py, 6.0), 40.0);
+  for (const FigureDot& d : dots) EXPECT_GE(gap(spot.box, d.x, d.y, d.r), 10.0);
+  for (const FigureSegment& s : curve) EXPECT_FALSE(figures_segment_crosses_box(s, spot.box));
+  // A label beside the point that stands nearer another dot is no clear
+  // place of the point's, however clear of lines it is.
+  const FigureBox level = figures_text_box(FigureFont::note, "your full input", 482.1 - 6.0 - 16.0, 61.0, "end");
+  EXPECT_FALSE(figures_label_box_clear(level, px, py, 6.0, {curve, dots, {}}));
+  const FigureBox above_right = figures_text_box(FigureFont::note, "v", 300.0, 140.0, "start");
+  EXPECT_TRUE(figures_label_box_clear(above_right, 296.0, 150.0, 6.0, {curve, dots, {}}));
+}
+
+// The same end of a curve in a line figure: the label stands above the
+// plot, beside its point, where nothing else is.
+TEST(FiguresLegibleLayout, ALabelAboveThePlotBesideAPointInItsTopCorner) {
+  std::vector<PlotPoint> points;
+  for (int i = 0; i <= 20; ++i) points.push_back(PlotPoint{true, 0.25 + 0.0375 * i, std::pow(10.0, 5.0 + 6.0 * i / 20.0)});
+  const std::vector<SweepSeries> series{{"N", points}};
+  const std::string body = figures_line_plot(series, {}, 0.25, 1.0, "Efficiency", "Copies",
+                                             PlotPoint{true, 1.0, 1e11}, "N = 1e+11 at E = 1", "N = 1e+11", false,
+                                             false);
+  const size_t label = body.find(R"(<text class="qdp-mt" x=")");
+  ASSERT_NE(label, std::string::npos) << body;
+  const size_t y_at = body.find("y=\"", label) + 3;
+  EXPECT_LT(std::stod(body.substr(y_at)), kPlotTop) << body.substr(label, 120);
+  EXPECT_EQ(body.find("stroke-dasharray"), std::string::npos);  // no leader: the label is beside its point
 }
 
 // A curve that leaves the plot for values far off its axis (a logistic

@@ -235,6 +235,42 @@ TEST(FiguresLinePlot, BandsFromLabelRuns) {
   EXPECT_EQ(cut.find("extra"), std::string::npos);
 }
 
+// Bands in the colours the answer's other figures gave their classes: b
+// takes the first colour, a the third; the second stays unused.
+TEST(FiguresLinePlot, BandsInTheColoursOfTheirClasses) {
+  std::vector<ShadeMark> marks{{0, "a"}, {1, "a"}, {2, "b"}, {3, "b"}, {4, "b"}};
+  const std::vector<std::string> order{"b", "", "a"};
+  const std::string body = figures_line_plot(std::vector<SweepSeries>{line("v", 5)}, marks, 0.0, 4.0, "", "",
+                                             kNoMarker, "", "", false, false, order);
+  EXPECT_TRUE(body.starts_with(R"(<rect class="qdp-s3" x="96.0" y="44" width="153.0" height="234"/>)"
+                               R"(<rect class="qdp-s" x="249.0" y="44" width="255.0" height="234"/>)"))
+      << body;
+  EXPECT_EQ(body.find("qdp-s2"), std::string::npos);
+  // The legend names each band beside a swatch of its colour.
+  EXPECT_NE(body.find(R"(<rect class="qdp-s3" x="474.0" y="28" width="12" height="10"/>)"
+                      R"(<text class="qdp-lt" x="490.0" y="37">a</text>)"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"(<rect class="qdp-s" x="443.8" y="28" width="12" height="10"/>)"
+                      R"(<text class="qdp-lt" x="459.8" y="37">b</text>)"),
+            std::string::npos);
+}
+
+// One colour per class over the figures of an answer: a class keeps the
+// colour it took first, a new one takes the next, and within one figure no
+// two classes share one of the four colours.
+TEST(FiguresClassColours, AClassKeepsItsColourOverTheRun) {
+  FigureClassColours colours;
+  EXPECT_EQ(colours.take(std::vector<std::string>{"hypertonic", "isotonic"}), (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(colours.take(std::vector<std::string>{"hypotonic", "isotonic"}), (std::vector<size_t>{2, 1}));
+  EXPECT_EQ(colours.take(std::vector<std::string>{"isotonic", "hypertonic", "hypotonic"}),
+            (std::vector<size_t>{1, 0, 2}));
+  EXPECT_EQ(colours.take(std::vector<std::string>{"d", "e"}), (std::vector<size_t>{3, 4}));
+  // "e" would share the first colour with "hypertonic": this figure's own
+  // order instead.
+  EXPECT_EQ(colours.take(std::vector<std::string>{"hypertonic", "e"}), (std::vector<size_t>{0, 1}));
+}
+
 TEST(FiguresLinePlot, MarkerAndItsLabel) {
   // The series spans 0..5, so the y axis is -0.3..5.3.
   const std::vector<SweepSeries> series{{"v", {pt(0, 0), pt(10, 5)}}};

@@ -79,9 +79,12 @@ TEST(FiguresMatrixCells, WhichItemIsDrawn) {
       {"no rows", {item("m", "", "[]")}, std::nullopt},
       {"41 columns", {item("m", "", "[[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]]")},
        std::nullopt},
-      {"the meaning when there is one, cut to 60",
+      {"the meaning when there is one, whole",
        {item("m", "The rates between every pair of states of the model, per hour of the run", "[[1, 2]]")},
-       "The rates between every pair of states of the model, per..., as computed (1 x 2)"},
+       "The rates between every pair of states of the model, per hour of the run, as computed (1 x 2)"},
+      {"the meaning without its entry hints",
+       {item("m", "transition rates (optional, e.g. per hour)", "[[1, 2]]")},
+       "The computed transition rates (1 x 2)"},
       {"no items", {}, std::nullopt},
   };
   for (const auto& c : cases) {

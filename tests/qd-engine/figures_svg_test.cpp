@@ -124,5 +124,19 @@ TEST(FiguresWriteSvg, OrdinalsAndTheCapOfFour) {
   }
 }
 
+// Two figures of one answer never share a title: the later one's names
+// its place, in the document's title too.
+TEST(FiguresWriteSvg, ATitleTakenIsToldApartByTheFiguresNumber) {
+  std::vector<Figure> figs;
+  for (const char* title : {"Rate as S varies", "Rate for each choice of mode", "Rate as S varies"}) {
+    figures_write_svg("", "cmb-x", figs, draft(title, "", "c"));
+  }
+  ASSERT_EQ(figs.size(), 3u);
+  EXPECT_EQ(figs[0].title, "Rate as S varies");
+  EXPECT_EQ(figs[1].title, "Rate for each choice of mode");
+  EXPECT_EQ(figs[2].title, "Rate as S varies (figure 3)");
+  EXPECT_NE(figs[2].svg.find(">Rate as S varies (figure 3)</title>"), std::string::npos);
+}
+
 }}  // namespace
 }  // namespace qd

@@ -148,13 +148,16 @@ struct PlotRun {
   std::optional<FigureDraft> plot(size_t n = 9) { return figures_sweep_plot(budget, context, spec, n); }
 };
 
-// The y-axis title the body carries; empty when it has none.
+// The y-axis title the body carries, its lines joined; empty when it has
+// none.
 std::string y_title_of(const std::string& body) {
   const std::string open = R"~(rotate(-90)" text-anchor="middle">)~";
-  const size_t at = body.find(open);
-  if (at == std::string::npos) return "";
-  const size_t start = at + open.size();
-  return body.substr(start, body.find("</text>", start) - start);
+  std::string title;
+  for (size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + 1)) {
+    const size_t start = at + open.size();
+    title += (title.empty() ? "" : " ") + body.substr(start, body.find("</text>", start) - start);
+  }
+  return title;
 }
 
 TEST(FiguresSweepPlot, GoldenDraft) {
@@ -164,7 +167,7 @@ TEST(FiguresSweepPlot, GoldenDraft) {
   EXPECT_EQ(d->title, "Reaction rate as substrate amount varies");
   EXPECT_EQ(d->caption,
             "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
-            " Marked: your x = 4 gives y = 16. Shaded by state: low, high.");
+            " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high.");
   // The body is the line plot of exactly these series, bands and marker.
   const std::vector<SweepSeries> series{
       {"y", {{true, 1, 1}, {true, 2.5, 6.25}, {true, 4, 16}, {true, 5.5, 30.25}, {true, 7, 49}}}};
@@ -230,17 +233,18 @@ TEST(FiguresSweepPlot, ShadingAlone) {
                                        "y = 16 mM/s", false, false));
 }
 
-TEST(FiguresSweepPlot, LongNamesAreShortenedInTheTitleOnly) {
+// A title names what it shows whole, however long: the desktop wraps it.
+TEST(FiguresSweepPlot, LongNamesAreWholeInTheTitle) {
   PlotRun run(Scenario{.flat = 3});
   const std::string meaning =
       "Phase of the reaction mixture as judged by eye through the side window (state)";
   run.context.items[2].meaning = meaning;
-  run.spec.label = "Substrate amount added to the reaction before the start";
+  run.spec.label = "Substrate amount added to the reaction before the start (optional)";
   std::optional<FigureDraft> d = run.plot();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title,
-            "Phase of the reaction mixture as judged by eye through th... as substrate amount "
-            "added to the reaction before t... varies");
+            "Phase of the reaction mixture as judged by eye through the side window as substrate amount "
+            "added to the reaction before the start varies");
   EXPECT_EQ(d->caption,
             "Phase of the reaction mixture as judged by eye through the side window as x runs from 1 "
             "to 7, every other input as you entered it (5 solutions). Shaded by phase of the reaction "
@@ -257,30 +261,30 @@ TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {
        {.hole = 2.5},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
        " Values in this range where the inputs admit no answer (1 of 5) are left out."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
       {"no answer outside the useful span is dropped, not counted",
        {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
       {"a hole inside, no answers outside",
        {.given = {0.5, 1, 2.5, 5.5, 7, 9}, .lo = 1, .hi = 7, .hole = 2.5},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
        " Values in this range where the inputs admit no answer (1 of 5) are left out."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
       {"one too long inside",
        {.given = {1, 2.5, 5.5, 7}, .slow_lo = 2.4, .slow_hi = 2.6},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
        " 1 value that would take too long to compute here is left out."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
       {"three too long inside",
        {.given = {1, 2, 2.5, 3, 5.5, 7}, .slow_lo = 1.9, .slow_hi = 3.1},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (4 solutions)."
        " 3 values that would take too long to compute here are left out."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
       {"too long outside the range",
        {.given = {1, 2.5, 5.5, 7, 7.5}, .slow_lo = 7.2, .slow_hi = 8},
        "Reaction rate as x runs from 1 to 7, every other input as you entered it (5 solutions)."
-       " Marked: your x = 4 gives y = 16. Shaded by state: low, high."},
+       " Marked: your x = 4 gives y = 16 mM/s. Shaded by state: low, high."},
   };
   for (const auto& c : cases) {
     PlotRun run(c.scenario);
@@ -323,12 +327,14 @@ TEST(FiguresSweepPlot, NamesUnitsAndYTitles) {
        " Marked: your x = 4 gives y = 16.", "Reaction rate"},
       {"entry 0 of a list", {{"ys", 0}}, "", "", "",
        " Marked: your x = 4 gives ys[1] = 4.", "Ys, entry 1"},
+      // A long label is the title whole, on two lines: the name of the
+      // quantity, never its identifier.
       {"long label, unit shown", {{"y", std::nullopt}}, "", long_meaning, "mM/s",
-       " Marked: your x = 4 gives y = 16.", "y (mM/s)"},
+       " Marked: your x = 4 gives y = 16 mM/s.", long_meaning + " (mM/s)"},
       {"long label, unit 1", {{"y", std::nullopt}}, "", long_meaning, "1",
-       " Marked: your x = 4 gives y = 16.", "y"},
+       " Marked: your x = 4 gives y = 16.", long_meaning},
       {"several series, whole first item with unit", {{"y", std::nullopt}, {"ys", 1}}, "", "", "mM/s",
-       " Marked: your x = 4 gives y = 16.", "Value (mM/s)"},
+       " Marked: your x = 4 gives y = 16 mM/s.", "Value (mM/s)"},
       {"several series, entry first", {{"ys", 1}, {"y", std::nullopt}}, "", "", "mM/s",
        " Marked: your x = 4 gives ys[2] = 8.", "Value"},
   };

@@ -105,11 +105,67 @@ TEST(FiguresTextShapers, WithoutHints) {
       {"monovalent cation (Na+) concentration", "monovalent cation concentration"},
       {"a (b (c) d) e (f)", "a e"},
       {"number of generations log2(N/N0)", "number of generations log2(N/N0)"},
+      {"fold amplification (1 + E)^n", "fold amplification (1 + E)^n"},
+      {"single open-channel current gamma (V - E)", "single open-channel current gamma (V - E)"},
+      {"absorbance at 260 nm (blank-corrected)", "absorbance at 260 nm"},
       {"rate (per s", "rate (per s"},
       {"plain", "plain"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(figures_without_hints(c.in), c.out) << c.in;
+}
+
+// What a description says of its quantity, as the model's descriptions
+// write it: the sign convention or form it states is kept, a unit it names
+// becomes the unit, and every entry hint (example, range, typical value,
+// default, condition, how to enter it) and alias is left out.
+TEST(FiguresQuantityText, ConventionsUnitsAndHints) {
+  const struct {
+    const char* description;
+    const char* name;
+    const char* convention;
+    const char* unit;
+  } cases[] = {
+      {"macroscopic current (positive outward)", "macroscopic current", "positive outward", ""},
+      {"equilibrium potential (inside minus outside)", "equilibrium potential", "inside minus outside", ""},
+      {"molecular weight in g/mol (5'-phosphate)", "molecular weight in g/mol", "5'-phosphate", ""},
+      {"inward flux (positive into the cell)", "inward flux", "positive into the cell", ""},
+      {"time when N = K/2 (negative if already past)", "time when N = K/2", "negative if already past", ""},
+      {"absorbance at 260 nm (blank-corrected)", "absorbance at 260 nm", "blank-corrected", ""},
+      {"Michaelis constant (unit of S)", "Michaelis constant", "", "unit of S"},
+      {"volume in femtolitres (um^3)", "volume in femtolitres", "", "um^3"},
+      {"van 't Hoff factor (particles per formula unit, e.g. 2 for NaCl)", "van 't Hoff factor",
+       "particles per formula unit", ""},
+      // Entry hints: examples, ranges, defaults, conditions, advice.
+      {"desired probability (e.g. 99%)", "desired probability", "", ""},
+      {"fraction of Vmax (0 to 1)", "fraction of Vmax", "", ""},
+      {"path length (default 1 cm)", "path length", "", ""},
+      {"second temperature (degC is converted)", "second temperature", "", ""},
+      {"substrate concentrations (any one unit, e.g. uM)", "substrate concentrations", "", ""},
+      {"final cell count (same unit)", "final cell count", "", ""},
+      {"dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)",
+       "dilution factor of the counted sample", "", ""},
+      {"number of dimensions (1, 2 or 3)", "number of dimensions", "", ""},
+      {"ratio KR/KT (0 < c < 1)", "ratio KR/KT", "", ""},
+      {"total cells in V (when V is given)", "total cells in V", "", ""},
+      {"slope m (about -3.32 at 100 %)", "slope m", "", ""},
+      {"molar absorptivity of the product (NADH 6220 L/(mol cm))", "molar absorptivity of the product", "", ""},
+      {"DNA or RNA sequence (A, C, G, T or U)", "DNA or RNA sequence", "", ""},
+      {"solute concentrations in mM (one per solute)", "solute concentrations in mM", "", ""},
+      {"cell counts or optical densities (positive)", "cell counts or optical densities", "", ""},
+      // Another name for the quantity, and asides inside the name.
+      {"ligand concentration for half saturation (K0.5)", "ligand concentration for half saturation", "", ""},
+      {"log2 fold change (-ddCt)", "log2 fold change", "", ""},
+      {"total cell-cycle (doubling) time", "total cell-cycle time", "", ""},
+      // A formula's own parentheses.
+      {"apparent Kd of the ligand Kd (1 + I/Ki)", "apparent Kd of the ligand Kd (1 + I/Ki)", "", ""},
+  };
+  for (const auto& c : cases) {
+    const FigureQuantityText q = figures_quantity_text(c.description);
+    EXPECT_EQ(q.name, c.name) << c.description;
+    EXPECT_EQ(q.convention, c.convention) << c.description;
+    EXPECT_EQ(q.unit, c.unit) << c.description;
+  }
 }
 
 TEST(FiguresInputLabel, MeaningEntryAndUnit) {
@@ -121,18 +177,24 @@ TEST(FiguresInputLabel, MeaningEntryAndUnit) {
       {"Km", "M", "shadowed", JsonValue(1)},
       {"P", "1", "desired probability (e.g. 99%)", JsonValue(0.99)},
       {"N", "1", "final cell count (same unit)", json("[1, 2]")},
+      {"E", "V", "equilibrium potential (inside minus outside)", JsonValue(-0.09)},
+      {"Kd", "", "dissociation constant (unit of F)", JsonValue(2.0)},
+      {"Kd_nM", "nmol/L", "dissociation constant (unit of F)", JsonValue(2.0)},
   };
   const struct {
     ItemRef ref;
-    const char* label;
+    std::string label;
   } cases[] = {
       {{"Km", std::nullopt}, "Michaelis constant (mM)"},  // the first item of a name
       {{"v", 2}, "Rate, entry 3"},                        // unit "1" is not written
       {{"n", std::nullopt}, "N"},                         // no meaning: the name
       {{"missing", 0}, "Missing, entry 1"},
-      {{"long", 4}, "Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..., entry 5 (s)"},
+      {{"long", 4}, std::string(1, 'W') + std::string(59, 'w') + ", entry 5 (s)"},  // whole: the axis fits it
       {{"P", std::nullopt}, "Desired probability"},  // the hint is no unit
       {{"N", 1}, "Final cell count, entry 2"},
+      {{"E", std::nullopt}, "Equilibrium potential, inside minus outside (V)"},  // the sign is kept
+      {{"Kd", std::nullopt}, "Dissociation constant (unit of F)"},  // no unit typed for F
+      {{"Kd_nM", std::nullopt}, "Dissociation constant (nmol/L)"},  // the unit typed for F
   };
   for (const auto& c : cases) {
     EXPECT_EQ(figures_input_label(items, c.ref), c.label) << c.ref.name;

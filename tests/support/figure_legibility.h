@@ -501,7 +501,8 @@ inline double box_gap(const FigureBox& b, double x, double y) {
 
 // Faults of the marker labels: each (the k-th label with the k-th marker)
 // nearer its own marker than any other mark or any point of a plotted line
-// away from that marker; each leader line drawn in a series' colour, not in
+// away from that marker, or, when a line leads it back to its marker, 10
+// units clear of them; each leader line drawn in a series' colour, not in
 // the grid's faint style, along the frame or on a grid line.
 inline void marker_label_faults(const DrawnFigureParts& parts, std::string_view prepared,
                                 const std::function<void(const DrawnText&, const std::string&)>& fault,
@@ -509,6 +510,8 @@ inline void marker_label_faults(const DrawnFigureParts& parts, std::string_view 
   // Points of a line this far from a marker are its neighbourhood, not
   // another point.
   constexpr double kOwnReach = 40.0;
+  // A led label keeps this far from every other point.
+  constexpr double kLedClear = 10.0;
   std::vector<const DrawnText*> labels;
   for (const DrawnText& t : parts.texts) {
     if (has_class(t.cls, "qdp-mt") && t.anchored && !t.content.empty()) labels.push_back(&t);
@@ -537,10 +540,17 @@ inline void marker_label_faults(const DrawnFigureParts& parts, std::string_view 
         if (!rival || g < *rival) rival = g;
       }
     }
-    if (rival && *rival + 0.5 < own_gap) {
+    // A label led back by a line is its marker's by the line; it still
+    // stands beside no other point.
+    const bool led = std::any_of(parts.strokes.begin(), parts.strokes.end(), [&](const DrawnLine& line) {
+      const FigureSegment& g = line.at;
+      return (std::hypot(g.ax - own->x, g.ay - own->y) <= own->r + 1.5 && box_gap(b, g.bx, g.by) <= 1.5) ||
+             (std::hypot(g.bx - own->x, g.by - own->y) <= own->r + 1.5 && box_gap(b, g.ax, g.ay) <= 1.5);
+    });
+    if (rival && (led ? *rival + 0.5 < kLedClear : *rival + 0.5 < own_gap)) {
       char buf[128];
-      std::snprintf(buf, sizeof buf, "stands %.0f units from its marker and %.0f from another point", own_gap,
-                    *rival);
+      std::snprintf(buf, sizeof buf, "stands %.0f units from its marker%s and %.0f from another point", own_gap,
+                    led ? " (led)" : "", *rival);
       fault(*labels[k], buf);
     }
   }

@@ -88,6 +88,8 @@ void vector_specs(const FigureInputRecord& record, const InputValue& value,
     spec.index = i;
     spec.list_values = *numbers;
     spec.label = figures_template("{}, entry {}", {input_label(record), i + 1});
+    // The entries are read, and written back, in the kind's own unit.
+    spec.unit = record.unit;
     out.push_back(std::move(spec));
   }
 }
@@ -109,6 +111,7 @@ void matrix_specs(const FigureInputRecord& record, const InputValue& value,
     spec.index = i;
     spec.row_length = width;
     spec.list_values = cells;
+    spec.unit = record.unit;
     spec.label = figures_template("{}, row {} column {}",
                                   {input_label(record), i / width + 1, i % width + 1});
     out.push_back(std::move(spec));

@@ -58,7 +58,7 @@ std::string stated_unit(const NamedValue& item) {
 }  // namespace
 
 std::string figures_computed_title(std::string_view text) {
-  const std::string t = figures_truncate_text(text, 70);
+  const std::string t(text);
   const std::string lower = text_lower(t);
   if (lower.size() >= 4 && lower.compare(0, 4, "the ") == 0) {
     return figures_template("{}, as computed", {figures_capitalize(t)});
@@ -109,7 +109,7 @@ std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& cont
       series.values.emplace_back(v);
       listed.push_back(figures_template("{} {}", {key, figures_sig4(v)}));
     }
-    const std::string plain = figures_strip_parenthetical(label);
+    const std::string plain = figures_quantity_name(context.items, ItemRef{item.name, std::nullopt});
     FigureDraft draft;
     draft.body = figures_bar_chart_one(labels, series, std::nullopt, "", label, context.note);
     draft.title = figures_computed_title(plain);
@@ -174,8 +174,7 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
   std::string head;
   if (group->size() == 1) {
     const ItemRef only{group->front().item->name, std::nullopt};
-    draft.title =
-        figures_computed_title(figures_strip_parenthetical(figures_input_label(context.items, only)));
+    draft.title = figures_computed_title(figures_quantity_name(context.items, only));
     head = "The answer";
   } else {
     draft.title = "The computed values side by side";
@@ -219,15 +218,13 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     if (!has_real_spread(values)) continue;
 
     const std::string y_label = figures_input_label(context.items, plotted);
-    const std::string meaning = figures_truncate_text(record->meaning, 50);
-    const std::string plain = figures_strip_parenthetical(y_label);
+    const std::string choice = figures_without_hints(record->meaning.empty() ? record->name : record->meaning);
+    const std::string plain = figures_quantity_name(context.items, plotted);
     const BarSeries series{"", values};
     FigureDraft draft;
-    draft.body = figures_bar_chart_one(choices, series, highlight,
-                                       figures_capitalize(figures_without_hints(meaning)),
-                                       y_label, context.note);
-    draft.title = figures_template("{} for each choice of {}",
-                                   {figures_truncate_text(plain, 60), figures_lowercase_first(meaning)});
+    draft.body = figures_bar_chart_one(choices, series, highlight, figures_capitalize(choice), y_label,
+                                       context.note);
+    draft.title = figures_template("{} for each choice of {}", {plain, figures_lowercase_first(choice)});
     draft.caption = figures_template(
         "{} for every choice of {}, every other input as you entered it (highlighted: your "
         "choice). {}.",

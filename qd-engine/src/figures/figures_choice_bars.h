@@ -26,8 +26,8 @@
 
 namespace qd {
 
-// "The computed {}" of the text cut to 70 characters, or "{}, as computed"
-// when that text starts with the article "the ".
+// "The computed {}" of the text, or "{}, as computed" when that text starts
+// with the article "the ". Whole: a title names what it shows.
 std::string figures_computed_title(std::string_view text);
 
 // The bar body of one series with at most one highlighted category.

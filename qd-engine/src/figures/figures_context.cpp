@@ -10,6 +10,7 @@
 #include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
+#include "pack/units.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -127,6 +128,25 @@ std::string whole_notes(std::span<const NamedValue* const> order) {
     if (alone.ends_with(more)) return alone;
   }
   return kept > 0 ? note : fitted_item_note(*order[0], "");
+}
+
+// An output given in the unit of an input ("Michaelis constant (unit of
+// S)") takes the unit the user typed for that input, when there is one; it
+// is written with the output's value then, in the note and on the axis.
+void take_units_of_inputs(std::vector<NamedValue>& items, std::span<const InputItem> request) {
+  constexpr std::string_view kUnitOf = "unit of ";
+  for (NamedValue& item : items) {
+    if (unit_written(item.unit)) continue;
+    const std::string unit = figures_quantity_text(item.meaning).unit;
+    if (!std::string_view(unit).starts_with(kUnitOf)) continue;
+    const std::string_view of = std::string_view(unit).substr(kUnitOf.size());
+    for (const InputItem& input : request) {
+      if (input.name != of) continue;
+      const std::optional<std::string> text = figures_value_text(input.value);
+      const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
+      if (read && !read->second.empty() && units_parse_unit(read->second).ok()) item.unit = read->second;
+    }
+  }
 }
 
 }  // namespace
@@ -294,6 +314,7 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
     cx.primary = *answer.target;  // a formula's asked quantity
   }
   cx.items = figures_answer_items(model, key, answer);
+  take_units_of_inputs(cx.items, request);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
   cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);
   cx.inputs = figures_input_records(model, key);

@@ -140,10 +140,11 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
   for (const NumericList* y : ys) names.push_back(y->item->name);
   FigureDraft draft;
   draft.body = std::move(body);
+  const std::string y_name =
+      ys.size() == 1 ? figures_quantity_name(context.items, ItemRef{ys[0]->item->name, std::nullopt}) : "Value";
   draft.title = figures_template(
       "{} against {}",
-      {figures_truncate_text(figures_strip_parenthetical(y_title), 50),
-       figures_lowercase_first(figures_truncate_text(figures_strip_parenthetical(x_title), 50))});
+      {y_name, figures_lowercase_first(figures_quantity_name(context.items, ItemRef{x.item->name, std::nullopt}))});
   draft.caption =
       figures_template("The computed {} plotted against {} ({} points, from your inputs).",
                        {text_join(names, " and "), x.item->name, x.values.size()});
@@ -203,7 +204,8 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
   std::vector<std::string> names;
   for (const NumericList* l : shown) names.push_back(l->item->name);
   draft.title = shown.size() == 1
-                    ? figures_computed_title(figures_strip_parenthetical(y_title))
+                    ? figures_computed_title(
+                          figures_quantity_name(context.items, ItemRef{reference.item->name, std::nullopt}))
                     : figures_template("The computed {}", {text_join(names, ", ")});
   std::vector<std::string> values;
   for (size_t k = 0; k < std::min(n, kCaptionValues); ++k) {

@@ -12,6 +12,7 @@
 #include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
 #include "figures/figures_text_width.h"
+#include "pack/units.h"
 #include "runtime/num_text.h"
 #include "runtime/unicode_text.h"
 
@@ -108,33 +109,61 @@ bool all_distinct(std::vector<std::string> texts) {
   return std::adjacent_find(texts.begin(), texts.end()) == texts.end();
 }
 
-TickLabels tick_labels(const PlotAxis& axis) {
+// The most significant digits a tick label is given to tell it from its
+// neighbours; a range narrower than this against its values gets one tick.
+constexpr size_t kMostTickDigits = 12;
+
+std::vector<std::string> written(std::span<const double> values, double scale, size_t digits) {
+  std::vector<std::string> texts;
+  texts.reserve(values.size());
+  for (double v : values) texts.push_back(num_format_sig_digits(v / scale, digits));
+  return texts;
+}
+
+// `room`: the widest a label may be (the y labels' room left of the plot).
+TickLabels tick_labels(const PlotAxis& axis, double room) {
   TickLabels out;
   for (double v : figures_axis_ticks(axis)) {
     if (std::isfinite(v)) out.values.push_back(v);
   }
+  // Four significant digits, more where four write two ticks alike (a
+  // range narrow against its values: 2302.6, 2302.7 are both "2303").
+  size_t digits = 4;
+  out.texts = written(out.values, 1.0, digits);
+  while (!all_distinct(out.texts) && digits < kMostTickDigits) out.texts = written(out.values, 1.0, ++digits);
   double largest = 0.0;
   bool long_text = false;
-  for (double v : out.values) {
-    out.texts.push_back(figures_sig4(v));
-    largest = std::max(largest, std::fabs(v));
-    long_text = long_text || out.texts.back().find('e') != std::string::npos ||
-                out.texts.back().size() > kLongTickLabel;
+  for (size_t i = 0; i < out.values.size(); ++i) {
+    largest = std::max(largest, std::fabs(out.values[i]));
+    long_text = long_text || out.texts[i].find('e') != std::string::npos || out.texts[i].size() > kLongTickLabel;
   }
   // Values in SI base units (5e-06 m^3) write every tick in e-notation or
   // as a long run of zeros: write them in a common power of ten instead, a
   // multiple of 3 that leaves the largest tick between 1 and 1000. A log
   // axis keeps its powers of ten as they are.
-  if (axis.log || !long_text || !(largest > 0.0)) return out;
-  const int power = 3 * static_cast<int>(std::floor(std::log10(largest) / 3.0));
-  if (power == 0) return out;
-  const double scale = std::pow(10.0, static_cast<double>(power));
-  if (!(scale > 0.0) || !std::isfinite(scale)) return out;
-  std::vector<std::string> scaled;
-  for (double v : out.values) scaled.push_back(figures_sig4(v / scale));
-  if (longest(scaled) >= longest(out.texts) || !all_distinct(scaled)) return out;
-  out.texts = std::move(scaled);
-  out.power = power;
+  if (!axis.log && long_text && largest > 0.0) {
+    const int power = 3 * static_cast<int>(std::floor(std::log10(largest) / 3.0));
+    const double scale = std::pow(10.0, static_cast<double>(power));
+    if (power != 0 && scale > 0.0 && std::isfinite(scale)) {
+      std::vector<std::string> scaled = written(out.values, scale, digits);
+      if (longest(scaled) < longest(out.texts) && all_distinct(scaled)) {
+        out.texts = std::move(scaled);
+        out.power = power;
+      }
+    }
+  }
+  // Each label cut to its room; labels that no number of digits tells
+  // apart, or that the cut makes alike: the one tick in the middle says the
+  // axis's value.
+  for (std::string& t : out.texts) {
+    if (figures_text_width(FigureFont::tick, t) > room) t = figures_fit_text(t, FigureFont::tick, room);
+  }
+  if (out.values.size() > 1 && !all_distinct(out.texts)) {
+    const size_t middle = out.values.size() / 2;
+    out.values = {out.values[middle]};
+    out.texts = {figures_fit_text(figures_sig4(out.values.front()), FigureFont::tick, room)};
+    out.power = 0;
+  }
   return out;
 }
 
@@ -143,10 +172,9 @@ TickLabels tick_labels(const PlotAxis& axis) {
 std::string title_with_power(std::string_view title, int power) {
   if (power == 0) return std::string(title);
   const std::string factor = "10^" + std::to_string(power);
-  const size_t open = title.rfind(" (");
-  if (open != std::string_view::npos && title.ends_with(")")) {
-    return std::string(title.substr(0, open)) + " (" + factor + " " +
-           std::string(title.substr(open + 2));
+  if (const std::optional<size_t> open = figures_unit_group(title)) {
+    return std::string(title.substr(0, *open)) + " (" + factor + " " +
+           std::string(title.substr(*open + 2));
   }
   if (title.empty()) return "(" + factor + ")";
   return std::string(title) + " (" + factor + ")";
@@ -229,7 +257,7 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
   int y_power = 0;
   double widest_y_tick = 0.0;
   if (x) {
-    const TickLabels ticks = tick_labels(*x);
+    const TickLabels ticks = tick_labels(*x, std::numeric_limits<double>::infinity());
     x_power = ticks.power;
     std::vector<double> xs;
     for (double v : ticks.values) xs.push_back(figures_axis_map(*x, v));
@@ -246,7 +274,18 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
     }
   }
   if (y) {
-    const TickLabels ticks = tick_labels(*y);
+    TickLabels ticks = tick_labels(*y, kYTickRoom);
+    // A y title that needs two lines needs their room beside the tick
+    // labels: labels too wide for that (a narrow range of large values
+    // needs many digits) give way to the one tick in the middle.
+    double widest = 0.0;
+    for (const std::string& t : ticks.texts) widest = std::max(widest, figures_text_width(FigureFont::tick, t));
+    if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
+        figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
+            2.0 * (161.0 - kCanvasMargin)) {
+      const double middle = ticks.values[ticks.values.size() / 2];
+      ticks = TickLabels{{middle}, {figures_fit_text(figures_sig4(middle), FigureFont::tick, kYTickRoom)}, 0};
+    }
     y_power = ticks.power;
     for (size_t i = 0; i < ticks.values.size(); ++i) {
       const double yy = figures_axis_map(*y, ticks.values[i]);
@@ -430,14 +469,25 @@ std::string figures_truncate_left(std::string_view text, size_t n) {
   return out;
 }
 
+namespace {
+
+// A temperature entered in degC is not an absolute one: the description's
+// "absolute temperature" is read on the Celsius scale.
+std::string_view celsius_label(std::string_view label, std::string_view unit) {
+  constexpr std::string_view kAbsolute = "absolute ";
+  if (unit.empty() || !(label.starts_with(kAbsolute) || label.starts_with("Absolute "))) return label;
+  const UnitResult u = units_parse_unit(unit);
+  return u.ok() && u->offset != 0.0 ? label.substr(kAbsolute.size()) : label;
+}
+
+}  // namespace
+
 std::string figures_axis_title(const SweepSpec& spec) {
-  std::string title = figures_capitalize(figures_without_hints(spec.label));
-  if (!spec.unit.empty() && spec.unit != "1") {
-    title += " (";
-    title += spec.unit;
-    title += ")";
-  }
-  return title;
+  return figures_quantity_label(celsius_label(spec.label, spec.unit), "", spec.unit);
+}
+
+std::string figures_swept_name(const SweepSpec& spec) {
+  return figures_without_hints(celsius_label(spec.label, spec.unit));
 }
 
 std::string figures_item_display_name(std::span<const NamedValue> items, std::string_view name) {

@@ -133,9 +133,14 @@ void figures_marker_label(std::string& body, std::string_view text);
 // characters (n >= 2), so that the end, which tells names apart, stays.
 std::string figures_truncate_left(std::string_view text, size_t n);
 
-// The x-axis title of a sweep: its label without hints capitalised, then " (unit)"
-// unless the unit is empty or "1" (the axis cuts it to its room).
+// The x-axis title of a sweep: figures_quantity_label of its label with
+// the sweep's unit ("Equilibrium potential, inside minus outside (mV)"); a
+// temperature in degC not called absolute. Whole: the axis fits it.
 std::string figures_axis_title(const SweepSpec& spec);
+
+// What varies, as a title names it: the sweep's label without asides or
+// hints, a temperature in degC not called absolute.
+std::string figures_swept_name(const SweepSpec& spec);
 
 // The meaning of the first item of that name, or its name when the meaning
 // is empty, or the name itself when no item has it.

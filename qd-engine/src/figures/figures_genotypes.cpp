@@ -22,8 +22,6 @@ namespace qd {
 namespace {
 
 constexpr size_t kMaxGenes = 8;
-constexpr size_t kBarTitleChars = 50;
-constexpr size_t kGridTitleChars = 40;
 constexpr size_t kMinBarValues = 2;
 constexpr size_t kMinGridCells = 4;
 constexpr uint64_t kGridSamples = 8;
@@ -76,7 +74,7 @@ Quantity quantity_of(const PlannerContext& context) {
   q.ref = context.tracked.front();
   q.own = figures_input_number(context.items, q.ref);
   q.label = figures_input_label(context.items, q.ref);
-  q.short_label = figures_strip_parenthetical(q.label);
+  q.short_label = figures_quantity_name(context.items, q.ref);
   q.name = figures_indexed_name(q.ref);
   if (q.own) q.value_text = num_format_sig_digits(*q.own, 4);
   return q;
@@ -124,7 +122,7 @@ std::optional<FigureDraft> one_gene_bars(SampleBudget& budget, const PlannerCont
                              context.note);
   d.title = figures_template(
       "{} for each genotype of each gene of {}",
-      {figures_truncate_text(figures_capitalize(q.short_label), kBarTitleChars), v.name});
+      {q.short_label, v.name});
   d.caption = figures_template(
       "Each bar: {} with one gene of {} changed to the genotype under it, every other gene and "
       "input as you entered them. Highlighted: your {1} = {}, which gives {} = {}.",
@@ -174,7 +172,7 @@ std::optional<FigureDraft> two_gene_grid(SampleBudget& budget, const PlannerCont
   d.body = figures_heat_map(rows, row_labels, column_labels, context.note);
   d.title = figures_template(
       "{} for every genotype of the first gene of {} and {}",
-      {figures_truncate_text(figures_capitalize(q.short_label), kGridTitleChars), a.name, b.name});
+      {q.short_label, a.name, b.name});
   d.caption = figures_template(
       "Each cell: {} with the first gene of {} (row) and of {} (column) as labelled, every other "
       "gene and input as you entered them (your {1} = {3}, {2} = {4}; {} = {}).",

@@ -23,11 +23,14 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
 // Every entry of the answer's first matrix-valued output.
 std::optional<FigureDraft> figures_matrix_cells(const PlannerContext& context);
 
-// The regions of a categorical answer over two numeric inputs varied together.
+// The regions of a categorical answer over two numeric inputs varied
+// together, each region in the colour its class has in the run's `colours`
+// (when given); like quantities on the two axes in the first one's unit.
 std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
                                                   const PlannerContext& context,
                                                   const SweepSpec& first,
-                                                  const SweepSpec& second);
+                                                  const SweepSpec& second,
+                                                  FigureClassColours* colours = nullptr);
 
 // How the answer depends on a few truth values.
 std::optional<FigureDraft> figures_truth_table(SampleBudget& budget,

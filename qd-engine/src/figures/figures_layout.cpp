@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace qd {
 namespace {
@@ -13,6 +14,11 @@ namespace {
 // DejaVu's ascent and descent of the glyphs figures write, in ems.
 constexpr double kAscent = 0.76;
 constexpr double kDescent = 0.24;
+
+// The points of a line within this distance of a mark are that mark's own
+// stretch of it; farther ones are other points.
+constexpr double kOwnReach = 40.0;
+constexpr double kClearOfOthers = 10.0;
 
 bool inside(const FigureBox& outer, const FigureBox& b) {
   return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
@@ -34,7 +40,57 @@ int grid_index(double cells, int count) {
   return static_cast<int>(at);
 }
 
+double box_distance(const FigureBox& b, double x, double y) {
+  return std::hypot(std::max({b.x0 - x, 0.0, x - b.x1}), std::max({b.y0 - y, 0.0, y - b.y1}));
+}
+
+// What a label of the mark at (px, py) reads as the label of, if it stands
+// nearer: every other dot, and every end of a line segment away from the
+// mark's own stretch of the line.
+std::vector<FigureDot> other_points(double px, double py, const FigureObstacles& obstacles) {
+  std::vector<FigureDot> others;
+  for (const FigureDot& d : obstacles.dots) {
+    if (std::hypot(d.x - px, d.y - py) >= 0.5) others.push_back(d);
+  }
+  for (const FigureSegment& g : obstacles.lines) {
+    for (const auto& [x, y] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
+      if (std::isfinite(x) && std::isfinite(y) && std::hypot(x - px, y - py) > kOwnReach) {
+        others.push_back(FigureDot{x, y, 0.0});
+      }
+    }
+  }
+  return others;
+}
+
+// A label reads as the label of the point nearest to it: its box stands
+// no nearer any of the others than the mark's edge (half a unit of slack).
+bool stands_nearest(const FigureBox& b, double px, double py, double r, std::span<const FigureDot> others) {
+  const double own = std::max(0.0, box_distance(b, px, py) - r);
+  return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
+    return std::max(0.0, box_distance(b, d.x, d.y) - d.r) + 0.5 < own;
+  });
+}
+
+// A label led back to its mark keeps this far from every other point, so
+// that it stands beside none of them.
+bool stands_clear(const FigureBox& b, std::span<const FigureDot> others) {
+  return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
+    return box_distance(b, d.x, d.y) - d.r < kClearOfOthers;
+  });
+}
+
 }  // namespace
+
+bool figures_label_box_clear(const FigureBox& box, double px, double py, double r,
+                             const FigureObstacles& obstacles) {
+  const bool covers =
+      std::any_of(obstacles.dots.begin(), obstacles.dots.end(), [&](const FigureDot& d) { return dot_meets_box(d, box); }) ||
+      std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
+                  [&](const FigureBox& b) { return figures_boxes_overlap(b, box); }) ||
+      std::any_of(obstacles.lines.begin(), obstacles.lines.end(),
+                  [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); });
+  return !covers && stands_nearest(box, px, py, r, other_points(px, py, obstacles));
+}
 
 FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
                            double baseline, std::string_view anchor) {
@@ -202,6 +258,12 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
     return std::hypot(dx, dy) - r;
   };
+  const std::vector<FigureDot> others = other_points(px, py, obstacles);
+  // Near the mark a label is read as the nearest point's; farther out the
+  // caller leads it back with a line, and it keeps clear of other points.
+  auto reads_as_own = [&](const FigureBox& b) {
+    return gap(b) <= near ? stands_nearest(b, px, py, r, others) : stands_clear(b, others);
+  };
   std::vector<const FigureLabelSpot*> uncovered;
   const FigureLabelSpot* first_inside = nullptr;
   const FigureLabelSpot* first_clear = nullptr;
@@ -213,7 +275,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
                     [&](const FigureDot& d) { return dot_meets_box(d, s.box); }) ||
         std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
                     [&](const FigureBox& b) { return figures_boxes_overlap(b, s.box); });
-    if (covers) continue;
+    if (covers || !reads_as_own(s.box)) continue;
     uncovered.push_back(&s);
     if (crossings(s.box, 1) == 0) {
       if (first_clear == nullptr) first_clear = &s;

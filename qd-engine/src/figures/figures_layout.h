@@ -61,6 +61,12 @@ struct FigureObstacles {
   std::span<const FigureBox> boxes;
 };
 
+// Whether a label's box meets no obstacle (crosses no line, covers no dot
+// and no box) and stands nearer the mark at (px, py) of radius r than any
+// other point, as figures_place_label requires of a clear spot.
+bool figures_label_box_clear(const FigureBox& box, double px, double py, double r,
+                             const FigureObstacles& obstacles);
+
 struct FigureLabelSpot {
   double x = 0.0;
   double baseline = 0.0;
@@ -74,11 +80,16 @@ struct FigureLabelSpot {
 // and slid along the rows above and below the point (near the point, the
 // rows also run on past the corners, and after the near rows the label is
 // tried level with the point on either side); the first whose box
-// stays inside `frame` and meets no obstacle. When none is clear, the one
-// that meets the fewest lines among those that cover no dot and no box,
-// else the first inside the frame. The spot's anchor is "start". With
-// `near`, the first clear spot whose box lies within `near` of the mark's
-// edge comes before any clear spot farther out.
+// stays inside `frame`, meets no obstacle and reads as the mark's: within
+// `near` of the mark's edge it stands nearer the mark than any other point
+// (every dot of `obstacles` and every end of a line segment more than 40
+// units from the point; a label reads as the label of the point nearest to
+// it), farther out, where the caller leads it back with a line, it keeps
+// 10 units clear of them. When none is clear, the one that meets the
+// fewest lines among those that cover no dot and no box and read as the
+// mark's, else the first inside the frame. The spot's anchor is "start".
+// The first clear spot within `near` comes before any clear spot farther
+// out.
 FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
                                     double py, double r, const FigureBox& frame,
                                     const FigureObstacles& obstacles,

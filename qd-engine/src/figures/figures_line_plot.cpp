@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "figures/figures_format.h"
@@ -119,9 +121,10 @@ namespace {
 // the label stands on the bare card; the labels of the bands drawn, each
 // with its class, in order of first appearance.
 std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark> marks,
-                                    const PlotAxis& x, const std::optional<FigureBox>& hole) {
-  std::vector<std::string> labels;
-  std::vector<bool> drawn;
+                                    std::span<const std::string> band_order, const PlotAxis& x,
+                                    const std::optional<FigureBox>& hole) {
+  std::vector<std::string> labels(band_order.begin(), band_order.end());
+  std::vector<bool> drawn(labels.size(), false);
   size_t i = 0;
   while (i < marks.size()) {
     if (!marks[i].label) {
@@ -162,7 +165,7 @@ std::vector<LegendEntry> draw_bands(std::string& body, std::span<const ShadeMark
   // The legend names every band that shows.
   std::vector<LegendEntry> entries;
   for (size_t k = 0; k < labels.size(); ++k) {
-    if (drawn[k]) entries.push_back(LegendEntry{labels[k], figures_series_class("s", k)});
+    if (drawn[k] && !labels[k].empty()) entries.push_back(LegendEntry{labels[k], figures_series_class("s", k)});
   }
   return entries;
 }
@@ -189,36 +192,91 @@ double gap_to_marker(const MarkerPlace& m, const FigureBox& box) {
   return std::max(0.0, std::hypot(dx, dy) - kMarkerRadius);
 }
 
+bool near_and_clear(const MarkerPlace& m, const FigureLabelSpot& spot) {
+  return spot.clear && gap_to_marker(m, spot.box) <= kNearMarker;
+}
+
+// The label's place above the plot, in the row between the answer note
+// and the frame, near a marker at the top of the plot: where a curve runs
+// into a top corner, nothing inside the plot is both near the point and
+// clear of the curve. Nullopt when no place there is near and clear.
+std::optional<FigureLabelSpot> place_above(const MarkerPlace& m, std::string_view label,
+                                           std::string_view note, const FigureObstacles& obstacles) {
+  const FigureFont& font = FigureFont::note;
+  const double w = figures_text_width(font, label);
+  const double note_bottom = note.empty() ? 0.0 : figures_text_box(font, note, kPlotLeft, 20.0, "start").y1;
+  // The box ends 2.5 units above the frame, clear of the frame's line and
+  // of a marker sitting on it.
+  constexpr double kMargin = 2.0;
+  const FigureBox row{kMargin, note_bottom + 1.0, kCanvasWidth - kMargin, kPlotTop - 2.5};
+  const FigureBox probe = figures_text_box(font, label, 0.0, 0.0, "start");
+  const double baseline = row.y1 - probe.y1;
+  if (baseline + probe.y0 < row.y0) return std::nullopt;
+  const double lowest = row.x0, highest = std::max(row.x0, row.x1 - w);
+  for (double x0 : {m.x + kMarkerRadius + 4.0, m.x - kMarkerRadius - 4.0 - w, m.x - 0.5 * w, m.x - 0.1 * w,
+                    m.x - 0.9 * w, m.x - 0.3 * w, m.x - 0.7 * w}) {
+    FigureLabelSpot spot;
+    spot.x = std::clamp(x0, lowest, highest);
+    spot.baseline = baseline;
+    spot.anchor = "start";
+    spot.box = figures_text_box(font, label, spot.x, baseline, "start");
+    const FigureBox& b = spot.box;
+    const double to_centre = std::hypot(std::max({b.x0 - m.x, 0.0, m.x - b.x1}), std::max({b.y0 - m.y, 0.0, m.y - b.y1}));
+    // Inside the row, off the marker, and near it.
+    if (b.x0 < row.x0 || b.x1 > row.x1 || to_centre <= kMarkerRadius + 0.5 ||
+        to_centre - kMarkerRadius > kNearMarker) {
+      continue;
+    }
+    if (figures_label_box_clear(spot.box, m.x, m.y, kMarkerRadius, obstacles)) {
+      spot.clear = true;
+      return spot;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_view marker_label,
                                         const PlotAxis& x, const PlotAxis& y,
-                                        const FigureObstacles& obstacles) {
+                                        const FigureObstacles& obstacles, std::string_view note,
+                                        bool row_above_free) {
   if (!marker.present) return std::nullopt;
   MarkerPlace m;
   m.x = figures_axis_map(x, marker.x);
   m.y = figures_axis_map(y, marker.y);
   if (!std::isfinite(m.x) || !std::isfinite(m.y)) return std::nullopt;
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
-  // The whole label where it has a clear place near the point, else its
-  // first part (the answer's value; the point's x stands on the axis below
-  // it) near the point; only then either of them farther out, with a
-  // leader line back to the point.
-  m.label = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
-  m.spot = figures_place_label(FigureFont::note, m.label, m.x, m.y, kMarkerRadius, frame, obstacles,
-                               kNearMarker);
-  const bool near = m.spot.clear && gap_to_marker(m, m.spot.box) <= kNearMarker;
+  // The whole label beside the point, else its first part (the answer's
+  // value; the point's x stands on the axis below it), inside the plot or,
+  // for a point at its top, above it; only then either of them farther
+  // out, with a leader line back to the point.
+  const std::string whole = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
   const size_t at = marker_label.find(" at ");
-  if (!near && at != std::string_view::npos) {
-    const std::string shorter = figures_fit_text(marker_label.substr(0, at), FigureFont::note,
-                                                 frame.x1 - frame.x0);
+  const std::string shorter =
+      at == std::string_view::npos
+          ? std::string()
+          : figures_fit_text(marker_label.substr(0, at), FigureFont::note, frame.x1 - frame.x0);
+  std::vector<std::string> labels{whole};
+  if (!shorter.empty()) labels.push_back(shorter);
+  std::optional<std::pair<std::string, FigureLabelSpot>> far;
+  for (const std::string& label : labels) {
     const FigureLabelSpot spot =
-        figures_place_label(FigureFont::note, shorter, m.x, m.y, kMarkerRadius, frame, obstacles,
-                            kNearMarker);
-    const bool shorter_near = spot.clear && gap_to_marker(m, spot.box) <= kNearMarker;
-    if (shorter_near || (spot.clear && !m.spot.clear)) {
-      m.label = shorter;
+        figures_place_label(FigureFont::note, label, m.x, m.y, kMarkerRadius, frame, obstacles, kNearMarker);
+    if (near_and_clear(m, spot)) {
+      m.label = label;
       m.spot = spot;
+      return m;
     }
+    if (row_above_free) {
+      if (const std::optional<FigureLabelSpot> above = place_above(m, label, note, obstacles)) {
+        m.label = label;
+        m.spot = *above;
+        return m;
+      }
+    }
+    if (!far || (spot.clear && !far->second.clear)) far.emplace(label, spot);
   }
+  m.label = far->first;
+  m.spot = far->second;
   m.leader = gap_to_marker(m, m.spot.box) > kNearMarker;
   return m;
 }
@@ -231,17 +289,65 @@ bool on_plot_edge(const FigureDot& d) {
                        d.y + d.r > kPlotBottom);
 }
 
-// A thin line from the marker's edge to the nearest point of its label's box.
-std::string leader_line(const MarkerPlace& m) {
+// How much of a segment runs within 5 units of a plotted line, away from
+// the marker itself: a leader along a curve reads as part of it.
+double along_lines(const FigureSegment& leader, const MarkerPlace& m, std::span<const FigureSegment> lines) {
+  const double length = std::hypot(leader.bx - leader.ax, leader.by - leader.ay);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / 2.0)));
+  double along = 0.0;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    const double x = leader.ax + t * (leader.bx - leader.ax), y = leader.ay + t * (leader.by - leader.ay);
+    if (std::hypot(x - m.x, y - m.y) <= kMarkerRadius + 4.0) continue;
+    const bool near = std::any_of(lines.begin(), lines.end(), [&](const FigureSegment& g) {
+      const double dx = g.bx - g.ax, dy = g.by - g.ay;
+      const double len2 = dx * dx + dy * dy;
+      const double u = len2 > 0.0 ? std::clamp(((x - g.ax) * dx + (y - g.ay) * dy) / len2, 0.0, 1.0) : 0.0;
+      return std::hypot(g.ax + u * dx - x, g.ay + u * dy - y) <= 5.0;
+    });
+    if (near) along += length / steps;
+  }
+  return along;
+}
+
+// A dashed line in the series' colour from the marker's edge to its
+// label's box: plain to see, and unlike the grid's lines. It ends at the
+// nearest point of the box, else the middle of its near side or a corner,
+// whichever first runs neither along the frame, nor on a grid line, nor
+// along a plotted line.
+std::string leader_line(const MarkerPlace& m, const PlotAxis& x, const PlotAxis& y,
+                        std::span<const FigureSegment> lines) {
   const FigureBox& b = m.spot.box;
-  const double tx = std::clamp(m.x, b.x0, b.x1);
-  const double ty = std::clamp(m.y, b.y0, b.y1);
-  const double d = std::hypot(tx - m.x, ty - m.y);
-  if (!(d > kMarkerRadius)) return {};
-  const double sx = m.x + (tx - m.x) * kMarkerRadius / d;
-  const double sy = m.y + (ty - m.y) * kMarkerRadius / d;
-  return figures_template(R"(<line class="qdp-g" x1="{:.1}" y1="{:.1}" x2="{:.1}" y2="{:.1}"/>)",
-                          {sx, sy, tx, ty});
+  std::vector<std::pair<double, double>> ends{{std::clamp(m.x, b.x0, b.x1), std::clamp(m.y, b.y0, b.y1)}};
+  const double mid_x = (b.x0 + b.x1) / 2.0, mid_y = (b.y0 + b.y1) / 2.0;
+  ends.emplace_back(mid_x, m.y < b.y0 ? b.y0 : (m.y > b.y1 ? b.y1 : mid_y));
+  ends.emplace_back(m.x < b.x0 ? b.x0 : (m.x > b.x1 ? b.x1 : mid_x), mid_y);
+  for (double cx : {b.x0, b.x1}) {
+    for (double cy : {b.y0, b.y1}) ends.emplace_back(cx, cy);
+  }
+  std::vector<double> grid_x, grid_y;
+  for (double v : figures_axis_ticks(x)) grid_x.push_back(figures_axis_map(x, v));
+  for (double v : figures_axis_ticks(y)) grid_y.push_back(figures_axis_map(y, v));
+  auto on = [](double a, double b, double at) { return std::fabs(a - at) <= 3.0 && std::fabs(b - at) <= 3.0; };
+  std::optional<FigureSegment> chosen;
+  for (const auto& [tx, ty] : ends) {
+    const double d = std::hypot(tx - m.x, ty - m.y);
+    if (!(d > kMarkerRadius)) continue;
+    const FigureSegment g{m.x + (tx - m.x) * kMarkerRadius / d, m.y + (ty - m.y) * kMarkerRadius / d, tx, ty};
+    if (!chosen) chosen = g;
+    const bool framed = on(g.ax, g.bx, kPlotLeft) || on(g.ax, g.bx, kPlotRight) || on(g.ay, g.by, kPlotTop) ||
+                        on(g.ay, g.by, kPlotBottom);
+    const bool gridded = std::any_of(grid_x.begin(), grid_x.end(), [&](double X) { return on(g.ax, g.bx, X); }) ||
+                         std::any_of(grid_y.begin(), grid_y.end(), [&](double Y) { return on(g.ay, g.by, Y); });
+    if (!framed && !gridded && along_lines(g, m, lines) <= 10.0) {
+      chosen = g;
+      break;
+    }
+  }
+  if (!chosen) return {};
+  return figures_template(
+      R"(<line class="qdp-c" style="stroke-width:1.5" stroke-dasharray="4 3" x1="{:.1}" y1="{:.1}" x2="{:.1}" y2="{:.1}"/>)",
+      {chosen->ax, chosen->ay, chosen->bx, chosen->by});
 }
 
 }  // namespace
@@ -250,7 +356,8 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::span<const ShadeMark> shading, double x_lo, double x_hi,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
-                              std::string_view note, bool dots, bool log_x) {
+                              std::string_view note, bool dots, bool log_x,
+                              std::span<const std::string> band_order) {
   PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
   // Dots at whole numbers only (a length, a count, a charge): whole ticks.
   x.whole = dots && std::all_of(series.begin(), series.end(), [](const SweepSeries& s) {
@@ -290,8 +397,11 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
       }
     }
   }
+  // The row above the plot is free where no legend is drawn there.
+  const bool row_above_free = series.size() < 2 && shading.empty();
   const std::optional<MarkerPlace> place =
-      y ? place_marker(marker, marker_label, x, *y, {lines, obstacle_dots, {}}) : std::nullopt;
+      y ? place_marker(marker, marker_label, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
+        : std::nullopt;
   std::optional<FigureBox> hole;
   if (place && !place->label.empty()) {
     const FigureBox& b = place->spot.box;
@@ -300,7 +410,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
 
   std::string body;
   std::vector<LegendEntry> band_entries;
-  if (!shading.empty()) band_entries = draw_bands(body, shading, x, hole);
+  if (!shading.empty()) band_entries = draw_bands(body, shading, band_order, x, hole);
   figures_draw_axes(body, x, y, x_title, y_title, note);
   if (!y) {
     // Bands alone (an answer that is a category): the legend still says
@@ -353,7 +463,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
     body += figures_template(R"(<circle class="{}" cx="{:.1}" cy="{:.1}" r="6"/>)",
                              {figures_on_series_class("qdp-m", series.size(), 0), place->x, place->y});
     if (!place->label.empty()) {
-      if (place->leader) body += leader_line(*place);
+      if (place->leader) body += leader_line(*place, x, *y, lines);
       body += figures_template(
           R"(<text class="{}" x="{:.1}" y="{:.1}" text-anchor="{}">{}</text>)",
           {figures_on_series_class("qdp-mt", series.size(), 0), place->spot.x, place->spot.baseline,

@@ -56,11 +56,15 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
 // The marker's label goes where no line crosses it and no dot lies under
 // it (its first part alone, before " at ", when only that has such a
 // place); the bands leave its box bare, and their names join the legend
-// row. Never fails: what cannot be placed is left out.
+// row. `band_order` gives the band labels their colours, the first the
+// first band colour, and so on (an empty label keeps its colour unused);
+// labels not in it take the next colours in order of first appearance.
+// Never fails: what cannot be placed is left out.
 std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::span<const ShadeMark> shading, double x_lo, double x_hi,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
-                              std::string_view note, bool dots, bool log_x);
+                              std::string_view note, bool dots, bool log_x,
+                              std::span<const std::string> band_order = {});
 
 }  // namespace qd

@@ -15,7 +15,6 @@
 namespace qd {
 namespace {
 
-constexpr size_t kTitleChars = 60;
 
 std::vector<std::string> numbered(size_t count) {
   std::vector<std::string> out;
@@ -38,10 +37,8 @@ std::optional<FigureDraft> figures_matrix_cells(const PlannerContext& context) {
     const size_t columns = matrix->front().size();
     FigureDraft draft;
     draft.body = figures_heat_map(*matrix, numbered(rows), numbered(columns), context.note);
-    const std::string& what = item.meaning.empty() ? item.name : item.meaning;
-    draft.title = figures_template(
-        "{} ({} x {})",
-        {figures_computed_title(figures_truncate_text(what, kTitleChars)), rows, columns});
+    const std::string what = figures_without_hints(item.meaning.empty() ? item.name : item.meaning);
+    draft.title = figures_template("{} ({} x {})", {figures_computed_title(what), rows, columns});
     draft.caption = figures_template(
         "Each cell is one entry of {} for your inputs (row by row; shade by size and sign).",
         {item.name});

@@ -34,6 +34,7 @@ struct Run {
   std::string suffix;
   std::string key;
   std::vector<Figure> figures;
+  FigureClassColours colours;  // one colour per class over the run's figures
 
   void write(std::optional<FigureDraft> draft) {
     figures_write_svg(suffix, key, figures, std::move(draft));
@@ -77,7 +78,7 @@ void first_group(Run& run, const std::vector<SweepSpec>& specs) {
 
   if (specs.size() >= 2 && varies_whole_input(specs[0]) && varies_whole_input(specs[1]) &&
       specs[0].shading)
-    run.write(figures_two_input_grid(run.budget, run.context, specs[0], specs[1]));
+    run.write(figures_two_input_grid(run.budget, run.context, specs[0], specs[1], &run.colours));
 }
 
 // The prefix figure and the fallbacks.
@@ -93,7 +94,7 @@ bool further_sweep(Run& run, const SweepSpec& spec) {
   const uint64_t p = further_points(figures_samples_left(run.budget));
   if (p < kFurtherMin) return false;
   std::optional<FigureDraft> draft =
-      figures_sweep_plot(run.budget, run.context, spec, std::min(p, kFurtherMax));
+      figures_sweep_plot(run.budget, run.context, spec, std::min(p, kFurtherMax), &run.colours);
   if (!draft) return false;
   run.write(std::move(draft));
   return true;
@@ -111,7 +112,7 @@ std::vector<Figure> figures_plan(const Model& model, std::string_view key,
   const std::vector<InputItem> plain = figures_inputs_plain_units(given_inputs);
   const std::span<const InputItem> inputs(plain);
   Run run{figures_budget_new(model, key, target, points, solve_ms, std::move(clock)), {}, {}, {},
-          {}};
+          {}, {}};
   std::optional<Answer> answer;
   if (solved && solved->answer.outcome == kOutcomeSolved && figures_budget_adopt(run.budget, *solved)) {
     answer = std::move(solved->answer);
@@ -130,7 +131,7 @@ std::vector<Figure> figures_plan(const Model& model, std::string_view key,
   size_t used = 0;
   if (!specs.empty() && !figures_budget_refuses(run.budget)) {
     const uint64_t n = leading_points(figures_samples_left(run.budget));
-    std::optional<FigureDraft> draft = figures_sweep_plot(run.budget, run.context, specs[0], n);
+    std::optional<FigureDraft> draft = figures_sweep_plot(run.budget, run.context, specs[0], n, &run.colours);
     if (draft) {
       run.write(std::move(draft));
       used = 1;

@@ -139,9 +139,8 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
   draft.body = figures_line_plot(
       series, {}, 1.0, full, figures_template("Length of the prefix of {}", {text.name}), y_label,
       PlotPoint{true, full, *v}, "your full input", context.note, true, false);
-  const std::string quantity = figures_strip_parenthetical(y_label);
-  draft.title = figures_template("{} for growing prefixes of {}",
-                                 {figures_truncate_text(quantity, 50), text.name});
+  const std::string quantity = figures_quantity_name(context.items, tracked);
+  draft.title = figures_template("{} for growing prefixes of {}", {quantity, text.name});
   draft.caption = figures_template(
       "{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
       {figures_capitalize(quantity), text.name, figures_indexed_name(tracked),

@@ -22,7 +22,6 @@ namespace {
 constexpr uint64_t kMostPerSide = 10;
 constexpr uint64_t kFewestPerSide = 3;
 constexpr size_t kFewestAnswered = 4;
-constexpr size_t kTitleChars = 50;
 
 // The largest s with s * s <= n, exact where the double square root is not.
 uint64_t whole_square_root(uint64_t n) {
@@ -78,15 +77,12 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
   }
   if (answered < kFewestAnswered) return std::nullopt;
 
-  const std::string quantity =
-      figures_strip_parenthetical(figures_input_label(context.items, tracked));
+  const std::string quantity = figures_quantity_name(context.items, tracked);
   FigureDraft draft;
   draft.body = figures_heat_map(table, figures_row_labels(row_positions, rows.text),
                                 figures_column_labels(column_positions, columns.text),
                                 context.note);
-  draft.title = figures_template("{} for the prefixes of {} and {}",
-                                 {figures_truncate_text(quantity, kTitleChars), rows.name,
-                                  columns.name});
+  draft.title = figures_template("{} for the prefixes of {} and {}", {quantity, rows.name, columns.name});
   draft.caption = figures_template(
       "Each cell: {} for the first letters of {} (row, its last letters shown) and of {} "
       "(column); the bottom-right cell is your full input.",

@@ -93,6 +93,37 @@ struct PlannerContext {
   std::vector<InputItem> request;  // the request's inputs
 };
 
+// The classes of an answer (the short labels its bands and regions show,
+// "hypotonic", "isotonic") in the order they first took a colour during one
+// figure run, so that a colour means one class in every figure of the
+// answer.
+struct FigureClassColours {
+  std::vector<std::string> labels;
+
+  // The colour index of each label, in order: the one it took before, the
+  // next free one for a label new to the run. When two of them would share
+  // one of the four colours, the labels' own order instead: within a figure
+  // every class keeps a colour of its own.
+  std::vector<size_t> take(std::span<const std::string> shown) {
+    std::vector<size_t> out;
+    for (const std::string& label : shown) {
+      size_t k = 0;
+      while (k < labels.size() && labels[k] != label) ++k;
+      if (k == labels.size()) labels.push_back(label);
+      out.push_back(k);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t j = i + 1; j < out.size(); ++j) {
+        if (out[i] % 4 == out[j] % 4) {
+          for (size_t m = 0; m < out.size(); ++m) out[m] = m;
+          return out;
+        }
+      }
+    }
+    return out;
+  }
+};
+
 // What a figure kind returns: plain title and caption, and the SVG elements
 // of its body (which may hold the placeholder "CLIPID").
 struct FigureDraft {

@@ -3,6 +3,7 @@
 
 #include "figures/figures_svg.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -95,6 +96,9 @@ void figures_write_svg(std::string_view suffix, std::string_view key, std::vecto
   const std::string clip_id = id + "-k";
   const std::string body = text_replace_all(draft->body, kClipPlaceholder, clip_id);
 
+  if (std::any_of(figures.begin(), figures.end(), [&](const Figure& f) { return f.title == draft->title; })) {
+    draft->title += figures_template(" (figure {})", {n});
+  }
   Figure figure;
   figure.slug = figures_template("{}-live-{}", {key, n});
   figure.svg = figures_template(kDocument, {id, kFiguresStyleSheet, figures_xml_escape(draft->title),

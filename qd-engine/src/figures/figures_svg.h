@@ -26,7 +26,10 @@ extern const std::string_view kFiguresStyleSheet;
 // `suffix`, title and caption escaped in the document, every "CLIPID" in the
 // body replaced by the figure's own clip id. An absent draft adds nothing,
 // a draft past the fourth figure is dropped, and so is a draft with "NaN" or
-// "inf" in an attribute (a coordinate that is not a number).
+// "inf" in an attribute (a coordinate that is not a number). A title an
+// earlier figure of the answer has already is told apart by the figure's
+// number ("... varies (figure 3)"): two figures of one answer never share
+// a title.
 void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
                        std::optional<FigureDraft> draft);
 

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
+#include "figures/figures_like_units.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_sweep_sample.h"
 #include "figures/figures_text.h"
@@ -24,35 +26,37 @@ namespace {
 
 // Shading with more labels than this reads as noise, not as regimes.
 constexpr size_t kMaxShadeLabels = 4;
-// A single-line y title longer than this is replaced by the short name.
-constexpr size_t kLongYTitle = 35;
-
-
-size_t scalar_count(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; }
 
 // " mM" after a number, nothing for no unit or a plain ratio.
 std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " + unit : ""; }
 
-std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec,
-                         size_t series_count) {
+// The unit the plotted quantity's values are written in: the item's own,
+// else the one its description states ("G1 duration in hours"), with
+// whether it is the stated one.
+std::pair<std::string, bool> y_unit(const NamedValue* item) {
+  if (item == nullptr) return {};
+  if (unit_shown(item->unit)) return {item->unit, false};
+  std::string stated = figures_stated_unit(item->meaning);
+  const bool is_stated = !stated.empty();
+  return {std::move(stated), is_stated};
+}
+
+// The y title: the plotted quantity's label with the unit its values are
+// shown in; "Value (unit)" for several lines.
+std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, size_t series_count,
+                         const std::optional<FigureUnitChange>& y_change) {
   if (series_count == 0) return "";
   const ItemRef& first = spec.plotted.front();
   const NamedValue* item = figures_find_item(context.items, first.name);
   if (spec.plotted.size() == 1 || series_count == 1) {
-    std::string label = figures_input_label(context.items, first);
-    if (scalar_count(label) < kLongYTitle) return label;
-    std::string title = figures_ref_display_name(first);
-    if (item != nullptr && unit_shown(item->unit)) {
-      title += figures_template(" ({})", {item->unit});
-    }
-    return title;
+    if (!y_change) return figures_input_label(context.items, first);
+    const std::string suffix = first.entry ? ", entry " + std::to_string(*first.entry + 1) : std::string();
+    return figures_quantity_label(item != nullptr && !item->meaning.empty() ? item->meaning : first.name,
+                                  suffix, y_change->unit);
   }
+  if (y_change) return figures_template("Value ({})", {y_change->unit});
   if (!first.entry && item != nullptr && unit_shown(item->unit)) {
     return figures_template("Value ({})", {item->unit});
   }
@@ -67,7 +71,8 @@ std::string figures_ref_display_name(const ItemRef& ref) {
 }
 
 std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const PlannerContext& context,
-                                              const SweepSpec& spec, size_t n) {
+                                              const SweepSpec& spec, size_t n,
+                                              FigureClassColours* colours) {
   if (spec.plotted.empty() && !spec.shading) return std::nullopt;
   const SweepSamples samples = figures_sweep_sample(budget, context, spec, n);
   const std::vector<SweepRecord>& records = samples.records;
@@ -121,14 +126,28 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     if (r.position >= lo && r.position <= hi) kept.push_back(&r);
   }
 
+  // Like quantities on the two axes in one unit: the y values in the unit
+  // of what varies (the user's, where typed), or what varies in the unit
+  // the plotted quantity states in its name ("in hours").
+  const NamedValue* first_item =
+      spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
+  const auto [first_unit, stated] = y_unit(first_item);
+  const FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
+  auto shown_x = [&](double x) { return like.x ? (*like.x)(x) : x; };
+  const std::string x_unit = like.x ? like.x->unit : spec.unit;
+
   std::vector<SweepSeries> series;
   if (!flat) {
     for (size_t j = 0; j < spec.plotted.size(); ++j) {
+      // Every line of the same unit as the first is shown in its unit.
+      const NamedValue* item = figures_find_item(context.items, spec.plotted[j].name);
+      const bool changed = like.y && item != nullptr && item->unit == first_unit;
       SweepSeries s{figures_ref_display_name(spec.plotted[j]), {}};
       size_t present = 0;
       for (const SweepRecord* r : kept) {
         const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
-        s.points.push_back(PlotPoint{y.has_value(), r->position, y.value_or(0.0)});
+        const double shown = y ? (changed ? (*like.y)(*y) : *y) : 0.0;
+        s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), shown});
         present += y.has_value();
       }
       if (present >= 2) series.push_back(std::move(s));
@@ -136,41 +155,53 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
 
   std::vector<ShadeMark> shades;
+  std::vector<std::string> band_order;
   if (shading) {
-    for (const SweepRecord* r : kept) shades.push_back(ShadeMark{r->position, r->label});
+    for (const SweepRecord* r : kept) shades.push_back(ShadeMark{shown_x(r->position), r->label});
+    if (colours != nullptr) {
+      const std::vector<size_t> taken = colours->take(distinct);
+      for (size_t i = 0; i < distinct.size(); ++i) {
+        if (band_order.size() <= taken[i]) band_order.resize(taken[i] + 1);
+        band_order[taken[i]] = distinct[i];
+      }
+    }
   }
 
   std::optional<double> yv;
   if (!spec.plotted.empty()) yv = figures_input_number(context.items, spec.plotted.front());
+  if (yv && like.y) yv = (*like.y)(*yv);
   const bool marked = !flat && yv.has_value();
-  const PlotPoint marker = marked ? PlotPoint{true, v, *yv} : PlotPoint{};
+  const double shown_v = shown_x(v);
+  const PlotPoint marker = marked ? PlotPoint{true, shown_v, *yv} : PlotPoint{};
   const std::string element = figures_element_name(spec);
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
   const std::string marker_label =
-      marked ? figures_template("{} = {} at {} = {}", {first_name, figures_sig4(*yv), element, figures_sig4(v)})
+      marked ? figures_template("{} = {} at {} = {}",
+                                {first_name, figures_sig4(*yv), element, figures_sig4(shown_v)})
              : std::string();
 
+  SweepSpec shown_spec = spec;
+  shown_spec.unit = x_unit;
   const std::string body = figures_line_plot(
-      series, shades, lo, hi, figures_axis_title(spec), y_axis_title(context, spec, series.size()),
-      marker, marker_label, context.note, discrete, spec.log);
+      series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
+      y_axis_title(context, spec, series.size(), like.y), marker, marker_label, context.note,
+      discrete, spec.log, band_order);
 
-  std::string y_name;
+  std::string subject;
   if (!spec.plotted.empty() && marked) {
-    y_name = figures_input_label(context.items, spec.plotted.front());
+    subject = figures_quantity_name(context.items, spec.plotted.front());
   } else if (spec.shading) {
-    y_name = figures_item_display_name(context.items, *spec.shading);
+    subject = figures_capitalize(figures_without_hints(figures_item_display_name(context.items, *spec.shading)));
   }
-  const std::string subject = figures_strip_parenthetical(y_name);
 
   FigureDraft draft;
-  draft.title = figures_template(
-      "{} as {} varies", {figures_capitalize(figures_truncate_text(subject, 60)),
-                          figures_lowercase_first(figures_truncate_text(spec.label, 50))});
-  const std::string units = unit_part(spec.unit);
+  draft.title = figures_template("{} as {} varies",
+                                 {subject, figures_lowercase_first(figures_swept_name(shown_spec))});
+  const std::string units = unit_part(x_unit);
   std::string caption = figures_template(
       "{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
-      {figures_capitalize(subject), element, figures_sig4(xmin), figures_sig4(xmax), units, useful.size()});
+      {subject, element, figures_sig4(shown_x(xmin)), figures_sig4(shown_x(xmax)), units, useful.size()});
   const size_t unanswered = static_cast<size_t>(std::count_if(
       kept.begin(), kept.end(), [](const SweepRecord* r) { return !figures_sweep_record_useful(*r); }));
   if (unanswered > 0) {
@@ -186,8 +217,9 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
                                 {too_long, too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are"});
   }
   if (marked) {
-    caption += figures_template(" Marked: your {} = {}{} gives {} = {}.",
-                                {element, figures_sig4(v), units, first_name, figures_sig4(*yv)});
+    const std::string y_units = unit_part(like.y ? like.y->unit : first_unit);
+    caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
+                                {element, figures_sig4(shown_v), units, first_name, figures_sig4(*yv), y_units});
   }
   if (shading) {
     caption += figures_template(

@@ -22,8 +22,12 @@ namespace qd {
 std::string figures_ref_display_name(const ItemRef& ref);
 
 // Samples the sweep at about n positions through the budget and draws the
-// result; only the budget's counters change.
+// result; only the budget's counters change, and the run's `colours` (when
+// given) learn the classes its bands show. Like quantities on the two axes
+// are shown in one unit: the plotted values in the unit of what varies, or
+// what varies in the unit the plotted quantity states ("in hours").
 std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const PlannerContext& context,
-                                              const SweepSpec& spec, size_t n);
+                                              const SweepSpec& spec, size_t n,
+                                              FigureClassColours* colours = nullptr);
 
 }  // namespace qd

@@ -3,10 +3,13 @@
 
 #include "figures/figures_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <unicode/uchar.h>
 
+#include "pack/units.h"
 #include "runtime/ascii.h"
 #include "runtime/num_text.h"
 #include "runtime/py_text.h"
@@ -131,51 +134,218 @@ std::string figures_strip_parenthetical(std::string_view text) {
   return std::string(text.substr(0, open));
 }
 
-std::string figures_without_hints(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ' && i + 1 < text.size() && text[i + 1] == '(') {
-      // The group's closing parenthesis; an unclosed one is kept as text.
-      size_t depth = 0;
-      size_t close = std::string_view::npos;
-      for (size_t j = i + 1; j < text.size(); ++j) {
-        if (text[j] == '(') ++depth;
-        if (text[j] == ')' && --depth == 0) {
-          close = j;
-          break;
-        }
-      }
-      if (close != std::string_view::npos) {
-        i = close;
+namespace {
+
+// The index of the parenthesis that closes the one at `open`, or npos.
+size_t closing_parenthesis(std::string_view text, size_t open) {
+  size_t depth = 0;
+  for (size_t j = open; j < text.size(); ++j) {
+    if (text[j] == '(') ++depth;
+    if (text[j] == ')' && --depth == 0) return j;
+  }
+  return std::string_view::npos;
+}
+
+bool is_symbol_char(char c) { return is_ascii_alnum(c) || c == '_' || c == '.'; }
+
+// "V - E", "1 + I/Ki", "t_h = k / s": symbols and numbers joined by
+// operators, at least one of them. What such a group holds is part of the
+// quantity's name, not an aside.
+bool is_formula(std::string_view text) {
+  size_t i = 0;
+  size_t operators = 0;
+  auto blanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  auto symbol = [&] {
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t from = i;
+    while (i < text.size() && is_symbol_char(text[i])) ++i;
+    return i > from;
+  };
+  if (!symbol()) return false;
+  while (true) {
+    const size_t before = i;
+    blanks();
+    if (i == text.size()) return operators > 0;
+    if (std::string_view("-+*/=^").find(text[i]) == std::string_view::npos) return false;
+    // A hyphen between two words ("blank-corrected") joins them; a minus
+    // stands apart from at least one of its operands ("V - E").
+    if (text[i] == '-' && i == before && i + 1 < text.size() && text[i + 1] != ' ') return false;
+    ++i;
+    ++operators;
+    blanks();
+    if (!symbol()) return false;
+  }
+}
+
+// A word that reads as a number: "6220", "-1", "0.9%", "1e6".
+bool is_number_word(std::string_view word) {
+  if (!word.empty() && word.back() == '%') word.remove_suffix(1);
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+  if (word.empty() || !is_ascii_digit(word.front())) return false;
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return is_ascii_digit(c) || c == '.' || c == 'e' || c == '-'; });
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t from = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > from) words.push_back(text.substr(from, i - from));
+  }
+  return words;
+}
+
+// Advice for the one who enters the value rather than part of what it is:
+// an example, a range or a typical value (any part holding a number of its
+// own: "0 to 1", "1 for undiluted", "default 1", "NADH 6220 L/(mol cm)"), a
+// choice of letters ("A, C, G, T or U"), a condition ("when V is given"),
+// a sign the value must have, or how to write it ("any one unit", "degC is
+// converted", "one per solute", "written with %").
+bool is_entry_hint(std::string_view part) {
+  static constexpr std::string_view kStarts[] = {"e.g.", "for example", "default", "when ", "if ",
+                                                 "about ", "one per ", "same unit", "written with",
+                                                 "in this order", "summing to", "or "};
+  static constexpr std::string_view kWhole[] = {"optional", "positive", "negative", "nonnegative",
+                                                "zero or positive", "any unit", "any one unit"};
+  for (std::string_view s : kStarts) {
+    if (part.starts_with(s)) return true;
+  }
+  for (std::string_view w : kWhole) {
+    if (part == w) return true;
+  }
+  if (part.find(" is converted") != std::string_view::npos) return true;
+  if (part.find('<') != std::string_view::npos || part.find('>') != std::string_view::npos) return true;
+  const std::vector<std::string_view> words = words_of(part);
+  if (std::any_of(words.begin(), words.end(), is_number_word)) return true;
+  // Letters or symbols to choose from: "T or U", "ssDNA or RNA".
+  return words.size() >= 3 && std::all_of(words.begin(), words.end(), [](std::string_view w) {
+           return w == "or" || w == "and" || w.size() <= 2;
+         });
+}
+
+// A unit written out ("um^3", "mol/L"); a lone letter that happens to be a
+// unit's symbol ("S") is rather another name for the quantity.
+bool is_unit_text(std::string_view text) {
+  return text.find_first_of("^/*") != std::string_view::npos && units_parse_unit(text).ok();
+}
+
+// A part of one word with no hyphen inside: another name for the quantity
+// ("K0.5", "depth", "-ddCt"), which its own name already gives.
+bool is_alias(std::string_view part) {
+  return part.find(' ') == std::string_view::npos && part.find('-', 1) == std::string_view::npos;
+}
+
+// The parts of an aside, split at its top-level ", ".
+std::vector<std::string_view> aside_parts(std::string_view aside) {
+  std::vector<std::string_view> parts;
+  size_t depth = 0, from = 0;
+  for (size_t i = 0; i < aside.size(); ++i) {
+    if (aside[i] == '(') ++depth;
+    if (aside[i] == ')' && depth > 0) --depth;
+    if (depth == 0 && aside[i] == ',' && i + 1 < aside.size() && aside[i + 1] == ' ') {
+      parts.push_back(aside.substr(from, i - from));
+      from = i + 2;
+    }
+  }
+  parts.push_back(aside.substr(from));
+  return parts;
+}
+
+}  // namespace
+
+FigureQuantityText figures_quantity_text(std::string_view description) {
+  FigureQuantityText out;
+  out.name.reserve(description.size());
+  size_t i = 0;
+  while (i < description.size()) {
+    if (description[i] != ' ' || i + 1 >= description.size() || description[i + 1] != '(') {
+      out.name += description[i++];
+      continue;
+    }
+    const size_t close = closing_parenthesis(description, i + 1);
+    if (close == std::string_view::npos) {  // unclosed: kept as text
+      out.name.append(description.substr(i));
+      break;
+    }
+    const std::string_view inner = description.substr(i + 2, close - i - 2);
+    const size_t after = close + 1;
+    const bool attached = after < description.size() && description[after] != ' ' && description[after] != ',';
+    const bool last = description.find_first_not_of(' ', after) == std::string_view::npos;
+    if (!attached && last && is_unit_text(inner)) {
+      out.unit = std::string(inner);
+      break;
+    }
+    if (attached || is_formula(inner)) {
+      // "(1 + E)^n", "gamma (V - E)": the group is part of the name.
+      out.name.append(description.substr(i, after - i));
+      i = after;
+      continue;
+    }
+    i = after;
+    // An aside inside the name ("total cell-cycle (doubling) time") only
+    // says the same again; the one at the end may say more.
+    if (!last) continue;
+    for (std::string_view part : aside_parts(inner)) {
+      if (part.starts_with("unit of ") || is_unit_text(part)) {
+        if (out.unit.empty()) out.unit = std::string(part);
         continue;
       }
+      if (part.empty() || part.starts_with("= ") || is_entry_hint(part) || is_alias(part)) continue;
+      if (!out.convention.empty()) out.convention += ", ";
+      out.convention += part;
     }
-    out += text[i];
+  }
+  while (!out.name.empty() && out.name.back() == ' ') out.name.pop_back();
+  return out;
+}
+
+std::string figures_without_hints(std::string_view text) { return figures_quantity_text(text).name; }
+
+std::optional<size_t> figures_unit_group(std::string_view title) {
+  const size_t open = title.rfind(" (");
+  if (open == std::string_view::npos || !title.ends_with(")")) return std::nullopt;
+  const std::string_view inner = title.substr(open + 2, title.size() - open - 3);
+  if (!is_unit_text(inner) && is_formula(inner)) return std::nullopt;
+  return open;
+}
+
+std::string figures_quantity_label(std::string_view description, std::string_view suffix,
+                                   std::string_view unit) {
+  const FigureQuantityText q = figures_quantity_text(description);
+  std::string out = figures_capitalize(q.name);
+  if (!q.convention.empty()) {
+    out += ", ";
+    out += q.convention;
+  }
+  out += suffix;
+  const std::string_view shown = !unit.empty() && unit != "1" ? unit : std::string_view(q.unit);
+  if (!shown.empty()) {
+    out += " (";
+    out += shown;
+    out += ')';
   }
   return out;
 }
 
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref) {
-  const NamedValue* item = nullptr;
-  for (const NamedValue& v : items) {
-    if (v.name == ref.name) {
-      item = &v;
-      break;
-    }
+  const NamedValue* item = figures_find_item(items, ref.name);
+  const std::string suffix = ref.entry ? ", entry " + std::to_string(*ref.entry + 1) : std::string();
+  if (item == nullptr || item->meaning.empty()) {
+    return figures_quantity_label(ref.name, suffix, item != nullptr ? item->unit : std::string());
   }
-  const std::string base =
-      item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name;
-  std::string out = figures_truncate_text(figures_capitalize(base), 48);
-  if (ref.entry) {
-    out += ", entry ";
-    out += std::to_string(*ref.entry + 1);
-  }
-  if (item != nullptr && !item->unit.empty() && item->unit != "1") {
-    out += " (";
-    out += item->unit;
-    out += ')';
-  }
+  return figures_quantity_label(item->meaning, suffix, item->unit);
+}
+
+std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref) {
+  const NamedValue* item = figures_find_item(items, ref.name);
+  std::string out = figures_capitalize(
+      item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name);
+  if (ref.entry) out += ", entry " + std::to_string(*ref.entry + 1);
   return out;
 }
 

@@ -6,6 +6,8 @@
 //   figures_truncate_text("Hello world here", 9)       -> "Hello..."
 //   figures_lowercase_first("Concentration of ATP")    -> "concentration of ATP"
 //   figures_input_label(items, {"Km", std::nullopt})   -> "Michaelis constant (mM)"
+//   figures_quantity_text("macroscopic current (positive outward)").convention
+//                                                       -> "positive outward"
 //   figures_parse_number_prefix("\u22123 mV")          -> (-3, "mV")
 //   figures_complex_text(0.5, -1.25)                   -> "0.5 - 1.25i"
 //
@@ -46,18 +48,49 @@ std::string figures_lowercase_first(std::string_view text);
 // "Rate (per s)" -> "Rate"; otherwise the text unchanged.
 std::string figures_strip_parenthetical(std::string_view text);
 
-// The text without its parenthesised hints, each " (...)" group left out:
-// "dilution factor (1e6 for a 10^-6 dilution) of the sample" ->
-// "dilution factor of the sample". Figures write a quantity's unit in
-// parentheses, so a description's asides must not look like one.
+// A quantity's description taken apart for the labels of a figure.
+// Parenthesised asides inside the name say the same again ("total
+// cell-cycle (doubling) time") and are left out; the one that ends the
+// description may say more: a sign convention or form ("equilibrium
+// potential (inside minus outside)", "molecular weight (5'-phosphate)") is
+// kept, a unit written out or named as another quantity's ("um^3", "unit
+// of S") is kept as the unit, and entry hints (examples, ranges, typical
+// values, defaults, conditions, how to write the value) are left out. A
+// formula's own parentheses ("(1 + E)^n", "gamma (V - E)") stay in the name.
+struct FigureQuantityText {
+  std::string name;        // "equilibrium potential"
+  std::string convention;  // "inside minus outside"; empty for none
+  std::string unit;        // "um^3", "unit of S"; empty for none
+};
+FigureQuantityText figures_quantity_text(std::string_view description);
+
+// The name of figures_quantity_text: the description without its asides
+// and hints. "dilution factor of the plated sample (1e6 for a 10^-6
+// dilution)" -> "dilution factor of the plated sample".
 std::string figures_without_hints(std::string_view text);
 
-// The display label of a quantity: the item's meaning without its hints (or
-// the name when it has none or no item has that name), capitalised and cut
-// to 48 characters,
-// then ", entry k" (counted from 1) for an entry, then " (unit)" unless the
-// unit is empty or "1".
+// Where the unit group of a label starts: the offset of its final " (...)"
+// when that is no formula's own ("Rate (per s)" -> 4; "m / Nt" in
+// "Mutations (m / Nt)" is part of the name); nullopt when there is none.
+std::optional<size_t> figures_unit_group(std::string_view title);
+
+// A quantity's label on an axis: its name capitalised, ", " and the
+// convention its description states, the suffix (", entry 2"), then
+// " (unit)" with `unit`, or with the unit the description names when
+// `unit` is empty or "1". Whole: the axis fits it to its room.
+//   ("equilibrium potential (inside minus outside)", "", "V")
+//     -> "Equilibrium potential, inside minus outside (V)"
+std::string figures_quantity_label(std::string_view description, std::string_view suffix,
+                                   std::string_view unit);
+
+// figures_quantity_label of the item's meaning (its name when it has none
+// or no item has that name), ", entry k" (counted from 1) for an entry, and
+// the item's unit.
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref);
+
+// What a title calls the quantity: the item's meaning without asides or
+// hints (its name when it has none), capitalised, ", entry k" for an entry.
+std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref);
 
 // "yes" / "no" for a boolean, the string itself for a string of 1 to 48
 // characters; absent for anything else.

@@ -22,8 +22,8 @@ namespace {
 // The largest table; beyond it the map takes over.
 constexpr size_t kTableMaxVariables = 4;
 constexpr size_t kFormulaInputsMax = 3;
-constexpr size_t kTitleNamesMax = 40;
-constexpr size_t kFormulaTitleMax = 30;
+// The user's own setting is quoted in the caption up to this many characters.
+constexpr size_t kCaptionTextMax = 40;
 
 std::optional<double> item_value(std::span<const NamedValue> items, std::string_view name) {
   const NamedValue* item = figures_find_item(items, name);
@@ -130,8 +130,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
     draft.body = figures_draw_truth_table(names, std::span(&column, 1), true, user, context.note);
   }
   const std::string joined = text_join(names, ", ");
-  draft.title = figures_template("Truth table: {} for every value of {}",
-                                 {output.name, figures_truncate_text(joined, kTitleNamesMax)});
+  draft.title = figures_template("Truth table: {} for every value of {}", {output.name, joined});
   const std::string display = figures_capitalize(
       figures_strip_parenthetical(figures_item_display_name(context.items, output.name)));
   draft.caption = figures_template(
@@ -140,7 +139,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
       "({7}) gives {} = {}.",
       {display, rows, joined, map ? " (cells ordered as a Karnaugh map)" : "", input.name,
        nonzero_count(column.cells), map ? "Ringed cell" : "Ringed row",
-       figures_truncate_text(input.text, kTitleNamesMax), output.name,
+       figures_truncate_text(input.text, kCaptionTextMax), output.name,
        own ? num_format_sig_digits(*own, 4) : std::string()});
   return draft;
 }
@@ -297,9 +296,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   for (const FormulaInput& f : formulas) formula_names.push_back(f.name);
   const std::string formula_list = text_join(formula_names, " and ");
   const std::string variable_list = text_join(variables, ", ");
-  draft.title = figures_template("Truth table of {} over {}",
-                                 {figures_truncate_text(formula_list, kFormulaTitleMax),
-                                  figures_truncate_text(variable_list, kFormulaTitleMax)});
+  draft.title = figures_template("Truth table of {} over {}", {formula_list, variable_list});
 
   std::string caption = figures_template(
       "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables "

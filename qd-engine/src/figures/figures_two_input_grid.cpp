@@ -13,6 +13,7 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
+#include "figures/figures_like_units.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
@@ -25,7 +26,6 @@ constexpr size_t kMinSide = 5;
 constexpr size_t kMaxCategories = 4;
 constexpr size_t kMinCells = 8;
 constexpr size_t kMinCategories = 2;
-constexpr size_t kTitleChars = 50;
 // The ring round the user's point, and the name beside it.
 constexpr double kRingRadius = 8.0;
 constexpr std::string_view kYourInputs = "your inputs";
@@ -95,7 +95,8 @@ PlotAxis figures_two_input_grid_axis(std::span<const double> positions, double s
 std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
                                                   const PlannerContext& context,
                                                   const SweepSpec& first,
-                                                  const SweepSpec& second) {
+                                                  const SweepSpec& second,
+                                                  FigureClassColours* colours) {
   if (!first.shading || budget.model == nullptr) return std::nullopt;
   const size_t n = figures_two_input_grid_side(figures_samples_left(budget));
   if (n == 0) return std::nullopt;
@@ -126,8 +127,21 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   }
   if (categories.size() < kMinCategories || cells.size() < kMinCells) return std::nullopt;
 
+  // Like quantities on the two axes in one unit: the second in the first's.
+  const std::optional<FigureUnitChange> y_change = figures_unit_change(second.unit, first.unit);
+  std::vector<double> ys_shown = ys;
+  if (y_change) {
+    for (double& y : ys_shown) y = (*y_change)(y);
+  }
+  SweepSpec second_shown = second;
+  if (y_change) second_shown.unit = y_change->unit;
+  // Each class in the colour it has over the run's figures.
+  std::vector<size_t> colour_of(categories.size());
+  for (size_t k = 0; k < colour_of.size(); ++k) colour_of[k] = k;
+  if (colours != nullptr) colour_of = colours->take(categories);
+
   const PlotAxis x_axis = figures_two_input_grid_axis(xs, kPlotLeft, kPlotRight);
-  const PlotAxis y_axis = figures_two_input_grid_axis(ys, kPlotBottom, kPlotTop);
+  const PlotAxis y_axis = figures_two_input_grid_axis(ys_shown, kPlotBottom, kPlotTop);
   // Positions too large to span leave nothing that can be placed.
   if (!finite_axis(x_axis) || !finite_axis(y_axis)) return std::nullopt;
 
@@ -135,7 +149,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   // input", and named beside it where it falls inside the plot. The cells
   // under the name are cut away so that it stands on the bare card.
   const double ring_x = figures_axis_map(x_axis, first.value);
-  const double ring_y = figures_axis_map(y_axis, second.value);
+  const double ring_y = figures_axis_map(y_axis, y_change ? (*y_change)(second.value) : second.value);
   const bool placeable = std::isfinite(ring_x) && std::isfinite(ring_y);
   std::optional<FigureLabelSpot> name;
   std::optional<FigureBox> hole;
@@ -152,7 +166,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   std::string body;
   for (const Cell& cell : cells) {
     const auto [x_lo, x_hi] = cell_span(xs, cell.x);
-    const auto [y_lo, y_hi] = cell_span(ys, cell.y);
+    const auto [y_lo, y_hi] = cell_span(ys_shown, cell.y);
     const double left = std::max(figures_axis_map(x_axis, x_lo), kPlotLeft);
     const double right = std::min(figures_axis_map(x_axis, x_hi), kPlotRight);
     const double top = std::max(figures_axis_map(y_axis, y_hi), kPlotTop);
@@ -160,7 +174,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
     const double width = right - left;
     const double height = bottom - top;
     if (!(width > 0.0) || !(height > 0.0)) continue;
-    const std::string cls = figures_series_class("b", cell.category);
+    const std::string cls = figures_series_class("b", colour_of[cell.category]);
     const std::optional<FigureBox> cut =
         hole ? figures_box_intersection(FigureBox{left, top, right, bottom}, *hole) : std::nullopt;
     if (cut) {
@@ -174,7 +188,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
     }
   }
 
-  figures_draw_axes(body, x_axis, y_axis, figures_axis_title(first), figures_axis_title(second),
+  figures_draw_axes(body, x_axis, y_axis, figures_axis_title(first), figures_axis_title(second_shown),
                     context.note);
 
   // The ring is not clipped: a user's value outside the sampled range shows
@@ -192,16 +206,16 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   // Every region is named in the legend's row.
   std::vector<LegendEntry> legend;
   for (size_t k = 0; k < categories.size(); ++k) {
-    legend.push_back(LegendEntry{categories[k], figures_series_class("b", k)});
+    legend.push_back(LegendEntry{categories[k], figures_series_class("b", colour_of[k])});
   }
   figures_draw_legend(body, legend);
 
-  const std::string display = figures_capitalize(figures_item_display_name(context.items, *first.shading));
+  const std::string display =
+      figures_capitalize(figures_without_hints(figures_item_display_name(context.items, *first.shading)));
   const std::string ea = figures_element_name(first);
   const std::string eb = figures_element_name(second);
   FigureDraft draft;
-  draft.title = figures_template("{} over {} and {}",
-                                 {figures_truncate_text(display, kTitleChars), ea, eb});
+  draft.title = figures_template("{} over {} and {}", {display, ea, eb});
   draft.caption = figures_template(
       "{} for {} {} x {} combinations of {} and {} around your inputs (the other inputs as "
       "entered); the ring marks your inputs, which give {}. Blank cells admit no answer.",

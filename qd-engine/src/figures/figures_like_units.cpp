@@ -1,0 +1,64 @@
+// Like quantities in one unit: unit texts read by the unit reader, and the
+// units plain-number descriptions state in words.
+
+#include "figures/figures_like_units.h"
+
+#include <cmath>
+#include <utility>
+
+#include "figures/figures_text.h"
+#include "pack/units.h"
+
+namespace qd {
+
+std::optional<FigureUnitChange> figures_unit_change(std::string_view from, std::string_view to) {
+  if (from.empty() || to.empty() || from == to) return std::nullopt;
+  const UnitResult a = units_parse_unit(from);
+  const UnitResult b = units_parse_unit(to);
+  if (!a.ok() || !b.ok() || a->dim != b->dim || a->dim.is_none()) return std::nullopt;
+  if (!(b->scale > 0.0) || !std::isfinite(a->scale / b->scale)) return std::nullopt;
+  // value in `from` -> SI: v * a.scale + a.offset; SI -> `to`: (s - b.offset) / b.scale.
+  FigureUnitChange change{std::string(to), a->scale / b->scale, (a->offset - b->offset) / b->scale};
+  if (change.scale == 1.0 && change.offset == 0.0) return std::nullopt;
+  return change;
+}
+
+std::string figures_stated_unit(std::string_view description) {
+  const std::string name = figures_without_hints(description);
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string::npos || blank == 0) return {};
+  const std::string_view text(name);
+  const std::string_view word = text.substr(blank + 1);
+  const size_t before = text.rfind(' ', blank - 1);
+  const std::string_view preposition =
+      text.substr(before == std::string_view::npos ? 0 : before + 1,
+                  blank - (before == std::string_view::npos ? 0 : before + 1));
+  if (preposition != "in" && preposition != "per") return {};
+  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+      {"hours", "h"},     {"hour", "h"},     {"minutes", "min"}, {"minute", "min"},
+      {"seconds", "s"},   {"second", "s"},   {"days", "day"},    {"day", "day"}};
+  std::string unit;
+  for (const auto& [w, symbol] : kWords) {
+    if (word == w) unit = symbol;
+  }
+  if (unit.empty()) {
+    // A unit written out ("degC", "g/mol"); a word that is no unit ("bp",
+    // "nucleotides") states none, and neither does a lone letter, which
+    // names a quantity more often than a unit ("total cells in V").
+    if (word.size() < 2 || !units_parse_unit(word).ok()) return {};
+    unit = word;
+  }
+  return preposition == "per" ? "1/" + unit : unit;
+}
+
+FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated) {
+  FigureLikeUnits out;
+  if (y_stated) {
+    out.x = figures_unit_change(x_unit, y_unit);
+  } else {
+    out.y = figures_unit_change(y_unit, x_unit);
+  }
+  return out;
+}
+
+}  // namespace qd

@@ -1,0 +1,50 @@
+// figures_like_units.h: like quantities on the two axes of one figure shown
+// in one unit. A sweep of an inhibitor concentration typed in umol/L
+// against an inhibition constant the answer gives in mol/m^3 would read a
+// slope of 1/3 as 0.0003; a cell-cycle time in seconds beside phases
+// stated in hours, 24 as 86400.
+//
+//   figures_unit_change("mol/m^3", "umol/L")  -> {"umol/L", 1000, 0}
+//   figures_stated_unit("G1 duration in hours") -> "h"
+//   figures_like_unit_change("s", "h", true)   -> x shown in h
+//
+// Pure functions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// How a value in one unit is shown in another of the same dimension:
+// shown = value * scale + offset, written with `unit`.
+struct FigureUnitChange {
+  std::string unit;
+  double scale = 1.0;
+  double offset = 0.0;
+
+  double operator()(double value) const { return value * scale + offset; }
+};
+
+// The change from `from` to `to` when both are unit texts the unit reader
+// knows, of one dimension that is not a pure number, and they differ;
+// nullopt otherwise.
+std::optional<FigureUnitChange> figures_unit_change(std::string_view from, std::string_view to);
+
+// The unit a description states for a plain number at its end: "... in
+// hours" -> "h", "... in minutes" -> "min", "... per hour" -> "1/h", "...
+// in degC" -> "degC" (a unit text the reader knows); empty for none.
+std::string figures_stated_unit(std::string_view description);
+
+// Which axis of a figure changes its unit so that like quantities share
+// one: the y values (x_unit kept), or the x values (the y unit kept, when
+// the y quantity states its unit in its name and so cannot be written in
+// another). Nothing when the two are not like quantities in two units.
+struct FigureLikeUnits {
+  std::optional<FigureUnitChange> x;
+  std::optional<FigureUnitChange> y;
+};
+FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated);
+
+}  // namespace qd

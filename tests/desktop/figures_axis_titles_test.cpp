@@ -1,0 +1,141 @@
+// What the figures the reader sees first say on their axes, for answers
+// whose descriptions state a sign convention, a form or another quantity's
+// unit, and for sweeps of a value typed in a unit of the user's own: the
+// convention kept beside the unit, no entry hint, a temperature in degC
+// not called absolute, and like quantities on the two axes in one unit,
+// their marked value and caption in it too.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data.h"
+#include "json/json.h"
+#include "solve/request.h"
+
+namespace qd {
+namespace { namespace QD_UNITY_ID {
+
+using desktop::data_model_table;
+
+struct Drawn {
+  std::string title, caption, x_title, y_title, marker_label;
+};
+
+// The figures of a request, each with its axis titles (lines joined) and
+// its marker's label.
+std::vector<Drawn> figures_of(const std::string& request) {
+  std::vector<Drawn> out;
+  JsonParseResult parsed = json_parse(figures_for_request(data_model_table().front().model(), request,
+                                                          std::nullopt, [] { return std::chrono::nanoseconds(0); }));
+  if (!parsed.ok() || !parsed->as_array()) return out;
+  static const std::regex x_line(R"re(<text class="qdp-l" x="[^"]*" y="[^"]*" text-anchor="middle">([^<]*)</text>)re");
+  static const std::regex y_line(R"re(<text class="qdp-l" transform="[^"]*" text-anchor="middle">([^<]*)</text>)re");
+  static const std::regex marker(R"re(<text class="qdp-mt[^"]*" x="[^"]*" y="[^"]*" text-anchor="[^"]*">([^<]*)</text>)re");
+  auto joined = [](const std::string& svg, const std::regex& line) {
+    std::string text;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+      text += (text.empty() ? "" : " ") + (*it)[1].str();
+    }
+    return text;
+  };
+  for (const JsonValue& f : *parsed->as_array()) {
+    const std::string svg = *f.find("svg")->as_string();
+    out.push_back({*f.find("title")->as_string(), *f.find("caption")->as_string(), joined(svg, x_line),
+                   joined(svg, y_line), joined(svg, marker)});
+  }
+  return out;
+}
+
+TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
+  const struct {
+    const char* name;
+    const char* request;
+    size_t figure;
+    const char* x_title;
+    const char* y_title;
+    const char* marker_label;  // empty: not checked
+    const char* caption_part;  // empty: not checked
+  } cases[] = {
+      // A sign convention or a form the description states stays with the
+      // unit: without it the sign, or 80 g/mol, is left open.
+      {"the current's sign", R"~({"key":"cmb_channel_current","inputs":{"N":"1000","Po":"0.3","gamma":"2e-11","V":"-0.04","E":"-0.09"},"target":null})~",
+       1, "Number of channels", "Macroscopic current, positive outward (10^-12 A)", "", ""},
+      {"the potential's sign", R"~({"key":"cmb_nernst_potential","inputs":{"z":"1","C_out":"5 mmol/L","C_in":"140 mmol/L","T":"37 degC"},"target":null})~",
+       1, "Inside concentration (mmol/L)", "Equilibrium potential, inside minus outside (V)", "", ""},
+      {"the oligo's form", R"~({"key":"cmb_oligo_molecular_weight","inputs":{"seq":"ATGCATGCAT","strands":"single"},"target":null})~",
+       1, "Length of the prefix of seq", "Molecular weight, 5'-phosphate (kg/mol)", "your full input", ""},
+      // A unit given as another quantity's: that one's, as it was typed
+      // (a list of plain numbers has none to give).
+      {"the fit's unit", R"~({"key":"cmb_michaelis_menten_nonlinear_fit","inputs":{"S":"1, 2, 5, 10, 20, 50","v":"16, 29.5, 49, 68, 79, 92"},"target":null})~",
+       0, "Substrate concentrations, entry 4", "Michaelis constant (unit of S)", "", ""},
+      // A temperature typed in degC is not called absolute, nor is the
+      // hint of its conversion written.
+      {"a temperature in degC", R"~({"key":"cmb_binding_free_energy","inputs":{"Kd":"10 nmol/L","T":"25 degC"},"target":null})~",
+       0, "Temperature (degC)", "Standard binding free energy (10^3 J/mol)", "", ""},
+      // Like quantities in the unit the user typed for what varies: the
+      // inhibition constant in umol/L beside the IC50 so typed (Ki =
+      // IC50 / 3 reads as a slope of 1/3), its marked value and caption too.
+      {"a constant in the user's unit", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
+       0, "Inhibitor concentration giving 50 % inhibition (umol/L)", "Inhibition constant (umol/L)",
+       "Ki = 3.333 at IC50 = 10", "Marked: your IC50 = 10 umol/L gives Ki = 3.333 umol/L."},
+      {"a time in the user's hours", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
+       0, "Elapsed time (h)", "Doubling time (h)", "td = 2 at t = 8", "gives td = 2 h."},
+      {"a rate in the user's 1/h", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
+       0, "Maximum specific growth rate (1/h)", "Specific growth rate (1/h)", "mu = 0.6 at mu_max = 0.72", ""},
+      // Phases stated in hours: the cycle time beside them in hours too.
+      {"a cycle in hours", R"~({"key":"cmb_cell_cycle_phase_durations","inputs":{"Tc":"86400","fractions":"0.45, 0.35, 0.15, 0.05"},"target":null})~",
+       0, "Total cell-cycle time (h)", "G1 duration in hours", "G1_h = 10.8 at Tc = 24",
+       "as Tc runs from 6 to 42 h"},
+      // A y title is the quantity's name, which says which side is
+      // subtracted; never its identifier.
+      {"a difference's name", R"~({"key":"cmb_osmolarity_tonicity","inputs":{"c":"150","i":"2","osm_cell":"300 mmol/L"},"target":null})~",
+       0, "Osmolarity of the cell interior (mmol/L)", "Solution minus cell osmolarity in mOsm/L", "", ""},
+      {"a ratio's name", R"~({"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9","A280":"0.5","A230":"0.42"},"target":null})~",
+       0, "Absorbance at 260 nm", "A260/A280 after background subtraction", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Drawn> figures = figures_of(c.request);
+    ASSERT_GT(figures.size(), c.figure);
+    const Drawn& f = figures[c.figure];
+    EXPECT_EQ(f.x_title, c.x_title);
+    EXPECT_EQ(f.y_title, c.y_title);
+    if (*c.marker_label != '\0') {
+      EXPECT_EQ(f.marker_label, c.marker_label);
+    }
+    if (*c.caption_part != '\0') {
+      EXPECT_NE(f.caption.find(c.caption_part), std::string::npos) << f.caption;
+    }
+  }
+}
+
+// The titles the desktop shows above the figures: whole, without the hints
+// of the form, and never two alike in one answer.
+TEST(FiguresAxisTitles, TitlesAboveTheFigures) {
+  const struct {
+    const char* request;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {R"~({"key":"cmb_scatchard_fit","inputs":{"B":"16.7, 28.6, 50, 66.7, 80","F":"1, 2, 5, 10, 20"},"target":null})~",
+       {"Dissociation constant as bound ligand concentrations, entry 1 varies",
+        "Dissociation constant as bound ligand concentrations, entry 5 varies"}},
+      {R"~({"key":"cmb_q10_temperature","inputs":{"k1":"10","T1":"25 degC","T2":"35 degC","Q10":"2"},"target":null})~",
+       {"Rate at T2 as temperature coefficient Q10 varies", "Rate at T2 as second temperature varies"}},
+      {R"~({"key":"cmb_plate_count","inputs":{"colonies":"150","dilution":"1000000","V":"1e-07"},"target":null})~",
+       {"Colony-forming units per mL of the original culture as colonies counted on the plate varies",
+        "Colony-forming units per mL of the original culture as dilution factor of the plated sample varies"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    std::vector<std::string> titles;
+    for (const Drawn& f : figures_of(c.request)) titles.push_back(f.title);
+    EXPECT_EQ(titles, c.titles);
+  }
+}
+
+}}  // namespace
+}  // namespace qd

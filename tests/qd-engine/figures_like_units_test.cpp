@@ -1,0 +1,81 @@
+// Like quantities on the two axes of a figure in one unit: the change from
+// one unit text to another of the same dimension, the unit a plain
+// number's description states in words, and which axis changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "figures/figures_like_units.h"
+
+namespace qd {
+namespace { namespace QD_UNITY_ID {
+
+TEST(FiguresLikeUnits, ChangeBetweenUnitsOfOneDimension) {
+  const struct {
+    const char* from;
+    const char* to;
+    std::optional<double> shown;  // what 1 (from) is shown as; none: no change
+  } cases[] = {
+      {"mol/m^3", "umol/L", 1000.0},  // an inhibition constant beside an IC50 typed in umol/L
+      {"s", "h", 1.0 / 3600.0},
+      {"1/s", "1/h", 3600.0},
+      {"K", "degC", 1.0 - 273.15},    // a temperature, offset and all
+      {"m^3", "um^3", 1e18},
+      {"mol/m^3", "mol/m^3", std::nullopt},  // the same unit
+      {"mmol/L", "mol/m^3", std::nullopt},   // the same unit written otherwise
+      {"s", "m", std::nullopt},              // unlike quantities
+      {"%", "1", std::nullopt},              // plain numbers need no change
+      {"bp", "nt", std::nullopt},            // words the unit reader does not know
+      {"", "s", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<FigureUnitChange> change = figures_unit_change(c.from, c.to);
+    ASSERT_EQ(change.has_value(), c.shown.has_value()) << c.from << " -> " << c.to;
+    if (change) {
+      EXPECT_NEAR((*change)(1.0), *c.shown, 1e-9 * std::fabs(*c.shown)) << c.from << " -> " << c.to;
+      EXPECT_EQ(change->unit, c.to);
+    }
+  }
+}
+
+TEST(FiguresLikeUnits, UnitsDescriptionsStateInWords) {
+  const struct {
+    const char* description;
+    const char* unit;
+  } cases[] = {
+      {"G1 duration in hours", "h"},
+      {"half-life in minutes", "min"},
+      {"specific growth rate per hour", "1/h"},
+      {"doubling time ln2/mu in hours (0 when mu = 0)", "h"},  // after its hint
+      {"melting temperature in degC", "degC"},
+      {"molecular weight in g/mol (5'-phosphate)", "g/mol"},
+      {"genome size in bp", ""},       // no unit the reader knows
+      {"total cells in V", ""},        // a quantity's letter, not volts
+      {"osmolarity of the cell interior", ""},
+      {"hours", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_stated_unit(c.description), c.unit) << c.description;
+}
+
+TEST(FiguresLikeUnits, WhichAxisChanges) {
+  // The plotted values follow the unit of what varies...
+  FigureLikeUnits like = figures_like_units("umol/L", "mol/m^3", false);
+  EXPECT_FALSE(like.x);
+  ASSERT_TRUE(like.y);
+  EXPECT_EQ(like.y->unit, "umol/L");
+  // ...unless their unit is stated in their name: then what varies follows.
+  like = figures_like_units("s", "h", true);
+  EXPECT_FALSE(like.y);
+  ASSERT_TRUE(like.x);
+  EXPECT_EQ(like.x->unit, "h");
+  EXPECT_DOUBLE_EQ((*like.x)(86400.0), 24.0);
+  // Unlike quantities keep their units.
+  like = figures_like_units("umol/L", "1/s", false);
+  EXPECT_FALSE(like.x);
+  EXPECT_FALSE(like.y);
+}
+
+}}  // namespace
+}  // namespace qd
