@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "../tests/support/double_samples.h"
 
 namespace {

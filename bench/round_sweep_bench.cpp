@@ -19,7 +19,7 @@
 
 #include "shared.h"
 #include "runtime/num_round.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pymath.h"
 #include "../tests/support/double_samples.h"

@@ -15,7 +15,7 @@
 #include "solve/engine.h"
 #include "pack/pack.h"
 #include "pack/py_io.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pymath.h"

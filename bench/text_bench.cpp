@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
 
 namespace {

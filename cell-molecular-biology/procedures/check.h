@@ -23,7 +23,7 @@
 
 #include "pack/input_arg.h"
 #include "pack/pack.h"
-#include "runtime/in_place_vector.h"
+#include "text/in_place_vector.h"
 #include "runtime/py.h"
 
 namespace cmb {

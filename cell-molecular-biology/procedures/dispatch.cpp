@@ -5,7 +5,7 @@
 
 #include "lib.h"
 #include "pack/py_io.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "shared.h"
 #include "topics.h"
 

@@ -11,7 +11,7 @@
 #include "dispatch.h"
 #include "figures/figures.h"
 #include "model_pack.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace cmb {
 

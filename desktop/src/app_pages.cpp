@@ -15,8 +15,8 @@
 #include "desktop_version.h"
 #include "math_tree.h"
 #include "math_widget.h"
-#include "runtime/ascii.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/unicode_text.h"
 #include "text_wrap.h"
 
 namespace qd::desktop {

@@ -9,7 +9,7 @@
 
 #include "app.h"
 #include "app_ui.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

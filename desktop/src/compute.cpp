@@ -8,10 +8,10 @@
 
 #include "form_words.h"
 #include "solve/explain.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "solve/request.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

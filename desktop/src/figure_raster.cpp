@@ -24,8 +24,8 @@
 #include <span>
 
 #include "embedded.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 

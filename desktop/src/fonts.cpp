@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "embedded.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

@@ -5,9 +5,9 @@
 
 #include "form_numbers.h"
 #include "pack/units.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "form_hints.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 #include "solve/engine.h"
 
 namespace qd::desktop {

@@ -11,7 +11,7 @@
 
 #include "fonts.h"
 #include "math_tree.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "ask/ask.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "ask/ask.h"
 #include "json/json.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 namespace {

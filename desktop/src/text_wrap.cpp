@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <string>
 
-#include "runtime/ascii.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 

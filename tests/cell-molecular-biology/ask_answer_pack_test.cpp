@@ -17,7 +17,7 @@
 #include "json/json.h"
 #include "lib.h"
 #include "pack/input_value.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "solve/engine.h"
 
 namespace { namespace QD_UNITY_ID {

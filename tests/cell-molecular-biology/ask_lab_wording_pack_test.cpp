@@ -24,8 +24,8 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "lib.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace { namespace QD_UNITY_ID {
 

@@ -15,7 +15,7 @@
 
 #include "embedded.h"
 #include "figures/figures_text_width.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {

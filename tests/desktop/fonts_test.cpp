@@ -13,7 +13,7 @@
 
 #include "embedded.h"
 #include "fonts.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

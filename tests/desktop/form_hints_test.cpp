@@ -15,7 +15,7 @@
 #include "data.h"
 #include "form.h"
 #include "form_numbers.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

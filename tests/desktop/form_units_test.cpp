@@ -15,7 +15,7 @@
 #include "form.h"
 #include "form_units.h"
 #include "pack/units.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

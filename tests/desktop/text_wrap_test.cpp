@@ -18,7 +18,7 @@
 #include "embedded.h"
 #include "fonts.h"
 #include "form.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "text_wrap.h"
 
 namespace qd::desktop {

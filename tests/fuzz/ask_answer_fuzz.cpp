@@ -15,7 +15,7 @@
 #include "json/json.h"
 #include "lib.h"
 #include "pack/pack.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace {
 

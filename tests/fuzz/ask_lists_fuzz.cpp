@@ -25,7 +25,7 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/units.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pack/coerce.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace {
 

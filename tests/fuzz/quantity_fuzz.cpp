@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "solve/engine.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "pack/units.h"
 
 namespace {

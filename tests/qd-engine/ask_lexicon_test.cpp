@@ -14,7 +14,7 @@
 #include "ask/ask_model.h"
 #include "json/json.h"
 #include "pack/input_value.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py_text.h"
 #include "../support/lexicon_pack.h"
 #include "../support/test_pack.h"

@@ -14,7 +14,7 @@
 #include "ask/ask_tokens.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {

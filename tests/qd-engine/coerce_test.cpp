@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
 #include "../support/py_test_values.h"
 

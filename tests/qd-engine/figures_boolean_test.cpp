@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "figures/figures_boolean.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {

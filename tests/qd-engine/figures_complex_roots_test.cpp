@@ -21,7 +21,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_range.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
 #include "../support/figures_synthetic_roots.h"

@@ -2,7 +2,7 @@
 // order as it fills, in place, across the spill to the heap and on the
 // heap, after a move and a move over another list; every runtime value's
 // count taken once and given back.
-#include "runtime/in_place_vector.h"
+#include "text/in_place_vector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "json/json.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 
 #include <unicode/casemap.h>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 #include "../support/py_test_values.h"
 
 namespace qd {

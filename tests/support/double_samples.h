@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd::test {
 

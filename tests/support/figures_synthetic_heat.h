@@ -19,7 +19,7 @@
 
 #include "figures_synthetic.h"
 #include "runtime/py.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::test {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py.h"
 #include "runtime/py_text.h"
 

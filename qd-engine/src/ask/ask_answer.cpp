@@ -21,7 +21,7 @@
 #include "ask/ask_read.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_values.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "solve/engine.h"
 
 namespace qd {

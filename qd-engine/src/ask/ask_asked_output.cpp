@@ -12,7 +12,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_order.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

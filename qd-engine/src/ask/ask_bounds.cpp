@@ -17,8 +17,8 @@
 #include "ask/ask_tokens.h"
 #include "ask/ask_values.h"
 #include "pack/coerce.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

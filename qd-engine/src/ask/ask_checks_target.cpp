@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ask/ask_asked_output.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ask/ask_order.h"
-#include "runtime/ascii.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

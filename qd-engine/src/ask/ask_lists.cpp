@@ -23,7 +23,7 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

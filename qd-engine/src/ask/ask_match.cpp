@@ -9,8 +9,8 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

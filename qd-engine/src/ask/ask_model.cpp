@@ -10,7 +10,7 @@
 
 #include "ask/ask_order.h"
 #include "ask/ask_tokens.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -19,7 +19,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_stated_number.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "ask/ask_values.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "ask/ask_values.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "solve/engine.h"
 
 namespace qd {

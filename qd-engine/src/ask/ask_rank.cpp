@@ -15,7 +15,7 @@
 #include "ask/ask_tokens.h"
 #include "json/json.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -20,7 +20,7 @@
 #include "ask/ask_place.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -11,7 +11,7 @@
 #include <limits>
 #include <string_view>
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace {

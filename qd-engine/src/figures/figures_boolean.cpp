@@ -2,13 +2,13 @@
 // each, refusing silently at the first character out of place.
 
 #include "figures/figures_boolean.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -2,7 +2,7 @@
 // that probe each one, and the ranking by movement.
 
 #include "figures/figures_candidates.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // answers, all drawn through the bar chart writer with a single series.
 
 #include "figures/figures_choice_bars.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -2,7 +2,7 @@
 // and the table reader of list inputs.
 
 #include "figures/figures_entries_plot.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@
 #include "figures/figures_frame.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_text.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

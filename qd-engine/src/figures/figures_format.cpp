@@ -12,7 +12,7 @@
 
 #include <unicode/utf8.h>
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

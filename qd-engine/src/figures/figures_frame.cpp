@@ -13,8 +13,8 @@
 #include "figures/figures_text.h"
 #include "figures/figures_text_width.h"
 #include "pack/units.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

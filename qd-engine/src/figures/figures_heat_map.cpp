@@ -11,8 +11,8 @@
 #include "figures/figures_frame.h"
 #include "figures/figures_text.h"
 #include "figures/figures_text_width.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -19,9 +19,9 @@
 #include "figures/figures_text.h"
 #include "figures/figures_text_width.h"
 #include "pack/coerce.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

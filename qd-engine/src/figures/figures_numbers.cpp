@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 

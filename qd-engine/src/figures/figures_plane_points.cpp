@@ -2,7 +2,7 @@
 // figure, both drawn at one scale across and up.
 
 #include "figures/figures_plane_points.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
 #include <algorithm>

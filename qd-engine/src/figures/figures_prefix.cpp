@@ -15,8 +15,8 @@
 #include "figures/figures_line_plot.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
-#include "runtime/unicode_text.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

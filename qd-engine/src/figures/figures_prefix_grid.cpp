@@ -13,7 +13,7 @@
 #include "figures/figures_kinds.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

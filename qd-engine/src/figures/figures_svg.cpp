@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "figures/figures_format.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 namespace qd {
 

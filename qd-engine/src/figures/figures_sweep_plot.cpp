@@ -3,7 +3,7 @@
 // left out.
 
 #include "figures/figures_sweep_plot.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "figures/figures_text_widths.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

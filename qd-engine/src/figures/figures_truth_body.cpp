@@ -13,7 +13,7 @@
 #include "figures/figures_text_width.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_text.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace {

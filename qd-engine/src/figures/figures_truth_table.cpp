@@ -3,7 +3,7 @@
 // first one, so a table is either affordable as a whole or not started.
 
 #include "figures/figures_truth_table.h"
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include "figures/figures_text.h"
 #include "figures/figures_truth_body.h"
 #include "figures/figures_values.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace {

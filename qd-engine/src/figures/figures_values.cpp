@@ -12,9 +12,9 @@
 
 #include "figures/figures_text.h"
 #include "pack/units.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

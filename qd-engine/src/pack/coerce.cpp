@@ -5,13 +5,13 @@
 #include <cmath>
 #include <new>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "runtime/pyre.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {

@@ -26,7 +26,7 @@
 #include "pack/input_arg.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
-#include "runtime/result.h"
+#include "text/result.h"
 
 namespace qd {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <new>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 

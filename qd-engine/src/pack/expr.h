@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "runtime/result.h"
+#include "text/result.h"
 
 namespace qd {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pack/expr.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "pack/expr.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 namespace qd {
 

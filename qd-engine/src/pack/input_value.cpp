@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

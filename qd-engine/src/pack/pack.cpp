@@ -12,10 +12,10 @@
 #include <new>
 
 #include "pack/coerce.h"
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

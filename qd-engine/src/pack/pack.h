@@ -34,8 +34,8 @@
 #include "pack/input_arg.h"
 #include "pack/input_value.h"
 #include "json/json.h"
-#include "runtime/ascii.h"
-#include "runtime/result.h"
+#include "text/ascii.h"
+#include "text/result.h"
 #include "pack/units.h"
 
 namespace qd {

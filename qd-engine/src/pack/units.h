@@ -26,7 +26,7 @@
 #include <utility>
 #include <variant>
 
-#include "runtime/result.h"
+#include "text/result.h"
 
 namespace qd {
 

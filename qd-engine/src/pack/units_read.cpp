@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "runtime/ascii.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

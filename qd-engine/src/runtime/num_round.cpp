@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/num_pow10.h"
-#include "runtime/num_text.h"
+#include "text/num_pow10.h"
+#include "text/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfmt.h"
 

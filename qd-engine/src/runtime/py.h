@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "runtime/py_alloc.h"
-#include "runtime/result.h"
+#include "text/result.h"
 namespace qd {
 
 // Declared order matters, as two tests are ranges: the kinds whose value

@@ -42,7 +42,7 @@ thread_local DrainAtExit t_drain;
 // No kept block of the class (or a class past the lists).
 void* py_obj_alloc_slow(size_t size) {
   const size_t c = py_size_class(size);
-  if (size == 0 || c >= PyFreeLists::kClasses) return ::operator new(size);
+  if (!py_size_kept(size)) return ::operator new(size);
   // Every block of a class has the class's full size, so any block of the
   // class can serve any payload of the class later; the bytes past this
   // payload's are shut, as in a block taken from the list.
@@ -57,7 +57,7 @@ void* py_obj_alloc_slow(size_t size) {
 void py_obj_free_slow(void* block, size_t size) noexcept {
   PyFreeLists& lists = t_py_free_lists;
   const size_t c = py_size_class(size);
-  if (size == 0 || c >= PyFreeLists::kClasses) {
+  if (!py_size_kept(size)) {
     ::operator delete(block);
     return;
   }

@@ -41,8 +41,13 @@ struct PyFreeLists {
 };
 extern constinit thread_local PyFreeLists t_py_free_lists;
 
-// The size class of a payload of `size` bytes, 1 <= size; kClasses and more
-// are past the lists. Every block of class c is (c + 1) * kGrain bytes.
+// Whether a payload of `size` bytes has a class on the lists (1 to 256
+// bytes): one unsigned comparison, as 0 wraps past them.
+constexpr bool py_size_kept(size_t size) {
+  return size - 1 < PyFreeLists::kClasses * PyFreeLists::kGrain;
+}
+// The size class of a payload that has one. Every block of class c is
+// (c + 1) * kGrain bytes.
 constexpr size_t py_size_class(size_t size) { return (size - 1) / PyFreeLists::kGrain; }
 
 // Puts a freed block of class c on the thread's list, shut while it is kept.
@@ -58,7 +63,7 @@ void py_obj_free_slow(void* block, size_t size) noexcept;
 // A payload's size is known where it is made, so its class is a constant.
 inline void* py_obj_alloc(size_t size) {
   const size_t c = py_size_class(size);
-  if (size != 0 && c < PyFreeLists::kClasses) {
+  if (py_size_kept(size)) {
     PyFreeLists& lists = t_py_free_lists;
     if (PyFreeBlock* b = lists.head[c]) {
       ASAN_UNPOISON_MEMORY_REGION(b, sizeof(PyFreeBlock));
@@ -75,8 +80,7 @@ inline void* py_obj_alloc(size_t size) {
 inline void py_obj_free(void* block, size_t size) noexcept {
   const size_t c = py_size_class(size);
   PyFreeLists& lists = t_py_free_lists;
-  if (size != 0 && c < PyFreeLists::kClasses && lists.drain_registered && !lists.closed &&
-      lists.kept[c] < PyFreeLists::kMaxKept) {
+  if (py_size_kept(size) && lists.drain_registered && !lists.closed && lists.kept[c] < PyFreeLists::kMaxKept) {
     py_keep_block(lists, block, c);
     return;
   }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
@@ -17,7 +17,7 @@
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
 #include "runtime/py_symbolic.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pymath.h"

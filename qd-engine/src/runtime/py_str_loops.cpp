@@ -23,10 +23,10 @@
 #include <immintrin.h>
 #endif
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

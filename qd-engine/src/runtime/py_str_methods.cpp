@@ -20,10 +20,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

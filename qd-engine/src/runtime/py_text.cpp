@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"
 #include "runtime/py_symbolic.h"

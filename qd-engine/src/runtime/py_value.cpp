@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py.h"
 
 #include "runtime/py_ops.h"
@@ -14,7 +14,7 @@
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
 #include "runtime/py_symbolic.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/pyfrac.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
 

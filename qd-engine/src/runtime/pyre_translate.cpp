@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/pyre.h"
 
 namespace qd {

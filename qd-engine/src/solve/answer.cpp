@@ -10,10 +10,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "solve/engine.h"
 #include "solve/request.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 namespace qd {
 

@@ -17,9 +17,9 @@
 
 #include "pack/coerce.h"
 #include "pack/expr.h"
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "solve/relations.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "pack/units.h"
 
 namespace qd {

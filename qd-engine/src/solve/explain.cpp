@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 
 namespace qd {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "solve/formula.h"
 
 namespace qd {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "solve/formula.h"
 
 namespace qd {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 #include "solve/formula.h"
 
 namespace qd {

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "runtime/py_text.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "solve/formula.h"
 
 namespace qd {

@@ -5,8 +5,8 @@
 // its weight, so that it is measured first and then refused precisely.
 #include <algorithm>
 
-#include "runtime/ascii.h"
-#include "runtime/num_text.h"
+#include "text/ascii.h"
+#include "text/num_text.h"
 #include "sym/symparse.h"
 
 namespace qd {

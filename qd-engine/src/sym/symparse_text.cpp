@@ -9,10 +9,10 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 #include "sym/symparse.h"
 
 namespace qd {

@@ -2,7 +2,7 @@
 // UTF-8; the decoder still checks every byte it reads so that a stray byte
 // decodes as itself instead of reading past the end.
 
-#include "runtime/unicode_text.h"
+#include "text/unicode_text.h"
 
 #include <algorithm>
 #include <bitset>
@@ -13,7 +13,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
-#include "runtime/ascii.h"
+#include "text/ascii.h"
 
 namespace qd {
 

@@ -8,7 +8,7 @@
 // reading is std::from_chars behind our own grammar check. The writers work
 // in stack buffers and allocate only the returned string.
 
-#include "runtime/num_text.h"
+#include "text/num_text.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +21,9 @@
 
 #include <fmt/format.h>
 
-#include "runtime/ascii.h"
-#include "runtime/num_pow10.h"
-#include "runtime/unicode_text.h"
+#include "text/ascii.h"
+#include "text/num_pow10.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 
