@@ -25,6 +25,11 @@ std::string number(double x) { return form_number_text(x); }
 // How a hint writes a number that was typed as a power of ten (10^-6, 1e-6).
 std::string power(double x) { return form_power_text(x); }
 
+// A number written as the text it came from was: 2e8 cells as 2e8.
+std::string as_typed(std::string_view typed, double x) {
+  return typed.find_first_of("eE^") != std::string_view::npos ? power(x) : number(x);
+}
+
 bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // --- what a row takes ---------------------------------------------------------------------
@@ -221,11 +226,11 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
           m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
-        return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
+        return row.name + ": type " + as_typed(v, n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
                                                                 ascii_iequals(rest, "fold")))) {
-        return row.name + " is a plain number: type " + number(n.value) + " without a unit.";
+        return row.name + " is a plain number: type " + as_typed(v, n.value) + " without a unit.";
       }
     }
     if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
@@ -355,6 +360,16 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     }
   }
   if (!form_engine_reads(row)) return std::nullopt;
+  // 1.000 in a whole-number box may be one or, with points between
+  // thousands, a thousand; the engine would read one.
+  if (row.type == "integer" && n->rest.empty() && n->shape == NumberShape::Plain &&
+      v.find('.') != std::string_view::npos && v.find_first_of("eE") == std::string_view::npos &&
+      v.size() - v.find('.') == 4 && v.find_first_not_of("0", v.find('.') + 1) == std::string_view::npos) {
+    std::string whole(v);
+    whole.erase(whole.find('.'), 1);
+    return row.name + " takes a whole number: " + echo(v) + " may be " + number(n->value) + " or, with a point "
+           "between thousands, " + echo(whole) + ": write it without the point.";
+  }
   if (row.type == "integer" && v.find(',') != std::string_view::npos &&
       !(n->shape == NumberShape::Grouped && n->rest.empty())) {
     if (n->shape == NumberShape::DecimalComma && n->rest.empty()) {

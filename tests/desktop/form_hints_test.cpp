@@ -272,6 +272,11 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "L: write the whole number without commas, or with a comma before each group of three digits, as in "
        "1,500."},
       {"cmb_genome_coverage", "L", "1,500", ""},
+      // A point before three zeros in a whole number: one, or a thousand?
+      {"cmb_genome_coverage", "L", "1.000",
+       "L takes a whole number: 1.000 may be 1 or, with a point between thousands, 1000: write it without the "
+       "point."},
+      {"cmb_genome_coverage", "L", "150.0", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
       {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
