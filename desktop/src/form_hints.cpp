@@ -25,9 +25,10 @@ std::string number(double x) { return form_number_text(x); }
 // How a hint writes a number that was typed as a power of ten (10^-6, 1e-6).
 std::string power(double x) { return form_power_text(x); }
 
-// A number written as the text it came from was: 2e8 cells as 2e8.
-std::string as_typed(std::string_view typed, double x) {
-  return typed.find_first_of("eE^") != std::string_view::npos ? power(x) : number(x);
+// A number written as it was typed before `rest`: "2e8 cells" as 2e8.
+std::string as_typed(std::string_view typed, std::string_view rest, double x) {
+  const std::string_view number_part = typed.substr(0, typed.size() - std::min(rest.size(), typed.size()));
+  return number_part.find_first_of("eE^") != std::string_view::npos ? power(x) : number(x);
 }
 
 bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -226,11 +227,11 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
           m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
-        return row.name + ": type " + as_typed(v, n.value * m->factor) + " for " + echo(v) + ".";
+        return row.name + ": type " + as_typed(v, rest, n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
                                                                 ascii_iequals(rest, "fold")))) {
-        return row.name + " is a plain number: type " + as_typed(v, n.value) + " without a unit.";
+        return row.name + " is a plain number: type " + as_typed(v, rest, n.value) + " without a unit.";
       }
     }
     if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
