@@ -349,7 +349,14 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
   }
   if (row.type != "number" && row.type != "integer") return std::nullopt;
-  if (!n) return std::nullopt;
+  if (!n) {
+    // ",5" too is read by the engine as a whole number without its comma.
+    if (row.type == "integer" && v.find(',') != std::string_view::npos && form_engine_reads(row)) {
+      return row.name + ": write the whole number without commas, or with a comma before each group of "
+                        "three digits, as in 1,500.";
+    }
+    return std::nullopt;
+  }
   if (form_row_is_per_cent(row) && !n->per_cent) {
     const std::string_view rest = n->rest;
     if (rest.empty()) {

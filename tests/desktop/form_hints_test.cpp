@@ -268,6 +268,9 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_genome_coverage", "L", "15,0",
        "L takes a whole number: in 15,0 the comma is a decimal mark (15); a comma may only separate "
        "thousands, as in 1,500."},
+      {"cmb_ligation_insert_mass", "L_vector", ",5",
+       "L_vector: write the whole number without commas, or with a comma before each group of three digits, as "
+       "in 1,500."},
       {"cmb_genome_coverage", "L", "1,2,3",
        "L: write the whole number without commas, or with a comma before each group of three digits, as in "
        "1,500."},
