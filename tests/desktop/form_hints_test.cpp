@@ -286,6 +286,14 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_nucleic_acid_a260", "A260", "0.5 5 6", "A260: 0.5 5 6 has a blank between digits: write one number."},
       {"cmb_orf_finder", "min_aa", "1 0", "min_aa: 1 0 has a blank between digits: write one number."},
       {"cmb_genome_coverage", "G", "5 000 000", ""},
+      // A list's commas separate its numbers: decimal commas and digit
+      // groups would split numbers in two.
+      {"cmb_ionic_strength", "c", "0,15; 0,15",
+       "c: with \";\" between the numbers, a comma is a decimal mark: write 0.15, 0.15, with points."},
+      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990",
+       "counts: a comma separates the numbers of a list, not thousands: write 1050, 980, 1005, 990."},
+      {"cmb_hemocytometer_count", "counts", "52,48,55,45", ""},
+      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
