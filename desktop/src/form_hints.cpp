@@ -259,6 +259,9 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
          " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
 }
 
+// The longest list a hint repeats, in characters.
+constexpr size_t kListEcho = 120;
+
 // A list whose commas the engine would take for separators between its
 // numbers, where they are decimal marks ("0,15; 0,15") or digit groups
 // ("1,000, 2,000"): 0.15 would be the two numbers 0 and 15.
@@ -273,7 +276,12 @@ std::optional<std::string> list_refusal(const InputRow& row, std::string_view v)
         pointed += c == ',' ? '.' : c;
       }
     }
-    return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write " + echo(pointed) +
+    // A list too long to repeat is not cut short: a part of it is no hint.
+    if (utf8_char_count(pointed) > kListEcho) {
+      return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write the numbers with "
+                        "points, separated by commas.";
+    }
+    return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write " + pointed +
            ", with points.";
   }
   // A comma between a digit and three digits of which the first is 0 groups
@@ -293,7 +301,11 @@ std::optional<std::string> list_refusal(const InputRow& row, std::string_view v)
     if (v[i] == ',' && groups_at(i)) continue;
     whole += v[i];
   }
-  return row.name + ": a comma separates the numbers of a list, not thousands: write " + echo(whole) + ".";
+  if (utf8_char_count(whole) > kListEcho) {
+    return row.name + ": a comma separates the numbers of a list, not thousands: write the numbers without "
+                      "thousands separators.";
+  }
+  return row.name + ": a comma separates the numbers of a list, not thousands: write " + whole + ".";
 }
 
 }  // namespace
@@ -398,8 +410,8 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
   if (form_row_is_per_cent(row) && !n->per_cent) {
     const std::string_view rest = n->rest;
     if (rest.empty()) {
-      return row.name + ": write the per cent with its sign: " + echo(v) + "%. Without it, " + echo(v) +
-             " would be read as a fraction, " + number(n->value * 100.0) + "%.";
+      return row.name + ": write the per cent with its sign: " + number(n->value) + "%. Without it, " +
+             number(n->value) + " would be read as a fraction, " + number(n->value * 100.0) + "%.";
     }
     if (ascii_iequals(rest, "percent") || ascii_iequals(rest, "per cent") || ascii_iequals(rest, "pc")) {
       return row.name + ": write the per cent with its sign: " + number(n->value) + "%.";
