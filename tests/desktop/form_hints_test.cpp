@@ -54,7 +54,7 @@ std::optional<Hinted> hinted(const std::string& message) {
   return h;
 }
 
-// The hints and their kin: what each typed value is refused with,
+// Numbers as people write them: what each typed value is refused with,
 // and that the value the hint gives solves to what the user meant.
 TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
   struct Case {
