@@ -25,6 +25,12 @@ std::string number(double x) { return form_number_text(x); }
 // How a hint writes a number that was typed as a power of ten (10^-6, 1e-6).
 std::string power(double x) { return form_power_text(x); }
 
+// A number written as it was typed before `rest`: "2e8 cells" as 2e8.
+std::string as_typed(std::string_view typed, std::string_view rest, double x) {
+  const std::string_view number_part = typed.substr(0, typed.size() - std::min(rest.size(), typed.size()));
+  return number_part.find_first_of("eE^") != std::string_view::npos ? power(x) : number(x);
+}
+
 bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // --- what a row takes ---------------------------------------------------------------------
@@ -221,11 +227,11 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
           m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
-        return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
+        return row.name + ": type " + as_typed(v, rest, n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
                                                                 ascii_iequals(rest, "fold")))) {
-        return row.name + " is a plain number: type " + number(n.value) + " without a unit.";
+        return row.name + " is a plain number: type " + as_typed(v, rest, n.value) + " without a unit.";
       }
     }
     if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
@@ -251,6 +257,55 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
   }
   return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
          " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
+}
+
+// The longest list a hint repeats, in characters.
+constexpr size_t kListEcho = 120;
+
+// A list whose commas the engine would take for separators between its
+// numbers, where they are decimal marks ("0,15; 0,15") or digit groups
+// ("1,000, 2,000"): 0.15 would be the two numbers 0 and 15.
+std::optional<std::string> list_refusal(const InputRow& row, std::string_view v) {
+  if (v.find(',') == std::string_view::npos) return std::nullopt;
+  if (v.find(';') != std::string_view::npos) {
+    std::string pointed;
+    for (char c : v) {
+      if (c == ';') {
+        pointed += ",";
+      } else {
+        pointed += c == ',' ? '.' : c;
+      }
+    }
+    // A list too long to repeat is not cut short: a part of it is no hint.
+    if (utf8_char_count(pointed) > kListEcho) {
+      return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write the numbers with "
+                        "points, separated by commas.";
+    }
+    return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write " + pointed +
+           ", with points.";
+  }
+  // A comma between a digit and three digits of which the first is 0 groups
+  // thousands: no list holds the number 050.
+  auto groups_at = [&](size_t comma) {
+    return comma > 0 && comma + 4 <= v.size() && is_ascii_digit(static_cast<unsigned char>(v[comma - 1])) &&
+           is_ascii_digits(v.substr(comma + 1, 3)) &&
+           (comma + 4 == v.size() || !is_ascii_digit(static_cast<unsigned char>(v[comma + 4])));
+  };
+  bool zero_led = false;
+  for (size_t at = v.find(','); at != std::string_view::npos; at = v.find(',', at + 1)) {
+    zero_led = zero_led || (groups_at(at) && v[at + 1] == '0');
+  }
+  if (!zero_led) return std::nullopt;
+  std::string whole;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == ',' && groups_at(i)) continue;
+    whole += v[i];
+  }
+  if (utf8_char_count(whole) > kListEcho) {
+    return row.name + ": a comma separates the numbers of a list, not thousands: write the numbers without "
+                      "thousands separators.";
+  }
+  return row.name + ": a comma separates the numbers of a list, not thousands: write " + whole + ".";
 }
 
 }  // namespace
@@ -342,19 +397,37 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     if (!trim_white_space(row.unit).empty() || (n && !n->rest.empty())) return std::nullopt;
     return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
   }
+  if (row.type == "vector") return list_refusal(row, v);
   if (row.type != "number" && row.type != "integer") return std::nullopt;
-  if (!n) return std::nullopt;
+  if (!n) {
+    // ",5" too is read by the engine as a whole number without its comma.
+    if (row.type == "integer" && v.find(',') != std::string_view::npos && form_engine_reads(row)) {
+      return row.name + ": write the whole number without commas, or with a comma before each group of "
+                        "three digits, as in 1,500.";
+    }
+    return std::nullopt;
+  }
   if (form_row_is_per_cent(row) && !n->per_cent) {
     const std::string_view rest = n->rest;
     if (rest.empty()) {
-      return row.name + ": write the per cent with its sign: " + echo(v) + "%. Without it, " + echo(v) +
-             " would be read as a fraction, " + number(n->value * 100.0) + "%.";
+      return row.name + ": write the per cent with its sign: " + number(n->value) + "%. Without it, " +
+             number(n->value) + " would be read as a fraction, " + number(n->value * 100.0) + "%.";
     }
     if (ascii_iequals(rest, "percent") || ascii_iequals(rest, "per cent") || ascii_iequals(rest, "pc")) {
       return row.name + ": write the per cent with its sign: " + number(n->value) + "%.";
     }
   }
   if (!form_engine_reads(row)) return std::nullopt;
+  // 1.000 in a whole-number box may be one or, with points between
+  // thousands, a thousand; the engine would read one.
+  if (row.type == "integer" && n->rest.empty() && n->shape == NumberShape::Plain &&
+      v.find('.') != std::string_view::npos && v.find_first_of("eE") == std::string_view::npos &&
+      v.size() - v.find('.') == 4 && v.find_first_not_of("0", v.find('.') + 1) == std::string_view::npos) {
+    std::string whole(v);
+    whole.erase(whole.find('.'), 1);
+    return row.name + " takes a whole number: " + echo(v) + " may be " + number(n->value) + " or, with a point "
+           "between thousands, " + echo(whole) + ": write it without the point.";
+  }
   if (row.type == "integer" && v.find(',') != std::string_view::npos &&
       !(n->shape == NumberShape::Grouped && n->rest.empty())) {
     if (n->shape == NumberShape::DecimalComma && n->rest.empty()) {

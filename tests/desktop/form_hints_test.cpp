@@ -54,7 +54,7 @@ std::optional<Hinted> hinted(const std::string& message) {
   return h;
 }
 
-// The hints and their kin: what each typed value is refused with,
+// Numbers as people write them: what each typed value is refused with,
 // and that the value the hint gives solves to what the user meant.
 TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
   struct Case {
@@ -268,16 +268,32 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_genome_coverage", "L", "15,0",
        "L takes a whole number: in 15,0 the comma is a decimal mark (15); a comma may only separate "
        "thousands, as in 1,500."},
+      {"cmb_ligation_insert_mass", "L_vector", ",5",
+       "L_vector: write the whole number without commas, or with a comma before each group of three digits, as "
+       "in 1,500."},
       {"cmb_genome_coverage", "L", "1,2,3",
        "L: write the whole number without commas, or with a comma before each group of three digits, as in "
        "1,500."},
       {"cmb_genome_coverage", "L", "1,500", ""},
+      // A point before three zeros in a whole number: one, or a thousand?
+      {"cmb_genome_coverage", "L", "1.000",
+       "L takes a whole number: 1.000 may be 1 or, with a point between thousands, 1000: write it without the "
+       "point."},
+      {"cmb_genome_coverage", "L", "150.0", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
       {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
       {"cmb_nucleic_acid_a260", "A260", "0.5 5 6", "A260: 0.5 5 6 has a blank between digits: write one number."},
       {"cmb_orf_finder", "min_aa", "1 0", "min_aa: 1 0 has a blank between digits: write one number."},
       {"cmb_genome_coverage", "G", "5 000 000", ""},
+      // A list's commas separate its numbers: decimal commas and digit
+      // groups would split numbers in two.
+      {"cmb_ionic_strength", "c", "0,15; 0,15",
+       "c: with \";\" between the numbers, a comma is a decimal mark: write 0.15, 0.15, with points."},
+      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990",
+       "counts: a comma separates the numbers of a list, not thousands: write 1050, 980, 1005, 990."},
+      {"cmb_hemocytometer_count", "counts", "52,48,55,45", ""},
+      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");

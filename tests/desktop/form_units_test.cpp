@@ -62,7 +62,7 @@ InputForm si_form(std::string_view key) {
   return form;
 }
 
-// The issue's own cases: a 1 cm cuvette typed as 1 in the box as it opens.
+// A 1 cm cuvette typed as 1 in the path box as it opens.
 TEST(FormUnits, APathTypedOverTheOpenedBoxIsInTheUnitItShows) {
   std::optional<InputForm> a260 = form_build("cmb_nucleic_acid_a260");
   ASSERT_TRUE(a260);
