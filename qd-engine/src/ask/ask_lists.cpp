@@ -54,8 +54,10 @@ bool list_fits(const ReadContext& cx, const JsonValue& value, const ProcInput& i
   const bool shape = input.type_name == "vector" ? depth == 1
                      : input.type_name == "edges" || input.type_name == "matrix" ? depth == 2
                                                                                   : false;
-  return shape && ask_value_within_bounds(cx.model, input, ask_input_bounds(cx.model, cx.procedure, input),
-                                          InputValue::wrap_json(value));
+  if (!shape) return false;
+  const size_t index = static_cast<size_t>(&input - cx.procedure.inputs.data());
+  return ask_value_within_bounds(cx.model, input, ask_input_reading(cx.model, cx.rm, cx.procedure, index).bounds,
+                                 InputValue::wrap_json(value));
 }
 
 bool begins_with_paren(const QuestionToken& token) {
@@ -172,7 +174,8 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   input_words.reserve(inputs.size());
   for (const ProcInput* in : inputs) input_words.push_back(input_word_set(in->meaning, in->symbol));
 
-  const NamingWords naming = ask_naming_words(cx.procedure);
+  NamingWords scratch;
+  const NamingWords& naming = ask_procedure_naming(cx.model, cx.rm, cx.procedure, scratch);
 
   std::vector<std::vector<float>> scores(found.size(), std::vector<float>(inputs.size(), 0.0f));
   std::vector<std::vector<ContextWord>> contexts(found.size());

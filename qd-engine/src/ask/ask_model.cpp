@@ -189,6 +189,14 @@ ReaderModel ask_build_model(const Model& model) {
     }
   }
 
+  for (const Procedure& p : model.procedures) {
+    if (rm.naming.contains(p.key)) continue;  // a key given twice: the first record's
+    rm.naming.emplace(p.key, ask_naming_words(p));
+    std::vector<InputReading>& readings = rm.input_readings[p.key];
+    for (const ProcInput& in : p.inputs)
+      readings.push_back({ask_input_bounds(model, p, in), ask_written_forms(in), ask_slot_word_set(in.meaning, in.symbol)});
+  }
+
   rm.text_words.reserve(rm.entries.size());
   for (const CapabilityEntry& e : rm.entries) {
     std::vector<std::vector<std::string>>& per_text = rm.text_words.emplace_back();
@@ -201,6 +209,34 @@ ReaderModel ask_build_model(const Model& model) {
     }
   }
   return rm;
+}
+
+namespace {
+
+// Whether the reader model read this very record: the Model's procedure of
+// its key, not another of the same key.
+bool held(const Model& model, const Procedure& procedure) {
+  return model_find_procedure(model, procedure.key) == &procedure;
+}
+
+}  // namespace
+
+InputReading ask_input_reading(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                               size_t index) {
+  if (const auto it = rm.input_readings.find(procedure.key);
+      it != rm.input_readings.end() && it->second.size() == procedure.inputs.size() && held(model, procedure))
+    return it->second[index];
+  const ProcInput& input = procedure.inputs[index];
+  return {ask_input_bounds(model, procedure, input), ask_written_forms(input),
+          ask_slot_word_set(input.meaning, input.symbol)};
+}
+
+const NamingWords& ask_procedure_naming(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                        NamingWords& scratch) {
+  if (const auto it = rm.naming.find(procedure.key); it != rm.naming.end() && held(model, procedure))
+    return it->second;
+  scratch = ask_naming_words(procedure);
+  return scratch;
 }
 
 }  // namespace qd

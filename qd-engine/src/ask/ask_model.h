@@ -21,8 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_bounds.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_forms.h"
+#include "ask/ask_naming.h"
 #include "pack/pack.h"
 
 namespace qd {
@@ -56,6 +58,15 @@ struct NameWords {
 // a pair occurs once per input that gives it.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
+// What an input's record says of its values (ask_bounds.h): its range, the
+// written forms its description maps, and the words that name it
+// (ask_slot_word_set).
+struct InputReading {
+  AskInputBounds bounds;
+  AskWrittenForms forms;
+  WordSet words;
+};
+
 // One phrase that holds a vocabulary word: its entry's index and its weight.
 struct PhrasePlace {
   uint32_t entry = 0;
@@ -80,6 +91,11 @@ struct ReaderModel {
   // search's snippet is the first text holding a matched word, and a
   // keystroke should not read every text again.
   std::vector<std::vector<std::vector<std::string>>> text_words;
+  // For each procedure, by key, its inputs' readings in input order and its
+  // naming words (ask_naming_words): read once here, not at every reading of
+  // every question.
+  PackNameMap<std::vector<InputReading>> input_readings;
+  PackNameMap<NamingWords> naming;
 };
 
 // The reader model of a Model, built whole. Never fails.
@@ -92,6 +108,16 @@ void ask_add_phrase(std::vector<WeightedPhrase>& phrases, float weight,
 // The signature of the inputs (only the required ones when required_only):
 // (type, or "number" when empty; kind), sorted.
 InputSignature proc_input_type_kinds(const std::vector<ProcInput>& inputs, bool required_only);
+
+// The range and written forms of procedure.inputs[index], as the reader
+// model holds them; read from the record for a procedure it does not hold.
+InputReading ask_input_reading(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                               size_t index);
+
+// The naming words of the procedure as the reader model holds them; read
+// into `scratch` for a procedure it does not hold, and then that is returned.
+const NamingWords& ask_procedure_naming(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                        NamingWords& scratch);
 
 // The idf weight of a word: ln(n / df + 1), quotient and sum in float, the
 // logarithm taken in double of that float and rounded to float.

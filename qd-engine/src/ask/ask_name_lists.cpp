@@ -46,20 +46,32 @@ size_t joiner_at(const std::vector<QuestionToken>& tokens, size_t i, Join& join)
 
 bool is_article(const QuestionToken& t) { return t.lower == "the" || t.lower == "a" || t.lower == "an"; }
 
-// What the number input slots are named by.
+// What each token of the question names among the number input slots.
 struct Names {
   const std::vector<QuestionToken>& tokens;
-  const std::vector<NumberSlot>& slots;
   std::vector<uint8_t> of_value;  // ask_value_tokens: not 0 for a number and what belongs to it
+  std::vector<uint64_t> symbols;  // per token: the slots whose symbol it is, as bits
+  std::vector<uint64_t> named;    // per token: the slots it names (symbol or description)
 
-  // The slots whose symbol the word at i is, as a bit set over the slots.
-  uint64_t symbol_of(size_t i) const {
-    const QuestionToken& t = tokens[i];
-    if (t.kind != TokenKind::word || of_value[i]) return 0;
+  Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots)
+      : tokens(t), of_value(ask_value_tokens(t)), symbols(t.size(), 0), named(t.size(), 0) {
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].kind != TokenKind::word || of_value[i]) continue;
+      symbols[i] = symbol_of(i, slots);
+      named[i] = symbols[i] != 0 ? symbols[i] : description_of(t[i], slots);
+    }
+  }
+
+  bool is_symbol(size_t i) const { return symbols[i] != 0; }
+  uint64_t owners(size_t i) const { return named[i]; }
+
+ private:
+  uint64_t symbol_of(size_t i, const std::vector<NumberSlot>& slots) const {
     // A capital "A" joined to another name ("A and HA", "A/HA") is the
     // symbol: an article never stands right before a joiner or after one.
     Join j = Join::words;
     const bool joined = joiner_at(tokens, i + 1, j) > 0 || (i > 0 && joiner_at(tokens, i - 1, j) == 1);
+    const QuestionToken& t = tokens[i];
     uint64_t bits = 0;
     for (size_t c = 0; c < slots.size() && c < 64; ++c) {
       const ProcInput& in = *slots[c].input;
@@ -67,18 +79,13 @@ struct Names {
     }
     return bits;
   }
-  bool is_symbol(size_t i) const { return symbol_of(i) != 0; }
 
-  // The slots the word at i names, as a bit set over the slots; 0 for none.
-  uint64_t owners(size_t i) const {
-    const QuestionToken& t = tokens[i];
-    if (t.kind != TokenKind::word || of_value[i]) return 0;
-    if (const uint64_t bits = symbol_of(i); bits != 0) return bits;
-    uint64_t bits = 0;
+  static uint64_t description_of(const QuestionToken& t, const std::vector<NumberSlot>& slots) {
     const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
     if (utf8_char_count(w) < 3 || ask_is_stop_word(w) || ask_is_list_noun(w) || w.ends_with("ed") ||
         w.ends_with("ing"))
       return 0;
+    uint64_t bits = 0;
     for (size_t c = 0; c < slots.size() && c < 64; ++c)
       if (slots[c].words.contains(w)) bits |= uint64_t{1} << c;
     return bits;
@@ -303,10 +310,10 @@ void read_name_lists(ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs)
     if (ask_is_number_input_type(in.type_name) && !cx.state.placed.contains(in.symbol))
-      slots.push_back(ask_number_slot(cx.model, cx.procedure, in));
+      slots.push_back(ask_number_slot(cx.model, cx.rm, cx.procedure, in));
   if (slots.size() < 2) return;
 
-  const Names names{tokens, slots, ask_value_tokens(tokens)};
+  const Names names(tokens, slots);
 
   for (size_t i = 0; i < tokens.size();) {
     std::optional<Element> first = element_at(names, i);

@@ -58,7 +58,9 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     case TokenKind::number: {
       if (!ask_is_number_input_type(type)) return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
-      const AskInputBounds bounds = ask_input_bounds(cx.model, cx.procedure, input);
+      const AskInputBounds bounds =
+          ask_input_reading(cx.model, cx.rm, cx.procedure, static_cast<size_t>(&input - cx.procedure.inputs.data()))
+              .bounds;
       if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {
         if (!unit || unit->unit.dim != *dim) {
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
@@ -407,7 +409,8 @@ void read_stated_numbers(ReadContext& cx) {
 
   // The words that name something of this capability: a window ends after
   // the nearest run of them.
-  const NamingWords naming = ask_naming_words(cx.procedure);
+  NamingWords scratch;
+  const NamingWords& naming = ask_procedure_naming(cx.model, cx.rm, cx.procedure, scratch);
 
   std::vector<StatedNumber> numbers;
   std::vector<size_t> floors;  // where the words of each number's clause may begin
@@ -450,7 +453,7 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
-    slots.push_back(ask_number_slot(cx.model, cx.procedure, in));
+    slots.push_back(ask_number_slot(cx.model, cx.rm, cx.procedure, in));
   }
   if (slots.empty()) {
     cx.reading.unread += numbers.size();
@@ -592,6 +595,7 @@ void read_stated_numbers(ReadContext& cx) {
 }
 
 void read_choices(ReadContext& cx) {
+  if (next_unplaced_choice_input(cx.procedure.inputs, cx.state.placed) == nullptr) return;
   const std::vector<QuestionToken>& tokens = cx.tokens;
   // The question's word pieces, each with whether the piece before it
   // stands right against it (in the same word, or the word just before).

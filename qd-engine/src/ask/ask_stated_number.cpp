@@ -157,17 +157,19 @@ std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput&
   return kind->dim;
 }
 
-NumberSlot ask_number_slot(const Model& model, const Procedure& procedure, const ProcInput& input) {
+NumberSlot ask_number_slot(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                           const ProcInput& input) {
   NumberSlot slot;
   slot.input = &input;
   if (const QuantityKind* kind = model_find_kind(model, input.kind); kind != nullptr && !kind->dim.is_none()) {
     slot.dim = kind->dim;
     slot.difference = kind->difference;
   }
-  slot.words = ask_slot_word_set(input.meaning, input.symbol);
   slot.name = ask_normalize_word(text_lower(input.symbol));
-  slot.bounds = ask_input_bounds(model, procedure, input);
-  slot.forms = ask_written_forms(input);
+  InputReading reading = ask_input_reading(model, rm, procedure, static_cast<size_t>(&input - procedure.inputs.data()));
+  slot.bounds = std::move(reading.bounds);
+  slot.forms = std::move(reading.forms);
+  slot.words = std::move(reading.words);
   return slot;
 }
 

@@ -23,6 +23,7 @@
 
 #include "ask/ask_bounds.h"
 #include "ask/ask_clauses.h"
+#include "ask/ask_model.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_tokens.h"
 #include "ask/ask_values.h"
@@ -78,7 +79,10 @@ struct NumberSlot {
   AskWrittenForms forms;
 };
 
-NumberSlot ask_number_slot(const Model& model, const Procedure& procedure, const ProcInput& input);
+// `input` is one of procedure.inputs; its range and forms come from the
+// reader model.
+NumberSlot ask_number_slot(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                           const ProcInput& input);
 
 // Whether the number is a dilution written as one ("1:10", "10^-6") that a
 // dilution factor reads by its own rule.
