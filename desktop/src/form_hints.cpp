@@ -100,10 +100,7 @@ bool reads_as_kind(const InputRow& row, std::string_view unit) {
 // reads; nullopt when neither reads.
 std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
   if (reads_as_kind(row, unit)) return std::string(unit);
-  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads_as_kind(row, *spelled)) {
-    return spelled;
-  }
-  return std::nullopt;
+  return form_lab_unit(unit, row.si_unit);
 }
 
 // The value and unit as the row's boxes would take them.
@@ -131,10 +128,20 @@ std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v
   if (!form_row_has_unit(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
   const std::string_view unit = trim_white_space(row.unit);
   if (unit.empty()) return std::nullopt;
-  const UnitResult typed = units_parse_unit(unit);
-  if (typed.ok()) return std::nullopt;  // a wrong kind: the engine's message says which
-  if (std::optional<std::string> spelled = readable_unit(row, unit)) {
-    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *spelled + ".";
+  if (reads_as_kind(row, unit)) return std::nullopt;
+  // A unit of another kind ("C", the coulomb, in a temperature box; "m" in
+  // a box of times): the engine would ask for one "like K" or "like s",
+  // and 25 typed over as 25 K is no 25 degrees Celsius.
+  const bool other_kind = units_parse_unit(unit).ok();
+  if (std::optional<std::string> lab = readable_unit(row, unit)) {
+    if (other_kind) {
+      return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind: write " + *lab + ".";
+    }
+    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *lab + ".";
+  }
+  if (other_kind) {
+    return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind; write a unit such as " +
+           form_unit_examples(row.si_unit) + ".";
   }
   return row.name + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
          form_unit_examples(row.si_unit) + ".";
