@@ -161,6 +161,81 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
   }
 }
 
+// A unit typed as papers write it, or one the reader takes for another
+// kind: the refusal names the unit the box reads, and that unit with the
+// number as typed solves to what was meant (6.22 mM-1 cm-1 is 6220
+// L/(mol*cm); 25 C, degrees Celsius, is no 25 K).
+TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
+  struct Case {
+    const char* key;
+    const char* row;
+    const char* value;
+    const char* unit;
+    std::string said;
+    const char* meant_value;  // with the meant unit, as the box reads it
+    const char* meant_unit;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_enzyme_assay_activity", "eps", "6.22", "mM-1 cm-1",
+       "eps: the unit box reads mM-1 cm-1 written out: L/(mmol*cm).", "6220", "L/(mol*cm)"},
+      {"cmb_protein_concentration_a280", "eps", "43570", "M^-1 cm^-1",
+       "eps: the unit box reads M^-1 cm^-1 written out: L/(mol*cm).", "43570", "L/(mol*cm)"},
+      {"cmb_kd_from_rates", "kon", "1e6", "M-1 s-1", "kon: the unit box reads M-1 s-1 written out: L/(mol*s).",
+       "1000000", "L/(mol*s)"},
+      {"cmb_kd_from_rates", "koff", "0.06", "min-1", "koff: the unit box reads min-1 written out: 1/min.", "0.001",
+       "1/s"},
+      {"cmb_monod_batch_time", "mu_max", "0.72", "/h", "mu_max: the unit box reads /h written out: 1/h.", "0.72",
+       "1/h"},
+      {"cmb_diffusion_limited_rate", "DA", "100", "um2/s",
+       "DA: the unit box reads um2/s written out: \u00b5m^2/s.", "100", "\u00b5m^2/s"},
+      {"cmb_c1v1_dilution", "V2", "10", "ml", "V2: the unit box reads ml written out: mL.", "10", "mL"},
+      {"cmb_plate_count", "V", "100", "ul", "V: the unit box reads ul written out: \u00b5L.", "0.1", "mL"},
+      {"cmb_exponential_growth", "td", "0.5", "hrs", "td: the unit box reads hrs written out: h.", "30", "min"},
+      {"cmb_stokes_einstein", "eta", "0.89", "cP", "eta: the unit box reads cP written out: mPa*s.", "0.89",
+       "mPa*s"},
+      {"cmb_mass_for_molarity", "MW", "58.44", "g mol-1", "MW: the unit box reads g mol-1 written out: g/mol.",
+       "58.44", "g/mol"},
+      // Units the reader takes for another kind.
+      {"cmb_stokes_einstein", "T", "25", "C", "T: the unit box reads C as a unit of another kind: write degC.", "25",
+       "degC"},
+      {"cmb_channel_current", "gamma", "20", "ps",
+       "gamma: the unit box reads ps as a unit of another kind: write pS.", "20", "pS"},
+      {"cmb_exponential_growth", "td", "20", "m",
+       "td: the unit box reads m as a unit of another kind; write a unit such as s, min or h.", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.value + " " + c.unit + "]");
+    InputForm form = *form_build(c.key);
+    const size_t at = row_index(form, c.row);
+    InputForm typed = form;
+    typed.rows[at].value = c.value;
+    typed.rows[at].unit = c.unit;
+    const ComputedAnswer refused = compute(typed);
+    EXPECT_FALSE(refused.solved) << shown(refused);
+    EXPECT_EQ(refused.message, c.said);
+    if (c.meant_value == nullptr) continue;
+    // The unit the refusal names, after "written out: " or "write ".
+    const std::smatch m = [&] {
+      static const std::regex named(R"((?:written out: |: write )(\S+)\.$)");
+      std::smatch found;
+      std::regex_search(refused.message, found, named);
+      return found;
+    }();
+    ASSERT_FALSE(m.empty());
+    InputForm following = form;
+    following.rows[at].value = c.value;
+    following.rows[at].unit = m[1];
+    InputForm meant = form;
+    meant.rows[at].value = c.meant_value;
+    meant.rows[at].unit = c.meant_unit;
+    const ComputedAnswer got = compute(following);
+    const ComputedAnswer want = compute(meant);
+    ASSERT_TRUE(got.solved) << got.message;
+    ASSERT_TRUE(want.solved) << want.message;
+    EXPECT_EQ(shown(got), shown(want));
+  }
+}
+
 // Where no value would mean what was typed, the hint gives none.
 TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
   struct Case {
