@@ -39,12 +39,6 @@ bool meaning_says(const InputRow& row, std::string_view words) {
   return text_lower(row.meaning).find(words) != std::string::npos;
 }
 
-// A dilution factor: 10 for a 1 in 10 dilution.
-bool is_dilution_factor(const InputRow& row) { return meaning_says(row, "dilution factor"); }
-
-// A ratio a:b read as a over b ("insert:vector molar ratio (e.g. 3 for 3:1)").
-bool is_ratio(const InputRow& row) { return meaning_says(row, "ratio"); }
-
 // Whether `word` (lower case) stands in `text` (lower case) as a word.
 bool has_word(std::string_view text, std::string_view word) {
   if (word.empty()) return false;
@@ -58,6 +52,19 @@ bool has_word(std::string_view text, std::string_view word) {
   return false;
 }
 
+// A dilution factor: 10 for a 1 in 10 dilution.
+bool is_dilution_factor(const InputRow& row) { return meaning_says(row, "dilution factor"); }
+
+// A ratio a:b read as a over b ("insert:vector molar ratio (e.g. 3 for 3:1)").
+// A word, not a part of one: "generation" and "concentration" hold no ratio.
+bool is_ratio(const InputRow& row) { return has_word(text_lower(row.meaning), "ratio"); }
+
+// A fraction from 0 to 1, by the engine's refusal of a number outside it.
+bool is_refused_fraction(const InputRow& row, std::string_view engine_message) {
+  return form_message_names(engine_message, row.name) &&
+         engine_message.find("between 0 and 1") != std::string_view::npos;
+}
+
 // Whether the row counts or measures in the word typed after its number:
 // "bp" and "kb" for "genome size in bp", "reads" for "number of reads",
 // "S" for "in svedbergs", "g" for "multiples of g". An empty word counts.
@@ -66,6 +73,8 @@ bool counts_in(const InputRow& row, std::string_view typed) {
   if (word.empty()) return true;
   // "1000 x g" and "1000xg" are multiples of g.
   if (word.size() > 1 && (word[0] == 'x' || word[0] == 'X')) word = trim_white_space(word.substr(1));
+  // A word, not "-6" of "10^-6" in the meaning.
+  if (word.empty() || !is_ascii_letter(static_cast<unsigned char>(word[0]))) return false;
   const std::string meaning = text_lower(row.meaning);
   struct Alias {
     std::string_view typed;
@@ -73,6 +82,7 @@ bool counts_in(const InputRow& row, std::string_view typed) {
   };
   constexpr Alias kAliases[] = {
       {"b", "bp"},           {"b", "base"},          {"b", "nucleotide"},  {"bp", "base pair"},
+      {"bp", "nucleotide"},
       {"nt", "nucleotide"},  {"bases", "nucleotide"}, {"aa", "amino acid"}, {"S", "svedberg"},
       {"nt/s", "nucleotides per second"},             {"aa/s", "amino acids per second"},
   };
@@ -100,10 +110,7 @@ bool reads_as_kind(const InputRow& row, std::string_view unit) {
 // reads; nullopt when neither reads.
 std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
   if (reads_as_kind(row, unit)) return std::string(unit);
-  if (std::optional<std::string> spelled = form_spelled_out_unit(unit); spelled && reads_as_kind(row, *spelled)) {
-    return spelled;
-  }
-  return std::nullopt;
+  return form_lab_unit(unit, row.si_unit);
 }
 
 // The value and unit as the row's boxes would take them.
@@ -131,10 +138,20 @@ std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v
   if (!form_row_has_unit(row) || num_decimal_end(v, 0) != v.size()) return std::nullopt;
   const std::string_view unit = trim_white_space(row.unit);
   if (unit.empty()) return std::nullopt;
-  const UnitResult typed = units_parse_unit(unit);
-  if (typed.ok()) return std::nullopt;  // a wrong kind: the engine's message says which
-  if (std::optional<std::string> spelled = readable_unit(row, unit)) {
-    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *spelled + ".";
+  if (reads_as_kind(row, unit)) return std::nullopt;
+  // A unit of another kind ("C", the coulomb, in a temperature box; "m" in
+  // a box of times): the engine would ask for one "like K" or "like s",
+  // and 25 typed over as 25 K is no 25 degrees Celsius.
+  const bool other_kind = units_parse_unit(unit).ok();
+  if (std::optional<std::string> lab = readable_unit(row, unit)) {
+    if (other_kind) {
+      return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind: write " + *lab + ".";
+    }
+    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *lab + ".";
+  }
+  if (other_kind) {
+    return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind; write a unit such as " +
+           form_unit_examples(row.si_unit) + ".";
   }
   return row.name + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
          form_unit_examples(row.si_unit) + ".";
@@ -186,6 +203,39 @@ std::optional<std::string> dilution_text(const InputRow& row, std::string_view v
   }
 }
 
+// A number above 1 in a box the engine refused as a fraction from 0 to 1:
+// 90 is 90%; an efficiency of 1 to 2 is the amplification factor per cycle
+// (2 doubles every cycle, an efficiency of 1); nullopt for another number.
+std::optional<std::string> fraction_text(const InputRow& row, const TypedNumber& n) {
+  if (n.shape != NumberShape::Plain || n.per_cent || !n.rest.empty()) return std::nullopt;
+  const double x = n.value;
+  if (meaning_says(row, "efficiency") && x > 1.0 && x <= 2.0) {
+    return row.name + " is an efficiency from 0 to 1: type " + number(x - 1.0) + " for an amplification factor of " +
+           number(x) + " per cycle.";
+  }
+  if (x > 2.0 && x <= 100.0) {
+    return row.name + " is a fraction from 0 to 1: type " + number(x / 100.0) + " for " + number(x) + "%.";
+  }
+  return std::nullopt;
+}
+
+// A time written as on a clock, 1:30, in a box in hours (1 h 30 min) or in
+// minutes (1 min 30 s); nullopt for another box or text.
+std::optional<std::string> clock_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
+  if (row.si_unit != "s") return std::nullopt;
+  const std::string_view unit = trim_white_space(row.unit);
+  const bool hours = unit == "h";
+  if (!hours && unit != "min") return std::nullopt;
+  const size_t colon = v.find(':');
+  if (colon == std::string_view::npos || v.size() - colon != 3 || !is_ascii_digits(v.substr(colon + 1)) ||
+      !is_ascii_digits(v.substr(0, colon)) || !(n.second < 60.0)) {
+    return std::nullopt;
+  }
+  const double whole = n.first, sixtieths = n.second;
+  return row.name + ": type " + number(whole + sixtieths / 60.0) + " for " + echo(v) + ", " + number(whole) +
+         (hours ? " h " : " min ") + number(sixtieths) + (hours ? " min." : " s.");
+}
+
 // A number in a shape the engine does not read, alone in the value box.
 std::optional<std::string> shape_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
   const std::string head = row.name + ": ";
@@ -206,9 +256,14 @@ std::optional<std::string> shape_text(const InputRow& row, std::string_view v, c
     case NumberShape::Fraction:
       return head + "type " + number(n.value) + " for " + echo(v) + ".";
     case NumberShape::Ratio:
+      if (std::optional<std::string> said = clock_text(row, v, n)) return said;
       if (is_ratio(row)) return head + "type " + number(n.value) + " for " + echo(v) + ".";
       return head + "write one number, not a ratio.";
     case NumberShape::Plain:
+      // Read as a number but for its minus sign, U+2212.
+      if (v.find("\u2212") != std::string_view::npos) {
+        return head + "type " + number(n.value) + ", with the minus sign -.";
+      }
       return std::nullopt;
   }
   return std::nullopt;
@@ -223,6 +278,14 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
     return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
   }
   if (!form_row_has_unit(row)) {
+    // 10-6 for 10^-6 in a box of a dilution factor.
+    if (is_dilution_factor(row) && n.value == 10.0 && n.shape == NumberShape::Plain && rest.size() > 1 &&
+        rest.size() <= 3 && rest[0] == '-' && is_ascii_digits(rest.substr(1))) {
+      int exponent = 0;
+      for (char d : rest.substr(1)) exponent = exponent * 10 + (d - '0');
+      const double factor = std::pow(10.0, exponent);
+      return row.name + ": type " + power(factor) + ", the dilution factor of a " + echo(v) + " dilution.";
+    }
     if (!n.per_cent) {
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
       if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
@@ -237,7 +300,11 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
     if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
       return row.name + ": " + echo(v) + " is not one number: write one number.";
     }
-    return row.name + " is a plain number, without a unit: type the number alone.";
+    // Dropping a unit the box does not count in would change the number:
+    // 2.4 kb/min in a box of nucleotides per second is 40, not 2.4.
+    std::string text = row.name + " takes a plain number, without a unit: " + echo(rest) + " is not what it counts";
+    if (!row.meaning.empty()) text += " (" + row.meaning + ")";
+    return text + "; write the value in those terms.";
   }
   if (!n.per_cent) {
     if (std::optional<std::string> unit = readable_unit(row, rest)) {
@@ -369,6 +436,9 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
     // worth a word, when the refusal is about the dilution.
     if (n && is_dilution_factor(row) && text_lower(engine_message).find("dilution") != std::string::npos) {
       if (std::optional<std::string> said = dilution_text(row, v, *n)) return said;
+    }
+    if (n && !form_row_has_unit(row) && is_refused_fraction(row, engine_message)) {
+      if (std::optional<std::string> said = fraction_text(row, *n)) return said;
     }
     return too_large_text(row, v, engine_message);
   }

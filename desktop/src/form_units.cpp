@@ -2,6 +2,8 @@
 #include "form_units.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "form_numbers.h"
 #include "pack/units.h"
@@ -175,16 +177,163 @@ std::optional<std::string> written_in(double x, std::string_view unit, bool clea
   return form_number_text(v);
 }
 
+// --- units typed the way people write them in papers -----------------------------------------
+
+// A unit name written in words or in a case the unit reader does not take:
+// "ml" (litres in lower case), "hrs", "micron", "cP", "RPM".
+std::optional<std::string> reader_name(std::string_view name) {
+  struct Alias {
+    std::string_view typed;
+    std::string_view read;
+  };
+  constexpr Alias kAliases[] = {
+      {"sec", "s"},     {"secs", "s"},      {"second", "s"},  {"seconds", "s"},   {"mins", "min"},
+      {"minute", "min"}, {"minutes", "min"}, {"hr", "h"},      {"hrs", "h"},       {"hour", "h"},
+      {"hours", "h"},   {"micron", "\u00b5m"}, {"microns", "\u00b5m"}, {"mcg", "\u00b5g"}, {"cP", "mPa*s"},
+      {"cp", "mPa*s"},  {"RPM", "rpm"},     {"Rpm", "rpm"},   {"oC", "degC"},     {"kD", "kDa"},
+  };
+  for (const Alias& a : kAliases) {
+    if (name == a.typed) return std::string(a.read);
+  }
+  // A litre in lower case, alone or after a prefix: ml, ul, µl, nl, fl.
+  if (name.ends_with('l')) {
+    const std::string_view prefix = name.substr(0, name.size() - 1);
+    for (std::string_view p : {"", "m", "u", "\u00b5", "\u03bc", "n", "p", "f", "d", "c"}) {
+      if (prefix == p) return std::string(prefix) + "L";
+    }
+  }
+  return std::nullopt;
+}
+
+// A unit as people write it in papers, rewritten in the unit reader's
+// forms: names in words or in lower case ("hrs", "ml"), exponents without
+// "^" ("um2"), negative exponents ("M-1 cm-1", "h^-1"), factors apart at a
+// blank or a point ("mPa s", "g.mol-1"), a leading "/" or "per" ("/h",
+// "per h"); nullopt when nothing changes or the text holds parentheses.
+std::optional<std::string> written_as_read(std::string_view typed) {
+  std::string text(trim_white_space(typed));
+  for (std::string_view deg : {"deg. C", "deg C", "\u00b0 C"}) {
+    if (const size_t at = text.find(deg); at != std::string::npos) text.replace(at, deg.size(), "degC");
+  }
+  if (text.starts_with("per ")) text = "/" + text.substr(4);
+  if (text.empty() || text.find_first_of("()") != std::string::npos) return std::nullopt;
+
+  struct Factor {
+    std::string name;
+    int power;
+  };
+  std::vector<Factor> factors;
+  bool divide = false;  // a "/" before the next factor
+  for (size_t i = 0; i < text.size();) {
+    size_t next = i;
+    const char32_t c = utf8_next(text, next);
+    if (c == U' ' || c == U'.' || c == U'*' || c == U'\u00b7') {
+      i = next;
+      continue;
+    }
+    if (c == U'/') {
+      if (divide) return std::nullopt;
+      divide = true;
+      i = next;
+      continue;
+    }
+    // "1" in "1/h" stands for no factor.
+    if (c == U'1' && (next == text.size() || text[next] == '/' || text[next] == ' ')) {
+      i = next;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size()) {
+      size_t after = end;
+      if (!is_name_char(utf8_next(text, after))) break;
+      end = after;
+    }
+    if (end == i) return std::nullopt;
+    std::string name = text.substr(i, end - i);
+    if (std::optional<std::string> read = reader_name(name)) name = *read;
+    // Its exponent: ^2, 2, -1, ^-1, ²,  ⁻¹.
+    size_t at = end;
+    if (at < text.size() && text[at] == '^') ++at;
+    bool negative = false;
+    if (text.compare(at, 1, "-") == 0) {
+      negative = true;
+      at += 1;
+    } else if (text.compare(at, 3, "\u2212") == 0 || text.compare(at, 3, "\u207b") == 0) {
+      negative = true;
+      at += 3;
+    }
+    int power = 0;
+    const size_t digits = at;
+    while (at < text.size() && is_ascii_digit(static_cast<unsigned char>(text[at]))) {
+      power = power * 10 + (text[at] - '0');
+      ++at;
+    }
+    if (at == digits) {
+      for (const auto& [sup, n] : {std::pair<std::string_view, int>{"\u00b9", 1}, {"\u00b2", 2}, {"\u00b3", 3}}) {
+        if (text.compare(at, sup.size(), sup) == 0) {
+          power = n;
+          at += sup.size();
+          break;
+        }
+      }
+    }
+    if (at == digits && (negative || at != end)) return std::nullopt;  // "^" or "-" with no digits
+    if (power == 0) power = 1;
+    if (power > 9) return std::nullopt;
+    factors.push_back({std::move(name), (negative != divide) ? -power : power});
+    divide = false;
+    i = at;
+  }
+  if (factors.empty() || divide) return std::nullopt;
+
+  auto written = [](const Factor& f) {
+    const int p = f.power < 0 ? -f.power : f.power;
+    return p == 1 ? f.name : f.name + "^" + std::to_string(p);
+  };
+  std::string above, below;
+  int below_count = 0;
+  for (const Factor& f : factors) {
+    std::string& side = f.power > 0 ? above : below;
+    if (!side.empty()) side += "*";
+    side += written(f);
+    below_count += f.power < 0 ? 1 : 0;
+  }
+  std::string out = above.empty() ? "1" : above;
+  if (below_count == 1) out += "/" + below;
+  if (below_count > 1) out += "/(" + below + ")";
+  if (out == typed) return std::nullopt;
+  return out;
+}
+
+// The unit reader's form of a unit text, when it reads with the dimension:
+// molar shorthands written out, "u" as "µ".
+std::optional<std::string> lab_form(const std::string& written, const Dimension& dim) {
+  std::string spelled = written;
+  if (std::optional<std::string> s = form_spelled_out_unit(written)) spelled = std::move(*s);
+  const std::string lab = with_micro_sign(without_nested_molar(spelled));
+  if (reads_with_dimension(lab, dim)) return lab;
+  if (reads_with_dimension(spelled, dim)) return spelled;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view si_unit) {
   const UnitResult si = units_parse_unit(si_unit);
   if (!si.ok() || trim_white_space(unit).empty()) return std::nullopt;
-  std::string written(trim_white_space(unit));
-  if (std::optional<std::string> spelled = form_spelled_out_unit(written)) written = std::move(*spelled);
-  const std::string lab = with_micro_sign(without_nested_molar(written));
-  if (reads_with_dimension(lab, si->dim)) return lab;
-  if (reads_with_dimension(written, si->dim)) return written;
+  const std::string written(trim_white_space(unit));
+  if (std::optional<std::string> lab = lab_form(written, si->dim)) return lab;
+  if (std::optional<std::string> rewritten = written_as_read(written)) {
+    if (std::optional<std::string> lab = lab_form(*rewritten, si->dim)) return lab;
+  }
+  // A unit of the kind typed in another case ("ps" for pS, "mv" for mV),
+  // and "C" for degrees Celsius: the reader takes each for another unit or none.
+  if (const KindUnits* kind = kind_units(si_unit)) {
+    for (std::string_view unit_of_kind : kind->ladder) {
+      if (!unit_of_kind.empty() && ascii_iequals(unit_of_kind, written)) return std::string(unit_of_kind);
+    }
+    if (kind->usual == "degC" && (written == "C" || written == "°")) return std::string(kind->usual);
+  }
   return std::nullopt;
 }
 

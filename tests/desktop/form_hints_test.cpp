@@ -114,6 +114,26 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       {"cmb_c1v1_dilution", "V2", "1/2", "V2: type 0.5 for 1/2.", "0.5"},
       {"cmb_ligation_insert_mass", "ratio", "3:1", "ratio: type 3 for 3:1.", "3"},
       {"cmb_mwc_saturation", "c", "1:100", "c: type 0.01 for 1:100.", "0.01"},
+      // A fraction typed as its per cent, and an efficiency as the
+      // amplification factor per cycle (2 doubles, an efficiency of 1).
+      {"cmb_substrate_for_fraction_of_vmax", "f", "90", "f is a fraction from 0 to 1: type 0.9 for 90%.", "0.9"},
+      {"cmb_channel_current", "Po", "30", "Po is a fraction from 0 to 1: type 0.3 for 30%.", "0.3"},
+      {"cmb_library_size", "P", "99", "P is a fraction from 0 to 1: type 0.99 for 99%.", "0.99"},
+      {"cmb_pcr_cycles_needed", "E", "90", "E is a fraction from 0 to 1: type 0.9 for 90%.", "0.9"},
+      {"cmb_qpcr_pfaffl_ratio", "E_target", "1.95",
+       "E_target is an efficiency from 0 to 1: type 0.95 for an amplification factor of 1.95 per cycle.", "0.95"},
+      {"cmb_pcr_amplification", "E", "2",
+       "E is an efficiency from 0 to 1: type 1 for an amplification factor of 2 per cycle.", "1"},
+      // A time on a clock's face: hours and minutes, or minutes and seconds.
+      {"cmb_exponential_growth", "td", "1:30", "td: type 1.5 for 1:30, 1 h 30 min.", "1.5", "h"},
+      {"cmb_exponential_growth", "td", "20:30", "td: type 20.5 for 20:30, 20 min 30 s.", "20.5"},
+      // 10-6 for 10^-6, on a plate.
+      {"cmb_plate_count", "dilution", "10-6", "dilution: type 1e6, the dilution factor of a 10-6 dilution.",
+       "1000000"},
+      {"cmb_transcription_time", "n", "20 kbp", "n: type 20000 for 20 kbp.", "20000"},
+      // A minus sign pasted from a paper.
+      {"cmb_qpcr_quantify", "slope", "\u22123.32", "slope: type -3.32, with the minus sign -.", "-3.32"},
+      {"cmb_channel_current", "V", "\u221240", "V: type -40, with the minus sign -.", "-40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
@@ -141,6 +161,81 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
   }
 }
 
+// A unit typed as papers write it, or one the reader takes for another
+// kind: the refusal names the unit the box reads, and that unit with the
+// number as typed solves to what was meant (6.22 mM-1 cm-1 is 6220
+// L/(mol*cm); 25 C, degrees Celsius, is no 25 K).
+TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
+  struct Case {
+    const char* key;
+    const char* row;
+    const char* value;
+    const char* unit;
+    std::string said;
+    const char* meant_value;  // with the meant unit, as the box reads it
+    const char* meant_unit;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_enzyme_assay_activity", "eps", "6.22", "mM-1 cm-1",
+       "eps: the unit box reads mM-1 cm-1 written out: L/(mmol*cm).", "6220", "L/(mol*cm)"},
+      {"cmb_protein_concentration_a280", "eps", "43570", "M^-1 cm^-1",
+       "eps: the unit box reads M^-1 cm^-1 written out: L/(mol*cm).", "43570", "L/(mol*cm)"},
+      {"cmb_kd_from_rates", "kon", "1e6", "M-1 s-1", "kon: the unit box reads M-1 s-1 written out: L/(mol*s).",
+       "1000000", "L/(mol*s)"},
+      {"cmb_kd_from_rates", "koff", "0.06", "min-1", "koff: the unit box reads min-1 written out: 1/min.", "0.001",
+       "1/s"},
+      {"cmb_monod_batch_time", "mu_max", "0.72", "/h", "mu_max: the unit box reads /h written out: 1/h.", "0.72",
+       "1/h"},
+      {"cmb_diffusion_limited_rate", "DA", "100", "um2/s",
+       "DA: the unit box reads um2/s written out: \u00b5m^2/s.", "100", "\u00b5m^2/s"},
+      {"cmb_c1v1_dilution", "V2", "10", "ml", "V2: the unit box reads ml written out: mL.", "10", "mL"},
+      {"cmb_plate_count", "V", "100", "ul", "V: the unit box reads ul written out: \u00b5L.", "0.1", "mL"},
+      {"cmb_exponential_growth", "td", "0.5", "hrs", "td: the unit box reads hrs written out: h.", "30", "min"},
+      {"cmb_stokes_einstein", "eta", "0.89", "cP", "eta: the unit box reads cP written out: mPa*s.", "0.89",
+       "mPa*s"},
+      {"cmb_mass_for_molarity", "MW", "58.44", "g mol-1", "MW: the unit box reads g mol-1 written out: g/mol.",
+       "58.44", "g/mol"},
+      // Units the reader takes for another kind.
+      {"cmb_stokes_einstein", "T", "25", "C", "T: the unit box reads C as a unit of another kind: write degC.", "25",
+       "degC"},
+      {"cmb_channel_current", "gamma", "20", "ps",
+       "gamma: the unit box reads ps as a unit of another kind: write pS.", "20", "pS"},
+      {"cmb_exponential_growth", "td", "20", "m",
+       "td: the unit box reads m as a unit of another kind; write a unit such as s, min or h.", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.value + " " + c.unit + "]");
+    InputForm form = *form_build(c.key);
+    const size_t at = row_index(form, c.row);
+    InputForm typed = form;
+    typed.rows[at].value = c.value;
+    typed.rows[at].unit = c.unit;
+    const ComputedAnswer refused = compute(typed);
+    EXPECT_FALSE(refused.solved) << shown(refused);
+    EXPECT_EQ(refused.message, c.said);
+    if (c.meant_value == nullptr) continue;
+    // The unit the refusal names, after "written out: " or "write ".
+    const std::smatch m = [&] {
+      static const std::regex named(R"((?:written out: |: write )(\S+)\.$)");
+      std::smatch found;
+      std::regex_search(refused.message, found, named);
+      return found;
+    }();
+    ASSERT_FALSE(m.empty());
+    InputForm following = form;
+    following.rows[at].value = c.value;
+    following.rows[at].unit = m[1];
+    InputForm meant = form;
+    meant.rows[at].value = c.meant_value;
+    meant.rows[at].unit = c.meant_unit;
+    const ComputedAnswer got = compute(following);
+    const ComputedAnswer want = compute(meant);
+    ASSERT_TRUE(got.solved) << got.message;
+    ASSERT_TRUE(want.solved) << want.message;
+    EXPECT_EQ(shown(got), shown(want));
+  }
+}
+
 // Where no value would mean what was typed, the hint gives none.
 TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
   struct Case {
@@ -151,9 +246,30 @@ TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
   };
   const std::vector<Case> cases = {
       // A kilogram is no multiple of g, nor rpm one of the force.
-      {"cmb_centrifuge_rpm", "RCF", "1 kg", "RCF is a plain number, without a unit: type the number alone."},
-      {"cmb_centrifuge_rpm", "RCF", "3000 rpm", "RCF is a plain number, without a unit: type the number alone."},
-      {"cmb_genome_coverage", "G", "5 kg", "G is a plain number, without a unit: type the number alone."},
+      {"cmb_centrifuge_rpm", "RCF", "1 kg",
+       "RCF takes a plain number, without a unit: kg is not what it counts (required relative centrifugal force "
+       "in multiples of g); write the value in those terms."},
+      {"cmb_centrifuge_rpm", "RCF", "3000 rpm",
+       "RCF takes a plain number, without a unit: rpm is not what it counts (required relative centrifugal force "
+       "in multiples of g); write the value in those terms."},
+      {"cmb_genome_coverage", "G", "5 kg",
+       "G takes a plain number, without a unit: kg is not what it counts (genome size in bp); write the value in "
+       "those terms."},
+      // A rate in other terms than the box's: 2.4 kb/min is 40 nt/s, not 2.4.
+      {"cmb_transcription_time", "rate", "2.4 kb/min",
+       "rate takes a plain number, without a unit: kb/min is not what it counts (elongation rate in nucleotides "
+       "per second); write the value in those terms."},
+      {"cmb_translation_time", "rate", "20 nt/s",
+       "rate takes a plain number, without a unit: nt/s is not what it counts (elongation rate in amino acids per "
+       "second); write the value in those terms."},
+      // 9 g/L is 0.9%, not 9%.
+      {"cmb_percent_wv_to_molarity", "p", "9 g/L",
+       "p takes a plain number, without a unit: g/L is not what it counts (concentration in per cent w/v (written "
+       "with %, e.g. 0.9%)); write the value in those terms."},
+      // A ratio in a box of a concentration, and a clock time in seconds.
+      {"cmb_c1v1_dilution", "C1", "1:10", "C1: write one number, not a ratio."},
+      {"cmb_cell_equilibration", "t", "1:30", "t: write one number, not a ratio."},
+      {"cmb_exponential_growth", "td", "1:5", "td: write one number, not a ratio."},
       // A ratio where the box takes none, digits that may be two numbers.
       {"cmb_genome_coverage", "G", "1:2", "G: write one number, not a ratio."},
       {"cmb_genome_coverage", "G", "1,50,000", "G: 1,50,000 is not one number: write one number."},

@@ -267,7 +267,45 @@ TEST(FormUnits, LabUnitsAsPeopleWriteThem) {
       {"uL", "m^3", "\u00b5L"},
       {"fL", "m^3", "fL"},
       {"min", "s", "min"},  // not a micro-"in"
+      // Litres in lower case, exponents without "^" or negative, names in
+      // words, and a case the reader tells apart: each as the box reads it.
+      {"ml", "m^3", "mL"},
+      {"ul", "m^3", "\u00b5L"},
+      {"\u00b5l", "m^3", "\u00b5L"},
+      {"l", "m^3", "L"},
+      {"mmol/l", "mol/m^3", "mmol/L"},
+      {"mg/ml", "kg/m^3", "mg/mL"},
+      {"um3", "m^3", "\u00b5m^3"},
+      {"um2/s", "m^2/s", "\u00b5m^2/s"},
+      {"cm2 s-1", "m^2/s", "cm^2/s"},
+      {"h-1", "1/s", "1/h"},
+      {"/h", "1/s", "1/h"},
+      {"per h", "1/s", "1/h"},
+      {"min-1", "1/s", "1/min"},
+      {"h^-1", "1/s", "h^-1"},  // read as typed
+      {"M-1 s-1", "m^3/(mol*s)", "L/(mol*s)"},
+      {"/M/s", "m^3/(mol*s)", "L/(mol*s)"},
+      {"mM-1 cm-1", "m^2/mol", "L/(mmol*cm)"},
+      {"M^-1cm^-1", "m^2/mol", "L/(mol*cm)"},
+      {"L mol-1 cm-1", "m^2/mol", "L/(mol*cm)"},
+      {"\u00b5mol L-1 min-1", "mol/(m^3*s)", "\u00b5mol/(L*min)"},
+      {"uM min-1", "mol/(m^3*s)", "\u00b5mol/(L*min)"},
+      {"g mol-1", "kg/mol", "g/mol"},
+      {"kD", "kg/mol", "kg/mol"},
+      {"mPa s", "Pa*s", "mPa*s"},
+      {"cP", "Pa*s", "mPa*s"},
+      {"hrs", "s", "h"},
+      {"minutes", "s", "min"},
+      {"sec", "s", "s"},
+      {"micron", "m", "\u00b5m"},
+      {"RPM", "rad/s", "rpm"},
+      {"deg C", "K", "degC"},
+      {"oC", "K", "degC"},
+      {"C", "K", "degC"},  // the coulomb, never a temperature
+      {"ps", "S", "pS"},   // the picosecond, never a conductance
+      {"mv", "V", "mV"},
       {"mOsm/L", "mol/m^3", std::nullopt},
+      {"m", "s", std::nullopt},  // a metre, and no unit of time it stands for
       {"mL", "mol/m^3", std::nullopt},  // another kind
       {"", "m", std::nullopt},
   };
