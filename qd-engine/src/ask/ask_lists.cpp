@@ -20,6 +20,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_place.h"
+#include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
@@ -68,6 +69,15 @@ bool is_unread_number(const ReadContext& cx, size_t i) {
   return i < cx.tokens.size() && cx.tokens[i].kind == TokenKind::number && cx.state.consumed[i] == 0;
 }
 
+// A number that a run may hold: unread, and not the first part of a ratio
+// or a fraction ("45, 50, 1:1 trypan blue" counts two squares, then says
+// how the sample was diluted).
+bool is_run_member(const ReadContext& cx, size_t i) {
+  if (!is_unread_number(cx, i)) return false;
+  const StatedNumber number = ask_read_stated_number(cx.tokens, i);
+  return !number.ratio && !number.numerator;
+}
+
 // The numbers' token indices of the run starting at number token j.
 std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
@@ -84,7 +94,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
       if (p + 1 < n && tokens[p + 1].text == ",") break;
     }
     if (!comma && !joined_by_and) break;
-    if (!is_unread_number(cx, p)) break;
+    if (!is_run_member(cx, p)) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
     k = p;
@@ -129,7 +139,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       ++j;
       continue;
     }
-    if (token.kind == TokenKind::number && takes_lists) {
+    if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
         found.push_back({j, run.back(), run_value(tokens, run)});

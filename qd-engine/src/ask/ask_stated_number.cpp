@@ -55,6 +55,12 @@ bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
          tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
 
+// A number glued to "/" and another number: "1/50".
+bool numerator_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at + 1].text == "/" && !tokens[at + 1].space_before &&
+         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
+}
+
 bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
 // The number an integer input receives: a NaN has no integer to be, and a
@@ -126,6 +132,7 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
     number.words_end = at + 3;
     return number;
   }
+  number.numerator = numerator_at(tokens, at);
   number.unit = ask_read_unit_text(tokens, at);
   number.percent = followed_by_percent(tokens, at);
   number.count = ask_read_count_unit(tokens, at);
@@ -181,6 +188,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
                                            const NumberSlot& slot, bool leftover) {
   const ProcInput& input = *slot.input;
   const QuestionToken& token = tokens[number.token];
+  if (number.numerator) return std::nullopt;
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
   } else if (slot.dim) {

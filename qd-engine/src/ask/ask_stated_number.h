@@ -42,6 +42,10 @@ struct StatedNumber {
   double magnitude = 1.0;          // "50 million" is 50 times 1e6
   bool unknown_unit = false;       // a word written as a unit that no unit reads
   std::optional<std::pair<double, double>> ratio;  // "1:50" is (1, 50)
+  // Written "a/b" with no blank: the a of a fraction ("a dilution of 1/50"),
+  // which no input reads as a value of its own; a list of values written
+  // with "/" ("0.66/0.38") clears it.
+  bool numerator = false;
   // Its own clause calls it a dilution ("the 10^-6 dilution", "diluted
   // 1:10"), or a list of names gives it to a dilution factor by name.
   bool dilution_named = false;
