@@ -75,7 +75,15 @@ bool is_unread_number(const ReadContext& cx, size_t i) {
 bool is_run_member(const ReadContext& cx, size_t i) {
   if (!is_unread_number(cx, i)) return false;
   const StatedNumber number = ask_read_stated_number(cx.tokens, i);
-  return !number.ratio && !number.numerator;
+  if (number.ratio || number.numerator) return false;
+  // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
+  // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
+  if (number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+    const QuestionToken& next = cx.tokens[number.words_end];
+    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower))
+      return false;
+  }
+  return true;
 }
 
 // The numbers' token indices of the run starting at number token j.

@@ -113,6 +113,9 @@ const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_v
   for (const ProcInput& in : procedure.inputs) {
     if (text_lower(in.symbol) == lower) return &in;
   }
+  for (const ProcInput& in : procedure.inputs) {
+    if (ask_symbol_written_as(lower, in)) return &in;
+  }
   return nullptr;
 }
 

@@ -211,8 +211,19 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   return InputValue::from_float(*value);
 }
 
+bool ask_symbol_written_as(std::string_view lower, const ProcInput& input) {
+  const std::string symbol = text_lower(input.symbol);
+  if (lower == symbol) return true;
+  // "Cin" for C_in, "Vplated" for V_plated: a subscript written on the line.
+  if (symbol.find('_') == std::string::npos) return false;
+  std::string bare;
+  for (const char c : symbol)
+    if (c != '_') bare += c;
+  return lower == bare && !ask_is_stop_word(bare);
+}
+
 bool ask_word_is_symbol(const QuestionToken& word, const ProcInput& input) {
-  if (word.kind != TokenKind::word || word.lower != text_lower(input.symbol)) return false;
+  if (word.kind != TokenKind::word || !ask_symbol_written_as(word.lower, input)) return false;
   if (utf8_char_count(input.symbol) > 1) return !ask_is_stop_word(word.lower);
   return word.text == input.symbol && word.lower != "a";
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 // when it is whole as written, "%" or not, and then stays the share it says.
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover = false);
+
+// Whether a lower-cased word is the input's symbol, in any case, or the
+// symbol with its subscript written on the line ("cin" for C_in).
+bool ask_symbol_written_as(std::string_view lower, const ProcInput& input);
 
 // Whether a word is the input's symbol written as a name. A one-letter
 // symbol is a name only in its own case ("S 2 mM", "i 2"), never the article
