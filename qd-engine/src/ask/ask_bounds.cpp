@@ -278,6 +278,22 @@ void read_comparisons(const Model& model, const Procedure& procedure, size_t sel
   }
 }
 
+// "z a non-zero whole number": the inputs named before "non-zero" may not
+// be 0.
+void read_non_zero(const Procedure& procedure, size_t self, std::string_view text, AskInputBounds& bounds) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(text);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const bool one_word = tokens[k].lower == "nonzero" || tokens[k].lower == "non-zero";
+    const bool hyphened = tokens[k].lower == "non" && k + 2 < tokens.size() && tokens[k + 1].text == "-" &&
+                          tokens[k + 2].lower == "zero";
+    if (!one_word && !hyphened) continue;
+    const NameReader names{procedure, {}};
+    const std::vector<size_t> named = names.run(tokens, 0, k, true);
+    if (std::find(named.begin(), named.end(), self) != named.end()) bounds.excluded.push_back(0.0);
+    return;
+  }
+}
+
 // The texts in parentheses of a meaning.
 std::vector<std::string_view> parentheticals(std::string_view text) {
   std::vector<std::string_view> out;
@@ -326,7 +342,10 @@ AskInputBounds ask_input_bounds(const Model& model, const Procedure& procedure, 
     }
     read_comparisons(model, procedure, self, inner, bounds);
   }
-  for (const std::string& assumption : procedure.assumptions) read_comparisons(model, procedure, self, assumption, bounds);
+  for (const std::string& assumption : procedure.assumptions) {
+    read_comparisons(model, procedure, self, assumption, bounds);
+    read_non_zero(procedure, self, assumption, bounds);
+  }
   return bounds;
 }
 

@@ -14,7 +14,8 @@
 // max, a range in its meaning ("(0 to 1)", "(0 < c < 1)"), and the
 // procedure's assumptions that compare the input (by its symbol, a plural
 // that names it, "all inputs", "both") with a number ("C1, C2, V2 > 0", "0 <
-// E <= 1", "N > N0 > 0", "T1 != T2, both > 0 K"). A comparison of two inputs
+// E <= 1", "N > N0 > 0", "T1 != T2, both > 0 K"), or that call it
+// "non-zero" ("z a non-zero whole number"). A comparison of two inputs
 // ("C2 <= C1") bounds neither. Pure; reads its arguments only.
 #pragma once
 

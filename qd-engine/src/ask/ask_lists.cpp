@@ -20,6 +20,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_place.h"
+#include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
@@ -68,6 +69,23 @@ bool is_unread_number(const ReadContext& cx, size_t i) {
   return i < cx.tokens.size() && cx.tokens[i].kind == TokenKind::number && cx.state.consumed[i] == 0;
 }
 
+// A number that a run may hold: unread, and not the first part of a ratio
+// or a fraction ("45, 50, 1:1 trypan blue" counts two squares, then says
+// how the sample was diluted).
+bool is_run_member(const ReadContext& cx, size_t i) {
+  if (!is_unread_number(cx, i)) return false;
+  const StatedNumber number = ask_read_stated_number(cx.tokens, i);
+  if (number.ratio || number.numerator) return false;
+  // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
+  // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
+  if (number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+    const QuestionToken& next = cx.tokens[number.words_end];
+    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower))
+      return false;
+  }
+  return true;
+}
+
 // The numbers' token indices of the run starting at number token j.
 std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
@@ -84,7 +102,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
       if (p + 1 < n && tokens[p + 1].text == ",") break;
     }
     if (!comma && !joined_by_and) break;
-    if (!is_unread_number(cx, p)) break;
+    if (!is_run_member(cx, p)) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
     k = p;
@@ -129,7 +147,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       ++j;
       continue;
     }
-    if (token.kind == TokenKind::number && takes_lists) {
+    if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
         found.push_back({j, run.back(), run_value(tokens, run)});

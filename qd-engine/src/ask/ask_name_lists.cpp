@@ -52,13 +52,17 @@ struct Names {
   std::vector<uint8_t> of_value;  // ask_value_tokens: not 0 for a number and what belongs to it
   std::vector<uint64_t> symbols;  // per token: the slots whose symbol it is, as bits
   std::vector<uint64_t> named;    // per token: the slots it names (symbol or description)
+  // per token: the slots a verb's form of their descriptions names
+  // ("plated" of the volume plated), only ever as a list's first name
+  std::vector<uint64_t> verb_named;
 
   Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots)
-      : tokens(t), of_value(ask_value_tokens(t)), symbols(t.size(), 0), named(t.size(), 0) {
+      : tokens(t), of_value(ask_value_tokens(t)), symbols(t.size(), 0), named(t.size(), 0), verb_named(t.size(), 0) {
     for (size_t i = 0; i < t.size(); ++i) {
       if (t[i].kind != TokenKind::word || of_value[i]) continue;
       symbols[i] = symbol_of(i, slots);
-      named[i] = symbols[i] != 0 ? symbols[i] : description_of(t[i], slots);
+      named[i] = symbols[i] != 0 ? symbols[i] : description_of(t[i], slots, false);
+      if (named[i] == 0) verb_named[i] = description_of(t[i], slots, true);
     }
   }
 
@@ -80,11 +84,10 @@ struct Names {
     return bits;
   }
 
-  static uint64_t description_of(const QuestionToken& t, const std::vector<NumberSlot>& slots) {
+  static uint64_t description_of(const QuestionToken& t, const std::vector<NumberSlot>& slots, bool verb_forms) {
     const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
-    if (utf8_char_count(w) < 3 || ask_is_stop_word(w) || ask_is_list_noun(w) || w.ends_with("ed") ||
-        w.ends_with("ing"))
-      return 0;
+    const bool verb_form = w.ends_with("ed") || w.ends_with("ing");
+    if (utf8_char_count(w) < 3 || ask_is_stop_word(w) || ask_is_list_noun(w) || verb_form != verb_forms) return 0;
     uint64_t bits = 0;
     for (size_t c = 0; c < slots.size() && c < 64; ++c)
       if (slots[c].words.contains(w)) bits |= uint64_t{1} << c;
@@ -171,6 +174,18 @@ std::vector<StatedNumber> values_after(const ReadContext& cx, const std::vector<
   return out;
 }
 
+// Whether the value at `first` is written after an input's symbol, with or
+// without "=" between ("z = 2, 2 mM and 0.1 uM outside and inside"): that
+// input's value, no member of a list that ends later.
+bool after_a_symbol(const ReadContext& cx, size_t first) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  size_t k = first;
+  if (k > 0 && tokens[k - 1].text == "=") --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::word) return false;
+  return std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(),
+                     [&](const ProcInput& in) { return ask_word_is_symbol(tokens[k - 1], in); });
+}
+
 // The values joined `join`'s way that end right at tokens[end], in order.
 std::vector<StatedNumber> values_before(const ReadContext& cx, const std::vector<uint8_t>& of_value, size_t end,
                                         Join join) {
@@ -188,7 +203,7 @@ std::vector<StatedNumber> values_before(const ReadContext& cx, const std::vector
         break;
       }
     }
-    if (!found) break;
+    if (!found || after_a_symbol(cx, found->token)) break;
     const size_t first = found->token;
     out.insert(out.begin(), std::move(*found));
     // The joiner before it, of the list's kind.
@@ -277,7 +292,11 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
     return;
   }
   // The list names each value as its input's: a dilution by its name.
-  for (StatedNumber& v : values) v.dilution_named = true;
+  // "0.66/0.38" is two values, not a fraction.
+  for (StatedNumber& v : values) {
+    v.dilution_named = true;
+    v.numerator = false;
+  }
   std::vector<StatedNumber> shared = values;
   share_last_unit(shared);
   // A bare value as written, else with the unit of the last ("i and c are 2
@@ -296,11 +315,12 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
 }
 
 bool is_connector_after_names(const QuestionToken& t) {
-  return t.lower == "are" || t.lower == "were" || t.lower == "of" || t.text == "=" || t.text == ":";
+  return t.lower == "are" || t.lower == "were" || t.lower == "of" || t.lower == "at" || t.text == "=" ||
+         t.text == ":";
 }
 
 bool is_connector_before_names(const QuestionToken& t) {
-  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were";
+  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at";
 }
 
 }  // namespace
@@ -317,6 +337,15 @@ void read_name_lists(ReadContext& cx) {
 
   for (size_t i = 0; i < tokens.size();) {
     std::optional<Element> first = element_at(names, i);
+    // "plated and total volumes 100 uL and 1 mL": a verb's form joined by
+    // "and" or "/" to a name is a name of the list; elsewhere it says what
+    // was done to a value.
+    if (!first && names.verb_named[i] != 0) {
+      Join j = Join::words;
+      const size_t n = joiner_at(tokens, i + 1, j);
+      if (n > 0 && tokens[i + 1].text != "," && element_at(names, i + 1 + n))
+        first = Element{i, i + 1, names.verb_named[i], names.verb_named[i]};
+    }
     if (!first) {
       ++i;
       continue;
@@ -353,6 +382,9 @@ void read_name_lists(ReadContext& cx) {
     } else {
       const bool connector = after < tokens.size() && is_connector_after_names(tokens[after]);
       values = values_after(cx, names.of_value, connector ? after + 1 : after, join);
+      // "at" may as well begin a condition of the whole ("k1 and Q10 at 25
+      // °C"): the values after it are the names' only when as many.
+      if (connector && tokens[after].lower == "at" && values.size() != list.size()) values.clear();
     }
 
     // Names that each have a value of their own are no list: "5 uM ligand,

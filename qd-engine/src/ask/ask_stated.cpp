@@ -57,6 +57,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
   switch (token.kind) {
     case TokenKind::number: {
       if (!ask_is_number_input_type(type)) return std::nullopt;
+      // "f = 2:1", "dilution = 1/50": a ratio or a fraction, which the
+      // stated numbers' step reads as the input reads such forms.
+      if (const StatedNumber whole = ask_read_stated_number(tokens, v); whole.ratio || whole.numerator)
+        return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
       const AskInputBounds bounds =
           ask_input_reading(cx.model, cx.rm, cx.procedure, static_cast<size_t>(&input - cx.procedure.inputs.data()))
@@ -108,6 +112,9 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
 const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_view lower) {
   for (const ProcInput& in : procedure.inputs) {
     if (text_lower(in.symbol) == lower) return &in;
+  }
+  for (const ProcInput& in : procedure.inputs) {
+    if (ask_symbol_written_as(lower, in)) return &in;
   }
   return nullptr;
 }
@@ -336,17 +343,36 @@ bool is_compound_tail(std::string_view w) {
   return w == "form" || w == "forms" || w == "salt" || w == "salts" || w == "dissociation";
 }
 
+// An enzyme's name after a choice word names the enzyme: "RNA polymerase",
+// "DNA ligase". Words of change that end alike are no enzymes.
+bool is_enzyme_word(std::string_view w) {
+  return w.size() >= 6 && w.ends_with("ase") && w != "increase" && w != "decrease" && w != "release" &&
+         w != "purchase" && w != "disease" && w != "phrase";
+}
+
+// Words joined to a choice by a hyphen that make a modifier of it: "RNA-free
+// DNA", "ssDNA-binding protein", "RNA-dependent".
+bool is_hyphened_modifier(std::string_view w) {
+  return w == "free" || w == "binding" || w == "bound" || w == "dependent" || w == "specific" || w == "based" ||
+         w == "like" || w == "depleted" || w == "directed" || w == "derived" || w == "coated" || w == "treated";
+}
+
 // A choice written as a common word ("acid", "base", "single") may stand
 // inside a reagent's or compound's name, which is not that choice: "Tris
 // base", "conjugate base", "free acid", "acetic acid", "acid form". A word
 // right before it that names something ("Tris", "conjugate") makes it part
 // of the name; a small word, an amount ("1 mmol acid") or a word of adding
 // ("strong", "added") does not. A choice written as a term of its own
-// ("dsDNA", "RNA") is that choice whatever stands before it.
+// ("dsDNA", "RNA") is that choice whatever stands before it, but not when
+// an enzyme's name or a hyphened modifier follows it ("RNA polymerase",
+// "RNA-free").
 bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uint8_t>& of_value, size_t at,
                    size_t length, std::string_view choice, const ProcInput& input) {
   const size_t after = at + length;
-  if (after < pieces.size() && pieces[after].joined && is_compound_tail(pieces[after].text)) return true;
+  if (after < pieces.size() && pieces[after].joined &&
+      (is_compound_tail(pieces[after].text) || is_enzyme_word(pieces[after].text) ||
+       (pieces[after].token == pieces[after - 1].token && is_hyphened_modifier(pieces[after].text))))
+    return true;
   const bool common_word =
       std::all_of(choice.begin(), choice.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
   if (!common_word || at == 0 || !pieces[at].joined) return false;

@@ -55,6 +55,12 @@ bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
          tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
 
+// A number glued to "/" and another number: "1/50".
+bool numerator_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at + 1].text == "/" && !tokens[at + 1].space_before &&
+         tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
+}
+
 bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
 // The number an integer input receives: a NaN has no integer to be, and a
@@ -126,6 +132,7 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
     number.words_end = at + 3;
     return number;
   }
+  number.numerator = numerator_at(tokens, at);
   number.unit = ask_read_unit_text(tokens, at);
   number.percent = followed_by_percent(tokens, at);
   number.count = ask_read_count_unit(tokens, at);
@@ -181,6 +188,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
                                            const NumberSlot& slot, bool leftover) {
   const ProcInput& input = *slot.input;
   const QuestionToken& token = tokens[number.token];
+  if (number.numerator) return std::nullopt;
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
   } else if (slot.dim) {
@@ -203,8 +211,19 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   return InputValue::from_float(*value);
 }
 
+bool ask_symbol_written_as(std::string_view lower, const ProcInput& input) {
+  const std::string symbol = text_lower(input.symbol);
+  if (lower == symbol) return true;
+  // "Cin" for C_in, "Vplated" for V_plated: a subscript written on the line.
+  if (symbol.find('_') == std::string::npos) return false;
+  std::string bare;
+  for (const char c : symbol)
+    if (c != '_') bare += c;
+  return lower == bare && !ask_is_stop_word(bare);
+}
+
 bool ask_word_is_symbol(const QuestionToken& word, const ProcInput& input) {
-  if (word.kind != TokenKind::word || word.lower != text_lower(input.symbol)) return false;
+  if (word.kind != TokenKind::word || !ask_symbol_written_as(word.lower, input)) return false;
   if (utf8_char_count(input.symbol) > 1) return !ask_is_stop_word(word.lower);
   return word.text == input.symbol && word.lower != "a";
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct StatedNumber {
   double magnitude = 1.0;          // "50 million" is 50 times 1e6
   bool unknown_unit = false;       // a word written as a unit that no unit reads
   std::optional<std::pair<double, double>> ratio;  // "1:50" is (1, 50)
+  // Written "a/b" with no blank: the a of a fraction ("a dilution of 1/50"),
+  // which no input reads as a value of its own; a list of values written
+  // with "/" ("0.66/0.38") clears it.
+  bool numerator = false;
   // Its own clause calls it a dilution ("the 10^-6 dilution", "diluted
   // 1:10"), or a list of names gives it to a dilution factor by name.
   bool dilution_named = false;
@@ -96,6 +101,10 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 // when it is whole as written, "%" or not, and then stays the share it says.
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover = false);
+
+// Whether a lower-cased word is the input's symbol, in any case, or the
+// symbol with its subscript written on the line ("cin" for C_in).
+bool ask_symbol_written_as(std::string_view lower, const ProcInput& input);
 
 // Whether a word is the input's symbol written as a name. A one-letter
 // symbol is a name only in its own case ("S 2 mM", "i 2"), never the article
