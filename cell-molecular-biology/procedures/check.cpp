@@ -210,28 +210,36 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   return done;
 }
 
+namespace {
+
+// The difference of two values of which one is a list or a tuple.
+PyResult<PyValue> sequence_difference(const PyValue& a, const PyValue& b) {
+  const PyValue inf = PyValue::from_float(kInf);
+  if (!is_sequence(a) || !is_sequence(b)) return inf;
+  QD_TRY(PyValue na, qd::py_len(a));
+  QD_TRY(PyValue nb, qd::py_len(b));
+  if (!qd::py_eq(na, nb)) return inf;
+  const PyValues& xs = a.is(PyTag::List) ? a.list().items : a.tuple().items;
+  const PyValues& ys = b.is(PyTag::List) ? b.list().items : b.tuple().items;
+  PyValues diffs;
+  diffs.reserve(xs.size() + 1);
+  for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+    // Copies: a nested difference must not hold a reference into a list.
+    const PyValue x = xs[i], y = ys[i];
+    QD_TRY(PyValue d, bio_output_difference(x, y));
+    diffs.push_back(std::move(d));
+  }
+  diffs.push_back(PyValue::from_float(0.0));
+  const PyValue all = qd::py_list_new(std::move(diffs));
+  return qd::py_min_max(std::span(&all, 1), qd::PyMinMax::Max);
+}
+
+}  // namespace
+
 PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
+  if (is_sequence(a) || is_sequence(b)) return sequence_difference(a, b);
   const PyValue inf = PyValue::from_float(kInf);
   const PyValue zero = PyValue::from_float(0.0);
-  if (is_sequence(a) || is_sequence(b)) {
-    if (!is_sequence(a) || !is_sequence(b)) return inf;
-    QD_TRY(PyValue na, qd::py_len(a));
-    QD_TRY(PyValue nb, qd::py_len(b));
-    if (!qd::py_eq(na, nb)) return inf;
-    const PyValues& xs = a.is(PyTag::List) ? a.list().items : a.tuple().items;
-    const PyValues& ys = b.is(PyTag::List) ? b.list().items : b.tuple().items;
-    PyValues diffs;
-    diffs.reserve(xs.size() + 1);
-    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
-      // Copies: a nested difference must not hold a reference into a list.
-      const PyValue x = xs[i], y = ys[i];
-      QD_TRY(PyValue d, bio_output_difference(x, y));
-      diffs.push_back(std::move(d));
-    }
-    diffs.push_back(zero);
-    const PyValue all = qd::py_list_new(std::move(diffs));
-    return qd::py_min_max(std::span(&all, 1), qd::PyMinMax::Max);
-  }
   if (a.is(PyTag::Str) || a.is(PyTag::Bool) || b.is(PyTag::Str) || b.is(PyTag::Bool)) {
     return qd::py_eq(a, b) ? zero : inf;
   }

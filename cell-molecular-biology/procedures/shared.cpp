@@ -226,23 +226,26 @@ bool kept_by_rounding(const PyValue& v) {
          v.is(PyTag::BigInt);
 }
 
+// A list or tuple as a new list of its items rounded, item by item as
+// iterating it would give them: rounding changes no list.
+PyResult<PyValue> round_items(const PyValue& v) {
+  std::optional<qd::PySharedBorrow> borrow;
+  if (v.is(PyTag::List)) borrow.emplace(v.list().borrow);
+  const PyValues& items = v.is(PyTag::List) ? v.list().items : v.tuple().items;
+  PyValues out;
+  out.reserve(items.size());
+  for (const PyValue& item : items) {
+    QD_TRY(PyValue r, bio_round_value(item));
+    out.push_back(std::move(r));
+  }
+  return qd::py_list_new(std::move(out));
+}
+
 }  // namespace
 
 PyResult<PyValue> bio_round_value(const PyValue& v) {
   if (kept_by_rounding(v)) return v;
-  if (v.is(PyTag::List) || v.is(PyTag::Tuple)) {
-    // Item by item as iterating it would give them: rounding changes no list.
-    std::optional<qd::PySharedBorrow> borrow;
-    if (v.is(PyTag::List)) borrow.emplace(v.list().borrow);
-    const PyValues& items = v.is(PyTag::List) ? v.list().items : v.tuple().items;
-    PyValues out;
-    out.reserve(items.size());
-    for (const PyValue& item : items) {
-      QD_TRY(PyValue r, bio_round_value(item));
-      out.push_back(std::move(r));
-    }
-    return qd::py_list_new(std::move(out));
-  }
+  if (v.is(PyTag::List) || v.is(PyTag::Tuple)) return round_items(v);
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never
   // reaches the finiteness test.
   if (qd::py_eq(v, PyValue::from_int(0))) return PyValue::from_float(0.0);

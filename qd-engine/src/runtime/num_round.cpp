@@ -99,17 +99,7 @@ double num_round_sig12_exact(double x) {
   return std::copysign(r.value_or(0.0), x);
 }
 
-PyResult<PyValue> py_round_sig12_text(const PyValue& v) {
-  // A finite non-zero float, the usual value: its twelve digits read back
-  // without the text, by the direct route where it is sure of them and the
-  // exact one otherwise; the same double as the text's.
-  if (v.is(PyTag::Float)) {
-    const double x = v.as_float();
-    if (x != 0.0 && std::isfinite(x)) {
-      const double r = num_round_sig12_or_nan(x);
-      return PyValue::from_float(r == r ? r : num_round_sig12_exact(x));
-    }
-  }
+PyResult<PyValue> py_round_sig12_by_text(const PyValue& v) {
   QD_TRY(std::string text, pyfmt_format(v, ".12g"));
   return py_float(py_str_new(std::move(text)));
 }

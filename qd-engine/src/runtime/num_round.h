@@ -9,6 +9,7 @@
 //   py_round_sig12_text(PyValue::from_float(0.1 + 0.2)) -> the float 0.3
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "runtime/py.h"
@@ -42,11 +43,23 @@ inline std::optional<double> num_round_sig12(double x) {
 // no step.
 double num_round_sig12_exact(double x);
 
+// float(format(v, ".12g")) by the text itself (num_round.cpp).
+PyResult<PyValue> py_round_sig12_by_text(const PyValue& v);
+
 // float(format(v, ".12g")): the runtime's format to text, then float() of
 // the text. Any value format and float() accept; their first error
 // otherwise. Counts what those two count (no step for a float). A finite
-// non-zero float skips the text: num_round_sig12, else
+// non-zero float skips the text, inline: num_round_sig12, else
 // num_round_sig12_exact, which give the text's double.
-PyResult<PyValue> py_round_sig12_text(const PyValue& v);
+inline PyResult<PyValue> py_round_sig12_text(const PyValue& v) {
+  if (v.is(PyTag::Float)) {
+    const double x = v.as_float();
+    if (x != 0.0 && std::isfinite(x)) {
+      const double r = num_round_sig12_or_nan(x);
+      return PyValue::from_float(r == r ? r : num_round_sig12_exact(x));
+    }
+  }
+  return py_round_sig12_by_text(v);
+}
 
 }  // namespace qd

@@ -445,7 +445,7 @@ PyResult<double> py_float_floordiv(double x, double y) {
 // ---------------------------------------------------------------------------
 // The operators.
 
-PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
+PyResult<PyValue> py_ops_detail::add(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is(PyTag::Float) && b.is(PyTag::Float)) return PyValue::from_float(a.as_float() + b.as_float());
   // Two strs: no numeric tower takes a str, so they go straight to the join.
@@ -472,7 +472,7 @@ PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b) {
   return py_add(a, b);
 }
 
-PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b) {
+PyResult<PyValue> py_ops_detail::sub(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is(PyTag::Float) && b.is(PyTag::Float)) return PyValue::from_float(a.as_float() - b.as_float());
   if (a.is(PyTag::Int) && b.is(PyTag::Int)) {

@@ -175,14 +175,13 @@ PyResult<double> py_to_f64(const PyValue& v) {
   }
 }
 
-PyResult<int64_t> py_to_i64(const PyValue& v) {
+PyResult<int64_t> py_ops_detail::to_i64(const PyValue& v) {
   if (v.is_small_int()) return v.as_int();
   if (v.is(PyTag::BigInt)) return py_integer_beyond_64_bits();
   return py_type_error_new("an integer is required");
 }
 
-PyResult<PyValue> py_float(const PyValue& v) {
-  // A float is its own float(): the conversion would give its double back.
+PyResult<PyValue> py_ops_detail::to_float(const PyValue& v) {
   if (v.is(PyTag::Float)) return v;
   if (v.is(PyTag::Str)) {
     std::optional<double> d = parse_float_literal(v.str());
@@ -214,7 +213,7 @@ PyResult<PyValue> py_int(const PyValue& v) {
   }
 }
 
-PyResult<PyValue> py_abs(const PyValue& v) {
+PyResult<PyValue> py_ops_detail::abs(const PyValue& v) {
   switch (v.tag()) {
     case PyTag::Bool: return PyValue::from_int(v.as_int());
     case PyTag::Int: {

@@ -133,7 +133,7 @@ bool is_nan_float(const PyValue& v) {
 
 }  // namespace
 
-bool py_eq(const PyValue& a, const PyValue& b) {
+bool py_ops_detail::eq(const PyValue& a, const PyValue& b) {
   // Bools, ints and floats, the usual operands, first: none of the kinds
   // below is among them.
   if (is_plain_number(a) && is_plain_number(b)) {
@@ -226,7 +226,7 @@ PyResult<PyOrder> py_compare_exact(const PyValue& a, const PyValue& b) {
   return order_of(cmp(*x, *y));
 }
 
-PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
+PyResult<bool> py_ops_detail::lt(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   // Two ints, the usual operands of a count's test, as py_compare's own
   // first case orders them.
@@ -244,7 +244,7 @@ PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
   return o == PyOrder::Less;
 }
 
-PyResult<bool> py_le(const PyValue& a, const PyValue& b) {
+PyResult<bool> py_ops_detail::le(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   if (a.is_small_int() && b.is_small_int()) return a.as_int() <= b.as_int();  // as py_lt's
   if (a.is(PyTag::Set) || b.is(PyTag::Set)) {

@@ -102,22 +102,60 @@
 // bench/README.md keeps what each costs beside CPython.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "runtime/py.h"
 
 namespace qd {
 
+// The general operations behind the inline fast cases below (py_arith.cpp,
+// py_compare.cpp, py_builtins.cpp): every operand, with its step.
+namespace py_ops_detail {
+PyResult<PyValue> add(const PyValue& a, const PyValue& b);
+PyResult<PyValue> sub(const PyValue& a, const PyValue& b);
+bool eq(const PyValue& a, const PyValue& b);
+PyResult<bool> lt(const PyValue& a, const PyValue& b);
+PyResult<bool> le(const PyValue& a, const PyValue& b);
+PyResult<int64_t> to_i64(const PyValue& v);
+PyResult<PyValue> to_float(const PyValue& v);
+PyResult<PyValue> abs(const PyValue& v);
+
+// A step counted inline where the budget has one left; false leaves the
+// counting, and the failure, to the general operation.
+[[gnu::always_inline]] inline bool count_step_inline() {
+  PyStepCells& c = py_step_cells();
+  if (c.counter >= c.budget) [[unlikely]] return false;
+  ++c.counter;
+  return true;
+}
+// An int (or bool) of 64 bits or a float: the operands compared as
+// doubles, or as ints when both are ints.
+inline bool plain(const PyValue& v) { return v.is_small_int() || v.is(PyTag::Float); }
+inline double plain_f64(const PyValue& v) { return v.is(PyTag::Float) ? v.as_float() : double(v.as_int()); }
+}  // namespace py_ops_detail
+
 // --- arithmetic (py_arith.cpp); *, /, +, - and comparisons count a step -----
 PyResult<PyValue> py_mul(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_truediv(const PyValue& a, const PyValue& b);
-PyResult<PyValue> py_add(const PyValue& a, const PyValue& b);
+// Two floats inline, with their step.
+inline PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
+  if (a.is(PyTag::Float) && b.is(PyTag::Float) && py_ops_detail::count_step_inline()) {
+    return PyValue::from_float(a.as_float() + b.as_float());
+  }
+  return py_ops_detail::add(a, b);
+}
 // a + b of a left operand the caller hands over (a temporary it drops
 // after): a str that nothing else holds takes b's text at its end, in
 // place, as CPython extends a str held by one name alone; anything else is
 // py_add. The same result, step and errors as py_add.
 PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b);
-PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b);
+inline PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b) {
+  if (a.is(PyTag::Float) && b.is(PyTag::Float) && py_ops_detail::count_step_inline()) {
+    return PyValue::from_float(a.as_float() - b.as_float());
+  }
+  return py_ops_detail::sub(a, b);
+}
 PyResult<PyValue> py_floordiv(const PyValue& a, const PyValue& b);
 PyResult<PyValue> py_neg(const PyValue& a);
 // The exact difference of two 64-bit integers, int or big int.
@@ -131,9 +169,32 @@ PyResult<PyValue> py_pow(const PyValue& base, const PyValue& exp);
 // --- comparisons (py_compare.cpp) -------------------------------------------
 enum class PyOrder : int8_t { Less = -1, Equal = 0, Greater = 1, Unordered = 2 };
 
-bool py_eq(const PyValue& a, const PyValue& b);
-PyResult<bool> py_lt(const PyValue& a, const PyValue& b);
-PyResult<bool> py_le(const PyValue& a, const PyValue& b);
+// Ints and floats inline: two ints as ints, else as doubles (an int meets
+// a float as its nearest double); < and <= with their step.
+inline bool py_eq(const PyValue& a, const PyValue& b) {
+  using namespace py_ops_detail;
+  if (plain(a) && plain(b)) {
+    if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
+    return plain_f64(a) == plain_f64(b);
+  }
+  return py_ops_detail::eq(a, b);
+}
+inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
+  using namespace py_ops_detail;
+  if (plain(a) && plain(b) && count_step_inline()) {
+    if (a.is_small_int() && b.is_small_int()) return a.as_int() < b.as_int();
+    return plain_f64(a) < plain_f64(b);
+  }
+  return py_ops_detail::lt(a, b);
+}
+inline PyResult<bool> py_le(const PyValue& a, const PyValue& b) {
+  using namespace py_ops_detail;
+  if (plain(a) && plain(b) && count_step_inline()) {
+    if (a.is_small_int() && b.is_small_int()) return a.as_int() <= b.as_int();
+    return plain_f64(a) <= plain_f64(b);
+  }
+  return py_ops_detail::le(a, b);
+}
 // Less, Equal or Greater (never Unordered), or an error.
 PyResult<PyOrder> py_compare(const PyValue& a, const PyValue& b);
 // For pairs where a big int or a Fraction takes part; may be Unordered.
@@ -151,10 +212,20 @@ PyResult<mpq_class> fraction_from_float_exact(double x);
 
 // --- builtins and conversions (py_builtins.cpp) -----------------------------
 PyResult<double> py_to_f64(const PyValue& v);
-PyResult<int64_t> py_to_i64(const PyValue& v);
-PyResult<PyValue> py_float(const PyValue& v);
+// An int, a float: inline.
+inline PyResult<int64_t> py_to_i64(const PyValue& v) {
+  if (v.is_small_int()) return v.as_int();
+  return py_ops_detail::to_i64(v);
+}
+inline PyResult<PyValue> py_float(const PyValue& v) {
+  if (v.is(PyTag::Float)) return v;  // its own float()
+  return py_ops_detail::to_float(v);
+}
 PyResult<PyValue> py_int(const PyValue& v);
-PyResult<PyValue> py_abs(const PyValue& v);
+inline PyResult<PyValue> py_abs(const PyValue& v) {
+  if (v.is(PyTag::Float)) return PyValue::from_float(std::fabs(v.as_float()));
+  return py_ops_detail::abs(v);
+}
 PyResult<PyValue> py_len(const PyValue& v);
 enum class PyMinMax : uint8_t { Min, Max };
 PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice);

@@ -353,15 +353,7 @@ std::optional<PyMathFn> pymath_find(std::string_view name) {
   return std::nullopt;
 }
 
-PyResult<PyValue> pymath_call(PyMathFn fn, const PyValue& arg) {
-  // isfinite, isnan and isinf of a float, the input checks' usual question:
-  // the C test of its double, which is what the conversion below leads to.
-  if (arg.is(PyTag::Float)) {
-    const double x = arg.as_float();
-    if (fn == PyMathFn::IsFinite) return PyValue::from_bool(std::isfinite(x));
-    if (fn == PyMathFn::IsNan) return PyValue::from_bool(std::isnan(x));
-    if (fn == PyMathFn::IsInf) return PyValue::from_bool(std::isinf(x));
-  }
+PyResult<PyValue> pymath_call_general(PyMathFn fn, const PyValue& arg) {
   const std::optional<Rounding> rounding = rounding_of(fn);
   if (arg.is(PyTag::BigInt)) {
     if (rounding) return arg;

@@ -9,6 +9,7 @@
 // that a call does not search the names.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,8 +27,20 @@ enum class PyMathFn : uint8_t {
 
 // The id of math.{name}, nullopt for a name the runtime does not have.
 std::optional<PyMathFn> pymath_find(std::string_view name);
-// math.{fn}(arg).
-PyResult<PyValue> pymath_call(PyMathFn fn, const PyValue& arg);
+// math.{fn}(arg), every argument (pymath.cpp).
+PyResult<PyValue> pymath_call_general(PyMathFn fn, const PyValue& arg);
+// math.{fn}(arg). isfinite, isnan and isinf of a float, the input checks'
+// usual question, inline: the C test of its double, which is where the
+// general call's conversion leads.
+inline PyResult<PyValue> pymath_call(PyMathFn fn, const PyValue& arg) {
+  if (arg.is(PyTag::Float)) {
+    const double x = arg.as_float();
+    if (fn == PyMathFn::IsFinite) return PyValue::from_bool(std::isfinite(x));
+    if (fn == PyMathFn::IsNan) return PyValue::from_bool(std::isnan(x));
+    if (fn == PyMathFn::IsInf) return PyValue::from_bool(std::isinf(x));
+  }
+  return pymath_call_general(fn, arg);
+}
 // math.{name}(arg); a name the runtime does not have is Unsupported
 // "math.{name}" once the argument converts to a float.
 PyResult<PyValue> pymath_call(std::string_view name, const PyValue& arg);
