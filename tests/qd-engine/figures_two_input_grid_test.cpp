@@ -509,5 +509,51 @@ TEST(FiguresTwoInputGrid, SyntheticRequests) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_twogrid_run("other", InputArgs{})));
 }
 
+// Two concentrations typed in two units: the second axis shows its
+// values in the first one's unit, so that like quantities read alike, and
+// every region keeps the colour its class took in the run's other figures.
+TEST(FiguresTwoInputGrid, LikeQuantitiesInOneUnitAndColoursOfTheRun) {
+  static const Model model = synthetic_model(
+      R"("syn_conc": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"})",
+      R"json({"key": "syn_twogrid_conc", "name": "Region of a sum of concentrations", "native": true,
+              "method": "the region of x + y in mol/m^3", "primary": "region",
+              "inputs": [{"symbol": "x", "kind": "syn_conc", "meaning": "the first concentration"},
+                         {"symbol": "y", "kind": "syn_conc", "meaning": "the second concentration"}],
+              "outputs": [{"symbol": "region", "kind": "text", "meaning": "region of the sum"}]})json",
+      [](std::string_view, const InputArgs& args) -> RunResult {
+        const double sum = synthetic_twogrid_number(args, "x") + synthetic_twogrid_number(args, "y");
+        return RunDone{{{"region", JsonValue(std::string(sum < 4 ? "low" : sum < 8 ? "mid" : "high"))}}, 0.0};
+      });
+  SampleBudget budget = figures_budget_new(model, "syn_twogrid_conc", std::nullopt, 400, std::nullopt,
+                                           [] { return std::chrono::nanoseconds(0); });
+  ASSERT_TRUE(figures_budget_adopt(budget, FiguresSolved{answer_with_outcome(kOutcomeSolved, ""), 0}));
+  SweepSpec a = amount_spec("x", 3.0, std::nullopt);
+  SweepSpec b = amount_spec("y", 3000.0, std::nullopt);
+  a.label = "the first concentration";
+  b.label = "the second concentration";
+  a.unit = "mmol/L";
+  b.unit = "umol/L";
+  a.shading = "region";
+  PlannerContext context = context_of({item("region", "", "region of the sum", JsonValue(std::string("mid")))});
+  context.request = {{"x", InputValue::from_text("3 mmol/L")}, {"y", InputValue::from_text("3000 umol/L")}};
+  FigureClassColours colours;
+  colours.take(std::vector<std::string>{"high", "mid", "low"});  // as an earlier figure of the run
+  const std::optional<FigureDraft> d = figures_two_input_grid(budget, context, a, b, &colours);
+  ASSERT_TRUE(d);
+  EXPECT_NE(d->body.find(">The second concentration (mmol/L)</text>"), std::string::npos) << d->body;
+  EXPECT_EQ(d->body.find("umol/L"), std::string::npos);
+  // The y ticks read as the x ticks do: a few mmol/L, not thousands.
+  EXPECT_NE(d->body.find(R"(text-anchor="end">4</text>)"), std::string::npos);
+  EXPECT_EQ(d->body.find(R"(text-anchor="end">4000</text>)"), std::string::npos);
+  // high, mid, low in the run's first, second and third colours, in the
+  // legend as in the cells.
+  for (const auto& [cls, label] : {std::pair{"qdp-b", "high"}, std::pair{"qdp-b2", "mid"}, std::pair{"qdp-b3", "low"}}) {
+    const std::regex entry(std::string(R"(<rect class=")") + cls +
+                           R"(" x="[0-9.]+" y="28" width="12" height="10"/><text class="qdp-lt" x="[0-9.]+" y="37">)" +
+                           label + "</text>");
+    EXPECT_TRUE(std::regex_search(d->body, entry)) << cls << " " << label;
+  }
+}
+
 }}  // namespace
 }  // namespace qd

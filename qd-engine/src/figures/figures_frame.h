@@ -88,6 +88,10 @@ std::vector<double> figures_axis_ticks(const PlotAxis& axis);
 // would crowd are thinned to every second, fifth, ... one; ticks that all
 // need e-notation or many digits are written in a common power of ten,
 // which the axis title carries before its unit ("Volume (10^-6 m^3)").
+// The tick labels of an axis differ: they get more digits where four write
+// two alike (a range narrow against its values), and where none, or none
+// that fits, tell them apart, the axis has its one middle tick (so too a y
+// axis whose title needs two lines beside labels too wide for them).
 // Every text is cut to the canvas; a title keeps its " (unit)" whole.
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,

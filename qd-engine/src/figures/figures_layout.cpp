@@ -40,23 +40,33 @@ int grid_index(double cells, int count) {
   return static_cast<int>(at);
 }
 
-double box_distance(const FigureBox& b, double x, double y) {
-  return std::hypot(std::max({b.x0 - x, 0.0, x - b.x1}), std::max({b.y0 - y, 0.0, y - b.y1}));
+// The square of the distance from a point to a box (0 inside it): the
+// tests below compare squares, as they run for every spot and point.
+double box_distance2(const FigureBox& b, double x, double y) {
+  const double dx = std::max({b.x0 - x, 0.0, x - b.x1});
+  const double dy = std::max({b.y0 - y, 0.0, y - b.y1});
+  return dx * dx + dy * dy;
 }
 
 // What a label of the mark at (px, py) reads as the label of, if it stands
-// nearer: every other dot, and every end of a line segment away from the
-// mark's own stretch of the line.
+// nearer: every other dot, and every point of a line away from the mark's
+// own stretch of it (the ends of its segments, each once where one
+// segment goes on from the last).
 std::vector<FigureDot> other_points(double px, double py, const FigureObstacles& obstacles) {
   std::vector<FigureDot> others;
   for (const FigureDot& d : obstacles.dots) {
     if (std::hypot(d.x - px, d.y - py) >= 0.5) others.push_back(d);
   }
-  for (const FigureSegment& g : obstacles.lines) {
-    for (const auto& [x, y] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
-      if (std::isfinite(x) && std::isfinite(y) && std::hypot(x - px, y - py) > kOwnReach) {
-        others.push_back(FigureDot{x, y, 0.0});
-      }
+  auto add = [&](double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y) && std::hypot(x - px, y - py) > kOwnReach) {
+      others.push_back(FigureDot{x, y, 0.0});
+    }
+  };
+  const std::span<const FigureSegment> lines = obstacles.lines;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    add(lines[k].ax, lines[k].ay);
+    if (k + 1 == lines.size() || lines[k + 1].ax != lines[k].bx || lines[k + 1].ay != lines[k].by) {
+      add(lines[k].bx, lines[k].by);
     }
   }
   return others;
@@ -65,9 +75,11 @@ std::vector<FigureDot> other_points(double px, double py, const FigureObstacles&
 // A label reads as the label of the point nearest to it: its box stands
 // no nearer any of the others than the mark's edge (half a unit of slack).
 bool stands_nearest(const FigureBox& b, double px, double py, double r, std::span<const FigureDot> others) {
-  const double own = std::max(0.0, box_distance(b, px, py) - r);
+  const double own = std::sqrt(box_distance2(b, px, py)) - r;
+  if (own <= 0.5) return true;
   return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
-    return std::max(0.0, box_distance(b, d.x, d.y) - d.r) + 0.5 < own;
+    const double reach = own - 0.5 + d.r;
+    return box_distance2(b, d.x, d.y) < reach * reach;
   });
 }
 
@@ -75,7 +87,8 @@ bool stands_nearest(const FigureBox& b, double px, double py, double r, std::spa
 // that it stands beside none of them.
 bool stands_clear(const FigureBox& b, std::span<const FigureDot> others) {
   return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
-    return box_distance(b, d.x, d.y) - d.r < kClearOfOthers;
+    const double reach = kClearOfOthers + d.r;
+    return box_distance2(b, d.x, d.y) < reach * reach;
   });
 }
 
@@ -270,20 +283,23 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   for (const FigureLabelSpot& s : spots) {
     if (!inside(frame, s.box)) continue;
     if (first_inside == nullptr) first_inside = &s;
+    const bool is_near = gap(s.box) <= near;
+    // Once a clear spot is found, only a near one can still come first.
+    if (first_clear != nullptr && !is_near) continue;
     const bool covers =
         std::any_of(obstacles.dots.begin(), obstacles.dots.end(),
                     [&](const FigureDot& d) { return dot_meets_box(d, s.box); }) ||
         std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
                     [&](const FigureBox& b) { return figures_boxes_overlap(b, s.box); });
-    if (covers || !reads_as_own(s.box)) continue;
+    if (covers) continue;
     uncovered.push_back(&s);
-    if (crossings(s.box, 1) == 0) {
-      if (first_clear == nullptr) first_clear = &s;
-      if (gap(s.box) <= near) {
+    if (crossings(s.box, 1) == 0 && reads_as_own(s.box)) {
+      if (is_near) {
         FigureLabelSpot found = s;
         found.clear = true;
         return found;
       }
+      if (first_clear == nullptr) first_clear = &s;
     }
   }
   if (first_clear != nullptr) {
@@ -291,10 +307,12 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     found.clear = true;
     return found;
   }
-  // None is clear: the one the fewest lines cross.
+  // None is clear: of those that read as the mark's, the one the fewest
+  // lines cross.
   const FigureLabelSpot* best = nullptr;
   size_t best_lines = std::numeric_limits<size_t>::max();
   for (const FigureLabelSpot* s : uncovered) {
+    if (!reads_as_own(s->box)) continue;
     const size_t lines = crossings(s->box, best_lines);
     if (lines < best_lines) {
       best_lines = lines;

@@ -292,18 +292,33 @@ bool on_plot_edge(const FigureDot& d) {
 // How much of a segment runs within 5 units of a plotted line, away from
 // the marker itself: a leader along a curve reads as part of it.
 double along_lines(const FigureSegment& leader, const MarkerPlace& m, std::span<const FigureSegment> lines) {
+  constexpr double kNear = 5.0;
+  // Only the lines whose boxes come within 5 units of the leader's.
+  std::vector<FigureSegment> close;
+  const double x0 = std::min(leader.ax, leader.bx) - kNear, x1 = std::max(leader.ax, leader.bx) + kNear;
+  const double y0 = std::min(leader.ay, leader.by) - kNear, y1 = std::max(leader.ay, leader.by) + kNear;
+  for (const FigureSegment& g : lines) {
+    if (std::max(g.ax, g.bx) < x0 || std::min(g.ax, g.bx) > x1 || std::max(g.ay, g.by) < y0 ||
+        std::min(g.ay, g.by) > y1) {
+      continue;
+    }
+    close.push_back(g);
+  }
+  if (close.empty()) return 0.0;
   const double length = std::hypot(leader.bx - leader.ax, leader.by - leader.ay);
   const int steps = std::max(1, static_cast<int>(std::ceil(length / 2.0)));
+  const double own = (kMarkerRadius + 4.0) * (kMarkerRadius + 4.0);
   double along = 0.0;
   for (int i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
     const double x = leader.ax + t * (leader.bx - leader.ax), y = leader.ay + t * (leader.by - leader.ay);
-    if (std::hypot(x - m.x, y - m.y) <= kMarkerRadius + 4.0) continue;
-    const bool near = std::any_of(lines.begin(), lines.end(), [&](const FigureSegment& g) {
+    if ((x - m.x) * (x - m.x) + (y - m.y) * (y - m.y) <= own) continue;
+    const bool near = std::any_of(close.begin(), close.end(), [&](const FigureSegment& g) {
       const double dx = g.bx - g.ax, dy = g.by - g.ay;
       const double len2 = dx * dx + dy * dy;
       const double u = len2 > 0.0 ? std::clamp(((x - g.ax) * dx + (y - g.ay) * dy) / len2, 0.0, 1.0) : 0.0;
-      return std::hypot(g.ax + u * dx - x, g.ay + u * dy - y) <= 5.0;
+      const double ex = g.ax + u * dx - x, ey = g.ay + u * dy - y;
+      return ex * ex + ey * ey <= kNear * kNear;
     });
     if (near) along += length / steps;
   }

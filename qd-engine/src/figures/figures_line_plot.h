@@ -53,10 +53,12 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
 // position; `marker` is the user's point (absent when not present); `dots`
 // marks the series as discrete (every point a dot, the x range widened);
 // `log_x` asks for a logarithmic x axis, granted when 0 < x_lo < x_hi.
-// The marker's label goes where no line crosses it and no dot lies under
-// it (its first part alone, before " at ", when only that has such a
-// place); the bands leave its box bare, and their names join the legend
-// row. `band_order` gives the band labels their colours, the first the
+// The marker's label goes beside its point, where no line crosses it, no
+// dot lies under it and no other point stands nearer (its first part
+// alone, before " at ", when only that has such a place; above the plot,
+// for a point at its top, when the plot has none); only then farther out,
+// clear of other points, led back by a dashed line in the series' colour.
+// The bands leave its box bare, and their names join the legend row. `band_order` gives the band labels their colours, the first the
 // first band colour, and so on (an empty label keeps its colour unused);
 // labels not in it take the next colours in order of first appearance.
 // Never fails: what cannot be placed is left out.
