@@ -326,6 +326,10 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
          " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
 }
 
+// The hottest temperature in degrees Celsius a box takes as typed: above
+// an autoclave's, a number is far likelier a temperature in kelvin.
+constexpr double kHottestCelsius = 150.0;
+
 // The longest list a hint repeats, in characters.
 constexpr size_t kListEcho = 120;
 
@@ -463,8 +467,16 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
   if (v.empty()) return std::nullopt;
   const std::optional<TypedNumber> n = form_read_typed_number(v);
   if (form_row_has_unit(row)) {
+    const std::string_view unit = trim_white_space(row.unit);
+    // A temperature in kelvin typed in a box in degrees Celsius, which the
+    // label may call "absolute temperature": 310 degC would compute.
+    if (n && n->rest.empty() && n->shape == NumberShape::Plain && !n->per_cent && row.si_unit == "K" &&
+        (unit == "degC" || unit == "\u00b0C") && n->value > kHottestCelsius) {
+      return row.name + ": " + echo(v) + " " + std::string(unit) + " is hotter than any sample: for " + echo(v) +
+             " K, choose K as the unit.";
+    }
     // A value with text after its number carries its own unit.
-    if (!trim_white_space(row.unit).empty() || (n && !n->rest.empty())) return std::nullopt;
+    if (!unit.empty() || (n && !n->rest.empty())) return std::nullopt;
     return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
   }
   if (row.type == "vector") return list_refusal(row, v);

@@ -402,6 +402,14 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_nucleic_acid_a260", "A260", "0.5 5 6", "A260: 0.5 5 6 has a blank between digits: write one number."},
       {"cmb_orf_finder", "min_aa", "1 0", "min_aa: 1 0 has a blank between digits: write one number."},
       {"cmb_genome_coverage", "G", "5 000 000", ""},
+      // An absolute temperature in kelvin, typed in a box in degC ("absolute
+      // temperature (degC is converted)"): 310 degC would compute.
+      {"cmb_nernst_potential", "T", "310",
+       "T: 310 degC is hotter than any sample: for 310 K, choose K as the unit."},
+      {"cmb_binding_free_energy", "T", "298.15",
+       "T: 298.15 degC is hotter than any sample: for 298.15 K, choose K as the unit."},
+      {"cmb_nernst_potential", "T", "121", ""},  // an autoclave's
+      {"cmb_nernst_potential", "T", "-20", ""},
       // A list's commas separate its numbers: decimal commas and digit
       // groups would split numbers in two.
       {"cmb_ionic_strength", "c", "0,15; 0,15",

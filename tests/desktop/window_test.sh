@@ -75,8 +75,26 @@ start() {  # start <strace-log or -> <args...>
   fi
   # Away from every widget, so no tooltip shows.
   xdotool mousemove 1590 990 2>/dev/null
-  # The compute, its figures and a few frames under the software renderer.
-  sleep 3
+  settle
+}
+
+# Waits until the window shows the same picture twice in a row, and not a
+# black one: the compute, its figures and the frames that lay them out are
+# done. Up to a minute under the software renderer on a loaded machine.
+settle() {
+  [[ -z $wid ]] && return
+  local deadline=$((SECONDS + 60)) previous="$work/settle-0.png" current="$work/settle-1.png" mean same
+  rm -f "$previous"
+  while ((SECONDS < deadline)); do
+    timeout 30 import -window "$wid" "$current" 2>/dev/null || continue
+    mean=$(convert "$current" -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    if [[ -s $previous ]] && awk -v m="$mean" 'BEGIN { exit !(m + 0 > 0.02) }'; then
+      same=$(compare -metric AE "$previous" "$current" null: 2>&1 || true)
+      [[ ${same%% *} == 0 ]] && return
+    fi
+    mv "$current" "$previous"
+  done
+  echo "note: the window did not settle within a minute"
 }
 
 stop() {
