@@ -320,7 +320,8 @@ bool is_connector_after_names(const QuestionToken& t) {
 }
 
 bool is_connector_before_names(const QuestionToken& t) {
-  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at";
+  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at" ||
+         t.lower == "of";
 }
 
 }  // namespace
