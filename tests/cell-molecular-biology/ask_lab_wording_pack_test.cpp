@@ -600,6 +600,10 @@ const LabCase kFormCases[] = {
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0,"V":"10 mL"})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer: counts 45, 52, 48, 50, 2 uL sample in 18 uL trypan blue",
      R"j({"counts":[45.0,52.0,48.0,50.0]})j", 2},
+    // "48 and 50," closes the counts at 50 when words follow the comma.
+    {"cmb_hemocytometer_count",
+     "Hemocytometer: squares counted 45, 52, 48 and 50, a 1:1 dilution with trypan blue and a volume of 2 mL",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 of 0.35 at a dilution of 1/50",
      R"j({"A260":0.35,"molecule":"RNA"})j", 2},
     {"cmb_serial_dilution", "Serial dilution: f = 2:1, n 6, C0 1 mM",
@@ -645,6 +649,13 @@ const LabCase kFormCases[] = {
      R"j({"D":"1e-8 cm^2/s"})j", 2},
     {"cmb_library_size", "Library size: G 3e9, I 40000, P 150%",
      R"j({"G":3000000000.0,"I":40000.0})j", 1},
+    // "four positive fractions summing to 1": each above 0 and at most 1;
+    // a list written right after a symbol it does not fit goes nowhere else.
+    {"cmb_cell_cycle_phase_durations", "Phase durations with Tc = 20 h and fractions of 0.4, 0.35, 0.2 and 1.05",
+     R"j({"Tc":"20 h"})j", 1},
+    {"cmb_cell_cycle_phase_durations", "Phase durations with Tc = 20 h and fractions of 0.4, 0.35, 0.2 and 0.05",
+     R"j({"Tc":"20 h","fractions":[0.4,0.35,0.2,0.05]})j", 0},
+    {"cmb_mrna_half_life_fit", "mRNA decay: levels 1, 0.6, -0.35 at 0, 10, 20 min", R"j({"t":[0.0,10.0,20.0]})j", 1},
     // A choice inside a name: an enzyme's name after it, a hyphened modifier,
     // a reagent's name before it; an added amount or a mechanism's word still
     // is the choice.
