@@ -151,7 +151,8 @@ TEST(AskBounds, ReadFromTheRecord) {
       {"b_forms", "dilution", "1.000000 <= x -"},
       // Words: "non-zero" excludes 0; "positive" and "negative" bound the
       // names after them, and "summing to 1" each positive one above; a
-      // that is no input's symbol nor a plural ("estimate") bounds nothing.
+      // word that is no input's symbol nor a plural ("estimate") bounds
+      // nothing.
       {"b_words", "z", "-3.000000 <= x <= 3.000000, != 0.000000"},
       {"b_words", "fractions", "0.000000 < x <= 1.000000"},
       {"b_words", "slope", "- x < 0.000000"},
