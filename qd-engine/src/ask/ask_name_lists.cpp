@@ -352,14 +352,19 @@ void read_name_lists(ReadContext& cx) {
       continue;
     }
     // The names joined one way after the first.
+    // "C_in and C_out, z = 1": after "and c" only another "and" goes on.
     std::vector<Element> list{*first};
     Join join = Join::words;
+    bool closed = false;
     for (;;) {
       Join j = Join::words;
       const size_t n = joiner_at(tokens, list.back().end, j);
       if (n == 0 || (list.size() > 1 && j != join)) break;
+      const bool closing = j == Join::words && closes_list(tokens, list.back().end, n);
+      if (closed && !(closing && n == 1)) break;
       std::optional<Element> next = element_at(names, list.back().end + n);
       if (!next || next->slots == list.back().slots) break;
+      closed = closed || closing;
       join = j;
       list.push_back(*next);
     }
@@ -391,7 +396,12 @@ void read_name_lists(ReadContext& cx) {
     // Names that each have a value of their own are no list: "5 uM ligand,
     // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
     // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
-    const bool after_value = first->first > 0 && names.of_value[first->first - 1];
+    // "140 mM for C_in, z = 1": a name given to the value before it.
+    const size_t before_first = first->first;
+    const bool after_value =
+        (before_first > 0 && names.of_value[before_first - 1]) ||
+        (before_first > 1 && (tokens[before_first - 1].lower == "for" || tokens[before_first - 1].lower == "as") &&
+         names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
     const bool comma = first->end < tokens.size() && tokens[first->end].text == ",";
     if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) {
