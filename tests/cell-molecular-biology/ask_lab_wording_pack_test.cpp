@@ -538,6 +538,17 @@ const LabCase kListCases[] = {
      R"j({})j", 3},
     {"cmb_serial_dilution", "Serial dilution: f and n are 0.1 and 6, C0 1 mM",
      R"j({"C0":"1 (mmol/L)"})j", 2},
+    // A list closed by "and" ends there, and a name given to the value before
+    // it by "for" begins none: the "z = 1" after either is z's.
+    {"cmb_nernst_potential", "Nernst potential: 140 and 5 mM for C_in and C_out, z = 1", R"j({"z":1.0})j", 2},
+    {"cmb_nernst_potential", "Nernst potential: 140 mM for C_in, z = 1", R"j({"z":1.0})j", 1},
+    // "respectively" after the values, three names, units of two scales.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 of 2 nM and 50 nM, respectively",
+     R"j({"EC10":"2 (nmol/L)","EC90":"50 (nmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst with C_in, C_out and T of 140 mM, 5 mM and 37 °C respectively, z 1",
+     R"j({"z":1,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)","T":"37 °C"})j", 0},
+    {"cmb_q10_temperature", "Q10 = 2 with T1 and T2 of 293 K and 30 °C, k1 5",
+     R"j({"k1":5.0,"T1":"293 K","T2":"30 °C","Q10":2.0})j", 0},
 };
 
 // A value placed only inside its input's range, as the input's description
