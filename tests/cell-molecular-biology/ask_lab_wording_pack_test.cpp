@@ -818,11 +818,17 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
   std::vector<std::vector<size_t>> lists;  // token indices of each list's names
   for (size_t i = 0; i < t.size(); ++i) {
     if (!named[i] || listed[i]) continue;
+    // "a, b and c" ends at c: after "and" or "or" only another lone one
+    // goes on ("C_in and C_out, z = 1" lists two names).
     std::vector<size_t> list{i};
+    bool closed = false;
     for (size_t k = i + 1; k < t.size();) {
       size_t j = k;
       while (j < t.size() && j - k < 2 && is_joiner(t[j])) ++j;
       if (j == k || j >= t.size() || !named[j] || *named[j] == *named[list.back()]) break;
+      const bool closing = t[j - 1].lower == "and" || t[j - 1].lower == "or";
+      if (closed && !(closing && j - k == 1)) break;
+      closed = closed || closing;
       list.push_back(j);
       k = j + 1;
     }
@@ -850,10 +856,13 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     }
     // Names that each have a value of their own are no list: the first the
     // noun of the value before it ("1:1 trypan, V 10 mL", "45 colonies,
-    // dilution 1e-6"), the last followed by its single value ("DNA sample,
-    // A260 0.5").
+    // dilution 1e-6", "140 mM for C_in, z = 1"), the last followed by its
+    // single value ("DNA sample, A260 0.5").
     const size_t first = list.front();
-    const bool after_value = first > 0 && (t[first - 1].kind == qd::TokenKind::number || unit_word[first - 1]);
+    const auto is_value = [&](size_t k) { return t[k].kind == qd::TokenKind::number || unit_word[k]; };
+    const bool after_value =
+        (first > 0 && is_value(first - 1)) ||
+        (first > 1 && (t[first - 1].lower == "for" || t[first - 1].lower == "as") && is_value(first - 2));
     const bool comma = first + 1 < t.size() && t[first + 1].text == ",";
     const bool before_value = list.back() + 1 < t.size() && t[list.back() + 1].kind == qd::TokenKind::number;
     if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) continue;
