@@ -538,6 +538,14 @@ const LabCase kListCases[] = {
      R"j({})j", 3},
     {"cmb_serial_dilution", "Serial dilution: f and n are 0.1 and 6, C0 1 mM",
      R"j({"C0":"1 (mmol/L)"})j", 2},
+    // One name with two values of its kind beside it: which one is not said.
+    {"cmb_c1v1_dilution", "Dilute 1 M and 500 mM stocks to 50 mM in 10 mL", "{}", 4},
+    {"cmb_c1v1_dilution", "C1 of 1 M and 500 mM, C2 50 mM, V2 10 mL", R"j({"C2":"50 (mmol/L)","V2":"10 mL"})j", 2},
+    // A verb's form is part of a name before a word of the same input.
+    {"cmb_exponential_growth", "Growth: N0 1e4, doubling time and elapsed time 30 min and 5 h",
+     R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
+    {"cmb_exponential_growth", "Growth: N0 1e4, elapsed time and doubling time 5 h and 30 min",
+     R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
     // A list closed by "and" ends there, and a name given to the value before
     // it by "for" begins none: the "z = 1" after either is z's.
     {"cmb_nernst_potential", "Nernst potential: 140 and 5 mM for C_in and C_out, z = 1", R"j({"z":1.0})j", 2},
