@@ -10,6 +10,8 @@
 // aa, cells per mL, named list pairs, and named pairs in any order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -382,6 +384,179 @@ const LabCase kListCases[] = {
     // A name list followed by a name is no list of values' names.
     {"cmb_hill_coefficient_from_ec", "Hill coefficient from EC10 and EC90: EC10 = 1 uM, EC90 = 81 uM",
      R"j({"EC10":"1 (umol/L)","EC90":"81 (umol/L)"})j", 0},
+    // Names first in more wordings, with "at" before the values, and a
+    // name written with its subscript on the line ("Cin" for C_in).
+    {"cmb_hill_coefficient_from_ec", "The EC10 and EC90 were 2 and 160 nM; what is the Hill coefficient?",
+     R"j({"EC10":"2 (nmol/L)","EC90":"160 (nmol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill slope from EC10/EC90 of 3/270 nM",
+     R"j({"EC10":"3 (nmol/L)","EC90":"270 (nmol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient with EC90, EC10 = 90 uM, 1 uM",
+     R"j({"EC10":"1 (umol/L)","EC90":"90 (umol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "What is nH if EC10 and EC90 were 5 and 45 nM respectively?",
+     R"j({"EC10":"5 (nmol/L)","EC90":"45 (nmol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "I ran a dose-response experiment and the EC10 and EC90 were 30 nM and 2.7 uM, "
+     "respectively; what Hill coefficient does that give?",
+     R"j({"EC10":"30 (nmol/L)","EC90":"2.7 (umol/L)"})j", 0},
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 at 2 nM and 50 nM",
+     R"j({"EC10":"2 (nmol/L)","EC90":"50 (nmol/L)"})j", 0},
+    {"cmb_q10_temperature", "Q10 2, k1 3.2, T1 and T2 = 22 °C, 305 K",
+     R"j({"k1":3.2,"T1":"22 °C","T2":"305 K","Q10":2.0})j", 0},
+    {"cmb_q10_temperature", "Q10 and k1 = 2.5 and 40, T1 20 °C, T2 30 °C",
+     R"j({"k1":40.0,"T1":"20 °C","T2":"30 °C","Q10":2.5})j", 0},
+    {"cmb_fick_flux", "Fick: concentrations C1/C2 = 10/1 mM, D 5e-6 cm^2/s, dx 50 um",
+     R"j({"D":"5e-6 cm^2/s","C1":"10 (mmol/L)","C2":"1 (mmol/L)","dx":"50 um"})j", 0},
+    {"cmb_fick_flux", "Flux: C1, C2 and dx are 10 mM, 1 mM and 1 mm, D 1e-5 cm^2/s",
+     R"j({"D":"1e-5 cm^2/s","C1":"10 (mmol/L)","C2":"1 (mmol/L)","dx":"1 mm"})j", 0},
+    {"cmb_nernst_potential", "Nernst potential with C_in and C_out at 140 mM and 5 mM, z = 1",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst: Cin and Cout are 140 and 5 mM, z = 1",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst: Cin = 140 mM, Cout = 5 mM, z = 1",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst potential, z = 1, Cin/Cout = 140/5 mM",
+     R"j({"z":1.0,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)"})j", 0},
+    {"cmb_absorbance_ratios", "Purity: A230/A260/A280 = 0.6/1.2/0.65",
+     R"j({"A260":1.2,"A280":0.65,"A230":0.6})j", 0},
+    {"cmb_c1v1_dilution", "Dilution with C2, C1 = 1 mM, 10 mM and V2 = 50 mL",
+     R"j({"C1":"10 (mmol/L)","C2":"1 (mmol/L)","V2":"50 mL"})j", 0},
+    {"cmb_c1v1_dilution", "C1 and C2 are 10 and 1 mM, respectively, V2 50 mL",
+     R"j({"C1":"10 (mmol/L)","C2":"1 (mmol/L)","V2":"50 mL"})j", 0},
+    {"cmb_kd_from_rates", "kon/koff = 1e6 1/(M*s) / 0.01 1/s",
+     R"j({"kon":"1e6 1/((mol/L)*s)","koff":"0.01 1/s"})j", 0},
+    {"cmb_competitive_inhibition", "Competitive: Vmax 5 uM/s, Km/Ki = 0.2 mM/10 uM, S 1 mM, I 50 uM",
+     R"j({"Vmax":"5 (umol/L)/s","Km":"0.2 (mmol/L)","S":"1 (mmol/L)","I":"50 (umol/L)","Ki":"10 (umol/L)"})j", 0},
+    {"cmb_competitive_inhibition", "Competitive inhibition with substrate and inhibitor at 1 mM and 50 uM, Km 0.2 "
+     "mM, Ki 10 uM, Vmax 5 uM/s",
+     R"j({"Vmax":"5 (umol/L)/s","Km":"0.2 (mmol/L)","S":"1 (mmol/L)","I":"50 (umol/L)","Ki":"10 (umol/L)"})j", 0},
+    {"cmb_mixed_inhibition", "Mixed inhibition with Ki, Kii = 5, 20 uM; Vmax 10 uM/s; Km 1 mM; S 2 mM; I 10 uM",
+     R"j({"Vmax":"10 (umol/L)/s","Km":"1 (mmol/L)","S":"2 (mmol/L)","I":"10 (umol/L)","Ki":"5 (umol/L)","Kii":"20 (umol/L)"})j", 0},
+    {"cmb_henderson_hasselbalch", "HH: pKa 7.2, HA and A at 50 mM and 100 mM",
+     R"j({"pKa":7.2,"A":"100 (mmol/L)","HA":"50 (mmol/L)"})j", 0},
+    {"cmb_qpcr_pfaffl_ratio", "Pfaffl ratio with target and reference efficiencies of 95% and 90%, Ct_target_control "
+     "25, Ct_target_sample 22, Ct_ref_control 18, Ct_ref_sample 18.2",
+     R"j({"E_target":0.95,"E_ref":0.9,"Ct_target_control":25.0,"Ct_target_sample":22.0,"Ct_ref_control":18.0,"Ct_ref_sample":18.2})j", 0},
+    {"cmb_qpcr_quantify", "Quantify: slope/intercept = -3.3/38, Ct 25",
+     R"j({"slope":-3.3,"intercept":38.0,"Ct":25.0})j", 0},
+    {"cmb_diffusion_limited_rate", "Diffusion limit with rA/rB = 1/3 nm, DA/DB = 1e-5/1e-6 cm^2/s",
+     R"j({"DA":"1e-5 cm^2/s","DB":"1e-6 cm^2/s","rA":"1 nm","rB":"3 nm"})j", 0},
+    {"cmb_sedimentation_time", "Sedimentation: s 70, rpm 40000, r_min/r_max = 6/9 cm",
+     R"j({"s":70.0,"r_min":"6 cm","r_max":"9 cm"})j", 1},
+    {"cmb_monod_batch_time", "Monod batch: initial and target biomass 0.1 g/L and 5 g/L, S0 20 g/L, Y 0.5, mu_max "
+     "0.6 1/h, Ks 0.2 g/L",
+     R"j({"X0":"0.1 g/L","S0":"20 g/L","Y":0.5,"mu_max":"0.6 1/h","Ks":"0.2 g/L","X":"5 g/L"})j", 0},
+    {"cmb_logistic_time_to_reach", "Logistic time from N0, N, K = 1e3, 5e4, 1e6 with r 0.5 1/h",
+     R"j({"N0":1000.0,"K":1000000.0,"r":"0.5 1/h","N":50000.0})j", 0},
+    {"cmb_ligand_depletion_binding", "Binding with depletion, total receptor and total ligand 10 nM and 5 nM, Kd 1 "
+     "nM",
+     R"j({"Rt":"10 (nmol/L)","Lt":"5 (nmol/L)","Kd":"1 (nmol/L)"})j", 0},
+    {"cmb_competitive_occupancy", "Occupancy with Kd/Ki = 2/50 nM and L/I = 5/100 nM",
+     R"j({"L":"5 (nmol/L)","Kd":"2 (nmol/L)","I":"100 (nmol/L)","Ki":"50 (nmol/L)"})j", 0},
+    {"cmb_channel_current", "Channel current: N 100, Po 30%, gamma 20 pS, V/E = -60/0 mV",
+     R"j({"N":100,"Po":0.3,"gamma":"20 pS","V":"-60 mV","E":"0 mV"})j", 0},
+    {"cmb_pcr_amplification", "PCR: N0, E and n of 1000, 90% and 30",
+     R"j({"N0":1000.0,"E":0.9,"n":30})j", 0},
+    {"cmb_plate_count", "Plate count: colonies and dilution are 150 and 10^-6, V 0.1 mL",
+     R"j({"colonies":150,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
+    {"cmb_serial_dilution", "Serial dilution: f and n are 1:10 and 6, C0 1 mM",
+     R"j({"C0":"1 (mmol/L)","f":10.0,"n":6})j", 0},
+    {"cmb_nucleic_acid_a260", "A260 and dilution of 0.5 and 10^-2, dsDNA",
+     R"j({"A260":0.5,"molecule":"dsDNA","dilution":100.0})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: dilution and V of 1:1 and 10 mL, counts 45, 52, 48, 50",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0,"V":"10 mL"})j", 0},
+    {"cmb_induction_dynamics", "Induction: k_tx, delta_m = 0.1, 0.005 1/s; k_tl, delta_p = 0.2, 0.0005 1/s; t = 1 h",
+     R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s","t":"1 h"})j", 0},
+    {"cmb_tm_nearest_neighbor", "Tm nearest neighbor for ACGTTGCAACGTTGCA, Na+ 50 mM, strand concentrations c1/c2 = "
+     "500/100 nM",
+     R"j({"Na":"50 (mmol/L)","c1":"500 (nmol/L)","c2":"100 (nmol/L)"})j", 0},
+    {"cmb_transformation_efficiency", "Transformation: 150 colonies, 0.5 ug, V_plated/V_total = 100/1000 uL",
+     R"j({"colonies":150,"V_plated":"100 uL","V_total":"1000 uL"})j", 1},
+    {"cmb_enzyme_assay_activity", "Enzyme activity: dA 0.3 over dt 1 min, eps 6220 1/(M*cm), l 1 cm, V_assay and "
+     "V_enzyme of 1 mL and 10 uL",
+     R"j({"dA":0.3,"dt":"1 min","eps":"6220 1/((mol/L)*cm)","l":"1 cm","V_assay":"1 mL","V_enzyme":"10 uL"})j", 0},
+    {"cmb_stokes_einstein", "Stokes-Einstein: T, eta, r = 25 °C, 0.89 mPa*s, 2 nm",
+     R"j({"T":"25 °C","eta":"0.89 mPa*s","r":"2 nm"})j", 0},
+    {"cmb_donnan_equilibrium", "Donnan: A and c are 100 mM and 150 mM, zA 1, T 37 °C",
+     R"j({"A":"100 (mmol/L)","zA":1,"c":"150 (mmol/L)","T":"37 °C"})j", 0},
+    // A verb's form joined to a name is a name of the list: "plated and
+    // total volumes" are V_plated and V_total, not the total's alone.
+    {"cmb_transformation_efficiency", "Transformation efficiency: 200 colonies, 1 ng, plated and total volumes 100 "
+     "uL and 1 mL",
+     R"j({"colonies":200,"V_plated":"100 uL","V_total":"1 mL"})j", 1},
+    // Values first and "respectively": after "for", "as", "at" or "of"; a
+    // value written after a symbol ("z = 2") is that symbol's, no list member.
+    {"cmb_q10_temperature", "Q10 2, k1 3.2, 295 K and 305 K for T2 and T1, respectively",
+     R"j({"k1":3.2,"T1":"305 K","T2":"295 K","Q10":2.0})j", 0},
+    {"cmb_nernst_potential", "Nernst potential for Cl-, z = -1, with 10 mM and 110 mM inside and outside, "
+     "respectively, at 37 °C",
+     R"j({"z":-1.0,"C_out":"110 (mmol/L)","C_in":"10 (mmol/L)"})j", 1},
+    {"cmb_nernst_potential", "Nernst: z = 2, 2 mM, 0.1 uM outside, inside respectively",
+     R"j({"z":2.0,"C_out":"2 (mmol/L)","C_in":"0.1 (umol/L)"})j", 0},
+    {"cmb_warburg_christian", "Warburg-Christian: 0.7 and 0.4 at A280 and A260, respectively",
+     R"j({"A280":0.7,"A260":0.4})j", 0},
+    {"cmb_absorbance_ratios", "Purity: 1.2, 0.65 and 0.6 for A260, A280 and A230, respectively",
+     R"j({"A260":1.2,"A280":0.65,"A230":0.6})j", 0},
+    {"cmb_c1v1_dilution", "Dilute with 10 mM and 1 mM as stock and final concentration, respectively, V2 = 50 mL",
+     R"j({"C1":"10 (mmol/L)","C2":"1 (mmol/L)","V2":"50 mL"})j", 0},
+    {"cmb_michaelis_menten_rate", "MM rate with 10 uM/min, 0.5 mM and 2 mM as Vmax, Km and S, respectively",
+     R"j({"Vmax":"10 (umol/L)/min","Km":"0.5 (mmol/L)","S":"2 (mmol/L)"})j", 0},
+    {"cmb_henderson_hasselbalch", "HH: 0.2 M and 0.1 M of A and HA, respectively, pKa 4.76",
+     R"j({"pKa":4.76,"A":"0.2 (mol/L)","HA":"0.1 (mol/L)"})j", 0},
+    {"cmb_qpcr_delta_delta_ct", "ddCt: 27, 18, 24.5 and 18.2 for Ct_target_control, Ct_ref_control, "
+     "Ct_target_treated and Ct_ref_treated, respectively",
+     R"j({"Ct_target_treated":24.5,"Ct_ref_treated":18.2,"Ct_target_control":27.0,"Ct_ref_control":18.0})j", 0},
+    {"cmb_membrane_permeability", "Permeability: K 0.01, D 1e-6 cm^2/s, L 5 nm, with 10 mM and 1 mM outside and "
+     "inside, respectively",
+     R"j({"D":"1e-6 cm^2/s","K":0.01,"L":"5 nm","C_out":"10 (mmol/L)","C_in":"1 (mmol/L)"})j", 0},
+    {"cmb_cell_volume_osmotic", "Boyle-van 't Hoff: V0 = 90 um^3, b = 0.3, osmolarities of 290 mM and 145 mM initial "
+     "and new, respectively",
+     R"j({"V0":"90 um^3","b":0.3,"osm0":"290 (mmol/L)","osm1":"145 (mmol/L)"})j", 0},
+    // Unequal lengths, bare values where a unit is needed, a value outside
+    // its input's range, names no input has: none of the list is placed.
+    {"cmb_hill_coefficient_from_ec", "EC10/EC90 of 3/5",
+     R"j({})j", 2},
+    {"cmb_fick_flux", "Flux: C1 and C2 are 10 mM, 1 mM and 0.5 mM, D 1e-5 cm^2/s",
+     R"j({"D":"1e-5 cm^2/s"})j", 3},
+    {"cmb_fick_flux", "Flux: C1, C2 and dx are 10 mM, 1 mM, D 1e-5 cm^2/s",
+     R"j({"D":"1e-5 cm^2/s"})j", 2},
+    {"cmb_nernst_potential", "Nernst potential: z = 1, intracellular and extracellular 140 mM and 5 mM",
+     R"j({"z":1.0})j", 2},
+    {"cmb_warburg_christian", "Warburg-Christian A280, A260 of 0.7",
+     R"j({})j", 1},
+    {"cmb_absorbance_ratios", "Purity A260/A280/A230 = 1.2/0.6",
+     R"j({})j", 2},
+    {"cmb_c1v1_dilution", "C1, C2 and V2 = 1, 2 and 3 mM",
+     R"j({})j", 3},
+    {"cmb_kd_from_rates", "Kd: kon and koff were 1e6 and 1e-3",
+     R"j({})j", 2},
+    {"cmb_qpcr_pfaffl_ratio", "Pfaffl: E_target and E_ref are 1.95 and 0.9",
+     R"j({})j", 2},
+    {"cmb_qpcr_quantify", "Quantify: slope and intercept are 3.3 and 38, Ct 25",
+     R"j({"Ct":25.0})j", 2},
+    {"cmb_channel_current", "Channel: N and Po are 100 and 1.3, gamma 20 pS, V -60 mV, E 0 mV",
+     R"j({"gamma":"20 pS","V":"-60 mV","E":"0 mV"})j", 2},
+    {"cmb_pcr_amplification", "PCR: N0, E and n of 1000, 1.9 and 30",
+     R"j({})j", 3},
+    {"cmb_serial_dilution", "Serial dilution: f and n are 0.1 and 6, C0 1 mM",
+     R"j({"C0":"1 (mmol/L)"})j", 2},
+    // One name with two values of its kind beside it: which one is not said.
+    {"cmb_c1v1_dilution", "Dilute 1 M and 500 mM stocks to 50 mM in 10 mL", "{}", 4},
+    {"cmb_c1v1_dilution", "C1 of 1 M and 500 mM, C2 50 mM, V2 10 mL", R"j({"C2":"50 (mmol/L)","V2":"10 mL"})j", 2},
+    // A verb's form is part of a name before a word of the same input.
+    {"cmb_exponential_growth", "Growth: N0 1e4, doubling time and elapsed time 30 min and 5 h",
+     R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
+    {"cmb_exponential_growth", "Growth: N0 1e4, elapsed time and doubling time 5 h and 30 min",
+     R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
+    // A list closed by "and" ends there, and a name given to the value before
+    // it by "for" begins none: the "z = 1" after either is z's.
+    {"cmb_nernst_potential", "Nernst potential: 140 and 5 mM for C_in and C_out, z = 1", R"j({"z":1.0})j", 2},
+    {"cmb_nernst_potential", "Nernst potential: 140 mM for C_in, z = 1", R"j({"z":1.0})j", 1},
+    // "respectively" after the values, three names, units of two scales.
+    {"cmb_hill_coefficient_from_ec", "Hill coefficient: EC10 and EC90 of 2 nM and 50 nM, respectively",
+     R"j({"EC10":"2 (nmol/L)","EC90":"50 (nmol/L)"})j", 0},
+    {"cmb_nernst_potential", "Nernst with C_in, C_out and T of 140 mM, 5 mM and 37 °C respectively, z 1",
+     R"j({"z":1,"C_out":"5 (mmol/L)","C_in":"140 (mmol/L)","T":"37 °C"})j", 0},
+    {"cmb_q10_temperature", "Q10 = 2 with T1 and T2 of 293 K and 30 °C, k1 5",
+     R"j({"k1":5.0,"T1":"293 K","T2":"30 °C","Q10":2.0})j", 0},
 };
 
 // A value placed only inside its input's range, as the input's description
@@ -437,6 +612,94 @@ const LabCase kFormCases[] = {
      R"j({"mode":"noncompetitive","IC50":"5 (umol/L)","S":"10 (umol/L)","Km":"5 (umol/L)"})j", 0},
     {"cmb_ic50_to_ki", "Ki from IC50 = 5 uM, S = 10 uM, Km = 5 uM, mode uncompetitive",
      R"j({"mode":"uncompetitive","IC50":"5 (umol/L)","S":"10 (umol/L)","Km":"5 (umol/L)"})j", 0},
+    // A ratio or a fraction is no plain value: neither number of "1:1" is a
+    // count of a square, "1/50" is no dilution of 1, "f = 2:1" no factor of
+    // 2; a quantity with a unit and a noun of its own ends a list of counts.
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, 1:1 trypan, V 10 mL",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0,"V":"10 mL"})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer: counts 45, 52, 48, 50, 2 uL sample in 18 uL trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 2},
+    // "48 and 50," closes the counts at 50 when words follow the comma.
+    {"cmb_hemocytometer_count",
+     "Hemocytometer: squares counted 45, 52, 48 and 50, a 1:1 dilution with trypan blue and a volume of 2 mL",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 1},
+    {"cmb_nucleic_acid_a260", "RNA A260 of 0.35 at a dilution of 1/50",
+     R"j({"A260":0.35,"molecule":"RNA"})j", 2},
+    {"cmb_serial_dilution", "Serial dilution: f = 2:1, n 6, C0 1 mM",
+     R"j({"C0":"1 (mmol/L)","n":6})j", 1},
+    {"cmb_nucleic_acid_a260", "RNA A260 of 0.35, 10:1 dilution",
+     R"j({"A260":0.35,"molecule":"RNA"})j", 1},
+    {"cmb_plate_count", "colonies 30, 2:1 dilution, V 0.1 mL",
+     R"j({"colonies":30,"V":"0.1 mL"})j", 1},
+    {"cmb_ligation_insert_mass", "ligation at a 1:3 vector:insert ratio, 50 ng of 3 kb vector, 1 kb insert",
+     R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
+    // Negative powers of ten named as a dilution; a decimal fraction is no
+    // factor.
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 at a 10^-1 dilution",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
+    {"cmb_nucleic_acid_a260", "ssDNA A260 0.2 at 1e-2 dilution",
+     R"j({"A260":0.2,"molecule":"ssDNA","dilution":100.0})j", 0},
+    {"cmb_plate_count", "Plated 0.1 mL of the 10^-4 dilution and counted 150 colonies",
+     R"j({"colonies":150,"dilution":10000.0,"V":"0.1 mL"})j", 0},
+    {"cmb_plate_count", "93 colonies after diluting 1:10^6, 0.1 mL plated",
+     R"j({"colonies":93,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
+    {"cmb_plate_count", "CFU: 45 colonies, dilution 0.000001, 0.2 mL plated",
+     R"j({"colonies":45,"V":"0.2 mL"})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, dilution 0.5",
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+    {"cmb_serial_dilution", "Serial dilution: f 0.1, n 6, C0 1 mM",
+     R"j({"C0":"1 (mmol/L)","n":6})j", 1},
+    // Outside the range an input's record states, "non-zero" included.
+    {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
+     R"j({"C_out":"2 (mmol/L)","C_in":"0.1 (umol/L)"})j", 1},
+    {"cmb_nernst_potential", "Nernst: z = 4, C_out 2 mM, C_in 0.1 uM",
+     R"j({"C_out":"2 (mmol/L)","C_in":"0.1 (umol/L)"})j", 1},
+    {"cmb_plate_count", "colonies 300.5, dilution 1e5, V 0.1 mL",
+     R"j({"dilution":100000.0,"V":"0.1 mL"})j", 1},
+    {"cmb_channel_current", "Channel current: N 100, open probability of 130%, gamma 20 pS, V -60 mV, E 0 mV",
+     R"j({"N":100,"gamma":"20 pS","V":"-60 mV","E":"0 mV"})j", 1},
+    {"cmb_mwc_saturation", "MWC: S 10 uM, KR 5 uM, c 1.5, L0 1000, n 4",
+     R"j({"S":"10 (umol/L)","KR":"5 (umol/L)","L0":1000.0,"n":4})j", 1},
+    {"cmb_mwc_saturation", "MWC: S 10 uM, KR 5 uM, c 0.01, L0 1000, n 20",
+     R"j({"S":"10 (umol/L)","KR":"5 (umol/L)","c":0.01,"L0":1000.0})j", 1},
+    {"cmb_hill_ligand_for_fraction", "Ligand for 120% saturation with K 5 uM and n 2",
+     R"j({"K":"5 (umol/L)","n":2.0})j", 1},
+    {"cmb_diffusion_time", "Diffusion time over 5 um, D 1e-8 cm^2/s, dims 4",
+     R"j({"D":"1e-8 cm^2/s"})j", 2},
+    {"cmb_library_size", "Library size: G 3e9, I 40000, P 150%",
+     R"j({"G":3000000000.0,"I":40000.0})j", 1},
+    // "four positive fractions summing to 1": each above 0 and at most 1;
+    // a list written right after a symbol it does not fit goes nowhere else.
+    {"cmb_cell_cycle_phase_durations", "Phase durations with Tc = 20 h and fractions of 0.4, 0.35, 0.2 and 1.05",
+     R"j({"Tc":"20 h"})j", 1},
+    {"cmb_cell_cycle_phase_durations", "Phase durations with Tc = 20 h and fractions of 0.4, 0.35, 0.2 and 0.05",
+     R"j({"Tc":"20 h","fractions":[0.4,0.35,0.2,0.05]})j", 0},
+    {"cmb_mrna_half_life_fit", "mRNA decay: levels 1, 0.6, -0.35 at 0, 10, 20 min", R"j({"t":[0.0,10.0,20.0]})j", 1},
+    // A choice inside a name: an enzyme's name after it, a hyphened modifier,
+    // a reagent's name before it; an added amount or a mechanism's word still
+    // is the choice.
+    {"cmb_dna_copy_number", "Copies of 10 ng of RNA polymerase template plasmid, 5000 bp",
+     R"j({"n":5000})j", 1},
+    {"cmb_dna_copy_number", "Copies of 10 ng of dsDNA-binding protein plasmid, 5000 bp",
+     R"j({"n":5000})j", 1},
+    {"cmb_nucleic_acid_a260", "concentration of RNA-free DNA sample, A260 0.5",
+     R"j({"A260":0.5})j", 0},
+    {"cmb_nucleic_acid_a260", "concentration of dsDNA with A260 0.5",
+     R"j({"A260":0.5,"molecule":"dsDNA"})j", 0},
+    {"cmb_buffer_after_addition", "sodium acetate base buffer pH 5.0, pKa 4.76",
+     R"j({"pH0":5.0,"pKa":4.76})j", 0},
+    {"cmb_buffer_after_addition", "the Tris base and Tris acid mixture at pH 8.1, pKa 8.1",
+     R"j({"pH0":8.1,"pKa":8.1})j", 0},
+    {"cmb_buffer_after_addition", "Tris-HCl acid buffer at pH 7.5, pKa 8.1",
+     R"j({"pH0":7.5,"pKa":8.1})j", 0},
+    {"cmb_buffer_after_addition", "buffer of 100 mM imidazole base at pH 7.0, pKa 7.0, 1 mmol acid added",
+     R"j({"C":"100 (mmol/L)","pH0":7.0,"pKa":7.0,"n_add":"1 mmol","added":"acid"})j", 0},
+    {"cmb_buffer_after_addition", "weak acid buffer 100 mM, pH 4.76, pKa 4.76, 100 mL, after 1 mmol strong acid",
+     R"j({"C":"100 (mmol/L)","pH0":4.76,"pKa":4.76,"n_add":"1 mmol","added":"acid"})j", 1},
+    {"cmb_ic50_to_ki", "Ki for compound Competitin (a mixed inhibitor), IC50 10 uM, S 50 uM, Km 25 uM",
+     R"j({"IC50":"10 (umol/L)","S":"50 (umol/L)","Km":"25 (umol/L)"})j", 0},
+    {"cmb_ic50_to_ki", "Ki from IC50 10 uM for the competitive substrate analogue, S 50 uM, Km 25 uM",
+     R"j({"mode":"competitive","IC50":"10 (umol/L)","S":"50 (umol/L)","Km":"25 (umol/L)"})j", 0},
 };
 
 std::string placed_json(const qd::Reading& r) {
@@ -504,6 +767,28 @@ std::optional<double> leading_number(const qd::InputValue& v) {
   return std::nullopt;
 }
 
+// The numbers a written value may stand for on the input: as written, a
+// per cent as its share, a power ("10^-6") as its value, a number below 1
+// as the dilution it names,
+// and a ratio "a:b" as either number or the value the input's description
+// gives it ("2 for 1:1 trypan blue").
+std::vector<double> readings(const std::vector<qd::QuestionToken>& t, size_t i, const qd::ProcInput& in) {
+  double v = t[i].value;
+  if (i + 2 < t.size() && t[i + 1].text == "^") {
+    const bool minus = t[i + 2].text == "-" && i + 3 < t.size();
+    v = std::pow(v, minus ? -t[i + 3].value : t[i + 2].value);
+  }
+  std::vector<double> out{v};
+  if (i + 1 < t.size() && t[i + 1].text == "%") out.push_back(v / 100.0);
+  if (v > 0.0 && v < 1.0) out.push_back(1.0 / v);
+  if (i + 2 < t.size() && t[i + 1].text == ":" && t[i + 2].kind == qd::TokenKind::number) {
+    out.push_back(t[i + 2].value);
+    for (const qd::AskRatioForm& form : qd::ask_written_forms(in).ratios)
+      if (form.a == v && form.b == t[i + 2].value) out.push_back(form.value);
+  }
+  return out;
+}
+
 // What is wrong with a reading of the question against its capability: a
 // value outside its input's range, or a value on an input named inside a
 // list of names ("EC10 and EC90 are ...") that is not the value standing
@@ -524,10 +809,16 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
   // The lists of names: runs of names with only joiners between them.
   // A word of a value's unit ("3000 rpm", "450 aa", the 1 of "1/s") names
   // nothing and is no value.
+  // Nor is the rest of a ratio ("1:10") or of a power ("10^-6").
   std::vector<bool> unit_word(t.size(), false);
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i].kind == qd::TokenKind::number && !unit_word[i])
-      for (size_t k = i + 1; k < qd::ask_number_words_end(t, i); ++k) unit_word[k] = true;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind != qd::TokenKind::number || unit_word[i]) continue;
+    for (size_t k = i + 1; k < qd::ask_number_words_end(t, i); ++k) unit_word[k] = true;
+    if (i + 2 < t.size() && (t[i + 1].text == ":" || t[i + 1].text == "^"))
+      for (size_t k = i + 2; k < t.size() && k <= i + 3 && (t[k].kind == qd::TokenKind::number || t[k].text == "-");
+           ++k)
+        unit_word[k] = true;
+  }
   std::vector<std::optional<size_t>> named(t.size());
   for (size_t i = 0; i < t.size(); ++i)
     if (!unit_word[i]) named[i] = input_named(p, t[i]);
@@ -535,11 +826,17 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
   std::vector<std::vector<size_t>> lists;  // token indices of each list's names
   for (size_t i = 0; i < t.size(); ++i) {
     if (!named[i] || listed[i]) continue;
+    // "a, b and c" ends at c: after "and" or "or" only another lone one
+    // goes on ("C_in and C_out, z = 1" lists two names).
     std::vector<size_t> list{i};
+    bool closed = false;
     for (size_t k = i + 1; k < t.size();) {
       size_t j = k;
       while (j < t.size() && j - k < 2 && is_joiner(t[j])) ++j;
       if (j == k || j >= t.size() || !named[j] || *named[j] == *named[list.back()]) break;
+      const bool closing = t[j - 1].lower == "and" || t[j - 1].lower == "or";
+      if (closed && !(closing && j - k == 1)) break;
+      closed = closed || closing;
       list.push_back(j);
       k = j + 1;
     }
@@ -555,16 +852,28 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     const bool respectively = list.back() + 1 < t.size() &&
                               (t[list.back() + 1].lower == "respectively" ||
                                (list.back() + 2 < t.size() && t[list.back() + 2].lower == "respectively"));
-    std::vector<double> values;
+    std::vector<size_t> values;  // their tokens
     if (respectively) {
       for (size_t i = list.front(); i-- > 0 && values.size() < list.size();)
-        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.insert(values.begin(), t[i].value);
+        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.insert(values.begin(), i);
     } else {
       for (size_t i = list.back() + 1; i < t.size() && values.size() < list.size(); ++i) {
         if (t[i].text == ";" || t[i].text == "." || named[i]) break;
-        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.push_back(t[i].value);
+        if (t[i].kind == qd::TokenKind::number && !unit_word[i]) values.push_back(i);
       }
     }
+    // Names that each have a value of their own are no list: the first the
+    // noun of the value before it ("1:1 trypan, V 10 mL", "45 colonies,
+    // dilution 1e-6", "140 mM for C_in, z = 1"), the last followed by its
+    // single value ("DNA sample, A260 0.5").
+    const size_t first = list.front();
+    const auto is_value = [&](size_t k) { return t[k].kind == qd::TokenKind::number || unit_word[k]; };
+    const bool after_value =
+        (first > 0 && is_value(first - 1)) ||
+        (first > 1 && (t[first - 1].lower == "for" || t[first - 1].lower == "as") && is_value(first - 2));
+    const bool comma = first + 1 < t.size() && t[first + 1].text == ",";
+    const bool before_value = list.back() + 1 < t.size() && t[list.back() + 1].kind == qd::TokenKind::number;
+    if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) continue;
     for (size_t k = 0; k < list.size(); ++k) {
       const qd::ProcInput& in = p.inputs[*named[list[k]]];
       bool elsewhere = false;
@@ -573,7 +882,10 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
       for (const qd::InputItem& item : r.values) {
         if (item.name != in.symbol) continue;
         const std::optional<double> x = leading_number(item.value);
-        if (x && values.size() == list.size() && qd::close(*x, values[k])) continue;
+        if (x && values.size() == list.size()) {
+          const std::vector<double> as_read = readings(t, values[k], in);
+          if (std::any_of(as_read.begin(), as_read.end(), [&](double v) { return qd::close(*x, v); })) continue;
+        }
         faults += " " + in.symbol + " named in a list took " + qd::input_value_text(item.value) + ";";
       }
     }

@@ -64,6 +64,16 @@ constexpr const char* kPack = R"json({
        {"symbol": "x", "kind": "number", "meaning": "first"},
        {"symbol": "seq", "kind": "text", "type": "text", "meaning": "a sequence"}],
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
+    {"key": "b_words", "name": "Bounds in words", "native": true, "primary": "y",
+     "assumptions": ["z a non-zero whole number", "four positive fractions summing to 1",
+                     "negative slope", "a positive estimate"],
+     "inputs": [
+       {"symbol": "z", "kind": "integer", "type": "integer", "meaning": "charge", "min": -3, "max": 3},
+       {"symbol": "fractions", "kind": "number", "type": "vector", "meaning": "fractions of cells in each phase"},
+       {"symbol": "slope", "kind": "number", "meaning": "slope of the standard curve"},
+       {"symbol": "guess", "kind": "number", "meaning": "an estimate"},
+       {"symbol": "k", "kind": "number", "meaning": "rate"}],
+     "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
     {"key": "b_forms", "name": "Written forms", "native": true, "primary": "y",
      "assumptions": ["dilution >= 1"],
      "inputs": [
@@ -139,6 +149,15 @@ TEST(AskBounds, ReadFromTheRecord) {
       // A text input has no range.
       {"b_all", "seq", "- x -"},
       {"b_forms", "dilution", "1.000000 <= x -"},
+      // Words: "non-zero" excludes 0; "positive" and "negative" bound the
+      // names after them, and "summing to 1" each positive one above; a
+      // word that is no input's symbol nor a plural ("estimate") bounds
+      // nothing.
+      {"b_words", "z", "-3.000000 <= x <= 3.000000, != 0.000000"},
+      {"b_words", "fractions", "0.000000 < x <= 1.000000"},
+      {"b_words", "slope", "- x < 0.000000"},
+      {"b_words", "guess", "- x -"},
+      {"b_words", "k", "- x -"},
   };
   for (const BoundsCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.symbol);

@@ -294,6 +294,33 @@ void read_non_zero(const Procedure& procedure, size_t self, std::string_view tex
   }
 }
 
+// "four positive fractions summing to 1": the inputs named after
+// "positive" are above 0 (after "negative" below it), and, positive and
+// summing to a number, each at most that number.
+void read_signed(const Model& model, const Procedure& procedure, size_t self, std::string_view text,
+                 AskInputBounds& bounds) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(text);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const bool positive = tokens[k].lower == "positive";
+    if (!positive && tokens[k].lower != "negative") continue;
+    const NameReader names{procedure, {}};
+    const std::vector<size_t> named = names.run(tokens, k + 1, tokens.size(), false);
+    if (std::find(named.begin(), named.end(), self) == named.end()) continue;
+    if (!positive) {
+      tighten_upper(bounds, {0.0, true});
+      continue;
+    }
+    tighten_lower(bounds, {0.0, true});
+    for (size_t s = k + 1; s + 2 < tokens.size(); ++s) {
+      if ((tokens[s].lower == "summing" || tokens[s].lower == "sum") && tokens[s + 1].lower == "to") {
+        if (const std::optional<Operand> total = number_operand(tokens, s + 2, tokens.size(), false))
+          tighten_upper(bounds, {number_for(model, procedure.inputs[self], *total), false});
+        break;
+      }
+    }
+  }
+}
+
 // The texts in parentheses of a meaning.
 std::vector<std::string_view> parentheticals(std::string_view text) {
   std::vector<std::string_view> out;
@@ -345,6 +372,7 @@ AskInputBounds ask_input_bounds(const Model& model, const Procedure& procedure, 
   for (const std::string& assumption : procedure.assumptions) {
     read_comparisons(model, procedure, self, assumption, bounds);
     read_non_zero(procedure, self, assumption, bounds);
+    read_signed(model, procedure, self, assumption, bounds);
   }
   return bounds;
 }

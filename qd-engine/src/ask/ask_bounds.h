@@ -15,7 +15,9 @@
 // procedure's assumptions that compare the input (by its symbol, a plural
 // that names it, "all inputs", "both") with a number ("C1, C2, V2 > 0", "0 <
 // E <= 1", "N > N0 > 0", "T1 != T2, both > 0 K"), or that call it
-// "non-zero" ("z a non-zero whole number"). A comparison of two inputs
+// "non-zero" ("z a non-zero whole number"), "positive" or "negative" ("four
+// positive fractions summing to 1": each above 0 and at most 1). A
+// comparison of two inputs
 // ("C2 <= C1") bounds neither. Pure; reads its arguments only.
 #pragma once
 

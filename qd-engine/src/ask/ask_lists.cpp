@@ -98,8 +98,9 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
     const bool joined_by_and = p < n && tokens[p].lower == "and";
     if (joined_by_and) {
       ++p;
-      // "2 and 3, 4": the "and" closes nothing here, it joins two clauses.
-      if (p + 1 < n && tokens[p + 1].text == ",") break;
+      // "2 and 3, 4": the "and" closes nothing here, it joins two clauses;
+      // "48 and 50, a 1:1 dilution" closes the list at 50.
+      if (p + 2 < n && tokens[p + 1].text == "," && tokens[p + 2].kind == TokenKind::number) break;
     }
     if (!comma && !joined_by_and) break;
     if (!is_run_member(cx, p)) break;
@@ -258,6 +259,26 @@ bool another_taker(const ReadContext& cx, const JsonValue& list, const std::vect
   return false;
 }
 
+// The input whose symbol stands right before the list, past at most "=",
+// ":", "of", "are" or "were", when no joiner stands before the symbol.
+std::optional<size_t> symbol_right_before(const ReadContext& cx, const FoundList& list,
+                                          const std::vector<const ProcInput*>& inputs) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  size_t k = list.first;
+  if (k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":" || tokens[k - 1].lower == "of" ||
+                tokens[k - 1].lower == "are" || tokens[k - 1].lower == "were"))
+    --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::word) return std::nullopt;
+  if (k >= 2) {
+    const QuestionToken& before = tokens[k - 2];
+    if (before.text == "," || before.text == "/" || before.lower == "and" || before.lower == "or") return std::nullopt;
+  }
+  const std::string word = ask_normalize_word(tokens[k - 1].lower);
+  for (size_t j = 0; j < inputs.size(); ++j)
+    if (word == ask_normalize_word(text_lower(inputs[j]->symbol))) return j;
+  return std::nullopt;
+}
+
 // Each list in turn to the first input from the cursor that takes it; a
 // required input that does not take it holds the cursor, so a later list
 // cannot jump over an input the question left without its data. A list
@@ -267,6 +288,15 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
                     const std::vector<const ProcInput*>& inputs) {
   size_t cursor = 0;
   for (FoundList& list : found) {
+    // A list written right after one input's symbol that it does not fit
+    // goes to no other ("levels 1, 0.6, -0.35" are no times because no level
+    // is negative). A symbol joined to another ("t and N of [..] and [..]")
+    // names neither list alone.
+    if (const std::optional<size_t> named = symbol_right_before(cx, list, inputs);
+        named && !list_fits(cx, list.value, *inputs[*named])) {
+      ++cx.reading.unread;
+      continue;
+    }
     size_t i = cursor;
     for (;;) {
       if (i >= inputs.size()) {

@@ -117,7 +117,11 @@ std::optional<Element> element_at(const Names& names, size_t i) {
     return std::nullopt;
   Element e{i, i, 0};
   for (; e.end < tokens.size(); ++e.end) {
-    const uint64_t bits = names.owners(e.end);
+    uint64_t bits = names.owners(e.end);
+    // A verb's form before a word it shares an input with is part of the
+    // name: "doubling time", "elapsed time".
+    if (bits == 0 && e.end + 1 < tokens.size() && (names.verb_named[e.end] & names.owners(e.end + 1)) != 0)
+      bits = names.verb_named[e.end];
     if (bits == 0) break;
     if (e.slots != 0 && (e.slots & bits) == 0) break;
     e.slots = e.slots == 0 ? bits : e.slots & bits;
@@ -320,7 +324,47 @@ bool is_connector_after_names(const QuestionToken& t) {
 }
 
 bool is_connector_before_names(const QuestionToken& t) {
-  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at";
+  return t.lower == "for" || t.lower == "as" || t.lower == "are" || t.lower == "were" || t.lower == "at" ||
+         t.lower == "of";
+}
+
+// Whether every value fits the slot, as written or with the unit of the
+// last ("1 and 500 mM"). A ratio among them ("30, 1:2 dilution") says
+// something else than the name's value.
+bool all_fit(const ReadContext& cx, const std::vector<StatedNumber>& values, const NumberSlot& slot) {
+  if (std::any_of(values.begin(), values.end(), [](const StatedNumber& v) { return v.ratio.has_value(); }))
+    return false;
+  std::vector<StatedNumber> shared = values;
+  share_last_unit(shared);
+  for (size_t k = 0; k < values.size(); ++k)
+    if (!ask_stated_value(cx.tokens, values[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
+  return true;
+}
+
+// One name with two or more values of its kind joined beside it ("C1 of 1
+// M and 500 mM", "1 M and 500 mM stocks"): which is meant is not said, so
+// none of them is placed, and the nearest does not take the name.
+void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vector<NumberSlot>& slots) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  for (size_t i = 0; i < tokens.size();) {
+    const std::optional<Element> e = element_at(names, i);
+    if (!e || !single(e->slots) || cx.state.list_name[e->first]) {
+      i = e ? e->end : i + 1;
+      continue;
+    }
+    const NumberSlot& slot = slots[slot_of(e->slots)];
+    const bool connector = e->end < tokens.size() && is_connector_after_names(tokens[e->end]);
+    std::vector<StatedNumber> after = values_after(cx, names.of_value, connector ? e->end + 1 : e->end, Join::words);
+    size_t before_at = e->first;
+    if (before_at > 0 && is_article(tokens[before_at - 1])) --before_at;
+    std::vector<StatedNumber> before = values_before(cx, names.of_value, before_at, Join::words);
+    for (std::vector<StatedNumber>* values : {&after, &before}) {
+      if (values->size() < 2 || !all_fit(cx, *values, slot)) continue;
+      consume(cx, *values);
+      cx.reading.unread += values->size();
+    }
+    i = e->end;
+  }
 }
 
 }  // namespace
@@ -351,14 +395,19 @@ void read_name_lists(ReadContext& cx) {
       continue;
     }
     // The names joined one way after the first.
+    // "C_in and C_out, z = 1": after "and c" only another "and" goes on.
     std::vector<Element> list{*first};
     Join join = Join::words;
+    bool closed = false;
     for (;;) {
       Join j = Join::words;
       const size_t n = joiner_at(tokens, list.back().end, j);
       if (n == 0 || (list.size() > 1 && j != join)) break;
+      const bool closing = j == Join::words && closes_list(tokens, list.back().end, n);
+      if (closed && !(closing && n == 1)) break;
       std::optional<Element> next = element_at(names, list.back().end + n);
       if (!next || next->slots == list.back().slots) break;
+      closed = closed || closing;
       join = j;
       list.push_back(*next);
     }
@@ -390,7 +439,12 @@ void read_name_lists(ReadContext& cx) {
     // Names that each have a value of their own are no list: "5 uM ligand,
     // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
     // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
-    const bool after_value = first->first > 0 && names.of_value[first->first - 1];
+    // "140 mM for C_in, z = 1": a name given to the value before it.
+    const size_t before_first = first->first;
+    const bool after_value =
+        (before_first > 0 && names.of_value[before_first - 1]) ||
+        (before_first > 1 && (tokens[before_first - 1].lower == "for" || tokens[before_first - 1].lower == "as") &&
+         names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
     const bool comma = first->end < tokens.size() && tokens[first->end].text == ",";
     if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) {
@@ -402,6 +456,7 @@ void read_name_lists(ReadContext& cx) {
     i = after;
     if (!values.empty()) pair_in_order(cx, list, std::move(values), slots);
   }
+  read_values_of_one_name(cx, names, slots);
 }
 
 }  // namespace qd
