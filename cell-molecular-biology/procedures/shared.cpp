@@ -29,18 +29,11 @@ PyValue none() { return PyValue::none(); }
 // anything else gives its repr.
 PyResult<std::string> names_text(const PyValue& names) { return qd::pyfmt_format(names, ""); }
 
-// Walks `values` in order (a list live at a cursor, any other iterable as a
-// snapshot) and stops at the first error `each` gives. A list, the usual
-// case, is walked in place, its length read at each step as its iterator
-// reads it; so `each` must not change the list, and none here does.
+// `for v in values: each(v)`, by the runtime's iterator (a list live at a
+// cursor, any other iterable as a snapshot); the first error `each` gives
+// ends the walk.
 template <class Each>
 PyResult<PyValue> for_each_value(const PyValue& values, Each&& each) {
-  if (values.is(PyTag::List)) {
-    qd::PyListObj& list = values.list();
-    qd::PySharedBorrow borrow(list.borrow);
-    for (size_t i = 0; i < list.items.size(); ++i) QD_CHECK(each(list.items[i]));
-    return none();
-  }
   QD_TRY(qd::PyIter it, qd::py_iter_new(values));
   while (std::optional<PyValue> v = qd::py_iter_next(it)) QD_CHECK(each(*v));
   return none();

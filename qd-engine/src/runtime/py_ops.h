@@ -26,7 +26,9 @@
 //   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline)
 //   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
 //     exp and ceil of a float inside the domain    py_calc.cpp
-//   min() and max() of two or more arguments       py_min_max (no list made)
+//   min() and max() of two or more arguments       py_min_max (no list made);
+//                                                  two floats compared in
+//                                                  doubles
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
 //     per thread                                   one-character slices
 //   slices of an ASCII str, any step               py_slice: the bytes written
@@ -48,7 +50,8 @@
 //                                                  for the key, no Key error
 //                                                  written for a miss); the
 //                                                  last match's place tried
-//                                                  first, a table of up to 16
+//                                                  first, then the one after
+//                                                  it, a table of up to 16
 //                                                  keys read to its end with
 //                                                  no branch on the match; a
 //                                                  dict of 8 str keys or more
@@ -56,7 +59,9 @@
 //                                                  index of their hashes,
 //                                                  dropped when its keys
 //                                                  change
-//                                                  (PyDictObj::find_text)
+//                                                  (PyDictObj::find_text);
+//                                                  py_dict_find: `in` and the
+//                                                  subscript in one search
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests;
 //                                                  py_add_owned: a left str
@@ -73,12 +78,23 @@
 //                                                  same pass, the steps
 //                                                  counted at once
 //                                                  (str_loops_test)
-//   == < <= of bools, ints and floats              py_eq, py_lt, py_le: read as
-//                                                  doubles in place, ahead of
-//                                                  the other kinds
-//                                                  (compare_test); two ints
-//                                                  ordered first of all
-//                                                  (fast_paths_test)
+//   for c in t[i:j]: s += c                        py_str_extend_run: the run
+//                                                  added at once, s extended in
+//                                                  place when held alone; from
+//                                                  the empty str all of t is t
+//                                                  (str_loops_test)
+//   s.upper() of an ASCII text with no             py_call_method: the same str
+//     lower-case letter
+//   == < <= of bools, ints and floats              py_eq, py_lt, py_le: inline
+//                                                  (below), two ints as ints,
+//                                                  else as doubles
+//                                                  (compare_test,
+//                                                  fast_paths_test)
+//   + - of two floats; float() and abs() of a      py_add, py_sub, py_float,
+//     float; an int as an int64                    py_abs, py_to_i64: inline
+//                                                  (below)
+//   isfinite, isnan, isinf of a float              pymath_call: inline
+//                                                  (pymath.h)
 //   letter in s, a letter of one byte              py_contains: the search for
 //                                                  that byte
 //   steps counted in bulk                          py_count_steps_if_within
@@ -90,7 +106,7 @@
 //                                                  num_round_test, float_text_test)
 //   float(format(x, ".12g")) of a float            py_round_sig12_text: the
 //                                                  digits read back without the
-//                                                  text (num_round.cpp;
+//                                                  text, inline (num_round.h;
 //                                                  num_round_test)
 //   short texts compared and hashed                short_text_equals,
 //                                                  short_text_hash (ascii.h)
@@ -99,7 +115,8 @@
 // taken from and given back to the thread's free list of its size class
 // inline, a str dropped without its virtual destructor's call.
 //
-// bench/README.md keeps what each costs beside CPython.
+// bench/README.md has today's speed floors and how to measure them;
+// bench/HISTORY.md what each fast path bought when it came.
 #pragma once
 
 #include <cmath>
