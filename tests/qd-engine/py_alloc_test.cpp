@@ -95,10 +95,10 @@ TEST(PyAllocDeathTest, TheSanitizerSeesKeptBlocks) {
   EXPECT_DEATH(
       {
         PyValue list = L({I(1), I(2)});
-        const PyListObj* payload = &list.list();
-        list = PyValue::none();  // its block is kept for the next list
-        volatile uint32_t refs = payload->refs;
-        (void)refs;
+        const uint32_t* refs = &list.list().refs;  // a pointer into the payload, kept too long
+        list = PyValue::none();                     // its block is kept for the next list
+        volatile uint32_t read = *refs;
+        (void)read;
       },
       "use-after-poison");
   EXPECT_DEATH(
