@@ -682,6 +682,7 @@ const LabCase kFormCases[] = {
      R"j({"n":5000})j", 1},
     {"cmb_dna_copy_number", "Copies of 10 ng of dsDNA-binding protein plasmid, 5000 bp",
      R"j({"n":5000})j", 1},
+    {"cmb_dna_copy_number", "copies of 20 ng of an RNA-seq library, 300 bp", R"j({"n":300})j", 1},
     {"cmb_nucleic_acid_a260", "concentration of RNA-free DNA sample, A260 0.5",
      R"j({"A260":0.5})j", 0},
     {"cmb_nucleic_acid_a260", "concentration of dsDNA with A260 0.5",
