@@ -53,7 +53,9 @@ struct Names {
   std::vector<uint64_t> symbols;  // per token: the slots whose symbol it is, as bits
   std::vector<uint64_t> named;    // per token: the slots it names (symbol or description)
   // per token: the slots a verb's form of their descriptions names
-  // ("plated" of the volume plated), only ever as a list's first name
+  // ("plated" of the volume plated): a name only as a list's first, joined
+  // to another ("plated and total volumes"), or before a word of the same
+  // input ("elapsed time")
   std::vector<uint64_t> verb_named;
 
   Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots)
