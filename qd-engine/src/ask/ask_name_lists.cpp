@@ -336,10 +336,13 @@ bool is_connector_before_names(const QuestionToken& t) {
 bool all_fit(const ReadContext& cx, const std::vector<StatedNumber>& values, const NumberSlot& slot) {
   if (std::any_of(values.begin(), values.end(), [](const StatedNumber& v) { return v.ratio.has_value(); }))
     return false;
-  std::vector<StatedNumber> shared = values;
+  // The name names them all: "the 10^-5 and 10^-6 dilutions".
+  std::vector<StatedNumber> named = values;
+  for (StatedNumber& v : named) v.dilution_named = true;
+  std::vector<StatedNumber> shared = named;
   share_last_unit(shared);
-  for (size_t k = 0; k < values.size(); ++k)
-    if (!ask_stated_value(cx.tokens, values[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
+  for (size_t k = 0; k < named.size(); ++k)
+    if (!ask_stated_value(cx.tokens, named[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
   return true;
 }
 
