@@ -649,6 +649,16 @@ const LabCase kFormCases[] = {
      R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
     {"cmb_serial_dilution", "Serial dilution: f 0.1, n 6, C0 1 mM",
      R"j({"C0":"1 (mmol/L)","n":6})j", 1},
+    // Two dilutions for one plate, a power of ten typed "10e-6", the fold of
+    // each step of a series: none is the plated sample's factor. A ratio is
+    // no count of steps, and is the factor of a dilution per step.
+    {"cmb_plate_count", "We plated 100 uL each of the 10^-5 and 10^-6 dilutions and counted 250 and 27 colonies",
+     R"j({"V":"100 uL"})j", 4},
+    {"cmb_plate_count", "Plate: 27 colonies at dilution 10e-6, 0.1 mL", R"j({"colonies":27})j", 2},
+    {"cmb_plate_count", "Plate: 27 colonies, 10-fold serial dilutions, plate from tube 6, 0.1 mL",
+     R"j({"colonies":27})j", 3},
+    {"cmb_serial_dilution", "Serial dilution: 1 mM, 1:3 steps, 8 tubes", "{}", 3},
+    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 1},
     // Outside the range an input's record states, "non-zero" included.
     {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
      R"j({"C_out":"2 (mmol/L)","C_in":"0.1 (umol/L)"})j", 1},
