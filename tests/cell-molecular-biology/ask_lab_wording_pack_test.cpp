@@ -541,6 +541,8 @@ const LabCase kListCases[] = {
     // One name with two values of its kind beside it: which one is not said.
     {"cmb_c1v1_dilution", "Dilute 1 M and 500 mM stocks to 50 mM in 10 mL", "{}", 4},
     {"cmb_c1v1_dilution", "C1 of 1 M and 500 mM, C2 50 mM, V2 10 mL", R"j({"C2":"50 (mmol/L)","V2":"10 mL"})j", 2},
+    {"cmb_genome_coverage", "Coverage with reads of 100 and 150 bp, 1e6 reads, genome 5 Mb",
+     R"j({"G":5000000.0})j", 3},
     // A verb's form is part of a name before a word of the same input.
     {"cmb_exponential_growth", "Growth: N0 1e4, doubling time and elapsed time 30 min and 5 h",
      R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
