@@ -541,6 +541,8 @@ const LabCase kListCases[] = {
     // One name with two values of its kind beside it: which one is not said.
     {"cmb_c1v1_dilution", "Dilute 1 M and 500 mM stocks to 50 mM in 10 mL", "{}", 4},
     {"cmb_c1v1_dilution", "C1 of 1 M and 500 mM, C2 50 mM, V2 10 mL", R"j({"C2":"50 (mmol/L)","V2":"10 mL"})j", 2},
+    {"cmb_genome_coverage", "Coverage with reads of 100 and 150 bp, 1e6 reads, genome 5 Mb",
+     R"j({"G":5000000.0})j", 3},
     // A verb's form is part of a name before a word of the same input.
     {"cmb_exponential_growth", "Growth: N0 1e4, doubling time and elapsed time 30 min and 5 h",
      R"j({"N0":10000.0,"td":"30 min","t":"5 h"})j", 0},
@@ -649,6 +651,16 @@ const LabCase kFormCases[] = {
      R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
     {"cmb_serial_dilution", "Serial dilution: f 0.1, n 6, C0 1 mM",
      R"j({"C0":"1 (mmol/L)","n":6})j", 1},
+    // Two dilutions for one plate, a power of ten typed "10e-6", the fold of
+    // each step of a series: none is the plated sample's factor. A ratio is
+    // no count of steps, and is the factor of a dilution per step.
+    {"cmb_plate_count", "We plated 100 uL each of the 10^-5 and 10^-6 dilutions and counted 250 and 27 colonies",
+     R"j({"V":"100 uL"})j", 4},
+    {"cmb_plate_count", "Plate: 27 colonies at dilution 10e-6, 0.1 mL", R"j({"colonies":27})j", 2},
+    {"cmb_plate_count", "Plate: 27 colonies, 10-fold serial dilutions, plate from tube 6, 0.1 mL",
+     R"j({"colonies":27})j", 3},
+    {"cmb_serial_dilution", "Serial dilution: 1 mM, 1:3 steps, 8 tubes", "{}", 3},
+    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 1},
     // Outside the range an input's record states, "non-zero" included.
     {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
      R"j({"C_out":"2 (mmol/L)","C_in":"0.1 (umol/L)"})j", 1},
@@ -682,6 +694,7 @@ const LabCase kFormCases[] = {
      R"j({"n":5000})j", 1},
     {"cmb_dna_copy_number", "Copies of 10 ng of dsDNA-binding protein plasmid, 5000 bp",
      R"j({"n":5000})j", 1},
+    {"cmb_dna_copy_number", "copies of 20 ng of an RNA-seq library, 300 bp", R"j({"n":300})j", 1},
     {"cmb_nucleic_acid_a260", "concentration of RNA-free DNA sample, A260 0.5",
      R"j({"A260":0.5})j", 0},
     {"cmb_nucleic_acid_a260", "concentration of dsDNA with A260 0.5",

@@ -53,7 +53,9 @@ struct Names {
   std::vector<uint64_t> symbols;  // per token: the slots whose symbol it is, as bits
   std::vector<uint64_t> named;    // per token: the slots it names (symbol or description)
   // per token: the slots a verb's form of their descriptions names
-  // ("plated" of the volume plated), only ever as a list's first name
+  // ("plated" of the volume plated): a name only as a list's first, joined
+  // to another ("plated and total volumes"), or before a word of the same
+  // input ("elapsed time")
   std::vector<uint64_t> verb_named;
 
   Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots)
@@ -334,32 +336,41 @@ bool is_connector_before_names(const QuestionToken& t) {
 bool all_fit(const ReadContext& cx, const std::vector<StatedNumber>& values, const NumberSlot& slot) {
   if (std::any_of(values.begin(), values.end(), [](const StatedNumber& v) { return v.ratio.has_value(); }))
     return false;
-  std::vector<StatedNumber> shared = values;
+  // The name names them all: "the 10^-5 and 10^-6 dilutions".
+  std::vector<StatedNumber> named = values;
+  for (StatedNumber& v : named) v.dilution_named = true;
+  std::vector<StatedNumber> shared = named;
   share_last_unit(shared);
-  for (size_t k = 0; k < values.size(); ++k)
-    if (!ask_stated_value(cx.tokens, values[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
+  for (size_t k = 0; k < named.size(); ++k)
+    if (!ask_stated_value(cx.tokens, named[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
   return true;
 }
 
 // One name with two or more values of its kind joined beside it ("C1 of 1
-// M and 500 mM", "1 M and 500 mM stocks"): which is meant is not said, so
-// none of them is placed, and the nearest does not take the name.
+// M and 500 mM", "1 M and 500 mM stocks", "reads of 100 and 150 bp"):
+// which is meant is not said, so none of them is placed, and the nearest
+// does not take the name.
 void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vector<NumberSlot>& slots) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   for (size_t i = 0; i < tokens.size();) {
     const std::optional<Element> e = element_at(names, i);
-    if (!e || !single(e->slots) || cx.state.list_name[e->first]) {
+    if (!e || cx.state.list_name[e->first]) {
       i = e ? e->end : i + 1;
       continue;
     }
-    const NumberSlot& slot = slots[slot_of(e->slots)];
     const bool connector = e->end < tokens.size() && is_connector_after_names(tokens[e->end]);
     std::vector<StatedNumber> after = values_after(cx, names.of_value, connector ? e->end + 1 : e->end, Join::words);
     size_t before_at = e->first;
     if (before_at > 0 && is_article(tokens[before_at - 1])) --before_at;
     std::vector<StatedNumber> before = values_before(cx, names.of_value, before_at, Join::words);
+    // "reads of 100 and 150 bp": the read length takes both, so neither.
+    const auto fits_a_named_slot = [&](const std::vector<StatedNumber>& values) {
+      for (size_t c = 0; c < slots.size() && c < 64; ++c)
+        if ((e->slots >> c & 1) != 0 && all_fit(cx, values, slots[c])) return true;
+      return false;
+    };
     for (std::vector<StatedNumber>* values : {&after, &before}) {
-      if (values->size() < 2 || !all_fit(cx, *values, slot)) continue;
+      if (values->size() < 2 || !fits_a_named_slot(*values)) continue;
       consume(cx, *values);
       cx.reading.unread += values->size();
     }

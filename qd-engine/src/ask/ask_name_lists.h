@@ -13,6 +13,9 @@
 //   "EC10 and EC90 are 0.5 nM, 40 nM and 3 nM"    -> nothing; three values unread
 //   "EC10 and EC90: EC10 = 1 uM, ..."             -> nothing here; the names
 //                                                    beside the values place them
+//
+// One name with two or more values of its kind joined beside it ("C1 of 1 M
+// and 500 mM", "1 M and 500 mM stocks") places none of them either.
 #pragma once
 
 #include "ask/ask_reading_state.h"
@@ -21,8 +24,9 @@ namespace qd {
 
 // Finds the lists of names among the number inputs not yet placed, flags
 // their names in the state's list_name, and places or counts as unread the
-// values written as a list beside them. Runs before the other value steps,
-// so that "C1, C2 = 12 mM, 3 mM" is no assignment to C2.
+// values written as a list beside them; then counts as unread the values
+// joined beside a single name. Runs before the other value steps, so that
+// "C1, C2 = 12 mM, 3 mM" is no assignment to C2.
 void read_name_lists(ReadContext& cx);
 
 }  // namespace qd

@@ -351,10 +351,11 @@ bool is_enzyme_word(std::string_view w) {
 }
 
 // Words joined to a choice by a hyphen that make a modifier of it: "RNA-free
-// DNA", "ssDNA-binding protein", "RNA-dependent".
+// DNA", "ssDNA-binding protein", "RNA-dependent", an "RNA-seq" library.
 bool is_hyphened_modifier(std::string_view w) {
   return w == "free" || w == "binding" || w == "bound" || w == "dependent" || w == "specific" || w == "based" ||
-         w == "like" || w == "depleted" || w == "directed" || w == "derived" || w == "coated" || w == "treated";
+         w == "like" || w == "depleted" || w == "directed" || w == "derived" || w == "coated" || w == "treated" ||
+         w == "seq";
 }
 
 // A choice written as a common word ("acid", "base", "single") may stand

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string_view>
 
+#include "text/num_text.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -86,7 +87,10 @@ bool plain_value(const StatedNumber& number) {
 // one part in 10^k.
 std::optional<double> negative_power_of_ten(const QuestionToken& token) {
   const double v = token.value;
-  if (!(v > 0.0 && v < 1.0) || token.text.find_first_of("eE") == std::string::npos) return std::nullopt;
+  const size_t e = token.text.find_first_of("eE");
+  if (!(v > 0.0 && v < 1.0) || e == std::string::npos) return std::nullopt;
+  // "10e-6" is 1e-5 as written and 10^-6 as often meant: neither is sure.
+  if (num_read_double(std::string_view(token.text).substr(0, e)) != 1.0) return std::nullopt;
   const double k = -std::log10(v);
   const double whole = std::round(k);
   if (std::fabs(k - whole) > 1e-9 || whole > 22.0) return std::nullopt;
@@ -103,7 +107,9 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     // "1:1000" is a thousandfold dilution; "2:1" or "1:1" says no factor
     // unless the description says which.
     if (slot.forms.dilution_factor) return a == 1.0 && b > 1.0 ? std::optional<double>(b) : std::nullopt;
-    // "1:50" is its 50, "3:1" (insert to vector) its 3.
+    // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
+    // is a ratio; a count or a concentration is none ("1:3 steps").
+    if (text_lower(slot.input->meaning).find("ratio") == std::string::npos) return std::nullopt;
     if (a == 1.0) return b;
     if (b == 1.0) return a;
     return std::nullopt;
@@ -189,6 +195,11 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   const ProcInput& input = *slot.input;
   const QuestionToken& token = tokens[number.token];
   if (number.numerator) return std::nullopt;
+  // "10-fold serial dilutions" is the factor of each step, not of the
+  // sample, unless the input is the factor per step.
+  if (slot.forms.dilution_factor && text_lower(input.meaning).find("step") == std::string::npos)
+    for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
+      if (tokens[k].lower == "serial") return std::nullopt;
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
   } else if (slot.dim) {
