@@ -533,11 +533,15 @@ inline void marker_label_faults(const DrawnFigureParts& parts, std::string_view 
       const double g = std::max(0.0, box_gap(b, d.x, d.y) - d.r);
       if (!rival || g < *rival) rival = g;
     }
-    for (const FigureSegment& s : parts.lines) {
-      for (const auto& [x, y] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
-        if (std::hypot(x - own->x, y - own->y) <= kOwnReach) continue;
-        const double g = box_gap(b, x, y);
-        if (!rival || g < *rival) rival = g;
+    // The points of the plotted lines (a drawn ring, the unit circle, holds
+    // none).
+    for (const auto& [cls, segments] : parts.curves) {
+      for (const FigureSegment& s : segments) {
+        for (const auto& [x, y] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
+          if (std::hypot(x - own->x, y - own->y) <= kOwnReach) continue;
+          const double g = box_gap(b, x, y);
+          if (!rival || g < *rival) rival = g;
+        }
       }
     }
     // A label led back by a line is its marker's by the line; it still

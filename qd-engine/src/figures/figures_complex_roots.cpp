@@ -25,6 +25,9 @@ namespace {
 
 constexpr size_t kMaxSweepPositions = 31;
 constexpr size_t kAllUpTo = 9;
+// A root's label stands within this of its root, where it reads as the
+// root's; a place farther out is taken only when none is.
+constexpr double kNearRoot = 40.0;
 
 constexpr std::string_view kClipOpen =
     R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
@@ -176,6 +179,7 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
   figures_draw_axes(body, axes.x, axes.y, "Real part", "Imaginary part", context.note);
   body += kClipOpen;
   std::vector<FigureSegment> lines;
+  std::vector<FigureSegment> circle;  // no points of its own: a guide
   size_t traces_drawn = 0;
   if (unit_circle) {
     const double ox = figures_plane_pixel_x(axes, 0.0);
@@ -185,7 +189,7 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
         R"(<circle class="qdp-c4" stroke-dasharray="5 4" cx="{:.1}" cy="{:.1}" r="{:.1}"/>)",
         {ox, oy, r});
     // The labels keep clear of the circle as of any trace.
-    circle_segments(ox, oy, r, lines);
+    circle_segments(ox, oy, r, circle);
   }
   for (size_t k = 0; k < traces.size(); ++k) {
     std::vector<PlotPoint> points;
@@ -220,12 +224,12 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     }
     std::string label = figures_fit_text(root_label(roots[j]), FigureFont::note, kPlotWidth / 2.0);
     FigureLabelSpot spot = figures_place_label(FigureFont::note, label, dots[j].x, dots[j].y, 6.0,
-                                               frame, {lines, others, placed});
+                                               frame, {lines, others, placed, circle}, kNearRoot);
     // Where no place beside the root is clear of the traces and the
     // circle, its name alone (the caption gives every value).
     if (!spot.clear) {
-      const FigureLabelSpot named = figures_place_label(FigureFont::note, roots[j].name, dots[j].x,
-                                                        dots[j].y, 6.0, frame, {lines, others, placed});
+      const FigureLabelSpot named = figures_place_label(FigureFont::note, roots[j].name, dots[j].x, dots[j].y,
+                                                        6.0, frame, {lines, others, placed, circle}, kNearRoot);
       if (named.clear) {
         label = roots[j].name;
         spot = named;

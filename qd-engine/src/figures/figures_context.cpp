@@ -136,7 +136,7 @@ std::string whole_notes(std::span<const NamedValue* const> order) {
 void take_units_of_inputs(std::vector<NamedValue>& items, std::span<const InputItem> request) {
   constexpr std::string_view kUnitOf = "unit of ";
   for (NamedValue& item : items) {
-    if (unit_written(item.unit)) continue;
+    if (unit_written(item.unit) || item.meaning.find("(unit of ") == std::string::npos) continue;
     const std::string unit = figures_quantity_text(item.meaning).unit;
     if (!std::string_view(unit).starts_with(kUnitOf)) continue;
     const std::string_view of = std::string_view(unit).substr(kUnitOf.size());

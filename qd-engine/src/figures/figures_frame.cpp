@@ -96,6 +96,7 @@ struct TickLabels {
   std::vector<double> values;
   std::vector<std::string> texts;
   int power = 0;
+  std::vector<double> widths;  // of the texts, where their room is bounded
 };
 
 size_t longest(const std::vector<std::string>& texts) {
@@ -120,7 +121,20 @@ std::vector<std::string> written(std::span<const double> values, double scale, s
   return texts;
 }
 
-// `room`: the widest a label may be (the y labels' room left of the plot).
+// The axis's one tick in the middle of its ticks, with 4 digits.
+TickLabels middle_tick(const TickLabels& ticks, double room) {
+  TickLabels out;
+  out.values = {ticks.values[ticks.values.size() / 2]};
+  out.texts = {figures_sig4(out.values.front())};
+  if (std::isfinite(room)) {
+    out.texts.front() = figures_fit_text(out.texts.front(), FigureFont::tick, room);
+    out.widths = {figures_text_width(FigureFont::tick, out.texts.front())};
+  }
+  return out;
+}
+
+// `room`: the widest a label may be (the y labels' room left of the plot;
+// infinite for the x labels, which are thinned instead).
 TickLabels tick_labels(const PlotAxis& axis, double room) {
   TickLabels out;
   for (double v : figures_axis_ticks(axis)) {
@@ -155,15 +169,17 @@ TickLabels tick_labels(const PlotAxis& axis, double room) {
   // Each label cut to its room; labels that no number of digits tells
   // apart, or that the cut makes alike: the one tick in the middle says the
   // axis's value.
-  for (std::string& t : out.texts) {
-    if (figures_text_width(FigureFont::tick, t) > room) t = figures_fit_text(t, FigureFont::tick, room);
+  if (std::isfinite(room)) {
+    for (std::string& t : out.texts) {
+      double w = figures_text_width(FigureFont::tick, t);
+      if (w > room) {
+        t = figures_fit_text(t, FigureFont::tick, room);
+        w = figures_text_width(FigureFont::tick, t);
+      }
+      out.widths.push_back(w);
+    }
   }
-  if (out.values.size() > 1 && !all_distinct(out.texts)) {
-    const size_t middle = out.values.size() / 2;
-    out.values = {out.values[middle]};
-    out.texts = {figures_fit_text(figures_sig4(out.values.front()), FigureFont::tick, room)};
-    out.power = 0;
-  }
+  if (out.values.size() > 1 && !all_distinct(out.texts)) out = middle_tick(out, room);
   return out;
 }
 
@@ -278,25 +294,21 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
     // A y title that needs two lines needs their room beside the tick
     // labels: labels too wide for that (a narrow range of large values
     // needs many digits) give way to the one tick in the middle.
-    double widest = 0.0;
-    for (const std::string& t : ticks.texts) widest = std::max(widest, figures_text_width(FigureFont::tick, t));
+    const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
     if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
         figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
             2.0 * (161.0 - kCanvasMargin)) {
-      const double middle = ticks.values[ticks.values.size() / 2];
-      ticks = TickLabels{{middle}, {figures_fit_text(figures_sig4(middle), FigureFont::tick, kYTickRoom)}, 0};
+      ticks = middle_tick(ticks, kYTickRoom);
     }
     y_power = ticks.power;
     for (size_t i = 0; i < ticks.values.size(); ++i) {
       const double yy = figures_axis_map(*y, ticks.values[i]);
       if (!std::isfinite(yy)) continue;
-      const std::string label =
-          figures_fit_text(ticks.texts[i], FigureFont::tick, kYTickRoom);
-      widest_y_tick = std::max(widest_y_tick, figures_text_width(FigureFont::tick, label));
+      widest_y_tick = std::max(widest_y_tick, ticks.widths[i]);
       body += figures_template(
           R"(<line class="qdp-g" x1="{}" y1="{:.1}" x2="{}" y2="{1:.1}"/>)"
           R"(<text class="qdp-t" x="{3}" y="{:.1}" text-anchor="end">{}</text>)",
-          {kPlotLeft, yy, kPlotRight, 90.0, yy + 5.0, figures_xml_escape(label)});
+          {kPlotLeft, yy, kPlotRight, 90.0, yy + 5.0, figures_xml_escape(ticks.texts[i])});
     }
   }
   body += figures_template(R"(<rect class="qdp-f" x="{}" y="{}" width="{}" height="{}"/>)",

@@ -48,17 +48,19 @@ double box_distance2(const FigureBox& b, double x, double y) {
   return dx * dx + dy * dy;
 }
 
-// What a label of the mark at (px, py) reads as the label of, if it stands
-// nearer: every other dot, and every point of a line away from the mark's
-// own stretch of it (the ends of its segments, each once where one
-// segment goes on from the last).
+// The points a label of the mark at (px, py) would read as the label of,
+// if it stood nearer to one of them than to the mark: every other dot, and
+// every end of a line segment away from the mark's own stretch of the line
+// (each once where one segment goes on from the last).
 std::vector<FigureDot> other_points(double px, double py, const FigureObstacles& obstacles) {
   std::vector<FigureDot> others;
+  others.reserve(obstacles.dots.size() + obstacles.lines.size() + 1);
+  auto distance2 = [&](double x, double y) { return (x - px) * (x - px) + (y - py) * (y - py); };
   for (const FigureDot& d : obstacles.dots) {
-    if (std::hypot(d.x - px, d.y - py) >= 0.5) others.push_back(d);
+    if (distance2(d.x, d.y) >= 0.25) others.push_back(d);
   }
   auto add = [&](double x, double y) {
-    if (std::isfinite(x) && std::isfinite(y) && std::hypot(x - px, y - py) > kOwnReach) {
+    if (std::isfinite(x) && std::isfinite(y) && distance2(x, y) > kOwnReach * kOwnReach) {
       others.push_back(FigureDot{x, y, 0.0});
     }
   };
@@ -72,24 +74,20 @@ std::vector<FigureDot> other_points(double px, double py, const FigureObstacles&
   return others;
 }
 
-// A label reads as the label of the point nearest to it: its box stands
-// no nearer any of the others than the mark's edge (half a unit of slack).
-bool stands_nearest(const FigureBox& b, double px, double py, double r, std::span<const FigureDot> others) {
-  const double own = std::sqrt(box_distance2(b, px, py)) - r;
-  if (own <= 0.5) return true;
-  return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
-    const double reach = own - 0.5 + d.r;
-    return box_distance2(b, d.x, d.y) < reach * reach;
-  });
+// How far the box must stay from the other points to read as the mark's:
+// near the mark, no nearer any of them than the mark's edge (half a unit
+// of slack); led back to it from farther out, 10 units clear of them.
+// Nullopt when nothing is required (a box touching the mark).
+std::optional<double> reach_of(const FigureBox& b, double px, double py, double r, bool near) {
+  if (!near) return kClearOfOthers;
+  const double own = std::sqrt(box_distance2(b, px, py)) - r - 0.5;
+  if (!(own > 0.0)) return std::nullopt;
+  return own;
 }
 
-// A label led back to its mark keeps this far from every other point, so
-// that it stands beside none of them.
-bool stands_clear(const FigureBox& b, std::span<const FigureDot> others) {
-  return std::none_of(others.begin(), others.end(), [&](const FigureDot& d) {
-    const double reach = kClearOfOthers + d.r;
-    return box_distance2(b, d.x, d.y) < reach * reach;
-  });
+bool within(const FigureBox& b, const FigureDot& d, double reach) {
+  const double r = reach + d.r;
+  return box_distance2(b, d.x, d.y) < r * r;
 }
 
 }  // namespace
@@ -101,8 +99,13 @@ bool figures_label_box_clear(const FigureBox& box, double px, double py, double 
       std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
                   [&](const FigureBox& b) { return figures_boxes_overlap(b, box); }) ||
       std::any_of(obstacles.lines.begin(), obstacles.lines.end(),
+                  [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); }) ||
+      std::any_of(obstacles.guides.begin(), obstacles.guides.end(),
                   [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); });
-  return !covers && stands_nearest(box, px, py, r, other_points(px, py, obstacles));
+  if (covers) return false;
+  const std::optional<double> reach = reach_of(box, px, py, r, true);
+  const std::vector<FigureDot> others = other_points(px, py, obstacles);
+  return !reach || std::none_of(others.begin(), others.end(), [&](const FigureDot& d) { return within(box, d, *reach); });
 }
 
 FigureBox figures_text_box(const FigureFont& font, std::string_view text, double x,
@@ -221,16 +224,24 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   // then filled): two allocations however many segments there are.
   constexpr size_t kCells = static_cast<size_t>(kColumns * kRows);
   std::vector<FigureBox> reach;
-  reach.reserve(obstacles.lines.size());
+  // The lines and then the guides, by one index.
+  const size_t line_count = obstacles.lines.size();
+  auto segment = [&](size_t k) -> const FigureSegment& {
+    return k < line_count ? obstacles.lines[k] : obstacles.guides[k - line_count];
+  };
+  const size_t segment_count = line_count + obstacles.guides.size();
+  reach.reserve(segment_count);
   std::vector<uint32_t> first(kCells + 1, 0);
   auto each_cell = [&](const FigureBox& r, auto&& visit) {
     // A box that is not finite or far outside touches the edge cells only.
     if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) return;
-    for (int c = column_of(r.x0); c <= column_of(r.x1); ++c) {
-      for (int w = row_of(r.y0); w <= row_of(r.y1); ++w) visit(static_cast<size_t>(w * kColumns + c));
+    const int c1 = column_of(r.x1), w0 = row_of(r.y0), w1 = row_of(r.y1);
+    for (int c = column_of(r.x0); c <= c1; ++c) {
+      for (int w = w0; w <= w1; ++w) visit(static_cast<size_t>(w * kColumns + c));
     }
   };
-  for (const FigureSegment& g : obstacles.lines) {
+  for (size_t k = 0; k < segment_count; ++k) {
+    const FigureSegment& g = segment(k);
     reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
                               std::max(g.ay, g.by)});
     each_cell(reach.back(), [&](size_t cell) { ++first[cell + 1]; });
@@ -243,14 +254,15 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
       each_cell(reach[k], [&](size_t cell) { listed[next[cell]++] = static_cast<uint32_t>(k); });
     }
   }
-  std::vector<uint32_t> seen(obstacles.lines.size(), 0);
+  std::vector<uint32_t> seen(segment_count, 0);
   uint32_t stamp = 0;
   // The number of segments that cross the box, counting up to `limit`.
   auto crossings = [&](const FigureBox& box, size_t limit) {
     ++stamp;
     size_t n = 0;
-    for (int c = column_of(box.x0); c <= column_of(box.x1) && n < limit; ++c) {
-      for (int w = row_of(box.y0); w <= row_of(box.y1) && n < limit; ++w) {
+    const int c1 = column_of(box.x1), w0 = row_of(box.y0), w1 = row_of(box.y1);
+    for (int c = column_of(box.x0); c <= c1 && n < limit; ++c) {
+      for (int w = w0; w <= w1 && n < limit; ++w) {
         const size_t cell = static_cast<size_t>(w * kColumns + c);
         for (uint32_t at = first[cell]; at < first[cell + 1]; ++at) {
           const uint32_t k = listed[at];
@@ -258,7 +270,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
           seen[k] = stamp;
           const FigureBox& r = reach[k];
           if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) continue;
-          if (figures_segment_crosses_box(obstacles.lines[k], box) && ++n >= limit) break;
+          if (figures_segment_crosses_box(segment(k), box) && ++n >= limit) break;
         }
       }
     }
@@ -271,11 +283,42 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
     return std::hypot(dx, dy) - r;
   };
+  // The other points filed by cell as the segments are, each in one.
   const std::vector<FigureDot> others = other_points(px, py, obstacles);
+  std::vector<uint32_t> point_first(kCells + 1, 0);
+  for (const FigureDot& d : others) ++point_first[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x)) + 1];
+  for (size_t cell = 0; cell < kCells; ++cell) point_first[cell + 1] += point_first[cell];
+  std::vector<FigureDot> filed(others.size());
+  {
+    std::vector<uint32_t> next(point_first.begin(), point_first.end() - 1);
+    for (const FigureDot& d : others) filed[next[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x))]++] = d;
+  }
+  double widest = 0.0;
+  for (const FigureDot& d : others) widest = std::max(widest, d.r);
   // Near the mark a label is read as the nearest point's; farther out the
   // caller leads it back with a line, and it keeps clear of other points.
+  // The cells next to the box are tried first, then rings twice as wide,
+  // each cell once: a point near the box ends the search.
   auto reads_as_own = [&](const FigureBox& b) {
-    return gap(b) <= near ? stands_nearest(b, px, py, r, others) : stands_clear(b, others);
+    const std::optional<double> reach = reach_of(b, px, py, r, gap(b) <= near);
+    if (!reach) return true;
+    int c0 = 1, c1 = 0, w0 = 1, w1 = 0;  // the cells tried so far: none
+    for (double widen = std::min(*reach, kCell);; widen = std::min(2.0 * widen, *reach)) {
+      const double out = widen + widest;
+      const int d0 = column_of(b.x0 - out), d1 = column_of(b.x1 + out);
+      const int v0 = row_of(b.y0 - out), v1 = row_of(b.y1 + out);
+      for (int c = d0; c <= d1; ++c) {
+        for (int w = v0; w <= v1; ++w) {
+          if (c >= c0 && c <= c1 && w >= w0 && w <= w1) continue;
+          const size_t cell = static_cast<size_t>(w * kColumns + c);
+          for (uint32_t at = point_first[cell]; at < point_first[cell + 1]; ++at) {
+            if (within(b, filed[at], *reach)) return false;
+          }
+        }
+      }
+      c0 = d0, c1 = d1, w0 = v0, w1 = v1;
+      if (widen >= *reach) return true;
+    }
   };
   std::vector<const FigureLabelSpot*> uncovered;
   const FigureLabelSpot* first_inside = nullptr;

@@ -55,10 +55,13 @@ std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> poin
                                                  const PlotAxis& x, const PlotAxis& y);
 
 // What a label must keep clear of.
+// `guides` are lines that hold no points of their own (a unit circle): a
+// label keeps clear of them as of `lines`, but reads as no one's beside them.
 struct FigureObstacles {
   std::span<const FigureSegment> lines;
   std::span<const FigureDot> dots;
   std::span<const FigureBox> boxes;
+  std::span<const FigureSegment> guides = {};
 };
 
 // Whether a label's box meets no obstacle (crosses no line, covers no dot

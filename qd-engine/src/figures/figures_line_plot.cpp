@@ -202,14 +202,18 @@ bool near_and_clear(const MarkerPlace& m, const FigureLabelSpot& spot) {
 // clear of the curve. Nullopt when no place there is near and clear.
 std::optional<FigureLabelSpot> place_above(const MarkerPlace& m, std::string_view label,
                                            std::string_view note, const FigureObstacles& obstacles) {
+  // Only a point within reach of the row above the plot.
+  if (m.y - kPlotTop > kNearMarker + kMarkerRadius) return std::nullopt;
   const FigureFont& font = FigureFont::note;
   const double w = figures_text_width(font, label);
-  const double note_bottom = note.empty() ? 0.0 : figures_text_box(font, note, kPlotLeft, 20.0, "start").y1;
+  // The box of an empty text: the font's ascent and descent about a
+  // baseline at 0. The answer note's baseline is at 20.
+  const FigureBox probe = figures_text_box(font, "", 0.0, 0.0, "start");
+  const double note_bottom = note.empty() ? 0.0 : 20.0 + probe.y1;
   // The box ends 2.5 units above the frame, clear of the frame's line and
   // of a marker sitting on it.
   constexpr double kMargin = 2.0;
   const FigureBox row{kMargin, note_bottom + 1.0, kCanvasWidth - kMargin, kPlotTop - 2.5};
-  const FigureBox probe = figures_text_box(font, label, 0.0, 0.0, "start");
   const double baseline = row.y1 - probe.y1;
   if (baseline + probe.y0 < row.y0) return std::nullopt;
   const double lowest = row.x0, highest = std::max(row.x0, row.x1 - w);
@@ -219,7 +223,7 @@ std::optional<FigureLabelSpot> place_above(const MarkerPlace& m, std::string_vie
     spot.x = std::clamp(x0, lowest, highest);
     spot.baseline = baseline;
     spot.anchor = "start";
-    spot.box = figures_text_box(font, label, spot.x, baseline, "start");
+    spot.box = FigureBox{spot.x, baseline + probe.y0, spot.x + w, baseline + probe.y1};
     const FigureBox& b = spot.box;
     const double to_centre = std::hypot(std::max({b.x0 - m.x, 0.0, m.x - b.x1}), std::max({b.y0 - m.y, 0.0, m.y - b.y1}));
     // Inside the row, off the marker, and near it.
@@ -249,16 +253,11 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   // value; the point's x stands on the axis below it), inside the plot or,
   // for a point at its top, above it; only then either of them farther
   // out, with a leader line back to the point.
-  const std::string whole = figures_fit_text(marker_label, FigureFont::note, frame.x1 - frame.x0);
   const size_t at = marker_label.find(" at ");
-  const std::string shorter =
-      at == std::string_view::npos
-          ? std::string()
-          : figures_fit_text(marker_label.substr(0, at), FigureFont::note, frame.x1 - frame.x0);
-  std::vector<std::string> labels{whole};
-  if (!shorter.empty()) labels.push_back(shorter);
   std::optional<std::pair<std::string, FigureLabelSpot>> far;
-  for (const std::string& label : labels) {
+  for (const std::string_view text : {marker_label, marker_label.substr(0, at)}) {
+    if (far && at == std::string_view::npos) break;  // no shorter label
+    const std::string label = figures_fit_text(text, FigureFont::note, frame.x1 - frame.x0);
     const FigureLabelSpot spot =
         figures_place_label(FigureFont::note, label, m.x, m.y, kMarkerRadius, frame, obstacles, kNearMarker);
     if (near_and_clear(m, spot)) {

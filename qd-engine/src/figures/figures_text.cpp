@@ -188,16 +188,18 @@ bool is_number_word(std::string_view word) {
                      [](char c) { return is_ascii_digit(c) || c == '.' || c == 'e' || c == '-'; });
 }
 
-std::vector<std::string_view> words_of(std::string_view text) {
-  std::vector<std::string_view> words;
+// Calls `each` with every word of the text (a run without blanks) until it
+// says to stop; whether it did.
+template <typename Each>
+bool any_word(std::string_view text, Each&& each) {
   size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && text[i] == ' ') ++i;
     const size_t from = i;
     while (i < text.size() && text[i] != ' ') ++i;
-    if (i > from) words.push_back(text.substr(from, i - from));
+    if (i > from && each(text.substr(from, i - from))) return true;
   }
-  return words;
+  return false;
 }
 
 // Advice for the one who enters the value rather than part of what it is:
@@ -220,12 +222,14 @@ bool is_entry_hint(std::string_view part) {
   }
   if (part.find(" is converted") != std::string_view::npos) return true;
   if (part.find('<') != std::string_view::npos || part.find('>') != std::string_view::npos) return true;
-  const std::vector<std::string_view> words = words_of(part);
-  if (std::any_of(words.begin(), words.end(), is_number_word)) return true;
-  // Letters or symbols to choose from: "T or U", "ssDNA or RNA".
-  return words.size() >= 3 && std::all_of(words.begin(), words.end(), [](std::string_view w) {
-           return w == "or" || w == "and" || w.size() <= 2;
-         });
+  if (any_word(part, is_number_word)) return true;
+  // Letters or symbols to choose from: "T or U", "A, C, G, T or U".
+  size_t words = 0;
+  const bool other = any_word(part, [&](std::string_view w) {
+    ++words;
+    return !(w == "or" || w == "and" || w.size() <= 2);
+  });
+  return words >= 3 && !other;
 }
 
 // A unit written out ("um^3", "mol/L"); a lone letter that happens to be a
@@ -260,13 +264,16 @@ std::vector<std::string_view> aside_parts(std::string_view aside) {
 
 FigureQuantityText figures_quantity_text(std::string_view description) {
   FigureQuantityText out;
-  out.name.reserve(description.size());
   size_t i = 0;
   while (i < description.size()) {
-    if (description[i] != ' ' || i + 1 >= description.size() || description[i + 1] != '(') {
-      out.name += description[i++];
-      continue;
+    // The text up to the next " (" is the name's as it stands.
+    const size_t group = description.find(" (", i);
+    if (group == std::string_view::npos) {
+      out.name.append(description.substr(i));
+      break;
     }
+    out.name.append(description.substr(i, group - i));
+    i = group;
     const size_t close = closing_parenthesis(description, i + 1);
     if (close == std::string_view::npos) {  // unclosed: kept as text
       out.name.append(description.substr(i));

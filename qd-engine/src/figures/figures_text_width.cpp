@@ -138,23 +138,33 @@ std::string figures_fit_title(std::string_view title, const FigureFont& font, do
 std::optional<std::pair<std::string, std::string>> figures_split_title(std::string_view title,
                                                                      const FigureFont& font,
                                                                      double room) {
-  std::optional<std::pair<std::string, std::string>> best;
-  double best_width = 0.0;
+  // Widths add up character by character: the width before each blank
+  // comes from one walk, the rest's from the whole less it and the blank.
+  const double scale = font.size / kFigureUnitsPerEm;
+  const double blank = advance(U' ', font.face) * scale;
+  double total = 0.0;
+  std::vector<std::pair<size_t, double>> blanks;  // where, and the width before it
   size_t depth = 0;
-  for (size_t i = 0; i < title.size(); ++i) {
-    if (title[i] == '(') ++depth;
-    if (title[i] == ')' && depth > 0) --depth;
-    if (title[i] != ' ' || depth > 0) continue;
-    const std::string_view first = title.substr(0, i);
-    const std::string_view second = title.substr(i + 1);
-    const double wider = std::max(figures_text_width(font, first), figures_text_width(font, second));
-    if (wider > room || first.empty() || second.empty()) continue;
+  for (size_t i = 0; i < title.size();) {
+    const size_t at = i;
+    const char32_t cp = utf8_next(title, i);
+    if (cp == U'(') ++depth;
+    if (cp == U')' && depth > 0) --depth;
+    if (cp == U' ' && depth == 0) blanks.emplace_back(at, total);
+    total += advance(cp, font.face) * scale;
+  }
+  std::optional<size_t> best;
+  double best_width = 0.0;
+  for (const auto& [at, before] : blanks) {
+    const double wider = std::max(before, total - before - blank);
+    if (wider > room || at == 0 || at + 1 >= title.size()) continue;
     if (!best || wider < best_width) {
-      best = std::pair{std::string(first), std::string(second)};
+      best = at;
       best_width = wider;
     }
   }
-  return best;
+  if (!best) return std::nullopt;
+  return std::pair{std::string(title.substr(0, *best)), std::string(title.substr(*best + 1))};
 }
 
 }  // namespace qd
