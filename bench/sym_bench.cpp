@@ -2,7 +2,7 @@
 // with SymPy: reading math text, canonical sums and products, the
 // derivative, and printing. Run both sides in one go with
 //   /usr/bin/python3 bench/python/sym_ops.py build/bench/sym_bench
-// which prints the comparison table of bench/README.md.
+// which prints the comparison table of bench/HISTORY.md.
 
 #include <benchmark/benchmark.h>
 

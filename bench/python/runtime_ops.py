@@ -5,7 +5,7 @@ Run: taskset -c 3 /usr/bin/python3 bench/python/runtime_ops.py [BENCH_DIR]
 Prints nanoseconds per operation (best of five timeit repeats) for every
 case. With BENCH_DIR (a Release build's bench/ folder, holding arith_bench
 and text_bench) it also runs our benchmarks on the same core (taskset's
-pinning passes to them) and prints the runtime table of bench/README.md:
+pinning passes to them) and prints the runtime table of bench/HISTORY.md:
 both sides measured twice in turn, each figure the best of its runs (ours:
 Google Benchmark's real time, five repetitions a pass).
 """

@@ -2,7 +2,8 @@
 CPython running the topic's mirror (bench/python/<topic>.py: the body and the
 self-check's second run), our solve (solve/<id> of build/bench/<topic>_bench)
 and our solve_request on the example's request text (request/<id>), and
-prints the markdown table of bench/README.md.
+prints the topic's Markdown table (bench/HISTORY.md keeps past ones; floors.py
+takes every topic and the Biopython rows for bench/README.md's table).
 
 Usage: /usr/bin/python3 bench/python/side_by_side.py <topic> [--build build-rel]
        [--core N] [--repetitions 9] [--min-time 0.2] [--cpu] [--dispatcher]

@@ -69,10 +69,17 @@ struct BioKey {
   std::string_view text;
 };
 
-// v == "text", by the runtime's equality, with the literal's shared str.
-inline bool bio_equals_text(const qd::PyValue& v, BioKey text) {
-  return qd::py_eq(v, qd::py_str_cached_static(text.text));
+// The str of a literal: a letter of ASCII the thread's one str of it, as
+// bio_text gives it, any other text its str in the thread's cache of names.
+inline qd::PyValue bio_literal(BioKey text) {
+  if (text.text.size() == 1 && static_cast<unsigned char>(text.text[0]) < 0x80) {
+    return qd::py_str_ascii_char(text.text[0]);
+  }
+  return qd::py_str_cached_static(text.text);
 }
+
+// v == "text", by the runtime's equality, with the literal's shared str.
+inline bool bio_equals_text(const qd::PyValue& v, BioKey text) { return qd::py_eq(v, bio_literal(text)); }
 
 // --- Python idioms --------------------------------------------------------------
 

@@ -357,12 +357,14 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
   const size_t n = items.size();
   // The keys are distinct and a str equals only a str of the same text, so
   // a str key of this text is the match wherever it stands.
+  // A table searched often (its index made) is searched by its index: its
+  // keys come in any order, and a hint would mostly miss.
+  if (text_index_) return find_text_by_index(key, value);
   const size_t hint = text_hint_;
   if (hint < n && items[hint].first.is(PyTag::Str) && short_text_equals(items[hint].first.str(), key)) {
     *value = &items[hint].second;
     return PyTextKey::Found;
   }
-  if (text_index_) return find_text_by_index(key, value);
   // Then the place after it: a dict read key by key in another dict's
   // order, one made in the same order (the two runs of a body's result).
   const size_t next = hint + 1;

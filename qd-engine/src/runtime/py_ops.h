@@ -187,13 +187,15 @@ PyResult<PyValue> py_pow(const PyValue& base, const PyValue& exp);
 enum class PyOrder : int8_t { Less = -1, Equal = 0, Greater = 1, Unordered = 2 };
 
 // Ints and floats inline: two ints as ints, else as doubles (an int meets
-// a float as its nearest double); < and <= with their step.
+// a float as its nearest double); < and <= with their step. == of two strs
+// by their texts.
 inline bool py_eq(const PyValue& a, const PyValue& b) {
   using namespace py_ops_detail;
   if (plain(a) && plain(b)) {
     if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
     return plain_f64(a) == plain_f64(b);
   }
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return a.str() == b.str();  // a str equals only a str
   return py_ops_detail::eq(a, b);
 }
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
