@@ -66,7 +66,8 @@ struct DrawnLine {
 };
 
 struct DrawnFigureParts {
-  std::string title;  // the document's <title>
+  std::string title;    // the document's <title>
+  std::string caption;  // the document's <desc>
   std::vector<DrawnText> texts;
   std::vector<DrawnLine> strokes;     // every <line>: grid lines, leaders
   std::vector<std::string> x_ticks;   // number labels under the plot
@@ -200,9 +201,9 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       }
       continue;
     }
-    if (tag == "title") {
+    if (tag == "title" || tag == "desc") {
       xmlChar* raw = xmlNodeGetContent(n);
-      out.title = raw ? reinterpret_cast<const char*>(raw) : "";
+      (tag == "title" ? out.title : out.caption) = raw ? reinterpret_cast<const char*>(raw) : "";
       xmlFree(raw);
       continue;
     }
@@ -448,13 +449,14 @@ inline std::string joined_lines(const std::vector<std::string>& lines) {
 // default, a condition of entry or advice on how to enter the value, as
 // the model's descriptions write them ("(e.g. 99%)", "(0 to 1)", "(default
 // 1)", "(degC is converted)", "(any one unit)", "(1 for undiluted)", "(when
-// V is given)"); nullopt when there is none.
+// V is given)", "(within 1 %)"); nullopt when there is none.
 inline std::optional<std::string> entry_hint(const std::string& text) {
   static const std::regex hint(
       R"(e\.g\.|\((optional|positive|negative|same unit|any (one )?units?)[),]|\(default |)"
       R"(is converted|any one unit|written with|\(one per |in this order|summing to|)"
       R"(\(-?[0-9.]+ to -?[0-9.]+|\((-?[0-9.]+, )+-?[0-9.]+ or -?[0-9.]+\)|)"
-      R"(\(-?[0-9.e]+ (for|if|when) |\((when|if) [^()]*\)|\([^()]*[<>][^()]*\)|\(about )",
+      R"(\(-?[0-9.e]+ (for|if|when) |\((when|if) [^()]*\)|\([^()]*[<>][^()]*\)|\(about |)"
+      R"(\(within -?[0-9])",
       std::regex::icase);
   std::smatch m;
   if (std::regex_search(text, m, hint)) return m.str();
@@ -689,6 +691,16 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
   }
   if (const std::optional<std::string> hint = entry_hint(parts.title)) {
     faults.push_back(slug + theme + ": the title \"" + parts.title + "\" holds the entry hint \"" + *hint + "\"");
+  }
+  // Nor does any other text it shows: the caption, a legend, a note.
+  if (const std::optional<std::string> hint = entry_hint(parts.caption)) {
+    faults.push_back(slug + theme + ": the caption \"" + parts.caption + "\" holds the entry hint \"" + *hint + "\"");
+  }
+  for (const DrawnText& t : parts.texts) {
+    if (t.cls == "qdp-l") continue;  // the axis titles are checked below
+    if (const std::optional<std::string> hint = entry_hint(t.content)) {
+      fault(t, "holds the entry hint \"" + *hint + "\"");
+    }
   }
 
   // The axis titles: no entry hint, no temperature in degC called
