@@ -224,7 +224,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   if (shading) {
     caption += figures_template(
         " Shaded by {}: {}.",
-        {figures_lowercase_first(figures_item_display_name(context.items, *spec.shading)),
+        {figures_lowercase_first(figures_quantity_phrase(figures_item_display_name(context.items, *spec.shading))),
          text_join(distinct, ", ")});
   }
   draft.caption = std::move(caption);
