@@ -302,6 +302,16 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (mol/m^3)</text>)~",
        "like quantities in two units"},
+      {"a note in SI over axes in the user's unit",
+       R"(<text class="qdp-mt" x="96" y="20">Ki = 0.003333 mol/m^3</text>)"
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
+       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (umol/L)</text>)~",
+       "over axes in"},
+      {"a note in the axes' unit",
+       R"(<text class="qdp-mt" x="96" y="20">Ki = 3.333 umol/L;  Ki_uM = 3.333</text>)"
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
+       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (umol/L)</text>)~",
+       ""},
       {"seconds against a duration in hours",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Total cell-cycle time (10^3 s)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">G1 duration in hours</text>)~",

@@ -721,6 +721,23 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       (std::fabs(x_unit->scale / y_unit->scale - 1.0) > 1e-9 || x_unit->offset != y_unit->offset)) {
     faults.push_back(slug + theme + ": like quantities in two units: \"" + x_title + "\" against \"" + y_title + "\"");
   }
+  // The answer note above the plot gives a like quantity in the unit the
+  // axes show it in: "Ki = 0.003333 mol/m^3" over axes in umol/L reads as a
+  // thousandfold error.
+  if (x_unit && y_unit && !y_unit->dim.is_none() && x_unit->dim == y_unit->dim) {
+    static const std::regex noted(R"(= -?[0-9.]+(?:e[-+]?[0-9]+)? ([^ ;]+))");
+    for (const DrawnText& t : parts.texts) {
+      if (!has_class(t.cls, "qdp-mt") || t.anchored) continue;
+      for (auto it = std::sregex_iterator(t.content.begin(), t.content.end(), noted); it != std::sregex_iterator();
+           ++it) {
+        const UnitResult u = units_parse_unit((*it)[1].str());
+        if (u.ok() && u->dim == y_unit->dim &&
+            (std::fabs(u->scale / y_unit->scale - 1.0) > 1e-9 || u->offset != y_unit->offset)) {
+          fault(t, "gives \"" + (*it)[1].str() + "\" over axes in \"" + y_title + "\"");
+        }
+      }
+    }
+  }
   if (!y_title.empty()) {
     const std::string name = title_name(y_title);
     if (name.find('_') != std::string::npos ||
