@@ -124,21 +124,31 @@ TEST(FiguresAxisTitles, TheNoteInTheUnitOfTheAxis) {
     const char* request;
     size_t figure;
     const char* note;
+    const char* y_title;  // empty: not checked
   } cases[] = {
       {"a constant in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
-       0, "Ki = 3.333 umol/L"},
+       0, "Ki = 3.333 umol/L", ""},
       {"a time in the user's hours", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
-       0, "td = 2 h"},
+       0, "td = 2 h", ""},
       {"a rate in the user's 1/h", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
-       0, "mu = 0.6 1/h"},
+       0, "mu = 0.6 1/h", ""},
+      // Bars for each choice of the mode: the constant in the umol/L typed
+      // for the IC50, on the axis and in the note.
+      {"bars in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
+       1, "Ki = 3.333 umol/L", "Inhibition constant (umol/L)"},
+      {"bars in SI where no unit was typed", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"1e-5","Km":"5e-5","S":"1e-4","mode":"competitive"},"target":null})~",
+       1, "Ki = 3.333e-06 mol/m^3", "Inhibition constant (10^-6 mol/m^3)"},
       {"the answer's own unit where nothing was typed", R"~({"key":"cmb_channel_current","inputs":{"N":"1000","Po":"0.3","gamma":"2e-11","V":"-0.04","E":"-0.09"},"target":null})~",
-       1, " A"},
+       1, " A", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Drawn> figures = figures_of(c.request);
     ASSERT_GT(figures.size(), c.figure);
     EXPECT_NE(figures[c.figure].note.find(c.note), std::string::npos) << figures[c.figure].note;
+    if (*c.y_title != '\0') {
+      EXPECT_EQ(figures[c.figure].y_title, c.y_title);
+    }
   }
 }
 

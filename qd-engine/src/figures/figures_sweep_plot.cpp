@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figures_context.h"
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_like_units.h"
@@ -62,23 +61,6 @@ std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, s
     return figures_template("Value ({})", {item->unit});
   }
   return "Value";
-}
-
-// The note above the plot, with every number of the plotted quantity's
-// unit in the unit its axis shows it in: a note in mol/m^3 over an axis in
-// umol/L reads as a thousandfold error. The answer's own note otherwise.
-std::string shown_note(const PlannerContext& context, const std::string& unit,
-                       const std::optional<FigureUnitChange>& change) {
-  if (!change) return context.note;
-  std::vector<NamedValue> items = context.items;
-  for (NamedValue& item : items) {
-    if (item.unit != unit) continue;
-    const std::optional<double> x = item.value.finite_number();
-    if (!x) continue;
-    item.value = JsonValue((*change)(*x));
-    item.unit = change->unit;
-  }
-  return figures_answer_note(items, context.primary, context.tracked);
 }
 
 }  // namespace
@@ -204,7 +186,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
       y_axis_title(context, spec, series.size(), like.y), marker, marker_label,
-      shown_note(context, first_unit, like.y),
+      figures_note_in_unit(context, first_unit, like.y),
       discrete, spec.log, band_order);
 
   std::string subject;
