@@ -138,6 +138,12 @@ TEST(FiguresAxisTitles, TheNoteInTheUnitOfTheAxis) {
        1, "Ki = 3.333 umol/L", "Inhibition constant (umol/L)"},
       {"bars in SI where no unit was typed", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"1e-5","Km":"5e-5","S":"1e-4","mode":"competitive"},"target":null})~",
        1, "Ki = 3.333e-06 mol/m^3", "Inhibition constant (10^-6 mol/m^3)"},
+      // A sweep of an input of another dimension: the plotted quantity in
+      // the unit typed for one of its own, as the answer's other figures.
+      {"a time in hours beside a count", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
+       1, "td = 2 h", "Doubling time (h)"},
+      {"a rate in 1/h beside a concentration", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
+       1, "mu = 0.6 1/h", "Specific growth rate (1/h)"},
       {"the answer's own unit where nothing was typed", R"~({"key":"cmb_channel_current","inputs":{"N":"1000","Po":"0.3","gamma":"2e-11","V":"-0.04","E":"-0.09"},"target":null})~",
        1, " A", ""},
   };

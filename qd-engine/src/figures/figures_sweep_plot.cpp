@@ -132,7 +132,15 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const NamedValue* first_item =
       spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
   const auto [first_unit, stated] = y_unit(first_item);
-  const FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
+  FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
+  if (!like.x && !like.y && !stated) {
+    // What varies is of another dimension: the plotted quantity in the unit
+    // the user typed for an input of its own, as the other figures of the
+    // answer show it (unless what varies is of that dimension in SI, which
+    // the two axes then share).
+    std::optional<FigureUnitChange> typed = figures_typed_unit_change(context.request, first_unit);
+    if (typed && !figures_unit_change(spec.unit, typed->unit)) like.y = std::move(typed);
+  }
   auto shown_x = [&](double x) { return like.x ? (*like.x)(x) : x; };
   const std::string x_unit = like.x ? like.x->unit : spec.unit;
 
