@@ -22,7 +22,7 @@ namespace { namespace QD_UNITY_ID {
 using desktop::data_model_table;
 
 struct Drawn {
-  std::string title, caption, x_title, y_title, marker_label;
+  std::string title, caption, x_title, y_title, marker_label, note;
 };
 
 // The figures of a request, each with its axis titles (lines joined) and
@@ -35,6 +35,7 @@ std::vector<Drawn> figures_of(const std::string& request) {
   static const std::regex x_line(R"re(<text class="qdp-l" x="[^"]*" y="[^"]*" text-anchor="middle">([^<]*)</text>)re");
   static const std::regex y_line(R"re(<text class="qdp-l" transform="[^"]*" text-anchor="middle">([^<]*)</text>)re");
   static const std::regex marker(R"re(<text class="qdp-mt[^"]*" x="[^"]*" y="[^"]*" text-anchor="[^"]*">([^<]*)</text>)re");
+  static const std::regex note(R"re(<text class="qdp-mt" x="[^"]*" y="20">([^<]*)</text>)re");
   auto joined = [](const std::string& svg, const std::regex& line) {
     std::string text;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
@@ -45,7 +46,7 @@ std::vector<Drawn> figures_of(const std::string& request) {
   for (const JsonValue& f : *parsed->as_array()) {
     const std::string svg = *f.find("svg")->as_string();
     out.push_back({*f.find("title")->as_string(), *f.find("caption")->as_string(), joined(svg, x_line),
-                   joined(svg, y_line), joined(svg, marker)});
+                   joined(svg, y_line), joined(svg, marker), joined(svg, note)});
   }
   return out;
 }
@@ -109,6 +110,50 @@ TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
     }
     if (*c.caption_part != '\0') {
       EXPECT_NE(f.caption.find(c.caption_part), std::string::npos) << f.caption;
+    }
+  }
+}
+
+// The answer note above a figure gives the plotted quantity in the unit its
+// axis shows it in: "Ki = 0.003333 mol/m^3" over an axis in umol/L would
+// read as a thousandfold error. Where the axes keep the answer's unit, so
+// does the note.
+TEST(FiguresAxisTitles, TheNoteInTheUnitOfTheAxis) {
+  const struct {
+    const char* name;
+    const char* request;
+    size_t figure;
+    const char* note;
+    const char* y_title;  // empty: not checked
+  } cases[] = {
+      {"a constant in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
+       0, "Ki = 3.333 umol/L", ""},
+      {"a time in the user's hours", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
+       0, "td = 2 h", ""},
+      {"a rate in the user's 1/h", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
+       0, "mu = 0.6 1/h", ""},
+      // Bars for each choice of the mode: the constant in the umol/L typed
+      // for the IC50, on the axis and in the note.
+      {"bars in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
+       1, "Ki = 3.333 umol/L", "Inhibition constant (umol/L)"},
+      {"bars in SI where no unit was typed", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"1e-5","Km":"5e-5","S":"1e-4","mode":"competitive"},"target":null})~",
+       1, "Ki = 3.333e-06 mol/m^3", "Inhibition constant (10^-6 mol/m^3)"},
+      // A sweep of an input of another dimension: the plotted quantity in
+      // the unit typed for one of its own, as the answer's other figures.
+      {"a time in hours beside a count", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
+       1, "td = 2 h", "Doubling time (h)"},
+      {"a rate in 1/h beside a concentration", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
+       1, "mu = 0.6 1/h", "Specific growth rate (1/h)"},
+      {"the answer's own unit where nothing was typed", R"~({"key":"cmb_channel_current","inputs":{"N":"1000","Po":"0.3","gamma":"2e-11","V":"-0.04","E":"-0.09"},"target":null})~",
+       1, " A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Drawn> figures = figures_of(c.request);
+    ASSERT_GT(figures.size(), c.figure);
+    EXPECT_NE(figures[c.figure].note.find(c.note), std::string::npos) << figures[c.figure].note;
+    if (*c.y_title != '\0') {
+      EXPECT_EQ(figures[c.figure].y_title, c.y_title);
     }
   }
 }

@@ -278,6 +278,16 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"a title with an entry hint",
        R"(<title>Rate at T2 as second temperature (degC is converted) varies</title>)",
        "holds the entry hint"},
+      {"a caption quoting a tolerance hint",
+       R"(<desc>Shaded by hypertonic, hypotonic or isotonic (within 1 %): hypertonic, isotonic.</desc>)",
+       "the caption"},
+      {"a caption quoting an example",
+       R"(<desc>Shaded by dilution factor (e.g. 1e6): low, high.</desc>)", "the caption"},
+      {"a caption keeping a sign convention",
+       R"(<desc>Shaded by equilibrium potential, inside minus outside: low, high.</desc>)", ""},
+      {"a legend entry with a range",
+       R"(<text class="qdp-lt" x="300" y="20" text-anchor="middle">efficiency (0 to 1)</text>)",
+       "holds the entry hint"},
       {"a title cut where it names what varies",
        R"(<title>Colony-forming units per mL of the original c... as colonies counted varies</title>)",
        "is cut"},
@@ -292,6 +302,16 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (mol/m^3)</text>)~",
        "like quantities in two units"},
+      {"a note in SI over axes in the user's unit",
+       R"(<text class="qdp-mt" x="96" y="20">Ki = 0.003333 mol/m^3</text>)"
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
+       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (umol/L)</text>)~",
+       "over axes in"},
+      {"a note in the axes' unit",
+       R"(<text class="qdp-mt" x="96" y="20">Ki = 3.333 umol/L;  Ki_uM = 3.333</text>)"
+       R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
+       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (umol/L)</text>)~",
+       ""},
       {"seconds against a duration in hours",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Total cell-cycle time (10^3 s)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">G1 duration in hours</text>)~",

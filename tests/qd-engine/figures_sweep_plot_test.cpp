@@ -248,7 +248,7 @@ TEST(FiguresSweepPlot, LongNamesAreWholeInTheTitle) {
   EXPECT_EQ(d->caption,
             "Phase of the reaction mixture as judged by eye through the side window as x runs from 1 "
             "to 7, every other input as you entered it (5 solutions). Shaded by phase of the reaction "
-            "mixture as judged by eye through the side window (state): low, high.");
+            "mixture as judged by eye through the side window: low, high.");
 }
 
 TEST(FiguresSweepPlot, RangeAndLeftOutSentences) {

@@ -115,6 +115,21 @@ TEST(FiguresTextShapers, WithoutHints) {
   for (const auto& c : cases) EXPECT_EQ(figures_without_hints(c.in), c.out) << c.in;
 }
 
+// A caption names the quantity with the convention its description states,
+// never with a hint or a unit.
+TEST(FiguresTextShapers, QuantityPhrase) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"hypertonic, hypotonic or isotonic (within 1 %)", "hypertonic, hypotonic or isotonic"},
+      {"equilibrium potential (inside minus outside)", "equilibrium potential, inside minus outside"},
+      {"Michaelis constant (unit of S)", "Michaelis constant"},
+      {"region of the sum", "region of the sum"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_quantity_phrase(c.in), c.out) << c.in;
+}
+
 // What a description says of its quantity, as the model's descriptions
 // write it: the sign convention or form it states is kept, a unit it names
 // becomes the unit, and every entry hint (example, range, typical value,

@@ -66,7 +66,8 @@ struct DrawnLine {
 };
 
 struct DrawnFigureParts {
-  std::string title;  // the document's <title>
+  std::string title;    // the document's <title>
+  std::string caption;  // the document's <desc>
   std::vector<DrawnText> texts;
   std::vector<DrawnLine> strokes;     // every <line>: grid lines, leaders
   std::vector<std::string> x_ticks;   // number labels under the plot
@@ -200,9 +201,9 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       }
       continue;
     }
-    if (tag == "title") {
+    if (tag == "title" || tag == "desc") {
       xmlChar* raw = xmlNodeGetContent(n);
-      out.title = raw ? reinterpret_cast<const char*>(raw) : "";
+      (tag == "title" ? out.title : out.caption) = raw ? reinterpret_cast<const char*>(raw) : "";
       xmlFree(raw);
       continue;
     }
@@ -448,13 +449,14 @@ inline std::string joined_lines(const std::vector<std::string>& lines) {
 // default, a condition of entry or advice on how to enter the value, as
 // the model's descriptions write them ("(e.g. 99%)", "(0 to 1)", "(default
 // 1)", "(degC is converted)", "(any one unit)", "(1 for undiluted)", "(when
-// V is given)"); nullopt when there is none.
+// V is given)", "(within 1 %)"); nullopt when there is none.
 inline std::optional<std::string> entry_hint(const std::string& text) {
   static const std::regex hint(
       R"(e\.g\.|\((optional|positive|negative|same unit|any (one )?units?)[),]|\(default |)"
       R"(is converted|any one unit|written with|\(one per |in this order|summing to|)"
       R"(\(-?[0-9.]+ to -?[0-9.]+|\((-?[0-9.]+, )+-?[0-9.]+ or -?[0-9.]+\)|)"
-      R"(\(-?[0-9.e]+ (for|if|when) |\((when|if) [^()]*\)|\([^()]*[<>][^()]*\)|\(about )",
+      R"(\(-?[0-9.e]+ (for|if|when) |\((when|if) [^()]*\)|\([^()]*[<>][^()]*\)|\(about |)"
+      R"(\(within -?[0-9])",
       std::regex::icase);
   std::smatch m;
   if (std::regex_search(text, m, hint)) return m.str();
@@ -690,6 +692,16 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
   if (const std::optional<std::string> hint = entry_hint(parts.title)) {
     faults.push_back(slug + theme + ": the title \"" + parts.title + "\" holds the entry hint \"" + *hint + "\"");
   }
+  // Nor does any other text it shows: the caption, a legend, a note.
+  if (const std::optional<std::string> hint = entry_hint(parts.caption)) {
+    faults.push_back(slug + theme + ": the caption \"" + parts.caption + "\" holds the entry hint \"" + *hint + "\"");
+  }
+  for (const DrawnText& t : parts.texts) {
+    if (t.cls == "qdp-l") continue;  // the axis titles are checked below
+    if (const std::optional<std::string> hint = entry_hint(t.content)) {
+      fault(t, "holds the entry hint \"" + *hint + "\"");
+    }
+  }
 
   // The axis titles: no entry hint, no temperature in degC called
   // absolute, like quantities in one unit, a y title that is a name.
@@ -708,6 +720,23 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
   if (x_unit && y_unit && !x_unit->dim.is_none() && x_unit->dim == y_unit->dim &&
       (std::fabs(x_unit->scale / y_unit->scale - 1.0) > 1e-9 || x_unit->offset != y_unit->offset)) {
     faults.push_back(slug + theme + ": like quantities in two units: \"" + x_title + "\" against \"" + y_title + "\"");
+  }
+  // The answer note above the plot gives a like quantity in the unit the
+  // axes show it in: "Ki = 0.003333 mol/m^3" over axes in umol/L reads as a
+  // thousandfold error.
+  if (x_unit && y_unit && !y_unit->dim.is_none() && x_unit->dim == y_unit->dim) {
+    static const std::regex noted(R"(= -?[0-9.]+(?:e[-+]?[0-9]+)? ([^ ;]+))");
+    for (const DrawnText& t : parts.texts) {
+      if (!has_class(t.cls, "qdp-mt") || t.anchored) continue;
+      for (auto it = std::sregex_iterator(t.content.begin(), t.content.end(), noted); it != std::sregex_iterator();
+           ++it) {
+        const UnitResult u = units_parse_unit((*it)[1].str());
+        if (u.ok() && u->dim == y_unit->dim &&
+            (std::fabs(u->scale / y_unit->scale - 1.0) > 1e-9 || u->offset != y_unit->offset)) {
+          fault(t, "gives \"" + (*it)[1].str() + "\" over axes in \"" + y_title + "\"");
+        }
+      }
+    }
   }
   if (!y_title.empty()) {
     const std::string name = title_name(y_title);

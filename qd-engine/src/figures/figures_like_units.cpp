@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "figures/figures_context.h"
 #include "figures/figures_text.h"
 #include "pack/units.h"
 
@@ -59,6 +60,31 @@ FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_u
     out.y = figures_unit_change(y_unit, x_unit);
   }
   return out;
+}
+
+std::optional<FigureUnitChange> figures_typed_unit_change(std::span<const InputItem> request,
+                                                          std::string_view unit) {
+  for (const InputItem& input : request) {
+    const std::optional<std::string> text = figures_value_text(input.value);
+    const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
+    if (!read || read->second.empty()) continue;
+    if (std::optional<FigureUnitChange> change = figures_unit_change(unit, read->second)) return change;
+  }
+  return std::nullopt;
+}
+
+std::string figures_note_in_unit(const PlannerContext& context, std::string_view unit,
+                                 const std::optional<FigureUnitChange>& change) {
+  if (!change) return context.note;
+  std::vector<NamedValue> items = context.items;
+  for (NamedValue& item : items) {
+    if (item.unit != unit) continue;
+    const std::optional<double> x = item.value.finite_number();
+    if (!x) continue;
+    item.value = JsonValue((*change)(*x));
+    item.unit = change->unit;
+  }
+  return figures_answer_note(items, context.primary, context.tracked);
 }
 
 }  // namespace qd

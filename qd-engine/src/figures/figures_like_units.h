@@ -8,12 +8,16 @@
 //   figures_stated_unit("G1 duration in hours") -> "h"
 //   figures_like_unit_change("s", "h", true)   -> x shown in h
 //
-// Pure functions.
+// Functions of their arguments alone.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "figures/figures_records.h"
+#include "pack/input_value.h"
 
 namespace qd {
 
@@ -46,5 +50,17 @@ struct FigureLikeUnits {
   std::optional<FigureUnitChange> y;
 };
 FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated);
+
+// The change from `unit` to the unit the user typed for an input of the
+// same dimension (the first such input of the request); nullopt when none
+// was typed in another unit of it.
+std::optional<FigureUnitChange> figures_typed_unit_change(std::span<const InputItem> request,
+                                                          std::string_view unit);
+
+// The answer note above a figure with every number in `unit` changed as
+// `change` says, so that it gives the plotted quantity in the unit its axis
+// shows; the context's own note without a change.
+std::string figures_note_in_unit(const PlannerContext& context, std::string_view unit,
+                                 const std::optional<FigureUnitChange>& change);
 
 }  // namespace qd

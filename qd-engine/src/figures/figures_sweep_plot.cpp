@@ -132,7 +132,15 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const NamedValue* first_item =
       spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
   const auto [first_unit, stated] = y_unit(first_item);
-  const FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
+  FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
+  if (!like.x && !like.y && !stated) {
+    // What varies is of another dimension: the plotted quantity in the unit
+    // the user typed for an input of its own, as the other figures of the
+    // answer show it (unless what varies is of that dimension in SI, which
+    // the two axes then share).
+    std::optional<FigureUnitChange> typed = figures_typed_unit_change(context.request, first_unit);
+    if (typed && !figures_unit_change(spec.unit, typed->unit)) like.y = std::move(typed);
+  }
   auto shown_x = [&](double x) { return like.x ? (*like.x)(x) : x; };
   const std::string x_unit = like.x ? like.x->unit : spec.unit;
 
@@ -185,7 +193,8 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   shown_spec.unit = x_unit;
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
-      y_axis_title(context, spec, series.size(), like.y), marker, marker_label, context.note,
+      y_axis_title(context, spec, series.size(), like.y), marker, marker_label,
+      figures_note_in_unit(context, first_unit, like.y),
       discrete, spec.log, band_order);
 
   std::string subject;
@@ -224,7 +233,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   if (shading) {
     caption += figures_template(
         " Shaded by {}: {}.",
-        {figures_lowercase_first(figures_item_display_name(context.items, *spec.shading)),
+        {figures_lowercase_first(figures_quantity_phrase(figures_item_display_name(context.items, *spec.shading))),
          text_join(distinct, ", ")});
   }
   draft.caption = std::move(caption);

@@ -313,6 +313,12 @@ FigureQuantityText figures_quantity_text(std::string_view description) {
 
 std::string figures_without_hints(std::string_view text) { return figures_quantity_text(text).name; }
 
+std::string figures_quantity_phrase(std::string_view description) {
+  FigureQuantityText text = figures_quantity_text(description);
+  if (!text.convention.empty()) text.name += ", " + text.convention;
+  return text.name;
+}
+
 std::optional<size_t> figures_unit_group(std::string_view title) {
   const size_t open = title.rfind(" (");
   if (open == std::string_view::npos || !title.ends_with(")")) return std::nullopt;

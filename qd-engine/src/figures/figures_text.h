@@ -69,6 +69,13 @@ FigureQuantityText figures_quantity_text(std::string_view description);
 // dilution)" -> "dilution factor of the plated sample".
 std::string figures_without_hints(std::string_view text);
 
+// The description as a caption's running text names the quantity: its name,
+// then ", " and the convention it states, without hints or unit.
+// "equilibrium potential (inside minus outside)" -> "equilibrium potential,
+// inside minus outside"; "hypertonic, hypotonic or isotonic (within 1 %)"
+// -> "hypertonic, hypotonic or isotonic".
+std::string figures_quantity_phrase(std::string_view description);
+
 // Where the unit group of a label starts: the offset of its final " (...)"
 // when that is no formula's own ("Rate (per s)" -> 4; "m / Nt" in
 // "Mutations (m / Nt)" is part of the name); nullopt when there is none.
