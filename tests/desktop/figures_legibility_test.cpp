@@ -619,7 +619,7 @@ TEST(FiguresLegibility, FiguresOfScaledWorkedInputsRead) {
 // The worked inputs as users type them in units of their own (mM, uM, nM,
 // mL, uL, h, min, degC), two ways each: like quantities on the two axes of
 // a figure in one unit, notes in the axes' unit, every other rule as for
-// the worked figures.
+// the worked figures, in both themes.
 TEST(FiguresLegibility, FiguresOfInputsTypedInUsersUnitsRead) {
   const Model& model = cmb::bio_model();
   static constexpr const char* kTyped[][2] = {
@@ -663,8 +663,10 @@ TEST(FiguresLegibility, FiguresOfInputsTypedInUsersUnitsRead) {
       for (const Figure& f : figures_plan(model, r.key, items, std::nullopt, std::nullopt, std::nullopt,
                                           std::nullopt, [] { return std::chrono::nanoseconds(0); })) {
         const std::string slug = f.slug + " typed " + std::to_string(way + 1);
-        const std::vector<std::string> more = legibility_faults(slug, f.svg, false);
-        faults.insert(faults.end(), more.begin(), more.end());
+        for (bool dark : {false, true}) {
+          const std::vector<std::string> more = legibility_faults(slug, f.svg, dark);
+          faults.insert(faults.end(), more.begin(), more.end());
+        }
         figures.emplace_back(slug, f.svg);
         ++drawn;
       }
