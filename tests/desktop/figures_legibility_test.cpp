@@ -22,6 +22,7 @@
 
 #include "ask/ask.h"
 #include "figures/figures.h"
+#include "figures/figures_context.h"
 #include "figures/figures_text.h"
 #include "lib.h"
 #include "runtime/py_text.h"
@@ -610,6 +611,71 @@ TEST(FiguresLegibility, FiguresOfScaledWorkedInputsRead) {
     }
   }
   EXPECT_GT(drawn, 400u);
+  std::string shown;
+  for (size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
+  EXPECT_EQ(faults.size(), 0u) << shown;
+}
+
+// The worked inputs as users type them in units of their own (mM, uM, nM,
+// mL, uL, h, min, degC), two ways each: like quantities on the two axes of
+// a figure in one unit, notes in the axes' unit, every other rule as for
+// the worked figures, in both themes.
+TEST(FiguresLegibility, FiguresOfInputsTypedInUsersUnitsRead) {
+  const Model& model = cmb::bio_model();
+  static constexpr const char* kTyped[][2] = {
+      {"mM", "uM"}, {"nM", "mM"}, {"mL", "uL"}, {"h", "min"}, {"degC", "degC"}, {"1/h", "1/min"}};
+  size_t drawn = 0, retyped = 0;
+  std::vector<std::string> faults;
+  for (const WorkedRequest& r : worked_requests(model)) {
+    const std::vector<FigureInputRecord> records = figures_input_records(model, r.key);
+    for (size_t way = 0; way < 2; ++way) {
+      InputItems items;
+      bool changed = false;
+      for (const InputItem& item : r.items) {
+        InputValue value = item.value;
+        const FigureInputRecord* record = figures_find_record(records, item.name);
+        // A number in the input's unit, or a text "5" or "5 mmol/L".
+        std::optional<double> x;
+        std::string unit = record != nullptr ? record->unit : std::string();
+        if (const double* f = item.value.as_float()) x = *f;
+        if (const std::string* t = item.value.as_text()) {
+          if (const auto read = figures_parse_number_prefix(*t)) {
+            x = read->first;
+            if (!read->second.empty()) unit = read->second;
+          }
+        }
+        const UnitResult from = units_parse_unit(unit.empty() ? "1" : unit);
+        if (x && record != nullptr && record->type != "integer" && from.ok() && !from->dim.is_none()) {
+          for (const auto& pair : kTyped) {
+            const UnitResult to = units_parse_unit(pair[way]);
+            if (!to.ok() || to->dim != from->dim) continue;
+            const double typed = (*x * from->scale + from->offset - to->offset) / to->scale;
+            value = InputValue::from_text(num_float_repr(typed) + " " + pair[way]);
+            changed = true;
+            break;
+          }
+        }
+        items.push_back({item.name, std::move(value)});
+      }
+      if (!changed) continue;
+      ++retyped;
+      std::vector<std::pair<std::string, std::string>> figures;
+      for (const Figure& f : figures_plan(model, r.key, items, std::nullopt, std::nullopt, std::nullopt,
+                                          std::nullopt, [] { return std::chrono::nanoseconds(0); })) {
+        const std::string slug = f.slug + " typed " + std::to_string(way + 1);
+        for (bool dark : {false, true}) {
+          const std::vector<std::string> more = legibility_faults(slug, f.svg, dark);
+          faults.insert(faults.end(), more.begin(), more.end());
+        }
+        figures.emplace_back(slug, f.svg);
+        ++drawn;
+      }
+      const std::vector<std::string> more = answer_faults(figures);
+      faults.insert(faults.end(), more.begin(), more.end());
+    }
+  }
+  EXPECT_GT(retyped, 20u);
+  EXPECT_GT(drawn, 40u);
   std::string shown;
   for (size_t i = 0; i < faults.size() && i < 40; ++i) shown += faults[i] + "\n";
   EXPECT_EQ(faults.size(), 0u) << shown;
