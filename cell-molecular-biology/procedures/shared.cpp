@@ -88,7 +88,8 @@ PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view 
 }
 
 PyResult<bool> bio_is_finite_number(const PyValue& x) {
-  // Not isinstance(x, (int, float)), or a bool: a bool has its own tag.
+  // isinstance(x, bool) or not isinstance(x, (int, float)): False. A bool
+  // has a tag of its own, so only the three number tags pass.
   if (!x.is(PyTag::Float) && !x.is(PyTag::Int) && !x.is(PyTag::BigInt)) return false;
   QD_TRY(PyValue finite, qd::pymath_call(qd::PyMathFn::IsFinite, x));
   return qd::py_truthy(finite);
