@@ -396,6 +396,19 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "L takes a whole number: 1.000 may be 1 or, with a point between thousands, 1000: write it without the "
        "point."},
       {"cmb_genome_coverage", "L", "150.0", ""},
+      // In a decimal box whose example runs to thousands too: 13.000 rpm
+      // would be 13 rpm. An absorbance's 1.000, and 1.500 or 1000.000
+      // anywhere, read one way only.
+      {"cmb_centrifuge_rcf", "rpm", "13.000",
+       "rpm: 13.000 may be 13 or, with a point between thousands, 13000: write the number you mean without the "
+       "point."},
+      {"cmb_genome_coverage", "G", "4.000",
+       "G: 4.000 may be 4 or, with a point between thousands, 4000: write the number you mean without the "
+       "point."},
+      {"cmb_nucleic_acid_a260", "A260", "1.000", ""},
+      {"cmb_nucleic_acid_a260", "A260", "1.500", ""},
+      {"cmb_centrifuge_rcf", "rpm", "1000.000", ""},
+      {"cmb_channel_current", "V", "-40.000", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
       {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
