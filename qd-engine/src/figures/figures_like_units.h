@@ -6,7 +6,7 @@
 //
 //   figures_unit_change("mol/m^3", "umol/L")  -> {"umol/L", 1000, 0}
 //   figures_stated_unit("G1 duration in hours") -> "h"
-//   figures_like_unit_change("s", "h", true)   -> x shown in h
+//   figures_like_units("s", "h", true)          -> x shown in h
 //
 // Functions of their arguments alone.
 #pragma once
