@@ -320,16 +320,7 @@ PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
       return items[i];
     }
     case PyTag::Dict: {
-      PySharedBorrow b(container.dict().borrow);
-      if (key.is(PyTag::Str)) {
-        const PyValue* value = nullptr;
-        const PyTextKey found = container.dict().find_text(key.str(), &value);
-        if (found == PyTextKey::Found) return *value;
-        if (found == PyTextKey::Missing) return py_key_error(py_repr(key));
-      }
-      for (const auto& kv : container.dict().items()) {
-        if (py_eq(kv.first, key)) return kv.second;
-      }
+      if (std::optional<PyValue> value = py_dict_find(container, key)) return *std::move(value);
       return py_key_error(py_repr(key));
     }
     case PyTag::Match: return pyre_match_group(container, key);
