@@ -1,0 +1,105 @@
+// input_facts.h: what an input's record says about the values it takes,
+// read once by the loader from the record (its min and max, its meaning,
+// its procedure's assumptions) into ProcInput::facts. The question reader,
+// the form, the figures and the answer read these fields; no other layer
+// reads an input's prose for a fact.
+//
+//   "dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)"
+//       -> dilution_factor, ratios {1:1 -> 2}, lower 1
+//   "sampling times in hours"                 -> stated unit h
+//   "elongation rate in nucleotides per second" -> stated unit 1/s counting bases
+//   "solute concentrations in mM (one per solute)" -> stated unit mmol/L
+//   "required relative centrifugal force in multiples of g" -> counting g_force
+//   "path length (default 1 cm)"              -> shown in cm
+//   "concentration in per cent w/v (written with %, e.g. 0.9%)" -> a per-cent box of a fraction
+//   "amplification efficiency per cycle (0 to 1, e.g. 95%)" -> fraction, efficiency, 0 < E <= 1
+//
+// Pure functions of their arguments; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/units_written.h"
+
+namespace qd {
+
+struct Model;
+struct Procedure;
+struct ProcInput;
+
+// One side of the range an input's values lie in.
+struct InputLimit {
+  double value = 0.0;
+  bool strict = false;  // the value itself is outside ("> 0")
+
+  friend bool operator==(const InputLimit&, const InputLimit&) = default;
+};
+
+// A ratio written "a:b" that the input's meaning maps to a value: "2 for
+// 1:1 trypan blue", "3 for 3:1".
+struct InputRatioForm {
+  double a = 0.0;
+  double b = 0.0;
+  double value = 0.0;
+
+  friend bool operator==(const InputRatioForm&, const InputRatioForm&) = default;
+};
+
+// How a per cent is written for a plain-number input.
+enum class PerCentBox : uint8_t {
+  none,      // not a per cent: "95%" typed is 0.95 where the input reads it at all
+  fraction,  // takes a fraction, typed and shown as a per cent with its sign: 0.009 is "0.9%"
+  written,   // takes the per cent itself: 20 is "20%", and "20%" is 20
+};
+
+struct InputFacts {
+  // The range of its values, in the input's own unit (SI for a quantity, the
+  // stated unit for a plain number; a share is a fraction). For a list the
+  // range holds for each number.
+  std::optional<InputLimit> lower;
+  std::optional<InputLimit> upper;
+  std::vector<double> excluded;  // "dA != 0"
+  // Whether the range comes from the record's own min and max rather than
+  // from its prose alone.
+  bool range_declared = false;
+
+  PerCentBox per_cent = PerCentBox::none;
+
+  // Written forms of its value.
+  bool dilution_factor = false;  // "1:10" is 10, "10^-6" is 1e6, "1/20" is 20
+  bool ratio = false;            // a ratio itself: "3:1" is 3
+  std::vector<InputRatioForm> ratios;
+  bool fraction = false;    // a fraction from 0 to 1: "90" may be 90%
+  bool efficiency = false;  // an amplification efficiency: "1.95" may be a factor per cycle
+
+  // What a plain number counts, and the nouns it counts ("reads",
+  // "colonies", "cells", "copies"), lower case, singular.
+  Counted counted = Counted::none;
+  std::vector<std::string> count_nouns;
+
+  // The unit its name or meaning states. For a plain number, the unit the
+  // procedure takes it in ("times in minutes": min; "nucleotides per
+  // second": 1/s counting bases; "in mM": mmol/L); for a quantity, a unit
+  // its meaning names with a number ("(default 1 cm)": cm).
+  std::optional<WrittenUnit> stated_unit;
+  std::string stated_unit_text;  // as the meaning writes it: "hours", "nucleotides per second"
+
+  // The unit its box opens in when no example and no question says one:
+  // the stated unit, else its kind's usual lab unit, else the SI unit; ""
+  // for a plain number that states none.
+  std::string shown_unit;
+
+  friend bool operator==(const InputFacts&, const InputFacts&) = default;
+};
+
+// The facts of `input`, one of procedure.inputs, with its kind looked up in
+// `model`. The loader calls this once per input.
+InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input);
+
+// Whether a number lies in the facts' range; a NaN lies in none.
+bool input_facts_admit(const InputFacts& facts, double value);
+
+}  // namespace qd

@@ -1,0 +1,92 @@
+// typed_value.h: one reading of a value a person typed for an input, shared
+// by the form's boxes and the question reader. Given the input and the text
+// written for it (and the unit text where it is written apart), the value in
+// the input's own unit, or a refusal with a code and a sentence that names,
+// where one value means what was typed, that value.
+//
+//   rate: "elongation rate in nucleotides per second", plain number
+//   typed_value_read(rate, "2400 nt/min", "")   -> 40
+//   typed_value_read(rate, "2.4 kb/min", "")    -> 40
+//   RCF: "in multiples of g", example 1000
+//   typed_value_read(rcf, "13,000", "")         -> 13000
+//   typed_value_read(rcf, "13.000 x g", "")     -> refused, thousands_point: 13 or 13000
+//   C1: molar concentration
+//   typed_value_read(c1, "10", "mM")            -> 10 mmol/L, SI 10
+//   typed_value_read(c1, "10 uM", "")           -> 10 umol/L, SI 0.01
+//   t: "times after the shut-off in minutes", a list
+//   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
+//   typed_value_read(t, "0\t30\t60", "")        -> [0, 30, 60]
+//
+// Pure; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/input_value.h"
+#include "pack/pack.h"
+
+namespace qd {
+
+// Why a typed value was refused. The form and the reader branch on these,
+// never on the sentence.
+enum class TypedRefusal : uint8_t {
+  none,
+  empty,               // nothing typed
+  not_a_number,        // no number where one is needed
+  not_one_number,      // "1 5", "0.5 5", two numbers where one is taken
+  unit_unknown,        // a word after the number that no unit reads
+  unit_other_kind,     // a unit of another kind ("5 mL" for a concentration)
+  unit_missing,        // a quantity with no unit at all
+  per_cent_sign,       // a per-cent box's number without its "%"
+  per_cent_not_taken,  // a "%" where the input takes no per cent
+  thousands_point,     // "13.000": 13 or 13000, both plausible for the input
+  thousands_comma,     // "4,760": 4.76 or 4760, both plausible for the input
+  range_written,       // "5-10 nM": a range, not one value
+  kelvin_in_celsius,   // a temperature above 150 typed in degC
+  not_whole,           // an integer input given a fraction ("2.5" colonies)
+  too_large,           // beyond the largest double
+  list_entry,          // an entry of a list that does not read
+};
+
+// The value read: a number or a list of numbers, in the input's own unit
+// (SI for a quantity; the stated unit for a plain number: minutes for
+// "times in minutes"; a fraction for a per-cent box of a fraction).
+struct TypedValue {
+  bool is_list = false;
+  double value = 0.0;
+  std::vector<double> list;
+  // How the engine is handed it: the number (or the list) as a text, with
+  // the unit the strict unit reader reads ("10 mmol/L", "0.5", "[0, 60]").
+  // A unit the user wrote is kept (in its strict spelling) so that answers
+  // and figures can show the value in it.
+  std::string number_text;  // "10", "0, 60, 120"
+  std::string unit_text;    // "mmol/L", "" for a plain number
+
+  InputValue engine_value() const;
+};
+
+struct TypedReading {
+  std::optional<TypedValue> value;
+  TypedRefusal refusal = TypedRefusal::none;
+  std::string message;  // for the user, naming the input: "RCF: 13.000 may be 13 or 13000 ..."
+  // The value that means what was typed, where there is one, in the
+  // same unit as TypedValue::value ("13,000" in a box that takes no digit
+  // groups: 13000); a hint offers it.
+  std::optional<double> meant;
+
+  bool ok() const { return value.has_value(); }
+};
+
+// Reads `text` (and `unit_text`, the unit typed apart, may be empty) for
+// `input`, whose facts the loader filled; `kind` is its quantity kind, or
+// nullptr for a plain number. `example` is the value its worked example
+// holds, in the input's own unit, when there is one: it tells which of two
+// readings is plausible.
+TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                              std::optional<double> example = std::nullopt);
+
+}  // namespace qd

@@ -1,0 +1,109 @@
+// units_written.h: units as people write them, the one vocabulary that the
+// form, the question reader, the figures and the answer lines share. The
+// strict reader (units.h) reads the unit texts the model itself writes
+// ("mol/m^3", "umol/(L*min)"); this one reads what a person types or a paper
+// prints, and says what it means in the strict reader's terms:
+//
+//   units_read_written("mM")               -> mmol/L
+//   units_read_written("uM/min")           -> umol/(L*min)
+//   units_read_written("M-1 cm-1")         -> L/(mol*cm)
+//   units_read_written("minutes")          -> min
+//   units_read_written("per hour")         -> 1/h
+//   units_read_written("deg C")            -> degC
+//   units_read_written("mOsm/L")           -> mmol/L
+//   units_read_written("kDa")              -> kg/mol
+//   units_read_written("kb/min")           -> 1/min, counting 1000 bases a unit
+//   units_read_written("nucleotides per second") -> 1/s, counting bases
+//   units_read_written("x g")              -> no dimension, counting multiples of g
+//
+// Besides the vocabulary, for each kind of quantity (by its SI unit text) the
+// ladder of lab units a value is shown in, and the conversion out of SI.
+//
+// Pure functions of their arguments; the tables are constant data; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "pack/units.h"
+
+namespace qd {
+
+// What a unit counts besides its dimension, for the things a plain number
+// counts: letters of a sequence, cells, multiples of g, svedbergs. "kb" is
+// 1000 bases, "nt/s" bases per second, "cells/mL" cells per millilitre.
+enum class Counted : uint8_t {
+  none,
+  bases,      // nt, b, bases, bp, base pairs, kb, kbp, Mb, nucleotides
+  residues,   // aa, amino acids, residues, codons
+  cells,      // cells, cell
+  g_force,    // x g, xg, × g, "times g"
+  svedbergs,  // S, svedberg(s)
+};
+
+// A written unit: what it measures and in what scale.
+struct WrittenUnit {
+  // The dimension and the SI value of one unit of the measurable part,
+  // times the count's own scale: "kb/min" has the dimension 1/time and
+  // scale 1000/60; "bp" no dimension and scale 1; "mM" mol/m^3, 1.
+  Unit unit;
+  Counted counted = Counted::none;
+  // The measurable part as units_parse_unit reads it, the count left out:
+  // "mmol/L" for "mM", "1/min" for "kb/min" and for "per minute", "" for
+  // "bp" (a count alone) and for "%".
+  std::string text;
+
+  friend bool operator==(const WrittenUnit&, const WrittenUnit&) = default;
+};
+
+// Reads a unit as people write it. In order: what units_parse_unit reads
+// (so every unit text of the model reads as before); molar and osmolar
+// shorthands (M, mM, uM, µM, μM, nM, pM, fM; Osm, mOsm) and the dalton (Da,
+// kDa, kD), alone or inside a compound unit ("uM/min", "1/(M*s)",
+// "(umol/L)/min"); names in words, plural, abbreviated or in another case
+// ("seconds", "sec", "mins", "minutes", "hrs", "hours", "days", "ml", "ul",
+// "micron", "RPM", "cP" for mPa*s, "oC"); exponents without "^" and
+// negative exponents ("um2/s", "M-1 cm-1", "h-1", "s⁻¹"); factors apart at a
+// blank or a middle dot ("mPa s", "L mol-1 cm-1"); "per" and a leading "/"
+// ("per minute", "/h", "nucleotides per second"); "deg C", "° C", "°C";
+// and the counted units of Counted. nullopt for a text that means no unit.
+// Case matters where it tells units apart: "mM" is millimolar, "mm"
+// millimetre, "S" siemens unless counted ("70 S" is read as svedbergs only by
+// an input that counts in them: the caller decides, see units_counted_as).
+std::optional<WrittenUnit> units_read_written(std::string_view text);
+
+// The same text read as a count of `counted` where the vocabulary has such
+// a reading ("S" as svedbergs, "g" as multiples of g), else as
+// units_read_written reads it.
+std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted);
+
+// A value in SI as a value in `unit` (the inverse of units_to_si).
+double units_from_si(double si_value, const Unit& unit, bool difference = false);
+
+// A unit text as a person reads it on a screen: "u" for micro as "µ",
+// molar rates as "µmol/(L*min)"; the text itself when nothing changes. The
+// result reads with units_parse_unit to the same unit.
+std::string units_display_text(std::string_view unit);
+
+// The lab units of a kind of quantity, by the SI unit text of the kind.
+struct KindUnits {
+  std::string_view si_unit;  // "mol/m^3"
+  std::string_view usual;    // what a box of the kind opens in when nothing else says: "mmol/L"
+  // Units a value may be shown in, the largest first; a value is shown in
+  // the first in which it is at least 1.
+  std::span<const std::string_view> ladder;
+  // For a hover text: lab forms first, "(= SI)" after the one equal to it:
+  // "mmol/L (= mol/m^3), µmol/L, nmol/L or mol/L".
+  std::string_view examples;
+};
+
+// The kind's lab units, or nullptr for a kind without them.
+const KindUnits* units_kind_units(std::string_view si_unit);
+
+// Every kind with lab units, for tests that walk them.
+std::span<const KindUnits> units_kind_table();
+
+}  // namespace qd
