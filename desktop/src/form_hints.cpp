@@ -288,7 +288,7 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
     }
     if (!n.per_cent) {
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
-      if (std::optional<CountMultiplier> m = form_read_multiplier(rest);
+      if (std::optional<CountMultiplier> m = read_count_multiplier(rest);
           m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
         return row.name + ": type " + as_typed(v, rest, n.value * m->factor) + " for " + echo(v) + ".";
       }
@@ -311,7 +311,7 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
       return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
              " as the value and " + *unit + " as the unit.";
     }
-    if (std::optional<CountMultiplier> m = form_read_multiplier(rest)) {
+    if (std::optional<CountMultiplier> m = read_count_multiplier(rest)) {
       if (m->word.empty()) return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
       if (std::optional<std::string> unit = readable_unit(row, m->word)) {
         return value_and_unit(row, n.value * m->factor, *unit);
@@ -434,7 +434,7 @@ std::optional<double> form_si_value(const InputRow& row) {
 std::optional<std::string> form_number_hint(const InputRow& row, std::string_view engine_message) {
   if (row.type != "number" && row.type != "integer") return std::nullopt;
   const std::string_view v = trim_white_space(row.value);
-  const std::optional<TypedNumber> n = form_read_typed_number(v);
+  const std::optional<TypedNumber> n = read_typed_number(v);
   if (form_engine_reads(row)) {
     // Read as sent: only a dilution written as the dilution itself is
     // worth a word, when the refusal is about the dilution.
@@ -482,7 +482,7 @@ std::optional<std::string> thousands_point_refusal(const InputRow& row, std::str
                            echo(whole);
   if (row.type == "integer") return row.name + " takes a whole number: " + said + ": write it without the point.";
   const bool grouped_head = point <= 3 && v[0] >= '1' && v[0] <= '9';
-  const std::optional<TypedNumber> example = form_read_typed_number(row.example_value);
+  const std::optional<TypedNumber> example = read_typed_number(row.example_value);
   if (!grouped_head || !example || std::fabs(example->value) < 1000.0) return std::nullopt;
   return row.name + ": " + said + ": write the number you mean without the point.";
 }
@@ -490,7 +490,7 @@ std::optional<std::string> thousands_point_refusal(const InputRow& row, std::str
 std::optional<std::string> form_unsent_refusal(const InputRow& row) {
   const std::string_view v = trim_white_space(row.value);
   if (v.empty()) return std::nullopt;
-  const std::optional<TypedNumber> n = form_read_typed_number(v);
+  const std::optional<TypedNumber> n = read_typed_number(v);
   if (form_row_has_unit(row)) {
     const std::string_view unit = trim_white_space(row.unit);
     // A temperature in kelvin typed in a box in degrees Celsius, which the

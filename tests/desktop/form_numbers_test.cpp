@@ -69,7 +69,7 @@ TEST(FormNumbers, TypedNumbersReadAsMeant) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const std::optional<TypedNumber> n = form_read_typed_number(c.typed);
+    const std::optional<TypedNumber> n = read_typed_number(c.typed);
     ASSERT_TRUE(n);
     EXPECT_DOUBLE_EQ(n->value, c.value);
     EXPECT_EQ(n->shape, c.shape);
@@ -77,9 +77,9 @@ TEST(FormNumbers, TypedNumbersReadAsMeant) {
     EXPECT_EQ(n->per_cent, c.per_cent);
   }
   for (const char* not_a_number : {"", "  ", "abc", "-", ".", "e5", "%", "x10^6", ",5"}) {
-    EXPECT_FALSE(form_read_typed_number(not_a_number)) << not_a_number;
+    EXPECT_FALSE(read_typed_number(not_a_number)) << not_a_number;
   }
-  const std::optional<TypedNumber> ratio = form_read_typed_number("1:2");
+  const std::optional<TypedNumber> ratio = read_typed_number("1:2");
   ASSERT_TRUE(ratio);
   EXPECT_EQ(ratio->first, 1.0);
   EXPECT_EQ(ratio->second, 2.0);
@@ -99,7 +99,7 @@ TEST(FormNumbers, CountMultipliers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
-    const std::optional<CountMultiplier> m = form_read_multiplier(c.rest);
+    const std::optional<CountMultiplier> m = read_count_multiplier(c.rest);
     ASSERT_EQ(m.has_value(), c.factor.has_value());
     if (!m) continue;
     EXPECT_EQ(m->factor, *c.factor);
