@@ -1,0 +1,22 @@
+// form_reading.cpp: a row's boxes read through the engine's one reading of
+// a typed value.
+#include "form_reading.h"
+
+#include <string_view>
+
+#include "text/unicode_text.h"
+
+namespace qd::desktop {
+
+TypedReading form_row_reading(const InputRow& row) {
+  if (row.input == nullptr) {
+    TypedReading r;
+    r.refusal = TypedRefusal::not_a_number;
+    r.message = row.name + " is not an input of this capability.";
+    return r;
+  }
+  const std::string_view unit = form_row_has_unit(row) ? trim_white_space(row.unit) : std::string_view();
+  return typed_value_read(*row.input, row.value, unit, row.input->facts.example);
+}
+
+}  // namespace qd::desktop

@@ -1,0 +1,24 @@
+// form_reading.h: what the form reads from a row's boxes, through the one
+// reading of a typed value that the question reader shares
+// (pack/typed_value.h): the value in the input's own unit, or the refusal
+// with its code and sentence.
+//
+//   InputRow rate = ...;  rate.value = "2400 nt/min";  // in nucleotides per second
+//   form_row_reading(rate).value->value    // 40
+//   InputRow c1 = ...;  c1.value = "10";  c1.unit = "mM";
+//   form_row_reading(c1).value->unit_text  // "mmol/L"
+//
+// Pure; any thread.
+#pragma once
+
+#include "form.h"
+#include "pack/typed_value.h"
+
+namespace qd::desktop {
+
+// The reading of the row's value box with its unit box (a row without a
+// unit box sends none). A row built without its input (by hand) reads as
+// not a number.
+TypedReading form_row_reading(const InputRow& row);
+
+}  // namespace qd::desktop
