@@ -24,6 +24,7 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
+#include "pack/typed_value.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -46,11 +47,28 @@ struct FoundList {
   size_t first = 0;  // index of its first token
   size_t last = 0;   // index of its last token
   JsonValue value;
+  std::string unit;  // written after its last number ("0, 1, 2, 4 h"), or empty
 };
+
+// The list in the input's own unit: "0, 1, 2, 4 h" for times in minutes is
+// [0, 60, 120, 240]; nullopt when the input does not take the unit.
+std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit) {
+  if (unit.empty()) return value;
+  const TypedReading typed = typed_value_read(input, json_write(value), unit);
+  if (!typed.ok() || !typed.value->is_list) return std::nullopt;
+  JsonArray numbers;
+  numbers.reserve(typed.value->list.size());
+  for (double x : typed.value->list) numbers.emplace_back(x);
+  return JsonValue(std::move(numbers));
+}
 
 // Whether the input takes the list: its depth, and every number inside the
 // input's range ("counts >= 0").
-bool list_fits(const ReadContext& cx, const JsonValue& value, const ProcInput& input) {
+bool list_fits(const ReadContext& cx, const JsonValue& written, const ProcInput& input,
+               std::string_view unit = {}) {
+  const std::optional<JsonValue> converted = in_input_unit(input, written, unit);
+  if (!converted) return false;
+  const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
   const bool shape = input.type_name == "vector" ? depth == 1
                      : input.type_name == "edges" || input.type_name == "matrix" ? depth == 2
@@ -140,7 +158,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
       if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        found.push_back({j, j, std::move(*value)});
+        found.push_back({j, j, std::move(*value), {}});
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
@@ -151,7 +169,10 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
-        found.push_back({j, run.back(), run_value(tokens, run)});
+        const StatedNumber last = ask_read_stated_number(tokens, run.back());
+        std::string unit;
+        if (last.unit) unit = last.unit->text;
+        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit)});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
         continue;
@@ -162,8 +183,10 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
   return found;
 }
 
-void place(ReadContext& cx, const ProcInput& input, JsonValue value) {
-  cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(value)));
+void place(ReadContext& cx, const ProcInput& input, JsonValue value, std::string_view unit = {}) {
+  std::optional<JsonValue> converted = in_input_unit(input, value, unit);
+  if (!converted) return;
+  cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
 }
 
 // The words that name a list: the nearest naming words before its first
@@ -204,7 +227,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     contexts[r] = list_context_words(cx.tokens, found[r], naming, cx.state.list_name);
     const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
-      if (!list_fits(cx, found[r].value, *inputs[c])) continue;
+      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit)) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
       if (scores[r][c] > 0.0f) any_word_spoke = true;
     }
@@ -242,7 +265,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   const Placement placement = match_values_to_slots(rest, kListMargin);
   if (placement.unplaced_rows.empty() && placement.pairs.size() == rows.size()) {
     for (const auto& [row, column] : placement.pairs) pairs.emplace_back(rows[row], cols[column]);
-    for (const auto& [row, column] : pairs) place(cx, *inputs[column], std::move(found[row].value));
+    for (const auto& [row, column] : pairs) place(cx, *inputs[column], std::move(found[row].value), found[row].unit);
     return true;
   }
   if (any_word_spoke) cx.reading.doubts.push_back(kWhichListDoubt);
@@ -251,10 +274,11 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
 
 // Whether another input still without a value would take the list as well
 // as inputs[taker]: the times and the levels of a decay fit.
-bool another_taker(const ReadContext& cx, const JsonValue& list, const std::vector<const ProcInput*>& inputs,
+bool another_taker(const ReadContext& cx, const FoundList& list, const std::vector<const ProcInput*>& inputs,
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
-    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list, *inputs[j])) return true;
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list.value, *inputs[j], list.unit))
+      return true;
   }
   return false;
 }
@@ -293,7 +317,7 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
     // is negative). A symbol joined to another ("t and N of [..] and [..]")
     // names neither list alone.
     if (const std::optional<size_t> named = symbol_right_before(cx, list, inputs);
-        named && !list_fits(cx, list.value, *inputs[*named])) {
+        named && !list_fits(cx, list.value, *inputs[*named], list.unit)) {
       ++cx.reading.unread;
       continue;
     }
@@ -304,12 +328,12 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         cursor = inputs.size();
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i]) && another_taker(cx, list.value, inputs, i)) {
+      if (list_fits(cx, list.value, *inputs[i], list.unit) && another_taker(cx, list, inputs, i)) {
         ++cx.reading.unread;
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i])) {
-        place(cx, *inputs[i], std::move(list.value));
+      if (list_fits(cx, list.value, *inputs[i], list.unit)) {
+        place(cx, *inputs[i], std::move(list.value), list.unit);
         cursor = i + 1;
         break;
       }

@@ -20,6 +20,7 @@
 #include "ask/ask_place.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
+#include "pack/typed_value.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -70,18 +71,34 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
           return std::nullopt;
         }
-        InputValue value = InputValue::from_text(token.text + " " + unit->engine_text);
-        // Outside the input's range: left for the later steps to read.
-        if (!ask_value_within_bounds(cx.model, input, bounds, value)) return std::nullopt;
+        const TypedReading typed = typed_value_read(input, token.text, unit->text, input.facts.example);
+        // Not as written, or outside the input's range: left for the later
+        // steps to read, or unread.
+        if (!typed.ok() || !ask_bounds_admit(bounds, typed.value->value)) return std::nullopt;
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
-        return value;
+        return typed.value->engine_value();
       }
-      if (unit && !unit->unit.dim.is_none()) {
-        cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
-        return std::nullopt;
+      const StatedNumber stated = ask_read_stated_number(tokens, v);
+      if ((unit && !unit->unit.dim.is_none()) || stated.count) {
+        // A plain number in the unit its input states ("rate = 2400 nt/min"
+        // for nucleotides per second) is read into that unit.
+        const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, stated), "", input.facts.example);
+        if (!typed.ok()) {
+          cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
+          return std::nullopt;
+        }
+        if (!ask_bounds_admit(bounds, typed.value->value)) return std::nullopt;
+        for (size_t k = v + 1; k < stated.words_end && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
+        return InputValue::from_float(typed.value->value);
       }
       const bool percent = v + 1 < tokens.size() && is_text(tokens[v + 1], "%");
-      const double value = percent ? token.value / 100.0 : token.value;
+      double value = percent ? token.value / 100.0 : token.value;
+      if (typed_number_two_readings(token.text)) {
+        // "RCF = 13.000" may be 13 or 13000: the input's range and example tell.
+        const TypedReading typed = typed_value_read(input, token.text + (percent ? "%" : ""), "", input.facts.example);
+        if (!typed.ok()) return std::nullopt;
+        value = typed.value->value;
+      }
       if (!ask_bounds_admit(bounds, value)) return std::nullopt;
       if (percent) cx.state.consumed[v + 1] = 1;
       return InputValue::from_float(value);

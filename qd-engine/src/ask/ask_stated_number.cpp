@@ -6,11 +6,13 @@
 // input, however near its name stands.
 #include "ask/ask_stated_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "pack/typed_value.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -125,6 +127,16 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
 
 }  // namespace
 
+std::string ask_stated_text(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  std::string out = tokens[number.token].text;
+  const size_t end = std::max(number.words_end, number.token + 1 + number.extent());
+  for (size_t k = number.token + 1; k < end && k < tokens.size(); ++k) {
+    if (tokens[k].space_before) out += ' ';
+    out += tokens[k].text;
+  }
+  return out;
+}
+
 size_t StatedNumber::extent() const {
   if (ratio) return 2;
   return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
@@ -200,17 +212,27 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (slot.forms.dilution_factor && text_lower(input.meaning).find("step") == std::string::npos)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
       if (tokens[k].lower == "serial") return std::nullopt;
+  std::optional<double> read;  // the one reading of what is written, where it decides
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
+    // "2400 nt/min" for a rate in nucleotides per second is 40.
+    const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, number), "", input.facts.example);
+    if (!typed.ok()) return std::nullopt;
+    read = typed.value->value;
   } else if (slot.dim) {
     if (!number.unit || number.unit->unit.dim != *slot.dim) return std::nullopt;
-    if (!ask_bounds_admit(slot.bounds, units_to_si(token.value, number.unit->unit, slot.difference)))
-      return std::nullopt;
-    return InputValue::from_text(token.text + " " + number.unit->engine_text);
+    const TypedReading typed = typed_value_read(input, token.text, number.unit->text, input.facts.example);
+    if (!typed.ok() || !ask_bounds_admit(slot.bounds, typed.value->value)) return std::nullopt;
+    return typed.value->engine_value();
   } else if (!plain_value(number)) {
     return std::nullopt;
+  } else if (!number.ratio && number.magnitude == 1.0 && typed_number_two_readings(token.text)) {
+    // "13.000" and "4,760": the input's range and example tell which.
+    const TypedReading typed = typed_value_read(input, token.text, "", input.facts.example);
+    if (!typed.ok()) return std::nullopt;
+    read = typed.value->value;
   }
-  std::optional<double> value = slot_number(tokens, number, slot);
+  std::optional<double> value = read ? read : slot_number(tokens, number, slot);
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;

@@ -64,6 +64,10 @@ struct StatedNumber {
 // its context is left empty.
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at);
 
+// The number as written with what belongs to it (its unit, count unit,
+// unit phrase, "%"): "2400 nucleotides per minute", "13.000 x g".
+std::string ask_stated_text(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
+
 // The dimension of the input's kind when that kind has one; nullopt for a
 // plain kind (a kind of no dimension, or one the Model does not have).
 std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput& input);

@@ -74,6 +74,10 @@ std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t 
   if (k == i) return std::nullopt;
   // "1,000,00": groups that go on but do not read as thousands.
   if (glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2)) return Whole{k + 2, ""};
+  // One comma before three digits ("4,760") may be a decimal comma: the
+  // number keeps it, so that the input it is placed on reads it
+  // (typed_value.h); its value is the thousands reading.
+  if (k == i + 2 && !decimal) return Whole{k, std::string(head) + "," + t[k].text};
   return Whole{k, std::move(text)};
 }
 
@@ -150,7 +154,9 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       for (size_t k = i; k <= whole->last; ++k) out.tokens.push_back(tokens[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
     } else {
-      const double value = num_read_double(whole->text).value_or(std::nan(""));
+      std::string digits = whole->text;
+      std::erase(digits, ',');
+      const double value = num_read_double(digits).value_or(std::nan(""));
       out.tokens.push_back({whole->text, whole->text, value, tokens[i].space_before, TokenKind::number});
     }
     i = whole->last;

@@ -280,10 +280,12 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       const bool decimal_near = decimal_ok && near_example(as_decimal, example);
       const bool thousands_near = thousands_ok && near_example(as_thousands, example);
       std::optional<double> chosen;
+      const bool zeros = text.find(",000") != std::string_view::npos || text.find(".000") != std::string_view::npos;
       if (g->separator == ',') {
         // English groups thousands with a comma; a decimal comma only where
-        // thousands make no sense for the input.
-        if (thousands_near || (thousands_ok && !decimal_near)) chosen = g->thousands;
+        // thousands make no sense for the input ("4,760" for a pKa). No one
+        // writes a decimal as ",000".
+        if (thousands_near || (thousands_ok && (!decimal_near || zeros))) chosen = g->thousands;
         else if (decimal_ok) chosen = g->decimal;
       } else {
         if (!decimal_ok && thousands_ok) chosen = g->thousands;
@@ -343,7 +345,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) + " is not one this program reads.");
     }
     const WrittenUnit& u = *after->unit;
-    if (u.unit.dim != kind.dim) {
+    // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.
+    if (u.unit.dim != kind.dim || u.counted != Counted::none) {
       return refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind.");
     }
     const double number = n.value * after->factor;
@@ -481,7 +484,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
                      input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
     }
     if (input.quantity) {
-      if (u->unit.dim != input.quantity->dim) {
+      if (u->unit.dim != input.quantity->dim || u->counted != Counted::none) {
         return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(unit_text) + " is a unit of another kind.");
       }
       scale = u->unit.scale;
@@ -527,6 +530,10 @@ InputValue TypedValue::engine_value() const {
     }
   }
   return InputValue::from_float(value);
+}
+
+bool typed_number_two_readings(std::string_view text) {
+  return three_digit_group(trim_white_space(text)).has_value();
 }
 
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,

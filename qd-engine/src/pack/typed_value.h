@@ -82,11 +82,15 @@ struct TypedReading {
 };
 
 // Reads `text` (and `unit_text`, the unit typed apart, may be empty) for
-// `input`, whose facts the loader filled; `kind` is its quantity kind, or
-// nullptr for a plain number. `example` is the value its worked example
-// holds, in the input's own unit, when there is one: it tells which of two
-// readings is plausible.
+// `input`, whose facts and quantity kind the loader filled. `example` is the
+// value its worked example holds, in the input's own unit, when there is
+// one: it tells which of two readings is plausible.
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> example = std::nullopt);
+
+// Whether a number's text may be read two ways, so that only the input it
+// is given to can tell which: a point or a comma before exactly three
+// digits ("13.000", "4,760", "2.500").
+bool typed_number_two_readings(std::string_view text);
 
 }  // namespace qd
