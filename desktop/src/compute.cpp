@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "form_reading.h"
 #include "form_words.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
@@ -41,6 +42,35 @@ std::vector<SentRow> sent_rows(const InputForm& form) {
     sent.push_back({&row, value, unit});
   }
   return sent;
+}
+
+// The text a row is sent as: a number as the one reading of a typed value
+// read it (pack/typed_value.h), the question reader's reading too: "13,000"
+// as 13000, "2400 nt/min" in a box of nucleotides per second as 40, "10" in
+// mM as 10 mmol/L. Anything else, and a number the reading refuses (the
+// compute is then refused before sending), as typed.
+std::string sent_text(const SentRow& sent) {
+  std::string typed(sent.value);
+  if (!sent.unit.empty()) {
+    typed += ' ';
+    typed += sent.unit;
+  }
+  if (sent.row->input == nullptr || !form_sends_number(*sent.row)) return typed;
+  const TypedReading reading = form_row_reading(*sent.row);
+  if (!reading.ok()) return typed;
+  const TypedValue& v = *reading.value;
+  if (v.is_list) {
+    // A list that needed no change goes as typed, so that the answer repeats it.
+    if (sent.unit.empty() && sent.value.find_first_of(";\t\n") == std::string_view::npos &&
+        sent.value.find_first_not_of("0123456789.,-+eE []()") == std::string_view::npos) {
+      return typed;
+    }
+    return "[" + v.number_text + "]";
+  }
+  // A number that needed no change goes as typed too.
+  const std::optional<double> as_typed = num_read_double(sent.value);
+  if (as_typed && as_typed == num_read_double(v.number_text) && v.unit_text == sent.unit) return typed;
+  return v.unit_text.empty() ? v.number_text : v.number_text + " " + v.unit_text;
 }
 
 const std::string* string_member(const JsonValue& object, std::string_view name) {
@@ -187,12 +217,7 @@ JsonValue compute_explain_input_value(std::string_view text, std::string_view ty
 std::string compute_request_text(const InputForm& form) {
   JsonObject inputs;
   for (const SentRow& sent : sent_rows(form)) {
-    std::string text(sent.value);
-    if (!sent.unit.empty()) {
-      text += ' ';
-      text += sent.unit;
-    }
-    inputs.append(sent.row->name, JsonValue(std::move(text)));
+    inputs.append(sent.row->name, JsonValue(sent_text(sent)));
   }
   JsonObject request;
   request.members.reserve(3);

@@ -25,6 +25,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     row.type = input.type_name.empty() ? "number" : input.type_name;
     row.choices = input.choices;
     row.required = input.required;
+    row.input = &input;
     // The model's examples are in SI units, which nobody types: a box opens
     // in a unit people read, its example written in it, and a box in per
     // cent shows its sign.

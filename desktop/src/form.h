@@ -35,6 +35,10 @@ struct InputRow {
   std::string example_value;  // the value and unit as first filled
   std::string example_unit;
   bool required = true;
+  // The input the row is for, with the facts the loader read from its
+  // record (the Model lives for the whole process); nullptr in a row made by
+  // hand.
+  const ProcInput* input = nullptr;
 
   friend bool operator==(const InputRow&, const InputRow&) = default;
 };

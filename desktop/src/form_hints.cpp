@@ -462,31 +462,6 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
   return unit_box_text(row, v);
 }
 
-// 1.000 may be one or, with points between thousands, a thousand; the
-// engine would read one (13.000 rpm would be 13). A whole-number box takes
-// no point at all; another box reads both ways a point followed by exactly
-// three zeros after one to three digits, where its example says thousands
-// are usual (a rotor's 13000 rpm, not an absorbance's 1.000).
-std::optional<std::string> thousands_point_refusal(const InputRow& row, std::string_view v, const TypedNumber& n) {
-  if (!n.rest.empty() || n.shape != NumberShape::Plain || v.find_first_of("eE") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const size_t point = v.find('.');
-  if (point == std::string_view::npos || v.size() - point != 4 ||
-      v.find_first_not_of("0", point + 1) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string whole(v);
-  whole.erase(point, 1);
-  const std::string said = echo(v) + " may be " + number(n.value) + " or, with a point between thousands, " +
-                           echo(whole);
-  if (row.type == "integer") return row.name + " takes a whole number: " + said + ": write it without the point.";
-  const bool grouped_head = point <= 3 && v[0] >= '1' && v[0] <= '9';
-  const std::optional<TypedNumber> example = read_typed_number(row.example_value);
-  if (!grouped_head || !example || std::fabs(example->value) < 1000.0) return std::nullopt;
-  return row.name + ": " + said + ": write the number you mean without the point.";
-}
-
 std::optional<std::string> form_unsent_refusal(const InputRow& row) {
   const std::string_view v = trim_white_space(row.value);
   if (v.empty()) return std::nullopt;
@@ -500,7 +475,7 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
       return row.name + ": " + echo(v) + " " + std::string(unit) + " is hotter than any sample: for " + echo(v) +
              " K, choose K as the unit.";
     }
-    if (n && !unit.empty()) return thousands_point_refusal(row, v, *n);
+    if (n && !unit.empty()) return std::nullopt;
     // A value with text after its number carries its own unit.
     if (!unit.empty() || (n && !n->rest.empty())) return std::nullopt;
     return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
@@ -526,7 +501,6 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     }
   }
   if (!form_engine_reads(row)) return std::nullopt;
-  if (std::optional<std::string> said = thousands_point_refusal(row, v, *n)) return said;
   if (row.type == "integer" && v.find(',') != std::string_view::npos &&
       !(n->shape == NumberShape::Grouped && n->rest.empty())) {
     if (n->shape == NumberShape::DecimalComma && n->rest.empty()) {

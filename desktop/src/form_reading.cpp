@@ -19,4 +19,9 @@ TypedReading form_row_reading(const InputRow& row) {
   return typed_value_read(*row.input, row.value, unit, row.input->facts.example);
 }
 
+bool form_sends_number(const InputRow& row) {
+  if (trim_white_space(row.value).empty()) return false;
+  return row.type == "number" || row.type == "integer" || row.type == "vector";
+}
+
 }  // namespace qd::desktop

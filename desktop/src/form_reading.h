@@ -21,4 +21,8 @@ namespace qd::desktop {
 // not a number.
 TypedReading form_row_reading(const InputRow& row);
 
+// Whether a compute sends the row as a number or a list of numbers: a
+// number, integer or vector row with something typed in it.
+bool form_sends_number(const InputRow& row);
+
 }  // namespace qd::desktop

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "form_hints.h"
+#include "form_reading.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -301,6 +302,12 @@ std::optional<std::string> form_unsent_text(const InputForm& form) {
   for (const InputRow& row : form.rows) {
     if (is_target(form, row)) continue;
     if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
+    // What the one reading of a typed value refuses, the question reader
+    // refuses too: "13.000" where 13 and 13000 are both plausible.
+    if (row.input != nullptr && form_sends_number(row)) {
+      const TypedReading reading = form_row_reading(row);
+      if (!reading.ok()) return reading.message;
+    }
   }
   return std::nullopt;
 }
