@@ -52,8 +52,10 @@ bool form_row_is_per_cent(const InputRow& row);
 std::string form_per_cent_text(std::string_view fraction_text);
 
 // A unit text in the form the unit box reads and a person writes it, when
-// it reads as a unit of the SI unit's kind: molar shorthands written out,
-// "u" as "µ", a molar rate as µmol/(L*min); nullopt when it does not read.
+// the unit vocabulary (units_read_written) reads it as a unit of the SI
+// unit's kind, in its display form (units_display_text): molar shorthands
+// written out, "u" as "µ", a molar rate as µmol/(L*min); nullopt when it
+// does not read.
 std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view si_unit);
 
 // Units the unit box of a row of this SI unit reads, lab forms first, for
@@ -63,9 +65,5 @@ std::string form_unit_examples(std::string_view si_unit);
 
 // The hover text of a unit box: "Unit, e.g. mmol/L (= mol/m^3), ...".
 std::string form_unit_hint(std::string_view si_unit);
-
-// A unit text with its molar shorthands written out, "mM" -> "mmol/L",
-// "1/(M*s)" -> "1/((mol/L)*s)", "kDa" -> "kg/mol"; nullopt when it holds none.
-std::optional<std::string> form_spelled_out_unit(std::string_view unit);
 
 }  // namespace qd::desktop

@@ -282,7 +282,7 @@ TEST(FormUnits, LabUnitsAsPeopleWriteThem) {
       {"/h", "1/s", "1/h"},
       {"per h", "1/s", "1/h"},
       {"min-1", "1/s", "1/min"},
-      {"h^-1", "1/s", "h^-1"},  // read as typed
+      {"h^-1", "1/s", "1/h"},
       {"M-1 s-1", "m^3/(mol*s)", "L/(mol*s)"},
       {"/M/s", "m^3/(mol*s)", "L/(mol*s)"},
       {"mM-1 cm-1", "m^2/mol", "L/(mmol*cm)"},
@@ -304,7 +304,9 @@ TEST(FormUnits, LabUnitsAsPeopleWriteThem) {
       {"C", "K", "degC"},  // the coulomb, never a temperature
       {"ps", "S", "pS"},   // the picosecond, never a conductance
       {"mv", "V", "mV"},
-      {"mOsm/L", "mol/m^3", std::nullopt},
+      {"mOsm/L", "mol/m^3", "mmol/L"},  // osmoles of particles, as the question reader reads it
+      {"(umol/L)/min", "mol/(m^3*s)", "\u00b5mol/(L*min)"},
+      {"nt/s", "1/s", std::nullopt},  // a count per second is no rate constant
       {"m", "s", std::nullopt},  // a metre, and no unit of time it stands for
       {"mL", "mol/m^3", std::nullopt},  // another kind
       {"", "m", std::nullopt},

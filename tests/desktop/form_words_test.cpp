@@ -215,34 +215,5 @@ TEST(FormWords, TheUnitsOfferedAreReadWithTheirKind) {
   EXPECT_EQ(form_unit_hint("mol/m^3"), "Unit, e.g. mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L");
 }
 
-TEST(FormWords, MolarShorthandsWrittenOut) {
-  struct Case {
-    const char* unit;
-    std::optional<std::string> spelled;
-    const char* si;  // the kind it must read as
-  };
-  const std::vector<Case> cases = {
-      {"M", "mol/L", "mol/m^3"},
-      {"mM", "mmol/L", "mol/m^3"},
-      {"\u00b5M", "\u00b5mol/L", "mol/m^3"},
-      {"uM", "umol/L", "mol/m^3"},
-      {"nM", "nmol/L", "mol/m^3"},
-      {"uM/min", "(umol/L)/min", "mol/(m^3*s)"},
-      {"1/(M*s)", "1/((mol/L)*s)", "m^3/(mol*s)"},
-      {"kDa", "kg/mol", "kg/mol"},
-      {"mmol/L", std::nullopt, ""},
-      {"MHz", std::nullopt, ""},
-      {"", std::nullopt, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.unit);
-    EXPECT_EQ(form_spelled_out_unit(c.unit), c.spelled);
-    if (!c.spelled) continue;
-    const UnitResult u = units_parse_unit(*c.spelled);
-    const UnitResult si = units_parse_unit(c.si);
-    EXPECT_TRUE(u.ok() && si.ok() && u->dim == si->dim);
-  }
-}
-
 }}  // namespace
 }  // namespace qd::desktop

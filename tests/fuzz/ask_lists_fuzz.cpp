@@ -84,7 +84,7 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
   }
   if (joined != unit->text) fail("a unit text that is not its tokens", unit->text);
 
-  const std::optional<qd::AskUnit> parsed = qd::ask_parse_unit(unit->text);
+  const std::optional<qd::WrittenUnit> parsed = qd::ask_parse_unit(unit->text);
   if (!parsed) fail("a unit text that does not parse", unit->text);
   if (!(parsed->unit.dim == unit->unit.dim) || parsed->unit.scale != unit->unit.scale ||
       parsed->unit.offset != unit->unit.offset) {

@@ -13,6 +13,7 @@
 #include "ask/ask_naming.h"
 #include "ask/ask_tokens.h"
 #include "ask/ask_values.h"
+#include "pack/units.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {
@@ -24,59 +25,112 @@ size_t first_number(const std::vector<QuestionToken>& tokens) {
   return tokens.size();
 }
 
+// What a count is measured per: nothing, time or volume.
+enum class Per { none, time, volume };
+
+Dimension dimension_per(Per per) {
+  Dimension d;
+  if (per == Per::time) d[BaseDim::Time] = Exponent{-1, 1};
+  if (per == Per::volume) d[BaseDim::Length] = Exponent{-3, 1};
+  return d;
+}
+
 TEST(AskNaming, CountUnitsAfterANumber) {
   struct Case {
     const char* text;
-    std::optional<CountFamily> family;
-    double scale;
+    std::optional<Counted> counted;
+    Per per;
+    double scale;  // per second or per cubic metre
     size_t count;
   };
   const Case cases[] = {
-      {"3200 bp plasmid", CountFamily::bases, 1.0, 1},
-      {"10 kb gene", CountFamily::bases, 1e3, 1},
-      {"5 Mb genome", CountFamily::bases, 1e6, 1},
-      {"3 Gbp", CountFamily::bases, 1e9, 1},
-      {"300 aa protein", CountFamily::residues, 1.0, 1},
-      {"50 nt/s", CountFamily::bases_per_second, 1.0, 3},
-      {"6 aa per second", CountFamily::residues_per_second, 1.0, 3},
-      {"5e5 cells/mL", CountFamily::cells_per_volume, 1.0, 3},
-      {"5e5 cells per µL", CountFamily::cells_per_volume, 1.0, 3},
-      // A rate per minute, a scaled rate, cells alone, and a plain noun.
-      {"50 nt/min", std::nullopt, 0, 0},
-      {"2 kb/s", std::nullopt, 0, 0},
-      {"200 cells", std::nullopt, 0, 0},
-      {"12 plasmids", std::nullopt, 0, 0},
-      {"12", std::nullopt, 0, 0},
+      {"3200 bp plasmid", Counted::bases, Per::none, 1.0, 1},
+      {"10 kb gene", Counted::bases, Per::none, 1e3, 1},
+      {"5 Mb genome", Counted::bases, Per::none, 1e6, 1},
+      {"3 Gbp", Counted::bases, Per::none, 1e9, 1},
+      {"300 aa protein", Counted::residues, Per::none, 1.0, 1},
+      {"a 450 amino acid protein", Counted::residues, Per::none, 1.0, 2},
+      {"50 nt/s", Counted::bases, Per::time, 1.0, 3},
+      {"6 aa per second", Counted::residues, Per::time, 1.0, 3},
+      {"5e5 cells/mL", Counted::cells, Per::volume, 1e6, 3},
+      {"5e5 cells per \u00b5L", Counted::cells, Per::volume, 1e9, 3},
+      // Rates per minute and scaled rates carry their time and scale.
+      {"50 nt/min", Counted::bases, Per::time, 1.0 / 60, 3},
+      {"2400 nucleotides per minute", Counted::bases, Per::time, 1.0 / 60, 3},
+      {"360 amino acids per minute", Counted::residues, Per::time, 1.0 / 60, 4},
+      {"2.4 kb/min", Counted::bases, Per::time, 1000.0 / 60, 3},
+      {"2 kb/s", Counted::bases, Per::time, 1e3, 3},
+      {"45 nt/s at 37 degC", Counted::bases, Per::time, 1.0, 3},
+      // Cells alone, a plain noun, a count below the line, nothing.
+      {"200 cells", std::nullopt, Per::none, 0, 0},
+      {"12 plasmids", std::nullopt, Per::none, 0, 0},
+      {"45 per second", std::nullopt, Per::none, 0, 0},
+      {"13000 x g", std::nullopt, Per::none, 0, 0},
+      {"12", std::nullopt, Per::none, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const std::vector<QuestionToken> tokens = ask_tokenize(c.text);
-    const std::optional<CountUnit> unit = ask_read_count_unit(tokens, 0);
-    ASSERT_EQ(unit.has_value(), c.family.has_value());
+    const std::optional<CountUnit> unit = ask_read_count_unit(tokens, first_number(tokens));
+    ASSERT_EQ(unit.has_value(), c.counted.has_value());
     if (!unit) continue;
-    EXPECT_EQ(unit->family, *c.family);
-    EXPECT_EQ(unit->scale, c.scale);
+    EXPECT_EQ(unit->counted, *c.counted);
+    EXPECT_TRUE(unit->unit.dim == dimension_per(c.per));
+    EXPECT_NEAR(unit->unit.scale, c.scale, 1e-12 * c.scale);
     EXPECT_EQ(unit->count, c.count);
   }
 }
 
+// The count unit written in a question, read and placed into an input of
+// the meaning: the number the input takes, or none.
+std::optional<double> placed(const char* written, const char* meaning) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(written);
+  const size_t at = first_number(tokens);
+  const std::optional<CountUnit> unit = ask_read_count_unit(tokens, at);
+  EXPECT_TRUE(unit.has_value()) << written;
+  if (!unit) return std::nullopt;
+  const std::optional<double> factor = ask_count_unit_factor(*unit, meaning);
+  EXPECT_EQ(factor.has_value(), ask_count_unit_fits(*unit, meaning));
+  if (!factor) return std::nullopt;
+  return tokens[at].value * *factor;
+}
+
 TEST(AskNaming, CountUnitsFitTheInputsThatCountThem) {
-  const CountUnit bases{CountFamily::bases, 1.0, 1};
-  const CountUnit residues{CountFamily::residues, 1.0, 1};
-  const CountUnit nt_per_s{CountFamily::bases_per_second, 1.0, 3};
-  const CountUnit cells{CountFamily::cells_per_volume, 1.0, 3};
-  EXPECT_TRUE(ask_count_unit_fits(bases, "read length in bp"));
-  EXPECT_TRUE(ask_count_unit_fits(bases, "length in base pairs (dsDNA) or bases (ssDNA, RNA)"));
-  EXPECT_TRUE(ask_count_unit_fits(bases, "gene (transcript) length in nucleotides"));
-  EXPECT_FALSE(ask_count_unit_fits(bases, "elongation rate in nucleotides per second"));
-  EXPECT_FALSE(ask_count_unit_fits(bases, "protein length in amino acids"));
-  EXPECT_TRUE(ask_count_unit_fits(residues, "protein length in amino acids"));
-  EXPECT_TRUE(ask_count_unit_fits(nt_per_s, "elongation rate in nucleotides per second"));
-  EXPECT_FALSE(ask_count_unit_fits(nt_per_s, "elongation rate in amino acids per second"));
-  EXPECT_TRUE(ask_count_unit_fits(cells, "initial number (or concentration) of cells"));
-  EXPECT_TRUE(ask_count_unit_fits(cells, "final cell count (same unit)"));
-  EXPECT_FALSE(ask_count_unit_fits(cells, "concentration in per cent w/v"));
-  EXPECT_FALSE(ask_count_unit_fits(cells, "number of reads"));
+  struct Case {
+    const char* written;
+    const char* meaning;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"3200 bp", "read length in bp", 3200.0},
+      {"3 kb", "length in base pairs (dsDNA) or bases (ssDNA, RNA)", 3000.0},
+      {"35000 nt", "gene (transcript) length in nucleotides", 35000.0},
+      {"35000 nt", "elongation rate in nucleotides per second", std::nullopt},
+      {"450 aa", "protein length in nucleotides", std::nullopt},
+      {"450 aa", "protein length in amino acids", 450.0},
+      {"50 nt/s", "elongation rate in nucleotides per second", 50.0},
+      {"50 nt/s", "elongation rate in amino acids per second", std::nullopt},
+      // A rate per minute is placed per second, never as its bare number.
+      {"2400 nt/min", "elongation rate in nucleotides per second", 40.0},
+      {"2400 nucleotides per minute", "elongation rate in nucleotides per second", 40.0},
+      {"2.4 kb/min", "elongation rate in nucleotides per second", 40.0},
+      {"360 amino acids per minute", "elongation rate in amino acids per second", 6.0},
+      {"6 aa/s", "translation rate in amino acids per minute", 360.0},
+      {"2400 nt/min", "elongation rate in nucleotides", std::nullopt},  // no time stated
+      {"50 nt/s", "gene length in nucleotides", std::nullopt},
+      {"5e5 cells/mL", "initial number (or concentration) of cells", 5e5},
+      {"5e5 cells/mL", "final cell count (same unit)", 5e5},
+      {"5e5 cells/mL", "concentration in per cent w/v", std::nullopt},
+      {"5e5 cells/mL", "number of reads", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.written) + " for " + c.meaning);
+    const std::optional<double> v = placed(c.written, c.meaning);
+    ASSERT_EQ(v.has_value(), c.value.has_value());
+    if (v) {
+      EXPECT_NEAR(*v, *c.value, 1e-9 * *c.value);
+    }
+  }
 }
 
 TEST(AskNaming, TheWordsOfAUnitInAMeaningNameNothing) {

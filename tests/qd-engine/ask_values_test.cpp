@@ -113,10 +113,10 @@ TEST(AskReadUnitText, CarriesTheParsedUnit) {
   EXPECT_DOUBLE_EQ(r->unit.scale, 1e-12);
 }
 
-// Bench wording writes concentrations in the molar shorthand, which the
-// form fields do not read: the reader reads it as mol/L and its multiples,
-// alone or inside a compound unit, and hands the form fields the unit
-// written out.
+// Bench wording writes concentrations in the molar shorthand and units in
+// words, which the form fields do not read: the reader reads them through
+// the unit vocabulary and hands the form fields the unit written out, so
+// that "number unit" reads as the same quantity.
 TEST(AskReadUnitText, ReadsTheMolarShorthand) {
   struct Case {
     const char* input;
@@ -125,15 +125,19 @@ TEST(AskReadUnitText, ReadsTheMolarShorthand) {
     double scale;  // mol/m^3 (per second, per mol/m^3) of one unit
   };
   const std::vector<Case> cases = {
-      {"1 M", "M", "(mol/L)", 1000.0},
-      {"5 mM", "mM", "(mmol/L)", 1.0},
-      {"5 uM", "uM", "(umol/L)", 1e-3},
-      {"5 \u00b5M", "\u00b5M", "(umol/L)", 1e-3},
-      {"5 \u03bcM", "\u03bcM", "(umol/L)", 1e-3},
-      {"10 nM", "nM", "(nmol/L)", 1e-6},
-      {"10 pM", "pM", "(pmol/L)", 1e-9},
-      {"2 uM/min", "uM/min", "(umol/L)/min", 1e-3 / 60},
-      {"1e6 1/(M*s)", "1/(M*s)", "1/((mol/L)*s)", 1e-3},
+      {"1 M", "M", "mol/L", 1000.0},
+      {"5 mM", "mM", "mmol/L", 1.0},
+      {"5 uM", "uM", "umol/L", 1e-3},
+      {"5 \u00b5M", "\u00b5M", "umol/L", 1e-3},
+      {"5 \u03bcM", "\u03bcM", "umol/L", 1e-3},
+      {"10 nM", "nM", "nmol/L", 1e-6},
+      {"10 pM", "pM", "pmol/L", 1e-9},
+      {"2 uM/min", "uM/min", "umol/(L*min)", 1e-3 / 60},
+      {"1e6 1/(M*s)", "1/(M*s)", "L/(mol*s)", 1e-3},
+      {"300 mOsm/L", "mOsm/L", "mmol/L", 1.0},
+      {"20 minutes", "minutes", "min", 60.0},
+      {"3 hrs", "hrs", "h", 3600.0},
+      {"0.5 h-1", "h-1", "1/h", 1.0 / 3600},
       // What the form fields read stays as written.
       {"5 mmol/L", "mmol/L", "mmol/L", 1.0},
       {"5 mm", "mm", "mm", 1e-3},
@@ -145,13 +149,15 @@ TEST(AskReadUnitText, ReadsTheMolarShorthand) {
     EXPECT_EQ(r->text, c.unit) << c.input;
     EXPECT_EQ(r->engine_text, c.engine_text) << c.input;
     EXPECT_NEAR(r->unit.scale, c.scale, c.scale * 1e-12) << c.input;
-    // The text handed on reads as the same unit where the form fields read it.
+    // The text handed on, after the number, reads as the same quantity.
     const UnitResult fields = units_parse_unit(r->engine_text);
     ASSERT_TRUE(fields.ok()) << c.input;
     EXPECT_TRUE(fields->dim == r->unit.dim) << c.input;
+    EXPECT_NEAR(fields->scale, c.scale, c.scale * 1e-12) << c.input;
   }
   // Only whole shorthand words: a prefix alone, or an M inside a name, is no unit.
-  for (const char* text : {"5 MM", "5 kM", "5 Mx", "5 mMol"}) {
+  // Nor is a count, which the count reader reads with its scale.
+  for (const char* text : {"5 MM", "5 kM", "5 Mx", "5 mMol", "5 bp", "5 kb/min"}) {
     const std::vector<QuestionToken> tokens = ask_tokenize(text);
     EXPECT_FALSE(ask_read_unit_text(tokens, 0).has_value()) << text;
   }

@@ -169,7 +169,7 @@ std::optional<Operand> number_operand(const std::vector<QuestionToken>& tokens, 
       out.percent = true;
       --k;
     } else if (tokens[k].kind == TokenKind::word && k > first && tokens[k - 1].kind == TokenKind::number) {
-      const std::optional<AskUnit> unit = ask_parse_unit(tokens[k].text);
+      const std::optional<WrittenUnit> unit = ask_parse_unit(tokens[k].text);
       if (!unit) return std::nullopt;
       out.unit = unit->unit;
       --k;
@@ -188,7 +188,7 @@ std::optional<Operand> number_operand(const std::vector<QuestionToken>& tokens, 
     if (k + 1 < end && is_symbol(tokens[k + 1], "%")) {
       out.percent = true;
     } else if (k + 1 < end && tokens[k + 1].kind == TokenKind::word) {
-      if (const std::optional<AskUnit> unit = ask_parse_unit(tokens[k + 1].text)) out.unit = unit->unit;
+      if (const std::optional<WrittenUnit> unit = ask_parse_unit(tokens[k + 1].text)) out.unit = unit->unit;
     }
   }
   if (!std::isfinite(tokens[at].value)) return std::nullopt;
@@ -399,7 +399,7 @@ bool ask_value_within_bounds(const Model& model, const ProcInput& input, const A
   if (!x) return true;
   const std::optional<QuantityKind> kind = kind_of(model, input);
   if (blank == std::string::npos || !kind) return ask_bounds_admit(bounds, *x);
-  const std::optional<AskUnit> unit = ask_parse_unit(std::string_view(*text).substr(blank + 1));
+  const std::optional<WrittenUnit> unit = ask_parse_unit(std::string_view(*text).substr(blank + 1));
   if (!unit) return true;
   return ask_bounds_admit(bounds, units_to_si(*x, unit->unit, kind->difference));
 }

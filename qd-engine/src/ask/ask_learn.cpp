@@ -94,7 +94,7 @@ std::optional<ValueForm> formula_candidate(const Model& model, const Formula& fo
 // the form fields read.
 bool same_unit(const UnitReading& written, std::string_view documented) {
   if (written.text == documented) return true;
-  const std::optional<AskUnit> unit = ask_parse_unit(documented);
+  const std::optional<WrittenUnit> unit = ask_parse_unit(documented);
   return unit && unit->unit.dim == written.unit.dim && close(unit->unit.scale, written.unit.scale) &&
          unit->unit.offset == written.unit.offset;
 }

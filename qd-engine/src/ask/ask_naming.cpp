@@ -12,62 +12,62 @@
 #include <utility>
 
 #include "ask/ask_values.h"
+#include "pack/units_written.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
 
-struct CountWord {
-  std::string_view word;
-  bool residues;
-  double scale;
-};
-
-// Lengths written as their abbreviations. "Mb" and "Gb" are megabases and
-// gigabases here, never bits: nothing in a cell counts in bits.
-constexpr std::array<CountWord, 10> kCountWords = {{{"bp", false, 1.0},
-                                                   {"nt", false, 1.0},
-                                                   {"kb", false, 1e3},
-                                                   {"kbp", false, 1e3},
-                                                   {"mb", false, 1e6},
-                                                   {"mbp", false, 1e6},
-                                                   {"gb", false, 1e9},
-                                                   {"gbp", false, 1e9},
-                                                   {"aa", true, 1.0},
-                                                   {"kaa", true, 1e3}}};
-
-const CountWord* count_word(std::string_view lower) {
-  for (const CountWord& c : kCountWords) {
-    if (c.word == lower) return &c;
-  }
-  return nullptr;
-}
-
 bool is_word(const std::vector<QuestionToken>& tokens, size_t i) {
   return i < tokens.size() && tokens[i].kind == TokenKind::word;
 }
 
-// A "/" written against the word before it: "cells/mL", "nt/s".
-bool glued_slash(const std::vector<QuestionToken>& tokens, size_t i) {
-  return i < tokens.size() && tokens[i].text == "/" && !tokens[i].space_before;
+// The most tokens a count unit takes: "amino acids per minute" is four,
+// "cells / mL" three, "nt s-1" four.
+constexpr size_t kMaxCountTokens = 5;
+
+// Whether a count unit may start with this word: a counted name of the
+// vocabulary, or the first word of one of its phrases ("amino acids").
+bool starts_count_unit(std::string_view word) {
+  if (const std::optional<WrittenUnit> w = units_read_written(word); w && w->counted != Counted::none) return true;
+  for (const WrittenPhrase& p : units_written_phrases()) {
+    if (p.written.size() > word.size() && p.written[word.size()] == ' ' && ascii_iequals(p.written.substr(0, word.size()), word))
+      return true;
+  }
+  return false;
 }
 
-bool is_volume_word(std::string_view lower) {
-  return lower == "ml" || lower == "ul" || lower == "µl" || lower == "μl" || lower == "l" || lower == "nl";
+// Whether a read unit is a count this reader places: a length in bases or
+// residues, either per time, or cells per volume.
+bool is_placed_count(const WrittenUnit& w) {
+  Dimension per_time;
+  per_time[BaseDim::Time] = Exponent{-1, 1};
+  Dimension per_volume;
+  per_volume[BaseDim::Length] = Exponent{-3, 1};
+  switch (w.counted) {
+    case Counted::bases:
+    case Counted::residues:
+      return w.unit.dim.is_none() || w.unit.dim == per_time;
+    case Counted::cells:
+      return w.unit.dim == per_volume;
+    default:
+      return false;
+  }
 }
 
-bool is_second_word(std::string_view lower) {
-  return lower == "s" || lower == "sec" || lower == "second";
-}
-
-// The denominator after a count word at i: "/mL", "per mL", "/s", "per
-// second". Returns the tokens it takes (0 when there is none).
-template <class Is>
-size_t denominator_after(const std::vector<QuestionToken>& tokens, size_t i, Is is_denominator) {
-  const bool slash = glued_slash(tokens, i + 1);
-  const bool per = is_word(tokens, i + 1) && tokens[i + 1].lower == "per";
-  if ((slash || per) && is_word(tokens, i + 2) && is_denominator(tokens[i + 2].lower)) return 2;
-  return 0;
+bool may_continue_count_unit(const QuestionToken& t) {
+  switch (t.kind) {
+    case TokenKind::word:
+      return true;
+    case TokenKind::number:
+      return !t.space_before;  // the power of "s-1"
+    case TokenKind::symbol:
+      return t.text == "/" || t.text == "-" || t.text == "^" || t.text == "*" || t.text == "\u00b7" ||
+             t.text == "(" || t.text == ")";
+    case TokenKind::list:
+      return false;
+  }
+  return false;
 }
 
 bool ends_window(const QuestionToken& t) {
@@ -190,47 +190,56 @@ NamingWords ask_naming_words(const Procedure& procedure) {
 }
 
 std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at) {
-  if (!is_word(tokens, at + 1)) return std::nullopt;
-  const std::string& lower = tokens[at + 1].lower;
-  if (const CountWord* c = count_word(lower)) {
-    if (const size_t per = denominator_after(tokens, at + 1, is_second_word); per > 0 && c->scale == 1.0) {
-      return CountUnit{c->residues ? CountFamily::residues_per_second : CountFamily::bases_per_second, 1.0,
-                       1 + per};
+  if (!is_word(tokens, at + 1) || !starts_count_unit(tokens[at + 1].text)) return std::nullopt;
+  std::optional<CountUnit> best;
+  std::string text;
+  for (size_t n = 1; n <= kMaxCountTokens && at + n < tokens.size(); ++n) {
+    const QuestionToken& t = tokens[at + n];
+    if (n > 1 && !may_continue_count_unit(t)) break;
+    if (n > 1 && t.space_before) text += ' ';
+    text += t.text;
+    if (std::optional<WrittenUnit> w = units_read_written(text); w && is_placed_count(*w))
+      best = CountUnit{w->counted, w->unit, std::move(w->text), n};
+  }
+  return best;
+}
+
+std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_view meaning) {
+  const std::vector<std::string> words = phrase_word_list(meaning);
+  const bool per = has_word(words, "per");
+  switch (unit.counted) {
+    case Counted::bases:
+    case Counted::residues: {
+      const bool bases = has_word(words, "bp") || has_word(words, "bases") || has_word(words, "nucleotides") ||
+                         has_pair(words, "base", "pairs");
+      const bool residues = has_pair(words, "amino", "acids") || has_word(words, "residues");
+      if (!(unit.counted == Counted::bases ? bases : residues)) return std::nullopt;
+      if (unit.unit.dim.is_none()) return per ? std::nullopt : std::optional<double>(unit.unit.scale);
+      // A rate: into the time unit the meaning states ("per second"), never
+      // placed as a bare number in another.
+      for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] != "per") continue;
+        const std::optional<WrittenUnit> stated = units_read_written("per " + words[i + 1]);
+        if (stated && stated->counted == Counted::none && stated->unit.dim == unit.unit.dim)
+          return unit.unit.scale / stated->unit.scale;
+      }
+      return std::nullopt;
     }
-    // "10 kb/min" is a rate this reader cannot write in the input's unit.
-    if (glued_slash(tokens, at + 2)) return std::nullopt;
-    return CountUnit{c->residues ? CountFamily::residues : CountFamily::bases, c->scale, 1};
+    case Counted::cells: {
+      // A count of cells in any volume is the number as written: the
+      // inputs that take one compare it with another in the same unit.
+      const bool cells = has_word(words, "cell") || has_word(words, "cells");
+      const bool fits = (cells && has_word(words, "concentration")) || has_word(words, "population") ||
+                        has_word(words, "capacity") || has_pair(words, "same", "unit");
+      return fits ? std::optional<double>(1.0) : std::nullopt;
+    }
+    default:
+      return std::nullopt;
   }
-  if (lower == "cells" || lower == "cell") {
-    if (const size_t per = denominator_after(tokens, at + 1, is_volume_word); per > 0)
-      return CountUnit{CountFamily::cells_per_volume, 1.0, 1 + per};
-  }
-  return std::nullopt;
 }
 
 bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning) {
-  const std::vector<std::string> words = phrase_word_list(meaning);
-  const bool per_second = has_pair(words, "per", "second");
-  const bool per = has_word(words, "per");
-  const bool bases = has_word(words, "bp") || has_word(words, "bases") || has_word(words, "nucleotides") ||
-                     has_pair(words, "base", "pairs");
-  const bool residues = has_pair(words, "amino", "acids") || has_word(words, "residues");
-  switch (unit.family) {
-    case CountFamily::bases:
-      return bases && !per;
-    case CountFamily::residues:
-      return residues && !per;
-    case CountFamily::bases_per_second:
-      return bases && per_second;
-    case CountFamily::residues_per_second:
-      return residues && per_second;
-    case CountFamily::cells_per_volume: {
-      const bool cells = has_word(words, "cell") || has_word(words, "cells");
-      return (cells && has_word(words, "concentration")) || has_word(words, "population") ||
-             has_word(words, "capacity") || has_pair(words, "same", "unit");
-    }
-  }
-  return false;
+  return ask_count_unit_factor(unit, meaning).has_value();
 }
 
 size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, size_t extent) {

@@ -6,6 +6,8 @@
 //
 //   tokens = ask_tokenize("a 3 kb vector");
 //   ask_read_count_unit(tokens, 1)  -> bases, scale 1000, one token
+//   tokens = ask_tokenize("at 2400 nucleotides per minute");
+//   ask_read_count_unit(tokens, 1)  -> bases per time, scale 1/60, three tokens
 //   tokens = ask_tokenize("45 per second at 20 degC");
 //   ask_value_words_end(tokens, 0, 0) -> 3 (after "per second")
 //
@@ -24,6 +26,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_tokens.h"
 #include "pack/pack.h"
+#include "pack/units_written.h"
 
 namespace qd {
 
@@ -43,23 +46,32 @@ WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol);
 // (ask_slot_word_set of each meaning and symbol).
 NamingWords ask_naming_words(const Procedure& procedure);
 
-// What a count written after a number counts: bases or base pairs ("bp",
-// "nt", "kb", "Mb"), residues ("aa"), either of them per second ("nt/s",
-// "aa/s"), or cells per volume ("cells/mL", "cells per uL").
-enum class CountFamily { bases, residues, bases_per_second, residues_per_second, cells_per_volume };
-
+// A count written after a number, as the unit vocabulary reads it: bases
+// or base pairs ("bp", "nt", "kb", "Mb", "nucleotides"), residues ("aa",
+// "amino acids"), either per time ("nt/s", "kb/min", "aa per minute"), or
+// cells per volume ("cells/mL", "cells per uL").
 struct CountUnit {
-  CountFamily family;
-  double scale = 1.0;  // "kb" is 1000 bases
-  size_t count = 0;    // tokens after the number that it occupies
+  Counted counted = Counted::none;
+  // The measurable part's dimension (none, 1/time or 1/volume) and the SI
+  // value of one unit times the count's scale: "kb/min" 1000/60.
+  Unit unit;
+  std::string text;  // the measurable part: "1/min", "" for "kb"
+  size_t count = 0;  // tokens after the number that it occupies
 };
 
-// The count unit written right after the number token at `at`, if any.
+// The count unit written right after the number token at `at`, if any: the
+// longest run of at most five tokens that reads as one.
 std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at);
 
-// Whether an input of this meaning counts in the unit's family: a length
-// "in bp", "in nucleotides", "in amino acids", a rate "in nucleotides per
-// second", or a number of cells that may be a concentration.
+// What the written number is multiplied by to be the number an input of
+// this meaning takes, or nullopt when the input does not count in the
+// unit: a length "in bp", "in nucleotides", "in amino acids" (the count's
+// scale, 1000 for kb); a rate "in nucleotides per second" (2400 nt/min is
+// 40 per second; a rate whose time the meaning does not state is not
+// placed); a number of cells that may be a concentration (1).
+std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_view meaning);
+
+// Whether ask_count_unit_factor places the unit for this meaning.
 bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning);
 
 // The index after the words that belong to the number at `at` whose unit

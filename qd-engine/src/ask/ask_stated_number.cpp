@@ -122,7 +122,10 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     if (const std::optional<double> k = negative_power_of_ten(token)) return std::pow(10.0, *k);
   }
   const double v = token.value * number.magnitude;
-  return number.count ? v * number.count->scale : v;
+  if (!number.count) return v;
+  const std::optional<double> factor = ask_count_unit_factor(*number.count, slot.input->meaning);
+  if (!factor) return std::nullopt;
+  return v * *factor;
 }
 
 }  // namespace

@@ -29,34 +29,6 @@ bool ends_incomplete(std::string_view s) {
   return c == '(' || c == '*' || c == '-' || c == '/' || c == '^';
 }
 
-// The shorthand of bench wording, written out as the form fields read it:
-// 5 mM is 5 (mmol/L), 300 mOsm/L is 300 mmol/L of particles, 50 kDa is
-// 50 (kg/mol). The micro sign and the Greek mu read as u.
-std::optional<std::string_view> bench_shorthand(std::string_view word) {
-  if (word == "M") return "(mol/L)";
-  if (word == "mM") return "(mmol/L)";
-  if (word == "uM" || word == "\u00b5M" || word == "\u03bcM") return "(umol/L)";
-  if (word == "nM") return "(nmol/L)";
-  if (word == "pM") return "(pmol/L)";
-  if (word == "Osm") return "mol";
-  if (word == "mOsm") return "mmol";
-  if (word == "Da") return "(g/mol)";
-  if (word == "kDa") return "(kg/mol)";
-  return std::nullopt;
-}
-
-size_t utf8_length_at(std::string_view text, size_t i) {
-  size_t next = i;
-  utf8_next(text, next);
-  return next - i;
-}
-
-// The letters of a unit name: ASCII letters and the two micro signs.
-bool is_unit_letter(std::string_view text, size_t i) {
-  if (is_ascii_letter(static_cast<unsigned char>(text[i]))) return true;
-  return text.substr(i).starts_with("\u00b5") || text.substr(i).starts_with("\u03bc");
-}
-
 std::optional<double> finite_number_of(const JsonValue& v) { return v.finite_number(); }
 
 bool is_number_run_char(char32_t c) {
@@ -109,29 +81,10 @@ bool json_numbers_close(const JsonValue& a, const JsonValue& b) {
   return true;
 }
 
-std::optional<AskUnit> ask_parse_unit(std::string_view text) {
-  if (UnitResult parsed = units_parse_unit(text); parsed.ok()) return AskUnit{*parsed, std::string(text)};
-  std::string written_out;
-  bool shorthand = false;
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    while (i < text.size() && is_unit_letter(text, i)) i += utf8_length_at(text, i);
-    if (i == start) {
-      written_out += text[i++];
-      continue;
-    }
-    const std::string_view run = text.substr(start, i - start);
-    if (const std::optional<std::string_view> molar = bench_shorthand(run)) {
-      written_out += *molar;
-      shorthand = true;
-    } else {
-      written_out += run;
-    }
-  }
-  if (!shorthand) return std::nullopt;
-  UnitResult parsed = units_parse_unit(written_out);
-  if (!parsed.ok()) return std::nullopt;
-  return AskUnit{*parsed, std::move(written_out)};
+std::optional<WrittenUnit> ask_parse_unit(std::string_view text) {
+  std::optional<WrittenUnit> unit = units_read_written(text);
+  if (!unit || unit->counted != Counted::none) return std::nullopt;
+  return unit;
 }
 
 std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tokens,
@@ -162,8 +115,8 @@ std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tok
     }
     buffer += t.text;
     if (ends_incomplete(buffer) || (reciprocal && i == 1)) continue;
-    if (std::optional<AskUnit> parsed = ask_parse_unit(buffer))
-      best = UnitReading{buffer, i, parsed->unit, std::move(parsed->engine_text)};
+    if (std::optional<WrittenUnit> parsed = ask_parse_unit(buffer))
+      best = UnitReading{buffer, i, parsed->unit, std::move(parsed->text)};
   }
   return best;
 }

@@ -26,6 +26,7 @@
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace qd {
 
@@ -42,22 +43,17 @@ struct UnitReading {
   std::string text;  // the unit's tokens' written texts joined: "um^2/s"
   size_t count = 0;  // tokens after the number that it occupies, 1..7
   Unit unit;         // what ask_parse_unit gives for text
-  // The unit as the form fields read it: text, with the bench shorthand
-  // written out ("mM/s" -> "(mmol/L)/s").
+  // The unit as the form fields read it, so that "number engine_text" reads
+  // as the number in this unit: text where units_parse_unit reads it, else
+  // written out ("mM/s" -> "mmol/(L*s)", "minutes" -> "min").
   std::string engine_text;
 };
 
-// A unit text as the question reader reads it: what units_parse_unit reads,
-// and besides the shorthand that bench wording uses, alone or inside a
-// compound unit: the molar M, mM, uM, µM, nM, pM for mol/L and its
-// multiples, the osmolar Osm and mOsm, and the dalton Da and kDa (g/mol).
-// The form fields' reader does not know the shorthand, so the text to hand
-// them comes with the unit.
-struct AskUnit {
-  Unit unit;
-  std::string engine_text;
-};
-std::optional<AskUnit> ask_parse_unit(std::string_view text);
+// A unit after a number as the question reader reads it: a unit of the
+// vocabulary of written units (units_read_written: symbols, the molar
+// shorthand, names in words, powers without "^"), but not a count ("bp",
+// "nt/s", "cells/mL"), which ask_read_count_unit reads with its scale.
+std::optional<WrittenUnit> ask_parse_unit(std::string_view text);
 
 // Whether two doubles agree within one part in 1e9 of the larger magnitude.
 // A NaN or an infinity is close to nothing, not even to itself.
@@ -75,7 +71,7 @@ bool json_numbers_close(const JsonValue& a, const JsonValue& b);
 // nullopt when no prefix of the run parses, or position is not before the
 // end. Reads the tokens only.
 //   "25 degC" -> "degC" (1)   "20%" -> "%" (1)   "0.72 1/h" -> "1/h" (3)
-//   "5 mM" -> "mM" (1), engine text "(mmol/L)"   "0.72 1" -> none
+//   "5 mM" -> "mM" (1), engine text "mmol/L"   "0.72 1" -> none
 std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tokens,
                                               size_t position);
 

@@ -4,11 +4,11 @@
 #include "figures/figures_like_units.h"
 
 #include <cmath>
-#include <utility>
 
 #include "figures/figures_context.h"
 #include "figures/figures_text.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace qd {
 
@@ -35,21 +35,14 @@ std::string figures_stated_unit(std::string_view description) {
       text.substr(before == std::string_view::npos ? 0 : before + 1,
                   blank - (before == std::string_view::npos ? 0 : before + 1));
   if (preposition != "in" && preposition != "per") return {};
-  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
-      {"hours", "h"},     {"hour", "h"},     {"minutes", "min"}, {"minute", "min"},
-      {"seconds", "s"},   {"second", "s"},   {"days", "day"},    {"day", "day"}};
-  std::string unit;
-  for (const auto& [w, symbol] : kWords) {
-    if (word == w) unit = symbol;
-  }
-  if (unit.empty()) {
-    // A unit written out ("degC", "g/mol"); a word that is no unit ("bp",
-    // "nucleotides") states none, and neither does a lone letter, which
-    // names a quantity more often than a unit ("total cells in V").
-    if (word.size() < 2 || !units_parse_unit(word).ok()) return {};
-    unit = word;
-  }
-  return preposition == "per" ? "1/" + unit : unit;
+  // A unit in words or written out ("hours", "degC", "g/mol"); a count
+  // ("bp", "nucleotides") states none, and neither does a lone letter,
+  // which names a quantity more often than a unit ("total cells in V").
+  if (word.size() < 2) return {};
+  const std::optional<WrittenUnit> unit =
+      units_read_written(preposition == "per" ? "per " + std::string(word) : std::string(word));
+  if (!unit || unit->counted != Counted::none || unit->text.empty()) return {};
+  return unit->text;
 }
 
 FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated) {

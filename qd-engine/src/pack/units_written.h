@@ -51,9 +51,12 @@ struct WrittenUnit {
   // scale 1000/60; "bp" no dimension and scale 1; "mM" mol/m^3, 1.
   Unit unit;
   Counted counted = Counted::none;
-  // The measurable part as units_parse_unit reads it, the count left out:
-  // "mmol/L" for "mM", "1/min" for "kb/min" and for "per minute", "" for
-  // "bp" (a count alone) and for "%".
+  // The measurable part as units_parse_unit reads it, the count left out,
+  // written so that "number text" reads as the number in this unit. A text
+  // units_parse_unit reads is kept as written ("mol/m^3", "(umol/L)/min",
+  // "%"); any other is written "above/(below)": "mmol/L" for "mM",
+  // "umol/(L*min)" for "uM/min", "L/(mol*cm)" for "M-1 cm-1", "1/min" for
+  // "kb/min" and for "per minute", "" for "bp" (a count alone).
   std::string text;
 
   friend bool operator==(const WrittenUnit&, const WrittenUnit&) = default;
@@ -81,7 +84,7 @@ std::optional<WrittenUnit> units_read_written(std::string_view text);
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted);
 
 // A value in SI as a value in `unit` (the inverse of units_to_si).
-double units_from_si(double si_value, const Unit& unit, bool difference = false);
+double units_from_si(double si, const Unit& unit, bool difference = false);
 
 // A unit text as a person reads it on a screen: "u" for micro as "µ",
 // molar rates as "µmol/(L*min)"; the text itself when nothing changes. The
@@ -105,5 +108,27 @@ const KindUnits* units_kind_units(std::string_view si_unit);
 
 // Every kind with lab units, for tests that walk them.
 std::span<const KindUnits> units_kind_table();
+
+// One name of the vocabulary, beyond the names units_parse_unit reads: what
+// it stands for in the strict reader's names ("mmol/L" for "mM", "" for a
+// count alone) and what it counts, so many to one unit ("kb": 1000 bases).
+// A word ("minutes", "cells") reads in any case; a symbol only in its own.
+struct WrittenName {
+  std::string_view written;
+  std::string_view text;
+  Counted counted;
+  double count_scale;
+  bool any_case;
+};
+
+// A phrase of words read as one name: "amino acids" as "aa", "deg C" as "degC".
+struct WrittenPhrase {
+  std::string_view written;
+  std::string_view name;
+};
+
+// The vocabulary's tables, for tests that walk them.
+std::span<const WrittenName> units_written_names();
+std::span<const WrittenPhrase> units_written_phrases();
 
 }  // namespace qd

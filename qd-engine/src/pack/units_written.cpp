@@ -1,0 +1,578 @@
+// units_written.cpp: the vocabulary of units as people write them, read
+// into the strict reader's terms; the display form of a unit text; the lab
+// units of each kind.
+//
+// A written unit is read in two steps. A text that units_parse_unit reads
+// is taken as it is. Any other is read here, leniently, into a list of
+// factors, each a name the strict reader knows with an exact exponent (a
+// shorthand like "mM" stands for its factors mmol and L^-1), plus at most one
+// counted name; the factors are written back as "numerator/(denominator)",
+// and the strict reader reads that text, so the Unit is always the one the
+// text means.
+
+#include "pack/units_written.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "text/ascii.h"
+#include "text/unicode_text.h"
+
+namespace qd {
+
+namespace {
+
+// --- the vocabulary -----------------------------------------------------------
+
+// Each row's text is a product or one quotient of strict names ("mmol/L",
+// "mPa*s"), which the reader splits into factors.
+// The molar shorthands are mol/L with the SI prefixes; the osmole is a mole
+// of osmotically active particles, read as an amount; the dalton is 1 g/mol
+// (SI Brochure, 9th edition, table 8). A centipoise is 1 mPa*s (NIST SP 811,
+// appendix B). Count scales are the SI prefixes k, M and G on a base.
+constexpr WrittenName kWrittenNames[] = {
+    // molar and osmolar shorthands
+    {"M", "mol/L", Counted::none, 1.0, false},
+    {"mM", "mmol/L", Counted::none, 1.0, false},
+    {"uM", "umol/L", Counted::none, 1.0, false},
+    {"\u00b5M", "umol/L", Counted::none, 1.0, false},  // µ MICRO SIGN
+    {"\u03bcM", "umol/L", Counted::none, 1.0, false},  // μ GREEK SMALL LETTER MU
+    {"nM", "nmol/L", Counted::none, 1.0, false},
+    {"pM", "pmol/L", Counted::none, 1.0, false},
+    {"fM", "fmol/L", Counted::none, 1.0, false},
+    {"Osm", "mol", Counted::none, 1.0, false},
+    {"mOsm", "mmol", Counted::none, 1.0, false},
+    // the dalton
+    {"Da", "g/mol", Counted::none, 1.0, false},
+    {"kDa", "kg/mol", Counted::none, 1.0, false},
+    {"kD", "kg/mol", Counted::none, 1.0, false},
+    // time in words
+    {"sec", "s", Counted::none, 1.0, true},
+    {"secs", "s", Counted::none, 1.0, true},
+    {"second", "s", Counted::none, 1.0, true},
+    {"seconds", "s", Counted::none, 1.0, true},
+    {"mins", "min", Counted::none, 1.0, true},
+    {"minute", "min", Counted::none, 1.0, true},
+    {"minutes", "min", Counted::none, 1.0, true},
+    {"hrs", "h", Counted::none, 1.0, true},
+    {"hour", "h", Counted::none, 1.0, true},
+    {"hours", "h", Counted::none, 1.0, true},
+    {"days", "day", Counted::none, 1.0, true},
+    // litres in lower case
+    {"l", "L", Counted::none, 1.0, false},
+    {"ml", "mL", Counted::none, 1.0, false},
+    {"ul", "uL", Counted::none, 1.0, false},
+    {"\u00b5l", "uL", Counted::none, 1.0, false},
+    {"\u03bcl", "uL", Counted::none, 1.0, false},
+    {"nl", "nL", Counted::none, 1.0, false},
+    {"pl", "pL", Counted::none, 1.0, false},
+    {"fl", "fL", Counted::none, 1.0, false},
+    // other names and cases
+    {"micron", "um", Counted::none, 1.0, true},
+    {"microns", "um", Counted::none, 1.0, true},
+    {"mcg", "ug", Counted::none, 1.0, false},
+    {"cP", "mPa*s", Counted::none, 1.0, false},
+    {"cp", "mPa*s", Counted::none, 1.0, false},
+    {"RPM", "rpm", Counted::none, 1.0, false},
+    {"Rpm", "rpm", Counted::none, 1.0, false},
+    {"oC", "degC", Counted::none, 1.0, false},
+    {"\u2103", "degC", Counted::none, 1.0, false},  // ℃ DEGREE CELSIUS
+    // letters of a sequence
+    {"nt", "", Counted::bases, 1.0, false},
+    {"b", "", Counted::bases, 1.0, false},
+    {"base", "", Counted::bases, 1.0, true},
+    {"bases", "", Counted::bases, 1.0, true},
+    {"nucleotide", "", Counted::bases, 1.0, true},
+    {"nucleotides", "", Counted::bases, 1.0, true},
+    {"bp", "", Counted::bases, 1.0, false},
+    {"kb", "", Counted::bases, 1e3, false},
+    {"kbp", "", Counted::bases, 1e3, false},
+    {"Mb", "", Counted::bases, 1e6, false},
+    {"Mbp", "", Counted::bases, 1e6, false},
+    {"Gb", "", Counted::bases, 1e9, false},
+    {"Gbp", "", Counted::bases, 1e9, false},
+    {"aa", "", Counted::residues, 1.0, false},
+    {"kaa", "", Counted::residues, 1e3, false},
+    {"residue", "", Counted::residues, 1.0, true},
+    {"residues", "", Counted::residues, 1.0, true},
+    {"codon", "", Counted::residues, 1.0, true},  // one codon, one residue
+    {"codons", "", Counted::residues, 1.0, true},
+    // cells, multiples of g, svedbergs
+    {"cell", "", Counted::cells, 1.0, true},
+    {"cells", "", Counted::cells, 1.0, true},
+    {"xg", "", Counted::g_force, 1.0, false},
+    {"\u00d7g", "", Counted::g_force, 1.0, false},  // × MULTIPLICATION SIGN
+    {"svedberg", "", Counted::svedbergs, 1.0, true},
+    {"svedbergs", "", Counted::svedbergs, 1.0, true},
+};
+
+// Phrases of several words that name one unit, read as the name after them.
+constexpr WrittenPhrase kWrittenPhrases[] = {
+    {"deg. C", "degC"},
+    {"deg C", "degC"},
+    {"\u00b0 C", "degC"},
+    {"x g", "xg"},
+    {"\u00d7 g", "xg"},
+    {"times g", "xg"},
+    {"amino acids", "aa"},
+    {"amino acid", "aa"},
+    {"base pairs", "bp"},
+    {"base pair", "bp"},
+};
+
+// The names that a caller's input counts in, read only when it asks: "S"
+// is the siemens, "g" the gram, unless the input counts svedbergs or
+// multiples of g.
+struct CountedName {
+  std::string_view written;
+  Counted counted;
+};
+constexpr CountedName kCountedOnlyNames[] = {
+    {"S", Counted::svedbergs},
+    {"g", Counted::g_force},
+};
+
+const WrittenName* find_written_name(std::string_view name) {
+  for (const WrittenName& w : kWrittenNames) {
+    if (w.written == name) return &w;
+  }
+  for (const WrittenName& w : kWrittenNames) {
+    if (w.any_case && ascii_iequals(w.written, name)) return &w;
+  }
+  return nullptr;
+}
+
+// --- the lenient reader -------------------------------------------------------
+
+struct Factor {
+  std::string name;  // a name units_lookup_name knows
+  Exponent exp;
+};
+
+// A factor's text: "m", "m^2", "s^-1", "m^(1/2)".
+std::string factor_text(const std::string& name, Exponent e) {
+  if (e == Exponent{1, 1}) return name;
+  if (e.den == 1) return name + "^" + exponent_text(e);
+  return name + "^(" + exponent_text(e) + ")";
+}
+
+// "a*b/(c*d)": the factors above, "1" when none, then those below.
+std::string factors_text(const std::vector<Factor>& factors) {
+  std::string above;
+  std::string below;
+  size_t below_count = 0;
+  for (const Factor& f : factors) {
+    if (f.exp.is_zero()) continue;
+    const bool up = f.exp.num > 0;
+    std::string& side = up ? above : below;
+    if (!side.empty()) side += '*';
+    side += factor_text(f.name, up ? f.exp : Exponent{-f.exp.num, f.exp.den});
+    below_count += up ? 0 : 1;
+  }
+  if (above.empty() && below_count == 0) return {};
+  std::string out = above.empty() ? "1" : above;
+  if (below_count == 1) out += "/" + below;
+  if (below_count > 1) out += "/(" + below + ")";
+  return out;
+}
+
+bool is_name_char(char32_t c) {
+  return is_ascii_letter(c) || c == U'\u00b0' || c == U'\u00b5' || c == U'\u03a9' || c == U'\u03bc' ||
+         c == U'\u2103' || c == U'\u00d7';
+}
+
+// The value of a superscript digit, or -1.
+int superscript_digit(char32_t c) {
+  switch (c) {
+    case U'\u2070':
+      return 0;
+    case U'\u00b9':
+      return 1;
+    case U'\u00b2':
+      return 2;
+    case U'\u00b3':
+      return 3;
+    default:
+      return c >= U'\u2074' && c <= U'\u2079' ? static_cast<int>(c - U'\u2070') : -1;
+  }
+}
+
+// Rewrites the phrases of kWrittenPhrases (each where it stands as whole
+// words) as their one name; the minus sign as "-".
+std::string with_phrases_as_names(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const bool word_start = out.empty() || !is_ascii_letter(static_cast<unsigned char>(out.back()));
+    bool replaced = false;
+    if (word_start) {
+      for (const WrittenPhrase& p : kWrittenPhrases) {
+        const std::string_view at = text.substr(i, p.written.size());
+        if (at.size() != p.written.size() || !ascii_iequals(at, p.written)) continue;
+        const size_t end = i + p.written.size();
+        if (end < text.size() && is_ascii_letter(static_cast<unsigned char>(text[end]))) continue;
+        out += p.name;
+        i = end;
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    const size_t start = i;
+    if (utf8_next(text, i) == U'\u2212') {
+      out += '-';
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
+class WrittenReader {
+ public:
+  explicit WrittenReader(std::string_view text) : s_(text) {}
+
+  // The factors of the whole text; false when it does not read.
+  bool read() {
+    if (!term(1, 0)) return false;
+    skip_blanks();
+    return i_ == s_.size();
+  }
+
+  std::vector<Factor> factors;
+  const WrittenName* counted = nullptr;
+
+ private:
+  enum class Op { times, over, implicit };
+
+  static constexpr int kMaxDepth = 8;
+
+  char32_t peek(size_t* next = nullptr) const {
+    size_t j = i_;
+    const char32_t c = j < s_.size() ? utf8_next(s_, j) : 0;
+    if (next != nullptr) *next = j;
+    return c;
+  }
+
+  bool skip_blanks() {
+    const size_t from = i_;
+    while (i_ < s_.size() && is_white_space(static_cast<unsigned char>(s_[i_]))) ++i_;
+    return i_ != from;
+  }
+
+  // The word at i_ when it is "per" in any case, with its length.
+  size_t per_at() const {
+    if (s_.size() - i_ < 3 || !ascii_iequals(s_.substr(i_, 3), "per")) return 0;
+    if (i_ + 3 < s_.size() && is_ascii_letter(static_cast<unsigned char>(s_[i_ + 3]))) return 0;
+    return 3;
+  }
+
+  // An operator between factors, or nullopt at the end of the term.
+  std::optional<Op> separator() {
+    const bool blank = skip_blanks();
+    if (i_ == s_.size() || s_[i_] == ')') return std::nullopt;
+    size_t next = 0;
+    const char32_t c = peek(&next);
+    if (c == U'*' || c == U'.' || c == U'\u00b7' || c == U'\u22c5') {
+      i_ = next;
+      return Op::times;
+    }
+    if (c == U'/') {
+      i_ = next;
+      return Op::over;
+    }
+    if (const size_t per = per_at(); per > 0 && blank) {
+      i_ += per;
+      return Op::over;
+    }
+    // "M^-1cm^-1": a power ends its factor, and a name may follow at once.
+    if (blank || (after_power_ && is_name_char(c))) return Op::implicit;
+    return std::nullopt;
+  }
+
+  // term = ["/" | "per"] factor {separator factor}; `sign` is -1 inside a
+  // divisor.
+  bool term(int sign, int depth) {
+    if (depth > kMaxDepth) return false;
+    skip_blanks();
+    Op op = Op::times;
+    if (i_ < s_.size() && s_[i_] == '/') {
+      ++i_;
+      op = Op::over;
+    } else if (const size_t per = per_at(); per > 0) {
+      i_ += per;
+      op = Op::over;
+    }
+    bool divided = op == Op::over;
+    while (true) {
+      const size_t first = factors.size();
+      if (!factor(op == Op::over ? -sign : sign, depth)) return false;
+      // "J/mol K": a blank after a "/" may divide or multiply; a factor
+      // with a negative power ("g/L min-1") says which.
+      if (op == Op::implicit && divided) {
+        for (size_t k = first; k < factors.size(); ++k) {
+          if ((factors[k].exp.num > 0) == (sign > 0)) return false;
+        }
+      }
+      const std::optional<Op> next = separator();
+      if (!next) return true;
+      op = *next;
+      divided = divided || op == Op::over;
+    }
+  }
+
+  bool factor(int sign, int depth) {
+    skip_blanks();
+    const size_t first = factors.size();
+    const WrittenName* counted_before = counted;
+    size_t next = 0;
+    const char32_t c = peek(&next);
+    if (c == U'(') {
+      i_ = next;
+      if (!term(sign, depth + 1)) return false;
+      skip_blanks();
+      if (i_ >= s_.size() || s_[i_] != ')') return false;
+      ++i_;
+    } else if (c == U'1' && (next == s_.size() || !is_ascii_digit(static_cast<unsigned char>(s_[next])))) {
+      i_ = next;
+      after_power_ = false;
+      return true;  // "1/h": no factor, and no power
+    } else if (c == U'%') {
+      i_ = next;
+      factors.push_back({"%", Exponent{sign, 1}});
+    } else if (!name(sign)) {
+      return false;
+    }
+    const size_t before_power = i_;
+    const std::optional<Exponent> power = exponent();
+    if (!power) return false;
+    after_power_ = i_ != before_power;
+    if (*power == Exponent{1, 1}) return true;
+    if (counted != counted_before) return false;  // a count has no power
+    for (size_t k = first; k < factors.size(); ++k) {
+      const std::optional<Exponent> e = exponent_mul(factors[k].exp, power->num, power->den);
+      if (!e) return false;
+      factors[k].exp = *e;
+    }
+    return true;
+  }
+
+  bool name(int sign) {
+    const size_t start = i_;
+    while (i_ < s_.size()) {
+      size_t next = i_;
+      if (!is_name_char(utf8_next(s_, next))) break;
+      i_ = next;
+    }
+    if (i_ == start) return false;
+    const std::string_view n = s_.substr(start, i_ - start);
+    if (units_lookup_name(n)) {
+      factors.push_back({std::string(n), Exponent{sign, 1}});
+      return true;
+    }
+    const WrittenName* w = find_written_name(n);
+    if (w == nullptr) return false;
+    if (w->counted != Counted::none) {
+      // One count, above the line: "nt/s", "cells/mL"; not "pg/cell".
+      if (counted != nullptr || sign < 0) return false;
+      counted = w;
+    }
+    return expand(w->text, sign);
+  }
+
+  // The factors of a row's text: names joined by "*", at most one "/".
+  bool expand(std::string_view text, int sign) {
+    int side = sign;
+    size_t from = 0;
+    while (from < text.size()) {
+      const size_t end = std::min(text.find_first_of("*/", from), text.size());
+      factors.push_back({std::string(text.substr(from, end - from)), Exponent{side, 1}});
+      if (end < text.size() && text[end] == '/') side = -sign;
+      from = end + 1;
+    }
+    return true;
+  }
+
+  // A power after a factor: "^2", "^-1", "^(1/2)", "^1.5"; without "^" one
+  // digit, maybe negative ("um2", "M-1"); superscripts ("s⁻¹", "m²").
+  // {1, 1} when none is written, nullopt when one is written badly.
+  std::optional<Exponent> exponent() {
+    if (i_ < s_.size() && s_[i_] == '^') {
+      ++i_;
+      const size_t start = i_;
+      if (i_ < s_.size() && s_[i_] == '(') {
+        const size_t close = s_.find(')', i_);
+        if (close == std::string_view::npos) return std::nullopt;
+        i_ = close + 1;
+        return units_parse_exponent(s_.substr(start + 1, close - start - 1));
+      }
+      if (i_ < s_.size() && (s_[i_] == '-' || s_[i_] == '+')) ++i_;
+      while (i_ < s_.size() && (is_ascii_digit(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.')) ++i_;
+      return units_parse_exponent(s_.substr(start, i_ - start));
+    }
+    bool negative = false;
+    size_t j = i_;
+    if (j < s_.size() && s_[j] == '-') {
+      negative = true;
+      ++j;
+    }
+    if (j < s_.size() && is_ascii_digit(static_cast<unsigned char>(s_[j]))) {
+      const int d = s_[j] - '0';
+      const bool more = j + 1 < s_.size() && is_ascii_digit(static_cast<unsigned char>(s_[j + 1]));
+      if (d == 0 || d > 4 || more) return std::nullopt;
+      i_ = j + 1;
+      return Exponent{negative ? -d : d, 1};
+    }
+    if (negative) return std::nullopt;
+    j = i_;
+    char32_t c = j < s_.size() ? utf8_next(s_, j) : 0;
+    if (c == U'\u207b') {  // ⁻ SUPERSCRIPT MINUS
+      negative = true;
+      c = j < s_.size() ? utf8_next(s_, j) : 0;
+    }
+    const int d = superscript_digit(c);
+    if (d <= 0) {
+      if (negative) return std::nullopt;
+      return Exponent{1, 1};
+    }
+    i_ = j;
+    if (superscript_digit(peek()) >= 0) return std::nullopt;
+    return Exponent{negative ? -d : d, 1};
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+  bool after_power_ = false;
+};
+std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
+  const std::string text = with_phrases_as_names(trimmed);
+  WrittenReader reader(text);
+  if (!reader.read()) return std::nullopt;
+  WrittenUnit out;
+  out.text = factors_text(reader.factors);
+  if (!out.text.empty()) {
+    const UnitResult u = units_parse_unit(out.text);
+    if (!u.ok()) return std::nullopt;
+    out.unit = *u;
+  } else if (reader.counted == nullptr) {
+    return std::nullopt;  // "1" alone reads strictly; nothing else means no unit
+  }
+  if (reader.counted != nullptr) {
+    out.counted = reader.counted->counted;
+    out.unit.scale *= reader.counted->count_scale;
+  }
+  return out;
+}
+
+// --- the lab units of each kind ------------------------------------------------
+
+constexpr std::string_view kConcentration[] = {"mol/L", "mmol/L", "\u00b5mol/L", "nmol/L", "pmol/L"};
+constexpr std::string_view kMassConcentration[] = {"g/L", "mg/L", "\u00b5g/L"};
+constexpr std::string_view kMolarMass[] = {"kg/mol", "g/mol"};
+constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
+constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
+constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
+constexpr std::string_view kVolume[] = {"L", "mL", "\u00b5L", "nL", "pL", "fL"};
+constexpr std::string_view kLength[] = {"m", "cm", "mm", "\u00b5m", "nm"};
+constexpr std::string_view kTime[] = {"h", "min", "s"};
+constexpr std::string_view kCelsius[] = {"degC"};
+constexpr std::string_view kDiffusivity[] = {"cm^2/s", "\u00b5m^2/s"};
+constexpr std::string_view kPerTime[] = {"1/s", "1/min", "1/h"};
+constexpr std::string_view kSpin[] = {"rpm"};
+constexpr std::string_view kMass[] = {"kg", "g", "mg", "\u00b5g", "ng", "pg"};
+constexpr std::string_view kAmount[] = {"mol", "mmol", "\u00b5mol", "nmol"};
+constexpr std::string_view kVoltage[] = {"V", "mV"};
+constexpr std::string_view kSpeed[] = {"m/s", "cm/s", "\u00b5m/s"};
+constexpr std::string_view kConductance[] = {"S", "nS", "pS"};
+constexpr std::string_view kViscosity[] = {"Pa*s", "mPa*s"};
+
+constexpr KindUnits kKindUnits[] = {
+    {"mol/m^3", "mmol/L", kConcentration, "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L"},
+    {"kg/m^3", "g/L", kMassConcentration, "g/L (= kg/m^3), mg/mL or \u00b5g/mL"},
+    {"kg/mol", "g/mol", kMolarMass, "g/mol or kg/mol"},
+    {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate, "mmol/(L*s) (= mol/(m^3*s)) or \u00b5mol/(L*min)"},
+    {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder, "L/(mol*s)"},
+    {"m^2/mol", "L/(mol*cm)", kAbsorptivity, "L/(mol*cm)"},
+    {"m^3", "mL", kVolume, "mL, \u00b5L or L"},
+    {"m", "cm", kLength, "nm, \u00b5m, mm or cm"},
+    {"s", "s", kTime, "s, min or h"},
+    {"K", "degC", kCelsius, "degC or K"},
+    {"m^2/s", "\u00b5m^2/s", kDiffusivity, "cm^2/s or \u00b5m^2/s"},
+    {"1/s", "1/s", kPerTime, "1/s, 1/min or 1/h"},
+    {"Hz", "1/s", kPerTime, "1/s, 1/min or 1/h"},
+    {"rad/s", "rpm", kSpin, "rpm or rad/s"},
+    {"kg", "\u00b5g", kMass, "g, mg or \u00b5g"},
+    {"mol", "mmol", kAmount, "mol, mmol or \u00b5mol"},
+    {"V", "mV", kVoltage, "mV or V"},
+    {"m/s", "cm/s", kSpeed, "cm/s or m/s"},
+    {"S", "pS", kConductance, "nS, pS or S"},
+    {"Pa*s", "mPa*s", kViscosity, "mPa*s or Pa*s"},
+};
+
+}  // namespace
+
+std::optional<WrittenUnit> units_read_written(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  if (const UnitResult strict = units_parse_unit(trimmed); strict.ok()) {
+    return WrittenUnit{*strict, Counted::none, std::string(trimmed)};
+  }
+  return read_leniently(trimmed);
+}
+
+std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted) {
+  const std::string_view trimmed = trim_white_space(text);
+  for (const CountedName& c : kCountedOnlyNames) {
+    if (c.counted == counted && trimmed == c.written) return WrittenUnit{Unit{}, counted, std::string()};
+  }
+  return units_read_written(text);
+}
+
+double units_from_si(double si, const Unit& unit, bool difference) {
+  return (si - (difference ? 0.0 : unit.offset)) / unit.scale;
+}
+
+std::string units_display_text(std::string_view unit) {
+  const std::string_view trimmed = trim_white_space(unit);
+  const UnitResult strict = units_parse_unit(trimmed);
+  if (!strict.ok()) return std::string(unit);
+  WrittenReader reader(trimmed);
+  if (!reader.read() || reader.counted != nullptr) return std::string(unit);
+  // "u" for micro as "µ", where the name is a prefixed symbol and not a
+  // symbol of its own; the Greek mu as the micro sign.
+  for (Factor& f : reader.factors) {
+    std::string_view rest;
+    if (f.name.size() > 1 && f.name[0] == 'u') rest = std::string_view(f.name).substr(1);
+    if (f.name.starts_with("\u03bc")) rest = std::string_view(f.name).substr(2);
+    const UnitSymbol* symbol = rest.empty() ? nullptr : units_lookup_symbol(rest);
+    if (symbol != nullptr && symbol->prefixable && units_lookup_symbol(f.name) == nullptr) {
+      f.name = "\u00b5" + std::string(rest);
+    }
+  }
+  std::string out = factors_text(reader.factors);
+  if (out.empty()) return std::string(trimmed);
+  // Written otherwise only where it reads as the same unit.
+  const UnitResult shown = units_parse_unit(out);
+  if (!shown.ok() || shown->dim != strict->dim || shown->offset != strict->offset ||
+      std::fabs(shown->scale - strict->scale) > 1e-12 * std::fabs(strict->scale)) {
+    return std::string(trimmed);
+  }
+  return out;
+}
+
+const KindUnits* units_kind_units(std::string_view si_unit) {
+  for (const KindUnits& k : kKindUnits) {
+    if (k.si_unit == si_unit) return &k;
+  }
+  return nullptr;
+}
+
+std::span<const KindUnits> units_kind_table() { return kKindUnits; }
+
+std::span<const WrittenName> units_written_names() { return kWrittenNames; }
+
+std::span<const WrittenPhrase> units_written_phrases() { return kWrittenPhrases; }
+
+}  // namespace qd

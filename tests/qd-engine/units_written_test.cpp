@@ -1,0 +1,352 @@
+// Units as people write them: every spelling of the vocabulary with the
+// unit, count and strict text it means; texts that mean no unit; the
+// conversion out of SI; the display form; the lab units of each kind.
+#include "pack/units_written.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qd {
+namespace { namespace QD_UNITY_ID {
+
+Unit strict(std::string_view text) {
+  const UnitResult u = units_parse_unit(text);
+  EXPECT_TRUE(u.ok()) << text;
+  return u.ok() ? *u : Unit{};
+}
+
+bool same_scale(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); }
+
+struct Spelling {
+  const char* written;
+  const char* text;  // WrittenUnit::text, which must read as `means` without the count
+  Counted counted = Counted::none;
+  double count_scale = 1.0;
+};
+
+// Every name and phrase of the vocabulary, and the shapes around them:
+// compounds, powers without "^", "per", parentheses. A row removed from the
+// vocabulary fails here; a row added without a spelling here fails
+// EverySpellingOfTheVocabularyIsTested.
+const Spelling kSpellings[] = {
+    // molar and osmolar shorthands, the dalton
+    {"M", "mol/L"},
+    {"mM", "mmol/L"},
+    {"uM", "umol/L"},
+    {"\u00b5M", "umol/L"},
+    {"\u03bcM", "umol/L"},
+    {"nM", "nmol/L"},
+    {"pM", "pmol/L"},
+    {"fM", "fmol/L"},
+    {"Osm", "mol"},
+    {"mOsm", "mmol"},
+    {"mOsm/L", "mmol/L"},
+    {"Osm/kg", "mol/kg"},
+    {"Da", "g/mol"},
+    {"kDa", "kg/mol"},
+    {"kD", "kg/mol"},
+    // compounds of shorthands, and the parenthesised forms
+    {"uM/min", "umol/(L*min)"},
+    {"mM/s", "mmol/(L*s)"},
+    {"1/(M*s)", "L/(mol*s)"},
+    {"/M/s", "L/(mol*s)"},
+    {"M-1 s-1", "L/(mol*s)"},
+    {"M-1 cm-1", "L/(mol*cm)"},
+    {"mM-1 cm-1", "L/(mmol*cm)"},
+    {"M^-1cm^-1", "L/(mol*cm)"},
+    {"(umol/L)/min", "(umol/L)/min"},  // read strictly, kept as written
+    {"1/((mol/L)*s)", "1/((mol/L)*s)"},
+    {"(uM)/min", "umol/(L*min)"},
+    {"uM min-1", "umol/(L*min)"},
+    {"\u00b5mol L-1 min-1", "\u00b5mol/(L*min)"},
+    {"L mol-1 cm-1", "L/(mol*cm)"},
+    {"g mol-1", "g/mol"},
+    {"g.mol-1", "g/mol"},
+    {"g/L min-1", "g/(L*min)"},
+    // time in words, in any case, and per time
+    {"sec", "s"},
+    {"secs", "s"},
+    {"second", "s"},
+    {"seconds", "s"},
+    {"Seconds", "s"},
+    {"mins", "min"},
+    {"minute", "min"},
+    {"minutes", "min"},
+    {"MINUTES", "min"},
+    {"hrs", "h"},
+    {"hour", "h"},
+    {"hours", "h"},
+    {"days", "day"},
+    {"per minute", "1/min"},
+    {"per hour", "1/h"},
+    {"Per hour", "1/h"},
+    {"/h", "1/h"},
+    {"h-1", "1/h"},
+    {"min-1", "1/min"},
+    {"s\u207b\u00b9", "1/s"},
+    {"s\u22121", "1/s"},
+    {"1/hours", "1/h"},
+    // powers without "^"
+    {"um2/s", "um^2/s"},
+    {"um3", "um^3"},
+    {"cm2 s-1", "cm^2/s"},
+    {"m\u00b2", "m\u00b2"},  // strict
+    {"\u00b5m\u00b2/s", "\u00b5m\u00b2/s"},
+    // temperature
+    {"deg C", "degC"},
+    {"deg. C", "degC"},
+    {"\u00b0 C", "degC"},
+    {"\u00b0C", "\u00b0C"},
+    {"oC", "degC"},
+    {"\u2103", "degC"},
+    // litres in lower case, other names
+    {"l", "L"},
+    {"ml", "mL"},
+    {"ul", "uL"},
+    {"\u00b5l", "uL"},
+    {"\u03bcl", "uL"},
+    {"nl", "nL"},
+    {"pl", "pL"},
+    {"fl", "fL"},
+    {"mg/ml", "mg/mL"},
+    {"mmol/l", "mmol/L"},
+    {"cells/ml", "1/mL", Counted::cells},
+    {"micron", "um"},
+    {"microns", "um"},
+    {"mcg", "ug"},
+    {"mcg/ml", "ug/mL"},
+    {"cP", "mPa*s"},
+    {"cp", "mPa*s"},
+    {"mPa s", "mPa*s"},
+    {"RPM", "rpm"},
+    {"Rpm", "rpm"},
+    // letters of a sequence
+    {"nt", "", Counted::bases},
+    {"b", "", Counted::bases},
+    {"base", "", Counted::bases},
+    {"bases", "", Counted::bases},
+    {"nucleotide", "", Counted::bases},
+    {"nucleotides", "", Counted::bases},
+    {"bp", "", Counted::bases},
+    {"base pairs", "", Counted::bases},
+    {"base pair", "", Counted::bases},
+    {"kb", "", Counted::bases, 1e3},
+    {"kbp", "", Counted::bases, 1e3},
+    {"Mb", "", Counted::bases, 1e6},
+    {"Mbp", "", Counted::bases, 1e6},
+    {"Gb", "", Counted::bases, 1e9},
+    {"Gbp", "", Counted::bases, 1e9},
+    {"aa", "", Counted::residues},
+    {"kaa", "", Counted::residues, 1e3},
+    {"amino acids", "", Counted::residues},
+    {"amino acid", "", Counted::residues},
+    {"residue", "", Counted::residues},
+    {"residues", "", Counted::residues},
+    {"codon", "", Counted::residues},
+    {"codons", "", Counted::residues},
+    {"nt/s", "1/s", Counted::bases},
+    {"nt/min", "1/min", Counted::bases},
+    {"nucleotides per minute", "1/min", Counted::bases},
+    {"nucleotides per second", "1/s", Counted::bases},
+    {"Nucleotides per second", "1/s", Counted::bases},
+    {"kb/min", "1/min", Counted::bases, 1e3},
+    {"aa/min", "1/min", Counted::residues},
+    {"aa/s", "1/s", Counted::residues},
+    {"amino acids per minute", "1/min", Counted::residues},
+    {"codons per second", "1/s", Counted::residues},
+    // cells, multiples of g, svedbergs
+    {"cell", "", Counted::cells},
+    {"cells", "", Counted::cells},
+    {"cells/mL", "1/mL", Counted::cells},
+    {"cells per \u00b5L", "1/\u00b5L", Counted::cells},
+    {"x g", "", Counted::g_force},
+    {"xg", "", Counted::g_force},
+    {"\u00d7 g", "", Counted::g_force},
+    {"\u00d7g", "", Counted::g_force},
+    {"times g", "", Counted::g_force},
+    {"svedberg", "", Counted::svedbergs},
+    {"svedbergs", "", Counted::svedbergs},
+    // what the strict reader reads stays as written
+    {"mol/m^3", "mol/m^3"},
+    {"MHz", "MHz"},  // the megahertz, no molar M
+    {"mm", "mm"},  // the millimetre, not millimolar
+    {"S", "S"},    // the siemens, unless an input counts svedbergs
+    {"g", "g"},
+    {"%", "%"},
+    {" min ", "min"},
+};
+
+TEST(UnitsWritten, EachSpellingReadsAsItsUnitAndCount) {
+  for (const Spelling& c : kSpellings) {
+    SCOPED_TRACE(c.written);
+    const std::optional<WrittenUnit> w = units_read_written(c.written);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(w->text, c.text);
+    EXPECT_EQ(w->counted, c.counted);
+    const Unit measured = std::string_view(c.text).empty() ? Unit{} : strict(c.text);
+    EXPECT_EQ(w->unit.dim, measured.dim);
+    EXPECT_TRUE(same_scale(w->unit.scale, measured.scale * c.count_scale)) << w->unit.scale;
+    EXPECT_EQ(w->unit.offset, measured.offset);
+  }
+  // The numbers themselves, for a few that matter most at the bench.
+  EXPECT_TRUE(same_scale(units_read_written("kb/min")->unit.scale, 1000.0 / 60.0));
+  EXPECT_TRUE(same_scale(units_read_written("uM/min")->unit.scale, 1e-3 / 60.0));
+  EXPECT_TRUE(same_scale(units_read_written("M-1 cm-1")->unit.scale, 0.1));  // m^2/mol
+  EXPECT_TRUE(same_scale(units_read_written("cells/mL")->unit.scale, 1e6));
+  EXPECT_EQ(units_read_written("deg C")->unit.offset, 273.15);
+}
+
+// Every name and phrase of the vocabulary is spelled in kSpellings, and
+// reads alone as its row says.
+TEST(UnitsWritten, EverySpellingOfTheVocabularyIsTested) {
+  std::set<std::string> tested;
+  for (const Spelling& c : kSpellings) tested.insert(c.written);
+  for (const WrittenName& row : units_written_names()) {
+    SCOPED_TRACE(std::string(row.written));
+    EXPECT_TRUE(tested.contains(std::string(row.written)));
+    // Not a name the strict reader already knows: that one would win.
+    EXPECT_FALSE(units_lookup_name(row.written).has_value());
+    const std::optional<WrittenUnit> w = units_read_written(row.written);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(w->counted, row.counted);
+    const Unit measured = row.text.empty() ? Unit{} : strict(row.text);
+    EXPECT_EQ(w->unit.dim, measured.dim);
+    EXPECT_TRUE(same_scale(w->unit.scale, measured.scale * row.count_scale));
+  }
+  for (const WrittenPhrase& row : units_written_phrases()) {
+    SCOPED_TRACE(std::string(row.written));
+    EXPECT_TRUE(tested.contains(std::string(row.written)));
+    const std::optional<WrittenUnit> phrase = units_read_written(row.written);
+    const std::optional<WrittenUnit> name = units_read_written(row.name);
+    ASSERT_TRUE(phrase && name);
+    EXPECT_EQ(*phrase, *name);
+  }
+}
+
+TEST(UnitsWritten, TextsThatMeanNoUnit) {
+  for (const char* text : {"", "  ", "1 2", "xyz", "mMol", "MM", "kM", "Nt",  // symbols keep their case
+                           "J/mol K",                                          // J/(mol*K) or J*K/mol
+                           "nt^2", "pg/cell", "nt/aa",                         // a count squared, below, twice
+                           "min-30", "m-0", "s\u207b", "per", "per per h", "/", "m/", "(m", "m)",
+                           "degC*s", "deg C2", "max g"}) {
+    EXPECT_FALSE(units_read_written(text).has_value()) << text;
+  }
+}
+
+TEST(UnitsWritten, SvedbergsAndMultiplesOfGOnlyWhereAnInputCountsThem) {
+  const std::optional<WrittenUnit> siemens = units_read_written("S");
+  ASSERT_TRUE(siemens);
+  EXPECT_EQ(siemens->counted, Counted::none);
+  const std::optional<WrittenUnit> svedbergs = units_read_written_as("S", Counted::svedbergs);
+  ASSERT_TRUE(svedbergs);
+  EXPECT_EQ(svedbergs->counted, Counted::svedbergs);
+  EXPECT_TRUE(svedbergs->unit.dim.is_none());
+  EXPECT_EQ(units_read_written_as(" g ", Counted::g_force)->counted, Counted::g_force);
+  EXPECT_EQ(units_read_written_as("g", Counted::svedbergs)->counted, Counted::none);  // the gram
+  EXPECT_EQ(units_read_written_as("S", Counted::g_force)->counted, Counted::none);    // the siemens
+  // Otherwise as the vocabulary reads it.
+  EXPECT_EQ(units_read_written_as("x g", Counted::g_force)->counted, Counted::g_force);
+  EXPECT_EQ(units_read_written_as("mM", Counted::svedbergs)->text, "mmol/L");
+  EXPECT_FALSE(units_read_written_as("", Counted::svedbergs));
+}
+
+TEST(UnitsWritten, FromSiUndoesToSi) {
+  std::vector<std::string> texts = {"degC", "mmol/L", "umol/(L*min)", "L/(mol*cm)", "rpm", "h", "%"};
+  for (const KindUnits& kind : units_kind_table()) {
+    for (std::string_view unit : kind.ladder) texts.emplace_back(unit);
+  }
+  for (const std::string& text : texts) {
+    const Unit u = strict(text);
+    for (const double v : {0.0, 1.0, -37.5, 2.5e-9, 6.02e23}) {
+      for (const bool difference : {false, true}) {
+        const double back = units_from_si(units_to_si(v, u, difference), u, difference);
+        EXPECT_NEAR(back, v, 1e-12 * std::max(1.0, std::fabs(v))) << text << " " << v;
+      }
+    }
+  }
+  EXPECT_DOUBLE_EQ(units_from_si(310.15, strict("degC")), 37.0);
+  EXPECT_DOUBLE_EQ(units_from_si(10.0, strict("degC"), true), 10.0);
+  EXPECT_DOUBLE_EQ(units_from_si(0.01, strict("mmol/L")), 0.01);
+  EXPECT_DOUBLE_EQ(units_from_si(1e-5, strict("mL")), 10.0);
+}
+
+TEST(UnitsWritten, DisplayTextReadsAsTheSameUnit) {
+  struct Case {
+    const char* unit;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"umol/L", "\u00b5mol/L"},
+      {"(umol/L)/min", "\u00b5mol/(L*min)"},
+      {"1/((mol/L)*s)", "L/(mol*s)"},
+      {"umol/L/min", "\u00b5mol/(L*min)"},
+      {"\u03bcm^2/s", "\u00b5m^2/s"},
+      {"um^2/s", "\u00b5m^2/s"},
+      {"h^-1", "1/h"},
+      {"m^(1/2)", "m^(1/2)"},
+      {"kg*m^2/s^2", "kg*m^2/s^2"},
+      {"mol/(m^3*s)", "mol/(m^3*s)"},
+      {"min", "min"},  // not a micro-"in"
+      {"mmol/L", "mmol/L"},
+      {"degC", "degC"},
+      {"%", "%"},
+      {"1", "1"},
+      {"1/s", "1/s"},
+      {"not a unit", "not a unit"},  // as it was, when it does not read
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    const std::string shown = units_display_text(c.unit);
+    EXPECT_EQ(shown, c.shown);
+    const UnitResult before = units_parse_unit(c.unit);
+    if (!before.ok()) continue;
+    const UnitResult after = units_parse_unit(shown);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->dim, before->dim);
+    EXPECT_TRUE(same_scale(after->scale, before->scale));
+    EXPECT_EQ(after->offset, before->offset);
+  }
+  // What the vocabulary writes shows as a person reads it.
+  EXPECT_EQ(units_display_text(units_read_written("uM/min")->text), "\u00b5mol/(L*min)");
+  EXPECT_EQ(units_display_text(units_read_written("mM-1 cm-1")->text), "L/(mmol*cm)");
+}
+
+// Every unit of every ladder reads with its kind's dimension, shows as
+// written, and the usual unit is one a box of the kind reads.
+TEST(UnitsWritten, LadderUnitsReadWithTheirKind) {
+  ASSERT_GE(units_kind_table().size(), 20u);
+  std::set<std::string_view> kinds;
+  for (const KindUnits& kind : units_kind_table()) {
+    SCOPED_TRACE(std::string(kind.si_unit));
+    EXPECT_TRUE(kinds.insert(kind.si_unit).second);
+    EXPECT_EQ(units_kind_units(kind.si_unit), &kind);
+    const Unit si = strict(kind.si_unit);
+    ASSERT_FALSE(kind.ladder.empty());
+    double larger = INFINITY;
+    for (std::string_view unit : kind.ladder) {
+      SCOPED_TRACE(std::string(unit));
+      const std::optional<WrittenUnit> w = units_read_written(unit);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(w->unit.dim, si.dim);
+      EXPECT_EQ(units_display_text(unit), unit);
+      EXPECT_LT(w->unit.scale, larger);  // the largest first
+      larger = w->unit.scale;
+    }
+    const std::optional<WrittenUnit> usual = units_read_written(kind.usual);
+    ASSERT_TRUE(usual);
+    EXPECT_EQ(usual->unit.dim, si.dim);
+    EXPECT_FALSE(kind.examples.empty());
+  }
+  EXPECT_EQ(units_kind_units("mol/m^3")->usual, "mmol/L");
+  EXPECT_EQ(units_kind_units("s")->usual, "s");
+  EXPECT_EQ(units_kind_units("m^3/s"), nullptr);
+}
+
+}}  // namespace
+}  // namespace qd
