@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ask/ask_clauses.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 
 namespace qd {

@@ -62,9 +62,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (const StatedNumber whole = ask_read_stated_number(tokens, v); whole.ratio || whole.numerator)
         return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
-      const AskInputBounds bounds =
-          ask_input_reading(cx.model, cx.rm, cx.procedure, static_cast<size_t>(&input - cx.procedure.inputs.data()))
-              .bounds;
+      const InputFacts& bounds = input.facts;
       if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {
         if (!unit || unit->unit.dim != *dim) {
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
@@ -82,7 +80,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       }
       const bool percent = v + 1 < tokens.size() && is_text(tokens[v + 1], "%");
       const double value = percent ? token.value / 100.0 : token.value;
-      if (!ask_bounds_admit(bounds, value)) return std::nullopt;
+      if (!input_facts_admit(bounds, value)) return std::nullopt;
       if (percent) cx.state.consumed[v + 1] = 1;
       return InputValue::from_float(value);
     }
@@ -499,7 +497,7 @@ void read_stated_numbers(ReadContext& cx) {
       scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
       // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
       // named for a dilution factor by the word, whatever its description.
-      if (slots[c].forms.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
+      if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
         scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }

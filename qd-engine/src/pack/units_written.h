@@ -81,7 +81,7 @@ std::optional<WrittenUnit> units_read_written(std::string_view text);
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted);
 
 // A value in SI as a value in `unit` (the inverse of units_to_si).
-double units_from_si(double si_value, const Unit& unit, bool difference = false);
+double units_from_si(double si, const Unit& unit, bool difference = false);
 
 // A unit text as a person reads it on a screen: "u" for micro as "µ",
 // molar rates as "µmol/(L*min)"; the text itself when nothing changes. The
