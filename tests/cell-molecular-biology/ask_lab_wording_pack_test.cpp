@@ -796,7 +796,7 @@ std::vector<double> readings(const std::vector<qd::QuestionToken>& t, size_t i, 
   if (v > 0.0 && v < 1.0) out.push_back(1.0 / v);
   if (i + 2 < t.size() && t[i + 1].text == ":" && t[i + 2].kind == qd::TokenKind::number) {
     out.push_back(t[i + 2].value);
-    for (const qd::AskRatioForm& form : qd::ask_written_forms(in).ratios)
+    for (const qd::InputRatioForm& form : in.facts.ratios)
       if (form.a == v && form.b == t[i + 2].value) out.push_back(form.value);
   }
   return out;
@@ -815,7 +815,7 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
   for (const qd::InputItem& item : r.values) {
     for (const qd::ProcInput& in : p.inputs) {
       if (in.symbol != item.name) continue;
-      if (!qd::ask_value_within_bounds(model, in, qd::ask_input_bounds(model, p, in), item.value))
+      if (!qd::ask_value_within_bounds(model, in, in.facts, item.value))
         faults += " " + item.name + " out of its range;";
     }
   }

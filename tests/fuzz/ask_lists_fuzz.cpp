@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/units.h"

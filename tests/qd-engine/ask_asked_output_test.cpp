@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ask/ask_asked_output.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 
 namespace qd {

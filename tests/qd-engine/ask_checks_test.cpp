@@ -17,7 +17,7 @@
 #include "ask/ask_checks.h"
 #include "ask/ask_model.h"
 #include "ask/ask_reading_state.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 

@@ -16,7 +16,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_reading_state.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"

@@ -16,7 +16,7 @@
 #include "ask/ask_reading.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_stated.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "ask/ask_whole_numbers.h"
 #include "json/json.h"

@@ -11,7 +11,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ask/ask_pairs.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {

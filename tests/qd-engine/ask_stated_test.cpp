@@ -14,7 +14,7 @@
 #include "ask/ask_reading.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_stated.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/pack.h"

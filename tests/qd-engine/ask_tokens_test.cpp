@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
 #include "text/num_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_whole_numbers.h"
 
 namespace qd {

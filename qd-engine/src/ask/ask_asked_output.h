@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 
 namespace qd {

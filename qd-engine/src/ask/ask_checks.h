@@ -8,7 +8,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_reading_state.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 

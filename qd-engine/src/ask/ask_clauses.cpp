@@ -219,13 +219,6 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
   return ask_content_words(tokens, 0, clause.end).head;
 }
 
-std::vector<std::string> phrase_word_list(std::string_view text) {
-  std::string lowered = text_lower(text);
-  std::replace(lowered.begin(), lowered.end(), '-', ' ');
-  std::replace(lowered.begin(), lowered.end(), '_', ' ');
-  return ask_split_hyphenated_words(ask_tokenize(lowered));
-}
-
 WordSet word_set_from_phrases(std::string_view text) {
   WordSet set;
   for (std::string& w : ask_normalized_words(text)) {
@@ -272,8 +265,5 @@ std::vector<std::string> keep_telling_words(std::vector<std::string>&& words, co
   return kept;
 }
 
-bool ask_is_list_input_type(std::string_view t) { return t == "edges" || t == "vector" || t == "matrix"; }
-bool ask_is_number_input_type(std::string_view t) { return t.empty() || t == "integer" || t == "number"; }
-bool ask_is_choice_input_type(std::string_view t) { return t == "choice"; }
 
 }  // namespace qd

@@ -24,7 +24,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "pack/pack.h"
+#include "text/tokens.h"
 
 namespace qd {
 
@@ -90,10 +91,6 @@ AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens);
 // not with a word ("5 mL of water").
 std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& tokens);
 
-// The lower-case words of a phrase, split at '-' and '_', apostrophes
-// removed, not normalised.
-std::vector<std::string> phrase_word_list(std::string_view text);
-
 // The normalised content words of a text that have at least 3 characters,
 // no '-' and are not list nouns.
 WordSet word_set_from_phrases(std::string_view text);
@@ -113,11 +110,6 @@ std::vector<std::string> word_pieces_normalized(std::string_view word);
 // The words, in order, that have at least 3 characters and are neither a
 // stop word, a list noun, nor in `exclude` (compared as they stand).
 std::vector<std::string> keep_telling_words(std::vector<std::string>&& words, const WordSet& exclude);
-
-// The classes of input type the reader places values on.
-bool ask_is_list_input_type(std::string_view type_name);    // "edges", "vector", "matrix"
-bool ask_is_number_input_type(std::string_view type_name);  // "", "integer", "number"
-bool ask_is_choice_input_type(std::string_view type_name);  // "choice"
 
 // The first input of `inputs` (in declared order) of the class whose symbol
 // is not in `placed`, or nullptr. Input is any record with `symbol` and

@@ -26,7 +26,7 @@
 #include <variant>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"

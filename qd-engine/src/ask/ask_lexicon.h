@@ -9,7 +9,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_rank.h"
 #include "ask/ask_reading.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 
 namespace qd {

@@ -74,9 +74,7 @@ bool list_fits(const ReadContext& cx, const JsonValue& written, const ProcInput&
                      : input.type_name == "edges" || input.type_name == "matrix" ? depth == 2
                                                                                   : false;
   if (!shape) return false;
-  const size_t index = static_cast<size_t>(&input - cx.procedure.inputs.data());
-  return ask_value_within_bounds(cx.model, input, ask_input_reading(cx.model, cx.rm, cx.procedure, index).bounds,
-                                 InputValue::wrap_json(value));
+  return ask_value_within_bounds(cx.model, input, input.facts, InputValue::wrap_json(value));
 }
 
 bool begins_with_paren(const QuestionToken& token) {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "ask/ask_order.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -194,7 +194,7 @@ ReaderModel ask_build_model(const Model& model) {
     rm.naming.emplace(p.key, ask_naming_words(p));
     std::vector<InputReading>& readings = rm.input_readings[p.key];
     for (const ProcInput& in : p.inputs)
-      readings.push_back({ask_input_bounds(model, p, in), ask_written_forms(in), ask_slot_word_set(in.meaning, in.symbol)});
+      readings.push_back({ask_slot_word_set(in.meaning, in.symbol)});
   }
 
   rm.text_words.reserve(rm.entries.size());
@@ -227,8 +227,7 @@ InputReading ask_input_reading(const Model& model, const ReaderModel& rm, const 
       it != rm.input_readings.end() && it->second.size() == procedure.inputs.size() && held(model, procedure))
     return it->second[index];
   const ProcInput& input = procedure.inputs[index];
-  return {ask_input_bounds(model, procedure, input), ask_written_forms(input),
-          ask_slot_word_set(input.meaning, input.symbol)};
+  return {ask_slot_word_set(input.meaning, input.symbol)};
 }
 
 const NamingWords& ask_procedure_naming(const Model& model, const ReaderModel& rm, const Procedure& procedure,

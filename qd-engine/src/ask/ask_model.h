@@ -58,12 +58,9 @@ struct NameWords {
 // a pair occurs once per input that gives it.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
-// What an input's record says of its values (ask_bounds.h): its range, the
-// written forms its description maps, and the words that name it
-// (ask_slot_word_set).
+// The words that name an input (ask_slot_word_set); what its record says
+// of its values is its facts (ProcInput::facts).
 struct InputReading {
-  AskInputBounds bounds;
-  AskWrittenForms forms;
   WordSet words;
 };
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "ask/ask_clauses.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/pack.h"
 #include "pack/units_written.h"
 

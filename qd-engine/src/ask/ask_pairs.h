@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "json/json.h"
 #include "runtime/py_text.h"
 #include "text/unicode_text.h"

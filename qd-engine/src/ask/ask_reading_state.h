@@ -14,7 +14,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
 

@@ -9,7 +9,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_order.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 namespace {

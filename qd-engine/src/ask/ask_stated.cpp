@@ -63,9 +63,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (const StatedNumber whole = ask_read_stated_number(tokens, v); whole.ratio || whole.numerator)
         return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
-      const AskInputBounds bounds =
-          ask_input_reading(cx.model, cx.rm, cx.procedure, static_cast<size_t>(&input - cx.procedure.inputs.data()))
-              .bounds;
+      const InputFacts& bounds = input.facts;
       if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {
         if (!unit || unit->unit.dim != *dim) {
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
@@ -74,7 +72,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         const TypedReading typed = typed_value_read(input, token.text, unit->text, input.facts.example);
         // Not as written, or outside the input's range: left for the later
         // steps to read, or unread.
-        if (!typed.ok() || !ask_bounds_admit(bounds, typed.value->value)) return std::nullopt;
+        if (!typed.ok() || !input_facts_admit(bounds, typed.value->value)) return std::nullopt;
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
         return typed.value->engine_value();
       }
@@ -87,7 +85,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
           cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
         }
-        if (!ask_bounds_admit(bounds, typed.value->value)) return std::nullopt;
+        if (!input_facts_admit(bounds, typed.value->value)) return std::nullopt;
         for (size_t k = v + 1; k < stated.words_end && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
         return InputValue::from_float(typed.value->value);
       }
@@ -99,7 +97,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         if (!typed.ok()) return std::nullopt;
         value = typed.value->value;
       }
-      if (!ask_bounds_admit(bounds, value)) return std::nullopt;
+      if (!input_facts_admit(bounds, value)) return std::nullopt;
       if (percent) cx.state.consumed[v + 1] = 1;
       return InputValue::from_float(value);
     }
@@ -516,7 +514,7 @@ void read_stated_numbers(ReadContext& cx) {
       scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
       // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
       // named for a dilution factor by the word, whatever its description.
-      if (slots[c].forms.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
+      if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
         scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }

@@ -104,20 +104,20 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
                                   const NumberSlot& slot) {
   if (number.ratio) {
     const auto [a, b] = *number.ratio;
-    for (const AskRatioForm& form : slot.forms.ratios)
+    for (const InputRatioForm& form : slot.input->facts.ratios)
       if (form.a == a && form.b == b) return form.value;
     // "1:1000" is a thousandfold dilution; "2:1" or "1:1" says no factor
     // unless the description says which.
-    if (slot.forms.dilution_factor) return a == 1.0 && b > 1.0 ? std::optional<double>(b) : std::nullopt;
+    if (slot.input->facts.dilution_factor) return a == 1.0 && b > 1.0 ? std::optional<double>(b) : std::nullopt;
     // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
     // is a ratio; a count or a concentration is none ("1:3 steps").
-    if (text_lower(slot.input->meaning).find("ratio") == std::string::npos) return std::nullopt;
+    if (!slot.input->facts.ratio) return std::nullopt;
     if (a == 1.0) return b;
     if (b == 1.0) return a;
     return std::nullopt;
   }
   const QuestionToken& token = tokens[number.token];
-  if (slot.forms.dilution_factor && number.dilution_named && plain_value(number) && !number.percent &&
+  if (slot.input->facts.dilution_factor && number.dilution_named && plain_value(number) && !number.percent &&
       number.magnitude == 1.0) {
     if (const std::optional<double> k = negative_power_of_ten(token)) return std::pow(10.0, *k);
   }
@@ -195,8 +195,6 @@ NumberSlot ask_number_slot(const Model& model, const ReaderModel& rm, const Proc
   }
   slot.name = ask_normalize_word(text_lower(input.symbol));
   InputReading reading = ask_input_reading(model, rm, procedure, static_cast<size_t>(&input - procedure.inputs.data()));
-  slot.bounds = std::move(reading.bounds);
-  slot.forms = std::move(reading.forms);
   slot.words = std::move(reading.words);
   return slot;
 }
@@ -212,7 +210,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (number.numerator) return std::nullopt;
   // "10-fold serial dilutions" is the factor of each step, not of the
   // sample, unless the input is the factor per step.
-  if (slot.forms.dilution_factor && text_lower(input.meaning).find("step") == std::string::npos)
+  if (slot.input->facts.dilution_factor && text_lower(input.meaning).find("step") == std::string::npos)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
       if (tokens[k].lower == "serial") return std::nullopt;
   std::optional<double> read;  // the one reading of what is written, where it decides
@@ -225,7 +223,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   } else if (slot.dim) {
     if (!number.unit || number.unit->unit.dim != *slot.dim) return std::nullopt;
     const TypedReading typed = typed_value_read(input, token.text, number.unit->text, input.facts.example);
-    if (!typed.ok() || !ask_bounds_admit(slot.bounds, typed.value->value)) return std::nullopt;
+    if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     return typed.value->engine_value();
   } else if (!plain_value(number)) {
     return std::nullopt;
@@ -240,9 +238,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
   // An input that is itself a percentage keeps "20 %" as 20.
-  const bool share = number.percent && text_lower(input.meaning).find("percent") == std::string::npos;
+  const bool share = number.percent && input.facts.per_cent != PerCentBox::written;
   if (share) *value /= 100.0;
-  if (!ask_bounds_admit(slot.bounds, *value)) return std::nullopt;
+  if (!input_facts_admit(slot.input->facts, *value)) return std::nullopt;
   if (integer && !share) return InputValue::from_int(saturate_to_int64(*value));
   return InputValue::from_float(*value);
 }

@@ -26,7 +26,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_naming.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
@@ -84,12 +84,10 @@ struct NumberSlot {
   bool difference = false;       // its kind is a difference of readings
   WordSet words;                 // ask_slot_word_set of its meaning and symbol
   std::string name;              // the symbol, lower-cased and folded: "kd", "a260"
-  AskInputBounds bounds;
-  AskWrittenForms forms;
 };
 
-// `input` is one of procedure.inputs; its range and forms come from the
-// reader model.
+// `input` is one of procedure.inputs; its words come from the reader model,
+// its range and written forms are its facts.
 NumberSlot ask_number_slot(const Model& model, const ReaderModel& rm, const Procedure& procedure,
                            const ProcInput& input);
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/units.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 namespace qd {
 

@@ -126,12 +126,7 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
 
 PercentReading coerce_percent_reading(const ProcInput& input) {
   if (input.percent_reading) return *input.percent_reading;
-  constexpr std::string_view kWord = "percent";
-  const std::string_view meaning = input.meaning;
-  for (size_t i = 0; i + kWord.size() <= meaning.size(); ++i) {
-    if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return PercentReading::Written;
-  }
-  return PercentReading::Fraction;
+  return input_per_cent_box(input) == PerCentBox::written ? PercentReading::Written : PercentReading::Fraction;
 }
 
 std::optional<double> coerce_read_plain_number_general(const InputValue& value, PercentReading percent) {

@@ -17,6 +17,7 @@
 // Pure functions of their arguments; any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,10 +88,15 @@ struct InputFacts {
   std::optional<WrittenUnit> stated_unit;
   std::string stated_unit_text;  // as the meaning writes it: "hours", "nucleotides per second"
 
-  // The unit its box opens in when no example and no question says one:
-  // the stated unit, else its kind's usual lab unit, else the SI unit; ""
-  // for a plain number that states none.
+  // The unit its box opens in when no example and no question says one, as
+  // units_parse_unit reads it: the stated unit; "" where the meaning states
+  // none, and the form then opens the box in its kind's usual lab unit.
   std::string shown_unit;
+
+  // The value its worked example gives it (the procedure's structured
+  // example), in the input's own unit: which of two readings of a typed
+  // number ("13.000") a person means is judged against it.
+  std::optional<double> example;
 
   friend bool operator==(const InputFacts&, const InputFacts&) = default;
 };
@@ -101,5 +107,21 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
 
 // Whether a number lies in the facts' range; a NaN lies in none.
 bool input_facts_admit(const InputFacts& facts, double value);
+
+// How a per cent is written for the input, from its meaning and type: the
+// one rule behind both facts.per_cent and ProcInput::percent_reading.
+PerCentBox input_per_cent_box(const ProcInput& input);
+
+// Whether a word typed after a plain number names what the input counts or
+// the unit it states: "reads" for "number of reads", "bp" and "b" for
+// "genome size in bp", "nt/s" for "in nucleotides per second", "S" for "in
+// svedbergs", "x g" for "in multiples of g". An empty word counts.
+bool input_facts_count_in(const InputFacts& facts, std::string_view word);
+
+// The unit a text of a meaning states ("hours", "mM", "nucleotides per
+// second", "multiples of g"), or nullopt. The one place the loader turns a
+// written unit into a unit; it reads the few words the model's meanings
+// write, and is to forward to units_read_written.
+std::optional<WrittenUnit> stated_unit_of(std::string_view text);
 
 }  // namespace qd

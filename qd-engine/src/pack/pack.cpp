@@ -294,7 +294,9 @@ PackLoadResult load(std::string_view text) {
       output.unit = kind == nullptr ? std::string() : kind->unit;
     }
     for (ProcInput& input : procedure.inputs) {
-      input.percent_reading = coerce_percent_reading(input);
+      input.facts = input_facts_read(model, procedure, input);
+      input.percent_reading =
+          input.facts.per_cent == PerCentBox::written ? PercentReading::Written : PercentReading::Fraction;
       if (input.kind_class != KindClass::Quantity) continue;
       const QuantityKind* kind = model_find_kind(model, input.kind);
       if (kind == nullptr) continue;

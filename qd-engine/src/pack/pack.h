@@ -32,6 +32,7 @@
 
 #include "pack/expr.h"
 #include "pack/input_arg.h"
+#include "pack/input_facts.h"
 #include "pack/input_value.h"
 #include "json/json.h"
 #include "text/ascii.h"
@@ -83,6 +84,12 @@ enum class InputType : uint8_t { Number, Integer, Boolean, Text, Choice, Vector,
 // Number, "vector" Vector, "Vector" Unknown.
 InputType input_type_from_name(std::string_view type_name);
 
+// The classes of input type that take numbers or a choice, by the type text
+// as the pack writes it.
+inline bool ask_is_list_input_type(std::string_view t) { return t == "edges" || t == "vector" || t == "matrix"; }
+inline bool ask_is_number_input_type(std::string_view t) { return t.empty() || t == "integer" || t == "number"; }
+inline bool ask_is_choice_input_type(std::string_view t) { return t == "choice"; }
+
 // How a "%" written after a plain number reads.
 enum class PercentReading : uint8_t {
   Fraction,  // a share: "0.9%" is 0.009, as the question reader reads it
@@ -109,9 +116,12 @@ struct ProcInput {
   // not look either up again. Empty in a record made by hand.
   std::optional<QuantityKind> quantity;
   std::optional<Unit> quantity_unit;
-  // Filled by the loader from the meaning (coerce_percent_reading), which
-  // would otherwise be searched at every solve; empty in a record made by hand.
+  // Filled by the loader from facts.per_cent, which would otherwise be
+  // searched at every solve; empty in a record made by hand.
   std::optional<PercentReading> percent_reading;
+  // What its record says about its values (input_facts.h), read once by
+  // the loader; empty in a record made by hand.
+  InputFacts facts;
   // No earlier input of its record has its symbol, as the loader found; so
   // a request's item at this input's place, when it has this symbol, is
   // this input without a search. False in a record made by hand.

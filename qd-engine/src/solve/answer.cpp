@@ -94,9 +94,9 @@ const ProcOutput* find_output(const Procedure& procedure, std::string_view symbo
 // The unit texts of the kinds met while one Answer is built, by kind name:
 // an Answer names a few kinds many times over (each output, the primary,
 // each input), and comparing a name is cheaper than hashing it again.
-class KindUnits {
+class KindUnitCache {
  public:
-  explicit KindUnits(const Model& model) : model_(model) {}
+  explicit KindUnitCache(const Model& model) : model_(model) {}
 
   std::string_view operator()(std::string_view kind) {
     for (size_t i = 0; i < count_; ++i) {
@@ -118,12 +118,12 @@ class KindUnits {
   size_t count_ = 0;
 };
 
-std::string_view unit_of(const ProcOutput& out, KindUnits& units) {
+std::string_view unit_of(const ProcOutput& out, KindUnitCache& units) {
   return out.unit ? std::string_view(*out.unit) : units(out.kind);
 }
 
 // A view into the procedure or the Model, which outlive the Answer's making.
-std::string_view output_unit(const Procedure& procedure, std::string_view symbol, KindUnits& units) {
+std::string_view output_unit(const Procedure& procedure, std::string_view symbol, KindUnitCache& units) {
   const ProcOutput* out = find_output(procedure, symbol);
   return out == nullptr ? std::string_view() : unit_of(*out, units);
 }
@@ -132,7 +132,7 @@ std::string_view output_unit(const Procedure& procedure, std::string_view symbol
 
 std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
                                            const Procedure& procedure, const Model& model) {
-  KindUnits units(model);
+  KindUnitCache units(model);
   // Each unit is the first output of its symbol's, should a pack repeat one.
   // A body gives its values in its record's order as a rule, so the output
   // at the value's own place is tried first.
@@ -166,7 +166,7 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
       break;
     }
   }
-  KindUnits units(model);
+  KindUnitCache units(model);
   a.unit.emplace(output_unit(procedure, procedure.primary, units));
   a.solved_for = procedure.primary;
   a.target = procedure.primary;

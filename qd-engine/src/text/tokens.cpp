@@ -4,7 +4,7 @@
 // ones the rules below look for, then the walk cuts tokens, looking back one
 // character and ahead a bounded distance.
 
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 
 #include <algorithm>
 #include <limits>
@@ -389,6 +389,13 @@ std::vector<char32_t> text_prefix_chars(std::string_view text, size_t n) {
   out.reserve(std::min(n, text.size()));
   for (size_t i = 0; out.size() < n && i < text.size();) out.push_back(next_char(text, i));
   return out;
+}
+
+std::vector<std::string> phrase_word_list(std::string_view text) {
+  std::string lowered = text_lower(text);
+  std::replace(lowered.begin(), lowered.end(), '-', ' ');
+  std::replace(lowered.begin(), lowered.end(), '_', ' ');
+  return ask_split_hyphenated_words(ask_tokenize(lowered));
 }
 
 std::string text_prefix(std::string_view text, size_t n) {

@@ -1,6 +1,7 @@
-// ask_tokens.h: the question reader's tokens and word forms: a typed text cut
-// into words, numbers, bracketed lists and single symbols, and the folded
-// form in which the reader compares words.
+// tokens.h: a text cut into words, numbers, bracketed lists and single
+// symbols, and the folded form in which words are compared: the question
+// reader's tokens, and the loader's when it reads an input's meaning and
+// its procedure's assumptions.
 //
 //   ask_tokenize("x=-5 cells")       -> x (word), = (symbol), -5 (number, -5.0),
 //                                       cells (word)
@@ -69,6 +70,10 @@ std::vector<std::string> ask_normalized_words(std::string_view text);
 // The pieces of the word tokens split at "-", apostrophes removed, in token
 // order; not folded and not tested against the stop words.
 std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionToken>& tokens);
+
+// The lower-case words of a phrase, split at '-' and '_', apostrophes
+// removed, not normalised.
+std::vector<std::string> phrase_word_list(std::string_view text);
 
 // The first n characters of text, and the same characters as code points.
 std::string text_prefix(std::string_view text, size_t n);

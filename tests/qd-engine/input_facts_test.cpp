@@ -1,14 +1,18 @@
-// The range of an input's values as its record states it (its own min and
-// max, a range in its meaning, the procedure's assumptions), the check of a
-// placed value against that range, and the written forms a description maps.
+// The facts the loader reads from an input's record: the range of its
+// values (its own min and max, a range in its meaning, the procedure's
+// assumptions), how a per cent is written for it, the written forms its
+// meaning maps, the unit it states and what it counts; and the question
+// reader's check of a placed value against that range.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ask/ask_bounds.h"
+#include "pack/input_facts.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 
@@ -22,7 +26,9 @@ constexpr const char* kPack = R"json({
   "kinds": {
     "temperature": {"dim": ["0", "0", "0", "0", "1"], "unit": "K"},
     "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"},
-    "volume": {"dim": ["0", "3"], "unit": "m^3"}
+    "volume": {"dim": ["0", "3"], "unit": "m^3"},
+    "length": {"dim": ["0", "1"], "unit": "m"},
+    "molar_absorptivity": {"dim": ["0", "2", "0", "0", "0", "-1"], "unit": "m^2/mol"}
   },
   "relations": [],
   "procedures": [
@@ -80,7 +86,35 @@ constexpr const char* kPack = R"json({
        {"symbol": "dilution", "kind": "number",
         "meaning": "dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)"},
        {"symbol": "ratio", "kind": "number", "meaning": "insert:vector molar ratio (e.g. 3 for 3:1)"},
-       {"symbol": "f", "kind": "number", "meaning": "dilution of the sample"}],
+       {"symbol": "f", "kind": "number", "meaning": "dilution of the sample"},
+       {"symbol": "C", "kind": "molar_concentration", "meaning": "concentration of the stock"}],
+     "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
+    {"key": "b_facts", "name": "Facts of plain numbers", "native": true, "primary": "y",
+     "assumptions": ["all inputs > 0"],
+     "inputs": [
+       {"symbol": "yield", "kind": "number", "meaning": "yield in percent"},
+       {"symbol": "p", "kind": "number", "meaning": "concentration in per cent w/v (written with %, e.g. 0.9%)"},
+       {"symbol": "E", "kind": "number", "meaning": "amplification efficiency per cycle (0 to 1, e.g. 95%)"},
+       {"symbol": "t", "kind": "number", "type": "vector", "meaning": "sampling times in hours"},
+       {"symbol": "tm", "kind": "number", "type": "vector", "meaning": "times after the shut-off in minutes"},
+       {"symbol": "rate", "kind": "number", "meaning": "elongation rate in nucleotides per second"},
+       {"symbol": "c", "kind": "number", "type": "vector", "meaning": "solute concentrations in mM (one per solute)"},
+       {"symbol": "RCF", "kind": "number", "meaning": "required relative centrifugal force in multiples of g"},
+       {"symbol": "s", "kind": "number", "meaning": "sedimentation coefficient in svedbergs"},
+       {"symbol": "n", "kind": "integer", "type": "integer",
+        "meaning": "length in base pairs (dsDNA) or bases (ssDNA, RNA)"},
+       {"symbol": "orf", "kind": "integer", "type": "integer",
+        "meaning": "minimum ORF length in codons (amino acids, stop excluded)"},
+       {"symbol": "N", "kind": "integer", "type": "integer", "meaning": "number of reads"},
+       {"symbol": "col", "kind": "integer", "type": "integer", "meaning": "transformant colonies counted"},
+       {"symbol": "N0", "kind": "number", "meaning": "initial template copies"},
+       {"symbol": "fr", "kind": "number", "type": "vector",
+        "meaning": "fractions of cells in G1, S, G2 and M (in this order, summing to 1)"},
+       {"symbol": "Ct", "kind": "number", "meaning": "Ct of the target gene in the treated sample"},
+       {"symbol": "l", "kind": "length", "meaning": "path length (default 1 cm)"},
+       {"symbol": "eps", "kind": "molar_absorptivity",
+        "meaning": "molar absorptivity of the product (NADH 6220 L/(mol cm))"},
+       {"symbol": "seq", "kind": "text", "type": "text", "meaning": "DNA sequence in the 5' to 3' sense"}],
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]}
   ],
   "forms": [],
@@ -99,7 +133,7 @@ const ProcInput& input_of(const Procedure& p, const std::string& symbol) {
 }
 
 // The bounds as "lo < x <= hi, != e": "-" where a side is open.
-std::string bounds_text(const AskInputBounds& b) {
+std::string bounds_text(const InputFacts& b) {
   std::string out = b.lower ? std::to_string(b.lower->value) + (b.lower->strict ? " < " : " <= ") : "- ";
   out += "x";
   out += b.upper ? (b.upper->strict ? " < " : " <= ") + std::to_string(b.upper->value) : " -";
@@ -113,7 +147,7 @@ struct BoundsCase {
   const char* bounds;
 };
 
-TEST(AskBounds, ReadFromTheRecord) {
+TEST(InputFacts, RangeReadFromTheRecord) {
   const BoundsCase cases[] = {
       // A list of symbols compared with a number bounds each; a comparison
       // of two inputs bounds neither more.
@@ -163,7 +197,7 @@ TEST(AskBounds, ReadFromTheRecord) {
     SCOPED_TRACE(std::string(c.key) + " " + c.symbol);
     const Procedure* p = model_find_procedure(test_model(), c.key);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(bounds_text(ask_input_bounds(test_model(), *p, input_of(*p, c.symbol))), c.bounds);
+    EXPECT_EQ(bounds_text(input_of(*p, c.symbol).facts), c.bounds);
   }
 }
 
@@ -173,7 +207,7 @@ struct AdmitCase {
   bool admitted;
 };
 
-TEST(AskBounds, PlacedValuesAreCheckedInSI) {
+TEST(InputFacts, PlacedValuesAreCheckedInSI) {
   const Procedure* p = model_find_procedure(test_model(), "b_mix");
   ASSERT_NE(p, nullptr);
   const AdmitCase cases[] = {
@@ -198,39 +232,125 @@ TEST(AskBounds, PlacedValuesAreCheckedInSI) {
   for (const AdmitCase& c : cases) {
     SCOPED_TRACE(std::string(c.symbol) + " " + input_value_text(c.value));
     const ProcInput& in = input_of(*p, c.symbol);
-    EXPECT_EQ(ask_value_within_bounds(test_model(), in, ask_input_bounds(test_model(), *p, in), c.value),
+    EXPECT_EQ(ask_value_within_bounds(test_model(), in, in.facts, c.value),
               c.admitted);
   }
   // Every number of a list must lie in the range.
   const Procedure* g = model_find_procedure(test_model(), "b_groups");
   ASSERT_NE(g, nullptr);
   const ProcInput& level = input_of(*g, "level");
-  const AskInputBounds b = ask_input_bounds(test_model(), *g, level);
+  const InputFacts& b = level.facts;
   EXPECT_TRUE(ask_value_within_bounds(test_model(), level, b, InputValue::wrap_json(*json_parse("[1, 2.5]"))));
   EXPECT_FALSE(ask_value_within_bounds(test_model(), level, b, InputValue::wrap_json(*json_parse("[1, -2]"))));
-  EXPECT_FALSE(ask_bounds_admit(b, std::nan("")));
+  EXPECT_FALSE(input_facts_admit(b, std::nan("")));
 }
 
-TEST(AskBounds, WrittenFormsOfTheDescription) {
-  const Procedure* p = model_find_procedure(test_model(), "b_forms");
+// The facts of one input, as one line: what is set, in a fixed order.
+std::string facts_text(const InputFacts& f) {
+  std::string out;
+  const auto add = [&](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
+  if (f.per_cent == PerCentBox::fraction) add("per cent of a fraction");
+  if (f.per_cent == PerCentBox::written) add("per cent written");
+  if (f.dilution_factor) add("dilution factor");
+  if (f.ratio) add("ratio");
+  for (const InputRatioForm& r : f.ratios) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%g:%g is %g", r.a, r.b, r.value);
+    add(text);
+  }
+  if (f.fraction) add("fraction");
+  if (f.efficiency) add("efficiency");
+  constexpr const char* kCounted[] = {"", "bases", "residues", "cells", "g", "svedbergs"};
+  if (f.counted != Counted::none) add(std::string("counts ") + kCounted[static_cast<size_t>(f.counted)]);
+  for (const std::string& noun : f.count_nouns) add("noun " + noun);
+  if (f.stated_unit) add("states " + f.stated_unit_text + " as [" + f.stated_unit->text + "]");
+  if (!f.shown_unit.empty()) add("shown in " + f.shown_unit);
+  return out;
+}
+
+struct FactsCase {
+  const char* key;
+  const char* symbol;
+  const char* facts;
+};
+
+TEST(InputFacts, ReadFromTheMeaning) {
+  const FactsCase cases[] = {
+      {"b_forms", "dilution", "dilution factor; 1:1 is 2"},
+      {"b_forms", "ratio", "ratio; 3:1 is 3"},
+      // "dilution" alone is not a dilution factor: the input may mean the share.
+      {"b_forms", "f", ""},
+      // A quantity that names no unit with a number states none.
+      {"b_forms", "C", ""},
+      // "percent" is the per cent itself, "per cent" a fraction shown as one;
+      // "(0 to 1, e.g. 95%)" is a fraction that may be typed so.
+      {"b_facts", "yield", "per cent written"},
+      {"b_facts", "p", "per cent of a fraction"},
+      {"b_facts", "E", "fraction; efficiency"},
+      {"b_facts", "t", "states hours as [h]; shown in h"},
+      {"b_facts", "tm", "states minutes as [min]; shown in min"},
+      {"b_facts", "rate", "counts bases; states nucleotides per second as [1/s]; shown in 1/s"},
+      {"b_facts", "c", "states mM as [mmol/L]; shown in mmol/L"},
+      {"b_facts", "RCF", "counts g; states multiples of g as []"},
+      {"b_facts", "s", "counts svedbergs; states svedbergs as []"},
+      {"b_facts", "n", "counts bases; states base pairs as []"},
+      {"b_facts", "orf", "counts residues; states codons as []"},
+      {"b_facts", "N", "noun read"},
+      {"b_facts", "col", "noun colony"},
+      {"b_facts", "N0", "noun copy"},
+      // "in G1, S, ..." names phases, not a unit ("S" is no svedberg here).
+      {"b_facts", "fr", ""},
+      {"b_facts", "Ct", ""},
+      {"b_facts", "l", "states cm as [cm]; shown in cm"},
+      {"b_facts", "eps", "states L/(mol*cm) as [L/(mol*cm)]; shown in L/(mol*cm)"},
+      {"b_facts", "seq", ""},
+  };
+  for (const FactsCase& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.symbol);
+    const Procedure* p = model_find_procedure(test_model(), c.key);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(facts_text(input_of(*p, c.symbol).facts), c.facts);
+  }
+}
+
+TEST(InputFacts, PerCentReadingFollowsTheFact) {
+  const Procedure* p = model_find_procedure(test_model(), "b_facts");
   ASSERT_NE(p, nullptr);
-  const AskWrittenForms dilution = ask_written_forms(input_of(*p, "dilution"));
-  EXPECT_TRUE(dilution.dilution_factor);
-  ASSERT_EQ(dilution.ratios.size(), 1u);
-  EXPECT_EQ(dilution.ratios[0].a, 1.0);
-  EXPECT_EQ(dilution.ratios[0].b, 1.0);
-  EXPECT_EQ(dilution.ratios[0].value, 2.0);
+  // One rule: the solve's reading of "20%" and the form's per-cent box.
+  for (const ProcInput& in : p->inputs) {
+    SCOPED_TRACE(in.symbol);
+    ASSERT_TRUE(in.percent_reading.has_value());
+    EXPECT_EQ(*in.percent_reading == PercentReading::Written, in.facts.per_cent == PerCentBox::written);
+    EXPECT_EQ(input_per_cent_box(in), in.facts.per_cent);
+  }
+  // The range of a per cent written as one is in per cent: "all inputs > 0"
+  // holds it above 0, and 100 is admitted.
+  EXPECT_TRUE(input_facts_admit(input_of(*p, "yield").facts, 100.0));
+}
 
-  const AskWrittenForms ratio = ask_written_forms(input_of(*p, "ratio"));
-  EXPECT_FALSE(ratio.dilution_factor);
-  ASSERT_EQ(ratio.ratios.size(), 1u);
-  EXPECT_EQ(ratio.ratios[0].a, 3.0);
-  EXPECT_EQ(ratio.ratios[0].value, 3.0);
+struct CountCase {
+  const char* symbol;
+  const char* word;
+  bool counts;
+};
 
-  // "dilution" alone is not a dilution factor: the input may mean the share.
-  const AskWrittenForms share = ask_written_forms(input_of(*p, "f"));
-  EXPECT_FALSE(share.dilution_factor);
-  EXPECT_TRUE(share.ratios.empty());
+TEST(InputFacts, WordsAPlainNumberCountsIn) {
+  const Procedure* p = model_find_procedure(test_model(), "b_facts");
+  ASSERT_NE(p, nullptr);
+  const CountCase cases[] = {
+      {"N", "reads", true},        {"N", "read", true},      {"N", "cells", false},
+      {"col", "colonies", true},   {"N0", "copies", true},   {"n", "bp", true},
+      {"n", "b", true},            {"n", "nt", true},        {"n", "aa", false},
+      {"orf", "aa", true},         {"rate", "nt/s", true},   {"rate", "nt", false},
+      {"rate", "aa/s", false},     {"s", "S", true},         {"RCF", "x g", true},
+      {"RCF", "xg", true},         {"RCF", "g", true},       {"Ct", "g", false},
+      {"t", "hours", true},        {"t", "minutes", false},  {"N", "", true},
+      {"N", "-6", false},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.word);
+    EXPECT_EQ(input_facts_count_in(input_of(*p, c.symbol).facts, c.word), c.counts);
+  }
 }
 
 }}  // namespace
