@@ -14,7 +14,7 @@
 
 #include "ask/ask_model.h"
 #include "ask/ask_read.h"
-#include "ask/ask_tokens.h"
+#include "text/tokens.h"
 #include "data.h"
 #include "form.h"
 #include "form_reading.h"
@@ -62,7 +62,7 @@ std::vector<std::string> unit_spellings(const ProcInput& input) {
   if (si == "m^3/(mol*s)") add({"1/(M*s)", "M-1 s-1"});
   if (!input.quantity) {
     add({"h", "min", "s", "hours", "nt", "kb", "bp", "aa", "nt/min", "kb/min", "aa/min", "nucleotides per minute",
-         "x g", "g", "S", "reads", "cells", "mM", "M"});
+         "x g", "g", "S", "mM", "M"});
   }
   return out;
 }

@@ -43,7 +43,7 @@ bool ask_value_within_bounds(const Model& model, const ProcInput& input, const I
   if (!x) return true;
   const QuantityKind* kind = model_find_kind(model, input.kind);
   if (blank == std::string::npos || kind == nullptr || kind->dim.is_none()) return input_facts_admit(facts, *x);
-  const std::optional<AskUnit> unit = ask_parse_unit(std::string_view(*text).substr(blank + 1));
+  const std::optional<WrittenUnit> unit = ask_parse_unit(std::string_view(*text).substr(blank + 1));
   if (!unit) return true;
   return input_facts_admit(facts, units_to_si(*x, unit->unit, kind->difference));
 }
