@@ -49,6 +49,30 @@ std::string fill2(std::string_view pattern, std::string_view a, std::string_view
 
 bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
 
+// The end of an assignment's value that starts at token v: a ";", "?",
+// "!" or ")", a comma or full stop before a blank or at the end, "and", or a
+// list.
+size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
+  size_t k = v + 1;
+  for (; k < tokens.size(); ++k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
+    if (t.text == ";" || t.text == "?" || t.text == "!" || t.text == ")") break;
+    if ((t.text == "," || t.text == ".") && (k + 1 >= tokens.size() || tokens[k + 1].space_before)) break;
+  }
+  return k;
+}
+
+// The tokens [from, to) as written, a blank where one stood.
+std::string token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to && k < tokens.size(); ++k) {
+    if (k > from && tokens[k].space_before) out += ' ';
+    out += tokens[k].text;
+  }
+  return out;
+}
+
 // What an assignment's value token gives the input, or nullopt with or
 // without a doubt added.
 std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v) {
@@ -58,6 +82,22 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
   switch (token.kind) {
     case TokenKind::number: {
       if (!ask_is_number_input_type(type)) return std::nullopt;
+      // What is written up to the end of the assignment ("X0 = 1,5 g/L",
+      // "RCF = 13.000 x g", "t = 20 minutes") is read as the form reads the
+      // same text in its boxes. Where it reads no value, the assignment
+      // places none, unless words of the sentence go on after the value
+      // ("rate = 40 nt/s for a 20 kb gene"), which the steps below read.
+      const size_t end = assignment_end(tokens, v);
+      const TypedReading typed = typed_value_read(input, token_run_text(tokens, v, end), "", input.facts.example);
+      if (typed.ok()) {
+        if (!input_facts_admit(input.facts, typed.value->value)) return std::nullopt;
+        for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
+        if (typed.value->unit_text.empty()) return InputValue::from_float(typed.value->value);
+        return typed.value->engine_value();
+      }
+      size_t words_after = 0;
+      for (size_t k = v + 1; k < end; ++k) words_after += tokens[k].kind == TokenKind::word ? 1 : 0;
+      if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) return std::nullopt;
       // "f = 2:1", "dilution = 1/50": a ratio or a fraction, which the
       // stated numbers' step reads as the input reads such forms.
       if (const StatedNumber whole = ask_read_stated_number(tokens, v); whole.ratio || whole.numerator)
