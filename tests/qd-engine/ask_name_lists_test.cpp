@@ -151,28 +151,28 @@ TEST(AskNameLists, ValuesGoToTheNamesInOrder) {
   expect_read({
       // After the names, past one of "are", "were", "of", "=", ":" or none
       // when two or more values follow.
-      {"n_dilute", "C1, C2 and V2 are 1 M, 50 mM and 10 mL", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)"; V2="10 mL")j", 0},
-      {"n_dilute", "C2 and C1 were 50 mM and 1 M", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
-      {"n_dilute", "C1, C2 = 1 M, 50 mM; V2 = 10 mL", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)"; V2="10 mL")j", 0},
-      {"n_dilute", "C1 and C2 1 M and 50 mM", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
+      {"n_dilute", "C1, C2 and V2 are 1 M, 50 mM and 10 mL", R"j(C1="1 mol/L"; C2="50 mmol/L"; V2="10 mL")j", 0},
+      {"n_dilute", "C2 and C1 were 50 mM and 1 M", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
+      {"n_dilute", "C1, C2 = 1 M, 50 mM; V2 = 10 mL", R"j(C1="1 mol/L"; C2="50 mmol/L"; V2="10 mL")j", 0},
+      {"n_dilute", "C1 and C2 1 M and 50 mM", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
       {"n_abs", "A280/A260 = 0.66/0.38", "A260=0.38; A280=0.66", 0},
       {"n_abs", "A260/A280: 0.38/0.66", "A260=0.38; A280=0.66", 0},
       // Before the names with "respectively" (and "for", "are" between).
-      {"n_ions", "150 mM and 4 mM inside and outside, respectively", R"j(C_in="150 (mmol/L)"; C_out="4 (mmol/L)")j", 0},
-      {"n_ions", "4 mM and 150 mM for C_out and C_in respectively", R"j(C_in="150 (mmol/L)"; C_out="4 (mmol/L)")j", 0},
+      {"n_ions", "150 mM and 4 mM inside and outside, respectively", R"j(C_in="150 mmol/L"; C_out="4 mmol/L")j", 0},
+      {"n_ions", "4 mM and 150 mM for C_out and C_in respectively", R"j(C_in="150 mmol/L"; C_out="4 mmol/L")j", 0},
       {"n_ions", "4 mM and 150 mM are the outside and inside, respectively",
-       R"j(C_in="150 (mmol/L)"; C_out="4 (mmol/L)")j", 0},
+       R"j(C_in="150 mmol/L"; C_out="4 mmol/L")j", 0},
       // A unit written after the last value only is every bare value's.
-      {"n_ions", "C_out and C_in are 4 and 150 mM", R"j(C_in="150 (mmol/L)"; C_out="4 (mmol/L)")j", 0},
-      {"n_ions", "C_out/C_in = 4/150 mM", R"j(C_in="150 (mmol/L)"; C_out="4 (mmol/L)")j", 0},
+      {"n_ions", "C_out and C_in are 4 and 150 mM", R"j(C_in="150 mmol/L"; C_out="4 mmol/L")j", 0},
+      {"n_ions", "C_out/C_in = 4/150 mM", R"j(C_in="150 mmol/L"; C_out="4 mmol/L")j", 0},
       // Names from the descriptions, and a noun they share.
-      {"n_dilute", "stock and final concentrations of 1 M and 50 mM", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
-      {"n_dilute", "final and stock concentrations of 50 mM and 1 M", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
+      {"n_dilute", "stock and final concentrations of 1 M and 50 mM", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
+      {"n_dilute", "final and stock concentrations of 50 mM and 1 M", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
       // A name of two inputs is the one its value fits.
       {"n_ligate", "vector and insert are 3 kb and 1 kb", "L_insert=1000; L_vector=3000", 0},
       // A capital A joined to another name is the symbol, not the article.
-      {"n_buffer", "A and HA are 100 mM and 50 mM", R"j(A="100 (mmol/L)"; HA="50 (mmol/L)")j", 0},
-      {"n_buffer", "HA/A = 50 mM/100 mM", R"j(A="100 (mmol/L)"; HA="50 (mmol/L)")j", 0},
+      {"n_buffer", "A and HA are 100 mM and 50 mM", R"j(A="100 mmol/L"; HA="50 mmol/L")j", 0},
+      {"n_buffer", "HA/A = 50 mM/100 mM", R"j(A="100 mmol/L"; HA="50 mmol/L")j", 0},
   });
 }
 
@@ -200,12 +200,12 @@ TEST(AskNameLists, OtherwiseNoneOfTheValues) {
 TEST(AskNameLists, NamesThatAreNoList) {
   expect_read({
       // A list followed by a name: the names beside the values place them.
-      {"n_dilute", "C1 and C2: C1 = 1 M, C2 = 50 mM", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
+      {"n_dilute", "C1 and C2: C1 = 1 M, C2 = 50 mM", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
       // A value's noun and a name with its own value are two pairs.
-      {"n_dilute", "1 M stock, C2 50 mM", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
-      {"n_dilute", "1 M stock and C2 50 mM", R"j(C1="1 (mol/L)"; C2="50 (mmol/L)")j", 0},
+      {"n_dilute", "1 M stock, C2 50 mM", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
+      {"n_dilute", "1 M stock and C2 50 mM", R"j(C1="1 mol/L"; C2="50 mmol/L")j", 0},
       // One value right after the last name is that name's own.
-      {"n_dilute", "stock, C2 50 mM", R"j(C2="50 (mmol/L)")j", 0},
+      {"n_dilute", "stock, C2 50 mM", R"j(C2="50 mmol/L")j", 0},
       // A verb's form names nothing: "dilution and counted" is no list.
       {"n_count", "the 10^-6 dilution and counted 212 colonies", "colonies=212; dilution=1000000.0", 0},
   });

@@ -77,6 +77,11 @@ TEST(AskNaming, CountUnitsAfterANumber) {
     EXPECT_EQ(unit->counted, *c.counted);
     EXPECT_TRUE(unit->unit.dim == dimension_per(c.per));
     EXPECT_NEAR(unit->unit.scale, c.scale, 1e-12 * c.scale);
+    // The count's own scale, apart from the time's.
+    EXPECT_EQ(unit->count_scale, std::string_view(c.text).find(" kb") != std::string_view::npos ? 1e3
+                                 : std::string_view(c.text).find(" M") != std::string_view::npos ? 1e6
+                                 : std::string_view(c.text).find(" G") != std::string_view::npos ? 1e9
+                                                                                                 : 1.0);
     EXPECT_EQ(unit->count, c.count);
   }
 }
@@ -89,10 +94,9 @@ std::optional<double> placed(const char* written, const char* meaning) {
   const std::optional<CountUnit> unit = ask_read_count_unit(tokens, at);
   EXPECT_TRUE(unit.has_value()) << written;
   if (!unit) return std::nullopt;
-  const std::optional<double> factor = ask_count_unit_factor(*unit, meaning);
-  EXPECT_EQ(factor.has_value(), ask_count_unit_fits(*unit, meaning));
-  if (!factor) return std::nullopt;
-  return tokens[at].value * *factor;
+  const std::optional<double> v = ask_count_unit_value(*unit, meaning, tokens[at].value);
+  EXPECT_EQ(v.has_value(), ask_count_unit_fits(*unit, meaning));
+  return v;
 }
 
 TEST(AskNaming, CountUnitsFitTheInputsThatCountThem) {
@@ -128,7 +132,7 @@ TEST(AskNaming, CountUnitsFitTheInputsThatCountThem) {
     const std::optional<double> v = placed(c.written, c.meaning);
     ASSERT_EQ(v.has_value(), c.value.has_value());
     if (v) {
-      EXPECT_NEAR(*v, *c.value, 1e-9 * *c.value);
+      EXPECT_EQ(*v, *c.value);  // exact: the count's scale first, then the time's
     }
   }
 }

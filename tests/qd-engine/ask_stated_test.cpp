@@ -345,7 +345,9 @@ TEST(AskStated, NamesNextToNumbersAndCountUnits) {
       {"t_lengths", "a 3.5 bp plasmid", "", {}, 1},
       {"t_lengths", "a 300 aa protein", "", {}, 1},
       {"t_lengths", "3 kb at 40 nt/s from 2e5 cells/mL", "N0=200000.0; n=3000; v=40.0", {}, 0},
-      {"t_lengths", "3 kb at 40 nt/min", "n=3000", {}, 1},
+      // A rate per minute is placed in the input's own per second.
+      {"t_lengths", "3 kb at 40 nt/min", "n=3000; v=0.6666666666666666", {}, 0},
+      {"t_lengths", "3 kb at 2.4 kb/min", "n=3000; v=40.0", {}, 0},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.question);

@@ -7,6 +7,7 @@
 #include "ask/ask_naming.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 #include <utility>
@@ -198,13 +199,18 @@ std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& t
     if (n > 1 && !may_continue_count_unit(t)) break;
     if (n > 1 && t.space_before) text += ' ';
     text += t.text;
-    if (std::optional<WrittenUnit> w = units_read_written(text); w && is_placed_count(*w))
-      best = CountUnit{w->counted, w->unit, std::move(w->text), n};
+    if (std::optional<WrittenUnit> w = units_read_written(text); w && is_placed_count(*w)) {
+      // A count is a whole number of things per unit (1, 1000 for kb):
+      // rounded, so that 2.4 kb/min is 2400 per minute to the bit.
+      const UnitResult measured = units_parse_unit(w->text);
+      const double count_scale = std::round(w->unit.scale / (measured.ok() ? measured->scale : 1.0));
+      best = CountUnit{w->counted, w->unit, std::move(w->text), count_scale, n};
+    }
   }
   return best;
 }
 
-std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_view meaning) {
+std::optional<double> ask_count_unit_value(const CountUnit& unit, std::string_view meaning, double written) {
   const std::vector<std::string> words = phrase_word_list(meaning);
   const bool per = has_word(words, "per");
   switch (unit.counted) {
@@ -214,14 +220,15 @@ std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_v
                          has_pair(words, "base", "pairs");
       const bool residues = has_pair(words, "amino", "acids") || has_word(words, "residues");
       if (!(unit.counted == Counted::bases ? bases : residues)) return std::nullopt;
-      if (unit.unit.dim.is_none()) return per ? std::nullopt : std::optional<double>(unit.unit.scale);
+      const double things = written * unit.count_scale;
+      if (unit.unit.dim.is_none()) return per ? std::nullopt : std::optional<double>(things);
       // A rate: into the time unit the meaning states ("per second"), never
       // placed as a bare number in another.
       for (size_t i = 0; i + 1 < words.size(); ++i) {
         if (words[i] != "per") continue;
         const std::optional<WrittenUnit> stated = units_read_written("per " + words[i + 1]);
         if (stated && stated->counted == Counted::none && stated->unit.dim == unit.unit.dim)
-          return unit.unit.scale / stated->unit.scale;
+          return things * (unit.unit.scale / unit.count_scale) / stated->unit.scale;
       }
       return std::nullopt;
     }
@@ -231,7 +238,7 @@ std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_v
       const bool cells = has_word(words, "cell") || has_word(words, "cells");
       const bool fits = (cells && has_word(words, "concentration")) || has_word(words, "population") ||
                         has_word(words, "capacity") || has_pair(words, "same", "unit");
-      return fits ? std::optional<double>(1.0) : std::nullopt;
+      return fits ? std::optional<double>(written) : std::nullopt;
     }
     default:
       return std::nullopt;
@@ -239,7 +246,7 @@ std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_v
 }
 
 bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning) {
-  return ask_count_unit_factor(unit, meaning).has_value();
+  return ask_count_unit_value(unit, meaning, 1.0).has_value();
 }
 
 size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, size_t extent) {

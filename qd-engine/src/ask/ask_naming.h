@@ -55,23 +55,24 @@ struct CountUnit {
   // The measurable part's dimension (none, 1/time or 1/volume) and the SI
   // value of one unit times the count's scale: "kb/min" 1000/60.
   Unit unit;
-  std::string text;  // the measurable part: "1/min", "" for "kb"
-  size_t count = 0;  // tokens after the number that it occupies
+  std::string text;         // the measurable part: "1/min", "" for "kb"
+  double count_scale = 1.0;  // things counted in one unit: 1000 for "kb/min"
+  size_t count = 0;          // tokens after the number that it occupies
 };
 
 // The count unit written right after the number token at `at`, if any: the
 // longest run of at most five tokens that reads as one.
 std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at);
 
-// What the written number is multiplied by to be the number an input of
-// this meaning takes, or nullopt when the input does not count in the
-// unit: a length "in bp", "in nucleotides", "in amino acids" (the count's
-// scale, 1000 for kb); a rate "in nucleotides per second" (2400 nt/min is
-// 40 per second; a rate whose time the meaning does not state is not
-// placed); a number of cells that may be a concentration (1).
-std::optional<double> ask_count_unit_factor(const CountUnit& unit, std::string_view meaning);
+// The written number `written` in `unit` as the number an input of this
+// meaning takes, or nullopt when the input does not count in the unit: a
+// length "in bp", "in nucleotides", "in amino acids" (3 kb is 3000); a rate
+// "in nucleotides per second" (2400 nt/min is 40; a rate whose time the
+// meaning does not state is not placed); a number of cells that may be a
+// concentration (as written).
+std::optional<double> ask_count_unit_value(const CountUnit& unit, std::string_view meaning, double written);
 
-// Whether ask_count_unit_factor places the unit for this meaning.
+// Whether ask_count_unit_value places the unit for this meaning.
 bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning);
 
 // The index after the words that belong to the number at `at` whose unit

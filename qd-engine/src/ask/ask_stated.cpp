@@ -99,8 +99,11 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       for (size_t k = v + 1; k < end; ++k) words_after += tokens[k].kind == TokenKind::word ? 1 : 0;
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) return std::nullopt;
       // "f = 2:1", "dilution = 1/50": a ratio or a fraction, which the
-      // stated numbers' step reads as the input reads such forms.
-      if (const StatedNumber whole = ask_read_stated_number(tokens, v); whole.ratio || whole.numerator)
+      // stated numbers' step reads as the input reads such forms; so is a
+      // count that is not its bare number ("n = 3 kb", "rate = 2.4
+      // kb/min"), which that step places in the input's own unit.
+      if (const StatedNumber whole = ask_read_stated_number(tokens, v);
+          whole.ratio || whole.numerator || (whole.count && (whole.count->count_scale != 1.0 || !whole.count->unit.dim.is_none())))
         return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
       const InputFacts& bounds = input.facts;

@@ -123,9 +123,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
   }
   const double v = token.value * number.magnitude;
   if (!number.count) return v;
-  const std::optional<double> factor = ask_count_unit_factor(*number.count, slot.input->meaning);
-  if (!factor) return std::nullopt;
-  return v * *factor;
+  return ask_count_unit_value(*number.count, slot.input->meaning, v);
 }
 
 }  // namespace
