@@ -35,6 +35,10 @@ struct InputRow {
   std::string example_value;  // the value and unit as first filled
   std::string example_unit;
   bool required = true;
+  // What the input's record says of its values, as the loader read it: its
+  // range, per cent, written forms, what it counts and the unit it states.
+  // The form reads these fields and never the meaning for a fact.
+  InputFacts facts;
 
   friend bool operator==(const InputRow&, const InputRow&) = default;
 };

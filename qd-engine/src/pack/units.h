@@ -100,6 +100,8 @@ struct Unit {
   Dimension dim;
   double scale = 1.0;   // SI value of one unit
   double offset = 0.0;  // non-zero only for degC / °C (273.15)
+
+  friend bool operator==(const Unit&, const Unit&) = default;
 };
 
 // A value in `unit` as an SI value. A difference of two readings (a
