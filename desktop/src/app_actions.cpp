@@ -183,10 +183,11 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name)) {
       row.value = value->value;
-      // The reader reads "0.9 %" as the fraction 0.009: a box that takes a
-      // per cent shows it with its sign, as typed over it would be read.
+      // The reader reads "0.9 %" as the fraction 0.009 (and "20 %" of an
+      // input that takes the per cent itself as 20): a box that takes a per
+      // cent shows it with its sign, as typed over it would be read.
       if (form_row_is_per_cent(row) && value->unit.empty() && num_read_double(trim_white_space(row.value))) {
-        row.value = form_per_cent_text(row.value);
+        row.value = form_per_cent_text(row, row.value);
       }
       // A value read without a unit was read in SI units: its box says so.
       if (form_row_has_unit(row)) row.unit = value->unit.empty() ? row.si_unit : value->unit;

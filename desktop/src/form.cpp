@@ -26,6 +26,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     row.choices = input.choices;
     row.required = input.required;
     row.input = &input;
+    row.facts = input.facts;
     // The model's examples are in SI units, which nobody types: a box opens
     // in a unit people read, its example written in it, and a box in per
     // cent shows its sign.
@@ -35,7 +36,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
       row.unit = std::move(opened.unit);
     }
     if (form_row_is_per_cent(row) && !row.value.empty() && row.value.find('%') == std::string::npos) {
-      row.value = form_per_cent_text(row.value);
+      row.value = form_per_cent_text(row, row.value);
     }
     row.example_value = row.value;
     row.example_unit = row.unit;

@@ -39,6 +39,10 @@ struct InputRow {
   // record (the Model lives for the whole process); nullptr in a row made by
   // hand.
   const ProcInput* input = nullptr;
+  // What the input's record says of its values, as the loader read it: its
+  // range, per cent, written forms, what it counts and the unit it states.
+  // The form reads these fields and never the meaning for a fact.
+  InputFacts facts;
 
   friend bool operator==(const InputRow&, const InputRow&) = default;
 };

@@ -35,29 +35,11 @@ bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c))
 
 // --- what a row takes ---------------------------------------------------------------------
 
-bool meaning_says(const InputRow& row, std::string_view words) {
-  return text_lower(row.meaning).find(words) != std::string::npos;
-}
-
-// Whether `word` (lower case) stands in `text` (lower case) as a word.
-bool has_word(std::string_view text, std::string_view word) {
-  if (word.empty()) return false;
-  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-    const size_t end = at + word.size();
-    if ((at == 0 || !is_ascii_letter(static_cast<unsigned char>(text[at - 1]))) &&
-        (end == text.size() || !is_ascii_letter(static_cast<unsigned char>(text[end])))) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // A dilution factor: 10 for a 1 in 10 dilution.
-bool is_dilution_factor(const InputRow& row) { return meaning_says(row, "dilution factor"); }
+bool is_dilution_factor(const InputRow& row) { return row.facts.dilution_factor; }
 
 // A ratio a:b read as a over b ("insert:vector molar ratio (e.g. 3 for 3:1)").
-// A word, not a part of one: "generation" and "concentration" hold no ratio.
-bool is_ratio(const InputRow& row) { return has_word(text_lower(row.meaning), "ratio"); }
+bool is_ratio(const InputRow& row) { return row.facts.ratio; }
 
 // A fraction from 0 to 1, by the engine's refusal of a number outside it.
 bool is_refused_fraction(const InputRow& row, std::string_view engine_message) {
@@ -68,33 +50,7 @@ bool is_refused_fraction(const InputRow& row, std::string_view engine_message) {
 // Whether the row counts or measures in the word typed after its number:
 // "bp" and "kb" for "genome size in bp", "reads" for "number of reads",
 // "S" for "in svedbergs", "g" for "multiples of g". An empty word counts.
-bool counts_in(const InputRow& row, std::string_view typed) {
-  std::string_view word = trim_white_space(typed);
-  if (word.empty()) return true;
-  // "1000 x g" and "1000xg" are multiples of g.
-  if (word.size() > 1 && (word[0] == 'x' || word[0] == 'X')) word = trim_white_space(word.substr(1));
-  // A word, not "-6" of "10^-6" in the meaning.
-  if (word.empty() || !is_ascii_letter(static_cast<unsigned char>(word[0]))) return false;
-  const std::string meaning = text_lower(row.meaning);
-  struct Alias {
-    std::string_view typed;
-    std::string_view meant;  // as the meaning writes it
-  };
-  constexpr Alias kAliases[] = {
-      {"b", "bp"},           {"b", "base"},          {"b", "nucleotide"},  {"bp", "base pair"},
-      {"bp", "nucleotide"},
-      {"nt", "nucleotide"},  {"bases", "nucleotide"}, {"aa", "amino acid"}, {"S", "svedberg"},
-      {"nt/s", "nucleotides per second"},             {"aa/s", "amino acids per second"},
-  };
-  for (const Alias& a : kAliases) {
-    if (word == a.typed && meaning.find(a.meant) != std::string::npos) return true;
-  }
-  const std::string lower = text_lower(word);
-  if (has_word(meaning, lower)) return true;
-  // "cells" for "cell", and "read" for "reads".
-  if (lower.size() > 2 && lower.back() == 's' && has_word(meaning, lower.substr(0, lower.size() - 1))) return true;
-  return has_word(meaning, lower + "s");
-}
+bool counts_in(const InputRow& row, std::string_view typed) { return input_facts_count_in(row.facts, typed); }
 
 // --- units --------------------------------------------------------------------------------
 
@@ -209,7 +165,7 @@ std::optional<std::string> dilution_text(const InputRow& row, std::string_view v
 std::optional<std::string> fraction_text(const InputRow& row, const TypedNumber& n) {
   if (n.shape != NumberShape::Plain || n.per_cent || !n.rest.empty()) return std::nullopt;
   const double x = n.value;
-  if (meaning_says(row, "efficiency") && x > 1.0 && x <= 2.0) {
+  if (row.facts.efficiency && x > 1.0 && x <= 2.0) {
     return row.name + " is an efficiency from 0 to 1: type " + number(x - 1.0) + " for an amplification factor of " +
            number(x) + " per cycle.";
   }
@@ -492,7 +448,9 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
   }
   if (form_row_is_per_cent(row) && !n->per_cent) {
     const std::string_view rest = n->rest;
-    if (rest.empty()) {
+    // A bare number in a box of a per cent itself is that per cent; in one
+    // of a fraction it would be read as the fraction.
+    if (rest.empty() && row.facts.per_cent == PerCentBox::fraction) {
       return row.name + ": write the per cent with its sign: " + number(n->value) + "%. Without it, " +
              number(n->value) + " would be read as a fraction, " + number(n->value * 100.0) + "%.";
     }

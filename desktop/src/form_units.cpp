@@ -25,30 +25,6 @@ bool reads_with_dimension(std::string_view unit, const Dimension& dim) {
   return u.ok() && u->dim == dim;
 }
 
-// A unit the meaning names after a number: "(default 1 cm)" -> "cm",
-// "(NADH 6220 L/(mol cm))" -> "L/(mol*cm)".
-std::optional<std::string> meaning_unit(std::string_view meaning, std::string_view si_unit) {
-  for (size_t i = 0; i < meaning.size(); ++i) {
-    if (!is_ascii_digit(static_cast<unsigned char>(meaning[i]))) continue;
-    if (i > 0 && meaning[i - 1] != ' ' && meaning[i - 1] != '(') continue;
-    const size_t end = num_decimal_end(meaning, i);
-    if (end == i || end >= meaning.size() || meaning[end] != ' ') continue;
-    // The unit runs to a blank, a comma or a closing parenthesis outside
-    // its own parentheses; a blank inside them is a product.
-    std::string unit;
-    int depth = 0;
-    for (size_t j = end + 1; j < meaning.size(); ++j) {
-      const char c = meaning[j];
-      if (depth == 0 && (c == ' ' || c == ',' || c == ';' || c == ')')) break;
-      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-      unit += c == ' ' ? '*' : c;
-    }
-    if (depth != 0 || unit.empty()) continue;
-    if (std::optional<std::string> lab = form_lab_unit(unit, si_unit)) return lab;
-  }
-  return std::nullopt;
-}
-
 // The unit the worked question writes after the row's value: in
 // "C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2.
 std::optional<std::string_view> question_unit(std::string_view question, std::string_view name) {
@@ -110,7 +86,10 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question) 
     if (std::optional<std::string> value = written_in(*x, unit, clean)) return OpeningValue{*value, unit};
     return std::nullopt;
   };
-  if (std::optional<std::string> named = meaning_unit(row.meaning, row.si_unit)) {
+  // The unit its meaning names with a number, "(default 1 cm)", as the
+  // loader read it.
+  if (std::optional<std::string> named =
+          row.facts.shown_unit.empty() ? std::nullopt : form_lab_unit(row.facts.shown_unit, row.si_unit)) {
     if (std::optional<OpeningValue> o = opened(*named, false)) return *o;
   }
   if (x) {
@@ -146,19 +125,14 @@ std::string form_suggested_unit(const InputRow& row) {
 }
 
 bool form_row_is_per_cent(const InputRow& row) {
-  if (form_row_has_unit(row) || row.type != "number") return false;
-  const std::string meaning = text_lower(row.meaning);
-  const bool says_per_cent =
-      meaning.find("per cent") != std::string::npos || meaning.find("percent") != std::string::npos;
-  // "a fraction (0 to 1, e.g. 95%)" takes a fraction that may be written as a per cent.
-  return says_per_cent && meaning.find("fraction") == std::string::npos &&
-         meaning.find("0 to 1") == std::string::npos;
+  return row.facts.per_cent != PerCentBox::none && !form_row_has_unit(row) && row.type == "number";
 }
 
-std::string form_per_cent_text(std::string_view fraction_text) {
-  const std::optional<double> x = num_read_double(trim_white_space(fraction_text));
-  if (!x || !std::isfinite(*x)) return std::string(fraction_text);
-  return form_number_text(*x * 100.0) + "%";
+std::string form_per_cent_text(const InputRow& row, std::string_view value_text) {
+  const std::optional<double> x = num_read_double(trim_white_space(value_text));
+  if (!x || !std::isfinite(*x)) return std::string(value_text);
+  // A fraction is shown as its per cent; a per cent itself as it stands.
+  return form_number_text(row.facts.per_cent == PerCentBox::written ? *x : *x * 100.0) + "%";
 }
 
 std::string form_unit_examples(std::string_view si_unit) {

@@ -42,14 +42,15 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question);
 // opened in, else its kind's usual lab unit.
 std::string form_suggested_unit(const InputRow& row);
 
-// Whether a plain-number row takes a per cent ("concentration in per cent
-// w/v"): its value is written with "%", and a number without the sign is
-// refused rather than read as a fraction.
+// Whether a plain-number row takes a per cent (its facts' per_cent):
+// "concentration in per cent w/v" a fraction written with "%", "yield in
+// percent" the per cent itself.
 bool form_row_is_per_cent(const InputRow& row);
 
-// A fraction's text ("0.009") as a per cent ("0.9%"); the text unchanged
-// when it is no plain number.
-std::string form_per_cent_text(std::string_view fraction_text);
+// A per-cent row's value text as the box shows it: a fraction ("0.009") as
+// its per cent ("0.9%"), a per cent itself ("20") with its sign ("20%");
+// the text unchanged when it is no plain number.
+std::string form_per_cent_text(const InputRow& row, std::string_view value_text);
 
 // A unit text in the form the unit box reads and a person writes it, when
 // the unit vocabulary (units_read_written) reads it as a unit of the SI

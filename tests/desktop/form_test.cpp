@@ -12,6 +12,9 @@
 #include "compute.h"
 #include "data.h"
 #include "form.h"
+#include "pack/coerce.h"
+#include "form_units.h"
+#include "form_hints.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 
@@ -196,6 +199,12 @@ constexpr const char* kPack = R"json({
        {"symbol": "mu_max", "kind": "rate", "meaning": "maximum growth rate", "type": ""},
        {"symbol": "l", "kind": "length", "meaning": "path length", "required": false},
        {"symbol": "tag", "kind": "no_such_kind", "meaning": "a kind the table lacks", "type": "text"}],
+     "outputs": []},
+    {"key": "per_cents", "name": "Per cents of two sorts", "native": true,
+     "inputs": [
+       {"symbol": "yield", "kind": "number", "meaning": "yield in percent"},
+       {"symbol": "p", "kind": "number", "meaning": "concentration in per cent w/v (written with %, e.g. 0.9%)"},
+       {"symbol": "E", "kind": "number", "meaning": "efficiency (0 to 1, e.g. 95%)"}],
      "outputs": []}
   ],
   "forms": [], "labels": {}, "terms": {}, "skipped": []
@@ -252,6 +261,39 @@ TEST(InputForm, CapabilityWithoutIndexRecord) {
                       {"l", "m", "number", "", "cm", false},
                       {"tag", "", "text", "", "", true}});
   EXPECT_FALSE(form_build(test_model(), nullptr, "cmb_c1v1_dilution"));
+}
+
+// A box of a per cent itself opens its 20 as "20%", and "20%" is read as
+// 20; a box of a fraction opens its 0.009 as "0.9%", read as 0.009. A
+// bare number is refused only where it would be read as a fraction; a
+// fraction "(0 to 1, e.g. 95%)" is no per-cent box.
+TEST(InputForm, PerCentBoxesOpenAndReadAlike) {
+  const CapData example = record({{"yield", "20", ""}, {"p", "0.009", ""}, {"E", "0.95", ""}});
+  const std::optional<InputForm> form = form_build(test_model(), &example, "per_cents");
+  ASSERT_TRUE(form);
+  const Procedure* procedure = model_find_procedure(test_model(), "per_cents");
+  ASSERT_NE(procedure, nullptr);
+  struct Case {
+    const char* opens;
+    double reads;
+    bool per_cent_box;
+    bool bare_refused;
+  };
+  const Case cases[] = {{"20%", 20.0, true, false}, {"0.9%", 0.009, true, true}, {"0.95", 0.95, false, false}};
+  for (size_t i = 0; i < 3; ++i) {
+    const InputRow& row = form->rows[i];
+    const ProcInput& input = procedure->inputs[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.value, cases[i].opens);
+    EXPECT_EQ(form_row_is_per_cent(row), cases[i].per_cent_box);
+    const std::optional<double> read =
+        coerce_read_plain_number(InputValue::from_text(row.value), coerce_percent_reading(input));
+    ASSERT_TRUE(read);
+    EXPECT_DOUBLE_EQ(*read, cases[i].reads);
+    InputRow bare = row;
+    bare.value = "20";
+    EXPECT_EQ(form_unsent_refusal(bare).has_value(), cases[i].bare_refused) << form_unsent_refusal(bare).value_or("");
+  }
 }
 
 // --- opening a capability ----------------------------------------------------------------------
