@@ -30,57 +30,15 @@
 namespace qd {
 
 // The unit a text of a meaning states: "hours", "mM", "nucleotides per
-// second", "multiples of g". The words below are the few the model's
-// meanings write; the shared vocabulary of written units replaces this
-// table, and this function then only forwards to it.
+// second", "multiples of g", read by the one vocabulary of written units.
 std::optional<WrittenUnit> stated_unit_of(std::string_view text) {
-  struct Word {
-    std::string_view written;
-    std::string_view unit;  // as units_parse_unit reads it; "" for a count alone
-    Counted counted;
-  };
-  static constexpr Word kWords[] = {
-      {"seconds", "s", Counted::none},  {"second", "s", Counted::none},     {"sec", "s", Counted::none},
-      {"minutes", "min", Counted::none}, {"minute", "min", Counted::none},  {"mins", "min", Counted::none},
-      {"hours", "h", Counted::none},    {"hour", "h", Counted::none},       {"hrs", "h", Counted::none},
-      {"days", "d", Counted::none},     {"day", "d", Counted::none},
-      {"M", "mol/L", Counted::none},    {"mM", "mmol/L", Counted::none},    {"uM", "umol/L", Counted::none},
-      {"\u00b5M", "umol/L", Counted::none}, {"nM", "nmol/L", Counted::none}, {"pM", "pmol/L", Counted::none},
-      {"nucleotides", "", Counted::bases}, {"nucleotide", "", Counted::bases}, {"nt", "", Counted::bases},
-      {"bases", "", Counted::bases},    {"b", "", Counted::bases},    {"base pairs", "", Counted::bases}, {"bp", "", Counted::bases},
-      {"amino acids", "", Counted::residues}, {"aa", "", Counted::residues}, {"residues", "", Counted::residues},
-      {"codons", "", Counted::residues},
-      {"cells", "", Counted::cells},
-      {"multiples of g", "", Counted::g_force}, {"x g", "", Counted::g_force},
-      {"svedbergs", "", Counted::svedbergs}, {"svedberg", "", Counted::svedbergs},
-  };
   const std::string_view t = trim_white_space(text);
   if (t.empty()) return std::nullopt;
-  for (const Word& w : kWords) {
-    if (w.written != t) continue;
-    WrittenUnit out;
-    out.counted = w.counted;
-    out.text = std::string(w.unit);
-    if (!w.unit.empty()) {
-      const UnitResult u = units_parse_unit(w.unit);
-      if (!u.ok()) return std::nullopt;
-      out.unit = *u;
-    }
-    return out;
-  }
-  // "nucleotides per second", "nt/s": a count per a unit of time.
-  for (const std::string_view per : {std::string_view(" per "), std::string_view("/")}) {
-    const size_t at = t.find(per);
-    if (at == std::string_view::npos) continue;
-    const std::optional<WrittenUnit> count = stated_unit_of(t.substr(0, at));
-    const std::optional<WrittenUnit> of = stated_unit_of(t.substr(at + per.size()));
-    if (!count || !of || count->counted == Counted::none || !count->text.empty() || of->text.empty()) continue;
-    const UnitResult u = units_parse_unit("1/" + of->text);
-    if (!u.ok()) return std::nullopt;
-    return WrittenUnit{*u, count->counted, "1/" + of->text};
-  }
-  if (const UnitResult u = units_parse_unit(t); u.ok()) return WrittenUnit{*u, Counted::none, std::string(t)};
-  return std::nullopt;
+  // Multiples of g and svedbergs are what "g" and "S" mean only for an
+  // input that counts in them; a meaning names them in words.
+  if (t == "multiples of g") return units_read_written_as("x g", Counted::g_force);
+  if (t == "svedbergs" || t == "svedberg") return units_read_written_as("S", Counted::svedbergs);
+  return units_read_written(t);
 }
 
 namespace {
@@ -610,6 +568,13 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   }
   read_count_nouns(text_lower(outside), facts);
   if (facts.counted == Counted::cells) add_noun(facts, "cells");
+  if (!facts.stated_unit) {
+    const std::string lower = text_lower(input.meaning);
+    for (std::string_view says : {"any unit", "any one unit", "same unit", "relative unit", "or concentration",
+                                  "population", "capacity"}) {
+      facts.any_unit = facts.any_unit || lower.find(says) != std::string::npos;
+    }
+  }
   return facts;
 }
 

@@ -80,6 +80,10 @@ struct InputFacts {
   // "colonies", "cells", "copies"), lower case, singular.
   Counted counted = Counted::none;
   std::vector<std::string> count_nouns;
+  // A plain number in whatever unit its user counts in ("any one unit",
+  // "same unit", "relative units", "(or concentration)", a population): a
+  // unit written after it is the user's, and the number is taken as written.
+  bool any_unit = false;
 
   // The unit its name or meaning states. For a plain number, the unit the
   // procedure takes it in ("times in minutes": min; "nucleotides per

@@ -28,7 +28,13 @@ constexpr double kHottestCelsius = 150.0;
 // at the bench means for this input.
 constexpr double kPlausibleFactor = 100.0;
 
-std::string number_text(double x) { return num_json_float_text(x); }
+// A number for the engine and for messages: whole numbers without ".0".
+std::string number_text(double x) {
+  if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 1e15) {
+    return std::to_string(static_cast<int64_t>(x));
+  }
+  return num_json_float_text(x);
+}
 
 // A short quote of what was typed, for messages.
 std::string echo(std::string_view text) { return text_excerpt(text, 40); }
@@ -200,7 +206,7 @@ TypedReading with_value(const ProcInput& input, double value, std::string number
   v.value = value;
   v.number_text = std::move(number);
   v.unit_text = std::move(unit);
-  (void)input;
+  v.integer = input.type == InputType::Integer;
   r.value = std::move(v);
   return r;
 }
@@ -393,13 +399,16 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       const WrittenUnit own = own_plain_unit(input);
       const WrittenUnit& u = *after->unit;
       const bool counts_agree = u.counted == Counted::none || u.counted == own.counted;
-      if (u.unit.dim != own.unit.dim || !counts_agree || u.unit.offset != own.unit.offset) {
+      if (f.any_unit && !f.stated_unit) {
+        // "2e5 cells/mL" for a number of cells counted in any one unit.
+        if (!(u.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
+      } else if (u.unit.dim != own.unit.dim || !counts_agree || u.unit.offset != own.unit.offset) {
         return refused(TypedRefusal::unit_other_kind,
                        plain_words(input) + ": " + echo(n.rest) + " is not what it counts; write the value in those "
                                                               "terms.");
       }
       if (!(own.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
-      number = number * u.unit.scale / own.unit.scale;
+      if (!f.any_unit || f.stated_unit) number = number * u.unit.scale / own.unit.scale;
     } else if (after->fold && !f.dilution_factor && !f.ratio) {
       return refused(TypedRefusal::unit_unknown, plain_words(input) + ": " + echo(n.rest) + " is not what it counts.");
     }
@@ -524,11 +533,7 @@ InputValue TypedValue::engine_value() const {
     return InputValue::wrap_json(JsonValue(std::move(items)));
   }
   if (!unit_text.empty()) return InputValue::from_text(number_text + " " + unit_text);
-  if (number_text.find_first_of(".eEn") == std::string::npos) {
-    if (std::optional<double> x = num_read_double(number_text); x && is_whole(*x) && std::fabs(*x) < 9.2e18) {
-      return InputValue::from_int(static_cast<int64_t>(*x));
-    }
-  }
+  if (integer && is_whole(value) && std::fabs(value) < 9.2e18) return InputValue::from_int(static_cast<int64_t>(value));
   return InputValue::from_float(value);
 }
 

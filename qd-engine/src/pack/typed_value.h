@@ -57,6 +57,7 @@ enum class TypedRefusal : uint8_t {
 // "times in minutes"; a fraction for a per-cent box of a fraction).
 struct TypedValue {
   bool is_list = false;
+  bool integer = false;  // for an integer input: the value is whole
   double value = 0.0;
   std::vector<double> list;
   // How the engine is handed it: the number (or the list) as a text, with
