@@ -206,9 +206,9 @@ TEST(AskStated, AssignmentsPlaceByFormAndUnit) {
       {"t_assign", "n = 3", "n=3.0", "111", {}, 0},
       {"t_assign", "p = 20 %", "p=0.2", "1111", {}, 0},
       {"t_assign", "n = 3 kg", "", "0000", {"n is a pure number, but a unit is written after it"}, 0},
-      // An integer input assigned explicitly still gets the number as Float.
-      {"t_assign", "k = 2.5", "k=2.5", "111", {}, 0},
-      {"t_assign", "k = 20 %", "k=0.2", "1111", {}, 0},
+      // An integer input takes no fraction, as its form box takes none.
+      {"t_assign", "k = 2.5", "", "000", {"k takes a whole number"}, 0},
+      {"t_assign", "k = 20 %", "", "0000", {"k takes a whole number"}, 0},
       {"t_assign", "A = 1, A = 2", "A=2.0", "1110111", {"A is given twice"}, 0},
       // Another capability's symbol: the number is counted and consumed.
       {"t_assign", "zz = 1", "", "001", {}, 1},

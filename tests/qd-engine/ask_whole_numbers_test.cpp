@@ -39,7 +39,10 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
     const char* numbers;
   };
   const std::vector<Case> cases = {
-      {"at 13,000 rpm", false, "13000=13000.000000"},
+      // One comma group keeps its comma, which the input it goes to reads
+      // (4,760 may be a decimal comma); its value is the thousands reading.
+      {"at 13,000 rpm", false, "13,000=13000.000000"},
+      {"pKa 4,760", false, "4,760=4760.000000"},
       {"1,500,000 cells", false, "1500000=1500000.000000"},
       {"-1,500.25 units", false, "-1500.25=-1500.250000"},
       {"a 10^-6 dilution", false, "1e-6=0.000001"},
@@ -78,7 +81,8 @@ TEST(AskWholeNumbers, KeepsTheOtherTokensAndTheBlankBefore) {
   const WholeNumbers w = ask_read_whole_numbers(ask_tokenize("at 13,000 rpm"), false);
   ASSERT_EQ(w.tokens.size(), 3u);
   EXPECT_EQ(w.tokens[0].text, "at");
-  EXPECT_EQ(w.tokens[1].lower, "13000");
+  EXPECT_EQ(w.tokens[1].lower, "13,000");
+  EXPECT_EQ(w.tokens[1].value, 13000.0);
   EXPECT_TRUE(w.tokens[1].space_before);
   EXPECT_EQ(w.tokens[2].text, "rpm");
   EXPECT_TRUE(w.fragments.empty());

@@ -63,6 +63,28 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
   return k;
 }
 
+// What a reading notes of an assignment whose value the one reading of a
+// typed value refused, by why it was refused.
+std::optional<std::string> assignment_doubt(const ReadContext& cx, const ProcInput& input, TypedRefusal refusal) {
+  const bool dimensioned = ask_kind_dimension(cx.model, input).has_value();
+  switch (refusal) {
+    case TypedRefusal::unit_missing:
+    case TypedRefusal::unit_other_kind:
+    case TypedRefusal::unit_unknown:
+    case TypedRefusal::per_cent_not_taken:
+      return fill(dimensioned ? "{} needs a unit of its kind" : "{} is a pure number, but a unit is written after it",
+                  input.symbol);
+    case TypedRefusal::not_whole:
+      return fill("{} takes a whole number", input.symbol);
+    case TypedRefusal::thousands_point:
+      return fill("{} is written with a point or comma that may be read two ways", input.symbol);
+    case TypedRefusal::range_written:
+      return fill("{} is given as a range, not one value", input.symbol);
+    default:
+      return std::nullopt;
+  }
+}
+
 // The tokens [from, to) as written, a blank where one stood.
 std::string token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   std::string out;
@@ -97,7 +119,11 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       }
       size_t words_after = 0;
       for (size_t k = v + 1; k < end; ++k) words_after += tokens[k].kind == TokenKind::word ? 1 : 0;
-      if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) return std::nullopt;
+      if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
+        if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
+          cx.reading.doubts.push_back(*doubt);
+        return std::nullopt;
+      }
       // "f = 2:1", "dilution = 1/50": a ratio or a fraction, which the
       // stated numbers' step reads as the input reads such forms; so is a
       // count that is not its bare number ("n = 3 kb", "rate = 2.4

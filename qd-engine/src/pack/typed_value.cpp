@@ -49,6 +49,12 @@ TypedReading refused(TypedRefusal code, std::string message, std::optional<doubl
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
+// The input's kind when it has a dimension; a kind of none ("fraction")
+// takes a plain number.
+const QuantityKind* dimensioned(const ProcInput& input) {
+  return input.quantity && !input.quantity->dim.is_none() ? &*input.quantity : nullptr;
+}
+
 bool counts_whole_things(const ProcInput& input) {
   return input.type == InputType::Integer || input.facts.counted == Counted::bases ||
          input.facts.counted == Counted::residues || input.facts.counted == Counted::cells;
@@ -276,7 +282,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       // Each reading in the input's own unit, through the unit as typed.
       const std::string_view after = n.rest.empty() ? unit_box : n.rest;
       double scale = 1.0;
-      if (input.quantity) {
+      if (dimensioned(input) != nullptr) {
         if (const std::optional<WrittenUnit> u = read_unit(input, after)) scale = u->unit.scale;
       }
       const double as_decimal = g->decimal * scale;
@@ -313,7 +319,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
     const std::string_view box = trim_white_space(unit_box);
-    if (input.quantity && (box == "h" || box == "min") && n.rest.empty() && n.second < 60.0 && is_whole(n.first) &&
+    if (dimensioned(input) != nullptr && (box == "h" || box == "min") && n.rest.empty() && n.second < 60.0 && is_whole(n.first) &&
         is_whole(n.second)) {
       n.value = n.first + n.second / 60.0;
       n.shape = NumberShape::Plain;
@@ -336,8 +342,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   }
 
   const bool integer = input.type == InputType::Integer;
-  if (input.quantity) {
-    const QuantityKind& kind = *input.quantity;
+  if (const QuantityKind* quantity = dimensioned(input)) {
+    const QuantityKind& kind = *quantity;
     if (n.per_cent) {
       return refused(TypedRefusal::per_cent_not_taken,
                      input.symbol + " takes a value and its unit, not a per cent.");
@@ -492,12 +498,12 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       return refused(TypedRefusal::unit_unknown,
                      input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
     }
-    if (input.quantity) {
-      if (u->unit.dim != input.quantity->dim || u->counted != Counted::none) {
+    if (const QuantityKind* quantity = dimensioned(input)) {
+      if (u->unit.dim != quantity->dim || u->counted != Counted::none) {
         return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(unit_text) + " is a unit of another kind.");
       }
       scale = u->unit.scale;
-      offset = input.quantity->difference ? 0.0 : u->unit.offset;
+      offset = quantity->difference ? 0.0 : u->unit.offset;
     } else if (input.facts.stated_unit) {
       const WrittenUnit& own = *input.facts.stated_unit;
       if (u->unit.dim != own.unit.dim || !(own.unit.scale > 0.0)) {
@@ -507,7 +513,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       scale = u->unit.scale / own.unit.scale;
     }
     // A plain list that states no unit takes its numbers in any one unit.
-  } else if (input.quantity) {
+  } else if (dimensioned(input) != nullptr) {
     return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol + ".");
   }
   TypedReading r;
