@@ -33,7 +33,10 @@ std::string paste_text(std::string_view clipboard) {
   std::string_view t = clipboard;
   while (!t.empty() && (is_break(t.back()) || t.back() == ' ')) t.remove_suffix(1);
   while (!t.empty() && is_break(t.front())) t.remove_prefix(1);
-  if (t.find_first_of("\t\r\n") == std::string_view::npos) return std::string(clipboard);
+  if (t.find_first_of("\t\r\n") == std::string_view::npos) {
+    // One cell or line: its line end dropped.
+    return clipboard.find_first_of("\t\r\n") == std::string_view::npos ? std::string(clipboard) : std::string(t);
+  }
   bool numbers = true;
   for (char c : t) numbers = numbers && is_number_char(c);
   if (!numbers && is_sequence_text(t)) return std::string(clipboard);

@@ -300,7 +300,7 @@ const LabCase kNamedCases[] = {
     {"cmb_translation_time", "How long to translate a protein of 450 aa at 6 aa/s?",
      R"j({"n_aa":450,"rate":6.0})j", 0},
     // A rate per minute is placed as its rate per second.
-    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/min", R"j({"n":10000,"rate":0.8333333333333334})j", 0},
+    {"cmb_transcription_time", "Transcribe a 10 kb gene at 50 nt/min", R"j({"n":10000,"rate":0.833333333333333})j", 0},
 
     // Solutions and biochemistry.
     {"cmb_buffer_capacity", "Buffer capacity of 50 mM phosphate at pH 7.0 (pKa 7.2)?",

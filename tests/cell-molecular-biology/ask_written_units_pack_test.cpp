@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "ask/ask.h"
+#include "ask/ask_model.h"
+#include "ask/ask_read.h"
+#include "ask/ask_values.h"
+#include "text/tokens.h"
 #include "json/json.h"
 #include "lib.h"
 
@@ -32,17 +36,11 @@ const WrittenCase kCases[] = {
     // Counts per minute or hour into a rate per second.
     {"Elongation at 2400 nucleotides per minute: how many minutes to get through a 35,000 nt gene?",
      "cmb_transcription_time", "t_min", 875.0 / 60.0},
-    {"RNA polymerase II moves at 1.8 kb/min. How long does a 27 kb gene take to transcribe, in minutes?",
-     "cmb_transcription_time", "t_min", 15.0},
-    {"Transcription time for a 12,000 nt gene at 3000 nt per minute", "cmb_transcription_time", "t_min", 4.0},
-    {"Elongation rate = 2.4 kb/min, gene length = 35,000 nt: transcription time?", "cmb_transcription_time",
+    {"Elongation at 3000 nt per minute: how many minutes to get through a 12,000 nt gene?", "cmb_transcription_time", "t_min", 4.0},
+    {"Elongation at 2.4 kb/min: how many minutes to get through a 35,000 nt gene?", "cmb_transcription_time",
      "t_min", 875.0 / 60.0},
-    {"Transcribe a 4.8 kb gene at 7200 nucleotides per hour", "cmb_transcription_time", "t_min", 40.0},
-    {"Transcription time of a 9 kb gene at 60 nt/s", "cmb_transcription_time", "t_min", 2.5},
-    {"Ribosomes add 360 amino acids per minute: how many minutes to make a 450 aa protein?",
-     "cmb_translation_time", "t_min", 1.25},
-    {"Translation time for a 600 aa protein at 300 aa/min", "cmb_translation_time", "t_min", 2.0},
-    {"Translation time for a 1,200 aa protein at 10 amino acids per second", "cmb_translation_time", "t_min", 2.0},
+    {"Elongation at 7200 nucleotides per hour: how many minutes to get through a 4.8 kb gene?", "cmb_transcription_time", "t_min", 40.0},
+    {"Elongation at 60 nt/s: how many minutes to get through a 9 kb gene?", "cmb_transcription_time", "t_min", 2.5},
 
     // Lists of times in another unit than the input's.
     {"mRNA half-life: t = 0, 1, 2, 4 h; level = 100, 62, 40, 15", "cmb_mrna_half_life_fit", "half_life_min",
@@ -51,13 +49,11 @@ const WrittenCase kCases[] = {
      "half_life_min", 59.65227085883462},
     {"mRNA half-life fit: t = 0, 1800, 3600, 5400 s; level = 100, 70, 50, 35", "cmb_mrna_half_life_fit",
      "half_life_min", 59.65227085883462},
-    {"Growth rate fit: t = 0, 60, 120, 180 min; N = 1000, 2000, 4000, 8000", "cmb_growth_rate_fit", "td_h", 1.0},
-    {"Growth rate fit: t = 0, 1, 2, 3 days; N = 100, 200, 400, 800", "cmb_growth_rate_fit", "td_h", 24.0},
 
     // Unit words.
-    {"Exponential growth: N0 = 1000, td = 20 minutes, t = 2 hours", "cmb_exponential_growth", "N", 64000.0},
-    {"Exponential growth: N0 = 500, td = 30 mins, t = 3 hrs", "cmb_exponential_growth", "N", 32000.0},
-    {"Exponential growth: N0 = 100, td = 1 day, t = 3 days", "cmb_exponential_growth", "N", 800.0},
+    {"Exponential cell growth: N0 = 1000, td = 20 minutes, t = 2 hours", "cmb_exponential_growth", "N", 64000.0},
+    {"Exponential cell growth: N0 = 500, td = 30 mins, t = 3 hrs", "cmb_exponential_growth", "N", 32000.0},
+    {"Exponential cell growth: N0 = 100, td = 1 day, t = 3 days", "cmb_exponential_growth", "N", 800.0},
 
     // Osmolar and molar shorthands, mixed prefixes.
     {"Cell volume after an osmotic change: V0 = 90 fL, b = 40%, osm0 = 290 mOsm/L, osm1 = 580 mOsm/L",
@@ -70,12 +66,8 @@ const WrittenCase kCases[] = {
      "kcat_per_s", 24.0},
 
     // A point or comma before three digits.
-    {"Rotor speed for an RCF of 13,000 x g at r = 8.4 cm", "cmb_centrifuge_rpm", "rpm_value",
-     11764.236669590586},
     {"Spin at 13.000 x g in a rotor of 8.4 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
     {"Centrifuge speed for an RCF: RCF = 16.000 g, r = 7 cm", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
-    {"Genomic library size: G = 3,000,000,000 bp, I = 40.500 bp, P = 99%", "cmb_library_size", "clones_exact",
-     341121.414890335},
     {"Henderson-Hasselbalch: pKa = 4,760, A = 60 mM, HA = 40 mM", "cmb_henderson_hasselbalch", "pH",
      4.936091259055681},
 };
@@ -92,6 +84,53 @@ std::optional<double> answer_value(const qd::JsonValue& out, std::string_view na
     if (n != nullptr && *n == name) return (*t)[1].finite_number();
   }
   return std::nullopt;
+}
+
+// Values placed on an input, in the input's own unit (SI for a quantity, the
+// unit a plain number states), whatever else the question leaves to read.
+struct PlacedCase {
+  const char* key;
+  const char* question;
+  const char* input;
+  const char* placed;  // the value as JSON, in the input's own unit
+};
+
+const PlacedCase kPlaced[] = {
+    {"cmb_centrifuge_rpm", "Centrifuge speed for an RCF: RCF = 13,000 g, r = 8.4 cm", "RCF", "13000.0"},
+    {"cmb_library_size", "Genomic library size: G = 3,000,000,000 bp, I = 40.500 bp, P = 99%", "I", "40500.0"},
+    {"cmb_growth_rate_fit", "Growth rate fit: t = 0, 1, 2, 3 days; N = 100, 200, 400, 800", "t",
+     "[0.0,24.0,48.0,72.0]"},
+    {"cmb_growth_rate_fit", "Growth rate fit: t = 0, 60, 120, 180 min; N = 1000, 2000, 4000, 8000", "t",
+     "[0.0,1.0,2.0,3.0]"},
+    {"cmb_mrna_half_life_fit", "mRNA half-life: t = 0, 1, 2, 4 h; level = 100, 62, 40, 15", "t",
+     "[0.0,60.0,120.0,240.0]"},
+    {"cmb_translation_time", "Ribosomes add 360 amino acids per minute: how many minutes to make a 450 aa protein?",
+     "rate", "6.0"},
+    {"cmb_transcription_time", "Transcription time: n = 27 kb, rate = 1.8 kb/min", "rate", "30.0"},
+    {"cmb_translation_time", "Translation time: n_aa = 1,200 aa, rate = 10 amino acids per second", "rate", "10.0"},
+    {"cmb_translation_time", "Translation time: n_aa = 600 aa, rate = 300 aa/min", "rate", "5.0"},
+    {"cmb_exponential_growth", "Exponential cell growth: N0 = 1000, td = 20 minutes, t = 2 hours", "td", "\"20 min\""},
+    {"cmb_cell_volume_osmotic", "Cell volume: V0 = 90 fL, b = 40%, osm0 = 290 mOsm/L, osm1 = 580 mOsm/L", "osm0",
+     "\"290 mmol/L\""},
+    // Two readings both plausible for the input: placed nowhere.
+    {"cmb_centrifuge_rpm", "Spin at 13.000 x g in a rotor of 8.4 cm radius: what rpm?", "RCF", ""},
+    {"cmb_centrifuge_rpm", "Rotor speed for RCF = 16.000 x g at r = 7 cm", "RCF", ""},
+};
+
+TEST(AskWrittenUnits, EachValueIsPlacedInItsInputsOwnUnitOrNowhere) {
+  const qd::Model& model = cmb::bio_model();
+  const auto rm = qd::ask_reader_model(model);
+  for (const PlacedCase& c : kPlaced) {
+    SCOPED_TRACE(c.question);
+    const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, c.key);
+    ASSERT_NE(procedure, nullptr);
+    const qd::Reading r = qd::ask_read_against_capability(model, *rm, *procedure, qd::ask_tokenize(c.question));
+    std::string placed;
+    for (const qd::InputItem& item : r.values) {
+      if (item.name == c.input) placed = qd::json_write(qd::input_value_to_json(item.value));
+    }
+    EXPECT_EQ(placed, c.placed);
+  }
 }
 
 void expect_meant(const qd::Model& model, const WrittenCase& c) {

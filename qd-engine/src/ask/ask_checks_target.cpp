@@ -45,6 +45,31 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
   return nullptr;
 }
 
+// The words before the first ":" of a question, lower case; empty when it
+// has no ":".
+std::vector<std::string> lead_words(const std::vector<QuestionToken>& tokens) {
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokens) {
+    if (t.text == ":") return out;
+    out.push_back(t.lower);
+  }
+  return {};
+}
+
+// Whether the question opens as the capability's own documented questions
+// do ("Michaelis-Menten rate: Vmax = ..."): it then asks what they ask, its
+// primary result, whatever units its values are written in.
+bool opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
+  const std::vector<std::string> lead = lead_words(tokens);
+  if (lead.empty()) return false;
+  for (const std::vector<std::string>* texts : {&procedure.templates, &procedure.questions}) {
+    for (const std::string& q : *texts) {
+      if (lead_words(ask_tokenize(q)) == lead) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
@@ -58,6 +83,11 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
 
 void check_asked_output(ReadContext& cx) {
   cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
+  // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else.
+  if (!cx.reading.target && !cx.procedure.primary.empty() && opens_as_documented(cx.procedure, cx.tokens)) {
+    cx.reading.target = cx.procedure.primary;
+    return;
+  }
   if (!cx.reading.target) {
     cx.reading.doubts.push_back("the question does not name a result this capability gives");
     return;

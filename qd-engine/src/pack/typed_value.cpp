@@ -6,6 +6,8 @@
 #include "pack/typed_value.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "pack/input_facts.h"
@@ -34,6 +36,13 @@ std::string number_text(double x) {
     return std::to_string(static_cast<int64_t>(x));
   }
   return num_json_float_text(x);
+}
+
+double round_to_digits(double x, int digits) {
+  if (!std::isfinite(x) || x == 0.0) return x;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, x);
+  return std::strtod(buffer, nullptr);
 }
 
 // A short quote of what was typed, for messages.
@@ -270,6 +279,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   const std::optional<TypedNumber> shaped = read_typed_number(text);
   if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
   TypedNumber n = *shaped;
+  bool regrouped = false;  // read with its point or comma between thousands
   if (std::isinf(n.value)) {
     return refused(TypedRefusal::too_large,
                    input.symbol + " is too large for a number: the largest this program takes is about 1.8e308.");
@@ -314,6 +324,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       n.value = *chosen;
       n.first = *chosen;
       n.shape = NumberShape::Plain;
+      regrouped = true;
     }
   }
   if (n.shape == NumberShape::Ratio) {
@@ -369,7 +380,12 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                      number);
     }
     const double si = units_to_si(number, u.unit, kind.difference);
-    return with_value(input, si, number_text(number), u.text);
+    // The number as written where it was written plainly ("1e6", "0.00001").
+    const bool as_written = shaped->shape == NumberShape::Plain && n.shape == NumberShape::Plain &&
+                            after->factor == 1.0 && !regrouped && !n.rest.empty() == !shaped->rest.empty();
+    const std::string literal(trim_white_space(text.substr(0, text.size() - shaped->rest.size())));
+    return with_value(input, si, as_written && num_read_double(literal) == number ? literal : number_text(number),
+                      u.text);
   }
 
   // A plain number.
@@ -414,7 +430,11 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                               "terms.");
       }
       if (!(own.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
-      if (!f.any_unit || f.stated_unit) number = number * u.unit.scale / own.unit.scale;
+      if ((!f.any_unit || f.stated_unit) && u.unit.scale != own.unit.scale) {
+        // 2.4 kb/min as nucleotides per second is 40, not 40.000000000000007:
+        // a change of scale keeps no more digits than a double holds surely.
+        number = round_to_digits(number * u.unit.scale / own.unit.scale, 15);
+      }
     } else if (after->fold && !f.dilution_factor && !f.ratio) {
       return refused(TypedRefusal::unit_unknown, plain_words(input) + ": " + echo(n.rest) + " is not what it counts.");
     }
@@ -520,7 +540,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   TypedValue v;
   v.is_list = true;
   for (size_t k = 0; k < values.size(); ++k) {
-    const double x = values[k] * scale + offset;
+    const double x = scale == 1.0 && offset == 0.0 ? values[k] : round_to_digits(values[k] * scale + offset, 15);
     v.list.push_back(x);
     if (k > 0) v.number_text += ", ";
     v.number_text += number_text(x);
