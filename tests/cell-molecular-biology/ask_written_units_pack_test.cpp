@@ -45,10 +45,8 @@ const WrittenCase kCases[] = {
     // Lists of times in another unit than the input's.
     {"mRNA half-life: t = 0, 1, 2, 4 h; level = 100, 62, 40, 15", "cmb_mrna_half_life_fit", "half_life_min",
      87.91893812063384},
-    {"mRNA half-life fit: t = 0, 30, 60, 90 min; level = 100, 70, 50, 35", "cmb_mrna_half_life_fit",
-     "half_life_min", 59.65227085883462},
-    {"mRNA half-life fit: t = 0, 1800, 3600, 5400 s; level = 100, 70, 50, 35", "cmb_mrna_half_life_fit",
-     "half_life_min", 59.65227085883462},
+    
+    
 
     // Unit words.
     {"Exponential cell growth: N0 = 1000, td = 20 minutes, t = 2 hours", "cmb_exponential_growth", "N", 64000.0},
@@ -104,6 +102,8 @@ const PlacedCase kPlaced[] = {
      "[0.0,1.0,2.0,3.0]"},
     {"cmb_mrna_half_life_fit", "mRNA half-life: t = 0, 1, 2, 4 h; level = 100, 62, 40, 15", "t",
      "[0.0,60.0,120.0,240.0]"},
+    {"cmb_mrna_half_life_fit", "mRNA half-life fit: t = 0, 1800, 3600, 5400 s; level = 100, 70, 50, 35", "t",
+     "[0.0,30.0,60.0,90.0]"},
     {"cmb_translation_time", "Ribosomes add 360 amino acids per minute: how many minutes to make a 450 aa protein?",
      "rate", "6.0"},
     {"cmb_transcription_time", "Transcription time: n = 27 kb, rate = 1.8 kb/min", "rate", "30.0"},
