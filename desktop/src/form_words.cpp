@@ -306,7 +306,11 @@ std::optional<std::string> form_unsent_text(const InputForm& form) {
     // refuses too: "13.000" where 13 and 13000 are both plausible.
     if (row.input != nullptr && form_sends_number(row)) {
       const TypedReading reading = form_row_reading(row);
-      if (!reading.ok()) return reading.message;
+      if (!reading.ok()) {
+        // The form's own words where it has them: which box, and how to write it.
+        if (std::optional<std::string> hint = form_number_hint(row, "")) return hint;
+        return reading.message;
+      }
     }
   }
   return std::nullopt;

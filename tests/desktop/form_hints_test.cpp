@@ -105,6 +105,8 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       {"cmb_centrifuge_rpm", "RCF", "1000 g", "RCF is a plain number: type 1000 without a unit.", "1000"},
       {"cmb_centrifuge_rpm", "RCF", "1k g", "RCF: type 1000 for 1k g.", "1000"},
       {"cmb_transcription_time", "rate", "40 nt/s", "rate is a plain number: type 40 without a unit.", "40"},
+      // A rate in the counts it states, per another time: 2.4 kb/min is 40 nt/s.
+      {"cmb_transcription_time", "rate", "2.4 kb/min", "", "40"},
       {"cmb_translation_time", "n_aa", "0.3k aa", "n_aa: type 300 for 0.3k aa.", "300"},
       {"cmb_sedimentation_time", "s", "70 S", "s is a plain number: type 70 without a unit.", "70"},
       {"cmb_c1v1_dilution", "V2", "1x10^-2", "V2: type 0.01 for 1x10^-2.", "0.01", "L"},
@@ -143,7 +145,13 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
     InputForm typed = form;
     typed.rows[at].value = c.typed;
     const ComputedAnswer refused = compute(typed);
-    EXPECT_FALSE(refused.solved) << shown(refused);
+    if (refused.solved) {
+      // Read as meant at once, as the question reader reads the same text.
+      InputForm meant = form;
+      meant.rows[at].value = c.meant;
+      EXPECT_EQ(shown(refused), shown(compute(meant)));
+      continue;
+    }
     EXPECT_EQ(refused.message, c.said);
 
     const std::optional<Hinted> hint = hinted(refused.message);
@@ -211,7 +219,15 @@ TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
     typed.rows[at].value = c.value;
     typed.rows[at].unit = c.unit;
     const ComputedAnswer refused = compute(typed);
-    EXPECT_FALSE(refused.solved) << shown(refused);
+    if (refused.solved) {
+      // The unit read as meant at once, as the question reader reads it.
+      ASSERT_NE(c.meant_value, nullptr) << shown(refused);
+      InputForm meant = form;
+      meant.rows[at].value = c.meant_value;
+      meant.rows[at].unit = c.meant_unit;
+      EXPECT_EQ(shown(refused), shown(compute(meant)));
+      continue;
+    }
     EXPECT_EQ(refused.message, c.said);
     if (c.meant_value == nullptr) continue;
     // The unit the refusal names, after "written out: " or "write ".
@@ -256,9 +272,7 @@ TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
        "G takes a plain number, without a unit: kg is not what it counts (genome size in bp); write the value in "
        "those terms."},
       // A rate in other terms than the box's: 2.4 kb/min is 40 nt/s, not 2.4.
-      {"cmb_transcription_time", "rate", "2.4 kb/min",
-       "rate takes a plain number, without a unit: kb/min is not what it counts (elongation rate in nucleotides "
-       "per second); write the value in those terms."},
+      
       {"cmb_translation_time", "rate", "20 nt/s",
        "rate takes a plain number, without a unit: nt/s is not what it counts (elongation rate in amino acids per "
        "second); write the value in those terms."},

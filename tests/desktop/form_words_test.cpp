@@ -43,6 +43,40 @@ struct Refusal {
   std::string said;  // what the answer card says
 };
 
+// Numbers as people write them are read as the question reader reads them:
+// the form computes what the same value typed plainly computes.
+TEST(FormWords, NumbersAsPeopleWriteThemComputeAsMeant) {
+  struct Case {
+    const char* row;
+    const char* typed;
+    const char* unit;  // nullptr: as the worked example left it
+    const char* plain;
+    const char* plain_unit;
+  };
+  const std::vector<Case> cases = {
+      {"C2", "1,5", nullptr, "1.5", nullptr},      // a decimal comma
+      {"C1", "1,000", nullptr, "1000", nullptr},   // a comma between thousands
+      {"C1", "10 000", nullptr, "10000", nullptr},  // a blank between thousands
+      {"C1", "100 mM", "", "100", "mmol/L"},       // the unit in the value box
+      {"C1", "100", "mM", "100", "mmol/L"},        // a molar shorthand in the unit box
+  };
+  const ModelEntry& entry = data_model_table().front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " [" + c.typed + "]");
+    InputForm typed = *form_build("cmb_c1v1_dilution");
+    InputForm plain = typed;
+    row_named(typed, c.row).value = c.typed;
+    if (c.unit != nullptr) row_named(typed, c.row).unit = c.unit;
+    row_named(plain, c.row).value = c.plain;
+    if (c.plain_unit != nullptr) row_named(plain, c.row).unit = c.plain_unit;
+    const ComputedAnswer got = compute_capability(entry, typed).first;
+    const ComputedAnswer want = compute_capability(entry, plain).first;
+    ASSERT_TRUE(got.solved) << got.message;
+    ASSERT_TRUE(want.solved) << want.message;
+    EXPECT_EQ(got.lines, want.lines);
+  }
+}
+
 TEST(FormWords, RefusalsSayWhichBoxToMendAndHow) {
   const std::string huge = "1" + std::string(100'000, '0');
   const std::vector<Refusal> cases = {
@@ -52,22 +86,14 @@ TEST(FormWords, RefusalsSayWhichBoxToMendAndHow) {
        "C1 is too large for a number: the largest this program takes is about 1.8e308."},
       {"a 100 kB number", "cmb_c1v1_dilution", "C1", huge, "",
        "C1 is too large for a number: the largest this program takes is about 1.8e308."},
-      {"a decimal comma", "cmb_c1v1_dilution", "C2", "1,5", "",
-       "C2: the decimal mark is a point: write 1.5, not 1,5."},
-      // A comma before three digits groups thousands: 1.000 would be a
-      // thousand times less than what was typed.
-      {"a comma that groups thousands", "cmb_c1v1_dilution", "C1", "1,000", "",
-       "C1: a number takes no thousands separator: write 1000, not 1,000."},
-      {"a number grouped with a blank", "cmb_c1v1_dilution", "C1", "10 000", "",
-       "C1: a number takes no thousands separator: write 10000, not 10 000."},
-      {"the unit in the value box", "cmb_c1v1_dilution", "C1", "10 mM", "",
-       "C1: the unit goes in the unit box beside the value: type 10 as the value and mmol/L as the "
-       "unit."},
+      
+      
+      
+      
       {"a unit of the wrong kind in the value box", "cmb_c1v1_dilution", "C1", "10kg", "",
        "C1: the unit goes in the unit box beside the value: type 10 as the value and the unit in its "
        "box, e.g. mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L."},
-      {"a molar shorthand in the unit box", "cmb_c1v1_dilution", "C1", "10", "mM",
-       "C1: the unit box reads mM written out: mmol/L."},
+      
       {"no unit at all in the unit box", "cmb_c1v1_dilution", "C1", "10", "furlong",
        "C1: the unit box does not read furlong; write a unit such as mmol/L (= mol/m^3), \u00b5mol/L, "
        "nmol/L or mol/L."},

@@ -209,10 +209,14 @@ WrittenUnit own_plain_unit(const ProcInput& input) {
   return none;
 }
 
-std::string plain_words(const ProcInput& input) {
-  std::string s = input.symbol + " takes a plain number";
-  if (!input.facts.stated_unit_text.empty()) s += ", in " + input.facts.stated_unit_text;
-  return s;
+std::string plain_words(const ProcInput& input) { return input.symbol + " takes a plain number, without a unit"; }
+
+// "... : kb/min is not what it counts (elongation rate in nucleotides per
+// second); write the value in those terms."
+std::string not_counted(const ProcInput& input, std::string_view rest) {
+  std::string text = plain_words(input) + ": " + echo(rest) + " is not what it counts";
+  if (!input.meaning.empty()) text += " (" + input.meaning + ")";
+  return text + "; write the value in those terms.";
 }
 
 TypedReading with_value(const ProcInput& input, double value, std::string number, std::string unit) {
@@ -315,11 +319,15 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
         else if (!decimal_ok && !thousands_ok) chosen = g->decimal;  // the range check will say why
       }
       if (!chosen) {
-        return refused(TypedRefusal::thousands_point,
-                       head + echo(text) + " may be " + number_text(g->decimal) + " or, with a " +
-                           (g->separator == '.' ? "point" : "comma") + " between thousands, " +
-                           number_text(g->thousands) + ": write the number you mean without the " +
-                           (g->separator == '.' ? "point." : "comma."));
+        const std::string mark = g->separator == '.' ? "point" : "comma";
+        const std::string said = echo(text) + " may be " + number_text(g->decimal) + " or, with a " + mark +
+                                 " between thousands, " + number_text(g->thousands);
+        if (input.type == InputType::Integer) {
+          return refused(TypedRefusal::thousands_point,
+                         input.symbol + " takes a whole number: " + said + ": write it without the " + mark + ".");
+        }
+        return refused(TypedRefusal::thousands_point, head + said + ": write the number you mean without the " +
+                                                          mark + ".");
       }
       n.value = *chosen;
       n.first = *chosen;
@@ -330,8 +338,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
     const std::string_view box = trim_white_space(unit_box);
-    if (dimensioned(input) != nullptr && (box == "h" || box == "min") && n.rest.empty() && n.second < 60.0 && is_whole(n.first) &&
-        is_whole(n.second)) {
+    const size_t colon = text.find(':');
+    const bool clock = colon != std::string_view::npos && text.size() - colon == 3 &&
+                       is_ascii_digits(text.substr(colon + 1)) && is_ascii_digits(text.substr(0, colon));
+    if (dimensioned(input) != nullptr && (box == "h" || box == "min") && clock && n.second < 60.0) {
       n.value = n.first + n.second / 60.0;
       n.shape = NumberShape::Plain;
     } else if (input.facts.ratio && n.second != 0.0) {
@@ -356,14 +366,24 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (const QuantityKind* quantity = dimensioned(input)) {
     const QuantityKind& kind = *quantity;
     if (n.per_cent) {
-      return refused(TypedRefusal::per_cent_not_taken,
-                     input.symbol + " takes a value and its unit, not a per cent.");
+      std::string said = input.symbol + " takes a value and its unit, not a per cent";
+      if (const KindUnits* lab = units_kind_units(kind.unit)) {
+        said += ": type the value, and its unit in the unit box, e.g. " + std::string(lab->examples);
+      }
+      return refused(TypedRefusal::per_cent_not_taken, said + ".");
     }
-    const std::string_view unit_text = n.rest.empty() ? trim_white_space(unit_box) : n.rest;
+    std::string_view unit_text = n.rest.empty() ? trim_white_space(unit_box) : n.rest;
     if (unit_text.empty()) {
       return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol + ".");
     }
-    const std::optional<UnitRead> after = read_after_number(input, unit_text);
+    std::optional<UnitRead> after = read_after_number(input, unit_text);
+    if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
+      // "1k" with its unit in the unit box.
+      const double factor = after->factor;
+      unit_text = trim_white_space(unit_box);
+      after = read_after_number(input, unit_text);
+      if (after) after->factor *= factor;
+    }
     if (!after || !after->unit) {
       return refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) + " is not one this program reads.");
     }
@@ -412,9 +432,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (!n.rest.empty()) {
     const std::optional<UnitRead> after = read_after_number(input, n.rest);
     if (!after) {
-      return refused(TypedRefusal::unit_unknown,
-                     plain_words(input) + ": " + echo(n.rest) + " is not what it counts; write the value in those "
-                                                            "terms.");
+      if (!is_ascii_letter(static_cast<unsigned char>(n.rest[0])) && n.rest[0] != '/') {
+        return refused(TypedRefusal::not_one_number, head + echo(text) + " is not one number: write one number.");
+      }
+      return refused(TypedRefusal::unit_unknown, not_counted(input, n.rest));
     }
     number *= after->factor;
     if (after->unit) {
@@ -425,9 +446,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
         // "2e5 cells/mL" for a number of cells counted in any one unit.
         if (!(u.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
       } else if (u.unit.dim != own.unit.dim || !counts_agree || u.unit.offset != own.unit.offset) {
-        return refused(TypedRefusal::unit_other_kind,
-                       plain_words(input) + ": " + echo(n.rest) + " is not what it counts; write the value in those "
-                                                              "terms.");
+        return refused(TypedRefusal::unit_other_kind, not_counted(input, n.rest));
       }
       if (!(own.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
       if ((!f.any_unit || f.stated_unit) && u.unit.scale != own.unit.scale) {
