@@ -378,7 +378,8 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
     }
   }
   EXPECT_GE(solved, 100);
-  EXPECT_GE(hinted_right, 300);
+  // Every way is either read as the question reader reads it or hinted.
+  EXPECT_GE(solved + hinted_right, 400) << solved << " solved, " << hinted_right << " hinted";
 }
 
 // Numbers the engine would read without a word, but not as they were typed,

@@ -197,18 +197,19 @@ struct AssignCase {
 
 TEST(AskStated, AssignmentsPlaceByFormAndUnit) {
   const AssignCase cases[] = {
-      // A dimensioned input takes the number with its unit as written.
+      // A dimensioned input takes the number with its unit as written; a
+      // value no input can take as written is counted unread.
       {"t_assign", "T = 300 K", R"(T="300 K")", "1111", {}, 0},
       {"t_assign", "t : 300 K", R"(T="300 K")", "1111", {}, 0},
       {"t_assign", "T = 300", "", "000", {"T needs a unit of its kind"}, 0},
-      {"t_assign", "T = 300 kg", "", "0000", {"T needs a unit of its kind"}, 0},
+      {"t_assign", "T = 300 kg", "", "0011", {"T needs a unit of its kind"}, 1},
       // A plain input takes a pure number; a "%" divides it and is read.
       {"t_assign", "n = 3", "n=3.0", "111", {}, 0},
       {"t_assign", "p = 20 %", "p=0.2", "1111", {}, 0},
-      {"t_assign", "n = 3 kg", "", "0000", {"n is a pure number, but a unit is written after it"}, 0},
+      {"t_assign", "n = 3 kg", "", "0011", {"n is a pure number, but a unit is written after it"}, 1},
       // An integer input takes no fraction, as its form box takes none.
-      {"t_assign", "k = 2.5", "", "000", {"k takes a whole number"}, 0},
-      {"t_assign", "k = 20 %", "", "0000", {"k takes a whole number"}, 0},
+      {"t_assign", "k = 2.5", "", "001", {"k takes a whole number"}, 1},
+      {"t_assign", "k = 20 %", "", "0011", {"k takes a whole number"}, 1},
       {"t_assign", "A = 1, A = 2", "A=2.0", "1110111", {"A is given twice"}, 0},
       // Another capability's symbol: the number is counted and consumed.
       {"t_assign", "zz = 1", "", "001", {}, 1},
@@ -346,7 +347,7 @@ TEST(AskStated, NamesNextToNumbersAndCountUnits) {
       {"t_lengths", "a 300 aa protein", "", {}, 1},
       {"t_lengths", "3 kb at 40 nt/s from 2e5 cells/mL", "N0=200000.0; n=3000; v=40.0", {}, 0},
       // A rate per minute is placed in the input's own per second.
-      {"t_lengths", "3 kb at 40 nt/min", "n=3000; v=0.6666666666666666", {}, 0},
+      {"t_lengths", "3 kb at 40 nt/min", "n=3000; v=0.666666666666667", {}, 0},
       {"t_lengths", "3 kb at 2.4 kb/min", "n=3000; v=40.0", {}, 0},
   };
   for (const NumberCase& c : cases) {

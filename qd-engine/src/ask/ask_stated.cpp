@@ -54,10 +54,13 @@ bool is_text(const QuestionToken& token, std::string_view text) { return token.t
 // list.
 size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
   size_t k = v + 1;
+  int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
-    if (t.text == ";" || t.text == "?" || t.text == "!" || t.text == ")") break;
+    if (t.text == "(") ++depth;
+    if (t.text == ")" && --depth < 0) break;
+    if (t.text == ";" || t.text == "?" || t.text == "!") break;
     if ((t.text == "," || t.text == ".") && (k + 1 >= tokens.size() || tokens[k + 1].space_before)) break;
   }
   return k;
@@ -122,6 +125,13 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
           cx.reading.doubts.push_back(*doubt);
+        // "Y = 1 5", "c = 5-10 nM", "RCF = 13.000", "n = 3 kg": no number
+        // of it is a value of its own for a later step. A quantity with no
+        // unit ("T = 300") is left to them.
+        if (typed.refusal != TypedRefusal::unit_missing) {
+          for (size_t k = v; k < end; ++k) cx.state.consumed[k] = 1;
+          cx.reading.unread += 1;
+        }
         return std::nullopt;
       }
       // "f = 2:1", "dilution = 1/50": a ratio or a fraction, which the
@@ -493,9 +503,22 @@ void read_assignments(ReadContext& cx) {
     if (!is_text(tokens[i + 1], "=") && !is_text(tokens[i + 1], ":")) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
-    // A number that could not be read whole ("N = 10^") is not a value.
-    if (cx.state.consumed[i + 2]) continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
+    // A number that could not be read whole ("N = 10^", "X0 = 1,5 g/L") is a
+    // value only as the one reading of a typed value reads it.
+    if (cx.state.consumed[i + 2]) {
+      if (input == nullptr || tokens[i + 2].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
+        continue;
+      const size_t end = assignment_end(tokens, i + 2);
+      const TypedReading typed =
+          typed_value_read(*input, token_run_text(tokens, i + 2, end), "", input->facts.example);
+      if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
+      cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
+                                                          ? InputValue::from_float(typed.value->value)
+                                                          : typed.value->engine_value());
+      for (size_t k = i; k < end; ++k) cx.state.consumed[k] = 1;
+      continue;
+    }
     if (input == nullptr) {
       // Another capability's input: a value is stated that this reading
       // cannot place.

@@ -337,13 +337,17 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   }
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
-    const std::string_view box = trim_white_space(unit_box);
-    const size_t colon = text.find(':');
-    const bool clock = colon != std::string_view::npos && text.size() - colon == 3 &&
-                       is_ascii_digits(text.substr(colon + 1)) && is_ascii_digits(text.substr(0, colon));
+    // The unit of the time: in the unit box, or written after the number.
+    const std::string_view box = n.rest.empty() ? trim_white_space(unit_box) : trim_white_space(n.rest);
+    const std::string_view digits = trim_white_space(text.substr(0, text.size() - n.rest.size()));
+    const size_t colon = digits.find(':');
+    const bool clock = colon != std::string_view::npos && digits.size() - colon == 3 &&
+                       is_ascii_digits(digits.substr(colon + 1)) && is_ascii_digits(digits.substr(0, colon));
     if (dimensioned(input) != nullptr && (box == "h" || box == "min") && clock && n.second < 60.0) {
       n.value = n.first + n.second / 60.0;
       n.shape = NumberShape::Plain;
+      if (!n.rest.empty()) unit_box = n.rest;
+      n.rest = {};
     } else if (input.facts.ratio && n.second != 0.0) {
       // "3:1" is 3 for a ratio itself.
     } else {
