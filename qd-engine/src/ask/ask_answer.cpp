@@ -4,6 +4,7 @@
 // Otherwise the capabilities are ranked for its words and the best of them
 // read against it.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "ask/ask_values.h"
 #include "text/unicode_text.h"
 #include "solve/engine.h"
+#include "pack/typed_value.h"
 
 namespace qd {
 namespace {
@@ -45,13 +47,38 @@ struct DocumentedMatch {
   InputItems items;
 };
 
+// Whether every number of the match that may be read two ways ("16.000",
+// "4,760") is read by the form's slot as its input reads it (typed_value.h):
+// 16.000 is 16 to a slot, but 16 or 16000 to a rotor's RCF, which the
+// reading route then leaves unplaced.
+bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<const QuestionToken> tokens,
+                         const InputItems& items) {
+  const Procedure* procedure = model_find_by_key(model.procedures, form.key);
+  if (procedure == nullptr) return true;
+  for (size_t k = 0; k < form.inputs.size() && k < items.size(); ++k) {
+    const FormSlot* slot = form.inputs[k].slot();
+    if (slot == nullptr || slot->position >= tokens.size()) continue;
+    const QuestionToken& token = tokens[slot->position];
+    if (token.kind != TokenKind::number || !typed_number_two_readings(token.text)) continue;
+    const ProcInput* input = procedure_find_input(*procedure, form.inputs[k].name);
+    if (input == nullptr) continue;
+    std::string unit;
+    if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
+    const TypedReading typed = typed_value_read(*input, token.text, unit, input->facts.example);
+    if (!typed.ok()) return false;
+    const double written = std::strtod(typed.value->number_text.c_str(), nullptr);
+    if (written != token.value) return false;
+  }
+  return true;
+}
+
 // The documented questions that the core tokens match, in pack order.
-std::vector<DocumentedMatch> documented_matches(const ReaderModel& rm,
+std::vector<DocumentedMatch> documented_matches(const Model& model, const ReaderModel& rm,
                                                 std::span<const QuestionToken> core) {
   std::vector<DocumentedMatch> matches;
   for (const LearnedForm& form : rm.forms) {
     std::optional<InputItems> items = ask_match_form(form, core);
-    if (!items) continue;
+    if (!items || !read_as_inputs_read(model, form, core, *items)) continue;
     matches.push_back({&form, std::move(*items)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
@@ -68,14 +95,14 @@ std::vector<DocumentedMatch> documented_matches(const ReaderModel& rm,
 // pairs are laid in a documented question's order: "Buffer capacity: pH =
 // 7.4, pKa = 7.2, C = 100 mM" states what the documented "C = ..., pKa =
 // ..., pH = ..." states, and is answered the same way.
-std::vector<DocumentedMatch> documented_matches_in_pair_order(const ReaderModel& rm,
+std::vector<DocumentedMatch> documented_matches_in_pair_order(const Model& model, const ReaderModel& rm,
                                                               std::span<const QuestionToken> core) {
   std::vector<DocumentedMatch> matches;
   for (const LearnedForm& form : rm.forms) {
     const std::optional<std::vector<QuestionToken>> laid = ask_pairs_in_form_order(form.tokens, core);
     if (!laid) continue;
     std::optional<InputItems> items = ask_match_form(form, *laid);
-    if (!items) continue;
+    if (!items || !read_as_inputs_read(model, form, *laid, *items)) continue;
     matches.push_back({&form, std::move(*items)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
@@ -252,8 +279,8 @@ JsonValue ask_answer(const Model& model, std::string_view question) {
   const auto [start, end] = ask_question_core(tokens);
   const std::span<const QuestionToken> core(tokens.data() + start, end - start);
 
-  std::vector<DocumentedMatch> matches = documented_matches(*rm, core);
-  if (matches.empty()) matches = documented_matches_in_pair_order(*rm, core);
+  std::vector<DocumentedMatch> matches = documented_matches(model, *rm, core);
+  if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, core);
   if (!matches.empty()) return answer_documented(model, tokens, matches);
   return answer_by_reading(model, *rm, tokens, core);
 }

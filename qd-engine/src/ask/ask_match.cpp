@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "ask/ask_forms.h"
-#include "pack/typed_value.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
 #include "text/num_text.h"
@@ -200,11 +199,6 @@ std::optional<InputItems> ask_match_form(const LearnedForm& form,
     const QuestionToken& q = tokens[u];
     if (slot_at[u]) {
       if (f.kind != q.kind) return std::nullopt;
-      // "16.000" may be 16 or 16000: which, only the input's own reading of
-      // a typed value tells (typed_value.h), on the reading route.
-      if (q.kind == TokenKind::number && typed_number_two_readings(q.text) &&
-          q.text.find(",000") == std::string::npos)
-        return std::nullopt;
       if (!elements_at[u].empty() && !list_elements_fit(f, q, elements_at[u])) return std::nullopt;
       continue;
     }
