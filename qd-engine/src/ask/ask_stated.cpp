@@ -21,6 +21,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/units_written.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -122,6 +123,13 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       }
       size_t words_after = 0;
       for (size_t k = v + 1; k < end; ++k) words_after += tokens[k].kind == TokenKind::word ? 1 : 0;
+      {
+        // A unit of several words or symbols ("mOsm/L", "% w/v") is one unit,
+        // not words of the sentence going on.
+        size_t from = v + 1;
+        if (from < end && tokens[from].text == "%") ++from;
+        if (from < end && units_read_written(token_run_text(tokens, from, end))) words_after = std::min<size_t>(words_after, 1);
+      }
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
           cx.reading.doubts.push_back(*doubt);

@@ -280,7 +280,18 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
                          std::optional<double> example) {
   const std::string head = input.symbol + ": ";
-  const std::optional<TypedNumber> shaped = read_typed_number(text);
+  std::optional<TypedNumber> shaped = read_typed_number(text);
+  if (shaped && !shaped->rest.empty() && (shaped->rest[0] == ',' || shaped->rest[0] == '.')) {
+    // "1,5 1/h" and "13,000 1/h": the number ends at its blank, where a
+    // unit that begins with a digit follows it.
+    const size_t blank = text.find(' ');
+    if (blank != std::string_view::npos) {
+      if (std::optional<TypedNumber> head = read_typed_number(text.substr(0, blank)); head && head->rest.empty()) {
+        shaped = head;
+        shaped->rest = trim_white_space(text.substr(blank + 1));
+      }
+    }
+  }
   if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
   TypedNumber n = *shaped;
   bool regrouped = false;  // read with its point or comma between thousands
