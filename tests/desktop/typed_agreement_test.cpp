@@ -131,7 +131,7 @@ TEST(TypedAgreement, FormAndReaderReadOneTextAlike) {
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " of " << compared << " disagree, e.g.\n"
                                      << [&] {
                                           std::string s;
-                                          for (size_t k = 0; k < disagreements.size() && k < 400000; ++k)
+                                          for (size_t k = 0; k < disagreements.size() && k < 40; ++k)
                                             s += disagreements[k] + "\n";
                                           return s;
                                         }();

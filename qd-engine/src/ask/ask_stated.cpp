@@ -116,7 +116,15 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       const size_t end = assignment_end(tokens, v);
       const TypedReading typed = typed_value_read(input, token_run_text(tokens, v, end), "", input.facts.example);
       if (typed.ok()) {
-        if (!input_facts_admit(input.facts, typed.value->value)) return std::nullopt;
+        if (!input_facts_admit(input.facts, typed.value->value)) {
+          // Read, but outside the input's range: no number of it is a value
+          // for a later step ("Ct = 1.234.567" is no Ct of 1.234).
+          if (end > v + 1 || typed_number_two_readings(token.text)) {
+            for (size_t k = v; k < end; ++k) cx.state.consumed[k] = 1;
+            cx.reading.unread += 1;
+          }
+          return std::nullopt;
+        }
         for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
         if (typed.value->unit_text.empty()) return InputValue::from_float(typed.value->value);
         return typed.value->engine_value();
