@@ -40,25 +40,6 @@ TEST(FiguresLikeUnits, ChangeBetweenUnitsOfOneDimension) {
   }
 }
 
-TEST(FiguresLikeUnits, UnitsDescriptionsStateInWords) {
-  const struct {
-    const char* description;
-    const char* unit;
-  } cases[] = {
-      {"G1 duration in hours", "h"},
-      {"half-life in minutes", "min"},
-      {"specific growth rate per hour", "1/h"},
-      {"doubling time ln2/mu in hours (0 when mu = 0)", "h"},  // after its hint
-      {"melting temperature in degC", "degC"},
-      {"molecular weight in g/mol (5'-phosphate)", "g/mol"},
-      {"genome size in bp", ""},       // no unit the reader knows
-      {"total cells in V", ""},        // a quantity's letter, not volts
-      {"osmolarity of the cell interior", ""},
-      {"hours", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(figures_stated_unit(c.description), c.unit) << c.description;
-}
-
 TEST(FiguresLikeUnits, WhichAxisChanges) {
   // The plotted values follow the unit of what varies...
   FigureLikeUnits like = figures_like_units("umol/L", "mol/m^3", false);

@@ -1,5 +1,5 @@
 // Like quantities in one unit: unit texts read by the unit reader, and the
-// units plain-number descriptions state in words.
+// units the user typed for like inputs.
 
 #include "figures/figures_like_units.h"
 
@@ -22,27 +22,6 @@ std::optional<FigureUnitChange> figures_unit_change(std::string_view from, std::
   FigureUnitChange change{std::string(to), a->scale / b->scale, (a->offset - b->offset) / b->scale};
   if (change.scale == 1.0 && change.offset == 0.0) return std::nullopt;
   return change;
-}
-
-std::string figures_stated_unit(std::string_view description) {
-  const std::string name = figures_without_hints(description);
-  const size_t blank = name.rfind(' ');
-  if (blank == std::string::npos || blank == 0) return {};
-  const std::string_view text(name);
-  const std::string_view word = text.substr(blank + 1);
-  const size_t before = text.rfind(' ', blank - 1);
-  const std::string_view preposition =
-      text.substr(before == std::string_view::npos ? 0 : before + 1,
-                  blank - (before == std::string_view::npos ? 0 : before + 1));
-  if (preposition != "in" && preposition != "per") return {};
-  // A unit in words or written out ("hours", "degC", "g/mol"); a count
-  // ("bp", "nucleotides") states none, and neither does a lone letter,
-  // which names a quantity more often than a unit ("total cells in V").
-  if (word.size() < 2) return {};
-  const std::optional<WrittenUnit> unit =
-      units_read_written(preposition == "per" ? "per " + std::string(word) : std::string(word));
-  if (!unit || unit->counted != Counted::none || unit->text.empty()) return {};
-  return unit->text;
 }
 
 FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated) {

@@ -5,7 +5,6 @@
 // stated in hours, 24 as 86400.
 //
 //   figures_unit_change("mol/m^3", "umol/L")  -> {"umol/L", 1000, 0}
-//   figures_stated_unit("G1 duration in hours") -> "h"
 //   figures_like_units("s", "h", true)          -> x shown in h
 //
 // Functions of their arguments alone.
@@ -35,11 +34,6 @@ struct FigureUnitChange {
 // knows, of one dimension that is not a pure number, and they differ;
 // nullopt otherwise.
 std::optional<FigureUnitChange> figures_unit_change(std::string_view from, std::string_view to);
-
-// The unit a description states for a plain number at its end: "... in
-// hours" -> "h", "... in minutes" -> "min", "... per hour" -> "1/h", "...
-// in degC" -> "degC" (a unit text the reader knows); empty for none.
-std::string figures_stated_unit(std::string_view description);
 
 // Which axis of a figure changes its unit so that like quantities share
 // one: the y values (x_unit kept), or the x values (the y unit kept, when

@@ -25,6 +25,9 @@ struct NamedValue {
   std::string unit;     // the answer's unit text for it; empty for none
   std::string meaning;  // the procedure's meaning of that output; may be empty
   JsonValue value;      // a copy of the answer's value (numbers keep their text)
+  // The unit a plain number's meaning states ("G1 duration in hours": "h"),
+  // as the loader read it; "" for none.
+  std::string stated_unit = {};
 };
 
 // A whole answer item by name, or entry n of its list value.

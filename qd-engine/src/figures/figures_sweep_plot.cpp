@@ -38,9 +38,7 @@ std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " +
 std::pair<std::string, bool> y_unit(const NamedValue* item) {
   if (item == nullptr) return {};
   if (unit_shown(item->unit)) return {item->unit, false};
-  std::string stated = figures_stated_unit(item->meaning);
-  const bool is_stated = !stated.empty();
-  return {std::move(stated), is_stated};
+  return {item->stated_unit, !item->stated_unit.empty()};
 }
 
 // The y title: the plotted quantity's label with the unit its values are

@@ -101,13 +101,15 @@ std::vector<NamedValue> figures_answer_items(const Model& model, std::string_vie
     out.reserve(answer.values.size());
     for (const AnswerValue& v : answer.values) {
       std::string meaning;
+      std::string stated;
       for (const ProcOutput& o : proc->outputs) {
         if (o.symbol == v.name) {
           meaning = o.meaning;
+          stated = o.stated_unit;
           break;
         }
       }
-      out.push_back(NamedValue{v.name, v.unit, std::move(meaning), v.value});
+      out.push_back(NamedValue{v.name, v.unit, std::move(meaning), v.value, std::move(stated)});
     }
     return out;
   }

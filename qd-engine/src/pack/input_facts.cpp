@@ -578,6 +578,21 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   return facts;
 }
 
+std::string meaning_stated_unit(std::string_view meaning) {
+  const std::string name(trim_white_space(outside_parentheses(meaning)));
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string::npos || blank == 0) return {};
+  const std::string_view text(name);
+  const std::string_view word = text.substr(blank + 1);
+  const size_t before = text.rfind(' ', blank - 1);
+  const size_t from = before == std::string_view::npos ? 0 : before + 1;
+  const std::string_view preposition = text.substr(from, blank - from);
+  if ((preposition != "in" && preposition != "per") || word.size() < 2) return {};
+  const std::optional<WrittenUnit> unit = stated_unit_of(word);
+  if (!unit || unit->counted != Counted::none || unit->text.empty() || unit->unit.dim.is_none()) return {};
+  return preposition == "per" ? "1/" + unit->text : unit->text;
+}
+
 bool input_facts_admit(const InputFacts& facts, double value) {
   if (std::isnan(value)) return false;
   if (facts.lower && (value < facts.lower->value || (facts.lower->strict && value == facts.lower->value)))

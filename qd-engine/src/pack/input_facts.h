@@ -109,6 +109,13 @@ struct InputFacts {
 // `model`. The loader calls this once per input.
 InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input);
 
+// The unit a description states at its end for a plain number: "G1
+// duration in hours" -> "h", "time in minutes" -> "min", "rate per hour" ->
+// "1/h", "rotor speed in rpm" -> "rpm"; "" for none, and for a count ("in
+// bp") or a lone letter, which names a quantity more often than a unit.
+// The loader reads it once for each output (ProcOutput::stated_unit).
+std::string meaning_stated_unit(std::string_view meaning);
+
 // Whether a number lies in the facts' range; a NaN lies in none.
 bool input_facts_admit(const InputFacts& facts, double value);
 

@@ -292,6 +292,7 @@ PackLoadResult load(std::string_view text) {
                                      ? nullptr
                                      : model_find_kind(model, output.kind);
       output.unit = kind == nullptr ? std::string() : kind->unit;
+      output.stated_unit = meaning_stated_unit(output.meaning);
     }
     for (ProcInput& input : procedure.inputs) {
       input.facts = input_facts_read(model, procedure, input);

@@ -136,6 +136,9 @@ struct ProcOutput {
   // The unit text of its kind ("" for a plain number or a kind the Model
   // lacks), filled by the loader; empty in a record made by hand.
   std::optional<std::string> unit;
+  // The unit its meaning states for a plain number ("G1 duration in hours":
+  // "h"), read once by the loader (meaning_stated_unit); "" for none.
+  std::string stated_unit = {};
   // No earlier output of its record has its symbol, as the loader found; so
   // where an Answer's value of this symbol stands at this output's place its
   // unit is found without a search. False in a record made by hand.
