@@ -44,16 +44,11 @@ bool has_real_spread(std::span<const std::optional<double>> values) {
 }
 
 // The unit an answer item states: its unit text, or for a plain number
-// whose meaning ends "in <unit>" ("G1 duration in hours"), that unit word;
-// empty when it states none.
+// whose meaning ends "in <unit>" ("G1 duration in hours"), that unit as the
+// loader read it; empty when it states none.
 std::string stated_unit(const NamedValue& item) {
   if (!item.unit.empty() && item.unit != "1") return item.unit;
-  const std::string_view meaning = item.meaning;
-  const size_t at = meaning.rfind(" in ");
-  if (at == std::string_view::npos) return {};
-  const std::string_view word = meaning.substr(at + 4);
-  if (word.empty() || word.find(' ') != std::string_view::npos) return {};
-  return std::string(word);
+  return item.stated_unit;
 }
 
 }  // namespace
