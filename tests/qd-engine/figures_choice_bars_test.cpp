@@ -156,7 +156,7 @@ TEST(FiguresSideBySide, GroupsByUnit) {
         item("G2_h", "1", "G2 duration in hours", JsonValue(3.6)),
         item("M_h", "1", "M duration in hours", JsonValue(1.2)),
         item("f", "1", "fraction in G1", JsonValue(0.45))},
-       2, 4, "The computed values side by side", "Value (hours)"},
+       2, 4, "The computed values side by side", "Value (h)"},
       {"one stated unit is no pair",
        {item("t_h", "1", "time in hours", JsonValue(3)), item("m", "1", "mass in ng", JsonValue(4))},
        2, std::nullopt, "", ""},

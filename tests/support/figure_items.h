@@ -11,11 +11,14 @@
 
 #include "figures/figures_records.h"
 #include "json/json.h"
+#include "pack/input_facts.h"
 
 namespace qd::test {
 
+// The unit its meaning states is read as the loader reads an output's.
 inline NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
-  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value)};
+  std::string stated = meaning_stated_unit(meaning);
+  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value), std::move(stated)};
 }
 
 inline PlannerContext context_of(std::vector<NamedValue> items) {
