@@ -33,10 +33,11 @@ struct SequenceRule {
 
 std::optional<SequenceRule> sequence_rule(const InputRow& row) {
   if (row.type != "text") return std::nullopt;
-  if (row.meaning.find("DNA") == std::string::npos && row.meaning.find("RNA") == std::string::npos) {
-    return std::nullopt;
+  switch (row.facts.letters) {
+    case SequenceLetters::dna: return SequenceRule{false};
+    case SequenceLetters::nucleic: return SequenceRule{true};
+    default: return std::nullopt;
   }
-  return SequenceRule{row.meaning.find("RNA") != std::string::npos};
 }
 
 std::string character_words(char32_t c) {
@@ -118,11 +119,9 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
 // counts "entries" for every caller, a list's or a sequence's.
 std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
   // What a letter of the text is.
-  const std::string meaning = text_lower(row.meaning);
-  const std::string_view letters_are =
-      meaning.find("protein") != std::string::npos || meaning.find("amino") != std::string::npos ? " (residues)"
-      : sequence_rule(row)                                                                        ? " (nucleotides)"
-                                                                                                  : "";
+  const std::string_view letters_are = row.facts.letters == SequenceLetters::protein ? " (residues)"
+                                      : sequence_rule(row)                              ? " (nucleotides)"
+                                                                                        : "";
   const std::string most = row.name + ": allows at most ";
   const std::string least = row.name + ": needs at least ";
   const bool too_long = message.starts_with(most);

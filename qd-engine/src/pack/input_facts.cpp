@@ -559,6 +559,16 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
     read_quantity_stated_unit(input.meaning, kind->dim, facts);
     return facts;
   }
+  if (input.type_name == "text") {
+    const std::string lower = text_lower(input.meaning);
+    if (input.meaning.find("RNA") != std::string::npos) {
+      facts.letters = SequenceLetters::nucleic;
+    } else if (input.meaning.find("DNA") != std::string::npos) {
+      facts.letters = SequenceLetters::dna;
+    } else if (lower.find("protein") != std::string::npos || lower.find("amino") != std::string::npos) {
+      facts.letters = SequenceLetters::protein;
+    }
+  }
   if (!is_number_input(input)) return facts;
   const std::string outside = outside_parentheses(input.meaning);
   if (facts.per_cent == PerCentBox::none) read_plain_stated_unit(outside, facts);

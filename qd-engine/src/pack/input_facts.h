@@ -49,6 +49,14 @@ struct InputRatioForm {
   friend bool operator==(const InputRatioForm&, const InputRatioForm&) = default;
 };
 
+// The letters a text input's sequence is written in.
+enum class SequenceLetters : uint8_t {
+  none,     // not a sequence
+  dna,      // A, C, G, T ("DNA sequence")
+  nucleic,  // A, C, G, T or U ("DNA or RNA sequence", "mRNA")
+  protein,  // amino acids, one letter each
+};
+
 // How a per cent is written for a plain-number input.
 enum class PerCentBox : uint8_t {
   none,      // not a per cent: "95%" typed is 0.95 where the input reads it at all
@@ -96,6 +104,9 @@ struct InputFacts {
   // units_parse_unit reads it: the stated unit; "" where the meaning states
   // none, and the form then opens the box in its kind's usual lab unit.
   std::string shown_unit;
+
+  // For a text input: the letters of the sequence it takes.
+  SequenceLetters letters = SequenceLetters::none;
 
   // The value its worked example gives it (the procedure's structured
   // example), in the input's own unit: which of two readings of a typed
