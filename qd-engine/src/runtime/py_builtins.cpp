@@ -350,7 +350,10 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
   // a str key of this text is the match wherever it stands.
   // A table searched often (its index made) is searched by its index: its
   // keys come in any order, and a hint would mostly miss.
-  if (text_index_) return find_text_by_index(key, value);
+  if (text_index_) {
+    if (text_index_packed_) return find_packed_text(key, value);
+    return find_text_by_index(key, value);
+  }
   const size_t hint = text_hint_;
   if (hint < n && items[hint].first.is(PyTag::Str) && short_text_equals(items[hint].first.str(), key)) {
     *value = &items[hint].second;
@@ -408,8 +411,24 @@ void PyDictObj::make_text_index() const {
   }
   size_t slots = 16;
   while (slots < 2 * n) slots *= 2;
-  auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty
   const size_t mask = slots - 1;
+  text_index_mask_ = static_cast<uint32_t>(mask);
+  bool packed = true;
+  for (const auto& kv : items_) packed = packed && kv.first.str().size() <= kPackedTextBytes;
+  if (packed) {
+    auto index = std::make_unique<uint64_t[]>(2 * slots);  // zeroed: every slot empty
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t word = packed_text(items_[i].first.str());
+      size_t at = packed_slot(word);
+      while (index[2 * at + 1] != 0) at = (at + 1) & mask;
+      index[2 * at] = word;
+      index[2 * at + 1] = i + 1;
+    }
+    text_index_ = std::move(index);
+    text_index_packed_ = true;
+    return;
+  }
+  auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty
   for (size_t i = 0; i < n; ++i) {
     const uint64_t h = short_text_hash(items_[i].first.str());
     size_t at = h & mask;
@@ -417,7 +436,6 @@ void PyDictObj::make_text_index() const {
     index[at] = (h >> 32 << 32) | (i + 1);
   }
   text_index_ = std::move(index);
-  text_index_mask_ = static_cast<uint32_t>(mask);
 }
 
 // Every key is a str and in the index (a change of keys drops it), so an
@@ -438,7 +456,7 @@ PyTextKey PyDictObj::find_text_by_index(std::string_view key, const PyValue** va
   }
 }
 
-PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
+PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
     const PyValue* value = nullptr;

@@ -30,7 +30,9 @@
 //                                                  two floats compared in
 //                                                  doubles
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
-//     per thread                                   one-character slices
+//     per thread                                   one-character slices; a
+//                                                  letter literal's str found
+//                                                  inline
 //   slices of an ASCII str, any step               py_slice: the bytes written
 //                                                  into the new str's own text,
 //                                                  a step of 1 copied at once
@@ -60,8 +62,22 @@
 //                                                  dropped when its keys
 //                                                  change
 //                                                  (PyDictObj::find_text);
+//                                                  where every key is a str of
+//                                                  up to seven bytes (a codon
+//                                                  table) the index holds the
+//                                                  keys' bytes packed in a
+//                                                  word, searched inline
+//                                                  without hashing or reading
+//                                                  the key strs
+//                                                  (find_packed_text);
 //                                                  py_dict_find: `in` and the
 //                                                  subscript in one search
+//   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
+//     acid) into a text with room for it           pushed inline
+//                                                  (str_loops_test)
+//   str == str                                     py_eq: one str is its own
+//                                                  equal; texts compared word
+//                                                  by word (short_text_equals)
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests;
 //                                                  py_add_owned: a left str
@@ -123,6 +139,7 @@
 #include <optional>
 
 #include "runtime/py.h"
+#include "text/ascii.h"
 
 namespace qd {
 
@@ -195,7 +212,9 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
     return plain_f64(a) == plain_f64(b);
   }
-  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return a.str() == b.str();  // a str equals only a str
+  // A str equals only a str. One str is its own equal (a shared letter
+  // beside the letter of a table); short texts compared word by word.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return a.obj() == b.obj() || short_text_equals(a.str(), b.str());
   return py_ops_detail::eq(a, b);
 }
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
