@@ -76,8 +76,9 @@
 //     acid) into a text with room for it           pushed inline
 //                                                  (str_loops_test)
 //   str == str                                     py_eq: one str is its own
-//                                                  equal; texts compared word
-//                                                  by word (short_text_equals)
+//                                                  equal; texts of up to 16
+//                                                  bytes in two words
+//                                                  (short_text_equals)
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests;
 //                                                  py_add_owned: a left str
@@ -213,8 +214,15 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
     return plain_f64(a) == plain_f64(b);
   }
   // A str equals only a str. One str is its own equal (a shared letter
-  // beside the letter of a table); short texts compared word by word.
-  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return a.obj() == b.obj() || short_text_equals(a.str(), b.str());
+  // beside the letter of a table); texts of up to sixteen bytes compared
+  // in two words, longer ones by the C library's compare.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) {
+    if (a.obj() == b.obj()) return true;
+    const std::string& x = a.str();
+    const std::string& y = b.str();
+    if (x.size() <= 16) return short_text_equals(x, y);
+    return x == y;
+  }
   return py_ops_detail::eq(a, b);
 }
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
