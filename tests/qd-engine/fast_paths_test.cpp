@@ -783,11 +783,12 @@ TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
         const PyValue pair[2] = {F(x), F(y)};
         const Outcome fast = run([&] { return py_min_max(pair, choice); });
         EXPECT_EQ(fast, run([&] { return by_loop(pair[0], pair[1], choice); }));
+        EXPECT_EQ(fast, run([&] { return py_min_max_general(pair, choice); }));
         const PyResult<PyValue> got = py_min_max(pair, choice);
         ASSERT_TRUE(got.ok());
         EXPECT_TRUE(std::bit_cast<uint64_t>(got->as_float()) ==
                     std::bit_cast<uint64_t>((*by_loop(pair[0], pair[1], choice)).as_float()));
-        Outcome limited_fast, limited_loop;
+        Outcome limited_fast, limited_loop, limited_general;
         {
           const StepBudget limit(0);
           limited_fast = run([&] { return py_min_max(pair, choice); });
@@ -796,7 +797,12 @@ TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
           const StepBudget limit(0);
           limited_loop = run([&] { return by_loop(pair[0], pair[1], choice); });
         }
+        {
+          const StepBudget limit(0);
+          limited_general = run([&] { return py_min_max_general(pair, choice); });
+        }
         EXPECT_EQ(limited_fast, limited_loop);
+        EXPECT_EQ(limited_fast, limited_general);
       }
     }
   }
@@ -959,6 +965,18 @@ TEST(FastPaths, StrEqualityIsTheGeneralOne) {
   EXPECT_TRUE(py_eq(py_str_ascii_char('*'), S("*")));
   EXPECT_TRUE(py_str_ascii_char('*').same_object(py_str_ascii_char('*')));
   EXPECT_FALSE(py_eq(py_str_ascii_char('*'), py_str_ascii_char('+')));
+}
+
+// bool() of the kinds that live inline, and of the rest through the same
+// call: the general answer for each.
+TEST(FastPaths, TruthIsTheGeneralTruth) {
+  const std::vector<PyValue> values = {None(), B(true), B(false), I(0), I(1), I(-1), F(0.0), F(-0.0),
+                                       F(kNaN), F(kInf), F(5e-324), S(""), S("A"), L({}), L({I(0)}),
+                                       D({}), D({{S("A"), I(0)}})};
+  for (const PyValue& v : values) {
+    SCOPED_TRACE(py_repr(v));
+    EXPECT_EQ(py_truthy(v), py_truthy_general(v));
+  }
 }
 
 TEST(FastPaths, CountOfOneCharacterIsTheCountOfItsBytes) {

@@ -577,7 +577,19 @@ inline PyValue py_value_clone(const PyValue& v) { return v; }
 // ---------------------------------------------------------------------------
 // Truth, iteration, in-place addition.
 
-bool py_truthy(const PyValue& v);
+// bool(v), every kind (py_value.cpp).
+bool py_truthy_general(const PyValue& v);
+// None, bool, int and float inline: the answer of every check's test
+// (isfinite's bool, a comparison's), without a call.
+inline bool py_truthy(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::None: return false;
+    case PyTag::Bool: return v.as_bool();
+    case PyTag::Int: return v.as_int() != 0;
+    case PyTag::Float: return v.as_float() != 0.0;  // NaN is true
+    default: return py_truthy_general(v);
+  }
+}
 // The items of a str (one str per character), list, tuple, dict (its keys)
 // or set; Type "object is not iterable" otherwise.
 PyResult<PyValues> py_iterate(const PyValue& v);

@@ -261,18 +261,10 @@ PyResult<PyValue> py_len(const PyValue& v) {
   return PyValue::from_int(static_cast<int64_t>(n));
 }
 
-PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
+PyResult<PyValue> py_min_max_general(std::span<const PyValue> args, PyMinMax choice) {
   const char* name = choice == PyMinMax::Min ? "min" : "max";
   if (args.empty()) {
     return py_type_error_new(std::string(name) + " expected at least 1 argument, got 0");
-  }
-  // Two floats, a running maximum's usual pair: the one comparison the
-  // loop below makes, in doubles, with its step (a NaN is never less, and
-  // never more, than anything). The budget's last step goes to the loop.
-  if (args.size() == 2 && args[0].is(PyTag::Float) && args[1].is(PyTag::Float) &&
-      py_count_steps_if_within(1)) {
-    const double x = args[0].as_float(), y = args[1].as_float();
-    return args[(choice == PyMinMax::Min ? y < x : x < y) ? 1 : 0];
   }
   // Two or more arguments are compared where they stand; one is iterated.
   PyValues iterated;

@@ -28,7 +28,8 @@
 //     exp and ceil of a float inside the domain    py_calc.cpp
 //   min() and max() of two or more arguments       py_min_max (no list made);
 //                                                  two floats compared in
-//                                                  doubles
+//                                                  doubles, inline (below)
+//   bool() of None, a bool, an int or a float      py_truthy: inline (py.h)
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
 //     per thread                                   one-character slices; a
 //                                                  letter literal's str found
@@ -274,7 +275,19 @@ inline PyResult<PyValue> py_abs(const PyValue& v) {
 }
 PyResult<PyValue> py_len(const PyValue& v);
 enum class PyMinMax : uint8_t { Min, Max };
-PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice);
+// min() and max() of every argument list (py_builtins.cpp).
+PyResult<PyValue> py_min_max_general(std::span<const PyValue> args, PyMinMax choice);
+// Two floats, a running maximum's usual pair, inline: the one comparison
+// the general loop makes, in doubles, with its step (a NaN is never less,
+// and never more, than anything). The budget's last step goes to the loop.
+inline PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
+  if (args.size() == 2 && args[0].is(PyTag::Float) && args[1].is(PyTag::Float) &&
+      py_ops_detail::count_step_inline()) {
+    const double x = args[0].as_float(), y = args[1].as_float();
+    return args[(choice == PyMinMax::Min ? y < x : x < y) ? 1 : 0];
+  }
+  return py_min_max_general(args, choice);
+}
 PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key);
 // `key in d` and then d[key], in one search of a dict d: the value, or
 // nullopt where the key is absent (neither can fail on a dict).

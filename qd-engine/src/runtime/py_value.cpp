@@ -254,7 +254,7 @@ PyValue py_fraction_new(mpq_class q) {
   return PyValue::adopt(PyTag::Fraction, new PyFractionObj(std::move(q)));
 }
 
-bool py_truthy(const PyValue& v) {
+bool py_truthy_general(const PyValue& v) {
   switch (v.tag()) {
     case PyTag::None: return false;
     case PyTag::Bool: return v.as_bool();
