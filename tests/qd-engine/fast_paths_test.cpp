@@ -938,9 +938,11 @@ TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
           const Outcome subscript = run([&] { return subscript_by_equality(d, S(t)); });
           EXPECT_EQ(run([&] { return py_dict_get_text(d, t); }), subscript);
           EXPECT_EQ(run([&] { return py_getitem(d, S(t)); }), subscript);
+          EXPECT_EQ(run([&] { return py_getitem_general(d, S(t)); }), subscript);
           const Outcome in = run([&] { return in_by_equality(d, S(t)); });
           EXPECT_EQ(run([&] { return as_value(py_dict_has_text(d, t)); }), in);
           EXPECT_EQ(run([&] { return as_value(py_contains(d, S(t))); }), in);
+          EXPECT_EQ(run([&] { return as_value(py_contains_general(d, S(t))); }), in);
         }
       }
     }

@@ -286,7 +286,7 @@ PyResult<PyValue> py_min_max_general(std::span<const PyValue> args, PyMinMax cho
   return items[best];
 }
 
-PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key) {
   switch (container.tag()) {
     case PyTag::Str: {
       const std::string& s = container.str();

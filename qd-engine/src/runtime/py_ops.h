@@ -70,7 +70,9 @@
 //                                                  word, searched inline
 //                                                  without hashing or reading
 //                                                  the key strs
-//                                                  (find_packed_text);
+//                                                  (find_packed_text), and
+//                                                  inline in py_getitem and
+//                                                  py_contains;
 //                                                  py_dict_find: `in` and the
 //                                                  subscript in one search
 //   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
@@ -247,7 +249,18 @@ PyResult<PyOrder> py_compare(const PyValue& a, const PyValue& b);
 // For pairs where a big int or a Fraction takes part; may be Unordered.
 PyResult<PyOrder> py_compare_exact(const PyValue& a, const PyValue& b);
 bool py_is(const PyValue& a, const PyValue& b);
-PyResult<bool> py_contains(const PyValue& container, const PyValue& item);
+// `item in container`, every container (py_compare.cpp).
+PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item);
+// A str in a table indexed by its keys' packed texts (a stack in the
+// nearest-neighbour table) answered inline; everything else the general.
+inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+  if (container.is(PyTag::Dict) && item.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    const PyTextKey found = container.dict().find_packed_text(item.str(), &value);
+    if (found != PyTextKey::Undecided) return found == PyTextKey::Found;
+  }
+  return py_contains_general(container, item);
+}
 PyValues py_dedup_values(PyValues items);
 // Every item of set a equals some item of set b.
 bool py_set_subset(const PyValue& a, const PyValue& b);
@@ -288,7 +301,17 @@ inline PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choi
   }
   return py_min_max_general(args, choice);
 }
-PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key);
+// container[key], every container (py_builtins.cpp).
+PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key);
+// A str key found in a table indexed by its keys' packed texts, inline; a
+// missing one, with its Key error, and everything else the general.
+inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+  if (container.is(PyTag::Dict) && key.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    if (container.dict().find_packed_text(key.str(), &value) == PyTextKey::Found) return *value;
+  }
+  return py_getitem_general(container, key);
+}
 // `key in d` and then d[key], in one search of a dict d: the value, or
 // nullopt where the key is absent (neither can fail on a dict).
 std::optional<PyValue> py_dict_find(const PyValue& d, const PyValue& key);
