@@ -93,8 +93,9 @@ bool one_of(const PyValue& v, BioKey a, BioKey b) {
 }
 
 // An int the body computed (a range's bound, a slice's end), as a C++
-// index; the computation's error first.
-PyResult<int64_t> as_index(const PyCalc& v) {
+// index; the computation's error first. Inline: at every codon, and a call
+// keeps the PyCalc it reads in memory.
+[[gnu::always_inline]] inline PyResult<int64_t> as_index(const PyCalc& v) {
   if (!v.ok()) return v.error();
   return qd::py_to_i64(*v);
 }

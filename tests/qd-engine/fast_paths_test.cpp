@@ -783,11 +783,12 @@ TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
         const PyValue pair[2] = {F(x), F(y)};
         const Outcome fast = run([&] { return py_min_max(pair, choice); });
         EXPECT_EQ(fast, run([&] { return by_loop(pair[0], pair[1], choice); }));
+        EXPECT_EQ(fast, run([&] { return py_min_max_general(pair, choice); }));
         const PyResult<PyValue> got = py_min_max(pair, choice);
         ASSERT_TRUE(got.ok());
         EXPECT_TRUE(std::bit_cast<uint64_t>(got->as_float()) ==
                     std::bit_cast<uint64_t>((*by_loop(pair[0], pair[1], choice)).as_float()));
-        Outcome limited_fast, limited_loop;
+        Outcome limited_fast, limited_loop, limited_general;
         {
           const StepBudget limit(0);
           limited_fast = run([&] { return py_min_max(pair, choice); });
@@ -796,7 +797,12 @@ TEST(FastPaths, MinAndMaxOfTwoFloatsAreTheLoopsComparison) {
           const StepBudget limit(0);
           limited_loop = run([&] { return by_loop(pair[0], pair[1], choice); });
         }
+        {
+          const StepBudget limit(0);
+          limited_general = run([&] { return py_min_max_general(pair, choice); });
+        }
         EXPECT_EQ(limited_fast, limited_loop);
+        EXPECT_EQ(limited_fast, limited_general);
       }
     }
   }
@@ -852,6 +858,126 @@ TEST(FastPaths, DictLookupByTextAfterTheDictChanges) {
         }
       }
     }
+  }
+}
+
+// A table whose keys are all strs of up to seven bytes is searched, once
+// often enough to be indexed, by its keys' packed texts. Every text of up
+// to nine bytes over a few letters, and texts that differ from a key only
+// in a byte past its end, a zero byte or a byte above 0x7f, must find what
+// the general subscript and `in` find; a key of eight bytes or one of
+// another type keeps the index of hashes or none.
+TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
+  auto as_value = [](PyResult<bool> r) -> PyResult<PyValue> {
+    if (!r.ok()) return std::move(r).error();
+    return B(*r);
+  };
+  const std::string zero(1, '\0');
+  // The genetic code as the sequence bodies build it: 64 codons.
+  PyPairs code;
+  const std::string bases = "TCAG";
+  const std::string amino = "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
+  for (size_t n = 0; n < 64; ++n) {
+    code.emplace_back(S(std::string{bases[n / 16], bases[n / 4 % 4], bases[n % 4]}), S(amino.substr(n, 1)));
+  }
+  PyPairs lengths;  // a key of every length from 0 to 7, odd bytes among them
+  for (const std::string& k : {std::string(), std::string("A"), "A" + zero, zero + "A", std::string("AC"),
+                               std::string("ACG"), std::string("ACGT"), std::string("ACGTA"),
+                               std::string("AC\xc3\xa9"), std::string("ACGTACG"), std::string("\xff\xff\xff")}) {
+    lengths.emplace_back(S(k), S("v" + k));
+  }
+  PyPairs eight = lengths;
+  eight.emplace_back(S("ACGTACGT"), I(8));
+  PyPairs other = lengths;
+  other.emplace_back(F(2.0), I(2));
+  struct Table {
+    PyValue dict;
+    bool packed;  // searched by packed texts once indexed
+  };
+  const std::vector<Table> tables = {{D(code), true}, {D(lengths), true}, {D(eight), false}, {D(other), false}};
+
+  std::vector<std::string> texts;
+  const std::string letters = std::string("ACGTU*") + zero;
+  std::vector<std::string> level = {""};
+  for (int len = 0; len <= 3; ++len) {
+    std::vector<std::string> next;
+    for (const std::string& t : level) {
+      texts.push_back(t);
+      if (len < 3) {
+        for (char c : letters) next.push_back(t + c);
+      }
+    }
+    level = std::move(next);
+  }
+  for (const auto& kv : lengths) {
+    const std::string k = kv.first.str();
+    texts.push_back(k);
+    texts.push_back(k + zero);
+    texts.push_back(k + "A");
+    texts.push_back(k + "\x80");
+    if (!k.empty()) texts.push_back(k.substr(1));
+  }
+  for (const char* t : {"ACGTACGT", "ACGTACGTA", "ACGTACGTAC", "\xff\xff\xff\xff"}) texts.push_back(t);
+
+  for (const Table& table : tables) {
+    const PyValue& d = table.dict;
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_FALSE(py_dict_get_text(d, "no such key").ok());
+    }
+    if (table.packed) {
+      ASSERT_TRUE(d.dict().has_text_index());
+    }
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        // Another key, then the index made again by the searches below.
+        ASSERT_TRUE(py_setitem(d, S("TTTTTT"), I(6)).ok());
+      }
+      for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& t : texts) {
+          SCOPED_TRACE(py_repr(S(t)) + " in a table of " + std::to_string(d.dict().items().size()) + " keys");
+          const Outcome subscript = run([&] { return subscript_by_equality(d, S(t)); });
+          EXPECT_EQ(run([&] { return py_dict_get_text(d, t); }), subscript);
+          EXPECT_EQ(run([&] { return py_getitem(d, S(t)); }), subscript);
+          EXPECT_EQ(run([&] { return py_getitem_general(d, S(t)); }), subscript);
+          const Outcome in = run([&] { return in_by_equality(d, S(t)); });
+          EXPECT_EQ(run([&] { return as_value(py_dict_has_text(d, t)); }), in);
+          EXPECT_EQ(run([&] { return as_value(py_contains(d, S(t))); }), in);
+          EXPECT_EQ(run([&] { return as_value(py_contains_general(d, S(t))); }), in);
+        }
+      }
+    }
+  }
+}
+
+// == of two strs, the same str or two of one text or of two texts, as the
+// general comparison gives it; a shared letter equals a new str of it.
+TEST(FastPaths, StrEqualityIsTheGeneralOne) {
+  const std::vector<std::string> texts = {"", "*", "A", "AT", "ATG", "ATGC", "ATGCATG", "ATGCATGC",
+                                          "ATGCATGCA", std::string(1, '\0'), "\xc3\xa9", std::string(40, 'G'),
+                                          std::string(39, 'G') + "C"};
+  for (const std::string& a : texts) {
+    const PyValue x = S(a);
+    EXPECT_TRUE(py_eq(x, x));
+    for (const std::string& b : texts) {
+      SCOPED_TRACE(py_repr(S(a)) + " == " + py_repr(S(b)));
+      EXPECT_EQ(py_eq(x, S(b)), a == b);
+      EXPECT_EQ(py_eq(x, S(b)), py_ops_detail::eq(x, S(b)));
+    }
+  }
+  EXPECT_TRUE(py_eq(py_str_ascii_char('*'), S("*")));
+  EXPECT_TRUE(py_str_ascii_char('*').same_object(py_str_ascii_char('*')));
+  EXPECT_FALSE(py_eq(py_str_ascii_char('*'), py_str_ascii_char('+')));
+}
+
+// bool() of the kinds that live inline, and of the rest through the same
+// call: the general answer for each.
+TEST(FastPaths, TruthIsTheGeneralTruth) {
+  const std::vector<PyValue> values = {None(), B(true), B(false), I(0), I(1), I(-1), F(0.0), F(-0.0),
+                                       F(kNaN), F(kInf), F(5e-324), S(""), S("A"), L({}), L({I(0)}),
+                                       D({}), D({{S("A"), I(0)}})};
+  for (const PyValue& v : values) {
+    SCOPED_TRACE(py_repr(v));
+    EXPECT_EQ(py_truthy(v), py_truthy_general(v));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -258,6 +259,39 @@ TEST(StrLoops, AppendRefusesWhatStrAdditionRefuses) {
     EXPECT_EQ(error_of(py_str_append(out, S("G"))), py_unsupported("work limit"));
   }
   EXPECT_EQ(out, "AC");
+}
+
+// out += piece, the one-byte piece pushed inline, against the general
+// append: the same text, error and steps, with and without room in `out`,
+// under every budget from none to enough, and at the budget's very step.
+TEST(StrLoops, AppendIsTheGeneralAppend) {
+  const std::vector<PyValue> pieces = {S("M"), S("*"), S(std::string(1, '\0')), S(""), S("GC"),
+                                       S("\xc3\xa9"), I(1), F(1.0), None()};
+  for (const std::string& start : {std::string(), std::string("AC"), std::string(15, 'K'), std::string(40, 'K')}) {
+    for (const bool room : {false, true}) {
+      for (const PyValue& piece : pieces) {
+        for (const uint64_t allowed : {uint64_t(0), uint64_t(1), UINT64_MAX}) {
+          SCOPED_TRACE(py_repr(S(start)) + (room ? " with room, " : ", ") + py_repr(piece) + ", " +
+                       std::to_string(allowed) + " steps");
+          auto append = [&](auto&& how) {
+            std::string out = start;
+            if (room) out.reserve(out.size() + 8);
+            std::optional<StepBudget> limit;
+            if (allowed != UINT64_MAX) limit.emplace(allowed);
+            const Outcome o = run([&]() -> PyResult<PyValue> {
+              QD_CHECK(how(out, piece));
+              return S(out);
+            });
+            return Ran{o, out};
+          };
+          const Ran fast = append([](std::string& out, const PyValue& p) { return py_str_append(out, p); });
+          const Ran general =
+              append([](std::string& out, const PyValue& p) { return py_str_append_general(out, p); });
+          EXPECT_EQ(fast, general);
+        }
+      }
+    }
+  }
 }
 
 TEST(StrLoops, SumEachIsTheLoopOfAdditions) {

@@ -212,7 +212,9 @@ class PyValue {
     if (old && --old->refs == 0) delete old;
     return *this;
   }
-  PyValue& operator=(PyValue&& o) noexcept {
+  // Inline too: a sum's new float written over its old one (PyCalc's +=)
+  // is then two stores.
+  [[gnu::always_inline]] PyValue& operator=(PyValue&& o) noexcept {
     PyObj* old = is_shared() ? u_.obj : nullptr;
     tag_ = o.tag_;
     copy_payload(o);
@@ -427,22 +429,68 @@ class PyDictObj : public PyObj {
   PyTextKey find_text(std::string_view key, const PyValue** value) const;
   bool has_text_index() const { return text_index_ != nullptr; }
 
+  // The keys of an index made of packed texts are at most this long.
+  static constexpr size_t kPackedTextBytes = 7;
+  // find_text for a dict whose index holds its keys' texts themselves
+  // (every key a str of up to seven bytes: a codon table, a table of
+  // letters): the key's bytes packed into one word, which is compared with
+  // the slots' words, without the keys' strs read. Inline, for the look-up
+  // of every codon; Undecided where the dict has no such index.
+  [[gnu::always_inline]] PyTextKey find_packed_text(std::string_view key, const PyValue** value) const {
+    if (!text_index_packed_) return PyTextKey::Undecided;
+    if (key.size() > kPackedTextBytes) return PyTextKey::Missing;
+    const uint64_t word = packed_text(key);
+    for (size_t at = packed_slot(word);; at = (at + 1) & text_index_mask_) {
+      const uint64_t* slot = &text_index_[2 * at];
+      if (slot[1] == 0) return PyTextKey::Missing;
+      if (slot[0] == word) {
+        *value = &items_[slot[1] - 1].second;
+        return PyTextKey::Found;
+      }
+    }
+  }
+  // A text of up to seven bytes as one word: its bytes from the lowest,
+  // its length in the highest byte, so that two texts have the same word
+  // exactly when they are the same text. Loads of four bytes or of single
+  // bytes, none past the text's end.
+  [[gnu::always_inline]] static uint64_t packed_text(std::string_view key) {
+    const size_t n = key.size();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(key.data());
+    uint64_t word = uint64_t{n} << 56;
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      // The two loads overlap by 8 - n bytes, the same bytes in both.
+      return word | first | (uint64_t{last} << (8 * (n - 4)));
+    }
+    if (n > 0) word |= uint64_t{p[0]} | (uint64_t{p[n / 2]} << (8 * (n / 2))) | (uint64_t{p[n - 1]} << (8 * (n - 1)));
+    return word;
+  }
+
  private:
   void drop_text_index() {
     text_index_.reset();
     text_index_mask_ = 0;
+    text_index_packed_ = false;
     text_scans_ = 0;
   }
   PyTextKey find_text_by_index(std::string_view key, const PyValue** value) const;
   void make_text_index() const;
+  size_t packed_slot(uint64_t word) const {
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 32) & text_index_mask_;
+  }
 
   // Only hints, each checked at its use: a wrong one costs a search, never
   // a wrong answer.
   mutable uint32_t text_hint_ = 0;
   mutable uint32_t text_scans_ = 0;  // searches by text since the keys changed, up to 8
-  // Open addressing over a power of two of slots, at most half full: a
-  // slot holds the hash's high 32 bits and the key's place + 1; 0 is empty.
+  // Open addressing over a power of two of slots, at most half full. In
+  // the index of hashes a slot is one word: the hash's high 32 bits and the
+  // key's place + 1; 0 is empty. In the index of packed texts a slot is two
+  // words: the key's packed text and its place + 1; a place of 0 is empty.
   mutable uint32_t text_index_mask_ = 0;
+  mutable bool text_index_packed_ = false;
   mutable std::unique_ptr<uint64_t[]> text_index_;
   Pairs items_;
 };
@@ -529,7 +577,19 @@ inline PyValue py_value_clone(const PyValue& v) { return v; }
 // ---------------------------------------------------------------------------
 // Truth, iteration, in-place addition.
 
-bool py_truthy(const PyValue& v);
+// bool(v), every kind (py_value.cpp).
+bool py_truthy_general(const PyValue& v);
+// None, bool, int and float inline: the answer of every check's test
+// (isfinite's bool, a comparison's), without a call.
+inline bool py_truthy(const PyValue& v) {
+  switch (v.tag()) {
+    case PyTag::None: return false;
+    case PyTag::Bool: return v.as_bool();
+    case PyTag::Int: return v.as_int() != 0;
+    case PyTag::Float: return v.as_float() != 0.0;  // NaN is true
+    default: return py_truthy_general(v);
+  }
+}
 // The items of a str (one str per character), list, tuple, dict (its keys)
 // or set; Type "object is not iterable" otherwise.
 PyResult<PyValues> py_iterate(const PyValue& v);

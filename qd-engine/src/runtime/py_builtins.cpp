@@ -261,18 +261,10 @@ PyResult<PyValue> py_len(const PyValue& v) {
   return PyValue::from_int(static_cast<int64_t>(n));
 }
 
-PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
+PyResult<PyValue> py_min_max_general(std::span<const PyValue> args, PyMinMax choice) {
   const char* name = choice == PyMinMax::Min ? "min" : "max";
   if (args.empty()) {
     return py_type_error_new(std::string(name) + " expected at least 1 argument, got 0");
-  }
-  // Two floats, a running maximum's usual pair: the one comparison the
-  // loop below makes, in doubles, with its step (a NaN is never less, and
-  // never more, than anything). The budget's last step goes to the loop.
-  if (args.size() == 2 && args[0].is(PyTag::Float) && args[1].is(PyTag::Float) &&
-      py_count_steps_if_within(1)) {
-    const double x = args[0].as_float(), y = args[1].as_float();
-    return args[(choice == PyMinMax::Min ? y < x : x < y) ? 1 : 0];
   }
   // Two or more arguments are compared where they stand; one is iterated.
   PyValues iterated;
@@ -294,7 +286,7 @@ PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
   return items[best];
 }
 
-PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key) {
   switch (container.tag()) {
     case PyTag::Str: {
       const std::string& s = container.str();
@@ -350,7 +342,10 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
   // a str key of this text is the match wherever it stands.
   // A table searched often (its index made) is searched by its index: its
   // keys come in any order, and a hint would mostly miss.
-  if (text_index_) return find_text_by_index(key, value);
+  if (text_index_) {
+    if (text_index_packed_) return find_packed_text(key, value);
+    return find_text_by_index(key, value);
+  }
   const size_t hint = text_hint_;
   if (hint < n && items[hint].first.is(PyTag::Str) && short_text_equals(items[hint].first.str(), key)) {
     *value = &items[hint].second;
@@ -408,8 +403,24 @@ void PyDictObj::make_text_index() const {
   }
   size_t slots = 16;
   while (slots < 2 * n) slots *= 2;
-  auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty
   const size_t mask = slots - 1;
+  text_index_mask_ = static_cast<uint32_t>(mask);
+  bool packed = true;
+  for (const auto& kv : items_) packed = packed && kv.first.str().size() <= kPackedTextBytes;
+  if (packed) {
+    auto index = std::make_unique<uint64_t[]>(2 * slots);  // zeroed: every slot empty
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t word = packed_text(items_[i].first.str());
+      size_t at = packed_slot(word);
+      while (index[2 * at + 1] != 0) at = (at + 1) & mask;
+      index[2 * at] = word;
+      index[2 * at + 1] = i + 1;
+    }
+    text_index_ = std::move(index);
+    text_index_packed_ = true;
+    return;
+  }
+  auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty
   for (size_t i = 0; i < n; ++i) {
     const uint64_t h = short_text_hash(items_[i].first.str());
     size_t at = h & mask;
@@ -417,7 +428,6 @@ void PyDictObj::make_text_index() const {
     index[at] = (h >> 32 << 32) | (i + 1);
   }
   text_index_ = std::move(index);
-  text_index_mask_ = static_cast<uint32_t>(mask);
 }
 
 // Every key is a str and in the index (a change of keys drops it), so an
@@ -438,7 +448,7 @@ PyTextKey PyDictObj::find_text_by_index(std::string_view key, const PyValue** va
   }
 }
 
-PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
+PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     PySharedBorrow b(dict.dict().borrow);
     const PyValue* value = nullptr;

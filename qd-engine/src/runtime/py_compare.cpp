@@ -282,7 +282,7 @@ bool py_is(const PyValue& a, const PyValue& b) {
   }
 }
 
-PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item) {
   if (container.is(PyTag::Str)) {
     if (!item.is(PyTag::Str)) return py_type_error_new("a str is required");
     const std::string& needle = item.str();

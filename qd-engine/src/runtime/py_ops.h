@@ -28,9 +28,12 @@
 //     exp and ceil of a float inside the domain    py_calc.cpp
 //   min() and max() of two or more arguments       py_min_max (no list made);
 //                                                  two floats compared in
-//                                                  doubles
+//                                                  doubles, inline (below)
+//   bool() of None, a bool, an int or a float      py_truthy: inline (py.h)
 //   one-character strs of ASCII text, shared       py_str_chars.h; py_iterate,
-//     per thread                                   one-character slices
+//     per thread                                   one-character slices; a
+//                                                  letter literal's str found
+//                                                  inline
 //   slices of an ASCII str, any step               py_slice: the bytes written
 //                                                  into the new str's own text,
 //                                                  a step of 1 copied at once
@@ -60,8 +63,25 @@
 //                                                  dropped when its keys
 //                                                  change
 //                                                  (PyDictObj::find_text);
+//                                                  where every key is a str of
+//                                                  up to seven bytes (a codon
+//                                                  table) the index holds the
+//                                                  keys' bytes packed in a
+//                                                  word, searched inline
+//                                                  without hashing or reading
+//                                                  the key strs
+//                                                  (find_packed_text), and
+//                                                  inline in py_getitem and
+//                                                  py_contains;
 //                                                  py_dict_find: `in` and the
 //                                                  subscript in one search
+//   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
+//     acid) into a text with room for it           pushed inline
+//                                                  (str_loops_test)
+//   str == str                                     py_eq: one str is its own
+//                                                  equal; texts of up to 16
+//                                                  bytes in two words
+//                                                  (short_text_equals)
 //   str + str                                      py_add: the join, without
 //                                                  the numeric towers' tests;
 //                                                  py_add_owned: a left str
@@ -123,6 +143,7 @@
 #include <optional>
 
 #include "runtime/py.h"
+#include "text/ascii.h"
 
 namespace qd {
 
@@ -195,7 +216,16 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) return a.as_int() == b.as_int();
     return plain_f64(a) == plain_f64(b);
   }
-  if (a.is(PyTag::Str) && b.is(PyTag::Str)) return a.str() == b.str();  // a str equals only a str
+  // A str equals only a str. One str is its own equal (a shared letter
+  // beside the letter of a table); texts of up to sixteen bytes compared
+  // in two words, longer ones by the C library's compare.
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) {
+    if (a.obj() == b.obj()) return true;
+    const std::string& x = a.str();
+    const std::string& y = b.str();
+    if (x.size() <= 16) return short_text_equals(x, y);
+    return x == y;
+  }
   return py_ops_detail::eq(a, b);
 }
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
@@ -219,7 +249,18 @@ PyResult<PyOrder> py_compare(const PyValue& a, const PyValue& b);
 // For pairs where a big int or a Fraction takes part; may be Unordered.
 PyResult<PyOrder> py_compare_exact(const PyValue& a, const PyValue& b);
 bool py_is(const PyValue& a, const PyValue& b);
-PyResult<bool> py_contains(const PyValue& container, const PyValue& item);
+// `item in container`, every container (py_compare.cpp).
+PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item);
+// A str in a table indexed by its keys' packed texts (a stack in the
+// nearest-neighbour table) answered inline; everything else the general.
+inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+  if (container.is(PyTag::Dict) && item.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    const PyTextKey found = container.dict().find_packed_text(item.str(), &value);
+    if (found != PyTextKey::Undecided) return found == PyTextKey::Found;
+  }
+  return py_contains_general(container, item);
+}
 PyValues py_dedup_values(PyValues items);
 // Every item of set a equals some item of set b.
 bool py_set_subset(const PyValue& a, const PyValue& b);
@@ -247,8 +288,30 @@ inline PyResult<PyValue> py_abs(const PyValue& v) {
 }
 PyResult<PyValue> py_len(const PyValue& v);
 enum class PyMinMax : uint8_t { Min, Max };
-PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice);
-PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key);
+// min() and max() of every argument list (py_builtins.cpp).
+PyResult<PyValue> py_min_max_general(std::span<const PyValue> args, PyMinMax choice);
+// Two floats, a running maximum's usual pair, inline: the one comparison
+// the general loop makes, in doubles, with its step (a NaN is never less,
+// and never more, than anything). The budget's last step goes to the loop.
+inline PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choice) {
+  if (args.size() == 2 && args[0].is(PyTag::Float) && args[1].is(PyTag::Float) &&
+      py_ops_detail::count_step_inline()) {
+    const double x = args[0].as_float(), y = args[1].as_float();
+    return args[(choice == PyMinMax::Min ? y < x : x < y) ? 1 : 0];
+  }
+  return py_min_max_general(args, choice);
+}
+// container[key], every container (py_builtins.cpp).
+PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key);
+// A str key found in a table indexed by its keys' packed texts, inline; a
+// missing one, with its Key error, and everything else the general.
+inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+  if (container.is(PyTag::Dict) && key.is(PyTag::Str)) {
+    const PyValue* value = nullptr;
+    if (container.dict().find_packed_text(key.str(), &value) == PyTextKey::Found) return *value;
+  }
+  return py_getitem_general(container, key);
+}
 // `key in d` and then d[key], in one search of a dict d: the value, or
 // nullopt where the key is absent (neither can fail on a dict).
 std::optional<PyValue> py_dict_find(const PyValue& d, const PyValue& key);

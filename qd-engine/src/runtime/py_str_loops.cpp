@@ -30,7 +30,7 @@
 
 namespace qd {
 
-PyStatus py_str_append(std::string& out, const PyValue& piece) {
+PyStatus py_str_append_general(std::string& out, const PyValue& piece) {
   QD_CHECK(py_count_step());
   if (!piece.is(PyTag::Str)) return py_unsupported_operand("+");
   const std::string& more = piece.str();

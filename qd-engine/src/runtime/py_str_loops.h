@@ -27,8 +27,22 @@ namespace qd {
 // out += piece for a text built one piece at a time: counts the addition's
 // step and refuses what py_add refuses (a piece that is not a str, a text
 // past the container limit), but appends in place, so that a text built
-// character by character costs time linear in its length.
-PyStatus py_str_append(std::string& out, const PyValue& piece);
+// character by character costs time linear in its length. A piece of one
+// byte where `out` has room for it is pushed inline (a codon's amino acid);
+// anything else is py_str_append_general, the same steps and refusals.
+PyStatus py_str_append_general(std::string& out, const PyValue& piece);
+[[gnu::always_inline]] inline PyStatus py_str_append(std::string& out, const PyValue& piece) {
+  if (piece.is(PyTag::Str) && piece.str().size() == 1 && out.size() < out.capacity() &&
+      out.size() < kPyMaxContainerSize) {
+    PyStepCells& c = py_step_cells();
+    if (c.counter < c.budget) [[likely]] {
+      ++c.counter;
+      out.push_back(piece.str()[0]);
+      return PyOk{};
+    }
+  }
+  return py_str_append_general(out, piece);
+}
 
 // for c in s: out += table[c] (or out += c with no table), the characters
 // from the last when `from_last`; `out` is the text built so far (a str

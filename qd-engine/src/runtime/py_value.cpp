@@ -217,9 +217,8 @@ PyValue str_cached(std::string_view text) {
 PyValue py_str_cached(std::string_view text) { return str_cached<false>(text); }
 PyValue py_str_cached_static(std::string_view text) { return str_cached<true>(text); }
 
-PyValue py_str_ascii_char(char c) {
-  thread_local std::array<PyValue, 128> chars;
-  PyValue& slot = chars[static_cast<unsigned char>(c) & 0x7f];
+PyValue py_str_chars_detail::make(char c) {
+  PyValue& slot = chars()[static_cast<unsigned char>(c) & 0x7f];
   if (!slot.is(PyTag::Str)) slot = py_str_new(std::string(1, c));
   return slot;
 }
@@ -255,7 +254,7 @@ PyValue py_fraction_new(mpq_class q) {
   return PyValue::adopt(PyTag::Fraction, new PyFractionObj(std::move(q)));
 }
 
-bool py_truthy(const PyValue& v) {
+bool py_truthy_general(const PyValue& v) {
   switch (v.tag()) {
     case PyTag::None: return false;
     case PyTag::Bool: return v.as_bool();
