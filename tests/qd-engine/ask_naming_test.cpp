@@ -11,6 +11,8 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
+#include "pack/input_facts.h"
+#include "pack/pack.h"
 #include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
@@ -94,8 +96,17 @@ std::optional<double> placed(const char* written, const char* meaning) {
   const std::optional<CountUnit> unit = ask_read_count_unit(tokens, at);
   EXPECT_TRUE(unit.has_value()) << written;
   if (!unit) return std::nullopt;
-  const std::optional<double> v = ask_count_unit_value(*unit, meaning, tokens[at].value);
-  EXPECT_EQ(v.has_value(), ask_count_unit_fits(*unit, meaning));
+  // The facts the loader reads from an input of this meaning.
+  Model model;
+  Procedure procedure;
+  ProcInput input;
+  input.symbol = "x";
+  input.kind = "number";
+  input.meaning = meaning;
+  procedure.inputs.push_back(input);
+  const InputFacts facts = input_facts_read(model, procedure, procedure.inputs.front());
+  const std::optional<double> v = ask_count_unit_value(*unit, facts, tokens[at].value);
+  EXPECT_EQ(v.has_value(), ask_count_unit_fits(*unit, facts));
   return v;
 }
 

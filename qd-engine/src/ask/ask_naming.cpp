@@ -144,17 +144,6 @@ struct NamingWindow {
   }
 };
 
-bool has_word(const std::vector<std::string>& words, std::string_view w) {
-  return std::find(words.begin(), words.end(), w) != words.end();
-}
-
-bool has_pair(const std::vector<std::string>& words, std::string_view a, std::string_view b) {
-  for (size_t i = 0; i + 1 < words.size(); ++i) {
-    if (words[i] == a && words[i + 1] == b) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 WordSet ask_slot_word_set(std::string_view meaning, std::string_view symbol) {
@@ -210,43 +199,30 @@ std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& t
   return best;
 }
 
-std::optional<double> ask_count_unit_value(const CountUnit& unit, std::string_view meaning, double written) {
-  const std::vector<std::string> words = phrase_word_list(meaning);
-  const bool per = has_word(words, "per");
+std::optional<double> ask_count_unit_value(const CountUnit& unit, const InputFacts& facts, double written) {
   switch (unit.counted) {
     case Counted::bases:
     case Counted::residues: {
-      const bool bases = has_word(words, "bp") || has_word(words, "bases") || has_word(words, "nucleotides") ||
-                         has_pair(words, "base", "pairs");
-      const bool residues = has_pair(words, "amino", "acids") || has_word(words, "residues");
-      if (!(unit.counted == Counted::bases ? bases : residues)) return std::nullopt;
+      if (facts.counted != unit.counted || !facts.stated_unit) return std::nullopt;
       const double things = written * unit.count_scale;
-      if (unit.unit.dim.is_none()) return per ? std::nullopt : std::optional<double>(things);
-      // A rate: into the time unit the meaning states ("per second"), never
+      const WrittenUnit& stated = *facts.stated_unit;
+      if (unit.unit.dim.is_none()) return stated.unit.dim.is_none() ? std::optional<double>(things) : std::nullopt;
+      // A rate: into the time unit the input states ("per second"), never
       // placed as a bare number in another.
-      for (size_t i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] != "per") continue;
-        const std::optional<WrittenUnit> stated = units_read_written("per " + words[i + 1]);
-        if (stated && stated->counted == Counted::none && stated->unit.dim == unit.unit.dim)
-          return things * (unit.unit.scale / unit.count_scale) / stated->unit.scale;
-      }
-      return std::nullopt;
+      if (stated.unit.dim != unit.unit.dim || !(stated.unit.scale > 0.0)) return std::nullopt;
+      return things * (unit.unit.scale / unit.count_scale) / stated.unit.scale;
     }
-    case Counted::cells: {
+    case Counted::cells:
       // A count of cells in any volume is the number as written: the
       // inputs that take one compare it with another in the same unit.
-      const bool cells = has_word(words, "cell") || has_word(words, "cells");
-      const bool fits = (cells && has_word(words, "concentration")) || has_word(words, "population") ||
-                        has_word(words, "capacity") || has_pair(words, "same", "unit");
-      return fits ? std::optional<double>(written) : std::nullopt;
-    }
+      return facts.any_unit ? std::optional<double>(written) : std::nullopt;
     default:
       return std::nullopt;
   }
 }
 
-bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning) {
-  return ask_count_unit_value(unit, meaning, 1.0).has_value();
+bool ask_count_unit_fits(const CountUnit& unit, const InputFacts& facts) {
+  return ask_count_unit_value(unit, facts, 1.0).has_value();
 }
 
 size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, size_t extent) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ask/ask_clauses.h"
+#include "pack/input_facts.h"
 #include "text/tokens.h"
 #include "pack/pack.h"
 #include "pack/units_written.h"
@@ -64,16 +65,16 @@ struct CountUnit {
 // longest run of at most five tokens that reads as one.
 std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at);
 
-// The written number `written` in `unit` as the number an input of this
-// meaning takes, or nullopt when the input does not count in the unit: a
-// length "in bp", "in nucleotides", "in amino acids" (3 kb is 3000); a rate
-// "in nucleotides per second" (2400 nt/min is 40; a rate whose time the
-// meaning does not state is not placed); a number of cells that may be a
-// concentration (as written).
-std::optional<double> ask_count_unit_value(const CountUnit& unit, std::string_view meaning, double written);
+// The written number `written` in `unit` as the number an input with these
+// facts takes, or nullopt when the input does not count in the unit: a
+// length in bp, nucleotides or amino acids (3 kb is 3000); a rate in
+// nucleotides per second (2400 nt/min is 40; a rate whose time the input
+// does not state is not placed); a number of cells in any one unit (as
+// written).
+std::optional<double> ask_count_unit_value(const CountUnit& unit, const InputFacts& facts, double written);
 
-// Whether ask_count_unit_value places the unit for this meaning.
-bool ask_count_unit_fits(const CountUnit& unit, std::string_view meaning);
+// Whether ask_count_unit_value places the unit for an input with these facts.
+bool ask_count_unit_fits(const CountUnit& unit, const InputFacts& facts);
 
 // The index after the words that belong to the number at `at` whose unit
 // (or "%") takes `extent` tokens: besides that unit, a count unit and a

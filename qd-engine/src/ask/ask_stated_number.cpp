@@ -123,7 +123,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
   }
   const double v = token.value * number.magnitude;
   if (!number.count) return v;
-  return ask_count_unit_value(*number.count, slot.input->meaning, v);
+  return ask_count_unit_value(*number.count, slot.input->facts, v);
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
       if (tokens[k].lower == "serial") return std::nullopt;
   std::optional<double> read;  // the one reading of what is written, where it decides
   if (number.count) {
-    if (slot.dim || !ask_count_unit_fits(*number.count, input.meaning)) return std::nullopt;
+    if (slot.dim || !ask_count_unit_fits(*number.count, input.facts)) return std::nullopt;
     // "2400 nt/min" for a rate in nucleotides per second is 40.
     const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, number), "", input.facts.example);
     if (!typed.ok()) return std::nullopt;
