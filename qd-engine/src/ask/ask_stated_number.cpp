@@ -208,7 +208,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (number.numerator) return std::nullopt;
   // "10-fold serial dilutions" is the factor of each step, not of the
   // sample, unless the input is the factor per step.
-  if (slot.input->facts.dilution_factor && text_lower(input.meaning).find("step") == std::string::npos)
+  if (slot.input->facts.dilution_factor && !slot.input->facts.per_step)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
       if (tokens[k].lower == "serial") return std::nullopt;
   std::optional<double> read;  // the one reading of what is written, where it decides

@@ -552,6 +552,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   while (self < procedure.inputs.size() && &procedure.inputs[self] != &input) ++self;
   if (self < procedure.inputs.size()) read_range(RangeReader{model, procedure, self, facts.per_cent}, input, facts);
   read_written_forms(input, facts);
+  facts.per_step = text_lower(input.meaning).find("step") != std::string::npos;
   const QuantityKind* kind = dimensioned_kind(model, input);
   facts.example = input_example_value(procedure.structured_example, input.symbol, kind ? &kind->dim : nullptr,
                                       kind != nullptr && kind->difference);

@@ -79,6 +79,7 @@ struct InputFacts {
 
   // Written forms of its value.
   bool dilution_factor = false;  // "1:10" is 10, "10^-6" is 1e6, "1/20" is 20
+  bool per_step = false;         // of each step of a series ("dilution factor per step")
   bool ratio = false;            // a ratio itself: "3:1" is 3
   std::vector<InputRatioForm> ratios;
   bool fraction = false;    // a fraction from 0 to 1: "90" may be 90%
