@@ -151,13 +151,13 @@ TEST_P(ListReadingTest, PlacesConsumesAndCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListReadingTest,
     ::testing::Values(
-        // Runs of numbers.
+        // Runs of numbers; a unit after the last is the list's, read with it.
         ListCase{"run_with_and", "l_growth", "times 0, 1, 2 and 4 h",
-                 {{"t", "[0.0, 1.0, 2.0, 4.0]"}}, "0 1 2 4", 0, {}},
+                 {{"t", "[0.0, 1.0, 2.0, 4.0]"}}, "0 1 2 4 h", 0, {}},
         ListCase{"run_with_comma_and", "l_growth", "times 0.5, 1, 2, and 4 h",
-                 {{"t", "[0.5, 1.0, 2.0, 4.0]"}}, "0.5 1 2 4", 0, {}},
+                 {{"t", "[0.5, 1.0, 2.0, 4.0]"}}, "0.5 1 2 4 h", 0, {}},
         ListCase{"run_of_commas_only", "l_growth", "times 3, 1, 2 h",
-                 {{"t", "[3.0, 1.0, 2.0]"}}, "3 1 2", 0, {}},
+                 {{"t", "[3.0, 1.0, 2.0]"}}, "3 1 2 h", 0, {}},
         ListCase{"and_ends_the_run", "l_growth", "times 1, 2 and 3 and 4 h",
                  {{"t", "[1.0, 2.0, 3.0]"}}, "1 2 3", 0, {}},
         ListCase{"capitalised_and", "l_growth", "times 1, 2 And 3",

@@ -23,6 +23,16 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens);
 // does not say ("the result is the 'initial' one ...").
 void check_asked_output(ReadContext& cx);
 
+// Whether the question opens as the capability's own documented questions
+// do ("Transcription time: n = ..."): the words before its ":" name the
+// capability and what it asks.
+bool ask_opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens);
+
+// Whether the question opens so and asks nothing else (no "?", no question
+// word): it asks what the documented questions ask, its primary result, and
+// the words before its ":" are its title, not asked words.
+bool ask_states_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens);
+
 // Symbols and rare or operator words of the asked clause that no phrase of
 // this procedure holds.
 void check_unmentioned_words(ReadContext& cx);

@@ -5,6 +5,7 @@
 // alternatives instead of guessing.
 #include "ask/ask_checks.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,10 +57,9 @@ std::vector<std::string> lead_words(const std::vector<QuestionToken>& tokens) {
   return {};
 }
 
-// Whether the question opens as the capability's own documented questions
-// do ("Michaelis-Menten rate: Vmax = ..."): it then asks what they ask, its
-// primary result, whatever units its values are written in.
-bool opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
+}  // namespace
+
+bool ask_opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
   const std::vector<std::string> lead = lead_words(tokens);
   if (lead.empty()) return false;
   for (const std::vector<std::string>* texts : {&procedure.templates, &procedure.questions}) {
@@ -70,7 +70,12 @@ bool opens_as_documented(const Procedure& procedure, const std::vector<QuestionT
   return false;
 }
 
-}  // namespace
+bool ask_states_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
+  const bool asks = std::any_of(tokens.begin(), tokens.end(), [](const QuestionToken& t) {
+    return t.text == "?" || (t.kind == TokenKind::word && ask_is_question_word(ask_without_apostrophes(t.lower)));
+  });
+  return !asks && ask_opens_as_documented(procedure, tokens);
+}
 
 ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
   if (ask_asked_head_words(tokens).empty()) return {};
@@ -83,8 +88,9 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
 
 void check_asked_output(ReadContext& cx) {
   cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
-  // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else.
-  if (!cx.reading.target && !cx.procedure.primary.empty() && opens_as_documented(cx.procedure, cx.tokens)) {
+  // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else:
+  // what its documented questions ask.
+  if (!cx.procedure.primary.empty() && ask_states_as_documented(cx.procedure, cx.tokens)) {
     cx.reading.target = cx.procedure.primary;
     return;
   }
@@ -130,6 +136,7 @@ void check_asked_words(ReadContext& cx) {
   if (target == cx.procedure.primary) own = own + 1.5f;
   cx.reading.own_score = own;
 
+  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (shared_count(words, input_word_set(in.meaning, in.symbol)) > m) {
       cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);

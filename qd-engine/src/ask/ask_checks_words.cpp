@@ -181,6 +181,8 @@ void check_same_inputs(ReadContext& cx) {
     }
   }
   if (keys.size() < 2) return;
+  // "Transcription time: ..." names this capability and no sibling.
+  if (ask_opens_as_documented(own, cx.tokens)) return;
 
   const WordSet own_words = word_set_from_phrases(own.name);
   const WordSet said = ask_question_words(cx.tokens);
@@ -210,6 +212,7 @@ void check_same_inputs(ReadContext& cx) {
 }
 
 void check_asked_head_words(ReadContext& cx) {
+  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
   const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.head.empty()) return;
 
@@ -253,6 +256,7 @@ void check_asked_head_words(ReadContext& cx) {
 }
 
 void check_asked_complement(ReadContext& cx) {
+  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
   const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.complement.empty()) return;
 

@@ -169,7 +169,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       if (run.size() >= kMinRunNumbers) {
         const StatedNumber last = ask_read_stated_number(tokens, run.back());
         std::string unit;
-        if (last.unit) unit = last.unit->text;
+        if (last.unit) {
+          unit = last.unit->text;
+          // "0, 30, 60 min": the unit is the list's, read with it.
+          for (size_t k = run.back() + 1; k <= run.back() + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
+        }
         found.push_back({j, run.back(), run_value(tokens, run), std::move(unit)});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
