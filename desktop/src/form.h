@@ -19,49 +19,10 @@
 #include <vector>
 
 #include "data.h"
+#include "input_form.h"
 #include "pack/pack.h"
 
 namespace qd::desktop {
-
-// One input of a form.
-struct InputRow {
-  std::string name;     // the input's symbol
-  std::string meaning;
-  std::string si_unit;  // the SI unit of the input's kind; empty for a plain number
-  std::string type;     // "number", "integer", "vector", "text" or "choice"
-  std::vector<std::string> choices;
-  std::string value;    // what the user edits
-  std::string unit;
-  std::string example_value;  // the value and unit as first filled
-  std::string example_unit;
-  bool required = true;
-  // The input the row is for, with the facts the loader read from its
-  // record (the Model lives for the whole process); nullptr in a row made by
-  // hand.
-  const ProcInput* input = nullptr;
-  // What the input's record says of its values, as the loader read it: its
-  // range, per cent, written forms, what it counts and the unit it states.
-  // The form reads these fields and never the meaning for a fact.
-  InputFacts facts;
-
-  friend bool operator==(const InputRow&, const InputRow&) = default;
-};
-
-// Whether the row's kind has a unit, so that the form shows a unit box
-// beside its value and a compute sends the unit with it; a plain number
-// (no SI unit, or "1") takes none.
-inline bool form_row_has_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
-
-struct InputForm {
-  std::string key;  // the capability key
-  std::vector<InputRow> rows;  // in the procedure's input order
-  std::optional<std::string> target;          // the row to be found instead of given
-  std::optional<std::string> initial_target;  // the target as built
-  std::string_view model = kModelId;
-  bool choose_target = false;  // whether the page asks which quantity to find
-
-  friend bool operator==(const InputForm&, const InputForm&) = default;
-};
 
 // The form of the capability `key` of this Model, filled from `cap`'s worked
 // example (none: empty values, each unit box in its kind's usual lab unit);
