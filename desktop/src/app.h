@@ -185,6 +185,9 @@ struct App {
   std::string search_text;
   std::string question_text;
   std::optional<QuestionReading> reading;
+  // The Answer the reader solved for `reading`, handed to the compute of a
+  // form that holds just what it read (compute_capability).
+  std::shared_ptr<const AskSolved> reading_solved;
   std::optional<UnreadQuestion> unread_question;
   std::optional<std::string> focus_input;      // the form input to focus on the next page frame
   std::optional<CapabilityRef> reading_capability;  // the page on which `reading` is shown
@@ -239,8 +242,10 @@ inline constexpr std::string_view kStaleAnswerMark = "Inputs changed: press Ente
 inline constexpr std::string_view kStaleCopyHint =
     "This answer is to other inputs than the form shows: compute again to copy it.";
 
-// Starts a compute of the open page on a worker; nothing without one.
-void app_start_compute(App& app);
+// Starts a compute of the open page on a worker; nothing without one. The
+// question reader's Answer, when given, is taken if the form still holds the
+// request it answered.
+void app_start_compute(App& app, std::shared_ptr<const AskSolved> solved = nullptr);
 
 // The theme switch: flips `dark`, applies the theme and redraws the open
 // page's figures when they were drawn in the other theme. Call it where no

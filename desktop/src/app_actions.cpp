@@ -132,7 +132,9 @@ bool app_open_capability(App& app, std::string_view model_id, std::string_view k
 void app_submit_question(App& app) {
   const std::string_view question = trim_white_space(app.question_text);
   if (question.empty()) return;
-  QuestionResult result = question_ask(question);
+  std::optional<AskSolved> solved;
+  QuestionResult result = question_ask(question, solved);
+  app.reading_solved.reset();
   if (auto* unread = std::get_if<UnreadQuestion>(&result)) {
     app.reading.reset();
     app.unread_question = std::move(*unread);
@@ -140,6 +142,7 @@ void app_submit_question(App& app) {
   }
   auto& reading = std::get<QuestionReading>(result);
   app.unread_question.reset();
+  if (solved) app.reading_solved = std::make_shared<const AskSolved>(std::move(*solved));
   const std::string model(reading.hit.model);
   const std::string key = reading.hit.key;
   app.reading = std::move(reading);
@@ -206,7 +209,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     return;
   }
   if (reading.answered) {
-    app_start_compute(app);
+    app_start_compute(app, app.reading_solved);
   } else if (!reading.needs.empty()) {
     app.focus_input = reading.needs.front();
   } else if (missing != nullptr) {
@@ -226,7 +229,7 @@ bool app_answer_stale(const CapabilityPage& page) {
   return *page.answer_request != compute_request_text(page.form);
 }
 
-void app_start_compute(App& app) {
+void app_start_compute(App& app, std::shared_ptr<const AskSolved> solved) {
   CapabilityPage* page = app_capability_page(app);
   if (page == nullptr) return;
   ++app.sequence;
@@ -239,6 +242,7 @@ void app_start_compute(App& app) {
   job.page_id = page->page_id;
   job.sender = app.result_sender;
   job.repaint = app.services.repaint;
+  job.solved = std::move(solved);
   // A refused thread leaves the page computing until the next compute.
   if (app.services.start_compute) app.services.start_compute(std::move(job));
 }

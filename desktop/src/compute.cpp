@@ -285,8 +285,66 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
   return out;
 }
 
+namespace {
+
+// Whether a value the reader wrote is the one the form sends: the same JSON,
+// or a number the form sends as its own text ("0.5" for 0.5).
+bool same_value(const JsonValue& read, const JsonValue& sent) {
+  if (read == sent) return true;
+  const std::string* number = read.as_number_text();
+  const std::string* text = sent.as_string();
+  return number != nullptr && text != nullptr && *number == *text;
+}
+
+// Whether the form's request asks what the reader's request asked: the same
+// key and target, and the same values by name (the form keeps its own order
+// of the inputs, which the Answer's values do not depend on).
+bool same_request(const JsonValue& read, const JsonValue& sent) {
+  const JsonArray* parts = read.as_array();
+  if (parts == nullptr || parts->size() != 3) return false;
+  static const JsonValue kNull;
+  const JsonValue* key = sent.find("key");
+  const JsonValue* target = sent.find("target");
+  if ((*parts)[0] != (key ? *key : kNull) || (*parts)[2] != (target ? *target : kNull)) return false;
+  const JsonObject* read_inputs = (*parts)[1].as_object();
+  const JsonValue* sent_value = sent.find("inputs");
+  const JsonObject* sent_inputs = sent_value ? sent_value->as_object() : nullptr;
+  if (read_inputs == nullptr || sent_inputs == nullptr || read_inputs->size() != sent_inputs->size())
+    return false;
+  for (const JsonMember& m : read_inputs->members) {
+    const JsonValue* other = sent_inputs->find(m.name);
+    if (other == nullptr || !same_value(m.value, *other)) return false;
+  }
+  return true;
+}
+
+// The reader's Answer as this thread's last Answer (keyed by the form's
+// request, for the figure step), with the time its solve took, when
+// `request` asks what the reader answered; nullopt otherwise.
+std::optional<std::pair<std::string, double>> take_solved(const AskSolved* solved,
+                                                          std::string_view request) {
+  if (solved == nullptr) return std::nullopt;
+  JsonParseResult parsed = json_parse(request);
+  if (!parsed.ok()) return std::nullopt;
+  const JsonValue* read = solved->last.key.value();
+  std::optional<JsonValue> read_parsed;
+  if (read == nullptr) {
+    JsonParseResult again = json_parse(solved->last.key.str());
+    if (!again.ok()) return std::nullopt;
+    read = &read_parsed.emplace(std::move(*again));
+  }
+  if (!same_request(*read, *parsed)) return std::nullopt;
+  std::string text = answer_json_text(solved->last.answer);
+  compute_last_answer().emplace(LastAnswer{answer_clone(solved->last.answer),
+                                           JsonText(request_cache_key(*parsed)), solved->last.steps});
+  return std::pair{std::move(text), solved->elapsed_ms};
+}
+
+}  // namespace
+
 std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
-                                                          const InputForm& form) {
+                                                          const InputForm& form,
+                                                          const AskSolved* solved) {
   try {
     const Model& model = entry.model();
     std::string request = compute_request_text(form);
@@ -296,6 +354,12 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
       ComputedAnswer answer;
       answer.outcome = kOutcomeInvalidInput;
       answer.message = std::move(*refusal);
+      return {std::move(answer), std::move(request)};
+    }
+
+    if (std::optional<std::pair<std::string, double>> taken = take_solved(solved, request)) {
+      ComputedAnswer answer = compute_read_answer(taken->first, form, entry);
+      answer.elapsed_ms = taken->second;
       return {std::move(answer), std::move(request)};
     }
 

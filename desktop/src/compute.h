@@ -23,6 +23,7 @@
 #include "data.h"
 #include "figure_raster.h"
 #include "form.h"
+#include "ask/ask.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "solve/engine.h"
@@ -83,8 +84,12 @@ std::optional<LastAnswer>& compute_last_answer();
 
 // Solves the form through the engine: the answer and the request text it was
 // computed from. Fills this thread's last-Answer cell for the figure step.
+// `solved`, the question reader's Answer, is taken without a solve when the
+// form's request is the very request it answered (its elapsed time is then
+// the reader's solve's); otherwise the form is solved.
 std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
-                                                          const InputForm& form);
+                                                          const InputForm& form,
+                                                          const AskSolved* solved = nullptr);
 
 // The answer text read into a ComputedAnswer (all but elapsed_ms), with the
 // details of a solved one from compute_answer_details, and a refusal said in

@@ -173,11 +173,17 @@ QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view 
 }
 
 QuestionResult question_ask(std::string_view question) {
+  std::optional<AskSolved> solved;
+  return question_ask(question, solved);
+}
+
+QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved) {
+  solved.reset();
   const std::string_view trimmed = trim_white_space(question);
   if (trimmed.empty()) return UnreadQuestion{std::string(kMessageEmptyQuestion), {}};
   const ModelEntry& entry = data_model_table().front();
   const Model& model = entry.model();
-  const JsonValue outcome = ask_answer(model, trimmed);
+  const JsonValue outcome = ask_answer(model, trimmed, solved);
   const QuestionServices services{
       [&](std::string_view text, size_t limit) {
         return ask_rank_capabilities(model, text, limit);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data.h"
+#include "ask/ask.h"
 #include "json/json.h"
 #include "search.h"
 
@@ -84,5 +85,8 @@ QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view 
 // question gives kMessageEmptyQuestion without asking the reader. Runs on
 // the caller's thread.
 QuestionResult question_ask(std::string_view question);
+// The same, keeping the Answer the reader solved (empty when it solved none),
+// so that a compute of the very request it read need not solve it again.
+QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved);
 
 }  // namespace qd::desktop

@@ -129,7 +129,7 @@ void workers_compute(ComputeJob job) {
   ComputedResult result;
   try {
     if (job.model_entry == nullptr) throw std::logic_error("compute without a model");
-    auto [answer, request] = compute_capability(*job.model_entry, job.form);
+    auto [answer, request] = compute_capability(*job.model_entry, job.form, job.solved.get());
     result.answer = std::move(answer);
     result.answer_request = std::move(request);
     if (result.answer.solved) {

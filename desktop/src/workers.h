@@ -136,6 +136,9 @@ struct ComputeJob {
   uint64_t page_id = 0;
   ResultSender sender;
   RepaintRequest repaint;
+  // The question reader's Answer, taken instead of a solve when the form's
+  // request is the one it answered (compute_capability).
+  std::shared_ptr<const AskSolved> solved;
 };
 
 // What a re-render worker owns: the figures (texts copied, images shared)

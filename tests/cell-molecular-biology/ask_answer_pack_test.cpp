@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -251,6 +252,35 @@ TEST(AskAnswerPack, QuestionsReadAgainstTheCapabilities) {
               std::string::npos)
         << text_of(turned.find("message"));
   }
+}
+
+// The Answer kept for a caller that shows it without solving again is the
+// outcome's own: kept exactly when the outcome is SOLVED, written as its
+// "answer", keyed by its "request"; the outcome object is the same either way.
+TEST(AskAnswerPack, TheKeptAnswerIsTheOutcomesOwn) {
+  const qd::Model& model = cmb::bio_model();
+  std::vector<std::string> questions;
+  for (const JsonValue& form : model.forms) questions.push_back(text_of(form.find("q")));
+  for (const qd::Procedure& p : model.procedures) questions.insert(questions.end(), p.questions.begin(), p.questions.end());
+  questions.push_back("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM");  // needs V2
+  questions.push_back("What is the airspeed of an unladen swallow?");
+  size_t kept = 0;
+  for (const std::string& q : questions) {
+    SCOPED_TRACE(q);
+    std::optional<qd::AskSolved> solved;
+    const JsonValue out = qd::ask_answer(model, q, solved);
+    EXPECT_EQ(qd::json_write(out), qd::json_write(qd::ask_answer(model, q)));
+    const bool answered = text_of(out.find("outcome")) == qd::kOutcomeSolved;
+    ASSERT_EQ(solved.has_value(), answered);
+    if (!solved) continue;
+    ++kept;
+    ASSERT_NE(out.find("answer"), nullptr);
+    ASSERT_NE(out.find("request"), nullptr);
+    EXPECT_EQ(qd::json_write(qd::answer_to_json(solved->last.answer)), qd::json_write(*out.find("answer")));
+    EXPECT_TRUE(solved->last.key == qd::request_cache_key(*out.find("request")));
+    EXPECT_GE(solved->elapsed_ms, 0.0);
+  }
+  EXPECT_GT(kept, 150u);
 }
 
 }}  // namespace

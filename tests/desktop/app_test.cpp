@@ -23,6 +23,7 @@
 #include "app.h"
 #include "app_ui.h"
 #include "fonts.h"
+#include "runtime/py.h"
 #include "solve/engine.h"
 
 namespace qd::desktop {
@@ -895,6 +896,74 @@ TEST_F(AppReadingTest, TheAskBoxExampleIsReadAndSolved) {
   ASSERT_NE(compute_jobs[0].model_entry, nullptr);
   const ComputedAnswer answer = compute_capability(*compute_jobs[0].model_entry, compute_jobs[0].form).first;
   EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;
+}
+
+// A question answered by the reader is solved once: the compute it starts
+// takes the reader's Answer while the form holds the request the reader
+// answered, and shows what a solve of the form would show, figures included.
+TEST_F(AppReadingTest, AnAnsweredQuestionIsSolvedOnce) {
+  const ModelEntry& entry = data_model_table().front();
+  const Model& model = entry.model();
+  std::vector<std::string> questions;
+  for (const Procedure& p : model.procedures) questions.insert(questions.end(), p.questions.begin(), p.questions.end());
+  for (const Formula& f : model.formulas) questions.insert(questions.end(), f.examples.begin(), f.examples.end());
+
+  size_t answered = 0, taken = 0;
+  for (const std::string& question : questions) {
+    SCOPED_TRACE(question);
+    compute_jobs.clear();
+    app->question_text = question;
+    app_submit_question(*app);
+    if (!app->reading || !app->reading->answered) continue;
+    ++answered;
+    ASSERT_EQ(compute_jobs.size(), 1u);
+    const ComputeJob& job = compute_jobs.front();
+    if (!job.solved) continue;
+
+    compute_last_answer().reset();
+    const uint64_t before = py_step_counter_cell();
+    auto [once, once_request] = compute_capability(entry, job.form, job.solved.get());
+    const uint64_t steps = py_step_counter_cell() - before;
+    if (steps != 0) continue;  // the form's request is not the one the reader answered
+    ++taken;
+    const std::vector<RenderedFigure> once_figures =
+        compute_draw_figures(entry.model, once_request, true, 1.0f);
+
+    compute_last_answer().reset();
+    auto [again, again_request] = compute_capability(entry, job.form);
+    const std::vector<RenderedFigure> again_figures =
+        compute_draw_figures(entry.model, again_request, true, 1.0f);
+    EXPECT_EQ(once_request, again_request);
+    once.elapsed_ms = again.elapsed_ms = 0.0;
+    EXPECT_EQ(once, again);
+    ASSERT_EQ(once_figures.size(), again_figures.size());
+    for (size_t i = 0; i < once_figures.size(); ++i) EXPECT_EQ(once_figures[i].svg, again_figures[i].svg);
+  }
+  compute_last_answer().reset();
+  // Every example question is answered, and the form holds what was read.
+  EXPECT_GT(answered, 150u);
+  EXPECT_EQ(taken, answered);
+}
+
+// A reader's Answer is not taken for a form that no longer holds what was
+// read: the compute solves the form as it stands.
+TEST_F(AppReadingTest, AReadersAnswerIsNotTakenForAnotherRequest) {
+  app->question_text = std::string(kQuestionExample);
+  app_submit_question(*app);
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  ASSERT_TRUE(compute_jobs[0].solved);
+  InputForm changed = compute_jobs[0].form;
+  ASSERT_FALSE(changed.rows.empty());
+  changed.rows.front().value = "7";
+  const ComputedAnswer taken =
+      compute_capability(*compute_jobs[0].model_entry, compute_jobs[0].form, compute_jobs[0].solved.get()).first;
+  const ComputedAnswer solved =
+      compute_capability(*compute_jobs[0].model_entry, changed, compute_jobs[0].solved.get()).first;
+  const ComputedAnswer fresh = compute_capability(*compute_jobs[0].model_entry, changed).first;
+  ASSERT_TRUE(taken.solved);
+  EXPECT_NE(solved.lines, taken.lines);
+  EXPECT_EQ(solved.lines, fresh.lines);
+  compute_last_answer().reset();
 }
 
 // --- a form that asks which quantity to find ------------------------------------------------

@@ -138,7 +138,7 @@ TEST(ComputeWorker, AWorkedExampleComesBackSolvedWithItsRequest) {
   auto [sender, receiver] = workers_result_channel();
   std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
   ASSERT_TRUE(form.has_value());
-  ComputeJob job{*form, &data_model_table().front(), 3, true, 5, sender, {}};
+  ComputeJob job{*form, &data_model_table().front(), 3, true, 5, sender, {}, nullptr};
   workers_compute(std::move(job));  // on this thread: same body as the worker's
 
   auto message = receiver.try_receive();

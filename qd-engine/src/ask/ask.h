@@ -14,11 +14,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "json/json.h"
 #include "pack/pack.h"
+#include "solve/engine.h"
 
 namespace qd {
 
@@ -36,5 +38,19 @@ std::string ask_rank_capabilities(const Model& model, std::string_view text, siz
 // capability reads has "outcome", "capability" null, "inputs" {}, "target"
 // null and "message".
 JsonValue ask_answer(const Model& model, std::string_view question);
+
+// The solved Answer of a question, for a caller that shows it without
+// solving it again: keyed by the outcome's "request" (request_cache_key), with
+// the operator steps and the time (milliseconds) of its solve.
+struct AskSolved {
+  LastAnswer last;
+  double elapsed_ms = 0.0;
+};
+
+// The same outcome object; `solved` then holds the Answer when the outcome is
+// SOLVED and the request reads back as the very inputs solved, and is empty
+// otherwise.
+JsonValue ask_answer(const Model& model, std::string_view question,
+                     std::optional<AskSolved>& solved);
 
 }  // namespace qd

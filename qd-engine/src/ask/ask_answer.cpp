@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -128,7 +129,8 @@ bool matches_agree_with(const DocumentedMatch& first, const DocumentedMatch& oth
 }
 
 JsonValue answer_documented(const Model& model, const std::vector<QuestionToken>& tokens,
-                            const std::vector<DocumentedMatch>& matches) {
+                            const std::vector<DocumentedMatch>& matches,
+                            std::optional<AskSolved>* kept) {
   std::vector<std::string> keys;
   for (const DocumentedMatch& m : matches) keys.push_back(match_key(*m.form));
   std::sort(keys.begin(), keys.end());
@@ -166,7 +168,7 @@ JsonValue answer_documented(const Model& model, const std::vector<QuestionToken>
   // documented question named.
   if (const Procedure* procedure = model_find_by_key(model.procedures, form.key))
     reading.target = ask_asked_output(*procedure, tokens);
-  return ask_write_outcome(model, reading, "form", {});
+  return ask_write_outcome(model, reading, "form", {}, kept);
 }
 
 // The question's distinct content words, normalised, at most 60: the
@@ -195,7 +197,8 @@ void make_ambiguous(JsonValue& out, std::string message) {
 
 // The answer among the ranked readings: the best complete one, unless
 // another complete one rivals it or an incomplete one clearly beats it.
-JsonValue decide(const Model& model, const std::vector<Reading>& readings) {
+JsonValue decide(const Model& model, const std::vector<Reading>& readings,
+                 std::optional<AskSolved>* kept) {
   const Reading& top = readings.front();
   std::vector<const Reading*> complete;
   for (const Reading& r : readings)
@@ -205,7 +208,7 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings) {
     std::vector<std::string> others;
     for (size_t i = 1; i < readings.size() && others.size() < kAlternativeLimit; ++i)
       if (readings[i].key != top.key) others.push_back(readings[i].key);
-    return ask_write_outcome(model, top, "reader", ask_alternatives(model, others));
+    return ask_write_outcome(model, top, "reader", ask_alternatives(model, others), kept);
   }
 
   const Reading& best = *complete.front();
@@ -224,7 +227,7 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings) {
   }
 
   if (top.key == best.key || best.score * kDominance > top.score)
-    return ask_write_outcome(model, best, "reader", {});
+    return ask_write_outcome(model, best, "reader", {}, kept);
   JsonValue out = ask_write_outcome(model, top, "reader", ask_alternatives(model, {best.key}));
   make_ambiguous(out, "This could be " + ask_capability_name_kind(model, top.key).name + " or " +
                           ask_capability_name_kind(model, best.key).name + ": choose one.");
@@ -233,7 +236,7 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings) {
 
 JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
                             const std::vector<QuestionToken>& tokens,
-                            std::span<const QuestionToken> core) {
+                            std::span<const QuestionToken> core, std::optional<AskSolved>* kept) {
   const std::vector<std::string> words = ranking_words(core);
   std::vector<MatchGroup> groups;
   groups.reserve(words.size());
@@ -258,12 +261,14 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
     return out;
   }
   if (debug_dump_wanted()) debug_dump(read.readings);
-  return decide(model, read.readings);
+  return decide(model, read.readings, kept);
 }
 
-}  // namespace
-
-JsonValue ask_answer(const Model& model, std::string_view question) {
+// The outcome object; a solved Answer goes to `kept` when one is given. Only
+// an unambiguous reading is solved for keeps (an ambiguous one's Answer is
+// dropped with its "answer" member, below in ask_answer).
+JsonValue answer_question(const Model& model, std::string_view question,
+                          std::optional<AskSolved>* kept) {
   if (utf8_char_count(question) > kAskMaxChars)
     return ask_short_outcome(kOutcomeInvalidInput,
                              "The question is longer than " + std::to_string(kAskMaxChars) +
@@ -281,8 +286,25 @@ JsonValue ask_answer(const Model& model, std::string_view question) {
 
   std::vector<DocumentedMatch> matches = documented_matches(model, *rm, core);
   if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, core);
-  if (!matches.empty()) return answer_documented(model, tokens, matches);
-  return answer_by_reading(model, *rm, tokens, core);
+  if (!matches.empty()) return answer_documented(model, tokens, matches, kept);
+  return answer_by_reading(model, *rm, tokens, core, kept);
+}
+
+}  // namespace
+
+JsonValue ask_answer(const Model& model, std::string_view question) {
+  return answer_question(model, question, nullptr);
+}
+
+JsonValue ask_answer(const Model& model, std::string_view question,
+                     std::optional<AskSolved>& solved) {
+  solved.reset();
+  JsonValue out = answer_question(model, question, &solved);
+  const JsonValue* outcome = out.find("outcome");
+  const bool answered = outcome != nullptr && outcome->as_string() != nullptr &&
+                        *outcome->as_string() == kOutcomeSolved && out.find("answer") != nullptr;
+  if (!answered) solved.reset();
+  return out;
 }
 
 }  // namespace qd

@@ -4,13 +4,17 @@
 // follows them says what became of the reading.
 #include "ask/ask_outcome.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "ask/ask_values.h"
-#include "text/ascii.h"
+#include "runtime/py.h"
 #include "solve/engine.h"
+#include "solve/last_answer.h"
+#include "text/ascii.h"
 
 namespace qd {
 namespace {
@@ -60,7 +64,7 @@ JsonArray ask_alternatives(const Model& model, const std::vector<std::string>& k
 }
 
 JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::string_view tag,
-                            const JsonArray& alternatives) {
+                            const JsonArray& alternatives, std::optional<AskSolved>* kept) {
   CapabilityNameKind nk = ask_capability_name_kind(model, reading.key);
   // A procedure always solves for its primary output; only a formula family
   // is told which of its symbols to solve for.
@@ -85,12 +89,31 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
   if (!alternatives.empty()) out.append("alternatives", JsonValue(alternatives));
 
   if (reading_complete(reading)) {
-    const Answer answer = solve(model, reading.key, reading.values, solve_target);
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t before = py_step_counter_cell();
+    Answer answer = solve(model, reading.key, reading.values, solve_target);
+    const uint64_t steps = py_step_counter_cell() - before;  // unsigned: a wrap still counts
+    const auto end = std::chrono::steady_clock::now();
     const bool solved = answer.outcome == kOutcomeSolved;
     out.append("outcome", JsonValue(answer.outcome));
     out.append("message", JsonValue(solved ? nk.name + "." : answer.message));
     JsonValue answer_json = answer_to_json(answer);
     out.append("answer", answer_json.is_object() ? std::move(answer_json) : JsonValue());
+    if (kept != nullptr) {
+      kept->reset();
+      // A name read twice is sent once in the request: the Answer of both
+      // values is not the request's.
+      const JsonValue* request_written = out.find("request");
+      const JsonValue* inputs_written = request_written ? request_written->find("inputs") : nullptr;
+      if (solved && inputs_written != nullptr && inputs_written->as_object() != nullptr &&
+          inputs_written->as_object()->size() == reading.values.size()) {
+        JsonValue keyed(*request_written);
+        std::optional<LastAnswer> cell;
+        last_answer_keep(cell, std::move(answer), keyed, steps);
+        const auto elapsed = end < start ? std::chrono::steady_clock::duration::zero() : end - start;
+        if (cell) kept->emplace(AskSolved{std::move(*cell), std::chrono::duration<double, std::milli>(elapsed).count()});
+      }
+    }
   } else {
     JsonArray needs(reading.needs.begin(), reading.needs.end());
     out.append("outcome", JsonValue(kOutcomeNeedsInput));

@@ -15,10 +15,12 @@
 // the Model only and never fails.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ask/ask.h"
 #include "ask/ask_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
@@ -38,9 +40,10 @@ JsonArray ask_alternatives(const Model& model, const std::vector<std::string>& k
 
 // The full object of a reading, with the tag "reader" or "form"; a complete
 // reading is solved and ends in "outcome", "message", "answer"; an incomplete
-// one ends in "outcome" NEEDS_INPUT, "needs" and "message".
+// one ends in "outcome" NEEDS_INPUT, "needs" and "message". A solved
+// reading's Answer goes to `solved` when one is given (ask_answer's).
 JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::string_view tag,
-                            const JsonArray& alternatives);
+                            const JsonArray& alternatives, std::optional<AskSolved>* solved = nullptr);
 
 // {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
 JsonValue ask_short_outcome(std::string_view outcome, std::string_view message);
