@@ -25,6 +25,7 @@
 #include "fonts.h"
 #include "runtime/py.h"
 #include "solve/engine.h"
+#include "solve/request.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
@@ -926,18 +927,17 @@ TEST_F(AppReadingTest, AnAnsweredQuestionIsSolvedOnce) {
     const uint64_t steps = py_step_counter_cell() - before;
     if (steps != 0) continue;  // the form's request is not the one the reader answered
     ++taken;
-    const std::vector<RenderedFigure> once_figures =
-        compute_draw_figures(entry.model, once_request, true, 1.0f);
+    // The figures' sampling is given no time limit, so both lists sample alike.
+    const auto no_time = [] { return std::chrono::nanoseconds(0); };
+    const std::string once_figures = figures_for_request(model, once_request, compute_last_answer(), no_time);
 
     compute_last_answer().reset();
     auto [again, again_request] = compute_capability(entry, job.form);
-    const std::vector<RenderedFigure> again_figures =
-        compute_draw_figures(entry.model, again_request, true, 1.0f);
+    const std::string again_figures = figures_for_request(model, again_request, compute_last_answer(), no_time);
     EXPECT_EQ(once_request, again_request);
     once.elapsed_ms = again.elapsed_ms = 0.0;
     EXPECT_EQ(once, again);
-    ASSERT_EQ(once_figures.size(), again_figures.size());
-    for (size_t i = 0; i < once_figures.size(); ++i) EXPECT_EQ(once_figures[i].svg, again_figures[i].svg);
+    EXPECT_EQ(once_figures, again_figures);
   }
   compute_last_answer().reset();
   // Every example question is answered, and the form holds what was read.
