@@ -1114,9 +1114,16 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     // "respectively" follows.
     size_t after = list.back() + 1;
     while (after < t.size() && (is_joiner(t[after]) || t[after].lower == "respectively")) ++after;
-    const bool respectively = list.back() + 1 < t.size() &&
-                              (t[list.back() + 1].lower == "respectively" ||
-                               (list.back() + 2 < t.size() && t[list.back() + 2].lower == "respectively"));
+    // "respectively" or "in that order" after the names, past a comma and
+    // a noun they share ("first and second temperatures, respectively").
+    size_t said = list.back() + 1;
+    while (said < t.size() && said <= list.back() + 3 &&
+           (t[said].text == "," || (t[said].kind == qd::TokenKind::word && !named[said] &&
+                                    t[said].lower != "respectively" && t[said].lower != "in")))
+      ++said;
+    const bool respectively =
+        said < t.size() && (t[said].lower == "respectively" ||
+                            (t[said].lower == "in" && said + 2 < t.size() && t[said + 2].lower == "order"));
     std::vector<size_t> values;  // their tokens
     if (respectively) {
       for (size_t i = list.front(); i-- > 0 && values.size() < list.size();)

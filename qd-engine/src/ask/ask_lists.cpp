@@ -94,9 +94,12 @@ bool is_run_member(const ReadContext& cx, size_t i) {
   if (number.ratio || number.numerator) return false;
   // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
+  // A verb after the unit closes the list instead ("100 and 200 uM gave
+  // rates of ...", "32 uM gave v ...", "2.9 uM/min measured at ...").
   if (number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
     const QuestionToken& next = cx.tokens[number.words_end];
-    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower))
+    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower) &&
+        !ask_is_verb_after_value(next.lower))
       return false;
   }
   return true;
@@ -203,6 +206,16 @@ std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& to
     floor = std::min(ask_number_words_end(tokens, floor - 1), list.first);
   const size_t end =
       tokens[list.last].kind == TokenKind::number ? ask_number_words_end(tokens, list.last) : list.last + 1;
+  // An article or a verb right after the list opens another phrase ("4 mM
+  // | the initial rates were ...", "8e5 cells/mL | were measured at ...").
+  if (end < tokens.size() && tokens[end].kind == TokenKind::word &&
+      (tokens[end].lower == "the" || tokens[end].lower == "a" || tokens[end].lower == "an" ||
+       ask_is_verb_after_value(tokens[end].lower) || tokens[end].lower == "were" || tokens[end].lower == "was")) {
+    std::vector<uint8_t> ended(stops.begin(), stops.end());
+    ended.resize(tokens.size(), 0);
+    ended[end] = 1;
+    return ask_stated_context_words(tokens, list.first, end, floor, naming, ended);
+  }
   return ask_stated_context_words(tokens, list.first, end, floor, naming, stops);
 }
 

@@ -12,6 +12,7 @@
 #include "ask/ask_lexicon.h"
 #include "ask/ask_lists.h"
 #include "ask/ask_name_lists.h"
+#include "ask/ask_notations.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
@@ -54,7 +55,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   reading.key = procedure.key;
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
-  const WholeNumbers whole = ask_read_whole_numbers(tokens, takes_lists);
+  const WholeNumbers whole = ask_read_whole_numbers(ask_read_notations(tokens, procedure), takes_lists);
   ReadingState state = reading_state_start(rm, whole.tokens.size());
   ReadContext cx{model, rm, procedure, whole.tokens, state, reading};
 
