@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ask/ask_checks.h"
+#include "ask/ask_dilutions.h"
 #include "ask/ask_lexicon.h"
 #include "ask/ask_lists.h"
 #include "ask/ask_name_lists.h"
@@ -69,6 +70,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   // The values the question states, most explicit first, so that a token
   // read by one step is not read again by the next; a list of names first
   // of all, since its "=" ("C1, C2 = 12 mM, 3 mM") is the whole list's.
+  read_stated_dilutions(cx);
   read_name_lists(cx);
   read_assignments(cx);
   read_value_lists(cx);

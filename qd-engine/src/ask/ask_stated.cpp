@@ -496,6 +496,22 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
   return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
 }
 
+// Whether the word at token `at` names a source that something was made
+// from ("cDNA made from total RNA", "RNA transcribed from a dsDNA
+// template"): a verb's form, "from", and at most three words before it.
+bool names_a_source(const std::vector<QuestionToken>& tokens, size_t at) {
+  for (size_t k = at, words = 0; k-- > 0 && words <= 3; ++words) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::word) return false;
+    if (t.lower != "from") continue;
+    if (k == 0 || tokens[k - 1].kind != TokenKind::word) return false;
+    const std::string& verb = tokens[k - 1].lower;
+    return verb == "made" || verb == "built" || verb == "taken" || verb == "grown" || verb == "drawn" ||
+           (verb.size() > 4 && verb.ends_with("ed"));
+  }
+  return false;
+}
+
 // A hyphenated word's pieces written together: "non-competitive" is
 // "noncompetitive".
 std::string join_pieces(const QuestionToken& word) {
@@ -765,7 +781,9 @@ void read_choices(ReadContext& cx) {
     for (size_t at = 0; at + phrase.size() <= pieces.size(); ++at) {
       bool all = true;
       for (size_t k = 0; all && k < phrase.size(); ++k) all = pieces[at + k].text == phrase[k];
-      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice, input)) return true;
+      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice, input) &&
+          !names_a_source(tokens, pieces[at].token))
+        return true;
     }
     // "non-competitive" is the choice "noncompetitive".
     if (phrase.size() == 1) {
