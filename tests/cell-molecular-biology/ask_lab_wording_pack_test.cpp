@@ -134,8 +134,9 @@ const LabCase kCases[] = {
      R"j({"V0":"90 um^3","b":0.4,"osm0":"300 mmol/L","osm1":"0.6 mol/L"})j", 0},
 
     // PCR and gene expression.
+    // The 30 is the cycles' once the 1,000 is the starting copies'.
     {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
-     R"j({"N0":1000.0,"E":0.95})j", 1},
+     R"j({"N0":1000.0,"E":0.95,"n":30})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",

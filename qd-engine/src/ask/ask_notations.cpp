@@ -127,7 +127,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
       }
       // "K-12", "E-64": a name with a number in it.
       if (glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "-" && is_whole_number(t[i + 2]) &&
-          !glued(t, i + 3)) {
+          (!glued(t, i + 3) || t[i + 3].kind == TokenKind::symbol)) {
         out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
         i += 2;
         continue;

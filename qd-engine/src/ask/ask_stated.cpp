@@ -667,13 +667,14 @@ void read_stated_numbers(ReadContext& cx) {
       if (!row_done[r] && !between[r] && numbers[r].count.has_value() == counts) rows.push_back(r);
     for (size_t c = 0; c < slots.size(); ++c)
       if (!col_done[c]) cols.push_back(c);
-    if (rows.empty() || cols.empty()) return;
+    if (rows.empty() || cols.empty()) return false;
     Placement stage = match_among(scores, rows, cols);
     keep_pairs_named_by_own_clause(cx, numbers, slots, col_done, stage);
     for (const auto& [row, col] : stage.pairs) {
       pairs.emplace_back(row, col);
       row_done[row] = col_done[col] = true;
     }
+    return !stage.pairs.empty();
   };
   match_stage(true);
   // A length in bases that only one input takes goes there, as a number
@@ -696,7 +697,12 @@ void read_stated_numbers(ReadContext& cx) {
     pairs.emplace_back(r, *only);
     row_done[r] = col_done[*only] = true;
   }
-  match_stage(false);
+  // A number placed on its input no longer speaks against another number
+  // for an input it did not take: "93% efficiency [target] and the
+  // reference primers 98%" gives the 98% to the reference once the 93% is
+  // the target's.
+  while (match_stage(false)) {
+  }
 
   std::vector<size_t> unplaced_rows, unfilled_columns;
   for (size_t r = 0; r < numbers.size(); ++r)

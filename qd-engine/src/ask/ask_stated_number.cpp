@@ -235,6 +235,11 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
+  // A per cent is a share: no value of a reading that is no share ("98%"
+  // is no Ct).
+  if (number.percent && !leftover && input.facts.per_cent == PerCentBox::none && !input.facts.fraction &&
+      !input.facts.efficiency)
+    return std::nullopt;
   // An input that is itself a percentage keeps "20 %" as 20.
   const bool share = number.percent && input.facts.per_cent != PerCentBox::written;
   if (share) *value /= 100.0;
