@@ -48,6 +48,7 @@ struct FoundList {
   size_t last = 0;   // index of its last token
   JsonValue value;
   std::string unit;  // written after its last number ("0, 1, 2, 4 h"), or empty
+  std::optional<CountUnit> count;  // a count unit after its last number ("8e5 cells/mL")
 };
 
 // The list in the input's own unit: "0, 1, 2, 4 h" for times in minutes is
@@ -62,11 +63,32 @@ std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& 
   return JsonValue(std::move(numbers));
 }
 
+// The list counted in a count unit ("1e5, 2e5 and 4e5 cells/mL") as the
+// input reads each number of it; nullopt when it does not count in it.
+std::optional<JsonValue> in_count_unit(const ProcInput& input, const JsonValue& value, const CountUnit& count) {
+  if (!ask_count_unit_fits(count, input.facts) || !value.is_array()) return std::nullopt;
+  JsonArray numbers;
+  for (const JsonValue& x : *value.as_array()) {
+    const std::optional<double> read = x.finite_number();
+    if (!read) return std::nullopt;
+    const std::optional<double> counted = ask_count_unit_value(count, input.facts, *read);
+    if (!counted) return std::nullopt;
+    numbers.emplace_back(*counted);
+  }
+  return JsonValue(std::move(numbers));
+}
+
+// The found list in the input's own unit, or nullopt.
+std::optional<JsonValue> list_in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
+                                            const std::optional<CountUnit>& count) {
+  return count ? in_count_unit(input, value, *count) : in_input_unit(input, value, unit);
+}
+
 // Whether the input takes the list: its depth, and every number inside the
 // input's range ("counts >= 0").
 bool list_fits(const ReadContext& cx, const JsonValue& written, const ProcInput& input,
-               std::string_view unit = {}) {
-  const std::optional<JsonValue> converted = in_input_unit(input, written, unit);
+               std::string_view unit = {}, const std::optional<CountUnit>& count = std::nullopt) {
+  const std::optional<JsonValue> converted = list_in_input_unit(input, written, unit, count);
   if (!converted) return false;
   const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
@@ -159,7 +181,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
       if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        found.push_back({j, j, std::move(*value), {}});
+        found.push_back({j, j, std::move(*value), {}, std::nullopt});
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
@@ -172,12 +194,19 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       if (run.size() >= kMinRunNumbers) {
         const StatedNumber last = ask_read_stated_number(tokens, run.back());
         std::string unit;
+        if (last.count) {
+          for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k) consumed[k] = 1;
+          found.push_back({j, run.back(), run_value(tokens, run), {}, last.count});
+          for (size_t i : run) consumed[i] = 1;
+          j = run.back() + 1;
+          continue;
+        }
         if (last.unit) {
           unit = last.unit->text;
           // "0, 30, 60 min": the unit is the list's, read with it.
           for (size_t k = run.back() + 1; k <= run.back() + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
         }
-        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit)});
+        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit), std::nullopt});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
         continue;
@@ -188,8 +217,9 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
   return found;
 }
 
-void place(ReadContext& cx, const ProcInput& input, JsonValue value, std::string_view unit = {}) {
-  std::optional<JsonValue> converted = in_input_unit(input, value, unit);
+void place(ReadContext& cx, const ProcInput& input, JsonValue value, std::string_view unit = {},
+           const std::optional<CountUnit>& count = std::nullopt) {
+  std::optional<JsonValue> converted = list_in_input_unit(input, value, unit, count);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
 }
@@ -242,7 +272,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     contexts[r] = list_context_words(cx.tokens, found[r], naming, cx.state.list_name);
     const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
-      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit)) continue;
+      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
       if (scores[r][c] > 0.0f) any_word_spoke = true;
     }
@@ -274,14 +304,49 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     for (size_t c = 0; c < inputs.size(); ++c)
       if (!col_taken[c]) cols.push_back(c);
   }
+  // The lists no word speaks for wait until the others are placed: each
+  // then goes to the one input left that takes it ("Cell counts of ... were
+  // measured at 0, 3, 6 and 9 h").
+  std::vector<size_t> silent;
+  {
+    std::vector<size_t> spoken;
+    for (size_t r : rows) {
+      const bool any = std::any_of(cols.begin(), cols.end(), [&](size_t c) { return scores[r][c] > 0.0f; });
+      (any ? spoken : silent).push_back(r);
+    }
+    if (spoken.empty() && pairs.empty()) {
+      silent.clear();
+    } else {
+      rows = std::move(spoken);
+    }
+  }
   std::vector<std::vector<float>> rest(rows.size(), std::vector<float>(cols.size(), 0.0f));
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < cols.size(); ++c) rest[r][c] = scores[rows[r]][cols[c]];
   const Placement placement = match_values_to_slots(rest, kListMargin);
   if (placement.unplaced_rows.empty() && placement.pairs.size() == rows.size()) {
     for (const auto& [row, column] : placement.pairs) pairs.emplace_back(rows[row], cols[column]);
-    for (const auto& [row, column] : pairs) place(cx, *inputs[column], std::move(found[row].value), found[row].unit);
-    return true;
+    bool all = true;
+    for (size_t r : silent) {
+      std::optional<size_t> only;
+      size_t takers = 0;
+      for (size_t c = 0; c < inputs.size(); ++c) {
+        const bool taken = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == c; });
+        if (taken || !list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
+        ++takers;
+        only = c;
+      }
+      if (takers != 1) {
+        all = false;
+        break;
+      }
+      pairs.emplace_back(r, *only);
+    }
+    if (all) {
+      for (const auto& [row, column] : pairs)
+        place(cx, *inputs[column], std::move(found[row].value), found[row].unit, found[row].count);
+      return true;
+    }
   }
   if (any_word_spoke) cx.reading.doubts.push_back(kWhichListDoubt);
   return false;
@@ -292,7 +357,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
 bool another_taker(const ReadContext& cx, const FoundList& list, const std::vector<const ProcInput*>& inputs,
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
-    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list.value, *inputs[j], list.unit))
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list.value, *inputs[j], list.unit, list.count))
       return true;
   }
   return false;
@@ -332,7 +397,7 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
     // is negative). A symbol joined to another ("t and N of [..] and [..]")
     // names neither list alone.
     if (const std::optional<size_t> named = symbol_right_before(cx, list, inputs);
-        named && !list_fits(cx, list.value, *inputs[*named], list.unit)) {
+        named && !list_fits(cx, list.value, *inputs[*named], list.unit, list.count)) {
       ++cx.reading.unread;
       continue;
     }
@@ -343,12 +408,12 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         cursor = inputs.size();
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit) && another_taker(cx, list, inputs, i)) {
+      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count) && another_taker(cx, list, inputs, i)) {
         ++cx.reading.unread;
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit)) {
-        place(cx, *inputs[i], std::move(list.value), list.unit);
+      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count)) {
+        place(cx, *inputs[i], std::move(list.value), list.unit, list.count);
         cursor = i + 1;
         break;
       }

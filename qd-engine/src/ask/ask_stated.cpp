@@ -611,6 +611,8 @@ void read_stated_numbers(ReadContext& cx) {
       }
     }
     unit_end = std::max(unit_end, t + number.extent() + 1);
+    // "1/20" is one stated value, unread as one.
+    if (number.numerator) unit_end = std::max(unit_end, t + 3);
     floors.push_back(floor);
     numbers.push_back(std::move(number));
   }
