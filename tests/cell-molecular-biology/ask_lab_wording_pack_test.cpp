@@ -967,6 +967,13 @@ const LabCase kShapeCases[] = {
      1},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 in a 10x diluted sample",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
+    {"cmb_nucleic_acid_a260", "RNA A260 0.3 after a 1/10 dilution", R"j({"A260":0.3,"molecule":"RNA"})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted tenfold",
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+    {"cmb_plate_count", "colonies 150, plated 0.1 mL of a thousand-fold dilution",
+     R"j({"colonies":150,"V":"0.1 mL"})j", 1},
+    {"cmb_serial_dilution", "Serial dilution: C0 1 mM, three-fold steps, n 6", R"j({"C0":"1 mmol/L","n":6})j", 1},
+    {"cmb_nucleic_acid_a260", "ssDNA A260 0.2, sample diluted 5-10 fold", R"j({"A260":0.2,"molecule":"ssDNA"})j", 1},
 };
 
 std::string placed_json(const qd::Reading& r) {
@@ -1210,6 +1217,30 @@ TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
   EXPECT_EQ(qd::json_write(*out.find("inputs")), "{}");
   EXPECT_NE(out.find("message")->as_string()->find("2 stated value(s) could not be placed"), std::string::npos)
       << *out.find("message")->as_string();
+}
+
+// A stated value the reader could not place is named in the outcome, so the
+// form can say that an input left at its default was stated: a fraction, a
+// number in words, a range.
+TEST(AskLabWording, TheOutcomeNamesTheValuesLeftAsWritten) {
+  const struct {
+    const char* question;
+    const char* unread;
+  } cases[] = {
+      {"My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33 - what is the DNA concentration?", R"j(["1/20"])j"},
+      {"DNA concentration of dsDNA with A260 0.4, diluted ten-fold", R"j(["ten-fold"])j"},
+      {"Fraction bound at 5-10 nM ligand with Kd 2 nM", R"j(["5-10"])j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), c.question);
+    ASSERT_NE(out.find("outcome"), nullptr);
+    EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
+    ASSERT_NE(out.find("unread"), nullptr);
+    EXPECT_EQ(qd::json_write(*out.find("unread")), c.unread);
+    const std::string& message = *out.find("message")->as_string();
+    EXPECT_NE(message.find("could not be placed: \""), std::string::npos) << message;
+  }
 }
 
 }}  // namespace

@@ -217,11 +217,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
   return found;
 }
 
-void place(ReadContext& cx, const ProcInput& input, JsonValue value, std::string_view unit = {},
-           const std::optional<CountUnit>& count = std::nullopt) {
-  std::optional<JsonValue> converted = list_in_input_unit(input, value, unit, count);
+void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
+  std::optional<JsonValue> converted = list_in_input_unit(input, list.value, list.unit, list.count);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
+  reading_state_mark_placed(cx.state, list.first, list.last + 1);
 }
 
 // The words that name a list: the nearest naming words before its first
@@ -344,7 +344,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     }
     if (all) {
       for (const auto& [row, column] : pairs)
-        place(cx, *inputs[column], std::move(found[row].value), found[row].unit, found[row].count);
+        place(cx, *inputs[column], found[row]);
       return true;
     }
   }
@@ -413,7 +413,7 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         break;
       }
       if (list_fits(cx, list.value, *inputs[i], list.unit, list.count)) {
-        place(cx, *inputs[i], std::move(list.value), list.unit, list.count);
+        place(cx, *inputs[i], list);
         cursor = i + 1;
         break;
       }

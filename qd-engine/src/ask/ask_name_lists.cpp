@@ -318,8 +318,10 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
     cx.reading.unread += values.size();
     return;
   }
-  for (size_t k = 0; k < list.size(); ++k)
+  for (size_t k = 0; k < list.size(); ++k) {
     cx.state.placed.insert_or_assign(slots[(*inputs)[k]].input->symbol, *value_for(k, (*inputs)[k]));
+    reading_state_mark_placed(cx.state, values[k].token, values[k].token + values[k].extent() + 1);
+  }
 }
 
 // Whether the words at r say that values and names go in order:

@@ -549,6 +549,7 @@ void read_assignments(ReadContext& cx) {
                                                           ? InputValue::from_float(typed.value->value)
                                                           : typed.value->engine_value());
       for (size_t k = i; k < end; ++k) cx.state.consumed[k] = 1;
+      reading_state_mark_placed(cx.state, i + 2, end);
       continue;
     }
     if (input == nullptr) {
@@ -567,6 +568,9 @@ void read_assignments(ReadContext& cx) {
       cx.reading.doubts.push_back(fill("{} is given twice", input->symbol));
     cx.state.placed.insert_or_assign(input->symbol, std::move(*value));
     cx.state.consumed[i] = cx.state.consumed[i + 1] = cx.state.consumed[i + 2] = 1;
+    size_t value_end = i + 3;
+    while (value_end < n && cx.state.consumed[value_end] && !cx.state.placed_from[value_end]) ++value_end;
+    reading_state_mark_placed(cx.state, i + 2, value_end);
   }
 }
 
@@ -760,8 +764,11 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
     std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k);
-    if (value) cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
     const StatedNumber& number = numbers[row];
+    if (value) {
+      cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
+      reading_state_mark_placed(cx.state, number.token, number.token + number.extent() + 1);
+    }
     for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i)
       cx.state.consumed[i] = 1;
   }
