@@ -282,7 +282,8 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
     compute_answer_details(answer, form, entry, out);
     // A row left at its default while the question stated a value that was
     // not read: the answer says so first.
-    if (std::optional<std::string> note = form_unread_note(form)) out.assumptions.insert(out.assumptions.begin(), *note);
+    if (std::optional<std::string> note = form_unread_note(form))
+      out.assumptions.insert(out.assumptions.begin(), std::move(*note));
   } else if (std::optional<std::string> said = form_refusal_text(form, out.outcome, out.message)) {
     out.message = std::move(*said);
   }

@@ -195,7 +195,8 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
         const StatedNumber last = ask_read_stated_number(tokens, run.back());
         std::string unit;
         if (last.count) {
-          for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k) consumed[k] = 1;
+          for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k)
+            consumed[k] = 1;
           found.push_back({j, run.back(), run_value(tokens, run), {}, last.count});
           for (size_t i : run) consumed[i] = 1;
           j = run.back() + 1;
@@ -357,7 +358,8 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
 bool another_taker(const ReadContext& cx, const FoundList& list, const std::vector<const ProcInput*>& inputs,
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
-    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list.value, *inputs[j], list.unit, list.count))
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) &&
+        list_fits(cx, list.value, *inputs[j], list.unit, list.count))
       return true;
   }
   return false;

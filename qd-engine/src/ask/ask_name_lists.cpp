@@ -429,7 +429,8 @@ void read_values_given_to_names(ReadContext& cx, const Names& names) {
       if (t.text == "." || t.text == ";" || t.text == "(" || t.kind != TokenKind::word) {
         if (t.text != "," || tokens[k + 1].kind != TokenKind::word) break;
       }
-      if ((t.text == "," || t.lower == "and" || t.lower == "or") && k > f + 1 && tokens[k + 1].kind == TokenKind::word) {
+      const bool joiner = t.text == "," || t.lower == "and" || t.lower == "or";
+      if (joiner && k > f + 1 && tokens[k + 1].kind == TokenKind::word) {
         joined_names = true;
         break;
       }

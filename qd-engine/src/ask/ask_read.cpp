@@ -47,16 +47,6 @@ bool is_meaning_changing(std::string_view word) {
          kMeaningChangingWords.end();
 }
 
-// The tokens [from, to) as written, a blank where one stood.
-std::string written_run(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
-  std::string out;
-  for (size_t k = from; k < to && k < tokens.size(); ++k) {
-    if (k > from && tokens[k].space_before) out += ' ';
-    out += tokens[k].text;
-  }
-  return out;
-}
-
 // The number-bearing phrases of the question that no placed value was read
 // from: the numbers that cannot be read whole, and each stated number with
 // what is written with it ("1/20", "20 uL"), in question order.
@@ -72,7 +62,7 @@ std::vector<std::string> unread_texts(const std::vector<QuestionToken>& tokens, 
   std::vector<std::pair<size_t, std::string>> found;  // first token, text
   for (const auto& [first, last] : fragments) {
     for (size_t k = first; k <= last && k < tokens.size(); ++k) told[k] = 1;
-    if (!placed_in(first, last + 1)) found.emplace_back(first, written_run(tokens, first, last + 1));
+    if (!placed_in(first, last + 1)) found.emplace_back(first, ask_token_run_text(tokens, first, last + 1));
   }
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (told[t] || state.placed_from[t] || tokens[t].kind != TokenKind::number) continue;
@@ -80,7 +70,7 @@ std::vector<std::string> unread_texts(const std::vector<QuestionToken>& tokens, 
     const StatedNumber number = ask_read_stated_number(tokens, t);
     const size_t end = std::min(tokens.size(), number.numerator ? t + 3 : t + number.extent() + 1);
     for (size_t k = t; k < end; ++k) told[k] = 1;
-    if (!placed_in(t, end)) found.emplace_back(t, written_run(tokens, t, end));
+    if (!placed_in(t, end)) found.emplace_back(t, ask_token_run_text(tokens, t, end));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [first, text] : found) out.push_back(std::move(text));

@@ -21,11 +21,11 @@ struct Reading {
   std::vector<std::string> doubts;  // lower-case notes, in the order they were found
   std::optional<std::string> target;  // the asked output's symbol
   uint64_t unread = 0;              // stated values that could not be placed
+  float score = 0.0f;               // the total score, set by the caller
+  float own_score = 0.0f;           // the reading's own part of it
   // The number-bearing phrases no value was placed from, as written
   // ("1/20", "ten-fold"), in question order: what the user is shown unread.
   std::vector<std::string> unread_texts;
-  float score = 0.0f;               // the total score, set by the caller
-  float own_score = 0.0f;           // the reading's own part of it
 };
 
 inline bool reading_complete(const Reading& r) {

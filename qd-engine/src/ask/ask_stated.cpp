@@ -89,16 +89,6 @@ std::optional<std::string> assignment_doubt(const ReadContext& cx, const ProcInp
   }
 }
 
-// The tokens [from, to) as written, a blank where one stood.
-std::string token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
-  std::string out;
-  for (size_t k = from; k < to && k < tokens.size(); ++k) {
-    if (k > from && tokens[k].space_before) out += ' ';
-    out += tokens[k].text;
-  }
-  return out;
-}
-
 // What an assignment's value token gives the input, or nullopt with or
 // without a doubt added.
 std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v) {
@@ -114,7 +104,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // places none, unless words of the sentence go on after the value
       // ("rate = 40 nt/s for a 20 kb gene"), which the steps below read.
       const size_t end = assignment_end(tokens, v);
-      const TypedReading typed = typed_value_read(input, token_run_text(tokens, v, end), "", input.facts.example);
+      const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", input.facts.example);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
           // Read, but outside the input's range: no number of it is a value
@@ -136,7 +126,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // not words of the sentence going on.
         size_t from = v + 1;
         if (from < end && tokens[from].text == "%") ++from;
-        if (from < end && units_read_written(token_run_text(tokens, from, end))) words_after = std::min<size_t>(words_after, 1);
+        if (from < end && units_read_written(ask_token_run_text(tokens, from, end)))
+          words_after = std::min<size_t>(words_after, 1);
       }
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
@@ -543,7 +534,7 @@ void read_assignments(ReadContext& cx) {
         continue;
       const size_t end = assignment_end(tokens, i + 2);
       const TypedReading typed =
-          typed_value_read(*input, token_run_text(tokens, i + 2, end), "", input->facts.example);
+          typed_value_read(*input, ask_token_run_text(tokens, i + 2, end), "", input->facts.example);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
                                                           ? InputValue::from_float(typed.value->value)
@@ -569,7 +560,9 @@ void read_assignments(ReadContext& cx) {
     cx.state.placed.insert_or_assign(input->symbol, std::move(*value));
     cx.state.consumed[i] = cx.state.consumed[i + 1] = cx.state.consumed[i + 2] = 1;
     size_t value_end = i + 3;
-    while (value_end < n && cx.state.consumed[value_end] && !cx.state.placed_from[value_end]) ++value_end;
+    while (value_end < n && cx.state.consumed[value_end] &&
+           !(value_end < cx.state.placed_from.size() && cx.state.placed_from[value_end]))
+      ++value_end;
     reading_state_mark_placed(cx.state, i + 2, value_end);
   }
 }
