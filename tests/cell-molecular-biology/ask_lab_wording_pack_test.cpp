@@ -764,6 +764,12 @@ const LabCase kShapeCases[] = {
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
     {"cmb_lineweaver_burk_fit", "Rates 3.1, 5.2, 7.7, 9.4 uM/min were found for substrate 0.2, 0.5, 1.0, 2.0 mM",
      R"j({"S":[0.2,0.5,1.0,2.0],"v":[3.1,5.2,7.7,9.4]})j", 0},
+    // No word names the ODs, and only the times take hours: the ODs are N.
+    {"cmb_growth_rate_fit", "OD600 was 0.05, 0.11, 0.24 and 0.5 at 0, 1, 2 and 3 h",
+     R"j({"t":[0.0,1.0,2.0,3.0],"N":[0.05,0.11,0.24,0.5]})j", 0},
+    // "10X" is a fold, no count of a square.
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, 10X dilution",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
 
     // Values first, then names of any length: in order only when the counts
     // agree and "respectively", "in that order" or a colon says so.
@@ -841,6 +847,10 @@ const LabCase kShapeCases[] = {
      R"j({"z":1.0,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
     {"cmb_fraction_bound", "Fraction bound for clone 7 at 20 nM ligand, Kd 5 nM",
      R"j({"L":"20 nmol/L","Kd":"5 nmol/L"})j", 0},
+    {"cmb_hill_equation", "Hill: K(0.5) = 12 uM, n 2.1, ligand 6 uM",
+     R"j({"L":"6 umol/L","K":"12 umol/L","n":2.1})j", 0},
+    {"cmb_fraction_bound", "Fraction bound: ligand 10 nM in a 96-well plate, Kd 2 nM",
+     R"j({"L":"10 nmol/L","Kd":"2 nmol/L"})j", 0},
 
     // A volume of a reagent, dye or aliquot is not the sample's; two volumes
     // mixed state a dilution.

@@ -114,6 +114,8 @@ bool is_run_member(const ReadContext& cx, size_t i) {
   if (!is_unread_number(cx, i)) return false;
   const StatedNumber number = ask_read_stated_number(cx.tokens, i);
   if (number.ratio || number.numerator) return false;
+  // "10x", "10X dilution": a fold, not a value of the list.
+  if (i + 1 < cx.tokens.size() && !cx.tokens[i + 1].space_before && cx.tokens[i + 1].lower == "x") return false;
   // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
   // A verb after the unit closes the list instead ("100 and 200 uM gave
@@ -315,11 +317,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
       const bool any = std::any_of(cols.begin(), cols.end(), [&](size_t c) { return scores[r][c] > 0.0f; });
       (any ? spoken : silent).push_back(r);
     }
-    if (spoken.empty() && pairs.empty()) {
-      silent.clear();
-    } else {
-      rows = std::move(spoken);
-    }
+    rows = std::move(spoken);
   }
   std::vector<std::vector<float>> rest(rows.size(), std::vector<float>(cols.size(), 0.0f));
   for (size_t r = 0; r < rows.size(); ++r)
@@ -327,23 +325,28 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
   const Placement placement = match_values_to_slots(rest, kListMargin);
   if (placement.unplaced_rows.empty() && placement.pairs.size() == rows.size()) {
     for (const auto& [row, column] : placement.pairs) pairs.emplace_back(rows[row], cols[column]);
-    bool all = true;
-    for (size_t r : silent) {
-      std::optional<size_t> only;
-      size_t takers = 0;
-      for (size_t c = 0; c < inputs.size(); ++c) {
-        const bool taken = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == c; });
-        if (taken || !list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
-        ++takers;
-        only = c;
-      }
-      if (takers != 1) {
-        all = false;
+    // Each silent list that only one input left takes goes there, until
+    // none is placed in a round ("0, 1, 2, 3 h" only the times take).
+    for (bool placed_one = true; placed_one && !silent.empty();) {
+      placed_one = false;
+      for (size_t k = 0; k < silent.size(); ++k) {
+        const size_t r = silent[k];
+        std::optional<size_t> only;
+        size_t takers = 0;
+        for (size_t c = 0; c < inputs.size(); ++c) {
+          const bool taken = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == c; });
+          if (taken || !list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
+          ++takers;
+          only = c;
+        }
+        if (takers != 1) continue;
+        pairs.emplace_back(r, *only);
+        silent.erase(silent.begin() + static_cast<std::ptrdiff_t>(k));
+        placed_one = true;
         break;
       }
-      pairs.emplace_back(r, *only);
     }
-    if (all) {
+    if (silent.empty()) {
       for (const auto& [row, column] : pairs)
         place(cx, *inputs[column], found[row]);
       return true;

@@ -105,6 +105,15 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
           continue;
         }
       }
+      // "K(0.5)": the same notation with its subscript in brackets.
+      if (glued(t, i + 1) && glued(t, i + 2) && glued(t, i + 3) && t[i + 1].text == "(" &&
+          t[i + 2].kind == TokenKind::number && t[i + 3].text == ")") {
+        if (const ProcInput* in = notation_input(procedure, token.text + t[i + 2].text)) {
+          out.push_back(word_token(in->symbol, token.space_before));
+          i += 3;
+          continue;
+        }
+      }
       // "Km,app", "Kd(app)": the apparent value of the symbol's quantity.
       if (const ProcInput* in = symbol_input(procedure, token.text)) {
         if (glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
@@ -148,6 +157,13 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
         out.push_back(word_token(in->symbol, token.space_before));
         continue;
       }
+    }
+    // "a 96-well plate": a plate named by its wells.
+    if (is_whole_number(token) && glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "-" &&
+        (t[i + 2].lower == "well" || t[i + 2].lower == "wells")) {
+      out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
+      i += 2;
+      continue;
     }
     // "a 50 mL tube": a vessel named by its size.
     if (token.kind == TokenKind::number) {
