@@ -875,6 +875,9 @@ const LabCase kShapeCases[] = {
      R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 1},
     {"cmb_transformation_efficiency", "150 colonies, 1 ng DNA, 50 uL of cells plus 250 uL SOC, 100 uL plated",
      R"j({"colonies":150,"m_DNA":"1 ng","V_plated":"100 uL"})j", 2},
+    // The part of the whole was plated, not the whole.
+    {"cmb_transformation_efficiency", "150 colonies from 1 ng DNA; 100 uL of 1 mL plated",
+     R"j({"colonies":150,"m_DNA":"1 ng","V_plated":"100 uL"})j", 1},
     {"cmb_serial_dilution", "Serial dilution: f 10, n 6, C0 1 mM, 100 uL of dye added to each tube",
      R"j({"C0":"1 mmol/L","f":10.0,"n":6})j", 1},
     {"cmb_hemocytometer_count", "Hemocytometer counts 25, 27, 24, 26; 50 uL of cells plus 50 uL of trypan blue",

@@ -603,8 +603,21 @@ void read_stated_numbers(ReadContext& cx) {
              (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
         --k;
       if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
-        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name))
-          before.context.push_back(w);
+        std::vector<ContextWord> after =
+            ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name);
+        // "100 uL of 1 mL plated": with no noun of its own, the verb after
+        // the whole is the part's, and not the whole's.
+        const size_t w = number.words_end;
+        if (after.empty() && w < tokens.size() && tokens[w].kind == TokenKind::word &&
+            ask_is_verb_after_value(tokens[w].lower)) {
+          std::vector<uint8_t> ended(cx.state.list_name.begin(), cx.state.list_name.end());
+          ended.resize(tokens.size(), 0);
+          ended[w] = 1;
+          number.context = ask_stated_context_words(tokens, t, number.words_end,
+                                                    std::max(floor, own_clause_start(tokens, t)), naming, ended);
+          after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
+        }
+        for (const ContextWord& c : after) before.context.push_back(c);
       }
     }
     unit_end = std::max(unit_end, t + number.extent() + 1);
