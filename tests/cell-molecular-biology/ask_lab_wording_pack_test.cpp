@@ -764,6 +764,10 @@ const LabCase kShapeCases[] = {
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
     {"cmb_lineweaver_burk_fit", "Rates 3.1, 5.2, 7.7, 9.4 uM/min were found for substrate 0.2, 0.5, 1.0, 2.0 mM",
      R"j({"S":[0.2,0.5,1.0,2.0],"v":[3.1,5.2,7.7,9.4]})j", 0},
+    // The unit and noun after the closing "and" are the whole list's.
+    {"cmb_lineweaver_burk_fit",
+     "v was 1.1, 1.8, 2.6, 3.3 and 3.8 nmol/min at 2, 4, 8, 16 and 32 uM substrate, respectively",
+     R"j({"S":[2.0,4.0,8.0,16.0,32.0],"v":[1.1,1.8,2.6,3.3,3.8]})j", 0},
     // No word names the ODs, and only the times take hours: the ODs are N.
     {"cmb_growth_rate_fit", "OD600 was 0.05, 0.11, 0.24 and 0.5 at 0, 1, 2 and 3 h",
      R"j({"t":[0.0,1.0,2.0,3.0],"N":[0.05,0.11,0.24,0.5]})j", 0},

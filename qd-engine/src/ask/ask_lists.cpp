@@ -110,7 +110,9 @@ bool is_unread_number(const ReadContext& cx, size_t i) {
 // A number that a run may hold: unread, and not the first part of a ratio
 // or a fraction ("45, 50, 1:1 trypan blue" counts two squares, then says
 // how the sample was diluted).
-bool is_run_member(const ReadContext& cx, size_t i) {
+// `closing`: the number follows the "and" that closes the list, so a unit
+// and a noun after it are the whole list's ("16 and 32 uM substrate").
+bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   if (!is_unread_number(cx, i)) return false;
   const StatedNumber number = ask_read_stated_number(cx.tokens, i);
   if (number.ratio || number.numerator) return false;
@@ -120,7 +122,7 @@ bool is_run_member(const ReadContext& cx, size_t i) {
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
   // A verb after the unit closes the list instead ("100 and 200 uM gave
   // rates of ...", "32 uM gave v ...", "2.9 uM/min measured at ...").
-  if (number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+  if (!closing && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
     const QuestionToken& next = cx.tokens[number.words_end];
     if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower) &&
         !ask_is_verb_after_value(next.lower))
@@ -146,7 +148,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
       if (p + 2 < n && tokens[p + 1].text == "," && tokens[p + 2].kind == TokenKind::number) break;
     }
     if (!comma && !joined_by_and) break;
-    if (!is_run_member(cx, p)) break;
+    if (!is_run_member(cx, p, joined_by_and)) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
     k = p;
