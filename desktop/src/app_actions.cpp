@@ -182,6 +182,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     return;
   }
 
+  form.unread = reading.unread;
   for (InputRow& row : form.rows) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name)) {

@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app_ui.h"
+#include "form_unread.h"
 #include "form_words.h"
 
 namespace qd::desktop {
@@ -133,6 +134,14 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
   ImGui::PopStyleVar();
 }
 
+// A row left at its default while the question stated a value the reader
+// could not place says so under its box.
+void unread_mark(const InputForm& form, const InputRow& row, ImU32 accent) {
+  const std::optional<std::string> note = form_row_unread_note(form, row);
+  if (!note) return;
+  ui::label(*note, accent, FontFamily::Proportional, ui::kSmallText);
+}
+
 void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
                 const std::optional<std::string>& focus_input, FormRequests& requests) {
   const std::vector<size_t> visible = app_visible_rows(form);
@@ -157,6 +166,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       ImGui::PushID(row.name.c_str());
       input_label(row, muted, accent);
       input_field(row, focus_input, requests);
+      unread_mark(form, row, accent);
       ImGui::PopID();
       ImGui::PopID();
     }
@@ -248,6 +258,7 @@ void app_restore_worked_example(InputForm& form) {
     row.unit = row.example_unit;
   }
   form.target = form.initial_target;
+  form.unread.clear();
 }
 
 }  // namespace qd::desktop

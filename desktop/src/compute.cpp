@@ -7,6 +7,7 @@
 #include <new>
 
 #include "form_reading.h"
+#include "form_unread.h"
 #include "form_words.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
@@ -279,6 +280,10 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
   out.message = string_or_empty(answer, "message");
   if (out.solved) {
     compute_answer_details(answer, form, entry, out);
+    // A row left at its default while the question stated a value that was
+    // not read: the answer says so first.
+    if (std::optional<std::string> note = form_unread_note(form))
+      out.assumptions.insert(out.assumptions.begin(), std::move(*note));
   } else if (std::optional<std::string> said = form_refusal_text(form, out.outcome, out.message)) {
     out.message = std::move(*said);
   }

@@ -50,6 +50,9 @@ struct InputForm {
   std::optional<std::string> initial_target;  // the target as built
   std::string_view model = kModelId;
   bool choose_target = false;  // whether the page asks which quantity to find
+  // The phrases of the question the form was filled from that the reader
+  // could not place ("1/20"): a row left at its default says so.
+  std::vector<std::string> unread;
 
   friend bool operator==(const InputForm&, const InputForm&) = default;
 };

@@ -109,6 +109,9 @@ QuestionReading make_reading(const JsonValue& outcome, std::string_view question
   if (const JsonValue* needs = outcome.find("needs"); needs && needs->as_array())
     for (const JsonValue& n : *needs->as_array())
       if (n.as_string()) reading.needs.push_back(*n.as_string());
+  if (const JsonValue* unread = outcome.find("unread"); unread && unread->as_array())
+    for (const JsonValue& u : *unread->as_array())
+      if (u.as_string()) reading.unread.push_back(*u.as_string());
   return reading;
 }
 

@@ -41,6 +41,7 @@ struct QuestionReading {
   std::string outcome;                    // the reader's outcome code
   std::string message;
   std::vector<std::string> needs;         // what the question lacks, in order
+  std::vector<std::string> unread;        // the stated values it could not place, as written
   std::optional<std::string> target;
   bool answered = false;  // the reader solved the read capability
 

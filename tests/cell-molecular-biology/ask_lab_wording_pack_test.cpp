@@ -134,8 +134,9 @@ const LabCase kCases[] = {
      R"j({"V0":"90 um^3","b":0.4,"osm0":"300 mmol/L","osm1":"0.6 mol/L"})j", 0},
 
     // PCR and gene expression.
+    // The 30 is the cycles' once the 1,000 is the starting copies'.
     {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
-     R"j({"N0":1000.0,"E":0.95})j", 1},
+     R"j({"N0":1000.0,"E":0.95,"n":30})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",
@@ -635,7 +636,7 @@ const LabCase kFormCases[] = {
      "Hemocytometer: squares counted 45, 52, 48 and 50, a 1:1 dilution with trypan blue and a volume of 2 mL",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 of 0.35 at a dilution of 1/50",
-     R"j({"A260":0.35,"molecule":"RNA"})j", 2},
+     R"j({"A260":0.35,"molecule":"RNA"})j", 1},
     {"cmb_serial_dilution", "Serial dilution: f = 2:1, n 6, C0 1 mM",
      R"j({"C0":"1 mmol/L","n":6})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 of 0.35, 10:1 dilution",
@@ -724,6 +725,276 @@ const LabCase kFormCases[] = {
      R"j({"mode":"competitive","IC50":"10 umol/L","S":"50 umol/L","Km":"25 umol/L"})j", 0},
 };
 
+// Sentences as a lab notebook has them, by shape: lists closed by their
+// unit and then a verb, values before names of several words, a symbol's
+// own notation and numbers inside names, volumes of a reagent beside the
+// sample's, choice words of a source, dilutions in steps, ranges, names
+// joined by "and" with a value each, and number words that are no value
+// of the form. Each row says what goes on which input; all else stays
+// unplaced and is counted.
+const LabCase kShapeCases[] = {
+    // A list closed by its unit, then a verb or the next list: every value.
+    {"cmb_michaelis_menten_nonlinear_fit",
+     "Substrate at 5, 10, 25, 50, 100 and 200 µmol/L gave rates of 1.2, 2.1, 3.5, 4.6, 5.4 and 5.9 nmol/min",
+     R"j({"S":[5.0,10.0,25.0,50.0,100.0,200.0],"v":[1.2,2.1,3.5,4.6,5.4,5.9]})j", 0},
+    {"cmb_lineweaver_burk_fit", "S 2, 4, 8, 16, 32 uM gave v 1.1, 1.8, 2.6, 3.3, 3.8 nmol/min respectively",
+     R"j({"S":[2.0,4.0,8.0,16.0,32.0],"v":[1.1,1.8,2.6,3.3,3.8]})j", 0},
+    {"cmb_michaelis_menten_nonlinear_fit", "v 0.8, 1.4, 2.2, 2.9 uM/min measured at S 1, 2, 5, 10 mM",
+     R"j({"S":[1.0,2.0,5.0,10.0],"v":[0.8,1.4,2.2,2.9]})j", 0},
+    {"cmb_lineweaver_burk_fit", "With substrate at 0.5, 1, 2 and 4 mM the initial rates were 12, 20, 29 and 37 nM/s",
+     R"j({"S":[0.5,1.0,2.0,4.0],"v":[12.0,20.0,29.0,37.0]})j", 0},
+    {"cmb_growth_rate_fit", "Samples at 0, 2, 4, 6 h had OD 0.05, 0.1, 0.2, 0.4",
+     R"j({"t":[0.0,2.0,4.0,6.0],"N":[0.05,0.1,0.2,0.4]})j", 0},
+    {"cmb_growth_rate_fit", "Cell counts of 1e5, 2e5, 4e5 and 8e5 were measured at 0, 3, 6 and 9 h",
+     R"j({"t":[0.0,3.0,6.0,9.0],"N":[100000.0,200000.0,400000.0,800000.0]})j", 0},
+    // The counts' input does not say it takes cells per volume: unread.
+    {"cmb_growth_rate_fit", "Cell counts of 1e5, 2e5, 4e5 and 8e5 cells/mL were measured at 0, 3, 6 and 9 h",
+     R"j({"t":[0.0,3.0,6.0,9.0]})j", 1},
+    {"cmb_mrna_half_life_fit", "Sampled at 0, 20, 40 and 80 min, the mRNA levels were 1, 0.6, 0.38 and 0.15",
+     R"j({"t":[0.0,20.0,40.0,80.0],"level":[1.0,0.6,0.38,0.15]})j", 0},
+    {"cmb_mrna_half_life_fit", "Times 0, 15, 30, 60 min gave levels of 1.0, 0.72, 0.5 and 0.26",
+     R"j({"t":[0.0,15.0,30.0,60.0],"level":[1.0,0.72,0.5,0.26]})j", 0},
+    {"cmb_qpcr_standard_curve", "Standards of 1e7, 1e6, 1e5 and 1e4 copies gave Cts of 14.2, 17.6, 21.0 and 24.4",
+     R"j({"quantity":[10000000.0,1000000.0,100000.0,10000.0],"Ct":[14.2,17.6,21.0,24.4]})j", 0},
+    {"cmb_qpcr_standard_curve", "Standard curve: quantities 100, 10, 1 and 0.1 ng gave Ct 15.1, 18.5, 21.9, 25.3",
+     R"j({"quantity":[100.0,10.0,1.0,0.1],"Ct":[15.1,18.5,21.9,25.3]})j", 0},
+    {"cmb_scatchard_fit", "Bound 0.5, 0.9, 1.4, 1.8 nM at free 1, 2, 4, 8 nM",
+     R"j({"B":[0.5,0.9,1.4,1.8],"F":[1.0,2.0,4.0,8.0]})j", 0},
+    {"cmb_hemocytometer_count", "Counts of 45, 52, 48 and 50 cells were seen after a 1:1 dilution in trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
+    {"cmb_lineweaver_burk_fit", "Rates 3.1, 5.2, 7.7, 9.4 uM/min were found for substrate 0.2, 0.5, 1.0, 2.0 mM",
+     R"j({"S":[0.2,0.5,1.0,2.0],"v":[3.1,5.2,7.7,9.4]})j", 0},
+    // The unit and noun after the closing "and" are the whole list's.
+    {"cmb_lineweaver_burk_fit",
+     "v was 1.1, 1.8, 2.6, 3.3 and 3.8 nmol/min at 2, 4, 8, 16 and 32 uM substrate, respectively",
+     R"j({"S":[2.0,4.0,8.0,16.0,32.0],"v":[1.1,1.8,2.6,3.3,3.8]})j", 0},
+    // No word names the ODs, and only the times take hours: the ODs are N.
+    {"cmb_growth_rate_fit", "OD600 was 0.05, 0.11, 0.24 and 0.5 at 0, 1, 2 and 3 h",
+     R"j({"t":[0.0,1.0,2.0,3.0],"N":[0.05,0.11,0.24,0.5]})j", 0},
+    // "10X" is a fold, no count of a square.
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, 10X dilution",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
+
+    // Values first, then names of any length: in order only when the counts
+    // agree and "respectively", "in that order" or a colon says so.
+    {"cmb_qpcr_delta_delta_ct",
+     "Cts 26.9, 18.3, 29.4 and 18.0 for target treated, GAPDH treated, target control and GAPDH control, in "
+     "that order",
+     "{}", 4},
+    {"cmb_qpcr_delta_delta_ct",
+     "Cts 26.9, 18.3, 29.4 and 18.0 for target treated, reference treated, target control and reference "
+     "control, in that order",
+     R"j({"Ct_target_treated":26.9,"Ct_ref_treated":18.3,"Ct_target_control":29.4,"Ct_ref_control":18.0})j", 0},
+    {"cmb_qpcr_delta_delta_ct",
+     "Ct values 24.5, 18.2, 27.0, 18.0 for treated target, treated reference, control target and control "
+     "reference, respectively",
+     R"j({"Ct_target_treated":24.5,"Ct_ref_treated":18.2,"Ct_target_control":27.0,"Ct_ref_control":18.0})j", 0},
+    {"cmb_qpcr_delta_delta_ct",
+     "Ct values were 24.5, 18.2, 27.0 and 18.0 for target treated, reference treated, target control and "
+     "reference control",
+     "{}", 4},
+    {"cmb_qpcr_delta_delta_ct",
+     "Cts 24.5, 18.2 and 27.0 for target treated, reference treated, target control and reference control, "
+     "respectively",
+     "{}", 3},
+    {"cmb_qpcr_pfaffl_ratio", "Pfaffl: efficiencies 0.95 and 0.9 for the target and reference assays, respectively",
+     R"j({"E_target":0.95,"E_ref":0.9})j", 0},
+    {"cmb_nernst_potential", "Nernst: 140 mM and 5 mM for the inside and outside concentrations, respectively, z = 1",
+     R"j({"z":1.0,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
+    {"cmb_c1v1_dilution",
+     "Dilution: 1 M and 50 mM for the stock and final concentrations, in that order, final volume 10 mL",
+     R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
+    {"cmb_transformation_efficiency",
+     "Transformation: 100 uL and 1 mL as the plated and total volumes, respectively, 150 colonies, 0.5 ug DNA",
+     R"j({"colonies":150,"m_DNA":"0.5 ug","V_plated":"100 uL","V_total":"1 mL"})j", 0},
+    {"cmb_q10_temperature", "Q10 2, k1 5, with 20 °C and 30 °C as the first and second temperatures, respectively",
+     R"j({"k1":5.0,"T1":"20 °C","T2":"30 °C","Q10":2.0})j", 0},
+    {"cmb_competitive_inhibition",
+     "1 mM and 50 uM for the substrate and inhibitor concentrations, respectively; Km 0.2 mM, Ki 10 uM, Vmax 5 uM/s",
+     R"j({"Vmax":"5 umol/(L*s)","Km":"0.2 mmol/L","S":"1 mmol/L","I":"50 umol/L","Ki":"10 umol/L"})j", 0},
+    {"cmb_fick_flux", "Fick flux: 10 mM and 2 mM on side 1 and side 2 of the membrane, D 1e-5 cm^2/s, dx 10 um",
+     R"j({"D":"1e-5 cm^2/s","dx":"10 um"})j", 2},
+    {"cmb_qpcr_pfaffl_ratio",
+     "Pfaffl: 95% and 90% for the target assay and the reference assay, Ct_target_control 25, Ct_target_sample 22, "
+     "Ct_ref_control 18, Ct_ref_sample 18.2",
+     R"j({"Ct_target_control":25.0,"Ct_target_sample":22.0,"Ct_ref_control":18.0,"Ct_ref_sample":18.2})j", 2},
+
+    // A symbol's own notation names its input; a number inside a name is no
+    // value.
+    {"cmb_hill_equation", "Hill: 8 uM ligand with K0.5 = 26 uM and n = 2.2",
+     R"j({"L":"8 umol/L","K":"26 umol/L","n":2.2})j", 0},
+    {"cmb_hill_equation", "Hill equation with K0.5 = 26 uM, n 2.2 and ligand at 8 uM",
+     R"j({"L":"8 umol/L","K":"26 umol/L","n":2.2})j", 0},
+    {"cmb_hill_equation", "Hill: ligand 3 uM, K0.5 of 9 uM, n 1.5",
+     R"j({"L":"3 umol/L","K":"9 umol/L","n":1.5})j", 0},
+    {"cmb_hill_ligand_for_fraction", "Ligand for 50% saturation with K0.5 of 12 uM and n 1.8",
+     R"j({"K":"12 umol/L","n":1.8,"theta":0.5})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: Km,app = 0.8 mM, Vmax 20 uM/min, [S] = 2 mM",
+     R"j({"Vmax":"20 umol/(L*min)","Km":"0.8 mmol/L","S":"2 mmol/L"})j", 0},
+    {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: [S] 5 mM, Km 1 mM, Vmax 3 uM/s",
+     R"j({"Vmax":"3 umol/(L*s)","Km":"1 mmol/L","S":"5 mmol/L"})j", 0},
+    {"cmb_competitive_inhibition", "Competitive inhibition: Ki 10 uM, [I] 50 uM, [S] 1 mM, Km 0.2 mM, Vmax 5 uM/s",
+     R"j({"Vmax":"5 umol/(L*s)","Km":"0.2 mmol/L","S":"1 mmol/L","I":"50 umol/L","Ki":"10 umol/L"})j", 0},
+    {"cmb_fraction_bound", "Fraction bound: Kd,app = 4 nM at 10 nM ligand",
+     R"j({"L":"10 nmol/L","Kd":"4 nmol/L"})j", 0},
+    {"cmb_logistic_growth", "Logistic growth of E. coli K-12: N0 1e4, r 0.9 1/h, K 1e9, t 8 h",
+     R"j({"N0":10000.0,"K":1000000000.0,"r":"0.9 1/h","t":"8 h"})j", 0},
+    {"cmb_logistic_growth", "Logistic growth of E. coli K-12 from N0 5000 with r 0.7 1/h for t 10 h",
+     R"j({"N0":5000.0,"r":"0.7 1/h","t":"10 h"})j", 0},
+    {"cmb_hill_equation", "HeLa cells at passage 12: ligand 5 uM, K 10 uM, n 2",
+     R"j({"L":"5 umol/L","K":"10 umol/L","n":2.0})j", 0},
+    {"cmb_plate_count", "120 colonies from a 50 mL tube when 100 uL of the 10^-6 dilution was plated",
+     R"j({"colonies":120,"dilution":1000000.0,"V":"100 uL"})j", 0},
+    {"cmb_c1v1_dilution", "C1 1 M, C2 50 mM, V2 10 mL, mixed in a 50 mL tube",
+     R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
+    {"cmb_nernst_potential", "Nernst, z = 1; Cin/Cout of 140 mM/5 mM",
+     R"j({"z":1.0,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
+    {"cmb_fraction_bound", "Fraction bound for clone 7 at 20 nM ligand, Kd 5 nM",
+     R"j({"L":"20 nmol/L","Kd":"5 nmol/L"})j", 0},
+    {"cmb_hill_equation", "Hill: K(0.5) = 12 uM, n 2.1, ligand 6 uM",
+     R"j({"L":"6 umol/L","K":"12 umol/L","n":2.1})j", 0},
+    {"cmb_fraction_bound", "Fraction bound: ligand 10 nM in a 96-well plate, Kd 2 nM",
+     R"j({"L":"10 nmol/L","Kd":"2 nmol/L"})j", 0},
+
+    // A volume of a reagent, dye or aliquot is not the sample's; two volumes
+    // mixed state a dilution.
+    {"cmb_hemocytometer_count", "Counts 45, 52, 48, 50; mixed 20 uL of cells with 20 uL trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
+    {"cmb_hemocytometer_count", "Counts 45, 52, 48, 50 after mixing 10 uL of cells with 90 uL of trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
+    {"cmb_hemocytometer_count",
+     "Hemocytometer counts 30, 34, 28, 32 in 10 mL of suspension; 20 uL was mixed with 20 uL trypan blue",
+     R"j({"counts":[30.0,34.0,28.0,32.0],"dilution":2.0,"V":"10 mL"})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 40, 44, 38, 42, stained with 10 uL trypan blue",
+     R"j({"counts":[40.0,44.0,38.0,42.0]})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 40, 44, 38, 42 from a 50 uL aliquot, dilution 2",
+     R"j({"counts":[40.0,44.0,38.0,42.0],"dilution":2.0})j", 1},
+    {"cmb_nucleic_acid_a260", "dsDNA, A260 0.3, 2 uL of sample mixed with 98 uL of water",
+     R"j({"A260":0.3,"molecule":"dsDNA","dilution":50.0})j", 0},
+    {"cmb_nucleic_acid_a260", "RNA A260 0.25 read in 70 uL of buffer",
+     R"j({"A260":0.25,"molecule":"RNA"})j", 1},
+    {"cmb_plate_count", "85 colonies from the 10^-5 dilution, 900 uL of diluent per tube, 0.1 mL plated",
+     R"j({"colonies":85,"dilution":100000.0,"V":"0.1 mL"})j", 1},
+    {"cmb_plate_count", "57 colonies, 10^-6 dilution, 0.1 mL plated in 5 mL of top agar",
+     R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 1},
+    {"cmb_transformation_efficiency", "150 colonies, 1 ng DNA, 50 uL of cells plus 250 uL SOC, 100 uL plated",
+     R"j({"colonies":150,"m_DNA":"1 ng","V_plated":"100 uL"})j", 2},
+    // The part of the whole was plated, not the whole.
+    {"cmb_transformation_efficiency", "150 colonies from 1 ng DNA; 100 uL of 1 mL plated",
+     R"j({"colonies":150,"m_DNA":"1 ng","V_plated":"100 uL"})j", 1},
+    {"cmb_serial_dilution", "Serial dilution: f 10, n 6, C0 1 mM, 100 uL of dye added to each tube",
+     R"j({"C0":"1 mmol/L","f":10.0,"n":6})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 25, 27, 24, 26; 50 uL of cells plus 50 uL of trypan blue",
+     R"j({"counts":[25.0,27.0,24.0,26.0],"dilution":2.0})j", 0},
+
+    // A choice is read where the words speak of the thing, not of its source.
+    {"cmb_dna_copy_number", "Copies in 5 ng of double-stranded cDNA (made from total RNA), 1500 bp",
+     R"j({"n":1500})j", 1},
+    {"cmb_dna_copy_number", "Copies in 10 ng of cDNA derived from RNA, 2000 bp", R"j({"n":2000})j", 1},
+    {"cmb_nucleic_acid_a260", "RNA transcribed from a dsDNA template, A260 0.4",
+     R"j({"A260":0.4,"molecule":"RNA"})j", 0},
+    {"cmb_nucleic_acid_a260", "ssDNA probe synthesized from an RNA template, A260 0.2",
+     R"j({"A260":0.2,"molecule":"ssDNA"})j", 0},
+    {"cmb_dna_copy_number", "Copies in 20 ng of cDNA amplified from RNA, 800 bp", R"j({"n":800})j", 1},
+    {"cmb_nucleic_acid_a260", "cDNA made from RNA, A260 0.3", R"j({"A260":0.3})j", 0},
+    {"cmb_dna_copy_number", "50 ng of a 3000 nt RNA transcribed from dsDNA",
+     R"j({"n":3000,"molecule":"RNA"})j", 1},
+    {"cmb_dna_copy_number", "Copies in 5 ng of dsDNA derived from an RNA virus, 2 kb",
+     R"j({"n":2000,"molecule":"dsDNA"})j", 1},
+    {"cmb_nucleic_acid_a260", "concentration of ssDNA made from dsDNA by heat, A260 0.5",
+     R"j({"A260":0.5,"molecule":"ssDNA"})j", 0},
+    {"cmb_nucleic_acid_a260", "A260 0.6 of a library prepared from RNA", R"j({"A260":0.6})j", 0},
+    {"cmb_dna_copy_number", "Copies in 8 ng of a probe generated from ssDNA, 400 bp", R"j({"n":400})j", 1},
+    {"cmb_nucleic_acid_a260", "A260 0.35 of cDNA reverse transcribed from RNA", R"j({"A260":0.35})j", 0},
+
+    // Dilutions in steps multiply; a power typed "10E6" is no factor.
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted 1:10 and then 1:10 again",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":100.0})j", 0},
+    {"cmb_nucleic_acid_a260", "dsDNA A260 0.3 after diluting 1:10 and then 1:5",
+     R"j({"A260":0.3,"molecule":"dsDNA","dilution":50.0})j", 0},
+    {"cmb_plate_count", "colonies 120, dilution 10E6, 0.1 mL plated", R"j({"colonies":120,"V":"0.1 mL"})j", 1},
+    {"cmb_plate_count", "colonies 57, dilution 10e5, V 0.1 mL", R"j({"colonies":57,"V":"0.1 mL"})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 30, 33, 29, 31; a 1:2 dilution followed by a 1:5 dilution",
+     R"j({"counts":[30.0,33.0,29.0,31.0],"dilution":10.0})j", 0},
+    {"cmb_plate_count", "88 colonies, 0.1 mL plated of a 1:100 dilution of a 1:1000 dilution",
+     R"j({"colonies":88,"dilution":100000.0,"V":"0.1 mL"})j", 0},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 40, 42, 38, 44, diluted 1:10 then diluted 1:2 in trypan blue",
+     R"j({"counts":[40.0,42.0,38.0,44.0],"dilution":20.0})j", 0},
+    {"cmb_nucleic_acid_a260", "dsDNA A260 0.45, diluted 1:20 or 1:5", R"j({"A260":0.45,"molecule":"dsDNA"})j", 2},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, 1:10 dilution, then 1:1 in trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":20.0})j", 0},
+    {"cmb_plate_count", "colonies 64, dilution 10E-5, 0.1 mL plated", R"j({"colonies":64,"V":"0.1 mL"})j", 1},
+    {"cmb_nucleic_acid_a260", "RNA A260 0.2, diluted 1:4 and then 1:25",
+     R"j({"A260":0.2,"molecule":"RNA","dilution":100.0})j", 0},
+
+    // A range places neither end.
+    {"cmb_fraction_bound", "Fraction bound at 5-10 nM ligand with Kd 2 nM", R"j({"Kd":"2 nmol/L"})j", 1},
+    {"cmb_hill_equation", "Hill: ligand 2-4 uM, K 10 uM, n 2", R"j({"K":"10 umol/L","n":2.0})j", 1},
+    {"cmb_michaelis_menten_rate", "Rate at S between 1 and 2 mM, Km 0.5 mM, Vmax 10 uM/min",
+     R"j({"Vmax":"10 umol/(L*min)","Km":"0.5 mmol/L"})j", 1},
+    {"cmb_c1v1_dilution", "C1 1 M, C2 10–50 mM, V2 10 mL", R"j({"C1":"1 mol/L","V2":"10 mL"})j", 1},
+    {"cmb_pcr_amplification", "PCR: N0 1000, E 90-95%, 30 cycles", R"j({"N0":1000.0,"n":30})j", 1},
+    {"cmb_plate_count", "colonies 30-300, 10^-6 dilution, 0.1 mL plated",
+     R"j({"dilution":1000000.0,"V":"0.1 mL"})j", 1},
+    {"cmb_binding_free_energy", "Binding free energy for a Kd of 10 to 20 nM", "{}", 1},
+    {"cmb_fraction_bound", "Fraction bound with Kd 2 nM and ligand from 1 to 5 nM", R"j({"Kd":"2 nmol/L"})j", 1},
+    {"cmb_kcat_catalytic_efficiency", "kcat: Vmax 2 uM/s, Et 5-10 nM, Km 50 uM",
+     R"j({"Vmax":"2 umol/(L*s)","Km":"50 umol/L"})j", 1},
+    {"cmb_exponential_growth", "Growth: N0 1e4, td 20-30 min, t 5 h", R"j({"N0":10000.0,"t":"5 h"})j", 1},
+    {"cmb_centrifuge_rcf", "RCF at 3000-5000 rpm with a radius of 10 cm", R"j({"r":"10 cm"})j", 1},
+    {"cmb_fraction_bound", "Fraction bound at 5 to 10 nM ligand, Kd 2 nM", R"j({"Kd":"2 nmol/L"})j", 1},
+
+    // Names joined by "and", each with a value of its own.
+    {"cmb_fraction_bound", "Fraction bound at 3 nM free ligand and a Kd of 12 nM",
+     R"j({"L":"3 nmol/L","Kd":"12 nmol/L"})j", 0},
+    {"cmb_kcat_catalytic_efficiency", "kcat: a rate of 45 µM/min with 20 nM enzyme and the Km is 150 µM",
+     R"j({"Vmax":"45 umol/(L*min)","Et":"20 nmol/L","Km":"150 umol/L"})j", 0},
+    {"cmb_qpcr_pfaffl_ratio", "Pfaffl: target primers have 93% efficiency and the reference primers 98%",
+     R"j({"E_target":0.93,"E_ref":0.98})j", 0},
+    {"cmb_serial_dilution", "Serial dilution: C0 1 mM, a dilution factor of 3 per step, 8 steps",
+     R"j({"C0":"1 mmol/L","f":3.0,"n":8})j", 0},
+    {"cmb_competitive_occupancy",
+     "Occupancy with ligand at 5 nM and a Kd of 2 nM, competitor at 100 nM and a Ki of 50 nM",
+     R"j({"L":"5 nmol/L","Kd":"2 nmol/L","I":"100 nmol/L","Ki":"50 nmol/L"})j", 0},
+    {"cmb_hill_equation", "Hill: 5 uM ligand and a K of 10 uM, n 2",
+     R"j({"L":"5 umol/L","K":"10 umol/L","n":2.0})j", 0},
+    {"cmb_michaelis_menten_rate", "Rate when Vmax is 10 uM/min and Km is 2 mM at 5 mM substrate",
+     R"j({"Vmax":"10 umol/(L*min)","Km":"2 mmol/L","S":"5 mmol/L"})j", 0},
+    {"cmb_nernst_potential", "Nernst potential with 5 mM outside and 140 mM inside, z = 1",
+     R"j({"z":1.0,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
+    {"cmb_pcr_amplification", "PCR from 1000 copies and 30 cycles at 90% efficiency",
+     R"j({"N0":1000.0,"E":0.9,"n":30})j", 0},
+    {"cmb_qpcr_pfaffl_ratio", "Pfaffl: target efficiency 95% and reference efficiency 90%",
+     R"j({"E_target":0.95,"E_ref":0.9})j", 0},
+    {"cmb_kcat_catalytic_efficiency", "kcat with an Et of 10 nM and a Vmax of 2 uM/s, Km 50 uM",
+     R"j({"Vmax":"2 umol/(L*s)","Et":"10 nmol/L","Km":"50 umol/L"})j", 0},
+    {"cmb_fraction_bound", "Fraction bound with a Kd of 8 nM and ligand at 40 nM",
+     R"j({"L":"40 nmol/L","Kd":"8 nmol/L"})j", 0},
+    {"cmb_c1v1_dilution", "Dilution with a stock of 1 M and a final concentration of 50 mM, V2 10 mL",
+     R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
+
+    // A number in words, or "10x", that no input reads is counted unread,
+    // never dropped silently.
+    {"cmb_nucleic_acid_a260", "My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33",
+     R"j({"A260":0.33,"molecule":"dsDNA"})j", 1},
+    {"cmb_nucleic_acid_a260", "dsDNA A260 0.4, diluted ten-fold", R"j({"A260":0.4,"molecule":"dsDNA"})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted two-fold in trypan blue",
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+    {"cmb_plate_count", "colonies 120, plated 0.1 mL of a hundredfold dilution", R"j({"colonies":120,"V":"0.1 mL"})j",
+     1},
+    {"cmb_nucleic_acid_a260", "RNA with an A260 of 0.2 after a fivefold dilution", R"j({"A260":0.2,"molecule":"RNA"})j",
+     1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 in a 10x diluted sample",
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
+    {"cmb_nucleic_acid_a260", "RNA A260 0.3 after a 1/10 dilution", R"j({"A260":0.3,"molecule":"RNA"})j", 1},
+    {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted tenfold",
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+    {"cmb_plate_count", "colonies 150, plated 0.1 mL of a thousand-fold dilution",
+     R"j({"colonies":150,"V":"0.1 mL"})j", 1},
+    {"cmb_serial_dilution", "Serial dilution: C0 1 mM, three-fold steps, n 6", R"j({"C0":"1 mmol/L","n":6})j", 1},
+    {"cmb_nucleic_acid_a260", "ssDNA A260 0.2, sample diluted 5-10 fold", R"j({"A260":0.2,"molecule":"ssDNA"})j", 1},
+};
+
 std::string placed_json(const qd::Reading& r) {
   qd::JsonObject inputs;
   for (const qd::InputItem& item : r.values) inputs.set(item.name, qd::input_value_to_json(item.value));
@@ -750,6 +1021,8 @@ TEST(AskLabWording, ANameTakesTheValueNextToIt) { expect_placed_as_meant(kNamedC
 TEST(AskLabWording, NamesInAListTakeTheirValuesInOrderOrNone) { expect_placed_as_meant(kListCases); }
 
 TEST(AskLabWording, AValueOnlyWithinItsInputsRangeAndWrittenForms) { expect_placed_as_meant(kFormCases); }
+
+TEST(AskLabWording, LabNotebookShapesPlaceAsMeantOrNowhere) { expect_placed_as_meant(kShapeCases); }
 
 // --- one guard over every row and every documented question ----------------
 
@@ -871,9 +1144,16 @@ std::string guard_faults(const qd::Model& model, const qd::ReaderModel& rm, cons
     // "respectively" follows.
     size_t after = list.back() + 1;
     while (after < t.size() && (is_joiner(t[after]) || t[after].lower == "respectively")) ++after;
-    const bool respectively = list.back() + 1 < t.size() &&
-                              (t[list.back() + 1].lower == "respectively" ||
-                               (list.back() + 2 < t.size() && t[list.back() + 2].lower == "respectively"));
+    // "respectively" or "in that order" after the names, past a comma and
+    // a noun they share ("first and second temperatures, respectively").
+    size_t said = list.back() + 1;
+    while (said < t.size() && said <= list.back() + 3 &&
+           (t[said].text == "," || (t[said].kind == qd::TokenKind::word && !named[said] &&
+                                    t[said].lower != "respectively" && t[said].lower != "in")))
+      ++said;
+    const bool respectively =
+        said < t.size() && (t[said].lower == "respectively" ||
+                            (t[said].lower == "in" && said + 2 < t.size() && t[said + 2].lower == "order"));
     std::vector<size_t> values;  // their tokens
     if (respectively) {
       for (size_t i = list.front(); i-- > 0 && values.size() < list.size();)
@@ -921,7 +1201,8 @@ TEST(AskLabWording, NoValueOutsideItsRangeNorByNearnessInsideAListOfNames) {
   std::string faults;
   size_t read = 0;
   for (std::span<const LabCase> table : {std::span<const LabCase>(kCases), std::span<const LabCase>(kNamedCases),
-                                         std::span<const LabCase>(kListCases), std::span<const LabCase>(kFormCases)}) {
+                                         std::span<const LabCase>(kListCases), std::span<const LabCase>(kFormCases),
+                                         std::span<const LabCase>(kShapeCases)}) {
     for (const LabCase& c : table) {
       const qd::Procedure* p = qd::model_find_by_key(model.procedures, c.key);
       ASSERT_NE(p, nullptr) << c.key;
@@ -955,6 +1236,30 @@ TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
   EXPECT_EQ(qd::json_write(*out.find("inputs")), "{}");
   EXPECT_NE(out.find("message")->as_string()->find("2 stated value(s) could not be placed"), std::string::npos)
       << *out.find("message")->as_string();
+}
+
+// A stated value the reader could not place is named in the outcome, so the
+// form can say that an input left at its default was stated: a fraction, a
+// number in words, a range.
+TEST(AskLabWording, TheOutcomeNamesTheValuesLeftAsWritten) {
+  const struct {
+    const char* question;
+    const char* unread;
+  } cases[] = {
+      {"My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33 - what is the DNA concentration?", R"j(["1/20"])j"},
+      {"DNA concentration of dsDNA with A260 0.4, diluted ten-fold", R"j(["ten-fold"])j"},
+      {"Fraction bound at 5-10 nM ligand with Kd 2 nM", R"j(["5-10"])j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), c.question);
+    ASSERT_NE(out.find("outcome"), nullptr);
+    EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
+    ASSERT_NE(out.find("unread"), nullptr);
+    EXPECT_EQ(qd::json_write(*out.find("unread")), c.unread);
+    const std::string& message = *out.find("message")->as_string();
+    EXPECT_NE(message.find("could not be placed: \""), std::string::npos) << message;
+  }
 }
 
 }}  // namespace

@@ -118,6 +118,25 @@ bool ask_is_question_word(std::string_view word) { return in_list(kQuestionWords
 bool ask_is_statement_opener(std::string_view word) { return in_list(kStatementOpeners, word); }
 bool ask_is_list_noun(std::string_view word) { return in_list(kListNouns, word); }
 
+std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
+  std::string out;
+  for (size_t k = from; k < to && k < tokens.size(); ++k) {
+    if (k > from && tokens[k].space_before) out += ' ';
+    out += tokens[k].text;
+  }
+  return out;
+}
+
+bool ask_is_verb_after_value(std::string_view word) {
+  // Past forms in -ed ("measured", "yielded", "obtained") and the few
+  // irregular ones lab notes use.
+  static constexpr std::array<std::string_view, 14> kVerbs = {
+      "gave", "give", "gives", "yield", "yields", "show", "shows", "fell", "rose", "took", "made", "respectively",
+      "remain", "remains"};
+  if (in_list(kVerbs, word)) return true;
+  return word.size() > 4 && word.ends_with("ed") && !word.ends_with("eed");
+}
+
 ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t first, size_t end) {
   constexpr size_t kMaxHead = 8;
   constexpr size_t kMaxComplement = 6;

@@ -61,6 +61,13 @@ bool ask_is_complement_skip_word(std::string_view word);
 bool ask_is_question_word(std::string_view word);
 bool ask_is_statement_opener(std::string_view word);
 bool ask_is_list_noun(std::string_view word);
+// The tokens [from, to) as written, a blank where one stood: "1/20", "20 uL".
+std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to);
+
+// Whether a lower-case word right after a value and its unit is a verb
+// saying what the values did or how they were got ("gave", "yielded",
+// "measured", "respectively"), so the value's phrase ends there.
+bool ask_is_verb_after_value(std::string_view word);
 
 // The head phrase read from tokens[first, end) and the complement that
 // follows it after an opener such as "of". `end` is clipped to the token

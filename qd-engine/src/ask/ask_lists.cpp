@@ -48,6 +48,7 @@ struct FoundList {
   size_t last = 0;   // index of its last token
   JsonValue value;
   std::string unit;  // written after its last number ("0, 1, 2, 4 h"), or empty
+  std::optional<CountUnit> count;  // a count unit after its last number ("8e5 cells/mL")
 };
 
 // The list in the input's own unit: "0, 1, 2, 4 h" for times in minutes is
@@ -62,11 +63,32 @@ std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& 
   return JsonValue(std::move(numbers));
 }
 
+// The list counted in a count unit ("1e5, 2e5 and 4e5 cells/mL") as the
+// input reads each number of it; nullopt when it does not count in it.
+std::optional<JsonValue> in_count_unit(const ProcInput& input, const JsonValue& value, const CountUnit& count) {
+  if (!ask_count_unit_fits(count, input.facts) || !value.is_array()) return std::nullopt;
+  JsonArray numbers;
+  for (const JsonValue& x : *value.as_array()) {
+    const std::optional<double> read = x.finite_number();
+    if (!read) return std::nullopt;
+    const std::optional<double> counted = ask_count_unit_value(count, input.facts, *read);
+    if (!counted) return std::nullopt;
+    numbers.emplace_back(*counted);
+  }
+  return JsonValue(std::move(numbers));
+}
+
+// The found list in the input's own unit, or nullopt.
+std::optional<JsonValue> list_in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
+                                            const std::optional<CountUnit>& count) {
+  return count ? in_count_unit(input, value, *count) : in_input_unit(input, value, unit);
+}
+
 // Whether the input takes the list: its depth, and every number inside the
 // input's range ("counts >= 0").
 bool list_fits(const ReadContext& cx, const JsonValue& written, const ProcInput& input,
-               std::string_view unit = {}) {
-  const std::optional<JsonValue> converted = in_input_unit(input, written, unit);
+               std::string_view unit = {}, const std::optional<CountUnit>& count = std::nullopt) {
+  const std::optional<JsonValue> converted = list_in_input_unit(input, written, unit, count);
   if (!converted) return false;
   const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
@@ -88,15 +110,22 @@ bool is_unread_number(const ReadContext& cx, size_t i) {
 // A number that a run may hold: unread, and not the first part of a ratio
 // or a fraction ("45, 50, 1:1 trypan blue" counts two squares, then says
 // how the sample was diluted).
-bool is_run_member(const ReadContext& cx, size_t i) {
+// `closing`: the number follows the "and" that closes the list, so a unit
+// and a noun after it are the whole list's ("16 and 32 uM substrate").
+bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   if (!is_unread_number(cx, i)) return false;
   const StatedNumber number = ask_read_stated_number(cx.tokens, i);
   if (number.ratio || number.numerator) return false;
+  // "10x", "10X dilution": a fold, not a value of the list.
+  if (i + 1 < cx.tokens.size() && !cx.tokens[i + 1].space_before && cx.tokens[i + 1].lower == "x") return false;
   // A quantity with a unit and a noun of its own ("50, 2 uL sample in 18 uL
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
-  if (number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+  // A verb after the unit closes the list instead ("100 and 200 uM gave
+  // rates of ...", "32 uM gave v ...", "2.9 uM/min measured at ...").
+  if (!closing && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
     const QuestionToken& next = cx.tokens[number.words_end];
-    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower))
+    if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower) &&
+        !ask_is_verb_after_value(next.lower))
       return false;
   }
   return true;
@@ -119,7 +148,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
       if (p + 2 < n && tokens[p + 1].text == "," && tokens[p + 2].kind == TokenKind::number) break;
     }
     if (!comma && !joined_by_and) break;
-    if (!is_run_member(cx, p)) break;
+    if (!is_run_member(cx, p, joined_by_and)) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
     k = p;
@@ -156,7 +185,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
       if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        found.push_back({j, j, std::move(*value), {}});
+        found.push_back({j, j, std::move(*value), {}, std::nullopt});
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
@@ -169,12 +198,20 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       if (run.size() >= kMinRunNumbers) {
         const StatedNumber last = ask_read_stated_number(tokens, run.back());
         std::string unit;
+        if (last.count) {
+          for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k)
+            consumed[k] = 1;
+          found.push_back({j, run.back(), run_value(tokens, run), {}, last.count});
+          for (size_t i : run) consumed[i] = 1;
+          j = run.back() + 1;
+          continue;
+        }
         if (last.unit) {
           unit = last.unit->text;
           // "0, 30, 60 min": the unit is the list's, read with it.
           for (size_t k = run.back() + 1; k <= run.back() + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
         }
-        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit)});
+        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit), std::nullopt});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
         continue;
@@ -185,10 +222,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
   return found;
 }
 
-void place(ReadContext& cx, const ProcInput& input, JsonValue value, std::string_view unit = {}) {
-  std::optional<JsonValue> converted = in_input_unit(input, value, unit);
+void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
+  std::optional<JsonValue> converted = list_in_input_unit(input, list.value, list.unit, list.count);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
+  reading_state_mark_placed(cx.state, list.first, list.last + 1);
 }
 
 // The words that name a list: the nearest naming words before its first
@@ -203,6 +241,16 @@ std::vector<ContextWord> list_context_words(const std::vector<QuestionToken>& to
     floor = std::min(ask_number_words_end(tokens, floor - 1), list.first);
   const size_t end =
       tokens[list.last].kind == TokenKind::number ? ask_number_words_end(tokens, list.last) : list.last + 1;
+  // An article or a verb right after the list opens another phrase ("4 mM
+  // | the initial rates were ...", "8e5 cells/mL | were measured at ...").
+  if (end < tokens.size() && tokens[end].kind == TokenKind::word &&
+      (tokens[end].lower == "the" || tokens[end].lower == "a" || tokens[end].lower == "an" ||
+       ask_is_verb_after_value(tokens[end].lower) || tokens[end].lower == "were" || tokens[end].lower == "was")) {
+    std::vector<uint8_t> ended(stops.begin(), stops.end());
+    ended.resize(tokens.size(), 0);
+    ended[end] = 1;
+    return ask_stated_context_words(tokens, list.first, end, floor, naming, ended);
+  }
   return ask_stated_context_words(tokens, list.first, end, floor, naming, stops);
 }
 
@@ -229,7 +277,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     contexts[r] = list_context_words(cx.tokens, found[r], naming, cx.state.list_name);
     const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
-      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit)) continue;
+      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
       if (scores[r][c] > 0.0f) any_word_spoke = true;
     }
@@ -261,14 +309,50 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     for (size_t c = 0; c < inputs.size(); ++c)
       if (!col_taken[c]) cols.push_back(c);
   }
+  // The lists no word speaks for wait until the others are placed: each
+  // then goes to the one input left that takes it ("Cell counts of ... were
+  // measured at 0, 3, 6 and 9 h").
+  std::vector<size_t> silent;
+  {
+    std::vector<size_t> spoken;
+    for (size_t r : rows) {
+      const bool any = std::any_of(cols.begin(), cols.end(), [&](size_t c) { return scores[r][c] > 0.0f; });
+      (any ? spoken : silent).push_back(r);
+    }
+    rows = std::move(spoken);
+  }
   std::vector<std::vector<float>> rest(rows.size(), std::vector<float>(cols.size(), 0.0f));
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < cols.size(); ++c) rest[r][c] = scores[rows[r]][cols[c]];
   const Placement placement = match_values_to_slots(rest, kListMargin);
   if (placement.unplaced_rows.empty() && placement.pairs.size() == rows.size()) {
     for (const auto& [row, column] : placement.pairs) pairs.emplace_back(rows[row], cols[column]);
-    for (const auto& [row, column] : pairs) place(cx, *inputs[column], std::move(found[row].value), found[row].unit);
-    return true;
+    // Each silent list that only one input left takes goes there, until
+    // none is placed in a round ("0, 1, 2, 3 h" only the times take).
+    for (bool placed_one = true; placed_one && !silent.empty();) {
+      placed_one = false;
+      for (size_t k = 0; k < silent.size(); ++k) {
+        const size_t r = silent[k];
+        std::optional<size_t> only;
+        size_t takers = 0;
+        for (size_t c = 0; c < inputs.size(); ++c) {
+          const bool taken = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == c; });
+          if (taken || !list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
+          ++takers;
+          only = c;
+        }
+        if (takers != 1) continue;
+        pairs.emplace_back(r, *only);
+        silent.erase(silent.begin() + static_cast<std::ptrdiff_t>(k));
+        placed_one = true;
+        break;
+      }
+    }
+    if (silent.empty()) {
+      for (const auto& [row, column] : pairs)
+        place(cx, *inputs[column], found[row]);
+      return true;
+    }
   }
   if (any_word_spoke) cx.reading.doubts.push_back(kWhichListDoubt);
   return false;
@@ -279,7 +363,8 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
 bool another_taker(const ReadContext& cx, const FoundList& list, const std::vector<const ProcInput*>& inputs,
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
-    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) && list_fits(cx, list.value, *inputs[j], list.unit))
+    if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) &&
+        list_fits(cx, list.value, *inputs[j], list.unit, list.count))
       return true;
   }
   return false;
@@ -319,7 +404,7 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
     // is negative). A symbol joined to another ("t and N of [..] and [..]")
     // names neither list alone.
     if (const std::optional<size_t> named = symbol_right_before(cx, list, inputs);
-        named && !list_fits(cx, list.value, *inputs[*named], list.unit)) {
+        named && !list_fits(cx, list.value, *inputs[*named], list.unit, list.count)) {
       ++cx.reading.unread;
       continue;
     }
@@ -330,12 +415,12 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         cursor = inputs.size();
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit) && another_taker(cx, list, inputs, i)) {
+      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count) && another_taker(cx, list, inputs, i)) {
         ++cx.reading.unread;
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit)) {
-        place(cx, *inputs[i], std::move(list.value), list.unit);
+      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count)) {
+        place(cx, *inputs[i], list);
         cursor = i + 1;
         break;
       }

@@ -124,6 +124,8 @@ std::optional<Element> element_at(const Names& names, size_t i) {
     // name: "doubling time", "elapsed time".
     if (bits == 0 && e.end + 1 < tokens.size() && (names.verb_named[e.end] & names.owners(e.end + 1)) != 0)
       bits = names.verb_named[e.end];
+    // And after a word it narrows: "target treated" is the treated target.
+    if (bits == 0 && e.slots != 0 && (names.verb_named[e.end] & e.slots) != 0) bits = names.verb_named[e.end];
     if (bits == 0) break;
     if (e.slots != 0 && (e.slots & bits) == 0) break;
     e.slots = e.slots == 0 ? bits : e.slots & bits;
@@ -316,8 +318,21 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
     cx.reading.unread += values.size();
     return;
   }
-  for (size_t k = 0; k < list.size(); ++k)
+  for (size_t k = 0; k < list.size(); ++k) {
     cx.state.placed.insert_or_assign(slots[(*inputs)[k]].input->symbol, *value_for(k, (*inputs)[k]));
+    reading_state_mark_placed(cx.state, values[k].token, values[k].token + values[k].extent() + 1);
+  }
+}
+
+// Whether the words at r say that values and names go in order:
+// "respectively", "in that order", "in this order", "in order".
+bool says_in_order(const std::vector<QuestionToken>& tokens, size_t r) {
+  if (r >= tokens.size()) return false;
+  if (tokens[r].lower == "respectively") return true;
+  if (tokens[r].lower != "in" || r + 1 >= tokens.size()) return false;
+  if (tokens[r + 1].lower == "order") return true;
+  return r + 2 < tokens.size() && (tokens[r + 1].lower == "that" || tokens[r + 1].lower == "this") &&
+         tokens[r + 2].lower == "order";
 }
 
 bool is_connector_after_names(const QuestionToken& t) {
@@ -363,6 +378,25 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
     size_t before_at = e->first;
     if (before_at > 0 && is_article(tokens[before_at - 1])) --before_at;
     std::vector<StatedNumber> before = values_before(cx, names.of_value, before_at, Join::words);
+    // "a dilution factor of 3 per step, 8 steps": the first value has a
+    // name of its own, of another input, so each value has its name.
+    if (!before.empty()) {
+      size_t k = before.front().token;
+      while (k > 0 && (tokens[k - 1].lower == "of" || tokens[k - 1].text == "=" || tokens[k - 1].lower == "is" ||
+                       is_article(tokens[k - 1])))
+        --k;
+      if (k > 0 && names.owners(k - 1) != 0 && (names.owners(k - 1) & e->slots) == 0) before.clear();
+    }
+    // "f 3 per step, 8 steps": a value followed by a name of another input
+    // is that input's, so the values are not all this name's.
+    const auto named_otherwise = [&](const std::vector<StatedNumber>& values) {
+      return std::any_of(values.begin(), values.end(), [&](const StatedNumber& v) {
+        return v.words_end < tokens.size() && names.owners(v.words_end) != 0 &&
+               (names.owners(v.words_end) & e->slots) == 0;
+      });
+    };
+    if (named_otherwise(after)) after.clear();
+    if (named_otherwise(before)) before.clear();
     // "reads of 100 and 150 bp": the read length takes both, so neither.
     const auto fits_a_named_slot = [&](const std::vector<StatedNumber>& values) {
       for (size_t c = 0; c < slots.size() && c < 64; ++c)
@@ -375,6 +409,35 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
       cx.reading.unread += values->size();
     }
     i = e->end;
+  }
+}
+
+// Values joined before "for" or "as" and names joined after it that this
+// capability does not read as its inputs ("Cts 26.9, 18.3, 29.4 and 18.0
+// for target treated, GAPDH treated, ..."): the values are the names', in
+// an order the reader cannot follow, so none is placed and none goes to a
+// name by nearness.
+void read_values_given_to_names(ReadContext& cx, const Names& names) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  for (size_t f = 1; f < tokens.size(); ++f) {
+    if (tokens[f].lower != "for" && tokens[f].lower != "as") continue;
+    std::vector<StatedNumber> values = values_before(cx, names.of_value, f, Join::words);
+    if (values.size() < 2) continue;
+    bool joined_names = false;
+    for (size_t k = f + 1; k + 1 < tokens.size(); ++k) {
+      const QuestionToken& t = tokens[k];
+      if (t.text == "." || t.text == ";" || t.text == "(" || t.kind != TokenKind::word) {
+        if (t.text != "," || tokens[k + 1].kind != TokenKind::word) break;
+      }
+      const bool joiner = t.text == "," || t.lower == "and" || t.lower == "or";
+      if (joiner && k > f + 1 && tokens[k + 1].kind == TokenKind::word) {
+        joined_names = true;
+        break;
+      }
+    }
+    if (!joined_names) continue;
+    consume(cx, values);
+    cx.reading.unread += values.size();
   }
 }
 
@@ -429,7 +492,7 @@ void read_name_lists(ReadContext& cx) {
     const size_t after = list.back().end;
     size_t r = after;
     if (r < tokens.size() && tokens[r].text == ",") ++r;
-    const bool respectively = r < tokens.size() && tokens[r].lower == "respectively";
+    const bool respectively = says_in_order(tokens, r);
 
     // The values the list may have: before the names when "respectively"
     // follows them, else after them (past at most one connector).
@@ -447,18 +510,43 @@ void read_name_lists(ReadContext& cx) {
       if (connector && tokens[after].lower == "at" && values.size() != list.size()) values.clear();
     }
 
+    // Values joined before the names, given to them by "for" or "as" with
+    // no word of their order ("Cts 26.9, 18.3, 29.4 and 18.0 for target
+    // treated, GAPDH treated, ..."): which is which is not said, so none is
+    // placed, and the first name does not take the nearest by nearness.
+    const size_t before_first = first->first;
+    size_t names_start = before_first;
+    if (names_start > 0 && is_article(tokens[names_start - 1])) --names_start;
+    if (!respectively && names_start > 0 &&
+        (tokens[names_start - 1].lower == "for" || tokens[names_start - 1].lower == "as")) {
+      std::vector<StatedNumber> given = values_before(cx, names.of_value, names_start - 1, join);
+      if (given.size() >= 2) {
+        consume(cx, given);
+        cx.reading.unread += given.size();
+        for (const Element& e : list)
+          for (size_t k = e.first; k < e.end; ++k) cx.state.list_name[k] = 1;
+        i = after;
+        continue;
+      }
+    }
+
     // Names that each have a value of their own are no list: "5 uM ligand,
     // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
     // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
     // "140 mM for C_in, z = 1": a name given to the value before it.
-    const size_t before_first = first->first;
     const bool after_value =
         (before_first > 0 && names.of_value[before_first - 1]) ||
         (before_first > 1 && (tokens[before_first - 1].lower == "for" || tokens[before_first - 1].lower == "as") &&
          names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
     const bool comma = first->end < tokens.size() && tokens[first->end].text == ",";
-    if (!respectively && ((after_value && (comma || before_value)) || (before_value && values.size() < 2))) {
+    // "3 nM free ligand and a Kd of 12 nM", "20 nM enzyme and the Km is 150
+    // uM": the first name is the noun of the one value before it, and the
+    // names after it have fewer values than names: each its own.
+    const bool own_values =
+        after_value && values.size() < list.size() && values_before(cx, names.of_value, before_first, join).size() == 1;
+    if (!respectively &&
+        ((after_value && (comma || before_value)) || (before_value && values.size() < 2) || own_values)) {
       i = first->end;
       continue;
     }
@@ -467,6 +555,7 @@ void read_name_lists(ReadContext& cx) {
     i = after;
     if (!values.empty()) pair_in_order(cx, list, std::move(values), slots);
   }
+  read_values_given_to_names(cx, names);
   read_values_of_one_name(cx, names, slots);
 }
 

@@ -36,8 +36,15 @@ JsonObject inputs_object(const Reading& reading) {
 std::string needs_message(const std::string& name, const Reading& reading) {
   std::vector<std::string> notes;
   if (!reading.needs.empty()) notes.push_back("it needs: " + text_join(reading.needs, ", "));
-  if (reading.unread != 0)
-    notes.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
+  if (reading.unread != 0) {
+    std::string note = std::to_string(reading.unread) + " stated value(s) could not be placed";
+    if (!reading.unread_texts.empty()) {
+      std::vector<std::string> quoted;
+      for (const std::string& text : reading.unread_texts) quoted.push_back("\"" + text + "\"");
+      note += ": " + text_join(quoted, ", ");
+    }
+    notes.push_back(std::move(note));
+  }
   notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
   return "This looks like " + name + ", but the question could not be read completely (" +
          text_join(notes, "; ") + "). Check the inputs and solve it from the form.";
@@ -118,6 +125,10 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
     JsonArray needs(reading.needs.begin(), reading.needs.end());
     out.append("outcome", JsonValue(kOutcomeNeedsInput));
     out.append("needs", JsonValue(std::move(needs)));
+    // The phrases left unread, so that the form can show them beside the
+    // inputs it leaves at their defaults.
+    if (!reading.unread_texts.empty())
+      out.append("unread", JsonValue(JsonArray(reading.unread_texts.begin(), reading.unread_texts.end())));
     out.append("message", JsonValue(needs_message(nk.name, reading)));
   }
   return JsonValue(std::move(out));

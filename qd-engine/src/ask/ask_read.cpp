@@ -6,15 +6,21 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ask/ask_checks.h"
+#include "ask/ask_dilutions.h"
 #include "ask/ask_lexicon.h"
 #include "ask/ask_lists.h"
 #include "ask/ask_name_lists.h"
+#include "ask/ask_notations.h"
 #include "ask/ask_reading_state.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
+#include "ask/ask_stated_number.h"
 #include "ask/ask_whole_numbers.h"
 
 namespace qd {
@@ -41,6 +47,36 @@ bool is_meaning_changing(std::string_view word) {
          kMeaningChangingWords.end();
 }
 
+// The number-bearing phrases of the question that no placed value was read
+// from: the numbers that cannot be read whole, and each stated number with
+// what is written with it ("1/20", "20 uL"), in question order.
+std::vector<std::string> unread_texts(const std::vector<QuestionToken>& tokens, const ReadingState& state,
+                                      const std::vector<std::pair<size_t, size_t>>& fragments) {
+  std::vector<std::string> out;
+  std::vector<uint8_t> told(tokens.size(), 0);
+  const auto placed_in = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < tokens.size(); ++k)
+      if (state.placed_from[k]) return true;
+    return false;
+  };
+  std::vector<std::pair<size_t, std::string>> found;  // first token, text
+  for (const auto& [first, last] : fragments) {
+    for (size_t k = first; k <= last && k < tokens.size(); ++k) told[k] = 1;
+    if (!placed_in(first, last + 1)) found.emplace_back(first, ask_token_run_text(tokens, first, last + 1));
+  }
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (told[t] || state.placed_from[t] || tokens[t].kind != TokenKind::number) continue;
+    if (t > 0 && tokens[t - 1].text == "^") continue;
+    const StatedNumber number = ask_read_stated_number(tokens, t);
+    const size_t end = std::min(tokens.size(), number.numerator ? t + 3 : t + number.extent() + 1);
+    for (size_t k = t; k < end; ++k) told[k] = 1;
+    if (!placed_in(t, end)) found.emplace_back(t, ask_token_run_text(tokens, t, end));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [first, text] : found) out.push_back(std::move(text));
+  return out;
+}
+
 bool is_formula_key(const Model& model, std::string_view key) {
   return model_find_by_key(model.formulas, key) != nullptr;
 }
@@ -54,7 +90,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   reading.key = procedure.key;
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
-  const WholeNumbers whole = ask_read_whole_numbers(tokens, takes_lists);
+  const WholeNumbers whole = ask_read_whole_numbers(ask_read_notations(tokens, procedure), takes_lists);
   ReadingState state = reading_state_start(rm, whole.tokens.size());
   ReadContext cx{model, rm, procedure, whole.tokens, state, reading};
 
@@ -68,12 +104,14 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   // The values the question states, most explicit first, so that a token
   // read by one step is not read again by the next; a list of names first
   // of all, since its "=" ("C1, C2 = 12 mM, 3 mM") is the whole list's.
+  read_stated_dilutions(cx);
   read_name_lists(cx);
   read_assignments(cx);
   read_value_lists(cx);
   read_stated_numbers(cx);
   read_choices(cx);
   read_values_and_needs(cx);
+  if (reading.unread != 0) reading.unread_texts = unread_texts(whole.tokens, state, whole.fragments);
 
   // What it asks for, and what in it speaks against this procedure.
   check_asked_output(cx);

@@ -23,6 +23,9 @@ struct Reading {
   uint64_t unread = 0;              // stated values that could not be placed
   float score = 0.0f;               // the total score, set by the caller
   float own_score = 0.0f;           // the reading's own part of it
+  // The number-bearing phrases no value was placed from, as written
+  // ("1/20", "ten-fold"), in question order: what the user is shown unread.
+  std::vector<std::string> unread_texts;
 };
 
 inline bool reading_complete(const Reading& r) {

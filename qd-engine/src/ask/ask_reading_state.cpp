@@ -16,8 +16,13 @@ ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
   ReadingState state;
   state.consumed.assign(token_count, 0);
   state.list_name.assign(token_count, 0);
+  state.placed_from.assign(token_count, 0);
   state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
   return state;
+}
+
+void reading_state_mark_placed(ReadingState& state, size_t from, size_t to) {
+  for (size_t k = from; k < to && k < state.placed_from.size(); ++k) state.placed_from[k] = 1;
 }
 
 WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {

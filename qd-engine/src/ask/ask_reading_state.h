@@ -23,6 +23,7 @@ namespace qd {
 struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
   std::vector<uint8_t> list_name;          // 1: the token names an input inside a list of names
+  std::vector<uint8_t> placed_from;        // 1: a placed value was read from the token
   std::map<std::string, InputValue> placed;  // input symbol to its value
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
 };
@@ -31,6 +32,9 @@ struct ReadingState {
 // float, the logarithm in double rounded to float. A word whose idf is at
 // least this is found in the phrases of at most 15 capabilities.
 float ask_rare_word_threshold(size_t entries);
+
+// Notes that a placed value was read from the tokens [from, to).
+void reading_state_mark_placed(ReadingState& state, size_t from, size_t to);
 
 // A fresh state for a question of token_count tokens.
 ReadingState reading_state_start(const ReaderModel& rm, size_t token_count);

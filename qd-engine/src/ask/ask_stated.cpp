@@ -89,16 +89,6 @@ std::optional<std::string> assignment_doubt(const ReadContext& cx, const ProcInp
   }
 }
 
-// The tokens [from, to) as written, a blank where one stood.
-std::string token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
-  std::string out;
-  for (size_t k = from; k < to && k < tokens.size(); ++k) {
-    if (k > from && tokens[k].space_before) out += ' ';
-    out += tokens[k].text;
-  }
-  return out;
-}
-
 // What an assignment's value token gives the input, or nullopt with or
 // without a doubt added.
 std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v) {
@@ -114,7 +104,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // places none, unless words of the sentence go on after the value
       // ("rate = 40 nt/s for a 20 kb gene"), which the steps below read.
       const size_t end = assignment_end(tokens, v);
-      const TypedReading typed = typed_value_read(input, token_run_text(tokens, v, end), "", input.facts.example);
+      const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", input.facts.example);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
           // Read, but outside the input's range: no number of it is a value
@@ -136,7 +126,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // not words of the sentence going on.
         size_t from = v + 1;
         if (from < end && tokens[from].text == "%") ++from;
-        if (from < end && units_read_written(token_run_text(tokens, from, end))) words_after = std::min<size_t>(words_after, 1);
+        if (from < end && units_read_written(ask_token_run_text(tokens, from, end)))
+          words_after = std::min<size_t>(words_after, 1);
       }
       if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
@@ -496,6 +487,22 @@ bool inside_a_name(const std::vector<ChoicePiece>& pieces, const std::vector<uin
   return !ask_is_stop_word(w) && !ask_is_phrase_ending_word(w) && !ask_is_leading_word(w) && !is_amount_word(w);
 }
 
+// Whether the word at token `at` names a source that something was made
+// from ("cDNA made from total RNA", "RNA transcribed from a dsDNA
+// template"): a verb's form, "from", and at most three words before it.
+bool names_a_source(const std::vector<QuestionToken>& tokens, size_t at) {
+  for (size_t k = at, words = 0; k-- > 0 && words <= 3; ++words) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::word) return false;
+    if (t.lower != "from") continue;
+    if (k == 0 || tokens[k - 1].kind != TokenKind::word) return false;
+    const std::string& verb = tokens[k - 1].lower;
+    return verb == "made" || verb == "built" || verb == "taken" || verb == "grown" || verb == "drawn" ||
+           (verb.size() > 4 && verb.ends_with("ed"));
+  }
+  return false;
+}
+
 // A hyphenated word's pieces written together: "non-competitive" is
 // "noncompetitive".
 std::string join_pieces(const QuestionToken& word) {
@@ -527,12 +534,13 @@ void read_assignments(ReadContext& cx) {
         continue;
       const size_t end = assignment_end(tokens, i + 2);
       const TypedReading typed =
-          typed_value_read(*input, token_run_text(tokens, i + 2, end), "", input->facts.example);
+          typed_value_read(*input, ask_token_run_text(tokens, i + 2, end), "", input->facts.example);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
                                                           ? InputValue::from_float(typed.value->value)
                                                           : typed.value->engine_value());
       for (size_t k = i; k < end; ++k) cx.state.consumed[k] = 1;
+      reading_state_mark_placed(cx.state, i + 2, end);
       continue;
     }
     if (input == nullptr) {
@@ -551,6 +559,11 @@ void read_assignments(ReadContext& cx) {
       cx.reading.doubts.push_back(fill("{} is given twice", input->symbol));
     cx.state.placed.insert_or_assign(input->symbol, std::move(*value));
     cx.state.consumed[i] = cx.state.consumed[i + 1] = cx.state.consumed[i + 2] = 1;
+    size_t value_end = i + 3;
+    while (value_end < n && cx.state.consumed[value_end] &&
+           !(value_end < cx.state.placed_from.size() && cx.state.placed_from[value_end]))
+      ++value_end;
+    reading_state_mark_placed(cx.state, i + 2, value_end);
   }
 }
 
@@ -590,11 +603,26 @@ void read_stated_numbers(ReadContext& cx) {
              (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the"))
         --k;
       if (k > before.words_end && k - 1 == before.words_end && tokens[k - 1].lower == "of") {
-        for (const ContextWord& w : ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name))
-          before.context.push_back(w);
+        std::vector<ContextWord> after =
+            ask_words_after_naming_run(tokens, number.words_end, naming, cx.state.list_name);
+        // "100 uL of 1 mL plated": with no noun of its own, the verb after
+        // the whole is the part's, and not the whole's.
+        const size_t w = number.words_end;
+        if (after.empty() && w < tokens.size() && tokens[w].kind == TokenKind::word &&
+            ask_is_verb_after_value(tokens[w].lower)) {
+          std::vector<uint8_t> ended(cx.state.list_name.begin(), cx.state.list_name.end());
+          ended.resize(tokens.size(), 0);
+          ended[w] = 1;
+          number.context = ask_stated_context_words(tokens, t, number.words_end,
+                                                    std::max(floor, own_clause_start(tokens, t)), naming, ended);
+          after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
+        }
+        for (const ContextWord& c : after) before.context.push_back(c);
       }
     }
     unit_end = std::max(unit_end, t + number.extent() + 1);
+    // "1/20" is one stated value, unread as one.
+    if (number.numerator) unit_end = std::max(unit_end, t + 3);
     floors.push_back(floor);
     numbers.push_back(std::move(number));
   }
@@ -651,13 +679,14 @@ void read_stated_numbers(ReadContext& cx) {
       if (!row_done[r] && !between[r] && numbers[r].count.has_value() == counts) rows.push_back(r);
     for (size_t c = 0; c < slots.size(); ++c)
       if (!col_done[c]) cols.push_back(c);
-    if (rows.empty() || cols.empty()) return;
+    if (rows.empty() || cols.empty()) return false;
     Placement stage = match_among(scores, rows, cols);
     keep_pairs_named_by_own_clause(cx, numbers, slots, col_done, stage);
     for (const auto& [row, col] : stage.pairs) {
       pairs.emplace_back(row, col);
       row_done[row] = col_done[col] = true;
     }
+    return !stage.pairs.empty();
   };
   match_stage(true);
   // A length in bases that only one input takes goes there, as a number
@@ -680,7 +709,12 @@ void read_stated_numbers(ReadContext& cx) {
     pairs.emplace_back(r, *only);
     row_done[r] = col_done[*only] = true;
   }
-  match_stage(false);
+  // A number placed on its input no longer speaks against another number
+  // for an input it did not take: "93% efficiency [target] and the
+  // reference primers 98%" gives the 98% to the reference once the 93% is
+  // the target's.
+  while (match_stage(false)) {
+  }
 
   std::vector<size_t> unplaced_rows, unfilled_columns;
   for (size_t r = 0; r < numbers.size(); ++r)
@@ -736,8 +770,11 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
     std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k);
-    if (value) cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
     const StatedNumber& number = numbers[row];
+    if (value) {
+      cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
+      reading_state_mark_placed(cx.state, number.token, number.token + number.extent() + 1);
+    }
     for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i)
       cx.state.consumed[i] = 1;
   }
@@ -765,7 +802,9 @@ void read_choices(ReadContext& cx) {
     for (size_t at = 0; at + phrase.size() <= pieces.size(); ++at) {
       bool all = true;
       for (size_t k = 0; all && k < phrase.size(); ++k) all = pieces[at + k].text == phrase[k];
-      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice, input)) return true;
+      if (all && !inside_a_name(pieces, of_value, at, phrase.size(), choice, input) &&
+          !names_a_source(tokens, pieces[at].token))
+        return true;
     }
     // "non-competitive" is the choice "noncompetitive".
     if (phrase.size() == 1) {

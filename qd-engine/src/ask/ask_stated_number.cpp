@@ -7,6 +7,7 @@
 #include "ask/ask_stated_number.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -97,6 +98,18 @@ std::optional<double> negative_power_of_ten(const QuestionToken& token) {
   const double whole = std::round(k);
   if (std::fabs(k - whole) > 1e-9 || whole > 22.0) return std::nullopt;
   return whole;
+}
+
+// Whether an input reads a share, so that a per cent may be its value: its
+// facts say so (a per cent box, a range of 0 to 1, an efficiency), or its
+// description names a share ("bound fraction", "percent yield").
+bool reads_a_share(const ProcInput& input) {
+  if (input.facts.per_cent != PerCentBox::none || input.facts.fraction || input.facts.efficiency) return true;
+  static constexpr std::array<std::string_view, 9> kShareWords = {
+      "fraction", "percent", "share", "proportion", "probability", "ratio", "yield", "saturation", "%"};
+  const std::string meaning = text_lower(input.meaning);
+  return std::any_of(kShareWords.begin(), kShareWords.end(),
+                     [&](std::string_view w) { return meaning.find(w) != std::string::npos; });
 }
 
 // The number the input reads before "%" and whole numbers are applied.
@@ -235,6 +248,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
+  // A per cent is a share: no value of a reading that is no share ("98%"
+  // is no Ct).
+  if (number.percent && !leftover && !reads_a_share(input)) return std::nullopt;
   // An input that is itself a percentage keeps "20 %" as 20.
   const bool share = number.percent && input.facts.per_cent != PerCentBox::written;
   if (share) *value /= 100.0;

@@ -129,17 +129,60 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
   return Whole{last, mantissa + "e" + exponent};
 }
 
+// A range from token i: "5-10 nM", "90-95%" (a dash glued on both sides),
+// "5 to 10 nM" and "between 1 and 2 mM" when only the second number has a
+// unit ("between 25 °C and 37 °C" states two temperatures, "1 to 10" after
+// a word of diluting is a ratio). Neither end is the value.
+std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
+  if (glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && glued(t, i + 2) &&
+      t[i + 2].text.front() != '-' && t[i + 2].text.front() != '+')
+    return Whole{i + 2, ""};
+  if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
+  const std::string_view before = i > 0 ? std::string_view(t[i - 1].lower) : std::string_view();
+  if (t[i + 1].lower == "to" && !before.starts_with("dilut") && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
+  if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
+  return std::nullopt;
+}
+
+// "10E6", "10e-6": a power of ten typed with an e, 10^6 as meant and 1e7 as
+// written; neither is sure.
+bool ten_e_power(const QuestionToken& token) {
+  const size_t e = token.text.find_first_of("eE");
+  return e == 2 && token.text.starts_with("10") && e + 1 < token.text.size();
+}
+
+// "ten-fold", "fivefold": a number in words that no input reads.
+bool fold_in_words(const QuestionToken& token) {
+  static constexpr std::array<std::string_view, 16> kNumberWords = {
+      "two",    "three", "four",    "five",     "six",     "seven", "eight",   "nine",
+      "ten",    "twenty", "fifty",  "hundred",  "thousand", "million", "twelve", "fifteen"};
+  if (token.kind != TokenKind::word || !token.lower.ends_with("fold")) return false;
+  std::string_view stem(token.lower);
+  stem.remove_suffix(4);
+  if (stem.ends_with("-")) stem.remove_suffix(1);
+  for (std::string_view w : kNumberWords)
+    if (stem == w) return true;
+  return false;
+}
+
 }  // namespace
 
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i) {
+    if (fold_in_words(tokens[i])) {
+      out.tokens.push_back(tokens[i]);
+      out.fragments.emplace_back(out.tokens.size() - 1, out.tokens.size() - 1);
+      continue;
+    }
     if (tokens[i].kind != TokenKind::number || (i > 0 && tokens[i - 1].text == "^")) {
       out.tokens.push_back(tokens[i]);
       continue;
     }
     std::optional<Whole> whole = read_power(tokens, i);
+    if (!whole) whole = read_range(tokens, i);
+    if (!whole && ten_e_power(tokens[i])) whole = Whole{i, ""};
     if (!whole) {
       whole = read_thousands(tokens, i);
       // Where runs of numbers are lists, "100,200,300" may be three values.

@@ -1,7 +1,9 @@
 // ask_whole_numbers.h: numbers that bench wording writes over several
 // tokens, read whole before a question is read against a procedure:
 // thousands written with commas ("13,000", "1,500,000") and powers of ten
-// ("10^-6", "10⁻⁶", "1 x 10^-6", "2.5 × 10^6", "1·10^-6").
+// ("10^-6", "10⁻⁶", "1 x 10^-6", "2.5 × 10^6", "1·10^-6"). What reads as no
+// one number is a fragment too: a range ("5-10 nM", "between 1 and 2 mM"),
+// a power typed "10E6", a number in words before "fold" ("ten-fold").
 //
 //   WholeNumbers w = ask_read_whole_numbers(ask_tokenize("at 13,000 rpm"), false);
 //   w.tokens   -> "at", 13000 (text "13000"), "rpm"

@@ -1,0 +1,217 @@
+// Dilutions in steps, volumes mixed, and reagents' volumes. Only a
+// dilution factor of the sample itself (not one per step of a series)
+// takes a product of dilutions or a mix of two volumes.
+#include "ask/ask_dilutions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_stated_number.h"
+#include "ask/ask_values.h"
+#include "json/json.h"
+#include "pack/units.h"
+#include "text/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// What a sample is diluted or stained with, and a portion of it.
+constexpr std::array<std::string_view, 19> kReagents = {
+    "trypan", "dye",    "stain", "water",  "buffer", "diluent", "saline", "pbs",     "medium", "media",
+    "soc",    "lb",     "broth", "agar",   "ethanol", "te",     "aliquot", "aliquots", "diluents"};
+
+bool is_reagent(std::string_view w) { return std::find(kReagents.begin(), kReagents.end(), w) != kReagents.end(); }
+
+bool is_word(const std::vector<QuestionToken>& t, size_t k, std::string_view w) {
+  return k < t.size() && t[k].kind == TokenKind::word && t[k].lower == w;
+}
+
+// The dilution factor of the sample the procedure reads, still without a value.
+const ProcInput* sample_dilution(const ReadContext& cx) {
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (ask_is_number_input_type(in.type_name) && in.facts.dilution_factor && !in.facts.per_step &&
+        !cx.state.placed.contains(in.symbol))
+      return &in;
+  return nullptr;
+}
+
+// A volume at token i: its value in litres and the tokens it takes.
+struct Volume {
+  size_t token = 0;
+  size_t end = 0;  // past its unit
+  double litres = 0.0;
+};
+
+std::optional<Volume> volume_at(const ReadContext& cx, size_t i) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  if (i >= t.size() || t[i].kind != TokenKind::number || cx.state.consumed[i] || !std::isfinite(t[i].value) ||
+      t[i].value <= 0.0)
+    return std::nullopt;
+  const std::optional<UnitReading> unit = ask_read_unit_text(t, i);
+  if (!unit) return std::nullopt;
+  static const UnitResult litre = units_parse_unit("L");
+  if (!litre.ok() || unit->unit.dim != litre->dim) return std::nullopt;
+  return Volume{i, i + 1 + unit->count, t[i].value * unit->unit.scale / litre->scale};
+}
+
+// The reagent word within two words after `k` (past "of" and "the"), or
+// empty: "20 uL | trypan blue", "900 uL | of diluent", "5 mL | of top agar".
+std::string reagent_after(const std::vector<QuestionToken>& t, size_t k) {
+  while (is_word(t, k, "of") || is_word(t, k, "the")) ++k;
+  for (size_t n = 0; n < 2 && k < t.size() && t[k].kind == TokenKind::word; ++n, ++k)
+    if (is_reagent(ask_normalize_word(t[k].lower)) || is_reagent(t[k].lower)) return t[k].lower;
+  return {};
+}
+
+// Whether an input's description names the reagent ("2 for 1:1 trypan
+// blue" names trypan): then a volume of it may be that input's.
+bool reagent_named(const ReadContext& cx, std::string_view reagent) {
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (ask_is_number_input_type(in.type_name) && !in.facts.dilution_factor &&
+        input_word_set(in.meaning, in.symbol).contains(ask_normalize_word(std::string(reagent))))
+      return true;
+  return false;
+}
+
+void consume(ReadContext& cx, size_t from, size_t to) {
+  for (size_t k = from; k < to && k < cx.state.consumed.size(); ++k) cx.state.consumed[k] = 1;
+}
+
+// The words between two volumes that mix them: "of cells", "was mixed",
+// then "with", "plus", "+" or "and".
+std::optional<size_t> mixed_with(const std::vector<QuestionToken>& t, size_t k) {
+  for (size_t n = 0; k < t.size() && n < 5; ++n, ++k) {
+    const std::string& w = t[k].lower;
+    if (w == "with" || w == "plus" || w == "+" || w == "and") return k + 1;
+    if (t[k].kind != TokenKind::word) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void read_mixed_volumes(ReadContext& cx, const ProcInput* dilution) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const std::optional<Volume> a = volume_at(cx, i);
+    if (!a || !reagent_after(t, a->end).empty()) continue;
+    const std::optional<size_t> b_at = mixed_with(t, a->end);
+    if (!b_at) continue;
+    const std::optional<Volume> b = volume_at(cx, *b_at);
+    if (!b || reagent_after(t, b->end).empty()) continue;
+    consume(cx, a->token, a->end);
+    consume(cx, b->token, b->end);
+    if (dilution != nullptr) {
+      cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float((a->litres + b->litres) / a->litres));
+      reading_state_mark_placed(cx.state, a->token, a->end);
+      reading_state_mark_placed(cx.state, b->token, b->end);
+      dilution = nullptr;
+    } else {
+      cx.reading.unread += 2;
+    }
+    i = b->end;
+  }
+}
+
+void read_reagent_volumes(ReadContext& cx) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const std::optional<Volume> v = volume_at(cx, i);
+    if (!v) continue;
+    const std::string reagent = reagent_after(t, v->end);
+    if (reagent.empty() || reagent_named(cx, reagent)) continue;
+    consume(cx, v->token, v->end);
+    cx.reading.unread += 1;
+  }
+}
+
+// A dilution written as a ratio at token i and the factor it gives the
+// input: the ratio its description reads ("2 for 1:1 trypan blue"), else
+// "1:b" with b above 1 is b; nullopt for any other.
+struct Step {
+  size_t token = 0;
+  size_t end = 0;
+  std::optional<double> factor;
+};
+
+std::optional<Step> ratio_at(const ReadContext& cx, const ProcInput& dilution, size_t i) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  if (i + 2 >= t.size() || t[i].kind != TokenKind::number || t[i + 1].text != ":" ||
+      t[i + 2].kind != TokenKind::number || cx.state.consumed[i] || cx.state.consumed[i + 2])
+    return std::nullopt;
+  Step step{i, i + 3, std::nullopt};
+  const double a = t[i].value;
+  const double b = t[i + 2].value;
+  for (const InputRatioForm& form : dilution.facts.ratios)
+    if (form.a == a && form.b == b) step.factor = form.value;
+  if (!step.factor && a == 1.0 && b > 1.0) step.factor = b;
+  return step;
+}
+
+// How two ratios are joined: one after the other ("and then", "followed
+// by a", "then diluted", "of a" after "dilution"), as alternatives ("or"),
+// or not at all.
+enum class Joined { none, then, alternatives };
+
+Joined joined_between(const std::vector<QuestionToken>& t, size_t from, size_t to) {
+  if (to <= from || to - from > 5) return Joined::none;
+  bool then = false, alternatives = false, dilution_word = false;
+  for (size_t k = from; k < to; ++k) {
+    if (t[k].kind != TokenKind::word && t[k].text != ",") return Joined::none;
+    const std::string& w = t[k].lower;
+    if (w == "then" || w == "followed" || w == "again") then = true;
+    if (w == "or") alternatives = true;
+    if (w.starts_with("dilut")) dilution_word = true;
+    if (w == "of" && dilution_word) then = true;
+  }
+  if (alternatives) return Joined::alternatives;
+  return then ? Joined::then : Joined::none;
+}
+
+void read_dilution_steps(ReadContext& cx, const ProcInput* dilution) {
+  if (dilution == nullptr) return;
+  const std::vector<QuestionToken>& t = cx.tokens;
+  for (size_t i = 0; i < t.size(); ++i) {
+    std::optional<Step> first = ratio_at(cx, *dilution, i);
+    if (!first) continue;
+    std::vector<Step> steps{*first};
+    bool alternatives = false;
+    for (size_t k = first->end; k < t.size(); ++k) {
+      const std::optional<Step> next = ratio_at(cx, *dilution, k);
+      if (!next) continue;
+      const Joined joined = joined_between(t, steps.back().end, k);
+      if (joined == Joined::none) break;
+      alternatives = alternatives || joined == Joined::alternatives;
+      steps.push_back(*next);
+      k = next->end - 1;
+    }
+    if (steps.size() < 2) continue;
+    for (const Step& s : steps) consume(cx, s.token, s.end);
+    const bool all_known = std::all_of(steps.begin(), steps.end(), [](const Step& s) { return s.factor.has_value(); });
+    if (alternatives || !all_known) {
+      cx.reading.unread += steps.size();
+    } else {
+      double product = 1.0;
+      for (const Step& s : steps) product *= *s.factor;
+      cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float(product));
+      for (const Step& s : steps) reading_state_mark_placed(cx.state, s.token, s.end);
+      dilution = nullptr;
+    }
+    if (dilution == nullptr) return;
+    i = steps.back().end;
+  }
+}
+
+}  // namespace
+
+void read_stated_dilutions(ReadContext& cx) {
+  read_dilution_steps(cx, sample_dilution(cx));
+  read_mixed_volumes(cx, sample_dilution(cx));
+  read_reagent_volumes(cx);
+}
+
+}  // namespace qd

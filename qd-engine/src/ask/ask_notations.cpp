@@ -1,0 +1,186 @@
+// A symbol's notation and numbers inside names, rewritten as the words the
+// later steps read: the symbol itself, or one word holding the name.
+#include "ask/ask_notations.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ask/ask_stated_number.h"
+#include "ask/ask_values.h"
+#include "text/unicode_text.h"
+
+namespace qd {
+namespace {
+
+// Nouns after which a whole number is the name of one of a kind, not a
+// quantity: "passage 12", "clone 7", "lane 3".
+constexpr std::array<std::string_view, 14> kNumberedNouns = {
+    "passage", "clone", "lane",  "well",   "strain", "isolate", "replicate",
+    "side",    "donor", "patient", "batch", "lot",    "exon",    "chromosome"};
+
+// Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
+constexpr std::array<std::string_view, 11> kVessels = {"tube",   "tubes",  "flask",   "flasks", "bottle", "beaker",
+                                                       "falcon", "dish",   "dishes",  "vial",   "cuvette"};
+
+template <size_t N>
+bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
+
+QuestionToken word_token(std::string text, bool space_before) {
+  QuestionToken t;
+  t.lower = text_lower(text);
+  t.text = std::move(text);
+  t.value = std::nan("");
+  t.space_before = space_before;
+  t.kind = TokenKind::word;
+  return t;
+}
+
+// The input a written name is the symbol of: as written or in any case for
+// a symbol longer than a letter, or with its subscript on the line.
+const ProcInput* symbol_input(const Procedure& procedure, std::string_view text) {
+  const std::string lower = text_lower(text);
+  for (const ProcInput& in : procedure.inputs) {
+    if (in.symbol == text) return &in;
+    if (utf8_char_count(in.symbol) > 1 && ask_symbol_written_as(lower, in)) return &in;
+  }
+  return nullptr;
+}
+
+// The input whose description writes `notation` as a word of its own
+// ("ligand concentration for half saturation (K0.5)").
+const ProcInput* notation_input(const Procedure& procedure, std::string_view notation) {
+  const std::string lower = text_lower(notation);
+  for (const ProcInput& in : procedure.inputs) {
+    const std::string meaning = text_lower(in.meaning);
+    for (size_t at = meaning.find(lower); at != std::string::npos; at = meaning.find(lower, at + 1)) {
+      const auto letter = [&](size_t k) {
+        const unsigned char c = static_cast<unsigned char>(meaning[k]);
+        return std::isalnum(c) != 0 || c == '.' || c == '_';
+      };
+      const size_t end = at + lower.size();
+      if ((at == 0 || !letter(at - 1)) && (end >= meaning.size() || !letter(end) ||
+                                           (meaning[end] == '.' && (end + 1 >= meaning.size() || !letter(end + 1)))))
+        return &in;
+    }
+  }
+  return nullptr;
+}
+
+const ProcInput* plural_symbol_input(const Procedure& procedure, std::string_view text) {
+  if (text.size() <= 2 || text.back() != 's' || symbol_input(procedure, text) != nullptr) return nullptr;
+  const std::string_view stem = text.substr(0, text.size() - 1);
+  for (const ProcInput& in : procedure.inputs)
+    if (utf8_char_count(in.symbol) > 1 && in.symbol == stem) return &in;
+  return nullptr;
+}
+
+bool is_whole_number(const QuestionToken& t) {
+  return t.kind == TokenKind::number && std::isfinite(t.value) && t.value == std::trunc(t.value) &&
+         t.text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& t, const Procedure& procedure) {
+  std::vector<QuestionToken> out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    const QuestionToken& token = t[i];
+    if (token.kind == TokenKind::word) {
+      // "K0.5": a word ending in a digit and a number glued to it that
+      // starts with its point, together a notation of the description.
+      if (glued(t, i + 1) && t[i + 1].kind == TokenKind::number && t[i + 1].text.starts_with(".")) {
+        if (const ProcInput* in = notation_input(procedure, token.text + t[i + 1].text)) {
+          out.push_back(word_token(in->symbol, token.space_before));
+          ++i;
+          continue;
+        }
+      }
+      // "K(0.5)": the same notation with its subscript in brackets.
+      if (glued(t, i + 1) && glued(t, i + 2) && glued(t, i + 3) && t[i + 1].text == "(" &&
+          t[i + 2].kind == TokenKind::number && t[i + 3].text == ")") {
+        if (const ProcInput* in = notation_input(procedure, token.text + t[i + 2].text)) {
+          out.push_back(word_token(in->symbol, token.space_before));
+          i += 3;
+          continue;
+        }
+      }
+      // "Km,app", "Kd(app)": the apparent value of the symbol's quantity.
+      if (const ProcInput* in = symbol_input(procedure, token.text)) {
+        if (glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
+          out.push_back(word_token(in->symbol, token.space_before));
+          i += 2;
+          continue;
+        }
+        if (glued(t, i + 1) && glued(t, i + 2) && glued(t, i + 3) && t[i + 1].text == "(" && t[i + 2].lower == "app" &&
+            t[i + 3].text == ")") {
+          out.push_back(word_token(in->symbol, token.space_before));
+          i += 3;
+          continue;
+        }
+      }
+      // "Cts" for Ct: a plural of a symbol of two or more letters that no
+      // input has as its own.
+      if (const ProcInput* in = plural_symbol_input(procedure, token.text)) {
+        out.push_back(word_token(in->symbol, token.space_before));
+        continue;
+      }
+      // "K-12", "E-64": a name with a number in it.
+      if (glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "-" && is_whole_number(t[i + 2]) &&
+          (!glued(t, i + 3) || t[i + 3].kind == TokenKind::symbol)) {
+        out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
+        i += 2;
+        continue;
+      }
+      // "passage 12": the number names one of a kind.
+      if (in_list(kNumberedNouns, token.lower) && i + 1 < t.size() && is_whole_number(t[i + 1]) &&
+          (i + 2 >= t.size() || t[i + 2].kind != TokenKind::word || ask_is_stop_word(t[i + 2].lower))) {
+        out.push_back(word_token(token.text + " " + t[i + 1].text, token.space_before));
+        ++i;
+        continue;
+      }
+    }
+    // "[S]": the symbol's concentration in brackets.
+    if (token.kind == TokenKind::list && token.text.size() > 2 && token.text.front() == '[' &&
+        token.text.back() == ']') {
+      const std::string inside = token.text.substr(1, token.text.size() - 2);
+      if (const ProcInput* in = symbol_input(procedure, inside)) {
+        out.push_back(word_token(in->symbol, token.space_before));
+        continue;
+      }
+    }
+    // "a 96-well plate": a plate named by its wells.
+    if (is_whole_number(token) && glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "-" &&
+        (t[i + 2].lower == "well" || t[i + 2].lower == "wells")) {
+      out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
+      i += 2;
+      continue;
+    }
+    // "a 50 mL tube": a vessel named by its size.
+    if (token.kind == TokenKind::number) {
+      if (const std::optional<UnitReading> unit = ask_read_unit_text(t, i)) {
+        const size_t noun = i + 1 + unit->count;
+        if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower)) {
+          std::string text = token.text;
+          for (size_t k = i + 1; k <= noun; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
+          out.push_back(word_token(std::move(text), token.space_before));
+          i = noun;
+          continue;
+        }
+      }
+    }
+    out.push_back(token);
+  }
+  return out;
+}
+
+}  // namespace qd
