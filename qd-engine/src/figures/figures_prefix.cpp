@@ -3,6 +3,7 @@
 // line.
 
 #include "figures/figures_prefix.h"
+#include "figures/figures_shown_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,7 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
       const std::vector<InputItem> inputs =
           figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
       if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-        y = figures_input_number(figures_answer_items(*budget.model, budget.key, *answer), tracked);
+        y = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked);
       }
     }
     points.push_back(y ? PlotPoint{true, static_cast<double>(p), *y}

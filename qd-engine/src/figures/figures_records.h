@@ -16,6 +16,7 @@
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "pack/units.h"
 
 namespace qd {
 
@@ -85,6 +86,17 @@ struct FigureInputRecord {
   const ProcInput* declaration = nullptr;  // for coerce_input; null for a formula's
 };
 
+// The unit one dimension of an answer is shown in (figures_shown_units.h).
+struct ShownUnit {
+  Unit unit;         // as units_parse_unit reads `text`
+  std::string text;  // as the screen writes it: "mL", "µmol/L", "degC"
+};
+
+// One per dimension that the answer's items or the request's inputs have;
+// a dimension without a lab unit and with nothing typed is not listed (its
+// values stay in their own unit).
+using ShownUnits = std::vector<ShownUnit>;
+
 // Built once per figure run, read by every kind, never changed.
 struct PlannerContext {
   std::string primary;            // the primary output's name
@@ -94,6 +106,9 @@ struct PlannerContext {
   std::vector<FigureInputRecord> inputs;
   std::optional<std::string> display_item;
   std::vector<InputItem> request;  // the request's inputs
+  // The unit each dimension is shown in; `items` are written in them, and
+  // every value a figure re-solves is written in them too.
+  ShownUnits shown;
 };
 
 // The classes of an answer (the short labels its bands and regions show,
