@@ -132,11 +132,23 @@ Faults unit_faults(const ShownAnswer& a) {
   Faults faults;
   auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
 
-  // The units typed, by dimension.
+  // The units typed, by dimension; and the unit an output's name states
+  // ("G1 duration in hours"), which cannot be written in another: like
+  // quantities beside it take it.
   std::map<std::string, std::vector<Unit>> typed;
   for (const InputRow& row : a.form.rows) {
     if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name)) continue;
-    if (const std::optional<Unit> u = shown_unit(row.unit)) typed[units_dim_text(u->dim)].push_back(*u);
+    std::string unit = row.unit;
+    if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
+    if (const std::optional<Unit> u = shown_unit(unit)) typed[units_dim_text(u->dim)].push_back(*u);
+  }
+  if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
+    for (const ProcOutput& out : p->outputs) {
+      if (const std::optional<Unit> u = shown_unit(out.stated_unit)) {
+        const std::string dim = units_dim_text(u->dim);
+        if (typed.contains(dim)) typed[dim].push_back(*u);
+      }
+    }
   }
 
   std::vector<Shown> shown;
@@ -172,11 +184,11 @@ Faults unit_faults(const ShownAnswer& a) {
     for (const DrawnText& t : parts.texts) {
       if (t.cls == "qdp-l" || t.cls == "qdp-t") continue;
       units_after_numbers(where + " \"" + t.content + "\"", t.content, shown);
-      // "y = v at name = w": the name of what varies.
-      static const std::regex marker(R"(^(.+?) = (\S+)(?: \S+)? at (.+?) = (\S+)(?: (.+))?$)");
+      // "y = v unit at name = w unit", or "... at w unit": the name of what varies.
+      static const std::regex marker(R"(^(.+?) = (\S+)(.*?) at (.+?) = (\S+)(?: (.+))?$)");
       std::smatch m;
       if (!std::regex_match(t.content, m, marker)) continue;
-      const std::string symbol = m[3].str();
+      const std::string symbol = m[4].str();
       for (const InputRow& row : a.form.rows) {
         if (row.name != symbol || !form_row_has_unit(row)) continue;
         const std::optional<WrittenUnit> as_unit = units_read_written(symbol);

@@ -196,7 +196,55 @@ std::string title_with_power(std::string_view title, int power) {
   return std::string(title) + " (" + factor + ")";
 }
 
+// The y axis's tick labels. A y title that needs two lines needs their
+// room beside the tick labels: labels too wide for that (a narrow range of
+// large values needs many digits) give way to the one tick in the middle.
+TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title) {
+  TickLabels ticks = tick_labels(y, kYTickRoom);
+  const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
+  if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
+      figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
+          2.0 * (161.0 - kCanvasMargin)) {
+    ticks = middle_tick(ticks, kYTickRoom);
+  }
+  return ticks;
+}
+
+// The number `shown` written in a label as its axis writes it: "-45.66 ×
+// 10^3" beside an axis in 10^3; the label as it is when the number is not
+// in it after `after`.
+std::string in_axis_scale(std::string label, size_t after, double value, int power) {
+  if (power == 0) return label;
+  const std::string shown = figures_sig4(value);
+  const size_t at = label.find(shown, after);
+  if (at == std::string::npos) return label;
+  const std::string scaled =
+      figures_sig4(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
+  return label.replace(at, shown.size(), scaled);
+}
+
 }  // namespace
+
+FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                     std::string_view y_title) {
+  FigureAxisPowers out;
+  if (x) out.x = tick_labels(*x, std::numeric_limits<double>::infinity()).power;
+  if (y) out.y = y_tick_labels(*y, y_title).power;
+  return out;
+}
+
+std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
+                                          const FigureAxisPowers& powers) {
+  // "y = {y} unit at x = {x} unit": the first number after the first " = ",
+  // the second after " at ".
+  std::string out(label);
+  const size_t equals = out.find(" = ");
+  if (equals == std::string::npos) return out;
+  out = in_axis_scale(std::move(out), equals, marker.y, powers.y);
+  const size_t at = out.find(" at ", equals);
+  if (at != std::string::npos) out = in_axis_scale(std::move(out), at, marker.x, powers.x);
+  return out;
+}
 
 std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,
                                                                 std::span<const std::string> texts) {
@@ -290,16 +338,7 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
     }
   }
   if (y) {
-    TickLabels ticks = tick_labels(*y, kYTickRoom);
-    // A y title that needs two lines needs their room beside the tick
-    // labels: labels too wide for that (a narrow range of large values
-    // needs many digits) give way to the one tick in the middle.
-    const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
-    if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
-        figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
-            2.0 * (161.0 - kCanvasMargin)) {
-      ticks = middle_tick(ticks, kYTickRoom);
-    }
+    const TickLabels ticks = y_tick_labels(*y, y_title);
     y_power = ticks.power;
     for (size_t i = 0; i < ticks.values.size(); ++i) {
       const double yy = figures_axis_map(*y, ticks.values[i]);

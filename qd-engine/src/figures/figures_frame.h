@@ -97,6 +97,21 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note);
 
+// The powers of ten figures_draw_axes writes the two axes' numbers in (0
+// for an axis absent or written as it is).
+struct FigureAxisPowers {
+  int x = 0;
+  int y = 0;
+};
+FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                     std::string_view y_title);
+
+// A marker label "y = Y unit at x = X unit" with Y and X (the marker's
+// values, as figures_sig4 writes them) in the scale of their axes:
+// "dG = -45.66 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
+std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
+                                          const FigureAxisPowers& powers);
+
 // The x tick labels written, as (tick index, centre x): every one when they
 // do not crowd, else every second, fifth, tenth ... one (the steps stay
 // even), and the last one too when it has room; each centre moved as far as

@@ -49,7 +49,11 @@ ShownUnits figures_shown_units(std::span<const InputItem> request, std::span<con
   ShownUnits shown;
   // What the user typed: the first input of each dimension decides.
   for (const InputItem& input : request) {
-    const std::optional<std::string> text = figures_value_text(input.value);
+    std::optional<std::string> text = figures_value_text(input.value);
+    // "26 (umol/L)", as the question reader writes it, is typed in umol/L.
+    if (text) {
+      if (std::optional<std::string> plain = figures_unit_unwrapped(*text)) text = std::move(plain);
+    }
     const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
     if (read && !read->second.empty()) add_if_new(shown, screen_unit(read->second));
   }
