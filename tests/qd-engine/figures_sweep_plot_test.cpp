@@ -173,7 +173,7 @@ TEST(FiguresSweepPlot, GoldenDraft) {
       {"y", {{true, 1, 1}, {true, 2.5, 6.25}, {true, 4, 16}, {true, 5.5, 30.25}, {true, 7, 49}}}};
   const std::vector<ShadeMark> shades{{1, "low"}, {2.5, "low"}, {4, "low"}, {5.5, "high"}, {7, "high"}};
   EXPECT_EQ(d->body, figures_line_plot(series, shades, 1, 7, "Substrate amount", "Reaction rate (mM/s)",
-                                       PlotPoint{true, 4, 16}, "y = 16 at x = 4", "y = 16 mM/s",
+                                       PlotPoint{true, 4, 16}, "y = 16 mM/s at x = 4", "y = 16 mM/s",
                                        false, false));
 }
 

@@ -13,6 +13,7 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
+#include "figures/figures_like_units.h"
 #include "figures/figures_shown_units.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
@@ -130,7 +131,9 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   // Both axes in the units their dimensions are shown in across the
   // answer, so that like quantities share one.
   const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.unit);
-  const std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.unit);
+  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.unit);
+  // Without shown units of theirs, the second in the first's.
+  if (!x_change && !y_change) y_change = figures_unit_change(second.unit, first.unit);
   std::vector<double> xs_shown = xs;
   if (x_change) {
     for (double& x : xs_shown) x = (*x_change)(x);
