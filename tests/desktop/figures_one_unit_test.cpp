@@ -394,3 +394,86 @@ TEST(FiguresOneUnit, ExampleQuestions) {
 }  // namespace QD_UNITY_ID
 }  // namespace
 }  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// Everything an answer shows, as text: its lines, and its figures' titles,
+// captions and drawn texts.
+std::string page_text(const ShownAnswer& a) {
+  std::string text;
+  for (const AnswerLine& line : a.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
+  for (const DrawnFigure& f : a.figures) {
+    text += f.title + "\n" + f.caption + "\n";
+    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) continue;
+    DrawnFigureParts parts;
+    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
+    xmlFreeDoc(doc);
+    for (const DrawnText& t : parts.texts) text += t.content + "\n";
+  }
+  return text;
+}
+
+// The worked example with some inputs retyped.
+std::optional<ShownAnswer> worked_with(std::string_view key,
+                                       const std::vector<std::tuple<std::string, std::string, std::string>>& typed) {
+  std::optional<InputForm> form = form_build(key);
+  if (!form) return std::nullopt;
+  for (const auto& [name, value, unit] : typed) {
+    for (InputRow& row : form->rows) {
+      if (row.name != name) continue;
+      row.value = value;
+      row.unit = unit;
+    }
+  }
+  return shown_answer(std::string(key), *form);
+}
+
+// The faults the reports found, each with what its answer must
+// show and must not.
+TEST(FiguresOneUnit, Reproducers) {
+  const struct {
+    const char* name;
+    const char* key;
+    std::vector<std::tuple<std::string, std::string, std::string>> typed;
+    std::vector<std::string> shows;
+    std::vector<std::string> hides;
+  } cases[] = {
+      {"the answer lines in the mL typed for V2, as the figure", "cmb_c1v1_dilution", {},
+       {"V1 = 0.5 mL\n", "V1 = 0.5 mL"}, {"m^3"}},
+      {"the answer's inhibited Km in the umol/L typed for Km", "cmb_competitive_inhibition",
+       {{"Km", "50", "umol/L"}},
+       {"Km_app = 150 \u00b5mol/L\n"}, {"mol/m^3", "Km_app = 0.15"}},
+      {"one molecule in the nmol/L typed for the concentration", "cmb_molecules_per_cell",
+       {{"c", "100", "nmol/L"}},
+       {" nmol/L\n"}, {"mol/m^3"}},
+      {"a rate typed in uM/min stays in it", "cmb_competitive_inhibition",
+       {{"Vmax", "6", "uM/min"}, {"Km", "50", "uM"}, {"S", "100", "uM"}, {"I", "20", "uM"}, {"Ki", "10", "uM"}},
+       {"\u00b5mol/(L*min)"}, {"mol/(m^3*s)", "mmol/(L*s)"}},
+      {"a unit the size of SI's is a unit typed", "cmb_c1v1_dilution",
+       {{"C1", "1000", "mmol/L"}, {"C2", "50", "mmol/L"}},
+       {"(mmol/L)"}, {"mol/m^3", "pmol/L"}},
+      {"a speed typed in rad/s is no rpm", "cmb_centrifuge_rcf", {{"rpm", "314.2", "rad/s"}},
+       {"314.2 rad/s"}, {"at rpm ="}},
+      {"a mass concentration in the ug/mL its twin states", "cmb_nucleic_acid_a260", {},
+       {"(\u00b5g/mL)"}, {"kg/m^3"}},
+      {"an absorptivity in L/(mol*cm)", "cmb_oligo_extinction_coefficient", {},
+       {"L/(mol*cm)"}, {"m^2/mol"}},
+      {"a second-order constant in L/(mol*s)", "cmb_diffusion_limited_rate", {},
+       {"L/(mol*s)"}, {"m^3/(mol*s)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
+    ASSERT_TRUE(a);
+    const std::string text = page_text(*a);
+    for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
