@@ -79,7 +79,9 @@ std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double
   std::string state = x < 5 ? "low" : "high";
   if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
   return std::vector<NamedValue>{
-      {"y", "", "", JsonValue(flat ? *flat : x * x)},
+      // A flat answer with the noise of a root found to 1e-8 of itself,
+      // which is no trend.
+      {"y", "", "", JsonValue(flat ? *flat * (1.0 + 1e-8 * x) : x * x)},
       {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
       {"state", "", "", JsonValue(state)}};
 }

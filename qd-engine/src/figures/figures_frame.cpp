@@ -71,7 +71,23 @@ std::vector<double> linear_ticks(const PlotAxis& axis) {
 std::vector<double> log_ticks(const PlotAxis& axis) {
   const int64_t m = saturating_exponent(std::ceil(std::log10(axis.lo)));
   const int64_t e = saturating_exponent(std::floor(std::log10(axis.hi)));
-  if (e < m) return {axis.lo * std::sqrt(axis.hi / axis.lo)};
+  if (e <= m) {
+    // One power of ten or none inside: the 1, 2, 5 steps of the decades
+    // there, else the linear steps, so that the axis reads with two ticks.
+    std::vector<double> ticks;
+    for (int64_t k = m - 1; k <= e && k - m < 2; ++k) {
+      for (double f : {1.0, 2.0, 5.0}) {
+        const double t = f * std::pow(10.0, static_cast<double>(k));
+        if (t >= axis.lo * (1.0 - 1e-9) && t <= axis.hi * (1.0 + 1e-9)) ticks.push_back(t);
+      }
+    }
+    if (ticks.size() >= 2) return ticks;
+    PlotAxis linear = axis;
+    linear.log = false;
+    ticks = linear_ticks(linear);
+    if (ticks.size() >= 2) return ticks;
+    return {axis.lo * std::sqrt(axis.hi / axis.lo)};
+  }
   const int64_t c = std::max<int64_t>(e - m + 1, 1);
   const int64_t s = std::max<int64_t>((c + 5) / 6, 1);
   std::vector<double> ticks;
@@ -122,6 +138,32 @@ std::vector<std::string> written(std::span<const double> values, double scale, s
 }
 
 // The axis's one tick in the middle of its ticks, with 4 digits.
+TickLabels middle_tick(const TickLabels& ticks, double room);
+
+// The axis's two end ticks with the fewest digits (4 at least) that tell
+// them apart and fit `room`: an axis reads with two values, a narrow range
+// of large values too. The one in the middle only when none do.
+TickLabels end_ticks(const TickLabels& ticks, double room) {
+  if (ticks.values.size() < 2) return middle_tick(ticks, room);
+  TickLabels out;
+  out.values = {ticks.values.front(), ticks.values.back()};
+  for (size_t digits = 4; digits <= kMostTickDigits; ++digits) {
+    out.texts = written(out.values, 1.0, digits);
+    if (out.texts[0] == out.texts[1]) continue;
+    out.widths.clear();
+    bool fits = true;
+    if (std::isfinite(room)) {
+      for (const std::string& t : out.texts) {
+        out.widths.push_back(figures_text_width(FigureFont::tick, t));
+        fits = fits && out.widths.back() <= room;
+      }
+    }
+    if (fits) return out;
+    break;
+  }
+  return middle_tick(ticks, room);
+}
+
 TickLabels middle_tick(const TickLabels& ticks, double room) {
   TickLabels out;
   out.values = {ticks.values[ticks.values.size() / 2]};
@@ -179,7 +221,7 @@ TickLabels tick_labels(const PlotAxis& axis, double room) {
       out.widths.push_back(w);
     }
   }
-  if (out.values.size() > 1 && !all_distinct(out.texts)) out = middle_tick(out, room);
+  if (out.values.size() > 1 && !all_distinct(out.texts)) out = end_ticks(out, room);
   return out;
 }
 
@@ -205,7 +247,7 @@ TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title) {
   if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
       figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
           2.0 * (161.0 - kCanvasMargin)) {
-    ticks = middle_tick(ticks, kYTickRoom);
+    ticks = end_ticks(ticks, kYTickRoomBesideTwoLines);
   }
   return ticks;
 }

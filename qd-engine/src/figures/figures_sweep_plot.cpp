@@ -27,6 +27,10 @@ namespace {
 
 // Shading with more labels than this reads as noise, not as regimes.
 constexpr size_t kMaxShadeLabels = 4;
+// A spread below this share of the values is the answer's own rounding
+// (a root found to 1e-7 of itself, a sum of rounded terms), not a trend:
+// stretched to the frame it would draw the noise as a zigzag.
+constexpr double kFlatShare = 1e-6;
 
 bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; }
 
@@ -99,7 +103,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
         any = true;
       }
     }
-    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * 1e-12 >= ymax - ymin;
+    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * kFlatShare >= ymax - ymin;
   }
   if (flat && !shading) return std::nullopt;
 
