@@ -173,7 +173,9 @@ TEST(FiguresAxisTitles, TitlesAboveTheFigures) {
        {"Dissociation constant as bound ligand concentrations, entry 1 varies",
         "Dissociation constant as bound ligand concentrations, entry 5 varies"}},
       {R"~({"key":"cmb_q10_temperature","inputs":{"k1":"10","T1":"25 degC","T2":"35 degC","Q10":"2"},"target":null})~",
-       {"Rate at T2 as temperature coefficient Q10 varies", "Rate at T2 as second temperature varies"}},
+       // The two temperatures move the rate alike; the first in the form's
+       // order is drawn.
+       {"Rate at T2 as temperature coefficient Q10 varies", "Rate at T2 as first temperature varies"}},
       {R"~({"key":"cmb_plate_count","inputs":{"colonies":"150","dilution":"1000000","V":"1e-07"},"target":null})~",
        {"Colony-forming units per mL of the original culture as colonies counted on the plate varies",
         "Colony-forming units per mL of the original culture as dilution factor of the plated sample varies"}},

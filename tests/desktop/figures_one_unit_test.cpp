@@ -477,3 +477,33 @@ TEST(FiguresOneUnit, Reproducers) {
 }  // namespace QD_UNITY_ID
 }  // namespace
 }  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// Which inputs are swept, and over which range, does not depend on the
+// scale a temperature was typed in: the same values typed in degC and in K
+// give figures of the same titles, and captions that differ only in the
+// temperature's scale.
+TEST(FiguresOneUnit, TheSweptInputsDoNotDependOnATemperaturesScale) {
+  const struct {
+    const char* key;
+    std::vector<std::tuple<std::string, std::string, std::string>> celsius, kelvin;
+  } cases[] = {
+      {"cmb_nernst_potential", {{"T", "37", "degC"}}, {{"T", "310.15", "K"}}},
+      {"cmb_q10_temperature", {{"T1", "25", "degC"}, {"T2", "35", "degC"}},
+       {{"T1", "298.15", "K"}, {"T2", "308.15", "K"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::optional<ShownAnswer> a = worked_with(c.key, c.celsius);
+    const std::optional<ShownAnswer> b = worked_with(c.key, c.kelvin);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->figures.size(), b->figures.size());
+    for (size_t i = 0; i < a->figures.size(); ++i) EXPECT_EQ(a->figures[i].title, b->figures[i].title);
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
