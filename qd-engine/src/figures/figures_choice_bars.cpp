@@ -209,7 +209,7 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
         continue;
       }
       std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
-      figures_show_items(context.shown, items);
+      figures_show_sample_items(context, items);
       values.push_back(figures_input_number(items, plotted));
     }
     if (!has_real_spread(values)) continue;

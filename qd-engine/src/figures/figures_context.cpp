@@ -317,6 +317,7 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
   cx.items = figures_answer_items(model, key, answer);
   take_units_of_inputs(cx.items, request);
   cx.shown = figures_shown_units(request, cx.items);
+  cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
   figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
   cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);

@@ -20,16 +20,6 @@
 
 namespace qd {
 
-// How a value in one unit is shown in another of the same dimension:
-// shown = value * scale + offset, written with `unit`.
-struct FigureUnitChange {
-  std::string unit;
-  double scale = 1.0;
-  double offset = 0.0;
-
-  double operator()(double value) const { return value * scale + offset; }
-};
-
 // The change from `from` to `to` when both are unit texts the unit reader
 // knows, of one dimension that is not a pure number, and they differ;
 // nullopt otherwise.

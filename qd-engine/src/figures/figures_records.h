@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/json.h"
@@ -86,6 +87,16 @@ struct FigureInputRecord {
   const ProcInput* declaration = nullptr;  // for coerce_input; null for a formula's
 };
 
+// How a value in one unit is shown in another of the same dimension:
+// shown = value * scale + offset, written with `unit`.
+struct FigureUnitChange {
+  std::string unit;
+  double scale = 1.0;
+  double offset = 0.0;
+
+  double operator()(double value) const { return value * scale + offset; }
+};
+
 // The unit one dimension of an answer is shown in (figures_shown_units.h).
 struct ShownUnit {
   Unit unit;         // as units_parse_unit reads `text`
@@ -109,6 +120,9 @@ struct PlannerContext {
   // The unit each dimension is shown in; `items` are written in them, and
   // every value a figure re-solves is written in them too.
   ShownUnits shown;
+  // The change into the shown units of each unit text the answer's items
+  // have in SI, worked out once: every re-solve's items have the same.
+  std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> shown_changes;
 };
 
 // The classes of an answer (the short labels its bands and regions show,

@@ -1,6 +1,7 @@
 // The shown unit of each dimension of one answer: typed, stated, usual.
 #include "figures/figures_shown_units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "figures/figures_numbers.h"
@@ -81,23 +82,56 @@ std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, st
   return change;
 }
 
+namespace {
+
+// The item's number, or list of numbers, changed; its unit the shown one.
+void show_item(NamedValue& item, const FigureUnitChange& change, bool keep_digits) {
+  auto shown = [&](double x) { return keep_digits ? kept(change(x)) : change(x); };
+  if (const std::optional<double> x = item.value.finite_number()) {
+    item.value = JsonValue(shown(*x));
+  } else if (const JsonArray* list = item.value.as_array()) {
+    const std::optional<std::vector<double>> xs = figures_numbers_from_values(*list);
+    if (!xs) return;
+    JsonArray out;
+    out.reserve(xs->size());
+    for (double x : *xs) out.emplace_back(shown(x));
+    item.value = JsonValue(std::move(out));
+  } else {
+    return;
+  }
+  item.unit = change.unit;
+}
+
+}  // namespace
+
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
   for (NamedValue& item : items) {
-    const std::optional<FigureUnitChange> change = figures_shown_change(shown, item.unit);
-    if (!change) continue;
-    if (const std::optional<double> x = item.value.finite_number()) {
-      item.value = JsonValue(kept((*change)(*x)));
-    } else if (const JsonArray* list = item.value.as_array()) {
-      const std::optional<std::vector<double>> xs = figures_numbers_from_values(*list);
-      if (!xs) continue;
-      JsonArray out;
-      out.reserve(xs->size());
-      for (double x : *xs) out.emplace_back(kept((*change)(x)));
-      item.value = JsonValue(std::move(out));
+    if (const std::optional<FigureUnitChange> change = figures_shown_change(shown, item.unit))
+      show_item(item, *change, true);
+  }
+}
+
+std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> figures_shown_changes(
+    const ShownUnits& shown, std::span<const NamedValue> items) {
+  std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> out;
+  for (const NamedValue& item : items) {
+    const bool known = std::any_of(out.begin(), out.end(), [&](const auto& c) { return c.first == item.unit; });
+    if (!known) out.emplace_back(item.unit, figures_shown_change(shown, item.unit));
+  }
+  return out;
+}
+
+void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items) {
+  for (NamedValue& item : items) {
+    std::optional<FigureUnitChange> change;
+    const auto known = std::find_if(context.shown_changes.begin(), context.shown_changes.end(),
+                                    [&](const auto& c) { return c.first == item.unit; });
+    if (known != context.shown_changes.end()) {
+      change = known->second;
     } else {
-      continue;
+      change = figures_shown_change(context.shown, item.unit);
     }
-    item.unit = change->unit;
+    if (change) show_item(item, *change, false);
   }
 }
 
@@ -122,7 +156,7 @@ std::string figures_named_value(std::string_view name, double value, std::string
 std::vector<NamedValue> figures_shown_answer_items(const PlannerContext& context, const Model& model,
                                                    std::string_view key, const Answer& answer) {
   std::vector<NamedValue> items = figures_answer_items(model, key, answer);
-  figures_show_items(context.shown, items);
+  figures_show_sample_items(context, items);
   return items;
 }
 

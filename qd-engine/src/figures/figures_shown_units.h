@@ -55,6 +55,16 @@ bool figures_same_dimension(std::string_view a, std::string_view b);
 // dimension ("rpm"), which would say the number is in it.
 std::string figures_named_value(std::string_view name, double value, std::string_view unit);
 
+// The changes into the shown units of the items' unit texts, one per
+// distinct text, for figures_show_sample_items.
+std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> figures_shown_changes(
+    const ShownUnits& shown, std::span<const NamedValue> items);
+
+// A re-solved answer's items in the context's shown units, by its
+// shown_changes (a unit text it lacks is worked out here); the values keep
+// every digit of the change, which only a plot reads.
+void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items);
+
 // A re-solved answer's items written in the units the context shows the
 // user's answer in.
 std::vector<NamedValue> figures_shown_answer_items(const PlannerContext& context, const Model& model,

@@ -85,7 +85,7 @@ class Sampler {
       return;
     }
     std::vector<NamedValue> items = figures_answer_items(*budget_.model, budget_.key, *answer);
-    figures_show_items(context_.shown, items);
+    figures_show_sample_items(context_, items);
     out_.records.push_back(read_record(spec_, items, x));
   }
 
