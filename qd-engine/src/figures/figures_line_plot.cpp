@@ -421,8 +421,11 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
+  // The axes' powers of ten cost their tick labels once more: only for a label.
   const std::string label_in_scale =
-      figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(x, y, y_title));
+      marker.present && !marker_label.empty()
+          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(x, y, y_title))
+          : std::string(marker_label);
   const std::optional<MarkerPlace> place =
       y ? place_marker(marker, label_in_scale, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
         : std::nullopt;
