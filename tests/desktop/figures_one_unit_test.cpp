@@ -507,3 +507,50 @@ TEST(FiguresOneUnit, TheSweptInputsDoNotDependOnATemperaturesScale) {
 }  // namespace QD_UNITY_ID
 }  // namespace
 }  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// A sequence's figure keeps its kind up to the 2,000 letters a sequence may
+// have: the prefixes are sampled, not each drawn.
+TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
+  const struct {
+    const char* key;
+    size_t longest;
+  } cases[] = {
+      {"cmb_gc_content", 2000}, {"cmb_oligo_extinction_coefficient", 2000}, {"cmb_tm_wallace", 2000},
+      {"cmb_transcribe", 2000}, {"cmb_reverse_complement", 2000},
+      // Translating each sampled prefix of 2,000 letters takes more work
+      // than one figure run has.
+      {"cmb_translate", 1000},
+  };
+  std::string seq;
+  while (seq.size() < 2000) seq += "ATGCGTACCGTTAGCA";
+  for (const auto& [key, longest] : cases) {
+    std::optional<InputForm> form = form_build(key);
+    ASSERT_TRUE(form);
+    std::string name;
+    for (const InputRow& row : form->rows) {
+      if (row.type == "text") name = row.name;
+    }
+    ASSERT_FALSE(name.empty()) << key;
+    std::vector<std::string> short_titles;
+    for (size_t n : {40u, 480u, 1000u, 2000u}) {
+      if (n > longest) break;
+      SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
+      const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
+      ASSERT_TRUE(a);
+      std::vector<std::string> titles;
+      for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
+      if (n == 40) {
+        short_titles = titles;
+      } else {
+        EXPECT_EQ(titles, short_titles);
+      }
+    }
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop

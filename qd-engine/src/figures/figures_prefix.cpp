@@ -23,7 +23,9 @@ namespace qd {
 namespace {
 
 constexpr size_t kMinChars = 3;
-constexpr size_t kMaxChars = 400;
+// Up to the longest sequence an input takes: at most kMaxPositions prefixes
+// are solved, spread over its length, so a long one costs no more samples.
+constexpr size_t kMaxChars = 2000;
 constexpr uint64_t kMaxPositions = 40;
 constexpr size_t kLabelChars = 6;
 
