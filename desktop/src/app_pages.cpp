@@ -149,7 +149,8 @@ void flow_label(ui::FlowRow& row, std::string_view text, ImU32 colour, FontFamil
 
 // `stale`: the answer is to other inputs than the form shows, and its
 // digits are not copied until the next compute.
-void result_line(const AnswerLine& line, const Palette& palette, bool stale) {
+// `in_si`: the value as the engine gave it, where the line shows another unit.
+void result_line(const AnswerLine& line, std::string_view in_si, const Palette& palette, bool stale) {
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float available = ImGui::GetContentRegionAvail().x;
   const std::string shown = app_cut_value(line.shown_value);
@@ -160,6 +161,8 @@ void result_line(const AnswerLine& line, const Palette& palette, bool stale) {
       {shown, FontFamily::Bold, 19.0f, palette.text},
   };
   if (!unit.empty()) runs.push_back({unit, FontFamily::Proportional, 16.0f, palette.text});
+  // The value as the engine gave it, in SI, beside the one in the user's unit.
+  if (!in_si.empty()) runs.push_back({"   (" + std::string(in_si) + ")", FontFamily::Proportional, 14.0f, palette.muted});
   runs_label(runs, available - 60.0f);
   ui::hover_text(line.full_value);
   float bottom = ImGui::GetItemRectMax().y;
@@ -456,7 +459,8 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ImGui::PushID(static_cast<int>(i));
     {
       ui::Frame box(look, ImGui::GetContentRegionAvail().x);
-      result_line(answer.lines[i], palette, stale);
+      result_line(answer.lines[i], i < answer.lines_in_si.size() ? answer.lines_in_si[i] : std::string_view(),
+                  palette, stale);
     }
     ImGui::PopID();
     ui::space(2.0f);

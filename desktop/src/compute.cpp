@@ -1,6 +1,7 @@
 // compute.cpp: the request of a form, the computed answer with its details,
 // and the drawn figures of a solved answer.
 #include "compute.h"
+#include "compute_units.h"
 
 #include <chrono>
 #include <cmath>
@@ -262,6 +263,8 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form,
     }
   }
   compute_answer_details(answer, form, cap, explain, out);
+  // The lines in the units the user works in; the answer object stays SI.
+  compute_show_lines(entry.model(), form, out.lines, out.lines_in_si);
 }
 
 std::optional<LastAnswer>& compute_last_answer() {

@@ -47,6 +47,10 @@ struct ComputedAnswer {
   std::string outcome;  // "INTERNAL_ERROR" when the answer text has no string outcome
   std::string message;
   std::vector<AnswerLine> lines;
+  // One per line: its value and unit as the engine gave them, in SI
+  // ("5e-07 m^3"), where the line shows them in the user's unit
+  // (compute_units.h); empty where it shows the engine's own.
+  std::vector<std::string> lines_in_si;
   std::string equation;  // "{name}: {equation}", or the name alone
   std::vector<std::string> assumptions;
   std::optional<std::string> explanation;

@@ -1291,7 +1291,7 @@ TEST_F(AppTest, CopyCopiesNothingFromAStaleAnswer) {
   frame();
   ASSERT_TRUE(page.answer && page.answer->solved);
   const std::string first = app_copy_text(page.answer->lines[0]);
-  EXPECT_EQ(first, "5e-7 m^3");  // V1 of the worked example, every digit
+  EXPECT_EQ(first, "0.5 mL");  // V1 of the worked example, every digit, in the mL V2 was typed in
 
   ImGui::SetClipboardText("before");
   std::optional<ImVec2> copy = drawn_word("Copy");

@@ -160,8 +160,13 @@ TEST(FormUnits, EveryBoxOpensInAUnitItsLabelAllows) {
     ASSERT_TRUE(shown.solved) << shown.message;
     ASSERT_TRUE(in_si.solved) << in_si.message;
     ASSERT_EQ(shown.lines.size(), in_si.lines.size());
+    // One answer: the engine's own values, whichever unit each line shows.
+    auto engine_text = [](const ComputedAnswer& a, size_t i) {
+      if (i < a.lines_in_si.size() && !a.lines_in_si[i].empty()) return a.lines_in_si[i];
+      return a.lines[i].shown_value + " " + a.lines[i].unit;
+    };
     for (size_t i = 0; i < shown.lines.size(); ++i) {
-      EXPECT_EQ(shown.lines[i].shown_value, in_si.lines[i].shown_value) << shown.lines[i].symbol;
+      EXPECT_EQ(engine_text(shown, i), engine_text(in_si, i)) << shown.lines[i].symbol;
     }
   }
   EXPECT_GE(boxes, 150);

@@ -56,8 +56,11 @@ TEST(FiguresTicks, LinearAndLogarithmicAxes) {
       {x_axis(1, 1000, true), {1, 10, 100, 1000}},
       {x_axis(1, 1e12, true), {1, 1e3, 1e6, 1e9, 1e12}},
       {x_axis(0.05, 20, true), {0.1, 1, 10}},
-      // No power of ten inside: the geometric middle.
-      {x_axis(2, 8, true), {4}},
+      // Fewer than two powers of ten inside: the 1, 2, 5 steps there, else
+      // linear steps; an axis reads with two ticks.
+      {x_axis(2, 8, true), {2, 5}},
+      {x_axis(3, 30, true), {5, 10, 20}},
+      {x_axis(2.1, 4.9, true), {2.5, 3, 3.5, 4, 4.5}},
       // Lengths in nt and charges: whole numbers only, however short the span.
       {whole_axis(15.7, 18.3), {16, 17, 18}},
       {whole_axis(-2.2, 2.2), {-2, -1, 0, 1, 2}},

@@ -135,7 +135,7 @@ TEST(FiguresLetterShift, NoChart) {
     std::vector<NamedValue> items;
   } cases[] = {
       {"one letter", "A", {text_item("out", "T")}},
-      {"401 letters", std::string(401, 'A'), {text_item("out", std::string(401, 'T'))}},
+      {"2001 letters", std::string(2001, 'A'), {text_item("out", std::string(2001, 'T'))}},
       {"letter counts differ", "ACGT", {text_item("out", "ACG")}},
       {"no string answer", "ACGT", {{"n", "", "", JsonValue(4)}}},
       {"no letters", "12-3", {text_item("out", "4 5")}},

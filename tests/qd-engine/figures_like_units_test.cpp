@@ -1,6 +1,6 @@
-// Like quantities on the two axes of a figure in one unit: the change from
-// one unit text to another of the same dimension, the unit a plain
-// number's description states in words, and which axis changes.
+// The change from one unit text to another of the same dimension, for like
+// quantities on the two axes of a figure, and the unit a plain number's
+// description states in words.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,24 +38,6 @@ TEST(FiguresLikeUnits, ChangeBetweenUnitsOfOneDimension) {
       EXPECT_EQ(change->unit, c.to);
     }
   }
-}
-
-TEST(FiguresLikeUnits, WhichAxisChanges) {
-  // The plotted values follow the unit of what varies...
-  FigureLikeUnits like = figures_like_units("umol/L", "mol/m^3", false);
-  EXPECT_FALSE(like.x);
-  ASSERT_TRUE(like.y);
-  EXPECT_EQ(like.y->unit, "umol/L");
-  // ...unless their unit is stated in their name: then what varies follows.
-  like = figures_like_units("s", "h", true);
-  EXPECT_FALSE(like.y);
-  ASSERT_TRUE(like.x);
-  EXPECT_EQ(like.x->unit, "h");
-  EXPECT_DOUBLE_EQ((*like.x)(86400.0), 24.0);
-  // Unlike quantities keep their units.
-  like = figures_like_units("umol/L", "1/s", false);
-  EXPECT_FALSE(like.x);
-  EXPECT_FALSE(like.y);
 }
 
 }}  // namespace

@@ -516,7 +516,8 @@ TEST(FiguresPlanePointsPlanned, EveryRequestDrawsItsPlane) {
        "coloured by side. Star: x = (0.5, 2). Line: where w.x + b = 0."},
       {"a learned line", "The points of points in the plane", "coloured by labels."},
       {"a sum of two displacements", "The vectors in the plane",
-       "u = (1, 0), v = (0.5, 2), r = (1.5, 2) (answers drawn bold)."},
+       // Lengths typed without a unit, in m, drawn in the lab unit cm.
+       "u = (100, 0), v = (50, 200), r = (150, 200) (answers drawn bold)."},
       {"at its limits", "The points of points in the plane", "Squares: marks (20 points)."},
   };
   for (const Case& t : cases) {

@@ -178,8 +178,8 @@ TEST(FiguresPrefix, QualifyingTexts) {
       {"A T G", true},
       {"\xc3\x84\xc3\x96\xc3\x9c", true},   // three letters in six bytes
       {"\xce\xb1\xce\xb2", false},          // two letters in four bytes
-      {std::string(400, 'G'), true},
-      {std::string(401, 'G'), false},
+      {std::string(2000, 'G'), true},
+      {std::string(2001, 'G'), false},
   };
   for (const auto& c : cases) {
     PrefixRun run(c.text);

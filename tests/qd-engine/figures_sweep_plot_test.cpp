@@ -79,7 +79,9 @@ std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double
   std::string state = x < 5 ? "low" : "high";
   if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
   return std::vector<NamedValue>{
-      {"y", "", "", JsonValue(flat ? *flat : x * x)},
+      // A flat answer with the noise of a root found to 1e-8 of itself,
+      // which is no trend.
+      {"y", "", "", JsonValue(flat ? *flat * (1.0 + 1e-8 * x) : x * x)},
       {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
       {"state", "", "", JsonValue(state)}};
 }
@@ -173,7 +175,7 @@ TEST(FiguresSweepPlot, GoldenDraft) {
       {"y", {{true, 1, 1}, {true, 2.5, 6.25}, {true, 4, 16}, {true, 5.5, 30.25}, {true, 7, 49}}}};
   const std::vector<ShadeMark> shades{{1, "low"}, {2.5, "low"}, {4, "low"}, {5.5, "high"}, {7, "high"}};
   EXPECT_EQ(d->body, figures_line_plot(series, shades, 1, 7, "Substrate amount", "Reaction rate (mM/s)",
-                                       PlotPoint{true, 4, 16}, "y = 16 at x = 4", "y = 16 mM/s",
+                                       PlotPoint{true, 4, 16}, "y = 16 mM/s at x = 4", "y = 16 mM/s",
                                        false, false));
 }
 

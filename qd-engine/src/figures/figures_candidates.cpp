@@ -226,6 +226,12 @@ std::vector<ProbeGroup> probe_groups(const SweepSpec& spec) {
   const double v = spec.value;
   const bool whole = spec.element == SweptElement::whole_input;
   std::vector<ProbeGroup> groups;
+  // A temperature by shares of its distance from absolute zero, alike in
+  // either scale; its number's form (whole, small) says nothing there.
+  if (const std::optional<double> absolute = figures_absolute_temperature(spec)) {
+    for (const double f : {0.1, 0.03, 0.003}) groups.push_back({{v - f * *absolute, v + f * *absolute}});
+    return groups;
+  }
   if (!spec.integer) {
     if (v != 0) {
       groups.push_back({{0.6 * v, 1.4 * v}});

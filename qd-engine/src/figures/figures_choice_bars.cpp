@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "figures/figures_format.h"
-#include "figures/figures_like_units.h"
+#include "figures/figures_shown_units.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "text/unicode_text.h"
@@ -208,32 +208,21 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
         values.emplace_back(std::nullopt);
         continue;
       }
-      const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+      std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+      figures_show_sample_items(context, items);
       values.push_back(figures_input_number(items, plotted));
     }
     if (!has_real_spread(values)) continue;
 
-    // The bars in the unit the user typed for an input of their dimension,
-    // as a sweep of that input would show them.
-    const NamedValue* item = figures_find_item(context.items, plotted.name);
-    const std::string unit = item != nullptr ? item->unit : std::string();
-    const std::optional<FigureUnitChange> change = figures_typed_unit_change(context.request, unit);
-    std::string y_label;
-    if (change) {
-      for (std::optional<double>& v : values) {
-        if (v) v = (*change)(*v);
-      }
-      const std::string suffix = plotted.entry ? ", entry " + std::to_string(*plotted.entry + 1) : std::string();
-      y_label = figures_quantity_label(item->meaning.empty() ? plotted.name : item->meaning, suffix, change->unit);
-    } else {
-      y_label = figures_input_label(context.items, plotted);
-    }
+    // The values are in the answer's shown units already, as every figure
+    // of the answer writes them.
+    const std::string y_label = figures_input_label(context.items, plotted);
     const std::string choice = figures_without_hints(record->meaning.empty() ? record->name : record->meaning);
     const std::string plain = figures_quantity_name(context.items, plotted);
     const BarSeries series{"", values};
     FigureDraft draft;
     draft.body = figures_bar_chart_one(choices, series, highlight, figures_capitalize(choice), y_label,
-                                       figures_note_in_unit(context, unit, change));
+                                       context.note);
     draft.title = figures_template("{} for each choice of {}", {plain, figures_lowercase_first(choice)});
     draft.caption = figures_template(
         "{} for every choice of {}, every other input as you entered it (highlighted: your "

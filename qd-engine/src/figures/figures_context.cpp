@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "figures/figures_format.h"
+#include "figures/figures_shown_units.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
@@ -315,6 +316,9 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
   }
   cx.items = figures_answer_items(model, key, answer);
   take_units_of_inputs(cx.items, request);
+  cx.shown = figures_shown_units(request, cx.items);
+  cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
+  figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
   cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);
   cx.inputs = figures_input_records(model, key);

@@ -71,7 +71,23 @@ std::vector<double> linear_ticks(const PlotAxis& axis) {
 std::vector<double> log_ticks(const PlotAxis& axis) {
   const int64_t m = saturating_exponent(std::ceil(std::log10(axis.lo)));
   const int64_t e = saturating_exponent(std::floor(std::log10(axis.hi)));
-  if (e < m) return {axis.lo * std::sqrt(axis.hi / axis.lo)};
+  if (e <= m) {
+    // One power of ten or none inside: the 1, 2, 5 steps of the decades
+    // there, else the linear steps, so that the axis reads with two ticks.
+    std::vector<double> ticks;
+    for (int64_t k = m - 1; k <= e && k - m < 2; ++k) {
+      for (double f : {1.0, 2.0, 5.0}) {
+        const double t = f * std::pow(10.0, static_cast<double>(k));
+        if (t >= axis.lo * (1.0 - 1e-9) && t <= axis.hi * (1.0 + 1e-9)) ticks.push_back(t);
+      }
+    }
+    if (ticks.size() >= 2) return ticks;
+    PlotAxis linear = axis;
+    linear.log = false;
+    ticks = linear_ticks(linear);
+    if (ticks.size() >= 2) return ticks;
+    return {axis.lo * std::sqrt(axis.hi / axis.lo)};
+  }
   const int64_t c = std::max<int64_t>(e - m + 1, 1);
   const int64_t s = std::max<int64_t>((c + 5) / 6, 1);
   std::vector<double> ticks;
@@ -122,6 +138,32 @@ std::vector<std::string> written(std::span<const double> values, double scale, s
 }
 
 // The axis's one tick in the middle of its ticks, with 4 digits.
+TickLabels middle_tick(const TickLabels& ticks, double room);
+
+// The axis's two end ticks with the fewest digits (4 at least) that tell
+// them apart and fit `room`: an axis reads with two values, a narrow range
+// of large values too. The one in the middle only when none do.
+TickLabels end_ticks(const TickLabels& ticks, double room) {
+  if (ticks.values.size() < 2) return middle_tick(ticks, room);
+  TickLabels out;
+  out.values = {ticks.values.front(), ticks.values.back()};
+  for (size_t digits = 4; digits <= kMostTickDigits; ++digits) {
+    out.texts = written(out.values, 1.0, digits);
+    if (out.texts[0] == out.texts[1]) continue;
+    out.widths.clear();
+    bool fits = true;
+    if (std::isfinite(room)) {
+      for (const std::string& t : out.texts) {
+        out.widths.push_back(figures_text_width(FigureFont::tick, t));
+        fits = fits && out.widths.back() <= room;
+      }
+    }
+    if (fits) return out;
+    break;
+  }
+  return middle_tick(ticks, room);
+}
+
 TickLabels middle_tick(const TickLabels& ticks, double room) {
   TickLabels out;
   out.values = {ticks.values[ticks.values.size() / 2]};
@@ -179,7 +221,7 @@ TickLabels tick_labels(const PlotAxis& axis, double room) {
       out.widths.push_back(w);
     }
   }
-  if (out.values.size() > 1 && !all_distinct(out.texts)) out = middle_tick(out, room);
+  if (out.values.size() > 1 && !all_distinct(out.texts)) out = end_ticks(out, room);
   return out;
 }
 
@@ -196,7 +238,55 @@ std::string title_with_power(std::string_view title, int power) {
   return std::string(title) + " (" + factor + ")";
 }
 
+// The y axis's tick labels. A y title that needs two lines needs their
+// room beside the tick labels: labels too wide for that (a narrow range of
+// large values needs many digits) give way to the one tick in the middle.
+TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title) {
+  TickLabels ticks = tick_labels(y, kYTickRoom);
+  const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
+  if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
+      figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
+          2.0 * (161.0 - kCanvasMargin)) {
+    ticks = end_ticks(ticks, kYTickRoomBesideTwoLines);
+  }
+  return ticks;
+}
+
+// The number `shown` written in a label as its axis writes it: "-45.66 ×
+// 10^3" beside an axis in 10^3; the label as it is when the number is not
+// in it after `after`.
+std::string in_axis_scale(std::string label, size_t after, double value, int power) {
+  if (power == 0) return label;
+  const std::string shown = figures_sig4(value);
+  const size_t at = label.find(shown, after);
+  if (at == std::string::npos) return label;
+  const std::string scaled =
+      figures_sig4(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
+  return label.replace(at, shown.size(), scaled);
+}
+
 }  // namespace
+
+FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                     std::string_view y_title) {
+  FigureAxisPowers out;
+  if (x) out.x = tick_labels(*x, std::numeric_limits<double>::infinity()).power;
+  if (y) out.y = y_tick_labels(*y, y_title).power;
+  return out;
+}
+
+std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
+                                          const FigureAxisPowers& powers) {
+  // "y = {y} unit at x = {x} unit": the first number after the first " = ",
+  // the second after " at ".
+  std::string out(label);
+  const size_t equals = out.find(" = ");
+  if (equals == std::string::npos) return out;
+  out = in_axis_scale(std::move(out), equals, marker.y, powers.y);
+  const size_t at = out.find(" at ", equals);
+  if (at != std::string::npos) out = in_axis_scale(std::move(out), at, marker.x, powers.x);
+  return out;
+}
 
 std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,
                                                                 std::span<const std::string> texts) {
@@ -290,16 +380,7 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
     }
   }
   if (y) {
-    TickLabels ticks = tick_labels(*y, kYTickRoom);
-    // A y title that needs two lines needs their room beside the tick
-    // labels: labels too wide for that (a narrow range of large values
-    // needs many digits) give way to the one tick in the middle.
-    const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
-    if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
-        figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
-            2.0 * (161.0 - kCanvasMargin)) {
-      ticks = middle_tick(ticks, kYTickRoom);
-    }
+    const TickLabels ticks = y_tick_labels(*y, y_title);
     y_power = ticks.power;
     for (size_t i = 0; i < ticks.values.size(); ++i) {
       const double yy = figures_axis_map(*y, ticks.values[i]);

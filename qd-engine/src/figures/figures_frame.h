@@ -79,8 +79,9 @@ double figures_axis_map(const PlotAxis& axis, double v);
 
 // The tick values in increasing order: steps of 1, 2 or 5 times a power of
 // ten (at least 1 on a whole axis), at most 12 of them, on a linear axis; powers of ten on a logarithmic
-// one. An axis without a usable span gets the single tick lo; a logarithmic
-// one without a power of ten inside gets its geometric middle.
+// one, or with fewer than two powers inside, the 1, 2, 5 steps of its
+// decades, else linear steps. An axis without a usable span gets the single
+// tick lo; a logarithmic one with no two such ticks, its geometric middle.
 std::vector<double> figures_axis_ticks(const PlotAxis& axis);
 
 // Grid lines with tick labels for the axes given, the frame, the axis
@@ -89,13 +90,29 @@ std::vector<double> figures_axis_ticks(const PlotAxis& axis);
 // need e-notation or many digits are written in a common power of ten,
 // which the axis title carries before its unit ("Volume (10^-6 m^3)").
 // The tick labels of an axis differ: they get more digits where four write
-// two alike (a range narrow against its values), and where none, or none
-// that fits, tell them apart, the axis has its one middle tick (so too a y
-// axis whose title needs two lines beside labels too wide for them).
+// two alike (a range narrow against its values); where none, or none that
+// fits, tell them apart (or a y title needs two lines beside labels too
+// wide for them), the axis keeps its two end ticks with the fewest digits
+// that tell them apart, and only where those do not fit its middle one.
 // Every text is cut to the canvas; a title keeps its " (unit)" whole.
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note);
+
+// The powers of ten figures_draw_axes writes the two axes' numbers in (0
+// for an axis absent or written as it is).
+struct FigureAxisPowers {
+  int x = 0;
+  int y = 0;
+};
+FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                     std::string_view y_title);
+
+// A marker label "y = Y unit at x = X unit" with Y and X (the marker's
+// values, as figures_sig4 writes them) in the scale of their axes:
+// "dG = -45.66 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
+std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
+                                          const FigureAxisPowers& powers);
 
 // The x tick labels written, as (tick index, centre x): every one when they
 // do not crowd, else every second, fifth, tenth ... one (the steps stay

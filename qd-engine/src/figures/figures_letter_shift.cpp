@@ -16,7 +16,8 @@ namespace qd {
 namespace {
 
 constexpr size_t kMinLetters = 2;
-constexpr size_t kMaxLetters = 400;
+// As long as a sequence input takes; only the first kMaxBars are drawn.
+constexpr size_t kMaxLetters = 2000;
 constexpr size_t kMaxBars = 40;
 
 bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -1,14 +1,10 @@
-// Like quantities in one unit: unit texts read by the unit reader, and the
-// units the user typed for like inputs.
+// The change between two units of one dimension, read by the unit reader.
 
 #include "figures/figures_like_units.h"
 
 #include <cmath>
 
-#include "figures/figures_context.h"
-#include "figures/figures_text.h"
 #include "pack/units.h"
-#include "pack/units_written.h"
 
 namespace qd {
 
@@ -22,41 +18,6 @@ std::optional<FigureUnitChange> figures_unit_change(std::string_view from, std::
   FigureUnitChange change{std::string(to), a->scale / b->scale, (a->offset - b->offset) / b->scale};
   if (change.scale == 1.0 && change.offset == 0.0) return std::nullopt;
   return change;
-}
-
-FigureLikeUnits figures_like_units(std::string_view x_unit, std::string_view y_unit, bool y_stated) {
-  FigureLikeUnits out;
-  if (y_stated) {
-    out.x = figures_unit_change(x_unit, y_unit);
-  } else {
-    out.y = figures_unit_change(y_unit, x_unit);
-  }
-  return out;
-}
-
-std::optional<FigureUnitChange> figures_typed_unit_change(std::span<const InputItem> request,
-                                                          std::string_view unit) {
-  for (const InputItem& input : request) {
-    const std::optional<std::string> text = figures_value_text(input.value);
-    const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
-    if (!read || read->second.empty()) continue;
-    if (std::optional<FigureUnitChange> change = figures_unit_change(unit, read->second)) return change;
-  }
-  return std::nullopt;
-}
-
-std::string figures_note_in_unit(const PlannerContext& context, std::string_view unit,
-                                 const std::optional<FigureUnitChange>& change) {
-  if (!change) return context.note;
-  std::vector<NamedValue> items = context.items;
-  for (NamedValue& item : items) {
-    if (item.unit != unit) continue;
-    const std::optional<double> x = item.value.finite_number();
-    if (!x) continue;
-    item.value = JsonValue((*change)(*x));
-    item.unit = change->unit;
-  }
-  return figures_answer_note(items, context.primary, context.tracked);
 }
 
 }  // namespace qd

@@ -212,8 +212,10 @@ std::optional<FigureLabelSpot> place_above(const MarkerPlace& m, std::string_vie
   const double note_bottom = note.empty() ? 0.0 : 20.0 + probe.y1;
   // The box ends 2.5 units above the frame, clear of the frame's line and
   // of a marker sitting on it.
+  // It starts right of the y title's column (two lines reach x 39).
   constexpr double kMargin = 2.0;
-  const FigureBox row{kMargin, note_bottom + 1.0, kCanvasWidth - kMargin, kPlotTop - 2.5};
+  constexpr double kRightOfYTitle = 40.0;
+  const FigureBox row{kRightOfYTitle, note_bottom + 1.0, kCanvasWidth - kMargin, kPlotTop - 2.5};
   const double baseline = row.y1 - probe.y1;
   if (baseline + probe.y0 < row.y0) return std::nullopt;
   const double lowest = row.x0, highest = std::max(row.x0, row.x1 - w);
@@ -250,13 +252,17 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   if (!std::isfinite(m.x) || !std::isfinite(m.y)) return std::nullopt;
   const FigureBox frame{kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
   // The whole label beside the point, else its first part (the answer's
-  // value; the point's x stands on the axis below it), inside the plot or,
-  // for a point at its top, above it; only then either of them farther
-  // out, with a leader line back to the point.
+  // value; the point's x stands on the axis below it), else that value
+  // and its unit alone (the marker wears its line's colour), inside the
+  // plot or, for a point at its top, above it; only then any of them
+  // farther out, with a leader line back to the point.
   const size_t at = marker_label.find(" at ");
+  const std::string_view first = marker_label.substr(0, at);
+  const size_t equals = first.find(" = ");
+  const std::string_view value = equals == std::string_view::npos ? first : first.substr(equals + 3);
   std::optional<std::pair<std::string, FigureLabelSpot>> far;
-  for (const std::string_view text : {marker_label, marker_label.substr(0, at)}) {
-    if (far && at == std::string_view::npos) break;  // no shorter label
+  for (const std::string_view text : {marker_label, first, value}) {
+    if (far && text.size() == far->first.size()) continue;  // no shorter label
     const std::string label = figures_fit_text(text, FigureFont::note, frame.x1 - frame.x0);
     const FigureLabelSpot spot =
         figures_place_label(FigureFont::note, label, m.x, m.y, kMarkerRadius, frame, obstacles, kNearMarker);
@@ -272,7 +278,9 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
         return m;
       }
     }
-    if (!far || (spot.clear && !far->second.clear)) far.emplace(label, spot);
+    // Farther out: a clear spot before one that is not; of two alike, the
+    // shorter label, which crosses less.
+    if (!far || spot.clear || !far->second.clear) far.emplace(label, spot);
   }
   m.label = far->first;
   m.spot = far->second;
@@ -413,8 +421,13 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
+  // The axes' powers of ten cost their tick labels once more: only for a label.
+  const std::string label_in_scale =
+      marker.present && !marker_label.empty()
+          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(x, y, y_title))
+          : std::string(marker_label);
   const std::optional<MarkerPlace> place =
-      y ? place_marker(marker, marker_label, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
+      y ? place_marker(marker, label_in_scale, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
         : std::nullopt;
   std::optional<FigureBox> hole;
   if (place && !place->label.empty()) {

@@ -1,6 +1,7 @@
 // figures_plane_points.cpp: the points and the vectors forms of the plane
 // figure, both drawn at one scale across and up.
 
+#include "figures/figures_shown_units.h"
 #include "figures/figures_plane_points.h"
 #include "text/ascii.h"
 #include "figures/figures_numbers.h"
@@ -360,12 +361,19 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
   }
   if (first_answer == nullptr) return std::nullopt;
 
-  // Only vectors of the answer's unit share the axes.
+  // Only vectors of the answer's unit share the axes. The answer's are in
+  // the answer's shown unit; an input's entries, in its kind's unit, are
+  // written in it too.
   const std::string unit = figures_find_item(context.items, first_answer->name)->unit;
-  auto unit_of = [&](const PlaneVector& v) -> std::string_view {
+  auto unit_of = [&](PlaneVector& v) -> std::string {
     if (v.answer) return figures_find_item(context.items, v.name)->unit;
     const FigureInputRecord* record = figures_find_record(context.inputs, v.name);
-    return record == nullptr ? std::string_view() : std::string_view(record->unit);
+    if (record == nullptr) return {};
+    const std::optional<FigureUnitChange> change = figures_shown_change(context.shown, record->unit);
+    if (!change) return record->unit;
+    v.x = (*change)(v.x);
+    v.y = (*change)(v.y);
+    return change->unit;
   };
   std::vector<PlaneVector> kept;
   std::vector<std::string> zeros;

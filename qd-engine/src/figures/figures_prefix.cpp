@@ -3,6 +3,7 @@
 // line.
 
 #include "figures/figures_prefix.h"
+#include "figures/figures_shown_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,9 @@ namespace qd {
 namespace {
 
 constexpr size_t kMinChars = 3;
-constexpr size_t kMaxChars = 400;
+// Up to the longest sequence an input takes: at most kMaxPositions prefixes
+// are solved, spread over its length, so a long one costs no more samples.
+constexpr size_t kMaxChars = 2000;
 constexpr uint64_t kMaxPositions = 40;
 constexpr size_t kLabelChars = 6;
 
@@ -114,7 +117,7 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
       const std::vector<InputItem> inputs =
           figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
       if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-        y = figures_input_number(figures_answer_items(*budget.model, budget.key, *answer), tracked);
+        y = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked);
       }
     }
     points.push_back(y ? PlotPoint{true, static_cast<double>(p), *y}

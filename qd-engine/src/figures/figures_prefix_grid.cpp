@@ -11,6 +11,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_heat_map.h"
 #include "figures/figures_kinds.h"
+#include "figures/figures_shown_units.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "text/unicode_text.h"
@@ -65,7 +66,7 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
         const std::vector<InputItem> inputs =
             figures_inputs_with_text(with_row, columns.name, prefix_of(columns.text, pb));
         if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-          value = figures_input_number(figures_answer_items(*budget.model, budget.key, *answer),
+          value = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer),
                                        tracked);
         }
       }

@@ -1,6 +1,7 @@
 // figures_range.cpp: the sweep range rule and the sample positions.
 
 #include "figures/figures_range.h"
+#include "pack/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,21 @@ bool position_before(double a, double b) {
   return a < b;
 }
 
+// A temperature is swept by an eighth of itself from absolute zero on each
+// side, whichever scale it was typed in: 25 degC and 298.15 K give one
+// range (-12 to 62 degC), and so the same inputs win the trials.
+constexpr double kTemperatureShare = 0.125;
+
+std::optional<SweepRange> temperature_range(const SweepSpec& spec) {
+  const std::optional<double> absolute = figures_absolute_temperature(spec);
+  if (!absolute) return std::nullopt;
+  const double a = kTemperatureShare * *absolute;
+  return SweepRange{spec.value - a, spec.value + a};
+}
+
 SweepRange rule_range(const SweepSpec& spec) {
   const double v = spec.value;
+  if (const std::optional<SweepRange> t = temperature_range(spec)) return *t;
   if (spec.step) return {v - kStepsEachSide * *spec.step, v + kStepsEachSide * *spec.step};
   if (spec.log && v > 0.0) return {v / 10.0, v * 10.0};
   if (spec.is_signed) {
@@ -90,6 +104,18 @@ std::vector<double> computed_positions(const SweepSpec& spec, size_t n) {
 }
 
 }  // namespace
+
+std::optional<double> figures_absolute_temperature(const SweepSpec& spec) {
+  if (spec.unit.empty() || spec.step || spec.integer) return std::nullopt;
+  const UnitResult u = units_parse_unit(spec.unit);
+  if (!u.ok() || !(u->scale > 0.0)) return std::nullopt;
+  Dimension temperature;
+  temperature[BaseDim::Temperature] = Exponent{1, 1};
+  if (u->dim != temperature) return std::nullopt;
+  const double absolute = (spec.value * u->scale + u->offset) / u->scale;
+  if (!(absolute > 0.0) || !std::isfinite(absolute)) return std::nullopt;
+  return absolute;
+}
 
 double figures_sweep_tolerance(double v) { return std::max(std::fabs(v), 1e-300) * 1e-12; }
 

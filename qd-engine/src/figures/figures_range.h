@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "figures/figures_records.h"
@@ -29,6 +30,12 @@ double figures_sweep_tolerance(double v);
 // clamped to the input's bounds and widened when the clamp left it empty (the
 // widening may pass the upper bound on purpose: a sweep needs some width).
 SweepRange figures_sweep_range(const SweepSpec& spec);
+
+// For a sweep of a temperature (a unit of temperature, not stepped): the
+// user's value's distance from absolute zero in the unit it was typed in
+// (37 degC: 310.15; 310.15 K: 310.15). A temperature is swept and probed
+// by shares of it, so that its scale does not change which inputs win.
+std::optional<double> figures_absolute_temperature(const SweepSpec& spec);
 
 // The sample positions of a sweep for a count n (callers ask for 2 or more):
 // the sweep's given positions, else steps, whole numbers, geometric or even

@@ -11,11 +11,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "pack/units.h"
 
 namespace qd {
 
@@ -85,6 +87,27 @@ struct FigureInputRecord {
   const ProcInput* declaration = nullptr;  // for coerce_input; null for a formula's
 };
 
+// How a value in one unit is shown in another of the same dimension:
+// shown = value * scale + offset, written with `unit`.
+struct FigureUnitChange {
+  std::string unit;
+  double scale = 1.0;
+  double offset = 0.0;
+
+  double operator()(double value) const { return value * scale + offset; }
+};
+
+// The unit one dimension of an answer is shown in (figures_shown_units.h).
+struct ShownUnit {
+  Unit unit;         // as units_parse_unit reads `text`
+  std::string text;  // as the screen writes it: "mL", "µmol/L", "degC"
+};
+
+// One per dimension that the answer's items or the request's inputs have;
+// a dimension without a lab unit and with nothing typed is not listed (its
+// values stay in their own unit).
+using ShownUnits = std::vector<ShownUnit>;
+
 // Built once per figure run, read by every kind, never changed.
 struct PlannerContext {
   std::string primary;            // the primary output's name
@@ -94,6 +117,12 @@ struct PlannerContext {
   std::vector<FigureInputRecord> inputs;
   std::optional<std::string> display_item;
   std::vector<InputItem> request;  // the request's inputs
+  // The unit each dimension is shown in; `items` are written in them, and
+  // every value a figure re-solves is written in them too.
+  ShownUnits shown;
+  // The change into the shown units of each unit text the answer's items
+  // have in SI, worked out once: every re-solve's items have the same.
+  std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> shown_changes;
 };
 
 // The classes of an answer (the short labels its bands and regions show,

@@ -16,6 +16,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_like_units.h"
+#include "figures/figures_shown_units.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_sweep_sample.h"
 #include "figures/figures_text.h"
@@ -26,6 +27,10 @@ namespace {
 
 // Shading with more labels than this reads as noise, not as regimes.
 constexpr size_t kMaxShadeLabels = 4;
+// A spread below this share of the values is the answer's own rounding
+// (a root found to 1e-7 of itself, a sum of rounded terms), not a trend:
+// stretched to the frame it would draw the noise as a zigzag.
+constexpr double kFlatShare = 1e-6;
 
 bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; }
 
@@ -43,18 +48,13 @@ std::pair<std::string, bool> y_unit(const NamedValue* item) {
 
 // The y title: the plotted quantity's label with the unit its values are
 // shown in; "Value (unit)" for several lines.
-std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, size_t series_count,
-                         const std::optional<FigureUnitChange>& y_change) {
+std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, size_t series_count) {
   if (series_count == 0) return "";
   const ItemRef& first = spec.plotted.front();
   const NamedValue* item = figures_find_item(context.items, first.name);
   if (spec.plotted.size() == 1 || series_count == 1) {
-    if (!y_change) return figures_input_label(context.items, first);
-    const std::string suffix = first.entry ? ", entry " + std::to_string(*first.entry + 1) : std::string();
-    return figures_quantity_label(item != nullptr && !item->meaning.empty() ? item->meaning : first.name,
-                                  suffix, y_change->unit);
+    return figures_input_label(context.items, first);
   }
-  if (y_change) return figures_template("Value ({})", {y_change->unit});
   if (!first.entry && item != nullptr && unit_shown(item->unit)) {
     return figures_template("Value ({})", {item->unit});
   }
@@ -103,7 +103,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
         any = true;
       }
     }
-    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * 1e-12 >= ymax - ymin;
+    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * kFlatShare >= ymax - ymin;
   }
   if (flat && !shading) return std::nullopt;
 
@@ -124,36 +124,28 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     if (r.position >= lo && r.position <= hi) kept.push_back(&r);
   }
 
-  // Like quantities on the two axes in one unit: the y values in the unit
-  // of what varies (the user's, where typed), or what varies in the unit
-  // the plotted quantity states in its name ("in hours").
+  // The plotted values are in the answer's shown units already (the
+  // context's items and every sample's). What varies is shown in the unit
+  // of its dimension too, or, beside a quantity that states its unit in its
+  // name ("in hours") and so is written in no other, in that one.
   const NamedValue* first_item =
       spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
   const auto [first_unit, stated] = y_unit(first_item);
-  FigureLikeUnits like = figures_like_units(spec.unit, first_unit, stated);
-  if (!like.x && !like.y && !stated) {
-    // What varies is of another dimension: the plotted quantity in the unit
-    // the user typed for an input of its own, as the other figures of the
-    // answer show it (unless what varies is of that dimension in SI, which
-    // the two axes then share).
-    std::optional<FigureUnitChange> typed = figures_typed_unit_change(context.request, first_unit);
-    if (typed && !figures_unit_change(spec.unit, typed->unit)) like.y = std::move(typed);
-  }
-  auto shown_x = [&](double x) { return like.x ? (*like.x)(x) : x; };
-  const std::string x_unit = like.x ? like.x->unit : spec.unit;
+  std::optional<FigureUnitChange> x_change;
+  if (stated) x_change = figures_unit_change(spec.unit, first_unit);
+  if (!x_change && !(stated && figures_same_dimension(spec.unit, first_unit)))
+    x_change = figures_shown_change(context.shown, spec.unit);
+  auto shown_x = [&](double x) { return x_change ? (*x_change)(x) : x; };
+  const std::string x_unit = x_change ? x_change->unit : spec.unit;
 
   std::vector<SweepSeries> series;
   if (!flat) {
     for (size_t j = 0; j < spec.plotted.size(); ++j) {
-      // Every line of the same unit as the first is shown in its unit.
-      const NamedValue* item = figures_find_item(context.items, spec.plotted[j].name);
-      const bool changed = like.y && item != nullptr && item->unit == first_unit;
       SweepSeries s{figures_ref_display_name(spec.plotted[j]), {}};
       size_t present = 0;
       for (const SweepRecord* r : kept) {
         const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
-        const double shown = y ? (changed ? (*like.y)(*y) : *y) : 0.0;
-        s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), shown});
+        s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), y.value_or(0.0)});
         present += y.has_value();
       }
       if (present >= 2) series.push_back(std::move(s));
@@ -175,24 +167,23 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
 
   std::optional<double> yv;
   if (!spec.plotted.empty()) yv = figures_input_number(context.items, spec.plotted.front());
-  if (yv && like.y) yv = (*like.y)(*yv);
   const bool marked = !flat && yv.has_value();
   const double shown_v = shown_x(v);
   const PlotPoint marker = marked ? PlotPoint{true, shown_v, *yv} : PlotPoint{};
   const std::string element = figures_element_name(spec);
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
+  const std::string y_units = unit_part(first_unit);
   const std::string marker_label =
-      marked ? figures_template("{} = {} at {} = {}",
-                                {first_name, figures_sig4(*yv), element, figures_sig4(shown_v)})
+      marked ? figures_template("{} = {}{} at {}", {first_name, figures_sig4(*yv), y_units,
+                                                   figures_named_value(element, shown_v, x_unit)})
              : std::string();
 
   SweepSpec shown_spec = spec;
   shown_spec.unit = x_unit;
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
-      y_axis_title(context, spec, series.size(), like.y), marker, marker_label,
-      figures_note_in_unit(context, first_unit, like.y),
+      y_axis_title(context, spec, series.size()), marker, marker_label, context.note,
       discrete, spec.log, band_order);
 
   std::string subject;
@@ -224,7 +215,6 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
                                 {too_long, too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are"});
   }
   if (marked) {
-    const std::string y_units = unit_part(like.y ? like.y->unit : first_unit);
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
                                 {element, figures_sig4(shown_v), units, first_name, figures_sig4(*yv), y_units});
   }

@@ -1,6 +1,7 @@
 // figures_sweep_sample.cpp: the sweep plot's sampling stage.
 
 #include "figures/figures_sweep_sample.h"
+#include "figures/figures_shown_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,8 @@ class Sampler {
       }
       return;
     }
-    const std::vector<NamedValue> items = figures_answer_items(*budget_.model, budget_.key, *answer);
+    std::vector<NamedValue> items = figures_answer_items(*budget_.model, budget_.key, *answer);
+    figures_show_sample_items(context_, items);
     out_.records.push_back(read_record(spec_, items, x));
   }
 

@@ -14,6 +14,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_like_units.h"
+#include "figures/figures_shown_units.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
@@ -127,8 +128,18 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   }
   if (categories.size() < kMinCategories || cells.size() < kMinCells) return std::nullopt;
 
-  // Like quantities on the two axes in one unit: the second in the first's.
-  const std::optional<FigureUnitChange> y_change = figures_unit_change(second.unit, first.unit);
+  // Both axes in the units their dimensions are shown in across the
+  // answer, so that like quantities share one.
+  const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.unit);
+  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.unit);
+  // Without shown units of theirs, the second in the first's.
+  if (!x_change && !y_change) y_change = figures_unit_change(second.unit, first.unit);
+  std::vector<double> xs_shown = xs;
+  if (x_change) {
+    for (double& x : xs_shown) x = (*x_change)(x);
+  }
+  SweepSpec first_shown = first;
+  if (x_change) first_shown.unit = x_change->unit;
   std::vector<double> ys_shown = ys;
   if (y_change) {
     for (double& y : ys_shown) y = (*y_change)(y);
@@ -140,7 +151,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   for (size_t k = 0; k < colour_of.size(); ++k) colour_of[k] = k;
   if (colours != nullptr) colour_of = colours->take(categories);
 
-  const PlotAxis x_axis = figures_two_input_grid_axis(xs, kPlotLeft, kPlotRight);
+  const PlotAxis x_axis = figures_two_input_grid_axis(xs_shown, kPlotLeft, kPlotRight);
   const PlotAxis y_axis = figures_two_input_grid_axis(ys_shown, kPlotBottom, kPlotTop);
   // Positions too large to span leave nothing that can be placed.
   if (!finite_axis(x_axis) || !finite_axis(y_axis)) return std::nullopt;
@@ -148,7 +159,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   // The user's point: ringed, with the marker every figure gives "your
   // input", and named beside it where it falls inside the plot. The cells
   // under the name are cut away so that it stands on the bare card.
-  const double ring_x = figures_axis_map(x_axis, first.value);
+  const double ring_x = figures_axis_map(x_axis, x_change ? (*x_change)(first.value) : first.value);
   const double ring_y = figures_axis_map(y_axis, y_change ? (*y_change)(second.value) : second.value);
   const bool placeable = std::isfinite(ring_x) && std::isfinite(ring_y);
   std::optional<FigureLabelSpot> name;
@@ -165,7 +176,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
 
   std::string body;
   for (const Cell& cell : cells) {
-    const auto [x_lo, x_hi] = cell_span(xs, cell.x);
+    const auto [x_lo, x_hi] = cell_span(xs_shown, cell.x);
     const auto [y_lo, y_hi] = cell_span(ys_shown, cell.y);
     const double left = std::max(figures_axis_map(x_axis, x_lo), kPlotLeft);
     const double right = std::min(figures_axis_map(x_axis, x_hi), kPlotRight);
@@ -188,7 +199,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
     }
   }
 
-  figures_draw_axes(body, x_axis, y_axis, figures_axis_title(first), figures_axis_title(second_shown),
+  figures_draw_axes(body, x_axis, y_axis, figures_axis_title(first_shown), figures_axis_title(second_shown),
                     context.note);
 
   // The ring is not clipped: a user's value outside the sampled range shows

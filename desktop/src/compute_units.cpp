@@ -1,0 +1,69 @@
+// An answer's result lines in the answer's shown units.
+#include "compute_units.h"
+
+#include <optional>
+#include <string>
+
+#include "figures/figures_shown_units.h"
+#include "json/json.h"
+#include "pack/input_value.h"
+#include "solve/explain.h"
+
+namespace qd::desktop {
+namespace {
+
+// The line's value as the answer held it: a number or a list of numbers.
+std::optional<JsonValue> line_value(const AnswerLine& line) {
+  if (line.full_value.empty()) return std::nullopt;
+  JsonParseResult parsed = json_parse(line.full_value);
+  if (!parsed.ok() || !(parsed->is_number() || parsed->is_array())) return std::nullopt;
+  return std::move(*parsed);
+}
+
+// The inputs the form sends, as the engine reads them.
+std::vector<InputItem> sent_inputs(const InputForm& form) {
+  std::vector<InputItem> items;
+  JsonParseResult request = json_parse(compute_request_text(form));
+  const JsonValue* inputs = request.ok() ? request->find("inputs") : nullptr;
+  if (inputs == nullptr || inputs->as_object() == nullptr) return items;
+  for (const JsonMember& m : inputs->as_object()->members)
+    items.push_back({m.name, input_value_from_json(m.value)});
+  return items;
+}
+
+}  // namespace
+
+void compute_show_lines(const Model& model, const InputForm& form, std::vector<AnswerLine>& lines,
+                        std::vector<std::string>& in_si) {
+  in_si.assign(lines.size(), std::string());
+  const Procedure* procedure = model_find_procedure(model, form.key);
+  const std::vector<InputItem> request = sent_inputs(form);
+  std::vector<NamedValue> items;
+  std::vector<size_t> at;  // the line of each item
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const AnswerLine& line = lines[i];
+    std::optional<JsonValue> value = line_value(line);
+    if (!value) continue;
+    NamedValue item{line.symbol, line.unit, line.meaning, std::move(*value)};
+    if (procedure != nullptr) {
+      for (const ProcOutput& out : procedure->outputs) {
+        if (out.symbol == line.symbol) item.stated_unit = out.stated_unit;
+      }
+    }
+    items.push_back(std::move(item));
+    at.push_back(i);
+  }
+  const ShownUnits shown = figures_shown_units(request, items);
+  std::vector<NamedValue> written = items;
+  figures_show_items(shown, written);
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (written[k].unit == items[k].unit) continue;
+    AnswerLine& line = lines[at[k]];
+    in_si[at[k]] = line.shown_value + " " + line.unit;
+    line.shown_value = explain_format_value(written[k].value).value_or(json_write(written[k].value));
+    line.full_value = json_write(written[k].value);
+    line.unit = written[k].unit;
+  }
+}
+
+}  // namespace qd::desktop

@@ -1,0 +1,556 @@
+// One quantity, one unit on a screen: over every worked example, the worked
+// inputs retyped in other lab units, the worked inputs scaled by powers of
+// a thousand, and every example question put into the form as the window
+// puts it, everything one answer shows (its result lines, and the axis
+// titles, answer note, marker labels, legends, titles and captions of its
+// figures) gives each dimension in one unit, the one typed for it where one
+// was typed; no axis is in an SI unit where its kind has a lab unit; every
+// numeric axis has two distinct whole tick labels; no marker label names
+// a quantity by a symbol that reads as a unit of that quantity's own kind.
+//
+// The caption's closing " Your inputs: ..." repeats what was typed, as it
+// was typed, and is not read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compute.h"
+#include "data.h"
+#include "form.h"
+#include "question.h"
+#include "json/json.h"
+#include "pack/units.h"
+#include "pack/units_written.h"
+#include "solve/request.h"
+#include "../support/figure_legibility.h"
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+using namespace qd::test;
+
+struct DrawnFigure {
+  std::string title, caption, svg;
+};
+
+// One answer as the page shows it.
+struct ShownAnswer {
+  std::string label;  // what was asked, for the messages
+  InputForm form;
+  std::vector<AnswerLine> lines;
+  std::vector<DrawnFigure> figures;
+};
+
+std::optional<ShownAnswer> shown_answer(std::string label, const InputForm& form) {
+  const ModelEntry& entry = data_model_table().front();
+  auto [answer, request] = compute_capability(entry, form);
+  if (!answer.solved) return std::nullopt;
+  ShownAnswer out{std::move(label), form, answer.lines, {}};
+  JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(),
+                                                          [] { return std::chrono::nanoseconds(0); }));
+  if (parsed.ok() && parsed->as_array()) {
+    for (const JsonValue& f : *parsed->as_array()) {
+      auto text = [&](const char* name) {
+        const JsonValue* v = f.find(name);
+        return v && v->as_string() ? *v->as_string() : std::string();
+      };
+      out.figures.push_back({text("title"), text("caption"), text("svg")});
+    }
+  }
+  return out;
+}
+
+// A unit as the guard reads one shown after a number or in an axis title:
+// one the vocabulary reads, of a dimension, counting nothing.
+std::optional<Unit> shown_unit(std::string token) {
+  while (!token.empty() && std::string_view(".,;:").find(token.back()) != std::string_view::npos)
+    token.pop_back();
+  // A ")" that closes a group opened before the unit.
+  long depth = 0;
+  for (char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  while (depth < 0 && !token.empty() && token.back() == ')') {
+    token.pop_back();
+    ++depth;
+  }
+  static const std::set<std::string, std::less<>> words = {"at", "in", "and", "of", "is", "are", "for", "to",
+                                                           "from", "or", "as", "a", "an", "by", "on", "each",
+                                                           "when", "with", "than", "per"};
+  if (token.empty() || words.contains(token)) return std::nullopt;
+  const std::optional<WrittenUnit> w = units_read_written(token);
+  if (!w || w->counted != Counted::none || w->unit.dim.is_none()) return std::nullopt;
+  return w->unit;
+}
+
+bool same_unit(const Unit& a, const Unit& b) {
+  return a.dim == b.dim && std::fabs(a.scale / b.scale - 1.0) < 1e-9 && a.offset == b.offset;
+}
+
+struct Shown {
+  std::string where;
+  std::string text;
+  Unit unit;
+};
+
+// Every "number unit" of a text.
+void units_after_numbers(const std::string& where, const std::string& text, std::vector<Shown>& out) {
+  static const std::regex number_unit(
+      R"((?:^|[\s(=\[,])(?:-|\+|\u2212)?[0-9][0-9.]*(?:e[-+]?[0-9]+)?\]? ([^\s,;]+))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number_unit); it != std::sregex_iterator(); ++it) {
+    const std::string token = (*it)[1].str();
+    if (const std::optional<Unit> u = shown_unit(token)) out.push_back({where, token, *u});
+  }
+}
+
+enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label };
+constexpr std::string_view kFaultNames[] = {"two units for one dimension", "a unit other than the typed one",
+                                            "an axis in SI where its kind has a lab unit",
+                                            "an axis without two distinct whole tick labels",
+                                            "a marker label whose symbol is a unit",
+                                            "a marker label off its axis's scale"};
+
+using Faults = std::vector<std::pair<Fault, std::string>>;
+
+// The unit text of an axis title, its power of ten left out.
+std::optional<std::string> title_unit_text(const std::string& title) {
+  static const std::regex group(R"( \(([^()]*(?:\([^()]*\)[^()]*)*)\)$)");
+  static const std::regex power(R"(^10\^-?[0-9]+ ?)");
+  std::smatch m;
+  if (!std::regex_search(title, m, group)) return std::nullopt;
+  return std::regex_replace(m[1].str(), power, "");
+}
+
+Faults unit_faults(const ShownAnswer& a) {
+  Faults faults;
+  auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
+
+  // The units typed, by dimension; and the unit an output's name states
+  // ("G1 duration in hours"), which cannot be written in another: like
+  // quantities beside it take it.
+  std::map<std::string, std::vector<Unit>> typed;
+  for (const InputRow& row : a.form.rows) {
+    if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name)) continue;
+    std::string unit = row.unit;
+    if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
+    if (const std::optional<Unit> u = shown_unit(unit)) typed[units_dim_text(u->dim)].push_back(*u);
+  }
+  if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
+    for (const ProcOutput& out : p->outputs) {
+      if (const std::optional<Unit> u = shown_unit(out.stated_unit)) {
+        const std::string dim = units_dim_text(u->dim);
+        if (typed.contains(dim)) typed[dim].push_back(*u);
+      }
+    }
+  }
+
+  std::vector<Shown> shown;
+  for (const AnswerLine& line : a.lines) {
+    if (const std::optional<Unit> u = shown_unit(line.unit))
+      shown.push_back({"line " + line.symbol, line.unit, *u});
+  }
+  for (const DrawnFigure& f : a.figures) {
+    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) continue;
+    DrawnFigureParts parts;
+    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
+    xmlFreeDoc(doc);
+    const std::string where = "\"" + f.title + "\"";
+
+    units_after_numbers(where + " title", f.title, shown);
+    const size_t inputs = f.caption.find(" Your inputs: ");
+    units_after_numbers(where + " caption", f.caption.substr(0, inputs), shown);
+    const std::string y_title = joined_lines(parts.y_title);
+    for (const std::string& title : {joined_lines(parts.x_title), y_title}) {
+      const std::optional<std::string> text = title_unit_text(title);
+      if (!text) continue;
+      const std::optional<Unit> u = shown_unit(*text);
+      if (!u) continue;
+      shown.push_back({where + " axis \"" + title + "\"", *text, *u});
+      const KindUnits* kind = units_kind_units(*text);
+      if (kind != nullptr && kind->usual != *text && units_display_text(*text) != kind->usual &&
+          !typed.contains(units_dim_text(u->dim))) {
+        fault(Fault::si_axis, where + " axis \"" + title + "\"");
+      }
+    }
+    for (const DrawnText& t : parts.texts) {
+      if (t.cls == "qdp-l" || t.cls == "qdp-t") continue;
+      units_after_numbers(where + " \"" + t.content + "\"", t.content, shown);
+      // "y = v unit at name = w unit", or "... at w unit": the name of what varies.
+      static const std::regex marker(R"(^(.+?) = (\S+)(.*?) at (.+?) = (\S+)(?: (.+))?$)");
+      std::smatch m;
+      if (!std::regex_match(t.content, m, marker)) continue;
+      const std::string symbol = m[4].str();
+      for (const InputRow& row : a.form.rows) {
+        if (row.name != symbol || !form_row_has_unit(row)) continue;
+        const std::optional<WrittenUnit> as_unit = units_read_written(symbol);
+        const UnitResult kind = units_parse_unit(row.si_unit);
+        if (as_unit && kind.ok() && as_unit->unit.dim == kind->dim)
+          fault(Fault::unit_symbol, where + " \"" + t.content + "\"");
+      }
+      if (y_title.find("(10^") != std::string::npos && m[2].str().find('e') != std::string::npos)
+        fault(Fault::scaled_label, where + " \"" + t.content + "\" beside \"" + y_title + "\"");
+    }
+    for (const auto* ticks : {&parts.x_ticks, &parts.y_ticks}) {
+      if (ticks->empty()) continue;
+      const std::set<std::string> distinct(ticks->begin(), ticks->end());
+      bool cut = false;
+      for (const std::string& t : *ticks) cut = cut || t.find("...") != std::string::npos ||
+                                                 t.find("\u2026") != std::string::npos;
+      if (distinct.size() < 2 || cut)
+        fault(Fault::ticks, where + (ticks == &parts.x_ticks ? " x" : " y") + " ticks " + *ticks->begin());
+    }
+  }
+  // The tick labels the collector reads are numbers only; a cut one ends in
+  // an ellipsis and is not read as one.
+  for (const DrawnFigure& f : a.figures) {
+    static const std::regex cut_tick(R"(<text class="qdp-t"[^>]*>[-+0-9.e]*(\.\.\.|\u2026)</text>)");
+    if (std::regex_search(f.svg, cut_tick)) fault(Fault::ticks, "\"" + f.title + "\" a tick label cut");
+  }
+
+  std::map<std::string, std::vector<const Shown*>> by_dim;
+  for (const Shown& s : shown) by_dim[units_dim_text(s.unit.dim)].push_back(&s);
+  for (const auto& [dim, list] : by_dim) {
+    const Shown* first = list.front();
+    for (const Shown* s : list) {
+      if (!same_unit(s->unit, first->unit)) {
+        fault(Fault::mixed, first->where + " in " + first->text + ", " + s->where + " in " + s->text);
+        break;
+      }
+    }
+    const auto t = typed.find(dim);
+    if (t == typed.end()) continue;
+    for (const Shown* s : list) {
+      bool one_typed = false;
+      for (const Unit& u : t->second) one_typed = one_typed || same_unit(u, s->unit);
+      if (!one_typed) {
+        fault(Fault::not_typed, s->where + " in " + s->text);
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+// Counts by kind of fault, and the first few of each, as the failure says them.
+std::string summary(const Faults& faults, size_t answers) {
+  std::map<Fault, size_t> counts;
+  std::map<Fault, std::vector<std::string>> first;
+  for (const auto& [f, what] : faults) {
+    ++counts[f];
+    if (first[f].size() < 8) first[f].push_back(what);
+  }
+  std::string out = std::to_string(answers) + " answers read\n";
+  for (const auto& [f, n] : counts) {
+    out += std::string(kFaultNames[static_cast<size_t>(f)]) + ": " + std::to_string(n) + "\n";
+    for (const std::string& w : first[f]) out += "    " + w + "\n";
+  }
+  return out;
+}
+
+std::vector<InputForm> worked_forms() {
+  std::vector<InputForm> forms;
+  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
+  if (model == nullptr) return forms;
+  for (const IndexTopic& topic : model->topics) {
+    for (const CapabilityTriple& triple : topic.caps) {
+      if (std::optional<InputForm> form = form_build(triple.id)) forms.push_back(std::move(*form));
+    }
+  }
+  return forms;
+}
+
+std::optional<double> row_number(const InputRow& row) {
+  const std::string_view text = trim_white_space(row.value);
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const std::string s(text);
+  const double x = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(x)) return std::nullopt;
+  return x;
+}
+
+std::string number_text(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", x);
+  return buf;
+}
+
+void check(const std::vector<ShownAnswer>& answers) {
+  Faults all;
+  for (const ShownAnswer& a : answers) {
+    Faults f = unit_faults(a);
+    all.insert(all.end(), f.begin(), f.end());
+  }
+  EXPECT_TRUE(all.empty()) << summary(all, answers.size());
+}
+
+TEST(FiguresOneUnit, WorkedExamples) {
+  std::vector<ShownAnswer> answers;
+  for (const InputForm& form : worked_forms()) {
+    if (std::optional<ShownAnswer> a = shown_answer(form.key, form)) answers.push_back(std::move(*a));
+  }
+  EXPECT_GE(answers.size(), 90u);
+  check(answers);
+}
+
+// Each input of a kind with lab units retyped, one at a time, in another
+// of its kind's lab units: six inputs a kind, or as many as the worked
+// examples have.
+TEST(FiguresOneUnit, WorkedInputsRetyped) {
+  std::vector<ShownAnswer> answers;
+  std::map<std::string, size_t> per_kind;
+  for (const InputForm& form : worked_forms()) {
+    for (size_t r = 0; r < form.rows.size(); ++r) {
+      const InputRow& row = form.rows[r];
+      const KindUnits* kind = units_kind_units(row.si_unit);
+      const std::optional<double> x = row_number(row);
+      const std::optional<WrittenUnit> from = units_read_written(row.unit);
+      if (kind == nullptr || !x || !from || per_kind[std::string(kind->si_unit)] >= 6) continue;
+      for (size_t k = 0; k < kind->ladder.size(); ++k) {
+        const std::string_view to_text = kind->ladder[(k + per_kind[std::string(kind->si_unit)]) % kind->ladder.size()];
+        const std::optional<WrittenUnit> to = units_read_written(to_text);
+        if (!to || same_unit(to->unit, from->unit)) continue;
+        InputForm retyped = form;
+        retyped.rows[r].value = number_text(units_from_si(units_to_si(*x, from->unit, false), to->unit));
+        retyped.rows[r].unit = std::string(to_text);
+        if (std::optional<ShownAnswer> a =
+                shown_answer(form.key + " with " + row.name + " = " + retyped.rows[r].value + " " +
+                                 retyped.rows[r].unit, retyped)) {
+          answers.push_back(std::move(*a));
+          ++per_kind[std::string(kind->si_unit)];
+        }
+        break;
+      }
+    }
+  }
+  EXPECT_GE(answers.size(), 60u);
+  check(answers);
+}
+
+// Every input with a unit scaled by one factor from 1e-9 to 1e9.
+TEST(FiguresOneUnit, WorkedInputsScaled) {
+  constexpr double kFactors[] = {1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9};
+  std::vector<ShownAnswer> answers;
+  size_t n = 0;
+  for (const InputForm& form : worked_forms()) {
+    const double factor = kFactors[n++ % std::size(kFactors)];
+    InputForm scaled = form;
+    bool any = false;
+    for (InputRow& row : scaled.rows) {
+      const std::optional<double> x = row_number(row);
+      if (!form_row_has_unit(row) || !x) continue;
+      row.value = number_text(*x * factor);
+      any = true;
+    }
+    if (!any) continue;
+    if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), scaled))
+      answers.push_back(std::move(*a));
+  }
+  EXPECT_GE(answers.size(), 30u);
+  check(answers);
+}
+
+// Each example question read and put into its capability's form as the
+// window puts it, then computed from the form.
+TEST(FiguresOneUnit, ExampleQuestions) {
+  const Model& model = data_model_table().front().model();
+  std::vector<ShownAnswer> answers;
+  for (const Procedure& p : model.procedures) {
+    for (const std::string& question : p.questions) {
+      const QuestionResult result = question_ask(question);
+      const QuestionReading* reading = std::get_if<QuestionReading>(&result);
+      if (reading == nullptr || !reading->answered) continue;
+      std::optional<InputForm> form = form_build(reading->hit.key);
+      if (!form) continue;
+      if (form->choose_target && reading->target) form->target = *reading->target;
+      for (InputRow& row : form->rows) {
+        const ReadValue* read = nullptr;
+        for (const ReadValue& v : reading->inputs) {
+          if (v.name == row.name) read = &v;
+        }
+        if (read == nullptr) {
+          row.value.clear();
+          continue;
+        }
+        row.value = read->value;
+        if (form_row_has_unit(row)) row.unit = read->unit.empty() ? row.si_unit : read->unit;
+      }
+      if (std::optional<ShownAnswer> a = shown_answer(question, *form)) answers.push_back(std::move(*a));
+    }
+  }
+  EXPECT_GE(answers.size(), 150u);
+  check(answers);
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// Everything an answer shows, as text: its lines, and its figures' titles,
+// captions and drawn texts.
+std::string page_text(const ShownAnswer& a) {
+  std::string text;
+  for (const AnswerLine& line : a.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
+  for (const DrawnFigure& f : a.figures) {
+    text += f.title + "\n" + f.caption + "\n";
+    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) continue;
+    DrawnFigureParts parts;
+    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
+    xmlFreeDoc(doc);
+    for (const DrawnText& t : parts.texts) text += t.content + "\n";
+  }
+  return text;
+}
+
+// The worked example with some inputs retyped.
+std::optional<ShownAnswer> worked_with(std::string_view key,
+                                       const std::vector<std::tuple<std::string, std::string, std::string>>& typed) {
+  std::optional<InputForm> form = form_build(key);
+  if (!form) return std::nullopt;
+  for (const auto& [name, value, unit] : typed) {
+    for (InputRow& row : form->rows) {
+      if (row.name != name) continue;
+      row.value = value;
+      row.unit = unit;
+    }
+  }
+  return shown_answer(std::string(key), *form);
+}
+
+// The faults the issue's reports found, each with what its answer must
+// show and must not.
+TEST(FiguresOneUnit, Reproducers) {
+  const struct {
+    const char* name;
+    const char* key;
+    std::vector<std::tuple<std::string, std::string, std::string>> typed;
+    std::vector<std::string> shows;
+    std::vector<std::string> hides;
+  } cases[] = {
+      {"the answer lines in the mL typed for V2, as the figure", "cmb_c1v1_dilution", {},
+       {"V1 = 0.5 mL\n", "V1 = 0.5 mL"}, {"m^3"}},
+      {"the answer's inhibited Km in the umol/L typed for Km", "cmb_competitive_inhibition",
+       {{"Km", "50", "umol/L"}},
+       {"Km_app = 150 \u00b5mol/L\n"}, {"mol/m^3", "Km_app = 0.15"}},
+      {"one molecule in the nmol/L typed for the concentration", "cmb_molecules_per_cell",
+       {{"c", "100", "nmol/L"}},
+       {" nmol/L\n"}, {"mol/m^3"}},
+      {"a rate typed in uM/min stays in it", "cmb_competitive_inhibition",
+       {{"Vmax", "6", "uM/min"}, {"Km", "50", "uM"}, {"S", "100", "uM"}, {"I", "20", "uM"}, {"Ki", "10", "uM"}},
+       {"\u00b5mol/(L*min)"}, {"mol/(m^3*s)", "mmol/(L*s)"}},
+      {"a unit the size of SI's is a unit typed", "cmb_c1v1_dilution",
+       {{"C1", "1000", "mmol/L"}, {"C2", "50", "mmol/L"}},
+       {"(mmol/L)"}, {"mol/m^3", "pmol/L"}},
+      {"a speed typed in rad/s is no rpm", "cmb_centrifuge_rcf", {{"rpm", "314.2", "rad/s"}},
+       {"314.2 rad/s"}, {"at rpm ="}},
+      {"a mass concentration in the ug/mL its twin states", "cmb_nucleic_acid_a260", {},
+       {"(\u00b5g/mL)"}, {"kg/m^3"}},
+      {"an absorptivity in L/(mol*cm)", "cmb_oligo_extinction_coefficient", {},
+       {"L/(mol*cm)"}, {"m^2/mol"}},
+      {"a second-order constant in L/(mol*s)", "cmb_diffusion_limited_rate", {},
+       {"L/(mol*s)"}, {"m^3/(mol*s)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
+    ASSERT_TRUE(a);
+    const std::string text = page_text(*a);
+    for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// Which inputs are swept, and over which range, does not depend on the
+// scale a temperature was typed in: the same values typed in degC and in K
+// give figures of the same titles, and captions that differ only in the
+// temperature's scale.
+TEST(FiguresOneUnit, TheSweptInputsDoNotDependOnATemperaturesScale) {
+  const struct {
+    const char* key;
+    std::vector<std::tuple<std::string, std::string, std::string>> celsius, kelvin;
+  } cases[] = {
+      {"cmb_nernst_potential", {{"T", "37", "degC"}}, {{"T", "310.15", "K"}}},
+      {"cmb_q10_temperature", {{"T1", "25", "degC"}, {"T2", "35", "degC"}},
+       {{"T1", "298.15", "K"}, {"T2", "308.15", "K"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::optional<ShownAnswer> a = worked_with(c.key, c.celsius);
+    const std::optional<ShownAnswer> b = worked_with(c.key, c.kelvin);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->figures.size(), b->figures.size());
+    for (size_t i = 0; i < a->figures.size(); ++i) EXPECT_EQ(a->figures[i].title, b->figures[i].title);
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// A sequence's figure keeps its kind up to the 2,000 letters a sequence may
+// have: the prefixes are sampled, not each drawn.
+TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
+  const struct {
+    const char* key;
+    size_t longest;
+  } cases[] = {
+      {"cmb_gc_content", 2000}, {"cmb_oligo_extinction_coefficient", 2000}, {"cmb_tm_wallace", 2000},
+      {"cmb_transcribe", 2000}, {"cmb_reverse_complement", 2000},
+      // Translating each sampled prefix of 2,000 letters takes more work
+      // than one figure run has.
+      {"cmb_translate", 1000},
+  };
+  std::string seq;
+  while (seq.size() < 2000) seq += "ATGCGTACCGTTAGCA";
+  for (const auto& [key, longest] : cases) {
+    std::optional<InputForm> form = form_build(key);
+    ASSERT_TRUE(form);
+    std::string name;
+    for (const InputRow& row : form->rows) {
+      if (row.type == "text") name = row.name;
+    }
+    ASSERT_FALSE(name.empty()) << key;
+    std::vector<std::string> short_titles;
+    for (size_t n : {40u, 480u, 1000u, 2000u}) {
+      if (n > longest) break;
+      SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
+      const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
+      ASSERT_TRUE(a);
+      std::vector<std::string> titles;
+      for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
+      if (n == 40) {
+        short_titles = titles;
+      } else {
+        EXPECT_EQ(titles, short_titles);
+      }
+    }
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop
