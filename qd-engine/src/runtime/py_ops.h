@@ -19,6 +19,16 @@
 //     value in place; a C++ double beside a PyCalc (x / 2.0) is that
 //     float, with no PyCalc made for it
 //   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
+//   an int literal beside a PyCalc (i + 3, 3 * i,  with_int_literal, operator+=,
+//     i += 3, i < 0, 0 <= n)                       PyCalcCompareInt (py_calc.h):
+//                                                  no PyCalc made for the
+//                                                  literal; an int beside it
+//                                                  in 64 bits, a float in
+//                                                  doubles
+//   a PyCalc's inline result                       PyCalc::of_float, of_int:
+//                                                  written in place, no value
+//                                                  moved through the
+//                                                  constructors
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test), inline, also for the int literal 2; the thread's last four float powers remembered and a positive
@@ -78,6 +88,9 @@
 //   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
 //     acid) into a text with room for it           pushed inline
 //                                                  (str_loops_test)
+//   v == "text" of a text given as bytes           py_eq_text: a str's text
+//                                                  compared in place, no str
+//                                                  made for the literal
 //   str == str                                     py_eq: one str is its own
 //                                                  equal; texts of up to 16
 //                                                  bytes in two words
@@ -227,6 +240,18 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
     return x == y;
   }
   return py_ops_detail::eq(a, b);
+}
+// v == "text": py_eq of v and the str of `text`, without a str made for
+// it: a str's text compared in place (a codon's amino acid beside the stop
+// letter at every codon), any other value compared with the str made.
+bool py_eq_text_general(const PyValue& v, std::string_view text);
+[[gnu::always_inline]] inline bool py_eq_text(const PyValue& v, std::string_view text) {
+  if (v.is(PyTag::Str)) {
+    const std::string& x = v.str();
+    if (text.size() <= 16) return short_text_equals(x, text);
+    return x == text;
+  }
+  return py_eq_text_general(v, text);
 }
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
   using namespace py_ops_detail;

@@ -22,6 +22,13 @@ class [[nodiscard]] Result {
  public:
   [[gnu::always_inline]] Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
   Result(E error) : ok_(false) { new (&error_) E(std::move(error)); }
+  // The value made in place by `make`, a function giving a T: nothing moved
+  // (the runtime's inline arithmetic returns one at every operation).
+  template <class F>
+    requires std::is_invocable_r_v<T, F>
+  [[gnu::always_inline]] Result(std::in_place_t, F&& make) : ok_(true) {
+    new (&value_) T(std::forward<F>(make)());
+  }
   // Anything that makes an E but not a T is an error (a message literal for
   // a std::string error).
   template <class U>
