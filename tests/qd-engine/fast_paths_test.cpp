@@ -644,11 +644,13 @@ TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
     for (const PyValue& k : keys) {
       SCOPED_TRACE(py_repr(c) + "[" + py_repr(k) + "]");
       EXPECT_EQ(run([&] { return PyCalc(c)[k].result(); }), run([&] { return py_getitem(c, k); }));
+      EXPECT_EQ(run([&] { return py_getitem(c, k); }), run([&] { return py_getitem_general(c, k); }));
     }
   }
   // The item itself, shared, as the general subscript hands it out.
   const PyValue inner = L({I(1)});
   EXPECT_TRUE(py_is(*PyCalc(L({inner}))[0], inner));
+  EXPECT_TRUE(py_is(*py_getitem(T({I(0), inner}), I(1)), inner));
 }
 
 // A reference split of a text into its characters, one str each.

@@ -56,6 +56,7 @@
 //                                                  str is ASCII is found once
 //                                                  and kept with it
 //                                                  (PyStrObj::is_ascii)
+//   xs[i] of a tuple or a list, 0 <= i < len(xs)   py_getitem: the item, inline
 //   a dict subscripted by a str, or asked          py_getitem, py_contains:
 //     whether it holds one; by a text key          the keys' texts compared in
 //                                                  place while they are strs;
@@ -334,6 +335,14 @@ inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key
   if (container.is(PyTag::Dict) && key.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     if (container.dict().find_packed_text(key.str(), &value) == PyTextKey::Found) return *value;
+  }
+  // A tuple or a list and an int index inside it from the front (a pair
+  // unpacked, a record's field): the item. No borrow: nothing runs between
+  // the bounds test and the copy.
+  if (key.is(PyTag::Int) && (container.is(PyTag::Tuple) || container.is(PyTag::List))) {
+    const PyValues& items = container.is(PyTag::Tuple) ? container.tuple().items : container.list().items;
+    const int64_t i = key.as_int();
+    if (i >= 0 && uint64_t(i) < items.size()) return items[size_t(i)];
   }
   return py_getitem_general(container, key);
 }
