@@ -249,6 +249,8 @@ bool py_eq_text_general(const PyValue& v, std::string_view text);
 [[gnu::always_inline]] inline bool py_eq_text(const PyValue& v, std::string_view text) {
   if (v.is(PyTag::Str)) {
     const std::string& x = v.str();
+    // A letter (a stop, a base): one byte compared, no call.
+    if (text.size() == 1) return x.size() == 1 && x[0] == text[0];
     if (text.size() <= 16) return short_text_equals(x, text);
     return x == text;
   }
