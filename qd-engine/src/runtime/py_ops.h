@@ -281,7 +281,7 @@ bool py_is(const PyValue& a, const PyValue& b);
 PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item);
 // A str in a table indexed by its keys' packed texts (a stack in the
 // nearest-neighbour table) answered inline; everything else the general.
-inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+[[gnu::always_inline]] inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
   if (container.is(PyTag::Dict) && item.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     const PyTextKey found = container.dict().find_packed_text(item.str(), &value);
@@ -333,7 +333,7 @@ inline PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choi
 PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key);
 // A str key found in a table indexed by its keys' packed texts, inline; a
 // missing one, with its Key error, and everything else the general.
-inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+[[gnu::always_inline]] inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   if (container.is(PyTag::Dict) && key.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     if (container.dict().find_packed_text(key.str(), &value) == PyTextKey::Found) return *value;

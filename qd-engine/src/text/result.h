@@ -85,9 +85,9 @@ class [[nodiscard]] Result {
 
   bool ok() const { return ok_; }
   // Reaching for the side that is not there throws, as std::get does.
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(value()); }
+  [[gnu::always_inline]] T& operator*() & { return value(); }
+  [[gnu::always_inline]] const T& operator*() const& { return value(); }
+  [[gnu::always_inline]] T&& operator*() && { return std::move(value()); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   const E& error() const& {
@@ -100,14 +100,15 @@ class [[nodiscard]] Result {
   }
 
  private:
-  T& value() {
-    if (!ok_) throw std::bad_variant_access();
+  [[gnu::always_inline]] T& value() {
+    if (!ok_) [[unlikely]] throw_bad_access();
     return value_;
   }
-  const T& value() const {
-    if (!ok_) throw std::bad_variant_access();
+  [[gnu::always_inline]] const T& value() const {
+    if (!ok_) [[unlikely]] throw_bad_access();
     return value_;
   }
+  [[noreturn, gnu::cold, gnu::noinline]] static void throw_bad_access() { throw std::bad_variant_access(); }
   // Inline everywhere: every call of the runtime drops a Result, nearly
   // always a value, whose drop is a tag test; the error's is out of line.
   [[gnu::always_inline]] void destroy() {
