@@ -226,7 +226,9 @@ class PyValue {
   [[gnu::always_inline]] ~PyValue() {
     // The count dropped inline (a shared letter or table entry, dropped at
     // every codon, is rarely its last holder); the payload freed aside.
-    if (is_shared() && --u_.obj->refs == 0) release();
+    if (is_shared()) [[unlikely]] {
+      if (--u_.obj->refs == 0) release();
+    }
   }
   void swap(PyValue& o) noexcept {
     PyValue tmp(std::move(o));
