@@ -224,8 +224,10 @@ class PyValue {
     return *this;
   }
   [[gnu::always_inline]] ~PyValue() {
-    // The count dropped inline (a shared letter or table entry, dropped at
-    // every codon, is rarely its last holder); the payload freed aside.
+    // A shared payload's count dropped inline (a letter or a table entry,
+    // dropped at every codon, is rarely its last holder), the payload freed
+    // out of line; the branch laid aside, so that a float's drop in a long
+    // float loop stays one test.
     if (is_shared()) [[unlikely]] {
       if (--u_.obj->refs == 0) release();
     }
@@ -302,8 +304,8 @@ class PyValue {
 
  private:
   explicit PyValue(PyTag t) noexcept : tag_(t) { u_.w[0] = 0; }
-  // Frees the payload whose last reference was dropped.
-  void release() noexcept;  // out of line (py_value.cpp)
+  // Frees the payload whose last reference was dropped (py_value.cpp).
+  void release() noexcept;
   // Word by word, the second word only for a complex: constructors write one
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
   // forwarding in chained arithmetic. Copied as bytes, whichever member
