@@ -766,6 +766,8 @@ TEST(FastPaths, SlicesIndexesAndLengthOfAnAsciiTextAreTheGeneralOnes) {
         for (const auto& step : step_values) {
           PyResult<PyValue> got = py_slice(text, start, stop, step);
           PyResult<PyValue> want = py_slice(list, start, stop, step);
+          EXPECT_EQ(run([&] { return py_slice(text, start, stop, step); }),
+                    run([&] { return py_slice_general(text, start, stop, step); }));
           ASSERT_EQ(got.ok(), want.ok());
           if (!got.ok()) {
             EXPECT_EQ(got.error(), want.error());
@@ -1196,6 +1198,7 @@ TEST(FastPaths, AStrHandedToAnAdditionIsTheAddition) {
           return sum;
         });
         EXPECT_EQ(handed, run([&] { return py_add(S(a), S(b)); }));
+        EXPECT_EQ(handed, run([&] { return py_add_owned_general(S(a), S(b)); }));
         EXPECT_EQ(sum.obj() == payload, !held_elsewhere);
         if (held_elsewhere) {
           EXPECT_EQ(holder.str(), a);
@@ -1210,9 +1213,12 @@ TEST(FastPaths, AStrHandedToAnAdditionIsTheAddition) {
     const Outcome handed = run([&] { return py_add_owned(S("AC"), S("/")); });
     py_step_budget_cell() = py_step_counter_cell() + left;
     const Outcome general = run([&] { return py_add(S("AC"), S("/")); });
+    py_step_budget_cell() = py_step_counter_cell() + left;
+    const Outcome owned = run([&] { return py_add_owned_general(S("AC"), S("/")); });
     py_step_budget_cell() = UINT64_MAX;
     py_step_exhausted_cell() = false;
     EXPECT_EQ(handed, general);
+    EXPECT_EQ(handed, owned);
   }
   EXPECT_EQ(error_of(py_add_owned(S("A"), I(1))), py_unsupported_operand("+"));
 }

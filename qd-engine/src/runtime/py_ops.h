@@ -44,7 +44,10 @@
 //     per thread                                   one-character slices; a
 //                                                  letter literal's str found
 //                                                  inline
-//   slices of an ASCII str, any step               py_slice: the bytes written
+//   s[i:j] of an ASCII str inside it, no step      py_slice: inline
+//   s + t, s a str held alone, the sum of up to    py_add_owned: extended in
+//     fifteen bytes                                place inline
+//   slices of an ASCII str, any step               py_slice_general: the bytes written
 //                                                  into the new str's own text,
 //                                                  a step of 1 copied at once
 //   a str of up to fifteen bytes                   py_str_new, py_str_new_joined
@@ -157,6 +160,7 @@
 #include <optional>
 
 #include "runtime/py.h"
+#include "runtime/py_str_chars.h"
 #include "text/ascii.h"
 
 namespace qd {
@@ -201,7 +205,20 @@ inline PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
 // after): a str that nothing else holds takes b's text at its end, in
 // place, as CPython extends a str held by one name alone; anything else is
 // py_add. The same result, step and errors as py_add.
-PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b);
+// A str held alone and a str whose sum fits the str's own buffer (a
+// stack's key of a few bytes): extended in place inline, no allocation
+// that could fail; everything else py_add_owned_general (py_arith.cpp).
+PyResult<PyValue> py_add_owned_general(PyValue a, const PyValue& b);
+[[gnu::always_inline]] inline PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b) {
+  if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.held_alone()) {
+    PyStrObj* const s = static_cast<PyStrObj*>(a.obj());
+    if (s->text.size() + b.str().size() <= kPyShortStr && py_ops_detail::count_step_inline()) {
+      s->append(b.str());
+      return a;
+    }
+  }
+  return py_add_owned_general(std::move(a), b);
+}
 inline PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b) {
   if (a.is(PyTag::Float) && b.is(PyTag::Float) && py_ops_detail::count_step_inline()) {
     return PyValue::from_float(a.as_float() - b.as_float());
@@ -355,8 +372,24 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
 // The bounds by reference: by value the third one goes on the stack, where
 // the caller writes it in two stores and copies it in one load, which
 // stalls (a stack's two-base slices in Tm NN).
-PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
-                           const std::optional<int64_t>& stop, const std::optional<int64_t>& step);
+PyResult<PyValue> py_slice_general(const PyValue& v, const std::optional<int64_t>& start,
+                                   const std::optional<int64_t>& stop, const std::optional<int64_t>& step);
+// s[i:j] of an ASCII str with 0 <= i <= j <= len(s) (a stack's two bases):
+// the run, as the general slice makes it, inline; everything else
+// py_slice_general.
+[[gnu::always_inline]] inline PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
+                                                         const std::optional<int64_t>& stop,
+                                                         const std::optional<int64_t>& step) {
+  if (v.is(PyTag::Str) && start && stop && !step) {
+    const int64_t i = *start, j = *stop;
+    const std::string& s = v.str();
+    if (0 <= i && i <= j && uint64_t(j) <= s.size() && v.str_obj().is_ascii()) {
+      if (j - i == 1) return py_str_ascii_char(s[size_t(i)]);
+      return py_str_new_joined(std::string_view(s).substr(size_t(i), size_t(j - i)), {});
+    }
+  }
+  return py_slice_general(v, start, stop, step);
+}
 PyResult<PyValue> py_call_function(const PyValue& fn, const PyValue& arg);
 
 
