@@ -69,7 +69,7 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
 
 // table[key] for a key given as bytes of a cleaned text (s[i:i + 2], a
 // codon): a cleaned text is ASCII, so its bytes are its characters.
-PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
+[[gnu::always_inline]] inline PyResult<PyValue> lookup(const PyValue& table, std::string_view key) {
   return qd::py_dict_get_text(table, key);
 }
 

@@ -78,8 +78,11 @@ inline qd::PyValue bio_literal(BioKey text) {
   return qd::py_str_cached_static(text.text);
 }
 
-// v == "text", by the runtime's equality, with the literal's shared str.
-inline bool bio_equals_text(const qd::PyValue& v, BioKey text) { return qd::py_eq(v, bio_literal(text)); }
+// v == "text", by the runtime's equality (no str made for the literal).
+// Inline everywhere: a scan asks it at every codon.
+[[gnu::always_inline]] inline bool bio_equals_text(const qd::PyValue& v, BioKey text) {
+  return qd::py_eq_text(v, text.text);
+}
 
 // --- Python idioms --------------------------------------------------------------
 

@@ -117,6 +117,55 @@ TEST(FastPaths, AFloatLiteralIsTheFloatItWrites) {
   EXPECT_EQ(py_step_counter_cell(), before);
 }
 
+// An int literal on either side (i + 3, 3 * i, n - 1, i += 3) against the
+// runtime's operations with the literal as an int value: ints at the edges
+// of 64 bits (the sum past them goes to a big int), bools, big ints,
+// floats of every kind, a str, and an operand that carries an error.
+void expect_int_literal_is_the_operation(const PyValue& v, int literal) {
+  SCOPED_TRACE(py_repr(v) + " and the literal " + std::to_string(literal));
+  const PyValue n = I(literal);
+  EXPECT_EQ(run([&] { return (PyCalc(v) + literal).result(); }), run([&] { return py_add(v, n); }));
+  EXPECT_EQ(run([&] { return (literal + PyCalc(v)).result(); }), run([&] { return py_add(n, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) - literal).result(); }), run([&] { return py_sub(v, n); }));
+  EXPECT_EQ(run([&] { return (literal - PyCalc(v)).result(); }), run([&] { return py_sub(n, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) * literal).result(); }), run([&] { return py_mul(v, n); }));
+  EXPECT_EQ(run([&] { return (literal * PyCalc(v)).result(); }), run([&] { return py_mul(n, v); }));
+  EXPECT_EQ(run([&] { return (PyCalc(v) / literal).result(); }), run([&] { return py_truediv(v, n); }));
+  EXPECT_EQ(run([&] { return (literal / PyCalc(v)).result(); }), run([&] { return py_truediv(n, v); }));
+  EXPECT_EQ(run([&] {
+              PyCalc s = v;
+              s += literal;
+              return std::move(s).result();
+            }),
+            run([&] { return py_iadd(v, n); }));
+}
+
+TEST(FastPaths, AnIntLiteralIsTheIntItWrites) {
+  std::vector<PyValue> values;
+  for (double x : sample_doubles(60)) values.push_back(F(x));
+  for (int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(3), int64_t(-7), int64_t(1) << 53,
+                    (int64_t(1) << 53) + 1, INT64_MAX, INT64_MAX - 2, INT64_MIN, INT64_MIN + 2}) {
+    values.push_back(I(n));
+  }
+  values.push_back(B(true));
+  values.push_back(B(false));
+  values.push_back(py_int_from_bigint(mpz_class(1) << 70));
+  values.push_back(S("text"));
+  values.push_back(PyValue::none());
+  for (const PyValue& v : values) {
+    for (int literal : {0, 1, -1, 3, 400, INT32_MAX, INT32_MIN}) expect_int_literal_is_the_operation(v, literal);
+  }
+  // An operand that carries an error passes it on and computes nothing.
+  const PyCalc failed = PyCalc(1.0) / 0.0;
+  const uint64_t before = py_step_counter_cell();
+  EXPECT_EQ(text((failed + 3).result()), py_error_debug(py_zero_division()));
+  EXPECT_EQ(text((3 * failed).result()), py_error_debug(py_zero_division()));
+  PyCalc sum = failed;
+  sum += 1;
+  EXPECT_EQ(text(sum.result()), py_error_debug(py_zero_division()));
+  EXPECT_EQ(py_step_counter_cell(), before);
+}
+
 TEST(FastPaths, PyCalcOnTwoFloatsIsTheCountedOperation) {
   const std::vector<double> xs = sample_doubles(400);
   std::mt19937_64 rng(7);
@@ -269,7 +318,22 @@ TEST(FastPaths, PyCalcStopsAtTheBudgetAsTheOperationDoes) {
       }
     }
   }
-  // A float literal hands over the same way, on either side.
+  // A float or an int literal hands over the same way, on either side.
+  for (uint64_t left : {0u, 1u}) {
+    for (const PyValue& v : {F(1.5), I(6)}) {
+      EXPECT_EQ(run_within(left, [&] { return (PyCalc(v) + 3).result(); }),
+                run_within(left, [&] { return py_add(v, I(3)); }));
+      EXPECT_EQ(run_within(left, [&] { return (3 - PyCalc(v)).result(); }),
+                run_within(left, [&] { return py_sub(I(3), v); }));
+      const auto fast = run_within(left, [&] {
+        PyCalc s = v;
+        s += 3;
+        return std::move(s).result();
+      });
+      EXPECT_EQ(fast, run_within(left, [&] { return py_iadd(v, I(3)); }));
+      EXPECT_EQ(fast.second, left == 0);
+    }
+  }
   for (uint64_t left : {0u, 1u}) {
     for (const PyValue& v : {F(1.5), I(6)}) {
       const auto fast = run_within(left, [&] { return (PyCalc(v) * 2.5).result(); });
@@ -330,7 +394,7 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
   const PyCalcCompare carried = PyCalc(py_value_error("first")) < 1.0;
   EXPECT_EQ(run(asked(carried)), run(general(carried)));
   for (uint64_t left : {0u, 1u}) {
-    for (const PyCalcCompare& test : {PyCalc(1.5) <= 2, PyCalc(1) <= 2, PyCalc(3) > PyCalc(2)}) {
+    for (const PyCalcCompare& test : {PyCalc(1.5) <= PyCalc(2), PyCalc(1) <= PyCalc(2), PyCalc(3) > PyCalc(2)}) {
       std::pair<Outcome, bool> fast, slow;
       {
         const StepBudget budget(left);
@@ -347,6 +411,71 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
     const StepBudget budget(left);
     EXPECT_EQ(run(asked(PyCalc(2) == PyCalc(2))), run(general(PyCalc(2) == PyCalc(2))));
     EXPECT_FALSE(py_step_exhausted_cell());
+  }
+}
+
+// A test with an int literal on either side (i < 0, 0 <= n) against the
+// same test with the literal made a PyCalc: ints and floats of every kind,
+// bools, big ints, a str (the general error), a carried error, and the
+// budget's last step.
+TEST(FastPaths, AnIntLiteralTestIsTheTwoOperandTest) {
+  std::vector<PyValue> operands;
+  for (double x : sample_doubles(40)) operands.push_back(F(x));
+  for (int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(3), int64_t(1) << 53, INT64_MAX, INT64_MIN})
+    operands.push_back(I(n));
+  operands.push_back(B(true));
+  operands.push_back(B(false));
+  operands.push_back(py_int_from_bigint(mpz_class(1) << 70));
+  operands.push_back(S("3"));
+  operands.push_back(PyValue::none());
+  auto outcome = [](const auto& test) {
+    return run([&test]() -> PyResult<PyValue> {
+      QD_TRY(bool b, test.ask());
+      return PyValue::from_bool(b);
+    });
+  };
+  for (const PyValue& v : operands) {
+    for (int n : {0, 1, -1, 3, INT32_MIN, INT32_MAX}) {
+      SCOPED_TRACE(py_repr(v) + " and the literal " + std::to_string(n));
+      const PyCalc a = v;
+      EXPECT_EQ(outcome(a < n), outcome(a < PyCalc(n)));
+      EXPECT_EQ(outcome(n < a), outcome(PyCalc(n) < a));
+      EXPECT_EQ(outcome(a <= n), outcome(a <= PyCalc(n)));
+      EXPECT_EQ(outcome(n <= a), outcome(PyCalc(n) <= a));
+      EXPECT_EQ(outcome(a > n), outcome(a > PyCalc(n)));
+      EXPECT_EQ(outcome(n > a), outcome(PyCalc(n) > a));
+      EXPECT_EQ(outcome(a >= n), outcome(a >= PyCalc(n)));
+      EXPECT_EQ(outcome(n >= a), outcome(PyCalc(n) >= a));
+      EXPECT_EQ(outcome(a == n), outcome(a == PyCalc(n)));
+      EXPECT_EQ(outcome(n == a), outcome(PyCalc(n) == a));
+      EXPECT_EQ(outcome(a != n), outcome(a != PyCalc(n)));
+      EXPECT_EQ(outcome(n != a), outcome(PyCalc(n) != a));
+    }
+  }
+  const PyCalc carried = py_value_error("first");
+  EXPECT_EQ(outcome(carried < 0), outcome(carried < PyCalc(0)));
+  EXPECT_EQ(outcome(0 == carried), outcome(PyCalc(0) == carried));
+  // At the budget's last step an order test hands over to the general
+  // comparison; equality counts nothing and is not stopped.
+  for (uint64_t left : {0u, 1u}) {
+    for (const PyValue& v : {F(1.5), I(6)}) {
+      const PyCalc a = v;
+      const auto fast = run_within(left, [&]() -> PyResult<PyValue> {
+        QD_TRY(bool b, (0 <= a).ask());
+        return PyValue::from_bool(b);
+      });
+      const auto slow = run_within(left, [&]() -> PyResult<PyValue> {
+        QD_TRY(bool b, (PyCalc(0) <= a).ask());
+        return PyValue::from_bool(b);
+      });
+      EXPECT_EQ(fast, slow);
+      EXPECT_EQ(fast.second, left == 0);
+      const auto equal = run_within(left, [&]() -> PyResult<PyValue> {
+        QD_TRY(bool b, (a == 6).ask());
+        return PyValue::from_bool(b);
+      });
+      EXPECT_FALSE(equal.second);
+    }
   }
 }
 
@@ -515,11 +644,13 @@ TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
     for (const PyValue& k : keys) {
       SCOPED_TRACE(py_repr(c) + "[" + py_repr(k) + "]");
       EXPECT_EQ(run([&] { return PyCalc(c)[k].result(); }), run([&] { return py_getitem(c, k); }));
+      EXPECT_EQ(run([&] { return py_getitem(c, k); }), run([&] { return py_getitem_general(c, k); }));
     }
   }
   // The item itself, shared, as the general subscript hands it out.
   const PyValue inner = L({I(1)});
   EXPECT_TRUE(py_is(*PyCalc(L({inner}))[0], inner));
+  EXPECT_TRUE(py_is(*py_getitem(T({I(0), inner}), I(1)), inner));
 }
 
 // A reference split of a text into its characters, one str each.
@@ -635,6 +766,8 @@ TEST(FastPaths, SlicesIndexesAndLengthOfAnAsciiTextAreTheGeneralOnes) {
         for (const auto& step : step_values) {
           PyResult<PyValue> got = py_slice(text, start, stop, step);
           PyResult<PyValue> want = py_slice(list, start, stop, step);
+          EXPECT_EQ(run([&] { return py_slice(text, start, stop, step); }),
+                    run([&] { return py_slice_general(text, start, stop, step); }));
           ASSERT_EQ(got.ok(), want.ok());
           if (!got.ok()) {
             EXPECT_EQ(got.error(), want.error());
@@ -967,6 +1100,17 @@ TEST(FastPaths, StrEqualityIsTheGeneralOne) {
   EXPECT_TRUE(py_eq(py_str_ascii_char('*'), S("*")));
   EXPECT_TRUE(py_str_ascii_char('*').same_object(py_str_ascii_char('*')));
   EXPECT_FALSE(py_eq(py_str_ascii_char('*'), py_str_ascii_char('+')));
+  // A str beside a text given as bytes, and the values that are no str
+  // (a number, None, a list of the text): the equality with the str made.
+  std::vector<PyValue> values = {I(1), F(1.0), B(true), PyValue::none(), py_list_new({S("*")})};
+  for (const std::string& a : texts) values.push_back(S(a));
+  for (const PyValue& v : values) {
+    for (const std::string& b : texts) {
+      SCOPED_TRACE(py_repr(v) + " == " + py_repr(S(b)));
+      EXPECT_EQ(py_eq_text(v, b), py_eq(v, S(b)));
+    }
+  }
+  EXPECT_FALSE(py_eq_text(I(1), "1"));
 }
 
 // bool() of the kinds that live inline, and of the rest through the same
@@ -1054,6 +1198,7 @@ TEST(FastPaths, AStrHandedToAnAdditionIsTheAddition) {
           return sum;
         });
         EXPECT_EQ(handed, run([&] { return py_add(S(a), S(b)); }));
+        EXPECT_EQ(handed, run([&] { return py_add_owned_general(S(a), S(b)); }));
         EXPECT_EQ(sum.obj() == payload, !held_elsewhere);
         if (held_elsewhere) {
           EXPECT_EQ(holder.str(), a);
@@ -1068,9 +1213,12 @@ TEST(FastPaths, AStrHandedToAnAdditionIsTheAddition) {
     const Outcome handed = run([&] { return py_add_owned(S("AC"), S("/")); });
     py_step_budget_cell() = py_step_counter_cell() + left;
     const Outcome general = run([&] { return py_add(S("AC"), S("/")); });
+    py_step_budget_cell() = py_step_counter_cell() + left;
+    const Outcome owned = run([&] { return py_add_owned_general(S("AC"), S("/")); });
     py_step_budget_cell() = UINT64_MAX;
     py_step_exhausted_cell() = false;
     EXPECT_EQ(handed, general);
+    EXPECT_EQ(handed, owned);
   }
   EXPECT_EQ(error_of(py_add_owned(S("A"), I(1))), py_unsupported_operand("+"));
 }

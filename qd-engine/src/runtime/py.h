@@ -224,7 +224,13 @@ class PyValue {
     return *this;
   }
   [[gnu::always_inline]] ~PyValue() {
-    if (is_shared()) release();
+    // A shared payload's count dropped inline (a letter or a table entry,
+    // dropped at every codon, is rarely its last holder), the payload freed
+    // out of line; the branch laid aside, so that a float's drop in a long
+    // float loop stays one test.
+    if (is_shared()) [[unlikely]] {
+      if (--u_.obj->refs == 0) release();
+    }
   }
   void swap(PyValue& o) noexcept {
     PyValue tmp(std::move(o));
@@ -298,6 +304,7 @@ class PyValue {
 
  private:
   explicit PyValue(PyTag t) noexcept : tag_(t) { u_.w[0] = 0; }
+  // Frees the payload whose last reference was dropped (py_value.cpp).
   void release() noexcept;
   // Word by word, the second word only for a complex: constructors write one
   // word, and a 16-byte copy of a just-written 8-byte value stalls on store
@@ -505,16 +512,6 @@ struct PyFunctionObj : PyObj {
   PyFn fn;
   explicit PyFunctionObj(PyFn f) : fn(std::move(f)) {}
 };
-
-inline void PyValue::release() noexcept {
-  if (--u_.obj->refs != 0) return;
-  // A str, the payload made and dropped most, without the virtual call.
-  if (tag_ == PyTag::Str) {
-    delete static_cast<PyStrObj*>(u_.obj);
-  } else {
-    delete u_.obj;
-  }
-}
 
 inline const mpz_class& PyValue::bigint() const { return static_cast<PyBigIntObj*>(u_.obj)->v; }
 inline const mpq_class& PyValue::fraction() const { return static_cast<PyFractionObj*>(u_.obj)->v; }

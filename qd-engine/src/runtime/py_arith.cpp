@@ -457,7 +457,7 @@ PyResult<PyValue> py_ops_detail::add(const PyValue& a, const PyValue& b) {
   return arith_slow(ArithOp::Add, a, b);
 }
 
-PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b) {
+PyResult<PyValue> py_add_owned_general(PyValue a, const PyValue& b) {
   // b is never a's payload here: a holder of b would hold it too.
   if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.held_alone()) {
     QD_CHECK(py_count_step());

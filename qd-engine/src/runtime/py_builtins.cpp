@@ -515,8 +515,8 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
   return py_type_error_new("object does not support item assignment");
 }
 
-PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
-                           const std::optional<int64_t>& stop, const std::optional<int64_t>& step) {
+PyResult<PyValue> py_slice_general(const PyValue& v, const std::optional<int64_t>& start,
+                                   const std::optional<int64_t>& stop, const std::optional<int64_t>& step) {
   if (v.is(PyTag::Str) && v.str_obj().is_ascii()) {
     // Bytes are characters: the positions index the text itself.
     if (step && *step == 0) return py_value_error("slice step cannot be zero");

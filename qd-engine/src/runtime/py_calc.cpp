@@ -40,6 +40,7 @@ PyCalc calc_sub(const PyCalc& a, const PyCalc& b) { return apply(py_sub, a, b); 
 PyCalc calc_mul(const PyCalc& a, const PyCalc& b) { return apply(py_mul, a, b); }
 PyCalc calc_truediv(const PyCalc& a, const PyCalc& b) { return apply(py_truediv, a, b); }
 PyCalc calc_neg(const PyCalc& a) { return apply(py_neg, a); }
+PyCalc calc_iadd_int(const PyCalc& a, int n) { return calc_iadd(a, PyCalc(n)); }
 PyCalc calc_pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a, b); }
 PyCalc abs(const PyCalc& a) {
@@ -99,6 +100,11 @@ PyCalc exp(const PyCalc& x) { return math_call(PyMathFn::Exp, x); }
 PyCalc log(const PyCalc& x) { return math_call(PyMathFn::Log, x); }
 PyCalc log10(const PyCalc& x) { return math_call(PyMathFn::Log10, x); }
 PyCalc log2(const PyCalc& x) { return math_call(PyMathFn::Log2, x); }
+
+PyResult<bool> PyCalcCompareInt::ask_general() const {
+  const PyCalc literal(n);
+  return left ? PyCalcCompare(literal, v, order).ask() : PyCalcCompare(v, literal, order).ask();
+}
 
 PyResult<bool> PyCalcCompare::ask_general() const {
   if (!a.ok()) return a.error();

@@ -54,12 +54,22 @@ class PyCalc {
   PyCalc& operator=(const PyCalc&) = default;
   PyCalc& operator=(PyCalc&&) noexcept = default;
   PyCalc(PyError error) : r_(std::move(error)) {}
+  template <class F>
+  [[gnu::always_inline]] PyCalc(std::in_place_t, F&& make) : r_(std::in_place, std::forward<F>(make)) {}
   // Literals as Python writes them: 2.0 is a float, 2 an int.
-  PyCalc(double x) : r_(PyValue::from_float(x)) {}
-  PyCalc(int n) : r_(PyValue::from_int(n)) {}
+  PyCalc(double x) : r_(std::in_place, [x] { return PyValue::from_float(x); }) {}
+  PyCalc(int n) : r_(std::in_place, [n] { return PyValue::from_int(n); }) {}
   // A C++ bool would pass as the int 0 or 1; Python's True is another value.
   PyCalc(bool) = delete;
-  static PyCalc integer(int64_t n) { return PyValue::from_int(n); }
+  static PyCalc integer(int64_t n) { return of_int(n); }
+  // A float or an int written in place, no value moved through the
+  // constructors: what the inline paths below return.
+  [[gnu::always_inline]] static PyCalc of_float(double x) {
+    return PyCalc(std::in_place, [x] { return PyValue::from_float(x); });
+  }
+  [[gnu::always_inline]] static PyCalc of_int(int64_t n) {
+    return PyCalc(std::in_place, [n] { return PyValue::from_int(n); });
+  }
 
   // The PyResult interface, so that QD_TRY takes a PyCalc as it is.
   bool ok() const { return r_.ok(); }
@@ -73,6 +83,9 @@ class PyCalc {
 
   // sum += term: in place for a list, as Python's +=.
   PyCalc& operator+=(const PyCalc& right);
+  // i += 3: the same, the int literal made no PyCalc on the usual paths.
+  template <std::same_as<int> I>
+  PyCalc& operator+=(I right);
   // xs[i]
   PyCalc operator[](const PyCalc& key) const;
 
@@ -146,6 +159,8 @@ PyResult<PyValue> float_pow(double x, double y);
 [[gnu::cold]] PyCalc calc_truediv(const PyCalc& a, const PyCalc& b);
 [[gnu::cold]] PyCalc calc_pow(const PyCalc& base, const PyCalc& exp);
 [[gnu::cold]] PyCalc calc_neg(const PyCalc& a);
+// a += n of an int literal: calc_iadd with the literal made a PyCalc.
+[[gnu::cold]] PyCalc calc_iadd_int(const PyCalc& a, int n);
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key);
 
@@ -157,7 +172,9 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
     const PyValue& v = *r_;
     const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
     const int64_t i = key->as_int();
-    if (items && i >= 0 && uint64_t(i) < items->size()) return (*items)[size_t(i)];
+    if (items && i >= 0 && uint64_t(i) < items->size()) {
+      return PyCalc(std::in_place, [&] { return (*items)[size_t(i)]; });  // the item copied in place
+    }
   }
   return calc_getitem(*this, key);
 }
@@ -184,7 +201,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc add_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_add_overflow(m, n, &r) && count_inline_step()) {
-    return PyValue::from_int(r);
+    return PyCalc::of_int(r);
   }
   return calc_add(a, b);
 }
@@ -192,7 +209,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc operator+(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x + y);
+    return PyCalc::of_float(x + y);
   }
   return py_calc_detail::add_not_floats(a, b);
 }
@@ -200,7 +217,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc sub_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_sub_overflow(m, n, &r) && count_inline_step()) {
-    return PyValue::from_int(r);
+    return PyCalc::of_int(r);
   }
   return calc_sub(a, b);
 }
@@ -208,7 +225,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc operator-(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x - y);
+    return PyCalc::of_float(x - y);
   }
   return py_calc_detail::sub_not_floats(a, b);
 }
@@ -216,7 +233,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc mul_not_floats(const PyCalc& a, const PyCalc& b) {
   int64_t m, n, r;
   if (int_operands(a, b, m, n) && !__builtin_mul_overflow(m, n, &r) && count_inline_step()) {
-    return PyValue::from_int(r);
+    return PyCalc::of_int(r);
   }
   return calc_mul(a, b);
 }
@@ -224,7 +241,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc operator*(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x * y);
+    return PyCalc::of_float(x * y);
   }
   return py_calc_detail::mul_not_floats(a, b);
 }
@@ -236,7 +253,7 @@ namespace py_calc_detail {
   int64_t m, n;
   if (int_operands(a, b, m, n) && n != 0 && -kExact <= m && m <= kExact && -kExact <= n &&
       n <= kExact && count_inline_step()) {
-    return PyValue::from_float(double(m) / double(n));
+    return PyCalc::of_float(double(m) / double(n));
   }
   return calc_truediv(a, b);
 }
@@ -245,7 +262,7 @@ namespace py_calc_detail {
 [[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, const PyCalc& b) {
   double x, y;
   if (py_calc_detail::float_operands(a, b, x, y) && y != 0.0 && py_calc_detail::count_inline_step()) {
-    return PyValue::from_float(x / y);
+    return PyCalc::of_float(x / y);
   }
   return py_calc_detail::truediv_not_floats(a, b);
 }
@@ -260,21 +277,26 @@ namespace py_calc_detail {
 struct AddOp {
   static constexpr bool kDivides = false;
   static double apply(double x, double y) { return x + y; }
+  static bool int_apply(int64_t m, int64_t n, int64_t& r) { return !__builtin_add_overflow(m, n, &r); }
   static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return add_not_floats(a, b); }
 };
 struct SubOp {
   static constexpr bool kDivides = false;
   static double apply(double x, double y) { return x - y; }
+  static bool int_apply(int64_t m, int64_t n, int64_t& r) { return !__builtin_sub_overflow(m, n, &r); }
   static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return sub_not_floats(a, b); }
 };
 struct MulOp {
   static constexpr bool kDivides = false;
   static double apply(double x, double y) { return x * y; }
+  static bool int_apply(int64_t m, int64_t n, int64_t& r) { return !__builtin_mul_overflow(m, n, &r); }
   static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return mul_not_floats(a, b); }
 };
 struct DivOp {
   static constexpr bool kDivides = true;
   static double apply(double x, double y) { return x / y; }
+  // Two ints: the general division's own int path (a float quotient).
+  static bool int_apply(int64_t, int64_t, int64_t&) { return false; }
   static PyCalc not_floats(const PyCalc& a, const PyCalc& b) { return truediv_not_floats(a, b); }
 };
 template <class Op, bool kLiteralLeft>
@@ -284,7 +306,7 @@ template <class Op, bool kLiteralLeft>
     const double left = kLiteralLeft ? literal : x, right = kLiteralLeft ? x : literal;
     // A zero divisor goes to the general division, which refuses it.
     if (!(Op::kDivides && right == 0.0) && count_inline_step()) {
-      return PyValue::from_float(Op::apply(left, right));
+      return PyCalc::of_float(Op::apply(left, right));
     }
   }
   return kLiteralLeft ? Op::not_floats(PyCalc(literal), v) : Op::not_floats(v, PyCalc(literal));
@@ -323,8 +345,84 @@ template <std::same_as<double> D>
   return py_calc_detail::with_float_literal<py_calc_detail::DivOp, true>(b, x);
 }
 
+// An int literal on one side (i + 3, 3 * i, n - 1): the int or the float
+// the two-PyCalc operator gives with the literal made a PyCalc, without
+// making one. An int beside it is added, subtracted or multiplied in 64
+// bits while the result fits; a float beside it takes the literal's double
+// (exact: a C++ int is far within 2^53). Every other case, and a division
+// of two ints, goes to the operator's general path with the literal made.
+namespace py_calc_detail {
+// The operator with the literal made a PyCalc: out of line, so that the
+// inline paths stay small in a long loop.
+template <class Op, bool kLiteralLeft>
+[[gnu::cold, gnu::noinline]] PyCalc int_literal_general(const PyCalc& v, int literal) {
+  return kLiteralLeft ? Op::not_floats(PyCalc(literal), v) : Op::not_floats(v, PyCalc(literal));
+}
+template <class Op, bool kLiteralLeft>
+[[gnu::always_inline]] inline PyCalc with_int_literal(const PyCalc& v, int literal) {
+  if (v.is_small_int()) {
+    const int64_t m = kLiteralLeft ? literal : v.small_int_value();
+    const int64_t n = kLiteralLeft ? v.small_int_value() : literal;
+    int64_t r;
+    if (Op::int_apply(m, n, r) && count_inline_step()) return PyCalc::of_int(r);
+  } else if (v.is_float()) {
+    const double x = v.float_value();
+    const double left = kLiteralLeft ? double(literal) : x, right = kLiteralLeft ? x : double(literal);
+    if (!(Op::kDivides && right == 0.0) && count_inline_step()) {
+      return PyCalc::of_float(Op::apply(left, right));
+    }
+  }
+  return int_literal_general<Op, kLiteralLeft>(v, literal);
+}
+}  // namespace py_calc_detail
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator+(const PyCalc& a, I n) {
+  return py_calc_detail::with_int_literal<py_calc_detail::AddOp, false>(a, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator+(I n, const PyCalc& b) {
+  return py_calc_detail::with_int_literal<py_calc_detail::AddOp, true>(b, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator-(const PyCalc& a, I n) {
+  return py_calc_detail::with_int_literal<py_calc_detail::SubOp, false>(a, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator-(I n, const PyCalc& b) {
+  return py_calc_detail::with_int_literal<py_calc_detail::SubOp, true>(b, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator*(const PyCalc& a, I n) {
+  return py_calc_detail::with_int_literal<py_calc_detail::MulOp, false>(a, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator*(I n, const PyCalc& b) {
+  return py_calc_detail::with_int_literal<py_calc_detail::MulOp, true>(b, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator/(const PyCalc& a, I n) {
+  return py_calc_detail::with_int_literal<py_calc_detail::DivOp, false>(a, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc operator/(I n, const PyCalc& b) {
+  return py_calc_detail::with_int_literal<py_calc_detail::DivOp, true>(b, n);
+}
+template <std::same_as<int> I>
+[[gnu::always_inline]] inline PyCalc& PyCalc::operator+=(I right) {
+  int64_t r;
+  if (is_small_int() && !__builtin_add_overflow(small_int_value(), int64_t(right), &r) &&
+      py_calc_detail::count_inline_step()) {
+    *r_ = PyValue::from_int(r);
+  } else if (is_float() && py_calc_detail::count_inline_step()) {
+    *r_ = PyValue::from_float(float_value() + double(right));
+  } else {
+    *this = calc_iadd_int(*this, right);
+  }
+  return *this;
+}
+
 inline PyCalc operator-(const PyCalc& a) {
-  if (a.is_float()) return PyValue::from_float(-a.float_value());
+  if (a.is_float()) return PyCalc::of_float(-a.float_value());
   return calc_neg(a);
 }
 namespace py_calc_detail {
@@ -338,7 +436,7 @@ inline std::optional<double> exact_square(const PyCalc& base) {
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   if (exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
-    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyValue::from_float(*sq);
+    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyCalc::of_float(*sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
   // (an int taken as its nearest double, as the general power does), without
@@ -352,7 +450,7 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
 template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
   if (exp == 2) {
-    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyValue::from_float(*sq);
+    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyCalc::of_float(*sq);
   }
   if (base.is_float()) return py_calc_detail::float_pow(base.float_value(), static_cast<double>(exp));
   return calc_pow(base, PyCalc::integer(exp));
@@ -445,6 +543,46 @@ struct PyCalcCompare {
   }
 };
 
+// A test with an int literal on one side (i < 0, 0 <= i, n == 1): the
+// answer PyCalcCompare gives with the literal made a PyCalc, without making
+// one. An int or a float beside the literal is compared inline (a C++ int
+// is exact as a double), with the step of an order test; every other
+// operand asks the two-PyCalc test itself.
+struct PyCalcCompareInt {
+  PyCalcCompareInt(const PyCalc& operand, int literal, PyCalcOrder o, bool literal_left)
+      : v(operand), n(literal), order(o), left(literal_left) {}
+
+  PyCalc v;
+  int n;
+  PyCalcOrder order;
+  bool left;  // the literal is the left operand
+  PyResult<bool> ask() const {
+    if (v.is_small_int()) {
+      if (order >= PyCalcOrder::Eq || py_calc_detail::count_inline_step()) return holds(v.small_int_value(), int64_t(n));
+    } else if (v.is_float()) {
+      if (order >= PyCalcOrder::Eq || py_calc_detail::count_inline_step()) return holds(v.float_value(), double(n));
+    }
+    return ask_general();
+  }
+  // The same test with the literal made a PyCalc, asked (out of line).
+  [[gnu::cold, gnu::noinline]] PyResult<bool> ask_general() const;
+
+ private:
+  // The test on the operand's number and the literal's, each on its side.
+  template <class N>
+  bool holds(N operand, N literal) const {
+    const N x = left ? literal : operand, y = left ? operand : literal;
+    switch (order) {
+      case PyCalcOrder::Lt: return x < y;
+      case PyCalcOrder::Le: return x <= y;
+      case PyCalcOrder::Gt: return y < x;
+      case PyCalcOrder::Ge: return y <= x;
+      case PyCalcOrder::Eq: return x == y;
+      default: return x != y;
+    }
+  }
+};
+
 // A truth already known: a bool, a result or a test asked before.
 struct PyCalcKnown {
   PyResult<bool> value;
@@ -489,6 +627,30 @@ inline PyCalcCompare operator>(const PyCalc& a, const PyCalc& b) { return {a, b,
 inline PyCalcCompare operator>=(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Ge}; }
 inline PyCalcCompare operator==(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Eq}; }
 inline PyCalcCompare operator!=(const PyCalc& a, const PyCalc& b) { return {a, b, PyCalcOrder::Ne}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator<(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Lt, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator<(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Lt, true}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator<=(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Le, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator<=(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Le, true}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator>(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Gt, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator>(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Gt, true}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator>=(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Ge, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator>=(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Ge, true}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator==(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Eq, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator==(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Eq, true}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator!=(const PyCalc& a, I n) { return {a, n, PyCalcOrder::Ne, false}; }
+template <std::same_as<int> I>
+PyCalcCompareInt operator!=(I n, const PyCalc& b) { return {b, n, PyCalcOrder::Ne, true}; }
 
 // A bool or a PyResult<bool> beside a test reads as a known truth.
 inline PyCalcKnown known(bool b) { return {b}; }

@@ -226,6 +226,10 @@ PyResult<PyOrder> py_compare_exact(const PyValue& a, const PyValue& b) {
   return order_of(cmp(*x, *y));
 }
 
+bool py_eq_text_general(const PyValue& v, std::string_view text) {
+  return py_eq(v, py_str_new(std::string(text)));
+}
+
 PyResult<bool> py_ops_detail::lt(const PyValue& a, const PyValue& b) {
   QD_CHECK(py_count_step());
   // Two ints, the usual operands of a count's test, as py_compare's own

@@ -17,7 +17,8 @@ namespace qd {
 // up to the match are strs. A table indexed by its keys' packed texts
 // (PyDictObj::find_packed_text) answers inline.
 PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view key);
-inline PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
+// Inline everywhere: a scan's loop otherwise calls it for every codon.
+[[gnu::always_inline]] inline PyResult<PyValue> py_dict_get_text(const PyValue& dict, std::string_view key) {
   if (dict.is(PyTag::Dict)) {
     // No borrow: nothing runs between the search and the copy.
     const PyValue* value = nullptr;

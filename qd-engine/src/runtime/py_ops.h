@@ -19,6 +19,16 @@
 //     value in place; a C++ double beside a PyCalc (x / 2.0) is that
 //     float, with no PyCalc made for it
 //   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
+//   an int literal beside a PyCalc (i + 3, 3 * i,  with_int_literal, operator+=,
+//     i += 3, i < 0, 0 <= n)                       PyCalcCompareInt (py_calc.h):
+//                                                  no PyCalc made for the
+//                                                  literal; an int beside it
+//                                                  in 64 bits, a float in
+//                                                  doubles
+//   a PyCalc's inline result                       PyCalc::of_float, of_int:
+//                                                  written in place, no value
+//                                                  moved through the
+//                                                  constructors
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test), inline, also for the int literal 2; the thread's last four float powers remembered and a positive
@@ -34,7 +44,10 @@
 //     per thread                                   one-character slices; a
 //                                                  letter literal's str found
 //                                                  inline
-//   slices of an ASCII str, any step               py_slice: the bytes written
+//   s[i:j] of an ASCII str inside it, no step      py_slice: inline
+//   s + t, s a str held alone, the sum of up to    py_add_owned: extended in
+//     fifteen bytes                                place inline
+//   slices of an ASCII str, any step               py_slice_general: the bytes written
 //                                                  into the new str's own text,
 //                                                  a step of 1 copied at once
 //   a str of up to fifteen bytes                   py_str_new, py_str_new_joined
@@ -46,6 +59,7 @@
 //                                                  str is ASCII is found once
 //                                                  and kept with it
 //                                                  (PyStrObj::is_ascii)
+//   xs[i] of a tuple or a list, 0 <= i < len(xs)   py_getitem: the item, inline
 //   a dict subscripted by a str, or asked          py_getitem, py_contains:
 //     whether it holds one; by a text key          the keys' texts compared in
 //                                                  place while they are strs;
@@ -78,6 +92,9 @@
 //   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
 //     acid) into a text with room for it           pushed inline
 //                                                  (str_loops_test)
+//   v == "text" of a text given as bytes           py_eq_text: a str's text
+//                                                  compared in place, no str
+//                                                  made for the literal
 //   str == str                                     py_eq: one str is its own
 //                                                  equal; texts of up to 16
 //                                                  bytes in two words
@@ -143,6 +160,7 @@
 #include <optional>
 
 #include "runtime/py.h"
+#include "runtime/py_str_chars.h"
 #include "text/ascii.h"
 
 namespace qd {
@@ -187,7 +205,20 @@ inline PyResult<PyValue> py_add(const PyValue& a, const PyValue& b) {
 // after): a str that nothing else holds takes b's text at its end, in
 // place, as CPython extends a str held by one name alone; anything else is
 // py_add. The same result, step and errors as py_add.
-PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b);
+// A str held alone and a str whose sum fits the str's own buffer (a
+// stack's key of a few bytes): extended in place inline, no allocation
+// that could fail; everything else py_add_owned_general (py_arith.cpp).
+PyResult<PyValue> py_add_owned_general(PyValue a, const PyValue& b);
+[[gnu::always_inline]] inline PyResult<PyValue> py_add_owned(PyValue a, const PyValue& b) {
+  if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.held_alone()) {
+    PyStrObj* const s = static_cast<PyStrObj*>(a.obj());
+    if (s->text.size() + b.str().size() <= kPyShortStr && py_ops_detail::count_step_inline()) {
+      s->append(b.str());
+      return a;
+    }
+  }
+  return py_add_owned_general(std::move(a), b);
+}
 inline PyResult<PyValue> py_sub(const PyValue& a, const PyValue& b) {
   if (a.is(PyTag::Float) && b.is(PyTag::Float) && py_ops_detail::count_step_inline()) {
     return PyValue::from_float(a.as_float() - b.as_float());
@@ -228,6 +259,20 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
   }
   return py_ops_detail::eq(a, b);
 }
+// v == "text": py_eq of v and the str of `text`, without a str made for
+// it: a str's text compared in place (a codon's amino acid beside the stop
+// letter at every codon), any other value compared with the str made.
+bool py_eq_text_general(const PyValue& v, std::string_view text);
+[[gnu::always_inline]] inline bool py_eq_text(const PyValue& v, std::string_view text) {
+  if (v.is(PyTag::Str)) {
+    const std::string& x = v.str();
+    // A letter (a stop, a base): one byte compared, no call.
+    if (text.size() == 1) return x.size() == 1 && x[0] == text[0];
+    if (text.size() <= 16) return short_text_equals(x, text);
+    return x == text;
+  }
+  return py_eq_text_general(v, text);
+}
 inline PyResult<bool> py_lt(const PyValue& a, const PyValue& b) {
   using namespace py_ops_detail;
   if (plain(a) && plain(b) && count_step_inline()) {
@@ -253,7 +298,7 @@ bool py_is(const PyValue& a, const PyValue& b);
 PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item);
 // A str in a table indexed by its keys' packed texts (a stack in the
 // nearest-neighbour table) answered inline; everything else the general.
-inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+[[gnu::always_inline]] inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
   if (container.is(PyTag::Dict) && item.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     const PyTextKey found = container.dict().find_packed_text(item.str(), &value);
@@ -305,10 +350,18 @@ inline PyResult<PyValue> py_min_max(std::span<const PyValue> args, PyMinMax choi
 PyResult<PyValue> py_getitem_general(const PyValue& container, const PyValue& key);
 // A str key found in a table indexed by its keys' packed texts, inline; a
 // missing one, with its Key error, and everything else the general.
-inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
+[[gnu::always_inline]] inline PyResult<PyValue> py_getitem(const PyValue& container, const PyValue& key) {
   if (container.is(PyTag::Dict) && key.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     if (container.dict().find_packed_text(key.str(), &value) == PyTextKey::Found) return *value;
+  }
+  // A tuple or a list and an int index inside it from the front (a pair
+  // unpacked, a record's field): the item. No borrow: nothing runs between
+  // the bounds test and the copy.
+  if (key.is(PyTag::Int) && (container.is(PyTag::Tuple) || container.is(PyTag::List))) {
+    const PyValues& items = container.is(PyTag::Tuple) ? container.tuple().items : container.list().items;
+    const int64_t i = key.as_int();
+    if (i >= 0 && uint64_t(i) < items.size()) return items[size_t(i)];
   }
   return py_getitem_general(container, key);
 }
@@ -319,8 +372,24 @@ PyStatus py_setitem(const PyValue& container, const PyValue& key, PyValue value)
 // The bounds by reference: by value the third one goes on the stack, where
 // the caller writes it in two stores and copies it in one load, which
 // stalls (a stack's two-base slices in Tm NN).
-PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
-                           const std::optional<int64_t>& stop, const std::optional<int64_t>& step);
+PyResult<PyValue> py_slice_general(const PyValue& v, const std::optional<int64_t>& start,
+                                   const std::optional<int64_t>& stop, const std::optional<int64_t>& step);
+// s[i:j] of an ASCII str with 0 <= i <= j <= len(s) (a stack's two bases):
+// the run, as the general slice makes it, inline; everything else
+// py_slice_general.
+[[gnu::always_inline]] inline PyResult<PyValue> py_slice(const PyValue& v, const std::optional<int64_t>& start,
+                                                         const std::optional<int64_t>& stop,
+                                                         const std::optional<int64_t>& step) {
+  if (v.is(PyTag::Str) && start && stop && !step) {
+    const int64_t i = *start, j = *stop;
+    const std::string& s = v.str();
+    if (0 <= i && i <= j && uint64_t(j) <= s.size() && v.str_obj().is_ascii()) {
+      if (j - i == 1) return py_str_ascii_char(s[size_t(i)]);
+      return py_str_new_joined(std::string_view(s).substr(size_t(i), size_t(j - i)), {});
+    }
+  }
+  return py_slice_general(v, start, stop, step);
+}
 PyResult<PyValue> py_call_function(const PyValue& fn, const PyValue& arg);
 
 

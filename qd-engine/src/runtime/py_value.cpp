@@ -166,6 +166,15 @@ std::string py_str_take_text(PyValue& v) {
   return text;
 }
 
+void PyValue::release() noexcept {
+  // A str, the payload made and dropped most, without the virtual call.
+  if (tag_ == PyTag::Str) {
+    delete static_cast<PyStrObj*>(u_.obj);
+  } else {
+    delete u_.obj;
+  }
+}
+
 int8_t PyStrObj::find_ascii() const { return is_ascii_text(text) ? 1 : 0; }
 
 PyValue py_str_new(std::string text) {

@@ -22,6 +22,13 @@ class [[nodiscard]] Result {
  public:
   [[gnu::always_inline]] Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
   Result(E error) : ok_(false) { new (&error_) E(std::move(error)); }
+  // The value made in place by `make`, a function giving a T: nothing moved
+  // (the runtime's inline arithmetic returns one at every operation).
+  template <class F>
+    requires std::is_invocable_r_v<T, F>
+  [[gnu::always_inline]] Result(std::in_place_t, F&& make) : ok_(true) {
+    new (&value_) T(std::forward<F>(make)());
+  }
   // Anything that makes an E but not a T is an error (a message literal for
   // a std::string error).
   template <class U>
@@ -78,9 +85,9 @@ class [[nodiscard]] Result {
 
   bool ok() const { return ok_; }
   // Reaching for the side that is not there throws, as std::get does.
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(value()); }
+  [[gnu::always_inline]] T& operator*() & { return value(); }
+  [[gnu::always_inline]] const T& operator*() const& { return value(); }
+  [[gnu::always_inline]] T&& operator*() && { return std::move(value()); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   const E& error() const& {
@@ -93,14 +100,15 @@ class [[nodiscard]] Result {
   }
 
  private:
-  T& value() {
-    if (!ok_) throw std::bad_variant_access();
+  [[gnu::always_inline]] T& value() {
+    if (!ok_) [[unlikely]] throw_bad_access();
     return value_;
   }
-  const T& value() const {
-    if (!ok_) throw std::bad_variant_access();
+  [[gnu::always_inline]] const T& value() const {
+    if (!ok_) [[unlikely]] throw_bad_access();
     return value_;
   }
+  [[noreturn, gnu::cold, gnu::noinline]] static void throw_bad_access() { throw std::bad_variant_access(); }
   // Inline everywhere: every call of the runtime drops a Result, nearly
   // always a value, whose drop is a tag test; the error's is out of line.
   [[gnu::always_inline]] void destroy() {
