@@ -110,12 +110,13 @@ void units_after_numbers(const std::string& where, const std::string& text, std:
   }
 }
 
-enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label };
+enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label, identifier };
 constexpr std::string_view kFaultNames[] = {"two units for one dimension", "a unit other than the typed one",
                                             "an axis in SI where its kind has a lab unit",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
-                                            "a marker label off its axis's scale"};
+                                            "a marker label off its axis's scale",
+                                            "a legend entry or bar name that is an identifier"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -182,6 +183,12 @@ Faults unit_faults(const ShownAnswer& a) {
       }
     }
     for (const DrawnText& t : parts.texts) {
+      // Legend entries (qdp-lt) and the names under bars (qdp-t, where
+      // tick labels are numbers) name quantities; an underscore-joined
+      // symbol ("C_base", "Vmax_app, entry 2") is code, not a name.
+      static const std::regex identifier(R"((^|\s)[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*(\s|,|\.|$))");
+      if ((t.cls == "qdp-lt" || t.cls == "qdp-t") && std::regex_search(t.content, identifier))
+        fault(Fault::identifier, where + " \"" + t.content + "\"");
       if (t.cls == "qdp-l" || t.cls == "qdp-t") continue;
       units_after_numbers(where + " \"" + t.content + "\"", t.content, shown);
       // "y = v unit at name = w unit", or "... at w unit": the name of what varies.
