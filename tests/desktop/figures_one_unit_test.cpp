@@ -519,37 +519,35 @@ namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 // A sequence's figure keeps its kind up to the 2,000 letters a sequence may
-// have: the prefixes are sampled, not each drawn.
+// have: the prefixes are sampled, not each drawn. Every capability that
+// takes a sequence draws, at each length, the figures it draws for 100
+// letters (the same titles: the same kinds of the same quantities).
 TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
-  const struct {
-    const char* key;
-    size_t longest;
-  } cases[] = {
-      {"cmb_gc_content", 2000}, {"cmb_oligo_extinction_coefficient", 2000}, {"cmb_tm_wallace", 2000},
-      {"cmb_transcribe", 2000}, {"cmb_reverse_complement", 2000},
-      // Translating each sampled prefix of 2,000 letters takes more work
-      // than one figure run has.
-      {"cmb_translate", 1000},
+  const char* const keys[] = {
+      "cmb_gc_content",   "cmb_oligo_extinction_coefficient", "cmb_oligo_molecular_weight",
+      "cmb_orf_finder",   "cmb_reverse_complement",           "cmb_tm_basic",
+      "cmb_tm_nearest_neighbor", "cmb_tm_salt_adjusted",     "cmb_tm_wallace",
+      "cmb_transcribe",   "cmb_translate",
   };
   std::string seq;
   while (seq.size() < 2000) seq += "ATGCGTACCGTTAGCA";
-  for (const auto& [key, longest] : cases) {
+  for (const char* key : keys) {
     std::optional<InputForm> form = form_build(key);
-    ASSERT_TRUE(form);
+    ASSERT_TRUE(form) << key;
     std::string name;
     for (const InputRow& row : form->rows) {
       if (row.type == "text") name = row.name;
     }
     ASSERT_FALSE(name.empty()) << key;
     std::vector<std::string> short_titles;
-    for (size_t n : {40u, 480u, 1000u, 2000u}) {
-      if (n > longest) break;
+    for (size_t n : {100u, 480u, 600u, 1000u, 2000u}) {
       SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
       const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
       ASSERT_TRUE(a);
       std::vector<std::string> titles;
       for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
-      if (n == 40) {
+      if (n == 100) {
+        EXPECT_FALSE(titles.empty());
         short_titles = titles;
       } else {
         EXPECT_EQ(titles, short_titles);

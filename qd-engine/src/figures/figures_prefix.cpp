@@ -102,26 +102,34 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
                                                 const ItemRef& tracked) {
   const std::string y_label = figures_input_label(context.items, tracked);
   const size_t length = utf8_char_count(text.text);
-  const uint64_t wanted = std::min(figures_samples_left(budget), kMaxPositions);
+  // A prefix costs about its share of the whole text's solve, so prefixes
+  // spread over the lengths cost about half a whole solve each: the budget
+  // affords twice as many of them as of whole solves, and the full text's
+  // point is read from the answer.
+  const uint64_t left = figures_samples_left(budget);
+  const uint64_t wanted = std::min(left > kMaxPositions ? left : 2 * left + 1, kMaxPositions);
   const std::vector<size_t> positions =
       figures_spread_indices(length, static_cast<size_t>(wanted));
   const std::optional<double> v = figures_input_number(context.items, tracked);
 
   std::vector<PlotPoint> points;
   points.reserve(positions.size());
-  for (size_t p : positions) {
-    std::optional<double> y;
-    if (p == length) {
-      y = v;
-    } else if (budget.model != nullptr) {
-      const std::vector<InputItem> inputs =
-          figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
-      if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-        y = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked);
+  for (size_t p : positions) points.push_back(PlotPoint{false, static_cast<double>(p), 0.0});
+  if (!points.empty() && positions.back() == length && v) points.back() = PlotPoint{true, points.back().x, *v};
+  // Coarse to fine: a budget that ends early still leaves prefixes spread
+  // over the whole length, not only the short ones.
+  for (size_t i : figures_coarse_to_fine_order(positions.size())) {
+    const size_t p = positions[i];
+    if (p == length || budget.model == nullptr) continue;
+    if (figures_budget_refuses(budget)) break;
+    const std::vector<InputItem> inputs =
+        figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
+    if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
+      if (std::optional<double> y = figures_input_number(
+              figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked)) {
+        points[i] = PlotPoint{true, static_cast<double>(p), *y};
       }
     }
-    points.push_back(y ? PlotPoint{true, static_cast<double>(p), *y}
-                       : PlotPoint{false, static_cast<double>(p), 0.0});
   }
 
   if (!v) return std::nullopt;
