@@ -12,6 +12,7 @@
 // was typed, and is not read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -520,18 +521,28 @@ namespace { namespace QD_UNITY_ID {
 
 // A sequence's figure keeps its kind up to the 2,000 letters a sequence may
 // have: the prefixes are sampled, not each drawn. Every capability that
-// takes a sequence draws, at each length, the figures it draws for 100
-// letters (the same titles: the same kinds of the same quantities).
+// takes a sequence draws, at each longer length, every figure it draws for
+// 100 letters (the same titles: the same kinds of the same quantities), and
+// the same ones at 480 to 2,000 letters.
 TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
-  const char* const keys[] = {
-      "cmb_gc_content",   "cmb_oligo_extinction_coefficient", "cmb_oligo_molecular_weight",
-      "cmb_orf_finder",   "cmb_reverse_complement",           "cmb_tm_basic",
-      "cmb_tm_nearest_neighbor", "cmb_tm_salt_adjusted",     "cmb_tm_wallace",
-      "cmb_transcribe",   "cmb_translate",
+  // A repeat with a stop in its tenth codon: a protein that settles early.
+  const std::string repeat = "ATGCGTACCGTTAGCA";
+  // The ORF finder's worked sequence, whose open frames pass its 10 codons.
+  const std::string frames = "CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG";
+  const struct {
+    const char* key;
+    const std::string& unit;  // repeated to 2,000 letters
+  } cases[] = {
+      {"cmb_gc_content", repeat},         {"cmb_oligo_extinction_coefficient", repeat},
+      {"cmb_oligo_molecular_weight", repeat}, {"cmb_orf_finder", frames},
+      {"cmb_reverse_complement", repeat}, {"cmb_tm_basic", repeat},
+      {"cmb_tm_nearest_neighbor", repeat}, {"cmb_tm_salt_adjusted", repeat},
+      {"cmb_tm_wallace", repeat},         {"cmb_transcribe", repeat},
+      {"cmb_translate", repeat},
   };
-  std::string seq;
-  while (seq.size() < 2000) seq += "ATGCGTACCGTTAGCA";
-  for (const char* key : keys) {
+  for (const auto& [key, unit] : cases) {
+    std::string seq;
+    while (seq.size() < 2000) seq += unit;
     std::optional<InputForm> form = form_build(key);
     ASSERT_TRUE(form) << key;
     std::string name;
@@ -539,7 +550,7 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
       if (row.type == "text") name = row.name;
     }
     ASSERT_FALSE(name.empty()) << key;
-    std::vector<std::string> short_titles;
+    std::vector<std::string> short_titles, long_titles;
     for (size_t n : {100u, 480u, 600u, 1000u, 2000u}) {
       SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
       const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
@@ -547,11 +558,15 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
       std::vector<std::string> titles;
       for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
       if (n == 100) {
-        EXPECT_FALSE(titles.empty());
         short_titles = titles;
-      } else {
-        EXPECT_EQ(titles, short_titles);
+        continue;
       }
+      EXPECT_FALSE(titles.empty());
+      for (const std::string& t : short_titles) EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+      // The ORF finder's frames of 100 letters all have the one longest
+      // ORF (a flat answer draws nothing); the longer texts then agree.
+      if (long_titles.empty()) long_titles = titles;
+      EXPECT_EQ(titles, long_titles);
     }
   }
 }
