@@ -230,6 +230,7 @@ TEST(FiguresSeriesName, NamesNotIdentifiers) {
       {"C_base", "mmol/L", "base-form concentration (when pKa is known)", JsonValue(1.0)},
       {"size", "", "genome size in bp", JsonValue(3e9)},
       {"v", "1", "rate", json("[1, 2, 3]")},
+      {"k", "", "", JsonValue(2.0)},
   };
   const struct {
     ItemRef ref;
@@ -237,11 +238,12 @@ TEST(FiguresSeriesName, NamesNotIdentifiers) {
   } cases[] = {
       {{"G1_h", std::nullopt}, "G1 duration"},
       {{"Km_app", std::nullopt}, "Apparent Km"},
-      {{"percent_inhibition", std::nullopt}, "Percent inhibition"},
+      {{"percent_inhibition", std::nullopt}, "percent inhibition"},
       {{"C_base", std::nullopt}, "Base-form concentration"},
       {{"size", std::nullopt}, "Genome size in bp"},  // a count states no unit the axis writes
       {{"v", 1}, "Rate, entry 2"},
       {{"Vmax_app", std::nullopt}, "Vmax app"},  // no such item
+      {{"k", std::nullopt}, "k"},                // no meaning: a symbol keeps its case
   };
   for (const auto& c : cases) EXPECT_EQ(figures_series_name(items, c.ref), c.name) << c.ref.name;
 }

@@ -107,21 +107,19 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
       figures_spread_indices(length, static_cast<size_t>(wanted));
   const std::optional<double> v = figures_input_number(context.items, tracked);
 
-  // The points at these prefix lengths, in increasing length. They are
-  // solved coarse to fine, so that a budget that ends early still leaves
-  // prefixes spread over the whole length; the full text's point is the
-  // user's answer.
+  // The points at these prefix lengths, added to those before and kept in
+  // increasing length; the full text's point is the user's answer.
   std::vector<PlotPoint> points;
   auto sample = [&](std::span<const size_t> lengths) {
     std::vector<PlotPoint> got;
     for (size_t p : lengths) got.push_back(PlotPoint{false, static_cast<double>(p), 0.0});
-    for (size_t i : figures_coarse_to_fine_order(lengths.size())) {
+    for (size_t i = 0; i < lengths.size(); ++i) {
       const size_t p = lengths[i];
       if (p == length) {
         if (v) got[i] = PlotPoint{true, static_cast<double>(p), *v};
         continue;
       }
-      if (budget.model == nullptr || figures_budget_refuses(budget)) continue;
+      if (budget.model == nullptr) continue;
       const std::vector<InputItem> inputs =
           figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
       if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
@@ -152,7 +150,8 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
   // spread step show where it changes.
   if (!spread_of_values() && positions.size() >= 2 && positions[1] > 2) {
     std::vector<size_t> early;
-    for (size_t p : figures_spread_indices(positions[1] - 1, static_cast<size_t>(wanted)))
+    const uint64_t more = std::min(figures_samples_left(budget), kMaxPositions);
+    for (size_t p : figures_spread_indices(positions[1] - 1, static_cast<size_t>(more)))
       if (p > positions[0]) early.push_back(p);
     sample(early);
   }

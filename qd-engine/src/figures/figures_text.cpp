@@ -372,8 +372,10 @@ std::string figures_name_of(std::string_view meaning, std::string_view identifie
     name.erase(in);
   }
   if (name.empty()) {
+    // A symbol keeps its case: "k" and "K" are two quantities.
     name = identifier;
     std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
   }
   return figures_capitalize(name);
 }

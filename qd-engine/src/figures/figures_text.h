@@ -103,8 +103,8 @@ std::string figures_quantity_name(std::span<const NamedValue> items, const ItemR
 // meaning gives it, without asides, hints or a closing "in <unit>" that the
 // axis already states ("G1 duration in hours" -> "G1 duration"),
 // capitalised, ", entry k" for an entry. Without a meaning the identifier
-// is written as words ("percent_inhibition" -> "Percent inhibition"): a
-// legend names, it does not write code.
+// is written as words, in its own case ("percent_inhibition" -> "percent
+// inhibition", "k" stays "k"): a legend names, it does not write code.
 std::string figures_series_name(std::span<const NamedValue> items, const ItemRef& ref);
 
 // The same name from a meaning and the identifier it describes; the closing
