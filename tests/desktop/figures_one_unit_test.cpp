@@ -12,6 +12,7 @@
 // was typed, and is not read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -110,12 +111,13 @@ void units_after_numbers(const std::string& where, const std::string& text, std:
   }
 }
 
-enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label };
+enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label, identifier };
 constexpr std::string_view kFaultNames[] = {"two units for one dimension", "a unit other than the typed one",
                                             "an axis in SI where its kind has a lab unit",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
-                                            "a marker label off its axis's scale"};
+                                            "a marker label off its axis's scale",
+                                            "a legend entry or bar name that is an identifier"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -182,6 +184,12 @@ Faults unit_faults(const ShownAnswer& a) {
       }
     }
     for (const DrawnText& t : parts.texts) {
+      // Legend entries (qdp-lt) and the names under bars (qdp-t, where
+      // tick labels are numbers) name quantities; an underscore-joined
+      // symbol ("C_base", "Vmax_app, entry 2") is code, not a name.
+      static const std::regex identifier(R"((^|\s)[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*(\s|,|\.|$))");
+      if ((t.cls == "qdp-lt" || t.cls == "qdp-t") && std::regex_search(t.content, identifier))
+        fault(Fault::identifier, where + " \"" + t.content + "\"");
       if (t.cls == "qdp-l" || t.cls == "qdp-t") continue;
       units_after_numbers(where + " \"" + t.content + "\"", t.content, shown);
       // "y = v unit at name = w unit", or "... at w unit": the name of what varies.
@@ -512,41 +520,53 @@ namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 // A sequence's figure keeps its kind up to the 2,000 letters a sequence may
-// have: the prefixes are sampled, not each drawn.
+// have: the prefixes are sampled, not each drawn. Every capability that
+// takes a sequence draws, at each longer length, every figure it draws for
+// 100 letters (the same titles: the same kinds of the same quantities), and
+// the same ones at 480 to 2,000 letters.
 TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
+  // A repeat with a stop in its tenth codon: a protein that settles early.
+  const std::string repeat = "ATGCGTACCGTTAGCA";
+  // The ORF finder's worked sequence, whose open frames pass its 10 codons.
+  const std::string frames = "CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG";
   const struct {
     const char* key;
-    size_t longest;
+    const std::string& unit;  // repeated to 2,000 letters
   } cases[] = {
-      {"cmb_gc_content", 2000}, {"cmb_oligo_extinction_coefficient", 2000}, {"cmb_tm_wallace", 2000},
-      {"cmb_transcribe", 2000}, {"cmb_reverse_complement", 2000},
-      // Translating each sampled prefix of 2,000 letters takes more work
-      // than one figure run has.
-      {"cmb_translate", 1000},
+      {"cmb_gc_content", repeat},         {"cmb_oligo_extinction_coefficient", repeat},
+      {"cmb_oligo_molecular_weight", repeat}, {"cmb_orf_finder", frames},
+      {"cmb_reverse_complement", repeat}, {"cmb_tm_basic", repeat},
+      {"cmb_tm_nearest_neighbor", repeat}, {"cmb_tm_salt_adjusted", repeat},
+      {"cmb_tm_wallace", repeat},         {"cmb_transcribe", repeat},
+      {"cmb_translate", repeat},
   };
-  std::string seq;
-  while (seq.size() < 2000) seq += "ATGCGTACCGTTAGCA";
-  for (const auto& [key, longest] : cases) {
+  for (const auto& [key, unit] : cases) {
+    std::string seq;
+    while (seq.size() < 2000) seq += unit;
     std::optional<InputForm> form = form_build(key);
-    ASSERT_TRUE(form);
+    ASSERT_TRUE(form) << key;
     std::string name;
     for (const InputRow& row : form->rows) {
       if (row.type == "text") name = row.name;
     }
     ASSERT_FALSE(name.empty()) << key;
-    std::vector<std::string> short_titles;
-    for (size_t n : {40u, 480u, 1000u, 2000u}) {
-      if (n > longest) break;
+    std::vector<std::string> short_titles, long_titles;
+    for (size_t n : {100u, 480u, 600u, 1000u, 2000u}) {
       SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
       const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
       ASSERT_TRUE(a);
       std::vector<std::string> titles;
       for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
-      if (n == 40) {
+      if (n == 100) {
         short_titles = titles;
-      } else {
-        EXPECT_EQ(titles, short_titles);
+        continue;
       }
+      EXPECT_FALSE(titles.empty());
+      for (const std::string& t : short_titles) EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+      // The ORF finder's frames of 100 letters all have the one longest
+      // ORF (a flat answer draws nothing); the longer texts then agree.
+      if (long_titles.empty()) long_titles = titles;
+      EXPECT_EQ(titles, long_titles);
     }
   }
 }

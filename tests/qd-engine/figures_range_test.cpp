@@ -136,6 +136,50 @@ TEST(FiguresSweepSamples, EdgeInputs) {
   EXPECT_TRUE(std::isnan(got.back()));
 }
 
+// An entry of an ordered list (times, a dilution series) is swept up to its
+// neighbours and never past them, in either direction of the list; a list
+// that is not ordered, or too short to call ordered, keeps the plain range.
+TEST(FiguresSweepRange, AnEntryStaysBetweenItsOrderedNeighbours) {
+  const struct {
+    const char* name;
+    std::vector<double> list;
+    size_t index;
+    std::optional<double> lower;
+    double lo, hi;
+  } cases[] = {
+      {"rising, inner entry", {1, 10, 12, 100}, 1, std::nullopt, 2.5, 12},
+      {"rising, first entry", {10, 12, 100}, 0, std::nullopt, 2.5, 12},
+      {"rising, last entry", {1, 2, 4}, 2, std::nullopt, 2, 7},
+      {"falling", {100, 12, 10, 1}, 2, std::nullopt, 2.5, 12},
+      {"the input's own bound still holds", {1, 10, 12}, 1, 5.0, 5, 12},
+      {"not ordered", {1, 10, 5}, 1, std::nullopt, 2.5, 17.5},
+      {"two entries are not yet a series", {10, 12}, 0, std::nullopt, 2.5, 17.5},
+      {"a tie is no order", {1, 10, 10, 100}, 1, std::nullopt, 2.5, 17.5},
+  };
+  for (const auto& c : cases) {
+    SweepSpec spec = spec_of({.v = c.list[c.index], .lower = c.lower});
+    spec.element = SweptElement::vector_entry;
+    spec.list_values = c.list;
+    spec.index = c.index;
+    EXPECT_EQ(figures_sweep_range(spec), (SweepRange{c.lo, c.hi})) << c.name;
+    for (double x : figures_sweep_samples(spec, 9)) {
+      EXPECT_GE(x, c.lo) << c.name;
+      EXPECT_LE(x, c.hi) << c.name;
+    }
+    // Positions given for a sweep that can afford few solves keep to them too.
+    spec.given_positions = std::vector<double>{0.7 * spec.value, 1.3 * spec.value};
+    for (double x : figures_sweep_samples(spec, 9)) {
+      EXPECT_GE(x, c.lo) << c.name << " given";
+      EXPECT_LE(x, c.hi) << c.name << " given";
+    }
+  }
+  // A whole-input sweep reads no list.
+  SweepSpec whole = spec_of({.v = 10});
+  whole.list_values = {1, 10, 12};
+  whole.index = 1;
+  EXPECT_EQ(figures_sweep_range(whole), (SweepRange{2.5, 17.5}));
+}
+
 TEST(FiguresDownsample, EvenThinning) {
   const struct {
     std::vector<double> values;

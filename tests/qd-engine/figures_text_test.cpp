@@ -216,6 +216,38 @@ TEST(FiguresInputLabel, MeaningEntryAndUnit) {
   }
 }
 
+// A legend or a bar names a quantity by its meaning, never by its
+// identifier: without a meaning the identifier is written as words; a
+// closing "in <unit>" goes only where the unit was read from it (the axis
+// says it then).
+TEST(FiguresSeriesName, NamesNotIdentifiers) {
+  NamedValue hours{"G1_h", "", "G1 duration in hours", JsonValue(11.0)};
+  hours.stated_unit = "h";
+  const std::vector<NamedValue> items = {
+      hours,
+      {"Km_app", "umol/L", "apparent Km", JsonValue(150.0)},
+      {"percent_inhibition", "", "", JsonValue(60.0)},
+      {"C_base", "mmol/L", "base-form concentration (when pKa is known)", JsonValue(1.0)},
+      {"size", "", "genome size in bp", JsonValue(3e9)},
+      {"v", "1", "rate", json("[1, 2, 3]")},
+      {"k", "", "", JsonValue(2.0)},
+  };
+  const struct {
+    ItemRef ref;
+    std::string name;
+  } cases[] = {
+      {{"G1_h", std::nullopt}, "G1 duration"},
+      {{"Km_app", std::nullopt}, "Apparent Km"},
+      {{"percent_inhibition", std::nullopt}, "percent inhibition"},
+      {{"C_base", std::nullopt}, "Base-form concentration"},
+      {{"size", std::nullopt}, "Genome size in bp"},  // a count states no unit the axis writes
+      {{"v", 1}, "Rate, entry 2"},
+      {{"Vmax_app", std::nullopt}, "Vmax app"},  // no such item
+      {{"k", std::nullopt}, "k"},                // no meaning: a symbol keeps its case
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_series_name(items, c.ref), c.name) << c.ref.name;
+}
+
 TEST(FiguresValueTexts, LabelOfAValue) {
   const std::string s48(48, 'a');
   const std::string u48 = [] {

@@ -98,7 +98,7 @@ std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& cont
 
     const std::string label = figures_input_label(context.items, ItemRef{item.name, std::nullopt});
     std::vector<std::string> labels;
-    BarSeries series{item.name, {}};
+    BarSeries series{figures_series_name(context.items, ItemRef{item.name, std::nullopt}), {}};
     std::vector<std::string> listed;
     for (const auto& [key, v] : entries) {
       labels.push_back(key);
@@ -157,7 +157,7 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
   for (size_t i = 0; i < drawn; ++i) {
     const NamedValue& item = *(*group)[i].item;
     const double v = (*group)[i].value;
-    labels.push_back(item.name);
+    labels.push_back(figures_series_name(context.items, ItemRef{item.name, std::nullopt}));
     series.values.emplace_back(v);
     listed.push_back(figures_template(
         "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, figures_sig4(v)}));

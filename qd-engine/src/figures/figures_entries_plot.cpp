@@ -131,7 +131,8 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
   if (ys.size() >= 2) {
     std::vector<LegendEntry> legend;
     for (size_t i = 0; i < ys.size(); ++i) {
-      legend.push_back(LegendEntry{ys[i]->item->name, figures_series_class("b", i)});
+      legend.push_back(LegendEntry{figures_series_name(context.items, ItemRef{ys[i]->item->name, std::nullopt}),
+                                   figures_series_class("b", i)});
     }
     figures_draw_legend(body, legend);
   }
@@ -185,13 +186,14 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
   if (n <= kBarMaxEntries) {
     std::vector<BarSeries> series;
     for (const NumericList* l : shown) {
-      series.push_back(BarSeries{l->item->name, {l->values.begin(), l->values.end()}});
+      series.push_back(BarSeries{figures_series_name(context.items, ItemRef{l->item->name, std::nullopt}),
+                                {l->values.begin(), l->values.end()}});
     }
     draft.body = figures_bar_chart(labels, series, {}, "Entry", y_title, context.note);
   } else {
     std::vector<SweepSeries> series;
     for (const NumericList* l : shown) {
-      SweepSeries s{l->item->name, {}};
+      SweepSeries s{figures_series_name(context.items, ItemRef{l->item->name, std::nullopt}), {}};
       for (size_t k = 0; k < n; ++k) {
         s.points.push_back(PlotPoint{true, static_cast<double>(k + 1), l->values[k]});
       }

@@ -111,6 +111,7 @@ std::optional<std::string> answer_label(const JsonValue& v) {
 struct Labels {
   std::string source;
   std::vector<std::string> texts;
+  std::string legend;  // what the legend calls the source
 };
 
 std::optional<Labels> point_labels(const PlannerContext& context, const PlaneInputs& in,
@@ -118,7 +119,7 @@ std::optional<Labels> point_labels(const PlannerContext& context, const PlaneInp
   for (const NamedValue& item : context.items) {
     const JsonArray* list = item.value.as_array();
     if (list == nullptr || list->size() != n) continue;
-    Labels labels{item.name, {}};
+    Labels labels{item.name, {}, figures_series_name(context.items, ItemRef{item.name, std::nullopt})};
     for (const JsonValue& v : *list) {
       std::optional<std::string> text = answer_label(v);
       if (!text) break;
@@ -128,7 +129,11 @@ std::optional<Labels> point_labels(const PlannerContext& context, const PlaneInp
   }
   for (const CoercedInput& c : in.coerced) {
     const std::vector<double>* v = c.arg ? c.arg->as_vector() : nullptr;
-    if (v != nullptr && v->size() == n) return Labels{c.item->name, figures_number_labels(*v)};
+    if (v != nullptr && v->size() == n) {
+      const FigureInputRecord* record = figures_find_record(context.inputs, c.item->name);
+      return Labels{c.item->name, figures_number_labels(*v),
+                    figures_name_of(record != nullptr ? record->meaning : "", c.item->name, false)};
+    }
   }
   return std::nullopt;
 }
@@ -327,7 +332,7 @@ std::optional<FigureDraft> points_form(const PlannerContext& context, const Plan
   if (labels && distinct.size() <= kLegendMaxLabels) {
     std::vector<LegendEntry> entries;
     for (size_t k = 0; k < distinct.size(); ++k)
-      entries.push_back({labels->source + " " + distinct[k], figures_series_class("d", k)});
+      entries.push_back({labels->legend + " " + distinct[k], figures_series_class("d", k)});
     figures_draw_legend(body, entries);
   }
 

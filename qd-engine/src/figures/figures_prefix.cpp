@@ -107,34 +107,56 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
       figures_spread_indices(length, static_cast<size_t>(wanted));
   const std::optional<double> v = figures_input_number(context.items, tracked);
 
+  // The points at these prefix lengths, added to those before and kept in
+  // increasing length; the full text's point is the user's answer.
   std::vector<PlotPoint> points;
-  points.reserve(positions.size());
-  for (size_t p : positions) {
-    std::optional<double> y;
-    if (p == length) {
-      y = v;
-    } else if (budget.model != nullptr) {
+  auto sample = [&](std::span<const size_t> lengths) {
+    std::vector<PlotPoint> got;
+    for (size_t p : lengths) got.push_back(PlotPoint{false, static_cast<double>(p), 0.0});
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      const size_t p = lengths[i];
+      if (p == length) {
+        if (v) got[i] = PlotPoint{true, static_cast<double>(p), *v};
+        continue;
+      }
+      if (budget.model == nullptr) continue;
       const std::vector<InputItem> inputs =
           figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
       if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-        y = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked);
+        if (std::optional<double> y = figures_input_number(
+                figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked)) {
+          got[i] = PlotPoint{true, static_cast<double>(p), *y};
+        }
       }
     }
-    points.push_back(y ? PlotPoint{true, static_cast<double>(p), *y}
-                       : PlotPoint{false, static_cast<double>(p), 0.0});
+    points.insert(points.end(), got.begin(), got.end());
+    std::sort(points.begin(), points.end(), [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
+  };
+  auto spread_of_values = [&] {
+    size_t present = 0;
+    double lo = INFINITY, hi = -INFINITY;
+    for (const PlotPoint& q : points) {
+      if (!q.present) continue;
+      ++present;
+      lo = std::min(lo, q.y);
+      hi = std::max(hi, q.y);
+    }
+    return present >= 3 && hi - lo > 1e-12 * std::max(std::fabs(hi), std::fabs(lo));
+  };
+  sample(positions);
+  // An answer that settles within the first spread step (a protein that
+  // stops at its ninth codon, read from a text of 2,000 letters) looks
+  // flat over the spread prefixes: the prefixes shorter than the first
+  // spread step show where it changes.
+  if (!spread_of_values() && positions.size() >= 2 && positions[1] > 2) {
+    std::vector<size_t> early;
+    const uint64_t more = std::min(figures_samples_left(budget), kMaxPositions);
+    for (size_t p : figures_spread_indices(positions[1] - 1, static_cast<size_t>(more)))
+      if (p > positions[0]) early.push_back(p);
+    sample(early);
   }
 
-  if (!v) return std::nullopt;
-  size_t present = 0;
-  double lo = INFINITY, hi = -INFINITY;
-  for (const PlotPoint& q : points) {
-    if (!q.present) continue;
-    ++present;
-    lo = std::min(lo, q.y);
-    hi = std::max(hi, q.y);
-  }
-  if (present < 3) return std::nullopt;
-  if (hi - lo <= 1e-12 * std::max(std::fabs(hi), std::fabs(lo))) return std::nullopt;
+  if (!v || !spread_of_values()) return std::nullopt;
 
   const std::vector<SweepSeries> series{{"", std::move(points)}};
   const double full = static_cast<double>(length);

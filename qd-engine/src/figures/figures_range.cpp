@@ -18,6 +18,10 @@ constexpr double kStepsEachSide = 8.0;
 constexpr size_t kMaxStepsEachSide = 8;
 // At most this many of the sweep's given positions are sampled.
 constexpr size_t kMaxGivenPositions = 64;
+// A list of this many entries or more, each one above (or each one below)
+// the one before it, is an ordered series (times, a dilution series): an
+// entry swept past a neighbour would reorder it.
+constexpr size_t kLeastOrderedEntries = 3;
 
 // An ascending order that is a strict weak order even with NaN in the list
 // (NaN last), so that a non-finite user's value cannot break the sort.
@@ -119,10 +123,32 @@ std::optional<double> figures_absolute_temperature(const SweepSpec& spec) {
 
 double figures_sweep_tolerance(double v) { return std::max(std::fabs(v), 1e-300) * 1e-12; }
 
+SweepBounds figures_sweep_bounds(const SweepSpec& spec) {
+  SweepBounds b{spec.lower, spec.upper};
+  const std::vector<double>& list = spec.list_values;
+  const size_t n = list.size();
+  if (spec.element != SweptElement::vector_entry || n < kLeastOrderedEntries || spec.index >= n) return b;
+  bool rising = true, falling = true;
+  for (size_t i = 1; i < n; ++i) {
+    if (!std::isfinite(list[i - 1]) || !std::isfinite(list[i])) return b;
+    rising = rising && list[i - 1] < list[i];
+    falling = falling && list[i - 1] > list[i];
+  }
+  if (!rising && !falling) return b;
+  const size_t i = spec.index;
+  std::optional<double> below, above;
+  if (i > 0) (rising ? below : above) = list[i - 1];
+  if (i + 1 < n) (rising ? above : below) = list[i + 1];
+  if (below) b.lower = b.lower ? std::max(*b.lower, *below) : *below;
+  if (above) b.upper = b.upper ? std::min(*b.upper, *above) : *above;
+  return b;
+}
+
 SweepRange figures_sweep_range(const SweepSpec& spec) {
   SweepRange r = rule_range(spec);
-  if (spec.lower) r.lo = std::max(r.lo, *spec.lower);
-  if (spec.upper) r.hi = std::min(r.hi, *spec.upper);
+  const SweepBounds b = figures_sweep_bounds(spec);
+  if (b.lower) r.lo = std::max(r.lo, *b.lower);
+  if (b.upper) r.hi = std::min(r.hi, *b.upper);
   if (r.lo >= r.hi) r.hi = r.lo + (spec.integer ? 4.0 : 1.0);
   return r;
 }
@@ -130,8 +156,11 @@ SweepRange figures_sweep_range(const SweepSpec& spec) {
 std::vector<double> figures_sweep_samples(const SweepSpec& spec, size_t n) {
   std::vector<double> out;
   if (spec.given_positions) {
+    // An ordered list's entry stays between its neighbours at given positions too.
+    const SweepBounds b = spec.element == SweptElement::vector_entry ? figures_sweep_bounds(spec) : SweepBounds{};
     for (double p : *spec.given_positions) {
       if (out.size() == kMaxGivenPositions) break;
+      if ((b.lower && p < *b.lower) || (b.upper && p > *b.upper)) continue;
       if (std::isfinite(p)) out.push_back(p);
     }
   } else {

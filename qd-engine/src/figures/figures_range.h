@@ -26,8 +26,18 @@ struct SweepRange {
 // Positions closer than this to the user's value v count as v itself.
 double figures_sweep_tolerance(double v);
 
+// The least and greatest value the swept element may take: the input's
+// bounds, and for an entry of an ordered list (3 or more finite entries,
+// strictly rising or strictly falling) also its neighbours, so that the
+// swept entry never passes the one before or after it.
+struct SweepBounds {
+  std::optional<double> lower;
+  std::optional<double> upper;
+};
+SweepBounds figures_sweep_bounds(const SweepSpec& spec);
+
 // The range of a sweep: by step, log, signed, integer or plain rule, then
-// clamped to the input's bounds and widened when the clamp left it empty (the
+// clamped to figures_sweep_bounds and widened when the clamp left it empty (the
 // widening may pass the upper bound on purpose: a sweep needs some width).
 SweepRange figures_sweep_range(const SweepSpec& spec);
 

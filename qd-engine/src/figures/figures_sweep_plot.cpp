@@ -141,7 +141,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   std::vector<SweepSeries> series;
   if (!flat) {
     for (size_t j = 0; j < spec.plotted.size(); ++j) {
-      SweepSeries s{figures_ref_display_name(spec.plotted[j]), {}};
+      SweepSeries s{figures_series_name(context.items, spec.plotted[j]), {}};
       size_t present = 0;
       for (const SweepRecord* r : kept) {
         const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;

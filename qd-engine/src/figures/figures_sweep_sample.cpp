@@ -99,6 +99,7 @@ class Sampler {
     const uint64_t limit = 4 * std::max<uint64_t>(n, 24);
     uint64_t attempts = 0;
     const double v = spec_.value;
+    const SweepBounds bounds = figures_sweep_bounds(spec_);
     for (int64_t k = 1; k <= kWalkMaxDistance; ++k) {
       for (const double x : {v - double(k), v + double(k)}) {
         if (attempts >= limit || useful_count() >= kWalkUsefulRecords ||
@@ -106,7 +107,7 @@ class Sampler {
           sort_records(out_.records);
           return;
         }
-        if ((spec_.lower && x < *spec_.lower) || (spec_.upper && x > *spec_.upper)) continue;
+        if ((bounds.lower && x < *bounds.lower) || (bounds.upper && x > *bounds.upper)) continue;
         evaluate(x);
         ++attempts;
       }

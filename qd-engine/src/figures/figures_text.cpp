@@ -9,6 +9,7 @@
 
 #include <unicode/uchar.h>
 
+#include "pack/input_facts.h"
 #include "pack/units.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -358,6 +359,31 @@ std::string figures_quantity_name(std::span<const NamedValue> items, const ItemR
   const NamedValue* item = figures_find_item(items, ref.name);
   std::string out = figures_capitalize(
       item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name);
+  if (ref.entry) out += ", entry " + std::to_string(*ref.entry + 1);
+  return out;
+}
+
+std::string figures_name_of(std::string_view meaning, std::string_view identifier, bool unit_stated) {
+  std::string name = figures_without_hints(meaning);
+  // "G1 duration in hours": the unit is the axis's to say.
+  const size_t in = name.rfind(" in ");
+  if (unit_stated && in != std::string::npos && in > 0 &&
+      stated_unit_of(std::string_view(name).substr(in + 4))) {
+    name.erase(in);
+  }
+  if (name.empty()) {
+    // A symbol keeps its case: "k" and "K" are two quantities.
+    name = identifier;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+  }
+  return figures_capitalize(name);
+}
+
+std::string figures_series_name(std::span<const NamedValue> items, const ItemRef& ref) {
+  const NamedValue* item = figures_find_item(items, ref.name);
+  std::string out = item != nullptr ? figures_name_of(item->meaning, ref.name, !item->stated_unit.empty())
+                                    : figures_name_of("", ref.name, false);
   if (ref.entry) out += ", entry " + std::to_string(*ref.entry + 1);
   return out;
 }

@@ -99,6 +99,18 @@ std::string figures_input_label(std::span<const NamedValue> items, const ItemRef
 // hints (its name when it has none), capitalised, ", entry k" for an entry.
 std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref);
 
+// What a legend entry or a bar calls a quantity: its name as the item's
+// meaning gives it, without asides, hints or a closing "in <unit>" that the
+// axis already states ("G1 duration in hours" -> "G1 duration"),
+// capitalised, ", entry k" for an entry. Without a meaning the identifier
+// is written as words, in its own case ("percent_inhibition" -> "percent
+// inhibition", "k" stays "k"): a legend names, it does not write code.
+std::string figures_series_name(std::span<const NamedValue> items, const ItemRef& ref);
+
+// The same name from a meaning and the identifier it describes; the closing
+// "in <unit>" is dropped only when `unit_stated` (the axis then states it).
+std::string figures_name_of(std::string_view meaning, std::string_view identifier, bool unit_stated);
+
 // "yes" / "no" for a boolean, the string itself for a string of 1 to 48
 // characters; absent for anything else.
 std::optional<std::string> figures_value_label(const JsonValue& value);
