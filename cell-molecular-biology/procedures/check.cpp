@@ -125,6 +125,31 @@ std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
   return args;
 }
 
+std::optional<BioArgs> bio_arguments_again(BioArgs first, std::span<const qd::ProcInput> record,
+                                           const qd::InputArgs& inputs) {
+  if (first.size() != record.size()) return bio_arguments(record, inputs);
+  for (size_t i = 0; i < record.size(); ++i) {
+    PyValue& v = first[i];
+    // What py_from_input makes of the same input again: an equal number,
+    // bool or None, an equal str (no body changes one, and one held by the
+    // first run's arguments throughout it was never handed over to be
+    // extended in place).
+    if (v.is(PyTag::Float) || v.is(PyTag::Int) || v.is(PyTag::Bool) || v.is(PyTag::None) ||
+        v.is(PyTag::Str)) {
+      continue;
+    }
+    const auto it = inputs.find(record[i].symbol);
+    if (it != inputs.end()) {
+      v = qd::py_from_input(it->second);
+    } else if (record[i].required) {
+      return std::nullopt;
+    } else {
+      v = PyValue::none();
+    }
+  }
+  return first;
+}
+
 PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& second) {
   if (!second.is(PyTag::Dict)) {
     // No value but a dict has the method: its call gives the error.
@@ -137,7 +162,21 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
   qd::PyDictObj& d = second.dict();
   qd::PySharedBorrow borrow(d.borrow);
   PyValue worst = PyValue::from_float(0.0);
-  for (const auto& [key, b] : d.items()) {
+  // Both runs' dicts are made by one body, key by key in one order, each
+  // key the same shared str: the first run's entry at the same place is
+  // then the one a look-up finds (a dict's keys are distinct, and an
+  // object is equal to itself), with no search and no copy.
+  qd::PyDictObj& f = first.dict();
+  qd::PySharedBorrow first_borrow(f.borrow);
+  const size_t n_first = f.items().size();
+  for (size_t i = 0; i < d.items().size(); ++i) {
+    const PyValue& key = d.items()[i].first;
+    const PyValue& b = d.items()[i].second;
+    if (i < n_first && key.is(PyTag::Str) && f.items()[i].first.same_object(key)) {
+      QD_TRY(PyValue diff, bio_output_difference(f.items()[i].second, b));
+      QD_TRY(worst, running_max(worst, diff));
+      continue;
+    }
     const std::optional<PyValue> a = qd::py_dict_find(first, key);  // k in first, first[k]
     if (!a) return PyValue::from_float(kInf);
     QD_TRY(PyValue diff, bio_output_difference(*a, b));
@@ -152,10 +191,13 @@ namespace {
 // not be repeated" gives +infinity; an Unsupported error (a work limit) and
 // any error of the comparison are returned, and the caller reports them.
 PyResult<PyValue> residual_of_rerun(BioBody body, std::span<const qd::ProcInput> refetch,
-                                    const PyValue& first, const qd::InputArgs& inputs) {
+                                    const PyValue& first, const qd::InputArgs& inputs,
+                                    std::optional<BioArgs> first_args) {
   // A missing required input is d[name]'s Key error: the run cannot be
   // repeated.
-  const std::optional<BioArgs> args = bio_arguments(refetch, inputs);
+  const std::optional<BioArgs> args =
+      first_args ? bio_arguments_again(*std::move(first_args), refetch, inputs)
+                 : bio_arguments(refetch, inputs);
   if (!args) return PyValue::from_float(kInf);
   PyResult<PyValue> second = body(*args);
   if (!second.ok()) {
@@ -176,6 +218,12 @@ bool is_type_like_error(const PyError& e) {
 
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         PyResult<PyValue> first, const qd::InputArgs& inputs) {
+  return bio_check(body, refetch, std::move(first), inputs, std::nullopt);
+}
+
+qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
+                        PyResult<PyValue> first, const qd::InputArgs& inputs,
+                        std::optional<BioArgs> first_args) {
   if (!first.ok()) {
     const PyError& e = first.error();
     if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};
@@ -193,7 +241,7 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
   if (result_holds_non_finite(result)) return qd::RunInvalid{std::string(kBioNotFiniteMessage)};
 
   qd::RunDone done;
-  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs);
+  PyResult<PyValue> residual = residual_of_rerun(body, refetch, result, inputs, std::move(first_args));
   // Last, as nothing reads the first result after them: its texts move.
   done.items = output_items(*std::move(first));
   PyResult<double> value =
@@ -237,6 +285,20 @@ PyResult<PyValue> sequence_difference(const PyValue& a, const PyValue& b) {
 }  // namespace
 
 PyResult<PyValue> bio_output_difference(const PyValue& a, const PyValue& b) {
+  // What both runs give alike, their usual outputs: two floats whose
+  // difference is zero (the subtraction's step counted, the rest counts
+  // none) and two strs (equal only by their text).
+  if (a.is(PyTag::Float) && b.is(PyTag::Float) && a.as_float() - b.as_float() == 0.0) {
+    QD_CHECK(qd::py_count_step());
+    return PyValue::from_float(0.0);
+  }
+  if (a.is(PyTag::Str) && b.is(PyTag::Str)) {
+    return PyValue::from_float(a.str() == b.str() ? 0.0 : kInf);
+  }
+  return bio_output_difference_general(a, b);
+}
+
+PyResult<PyValue> bio_output_difference_general(const PyValue& a, const PyValue& b) {
   if (is_sequence(a) || is_sequence(b)) return sequence_difference(a, b);
   const PyValue inf = PyValue::from_float(kInf);
   const PyValue zero = PyValue::from_float(0.0);

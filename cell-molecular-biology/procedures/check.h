@@ -48,12 +48,25 @@ inline constexpr std::string_view kBioNotFiniteMessage =
 std::optional<BioArgs> bio_arguments(std::span<const qd::ProcInput> record,
                                      const qd::InputArgs& inputs);
 
+// The second run's arguments made from the first run's, once that run is
+// over: the same as bio_arguments(record, inputs), with a number, a bool,
+// None and a str taken over from `first` (no body changes one) and any
+// other value (a list) fetched afresh. `first` must come from
+// bio_arguments of the same record and inputs.
+std::optional<BioArgs> bio_arguments_again(BioArgs first, std::span<const qd::ProcInput> record,
+                                           const qd::InputArgs& inputs);
+
 // The check of one run: `first` is the body's result, `refetch` the inputs
 // fetched again for the second run (a missing required one makes the
 // residual +infinity, an absent optional one is None), `inputs` the coerced
 // inputs of the request.
 qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs);
+// The same, the second run's arguments made from the first run's
+// (bio_arguments_again), which the check takes over; nullopt fetches them.
+qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
+                        qd::PyResult<qd::PyValue> first, const qd::InputArgs& inputs,
+                        std::optional<BioArgs> first_args);
 
 // The difference of one output between the first run (a) and the re-run
 // (b): 0.0 for equal values, the relative difference of two numbers (0.0
@@ -61,6 +74,9 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
 // different shapes or without a float conversion; sequences element by
 // element, their largest difference.
 qd::PyResult<qd::PyValue> bio_output_difference(const qd::PyValue& a, const qd::PyValue& b);
+// The same without the cases taken first (two equal floats, two strs): the
+// path every other pair of values takes.
+qd::PyResult<qd::PyValue> bio_output_difference_general(const qd::PyValue& a, const qd::PyValue& b);
 
 
 // The residual of a second run:

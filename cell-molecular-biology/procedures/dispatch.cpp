@@ -95,8 +95,9 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
   std::optional<BioArgs> args = bio_arguments(record, inputs);
   if (!args) return qd::RunNothing{};
   PyResult<PyValue> first = row.body(*args);
-  args.reset();  // the second run fetches its own
-  return bio_check(row.body, record, std::move(first), inputs);
+  // The second run's arguments are made from these: the numbers and texts
+  // shared, any list fetched afresh.
+  return bio_check(row.body, record, std::move(first), inputs, std::move(args));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -557,6 +558,67 @@ TEST(BioOutputDifference, Cases) {
   EXPECT_EQ(bio_output_difference(L({huge}), L({I(1)})).error().kind, qd::ErrKind::Overflow);
 }
 
+// The cases taken first (two floats that do not differ, two strs) give what
+// the general path gives: the same value or error, the same steps, and the
+// work limit at each of those steps.
+TEST(BioOutputDifference, TheCasesTakenFirstAreTheGeneralOnes) {
+  const std::string long_text(200, 'A');
+  const std::vector<std::pair<PyValue, PyValue>> pairs = {
+      {F(2.5), F(2.5)},
+      {F(0.0), F(-0.0)},
+      {F(-0.0), F(0.0)},
+      {F(1e-300), F(1e-300)},
+      {F(5e-324), F(5e-324)},
+      {F(1.7976931348623157e308), F(1.7976931348623157e308)},
+      {F(1.0), F(1.0000000001)},
+      {F(kInf), F(kInf)},
+      {F(kInf), F(-kInf)},
+      {F(kNaN), F(kNaN)},
+      {F(0.0), F(kNaN)},
+      {F(1e-16), F(-1e-16)},
+      {F(2.0), I(2)},
+      {I(2), F(2.0)},
+      {S("ACGT"), S("ACGT")},
+      {S("ACGT"), S("ACGU")},
+      {S(""), S("")},
+      {S(long_text), S(long_text)},
+      {S(long_text), S(long_text + "C")},
+      {S("\xc3\xa9"), S("\xc3\xa9")},
+      {S("1"), I(1)},
+      {S("1"), F(1.0)},
+      {L({F(1.0), S("GC")}), L({F(1.0), S("GC")})},
+      {L({F(1.0), F(2.0)}), L({F(1.0), F(2.5)})},
+  };
+  auto run = [](auto difference, const PyValue& a, const PyValue& b, uint64_t budget_after) {
+    uint64_t& counter = qd::py_step_counter_cell();
+    uint64_t& budget = qd::py_step_budget_cell();
+    const uint64_t saved_budget = budget;
+    const bool saved_exhausted = qd::py_step_exhausted_cell();
+    const uint64_t before = counter;
+    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
+    PyResult<PyValue> r = difference(a, b);
+    const uint64_t steps = counter - before;
+    budget = saved_budget;
+    qd::py_step_exhausted_cell() = saved_exhausted;
+    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
+    if (r.ok() && r->is(PyTag::Float)) {
+      text += " bits " + std::to_string(std::bit_cast<uint64_t>(r->as_float()));
+    }
+    return std::make_pair(text, steps);
+  };
+  for (const auto& [a, b] : pairs) {
+    const std::string what = qd::py_repr(a) + " and " + qd::py_repr(b);
+    const auto fast = run(bio_output_difference, a, b, UINT64_MAX);
+    const auto general = run(bio_output_difference_general, a, b, UINT64_MAX);
+    EXPECT_EQ(fast, general) << what;
+    for (uint64_t budget = 0; budget < general.second; ++budget) {
+      EXPECT_EQ(run(bio_output_difference, a, b, budget),
+                run(bio_output_difference_general, a, b, budget))
+          << what << ", budget " << budget;
+    }
+  }
+}
+
 // --- the second run's arguments -------------------------------------------------------
 
 // The arguments in the record's order, each the input's runtime value, None
@@ -597,7 +659,43 @@ TEST(BioArguments, InTheRecordsOrderWithNoneForAMissingOptionalInput) {
       for (const PyValue& v : *args) text += (text.empty() ? "" : ", ") + qd::py_repr(v);
     }
     EXPECT_EQ(text, c.args) << c.what;
+    if (!args) continue;
+    // The second run's, made from these: equal values, and a list of its
+    // own that what the first run does to its list cannot reach.
+    BioArgs copy;
+    for (const PyValue& v : *args) copy.push_back(v);
+    const std::optional<BioArgs> again = bio_arguments_again(std::move(copy), record, c.inputs);
+    ASSERT_TRUE(again.has_value()) << c.what;
+    ASSERT_EQ(again->size(), args->size()) << c.what;
+    for (size_t i = 0; i < args->size(); ++i) {
+      EXPECT_EQ(qd::py_repr((*again)[i]), qd::py_repr((*args)[i])) << c.what << ", argument " << i;
+      EXPECT_EQ((*again)[i].tag(), (*args)[i].tag()) << c.what << ", argument " << i;
+      if ((*args)[i].is(PyTag::List)) {
+        EXPECT_FALSE((*again)[i].same_object((*args)[i])) << c.what << ", argument " << i;
+      }
+    }
   }
+  // First arguments of another length than the record's: fetched afresh.
+  const qd::InputArgs inputs = {{"C1", qd::InputArg::make_float(1.0)}, {"seq", qd::InputArg::make_text("G")},
+                                {"n", qd::InputArg::make_int(0)}, {"xs", qd::InputArg::make_vector({3.0})}};
+  const std::optional<BioArgs> again = bio_arguments_again(BioArgs{}, record, inputs);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->size(), record.size());
+}
+
+// A list the first run changed in place reaches the second run as given.
+TEST(BioArguments, AgainFetchesAListTheFirstRunChanged) {
+  const std::vector<qd::ProcInput> record = {input("xs"), input("s")};
+  const qd::InputArgs inputs = {{"xs", qd::InputArg::make_vector({1.0, 2.0})},
+                                {"s", qd::InputArg::make_text("AC")}};
+  std::optional<BioArgs> args = bio_arguments(record, inputs);
+  ASSERT_TRUE(args.has_value());
+  const PyValue nine = F(9.0);
+  ASSERT_TRUE(qd::py_call_method((*args)[0], "append", std::span(&nine, 1)).ok());
+  const std::optional<BioArgs> again = bio_arguments_again(*std::move(args), record, inputs);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(qd::py_repr((*again)[0]), "[1.0, 2.0]");
+  EXPECT_EQ(qd::py_repr((*again)[1]), "'AC'");
 }
 
 // --- the comparison of the two runs ------------------------------------------------
