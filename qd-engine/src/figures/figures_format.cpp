@@ -25,10 +25,34 @@ void append_non_finite(std::string& out, double x) {
   }
 }
 
+// `digits` decimals of the exact binary value, rounded ties to even: what
+// printf's "%.*f" writes in the "C" locale, which std::to_chars with a
+// precision is bound to match, at a fraction of printf's cost (a sweep's
+// path writes thousands of coordinates). printf stays for a text that
+// would not fit the buffer.
+void append_fixed(std::string& out, double x, int digits) {
+  if (!std::isfinite(x)) {
+    append_non_finite(out, x);
+    return;
+  }
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, digits);
+  if (r.ec == std::errc()) {
+    out.append(buf, r.ptr);
+    return;
+  }
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+  out.append(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+}
+
 void append_argument(std::string& out, const FigureArg& arg, int digits) {
   const auto& v = arg.value();
   if (const double* x = std::get_if<double>(&v)) {
-    out += digits >= 0 ? figures_fixed_text(*x, digits) : figures_number_text(*x);
+    if (digits >= 0) {
+      append_fixed(out, *x, digits);
+    } else {
+      out += figures_number_text(*x);
+    }
   } else if (const uint64_t* n = std::get_if<uint64_t>(&v)) {
     if (digits < 0) out += std::to_string(*n);
   } else if (digits < 0) {
@@ -40,15 +64,7 @@ void append_argument(std::string& out, const FigureArg& arg, int digits) {
 
 std::string figures_fixed_text(double x, int digits) {
   std::string out;
-  if (!std::isfinite(x)) {
-    append_non_finite(out, x);
-    return out;
-  }
-  // printf rounds the exact binary value, ties to even, in the "C" locale
-  // of a program that never calls setlocale for numbers.
-  char buf[400];
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", digits, x);
-  out.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  append_fixed(out, x, digits);
   return out;
 }
 
