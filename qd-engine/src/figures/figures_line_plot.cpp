@@ -423,10 +423,11 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
-  // The axes' powers of ten cost their tick labels once more: only for a label.
+  // The tick labels once, for the marker label's powers of ten and the axes.
+  const FigureAxesTicks ticks = figures_axes_ticks(x, y, y_title);
   const std::string label_in_scale =
       marker.present && !marker_label.empty()
-          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(x, y, y_title))
+          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(ticks))
           : std::string(marker_label);
   const std::optional<MarkerPlace> place =
       y ? place_marker(marker, label_in_scale, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
@@ -440,7 +441,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   std::string body;
   std::vector<LegendEntry> band_entries;
   if (!shading.empty()) band_entries = draw_bands(body, shading, band_order, x, hole);
-  figures_draw_axes(body, x, y, x_title, y_title, note);
+  figures_draw_axes(body, x, y, x_title, y_title, note, ticks);
   if (!y) {
     // Bands alone (an answer that is a category): the legend still says
     // which band is which.
