@@ -34,10 +34,11 @@ bool dot_meets_box(const FigureDot& d, const FigureBox& b) {
 // to [0, count) before the conversion: a point of a curve far off the canvas
 // (-1e33 units) has no int of its own, and NaN falls in the first cell.
 int grid_index(double cells, int count) {
-  const double at = std::floor(cells);
-  if (!(at > 0.0)) return 0;
-  if (at >= static_cast<double>(count - 1)) return count - 1;
-  return static_cast<int>(at);
+  // Compared before the floor, which the conversion of a value in [1,
+  // count - 1) takes without a call: the same cell as the floor's.
+  if (!(cells >= 1.0)) return 0;
+  if (cells >= static_cast<double>(count - 1)) return count - 1;
+  return static_cast<int>(cells);
 }
 
 // The square of the distance from a point to a box (0 inside it): the
