@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -53,6 +54,30 @@ TEST(FiguresNumbers, FixedAndShortestTexts) {
     EXPECT_EQ(figures_number_text(c.x), c.shortest) << c.x;
   }
   EXPECT_EQ(figures_number_text(-std::numeric_limits<double>::max()).size(), 310u);
+}
+
+// Fixed texts are written without printf, but must read as printf writes
+// them: rounding the exact binary value, ties to even, a sign on a value
+// that rounds to zero, at every precision and size (the short path below
+// 2^51 and the long one above it).
+TEST(FiguresNumbers, FixedTextsAreWhatPrintfWrites) {
+  std::vector<double> xs = {0.0, -0.0, 0.45, 2.5, 3.5, -2.5, 0.125, 0.375, 1.0 / 3.0, 299.95, 299.949999,
+                            1e15, 2251799813685247.5, 4503599627370495.0, 1e300, 5e-324, -1e-300};
+  // Ties at every precision (k/8, k/20), near ties, and canvas coordinates.
+  for (int k = -400; k <= 400; ++k) {
+    xs.push_back(k / 8.0);
+    xs.push_back(k / 20.0);
+    xs.push_back(std::nextafter(k / 20.0, 1e9));
+    xs.push_back(std::nextafter(k / 20.0, -1e9));
+    xs.push_back(k * 1.3 + 0.05);
+  }
+  for (const double x : xs) {
+    for (int digits = 0; digits <= 8; ++digits) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", digits, x);
+      EXPECT_EQ(figures_fixed_text(x, digits), expected) << x << " " << digits;
+    }
+  }
 }
 
 TEST(FiguresEscape, EntitiesAndForbiddenCharacters) {

@@ -25,10 +25,68 @@ void append_non_finite(std::string& out, double x) {
   }
 }
 
+// `digits` (0 to 6) decimals of a double below 2^51 / 10^digits in size,
+// rounded as printf rounds the exact binary value (ties to even): the
+// scaled value's floor and its distance to the next half, each found exact
+// by one fused multiply-add. False, with nothing written, for any other.
+bool append_fixed_short(std::string& out, double x, int digits) {
+  static constexpr double kTens[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+  if (digits < 0 || digits > 6) return false;
+  const double p = kTens[digits];
+  const double a = std::fabs(x);
+  if (!(a * p < 0x1p51)) return false;
+  double q = std::floor(a * p);
+  if (std::fma(a, p, -q) < 0.0) q -= 1.0;  // a * p rounded up to a whole number
+  const double past_half = std::fma(a, p, -(q + 0.5));
+  if (past_half > 0.0 || (past_half == 0.0 && static_cast<uint64_t>(q) % 2 != 0)) q += 1.0;
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* at = end;
+  auto n = static_cast<uint64_t>(q);
+  for (int i = 0; i < digits; ++i) {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (digits > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (std::signbit(x)) *--at = '-';
+  out.append(at, end);
+  return true;
+}
+
+// `digits` decimals of the exact binary value, rounded ties to even: what
+// printf's "%.*f" writes in the "C" locale, which std::to_chars with a
+// precision is bound to match, at a fraction of printf's cost (a sweep's
+// path writes thousands of coordinates). printf stays for a text that
+// would not fit the buffer.
+void append_fixed(std::string& out, double x, int digits) {
+  if (!std::isfinite(x)) {
+    append_non_finite(out, x);
+    return;
+  }
+  // The coordinates and numbers of a figure, nearly all of them.
+  if (append_fixed_short(out, x, digits)) return;
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, digits);
+  if (r.ec == std::errc()) {
+    out.append(buf, r.ptr);
+    return;
+  }
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", digits, x);
+  out.append(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+}
+
 void append_argument(std::string& out, const FigureArg& arg, int digits) {
   const auto& v = arg.value();
   if (const double* x = std::get_if<double>(&v)) {
-    out += digits >= 0 ? figures_fixed_text(*x, digits) : figures_number_text(*x);
+    if (digits >= 0) {
+      append_fixed(out, *x, digits);
+    } else {
+      out += figures_number_text(*x);
+    }
   } else if (const uint64_t* n = std::get_if<uint64_t>(&v)) {
     if (digits < 0) out += std::to_string(*n);
   } else if (digits < 0) {
@@ -40,15 +98,7 @@ void append_argument(std::string& out, const FigureArg& arg, int digits) {
 
 std::string figures_fixed_text(double x, int digits) {
   std::string out;
-  if (!std::isfinite(x)) {
-    append_non_finite(out, x);
-    return out;
-  }
-  // printf rounds the exact binary value, ties to even, in the "C" locale
-  // of a program that never calls setlocale for numbers.
-  char buf[400];
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", digits, x);
-  out.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  append_fixed(out, x, digits);
   return out;
 }
 

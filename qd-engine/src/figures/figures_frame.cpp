@@ -106,14 +106,7 @@ constexpr double kYTickRoomBesideTwoLines = 53.0;
 // A tick label longer than this is hard to read at a glance.
 constexpr size_t kLongTickLabel = 6;
 
-// The tick labels of an axis: the values, their texts, and the power of ten
-// the texts are written in (0 when they hold the values themselves).
-struct TickLabels {
-  std::vector<double> values;
-  std::vector<std::string> texts;
-  int power = 0;
-  std::vector<double> widths;  // of the texts, where their room is bounded
-};
+using TickLabels = FigureTickLabels;
 
 size_t longest(const std::vector<std::string>& texts) {
   size_t n = 0;
@@ -267,12 +260,16 @@ std::string in_axis_scale(std::string label, size_t after, double value, int pow
 
 }  // namespace
 
-FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-                                     std::string_view y_title) {
-  FigureAxisPowers out;
-  if (x) out.x = tick_labels(*x, std::numeric_limits<double>::infinity()).power;
-  if (y) out.y = y_tick_labels(*y, y_title).power;
+FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                   std::string_view y_title) {
+  FigureAxesTicks out;
+  if (x) out.x = tick_labels(*x, std::numeric_limits<double>::infinity());
+  if (y) out.y = y_tick_labels(*y, y_title);
   return out;
+}
+
+FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks) {
+  return FigureAxisPowers{ticks.x ? ticks.x->power : 0, ticks.y ? ticks.y->power : 0};
 }
 
 std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
@@ -359,11 +356,17 @@ std::vector<double> figures_axis_ticks(const PlotAxis& axis) {
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note) {
+  figures_draw_axes(body, x, y, x_title, y_title, note, figures_axes_ticks(x, y, y_title));
+}
+
+void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
+                       const std::optional<PlotAxis>& y, std::string_view x_title,
+                       std::string_view y_title, std::string_view note, const FigureAxesTicks& axes_ticks) {
   int x_power = 0;
   int y_power = 0;
   double widest_y_tick = 0.0;
-  if (x) {
-    const TickLabels ticks = tick_labels(*x, std::numeric_limits<double>::infinity());
+  if (x && axes_ticks.x) {
+    const TickLabels& ticks = *axes_ticks.x;
     x_power = ticks.power;
     std::vector<double> xs;
     for (double v : ticks.values) xs.push_back(figures_axis_map(*x, v));
@@ -379,8 +382,8 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
           {cx, 298.0, figures_xml_escape(ticks.texts[i])});
     }
   }
-  if (y) {
-    const TickLabels ticks = y_tick_labels(*y, y_title);
+  if (y && axes_ticks.y) {
+    const TickLabels& ticks = *axes_ticks.y;
     y_power = ticks.power;
     for (size_t i = 0; i < ticks.values.size(); ++i) {
       const double yy = figures_axis_map(*y, ticks.values[i]);

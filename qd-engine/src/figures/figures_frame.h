@@ -99,14 +99,36 @@ void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
                        std::string_view y_title, std::string_view note);
 
-// The powers of ten figures_draw_axes writes the two axes' numbers in (0
-// for an axis absent or written as it is).
+// The tick labels of an axis: the values, their texts, and the power of ten
+// the texts are written in (0 when they hold the values themselves).
+struct FigureTickLabels {
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  int power = 0;
+  std::vector<double> widths;  // of the texts, where their room is bounded
+};
+
+// The tick labels figures_draw_axes writes on the axes given, worked out
+// once for a caller that needs them before it draws (a marker label in the
+// axes' powers of ten) and then draws with them.
+struct FigureAxesTicks {
+  std::optional<FigureTickLabels> x;
+  std::optional<FigureTickLabels> y;
+};
+FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+                                   std::string_view y_title);
+// The same axes drawn with their tick labels worked out already.
+void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
+                       const std::optional<PlotAxis>& y, std::string_view x_title,
+                       std::string_view y_title, std::string_view note, const FigureAxesTicks& ticks);
+
+// The powers of ten the two axes' numbers are written in (0 for an axis
+// absent or written as it is).
 struct FigureAxisPowers {
   int x = 0;
   int y = 0;
 };
-FigureAxisPowers figures_axis_powers(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-                                     std::string_view y_title);
+FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks);
 
 // A marker label "y = Y unit at x = X unit" with Y and X (the marker's
 // values, as figures_sig4 writes them) in the scale of their axes:

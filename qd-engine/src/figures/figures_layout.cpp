@@ -34,10 +34,11 @@ bool dot_meets_box(const FigureDot& d, const FigureBox& b) {
 // to [0, count) before the conversion: a point of a curve far off the canvas
 // (-1e33 units) has no int of its own, and NaN falls in the first cell.
 int grid_index(double cells, int count) {
-  const double at = std::floor(cells);
-  if (!(at > 0.0)) return 0;
-  if (at >= static_cast<double>(count - 1)) return count - 1;
-  return static_cast<int>(at);
+  // Compared before the floor, which the conversion of a value in [1,
+  // count - 1) takes without a call: the same cell as the floor's.
+  if (!(cells >= 1.0)) return 0;
+  if (cells >= static_cast<double>(count - 1)) return count - 1;
+  return static_cast<int>(cells);
 }
 
 // The square of the distance from a point to a box (0 inside it): the
@@ -161,9 +162,73 @@ std::vector<FigureSegment> figures_path_segments(std::span<const PlotPoint> poin
   return out;
 }
 
-FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
-                                    double py, double r, const FigureBox& frame,
-                                    const FigureObstacles& obstacles, double near) {
+namespace {
+
+constexpr double kCell = 16.0;
+constexpr int kColumns = 34;  // 544 units: the canvas and a margin
+constexpr int kRows = 23;     // 368 units
+constexpr size_t kCells = static_cast<size_t>(kColumns * kRows);
+
+int column_of(double x) { return grid_index(x / kCell, kColumns); }
+int row_of(double y) { return grid_index(y / kCell, kRows); }
+
+}  // namespace
+
+FigureLabelPlacer::FigureLabelPlacer(double px, double py, double r, const FigureObstacles& obstacles)
+    : px_(px), py_(py), r_(r), obstacles_(obstacles) {
+  // The segments by the cells of a coarse grid over the canvas that their
+  // boxes touch: a label's box is tried only against the segments of the
+  // cells it covers, a few of the hundreds a sweep draws. The cells'
+  // segment lists in one array, cell after cell (counted first, then
+  // filled): two allocations however many segments there are.
+  const size_t segment_count = obstacles.lines.size() + obstacles.guides.size();
+  reach_.reserve(segment_count);
+  segment_first_.assign(kCells + 1, 0);
+  auto each_cell = [&](const FigureBox& b, auto&& visit) {
+    // A box that is not finite or far outside touches the edge cells only.
+    if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return;
+    const int c1 = column_of(b.x1), w0 = row_of(b.y0), w1 = row_of(b.y1);
+    for (int c = column_of(b.x0); c <= c1; ++c) {
+      for (int w = w0; w <= w1; ++w) visit(static_cast<size_t>(w * kColumns + c));
+    }
+  };
+  for (size_t k = 0; k < segment_count; ++k) {
+    const FigureSegment& g = segment(k);
+    reach_.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
+                               std::max(g.ay, g.by)});
+    each_cell(reach_.back(), [&](size_t cell) { ++segment_first_[cell + 1]; });
+  }
+  for (size_t cell = 0; cell < kCells; ++cell) segment_first_[cell + 1] += segment_first_[cell];
+  listed_.resize(segment_first_[kCells]);
+  {
+    std::vector<uint32_t> next(segment_first_.begin(), segment_first_.end() - 1);
+    for (size_t k = 0; k < reach_.size(); ++k) {
+      each_cell(reach_[k], [&](size_t cell) { listed_[next[cell]++] = static_cast<uint32_t>(k); });
+    }
+  }
+  // The other points filed by cell as the segments are, each in one.
+  const std::vector<FigureDot> others = other_points(px, py, obstacles);
+  point_first_.assign(kCells + 1, 0);
+  for (const FigureDot& d : others) ++point_first_[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x)) + 1];
+  for (size_t cell = 0; cell < kCells; ++cell) point_first_[cell + 1] += point_first_[cell];
+  filed_.resize(others.size());
+  {
+    std::vector<uint32_t> next(point_first_.begin(), point_first_.end() - 1);
+    for (const FigureDot& d : others) filed_[next[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x))]++] = d;
+  }
+  for (const FigureDot& d : others) widest_ = std::max(widest_, d.r);
+}
+
+const FigureSegment& FigureLabelPlacer::segment(size_t k) const {
+  // The lines and then the guides, by one index.
+  const size_t line_count = obstacles_.lines.size();
+  return k < line_count ? obstacles_.lines[k] : obstacles_.guides[k - line_count];
+}
+
+FigureLabelSpot FigureLabelPlacer::place(const FigureFont& font, std::string_view text, const FigureBox& frame,
+                                         double near, bool clear_only) const {
+  const double px = px_, py = py_, r = r_;
+  const FigureObstacles& obstacles = obstacles_;
   const double ascent = kAscent * font.size;
   const double descent = kDescent * font.size;
   const double w = figures_text_width(font, text);
@@ -212,49 +277,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
       add(px - r - s - w, level);
     }
   }
-  // The segments by the cells of a coarse grid over the canvas that their
-  // boxes touch: a label's box is tried only against the segments of the
-  // cells it covers, a few of the hundreds a sweep draws.
-  constexpr double kCell = 16.0;
-  constexpr int kColumns = 34;  // 544 units: the canvas and a margin
-  constexpr int kRows = 23;     // 368 units
-  auto column_of = [](double x) { return grid_index(x / kCell, kColumns); };
-  auto row_of = [](double y) { return grid_index(y / kCell, kRows); };
-  // The cells' segment lists in one array, cell after cell (counted first,
-  // then filled): two allocations however many segments there are.
-  constexpr size_t kCells = static_cast<size_t>(kColumns * kRows);
-  std::vector<FigureBox> reach;
-  // The lines and then the guides, by one index.
-  const size_t line_count = obstacles.lines.size();
-  auto segment = [&](size_t k) -> const FigureSegment& {
-    return k < line_count ? obstacles.lines[k] : obstacles.guides[k - line_count];
-  };
-  const size_t segment_count = line_count + obstacles.guides.size();
-  reach.reserve(segment_count);
-  std::vector<uint32_t> first(kCells + 1, 0);
-  auto each_cell = [&](const FigureBox& r, auto&& visit) {
-    // A box that is not finite or far outside touches the edge cells only.
-    if (!(r.x0 <= r.x1 && r.y0 <= r.y1)) return;
-    const int c1 = column_of(r.x1), w0 = row_of(r.y0), w1 = row_of(r.y1);
-    for (int c = column_of(r.x0); c <= c1; ++c) {
-      for (int w = w0; w <= w1; ++w) visit(static_cast<size_t>(w * kColumns + c));
-    }
-  };
-  for (size_t k = 0; k < segment_count; ++k) {
-    const FigureSegment& g = segment(k);
-    reach.push_back(FigureBox{std::min(g.ax, g.bx), std::min(g.ay, g.by), std::max(g.ax, g.bx),
-                              std::max(g.ay, g.by)});
-    each_cell(reach.back(), [&](size_t cell) { ++first[cell + 1]; });
-  }
-  for (size_t cell = 0; cell < kCells; ++cell) first[cell + 1] += first[cell];
-  std::vector<uint32_t> listed(first[kCells]);
-  {
-    std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    for (size_t k = 0; k < reach.size(); ++k) {
-      each_cell(reach[k], [&](size_t cell) { listed[next[cell]++] = static_cast<uint32_t>(k); });
-    }
-  }
-  std::vector<uint32_t> seen(segment_count, 0);
+  std::vector<uint32_t> seen(reach_.size(), 0);
   uint32_t stamp = 0;
   // The number of segments that cross the box, counting up to `limit`.
   auto crossings = [&](const FigureBox& box, size_t limit) {
@@ -264,12 +287,12 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     for (int c = column_of(box.x0); c <= c1 && n < limit; ++c) {
       for (int w = w0; w <= w1 && n < limit; ++w) {
         const size_t cell = static_cast<size_t>(w * kColumns + c);
-        for (uint32_t at = first[cell]; at < first[cell + 1]; ++at) {
-          const uint32_t k = listed[at];
+        for (uint32_t at = segment_first_[cell]; at < segment_first_[cell + 1]; ++at) {
+          const uint32_t k = listed_[at];
           if (seen[k] == stamp) continue;
           seen[k] = stamp;
-          const FigureBox& r = reach[k];
-          if (r.x1 < box.x0 || r.x0 > box.x1 || r.y1 < box.y0 || r.y0 > box.y1) continue;
+          const FigureBox& b = reach_[k];
+          if (b.x1 < box.x0 || b.x0 > box.x1 || b.y1 < box.y0 || b.y0 > box.y1) continue;
           if (figures_segment_crosses_box(segment(k), box) && ++n >= limit) break;
         }
       }
@@ -283,18 +306,6 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     const double dy = std::max({b.y0 - py, 0.0, py - b.y1});
     return std::hypot(dx, dy) - r;
   };
-  // The other points filed by cell as the segments are, each in one.
-  const std::vector<FigureDot> others = other_points(px, py, obstacles);
-  std::vector<uint32_t> point_first(kCells + 1, 0);
-  for (const FigureDot& d : others) ++point_first[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x)) + 1];
-  for (size_t cell = 0; cell < kCells; ++cell) point_first[cell + 1] += point_first[cell];
-  std::vector<FigureDot> filed(others.size());
-  {
-    std::vector<uint32_t> next(point_first.begin(), point_first.end() - 1);
-    for (const FigureDot& d : others) filed[next[static_cast<size_t>(row_of(d.y) * kColumns + column_of(d.x))]++] = d;
-  }
-  double widest = 0.0;
-  for (const FigureDot& d : others) widest = std::max(widest, d.r);
   // Near the mark a label is read as the nearest point's; farther out the
   // caller leads it back with a line, and it keeps clear of other points.
   // The cells next to the box are tried first, then rings twice as wide,
@@ -304,15 +315,15 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     if (!reach) return true;
     int c0 = 1, c1 = 0, w0 = 1, w1 = 0;  // the cells tried so far: none
     for (double widen = std::min(*reach, kCell);; widen = std::min(2.0 * widen, *reach)) {
-      const double out = widen + widest;
+      const double out = widen + widest_;
       const int d0 = column_of(b.x0 - out), d1 = column_of(b.x1 + out);
       const int v0 = row_of(b.y0 - out), v1 = row_of(b.y1 + out);
       for (int c = d0; c <= d1; ++c) {
         for (int w = v0; w <= v1; ++w) {
           if (c >= c0 && c <= c1 && w >= w0 && w <= w1) continue;
           const size_t cell = static_cast<size_t>(w * kColumns + c);
-          for (uint32_t at = point_first[cell]; at < point_first[cell + 1]; ++at) {
-            if (within(b, filed[at], *reach)) return false;
+          for (uint32_t at = point_first_[cell]; at < point_first_[cell + 1]; ++at) {
+            if (within(b, filed_[at], *reach)) return false;
           }
         }
       }
@@ -350,6 +361,7 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
     found.clear = true;
     return found;
   }
+  if (clear_only) return FigureLabelSpot{};
   // None is clear: of those that read as the mark's, the one the fewest
   // lines cross.
   const FigureLabelSpot* best = nullptr;
@@ -370,6 +382,12 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
   s.box.x1 = frame.x0 + w;
   s.box.x0 = frame.x0;
   return s;
+}
+
+FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view text, double px,
+                                    double py, double r, const FigureBox& frame,
+                                    const FigureObstacles& obstacles, double near) {
+  return FigureLabelPlacer(px, py, r, obstacles).place(font, text, frame, near);
 }
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 //   // <text x="s.x" y="s.baseline" text-anchor="s.anchor">
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -97,5 +98,30 @@ FigureLabelSpot figures_place_label(const FigureFont& font, std::string_view tex
                                     double py, double r, const FigureBox& frame,
                                     const FigureObstacles& obstacles,
                                     double near = std::numeric_limits<double>::infinity());
+
+// The obstacles about one mark filed by place once, for several labels
+// tried in turn beside it (a whole label, then shorter ones): place gives
+// figures_place_label's spot for each. With `clear_only`, a text with no
+// clear spot gets a spot that is not clear at once, without the search for
+// the least crossed one that only the last text tried needs. The obstacles'
+// spans must outlive the placer.
+class FigureLabelPlacer {
+ public:
+  FigureLabelPlacer(double px, double py, double r, const FigureObstacles& obstacles);
+  FigureLabelSpot place(const FigureFont& font, std::string_view text, const FigureBox& frame,
+                        double near = std::numeric_limits<double>::infinity(), bool clear_only = false) const;
+
+ private:
+  const FigureSegment& segment(size_t k) const;
+
+  double px_, py_, r_;
+  FigureObstacles obstacles_;
+  std::vector<FigureBox> reach_;         // each segment's box, lines then guides
+  std::vector<uint32_t> segment_first_;  // by grid cell, where its segments start in listed_
+  std::vector<uint32_t> listed_;
+  std::vector<uint32_t> point_first_;    // by grid cell, where its other points start in filed_
+  std::vector<FigureDot> filed_;
+  double widest_ = 0.0;                  // the largest radius of the other points
+};
 
 }  // namespace qd

@@ -260,12 +260,14 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   const std::string_view first = marker_label.substr(0, at);
   const size_t equals = first.find(" = ");
   const std::string_view value = equals == std::string_view::npos ? first : first.substr(equals + 3);
+  // The obstacles are filed once for the labels tried; a label's spot that
+  // is not clear is sought (the least crossed) only if it is the one kept.
+  const FigureLabelPlacer placer(m.x, m.y, kMarkerRadius, obstacles);
   std::optional<std::pair<std::string, FigureLabelSpot>> far;
   for (const std::string_view text : {marker_label, first, value}) {
     if (far && text.size() == far->first.size()) continue;  // no shorter label
     const std::string label = figures_fit_text(text, FigureFont::note, frame.x1 - frame.x0);
-    const FigureLabelSpot spot =
-        figures_place_label(FigureFont::note, label, m.x, m.y, kMarkerRadius, frame, obstacles, kNearMarker);
+    const FigureLabelSpot spot = placer.place(FigureFont::note, label, frame, kNearMarker, true);
     if (near_and_clear(m, spot)) {
       m.label = label;
       m.spot = spot;
@@ -283,7 +285,7 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
     if (!far || spot.clear || !far->second.clear) far.emplace(label, spot);
   }
   m.label = far->first;
-  m.spot = far->second;
+  m.spot = far->second.clear ? far->second : placer.place(FigureFont::note, m.label, frame, kNearMarker);
   m.leader = gap_to_marker(m, m.spot.box) > kNearMarker;
   return m;
 }
@@ -421,10 +423,11 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
-  // The axes' powers of ten cost their tick labels once more: only for a label.
+  // The tick labels once, for the marker label's powers of ten and the axes.
+  const FigureAxesTicks ticks = figures_axes_ticks(x, y, y_title);
   const std::string label_in_scale =
       marker.present && !marker_label.empty()
-          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(x, y, y_title))
+          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(ticks))
           : std::string(marker_label);
   const std::optional<MarkerPlace> place =
       y ? place_marker(marker, label_in_scale, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
@@ -438,7 +441,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   std::string body;
   std::vector<LegendEntry> band_entries;
   if (!shading.empty()) band_entries = draw_bands(body, shading, band_order, x, hole);
-  figures_draw_axes(body, x, y, x_title, y_title, note);
+  figures_draw_axes(body, x, y, x_title, y_title, note, ticks);
   if (!y) {
     // Bands alone (an answer that is a category): the legend still says
     // which band is which.

@@ -56,7 +56,10 @@ void sort_records(std::vector<SweepRecord>& records) {
 class Sampler {
  public:
   Sampler(SampleBudget& budget, const PlannerContext& context, const SweepSpec& spec)
-      : budget_(budget), context_(context), spec_(spec) {}
+      : budget_(budget), context_(context), spec_(spec) {
+    for (const ItemRef& q : spec_.plotted) read_names_.push_back(q.name);
+    if (spec_.shading) read_names_.push_back(*spec_.shading);
+  }
 
   SweepSamples run(size_t n) {
     if (spec_.integer_step) {
@@ -84,7 +87,8 @@ class Sampler {
       }
       return;
     }
-    std::vector<NamedValue> items = figures_answer_items(*budget_.model, budget_.key, *answer);
+    // Only the items the record reads are copied and shown.
+    std::vector<NamedValue> items = figures_answer_items_named(*budget_.model, budget_.key, *answer, read_names_);
     figures_show_sample_items(context_, items);
     out_.records.push_back(read_record(spec_, items, x));
   }
@@ -169,6 +173,7 @@ class Sampler {
   SampleBudget& budget_;
   const PlannerContext& context_;
   const SweepSpec& spec_;
+  std::vector<std::string> read_names_;  // the items a record reads
   SweepSamples out_;
 };
 

@@ -34,6 +34,13 @@ uint16_t face_width(const FigureGlyphWidths& row, FigureFace face) {
 
 // The advance of one character in font units.
 double advance(char32_t cp, FigureFace face) {
+  // The table starts with the printable ASCII characters in order: most of
+  // a figure's text is found at its own index without a search.
+  const size_t at = static_cast<size_t>(cp) - 0x20;
+  if (cp >= 0x20 && at < kFigureGlyphWidths.size() && kFigureGlyphWidths[at].code_point == cp) {
+    const uint16_t w = face_width(kFigureGlyphWidths[at], face);
+    if (w != 0) return w;
+  }
   const auto it = std::lower_bound(
       kFigureGlyphWidths.begin(), kFigureGlyphWidths.end(), cp,
       [](const FigureGlyphWidths& row, char32_t c) { return row.code_point < c; });

@@ -132,6 +132,31 @@ std::vector<NamedValue> figures_answer_items(const Model& model, std::string_vie
   return out;
 }
 
+std::vector<NamedValue> figures_answer_items_named(const Model& model, std::string_view key,
+                                                   const Answer& answer, std::span<const std::string> names) {
+  auto named = [&](std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  const Procedure* proc = model_find_procedure(model, key);
+  if (proc == nullptr) {
+    std::vector<NamedValue> out = figures_answer_items(model, key, answer);
+    std::erase_if(out, [&](const NamedValue& item) { return !named(item.name); });
+    return out;
+  }
+  std::vector<NamedValue> out;
+  for (const AnswerValue& v : answer.values) {
+    if (!named(v.name)) continue;
+    NamedValue item{v.name, v.unit, {}, v.value, {}};
+    for (const ProcOutput& o : proc->outputs) {
+      if (o.symbol == v.name) {
+        item.meaning = o.meaning;
+        item.stated_unit = o.stated_unit;
+        break;
+      }
+    }
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
 std::optional<std::vector<double>> figures_numbers_from_values(std::span<const JsonValue> values) {
   std::vector<double> out;
   out.reserve(values.size());

@@ -27,6 +27,11 @@ namespace qd {
 std::vector<NamedValue> figures_answer_items(const Model& model, std::string_view key,
                                              const Answer& answer);
 
+// The same items, only those whose name is one of `names` (in the answer's
+// order): what a re-solve's record reads, without copying the rest.
+std::vector<NamedValue> figures_answer_items_named(const Model& model, std::string_view key,
+                                                   const Answer& answer, std::span<const std::string> names);
+
 // Every value as a finite double, or nullopt when any is not a JSON number
 // that reads as one. An empty list gives an empty list.
 std::optional<std::vector<double>> figures_numbers_from_values(std::span<const JsonValue> values);
