@@ -162,7 +162,9 @@ void result_line(const AnswerLine& line, std::string_view in_si, const Palette& 
   };
   if (!unit.empty()) runs.push_back({unit, FontFamily::Proportional, 16.0f, palette.text});
   // The value as the engine gave it, in SI, beside the one in the user's unit.
-  if (!in_si.empty()) runs.push_back({"   (" + std::string(in_si) + ")", FontFamily::Proportional, 14.0f, palette.muted});
+  // A run holds a view of its text: the text lives as long as the runs.
+  const std::string si_text = in_si.empty() ? std::string() : "   (" + std::string(in_si) + ")";
+  if (!si_text.empty()) runs.push_back({si_text, FontFamily::Proportional, 14.0f, palette.muted});
   runs_label(runs, available - 60.0f);
   ui::hover_text(line.full_value);
   float bottom = ImGui::GetItemRectMax().y;
