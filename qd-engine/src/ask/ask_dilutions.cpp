@@ -15,6 +15,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
+#include "pack/typed_value.h"
 #include "pack/units.h"
 #include "text/unicode_text.h"
 
@@ -130,8 +131,9 @@ void read_reagent_volumes(ReadContext& cx) {
 }
 
 // A dilution written as a ratio at token i and the factor it gives the
-// input: the ratio its description reads ("2 for 1:1 trypan blue"), else
-// "1:b" with b above 1 is b; nullopt for any other.
+// input, as the input reads the ratio typed in its box ("2 for 1:1 trypan
+// blue" by its description, else "1:b" with b above 1 is b); no factor for
+// any other.
 struct Step {
   size_t token = 0;
   size_t end = 0;
@@ -144,11 +146,9 @@ std::optional<Step> ratio_at(const ReadContext& cx, const ProcInput& dilution, s
       t[i + 2].kind != TokenKind::number || cx.state.consumed[i] || cx.state.consumed[i + 2])
     return std::nullopt;
   Step step{i, i + 3, std::nullopt};
-  const double a = t[i].value;
-  const double b = t[i + 2].value;
-  for (const InputRatioForm& form : dilution.facts.ratios)
-    if (form.a == a && form.b == b) step.factor = form.value;
-  if (!step.factor && a == 1.0 && b > 1.0) step.factor = b;
+  const TypedReading typed =
+      typed_value_read(dilution, t[i].text + ":" + t[i + 2].text, "", dilution.facts.example);
+  if (typed.ok() && !typed.value->is_list) step.factor = typed.value->value;
   return step;
 }
 
