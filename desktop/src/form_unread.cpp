@@ -30,16 +30,7 @@ std::string left_at_default(const InputRow& row) {
 
 }  // namespace
 
-std::string form_default_text(const InputRow& row) {
-  constexpr std::string_view kDefault = "default ";
-  const std::string lower = text_lower(row.meaning);
-  const size_t at = lower.find(kDefault);
-  if (at == std::string::npos) return {};
-  const size_t from = at + kDefault.size();
-  size_t to = row.meaning.find_first_of(");,", from);
-  if (to == std::string::npos) to = row.meaning.size();
-  return std::string(trim_white_space(std::string_view(row.meaning).substr(from, to - from)));
-}
+std::string form_default_text(const InputRow& row) { return row.facts.default_text; }
 
 bool form_row_at_default(const InputForm& form, const InputRow& row) {
   if (row.required || (form.target && *form.target == row.name)) return false;

@@ -16,8 +16,8 @@
 
 namespace qd::desktop {
 
-// The default the row's meaning states ("(default 1 cm)" gives "1 cm"), or
-// empty.
+// The default the row's input states ("(default 1 cm)" gives "1 cm"), as
+// the loader read it (InputFacts::default_text), or empty.
 std::string form_default_text(const InputRow& row);
 
 // Whether a compute leaves the row at its default: an optional row, not

@@ -545,8 +545,21 @@ PerCentBox input_per_cent_box(const ProcInput& input) {
   return PerCentBox::fraction;
 }
 
+// The default a meaning states: the words after "default" up to a closing
+// parenthesis, a comma or a semicolon.
+std::string stated_default(std::string_view meaning) {
+  constexpr std::string_view kDefault = "default ";
+  const size_t at = text_lower(meaning).find(kDefault);
+  if (at == std::string::npos) return {};
+  const size_t from = at + kDefault.size();
+  size_t to = meaning.find_first_of(");,", from);
+  if (to == std::string_view::npos) to = meaning.size();
+  return std::string(trim_white_space(meaning.substr(from, to - from)));
+}
+
 InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input) {
   InputFacts facts;
+  facts.default_text = stated_default(input.meaning);
   facts.per_cent = input_per_cent_box(input);
   size_t self = 0;
   while (self < procedure.inputs.size() && &procedure.inputs[self] != &input) ++self;

@@ -106,6 +106,10 @@ struct InputFacts {
   // none, and the form then opens the box in its kind's usual lab unit.
   std::string shown_unit;
 
+  // The default its meaning states, as written: "1" for "(default 1)", "1
+  // cm" for "(default 1 cm)"; "" where it states none.
+  std::string default_text;
+
   // For a text input: the letters of the sequence it takes.
   SequenceLetters letters = SequenceLetters::none;
 
