@@ -73,6 +73,13 @@ PyResult<Cleaned> clean(const PyValue& seq, bool allow_rna, bool allow_dna) {
   return qd::py_dict_get_text(table, key);
 }
 
+// table[key] as lookup gives it, the value left where the table holds it:
+// for a loop that only compares it or appends it.
+[[gnu::always_inline]] inline PyResult<qd::PyDictValueRef> lookup_in_place(const PyValue& table,
+                                                                          std::string_view key) {
+  return qd::py_dict_get_text_ref(table, key);
+}
+
 // s.count(letter)
 PyCalc count(const PyValue& s, std::string_view letter) {
   const PyValue arg = bio_text(letter);
@@ -96,6 +103,7 @@ bool one_of(const PyValue& v, BioKey a, BioKey b) {
 // index; the computation's error first. Inline: at every codon, and a call
 // keeps the PyCalc it reads in memory.
 [[gnu::always_inline]] inline PyResult<int64_t> as_index(const PyCalc& v) {
+  if (v.is_small_int()) return v.small_int_value();
   if (!v.ok()) return v.error();
   return qd::py_to_i64(*v);
 }
@@ -451,8 +459,8 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
     const PyCalc start = 3 * PyCalc::integer(i);
     QD_TRY(const int64_t from, as_index(start));
     QD_TRY(const int64_t to, as_index(start + 3));
-    QD_TRY(const PyValue aa, lookup(code, bases.substr(size_t(from), size_t(to - from))));
-    QD_CHECK(qd::py_str_append(full, aa));
+    QD_TRY(const qd::PyDictValueRef aa, lookup_in_place(code, bases.substr(size_t(from), size_t(to - from))));
+    QD_CHECK(qd::py_str_append(full, *aa));
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
   // The protein ends before the first stop (empty for a leading one).
@@ -507,8 +515,8 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& 
       if (!more) break;
       QD_TRY(const int64_t at, as_index(i));
       const std::string_view codon = dna.substr(size_t(at), 3);
-      QD_TRY(const PyValue aa, lookup(scan.code, codon));
-      if (bio_equals_text(aa, "*")) {
+      QD_TRY(const qd::PyDictValueRef aa, lookup_in_place(scan.code, codon));
+      if (bio_equals_text(*aa, "*")) {
         QD_TRY(const bool open, truth(0 <= open_at));
         if (open) {
           const PyCalc n = floordiv(i - open_at, 3);
@@ -519,8 +527,9 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& 
             QD_TRY(const int64_t first, as_index(open_at));
             for (int64_t j = first; j < at; j += 3) {
               QD_TRY(const int64_t end, as_index(PyCalc::integer(j) + 3));  // text[j:j + 3]
-              QD_TRY(const PyValue residue, lookup(scan.code, dna.substr(size_t(j), size_t(end - j))));
-              QD_CHECK(qd::py_str_append(protein, residue));
+              QD_TRY(const qd::PyDictValueRef residue,
+                     lookup_in_place(scan.code, dna.substr(size_t(j), size_t(end - j))));
+              QD_CHECK(qd::py_str_append(protein, *residue));
             }
             QD_TRY(const PyValue start, open_at + 1);
             QD_TRY(const PyValue end, i + 3);

@@ -379,8 +379,23 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
     }
   }
   // Every pair of ints (and the bool, which takes the general path beside
-  // them), in every order: equality counts no step, an order test one.
+  // them), in every order: equality counts no step, an order test one. Two
+  // ints are kept as int64s, so the test is also held to the runtime's
+  // comparison of the values themselves.
   const std::vector<PyValue> whole(operands.end() - 7, operands.end());
+  auto runtime = [](const PyValue& a, const PyValue& b, PyCalcOrder order) {
+    return [&a, &b, order]() -> PyResult<PyValue> {
+      switch (order) {
+        case PyCalcOrder::Lt: { QD_TRY(bool r, py_lt(a, b)); return B(r); }
+        case PyCalcOrder::Le: { QD_TRY(bool r, py_le(a, b)); return B(r); }
+        case PyCalcOrder::Gt: { QD_TRY(bool r, py_lt(b, a)); return B(r); }
+        case PyCalcOrder::Ge: { QD_TRY(bool r, py_le(b, a)); return B(r); }
+        case PyCalcOrder::Eq: return B(py_eq(a, b));
+        case PyCalcOrder::Ne: return B(!py_eq(a, b));
+      }
+      return py_other_error("order");
+    };
+  };
   for (const PyValue& a : whole) {
     for (const PyValue& b : whole) {
       SCOPED_TRACE(py_repr(a) + " and " + py_repr(b));
@@ -388,6 +403,12 @@ TEST(FastPaths, PyCalcOrderTestsAreTheCountedComparison) {
                                 PyCalcOrder::Eq, PyCalcOrder::Ne}) {
         const PyCalcCompare test{a, b, order};
         EXPECT_EQ(run(asked(test)), run(general(test)));
+        EXPECT_EQ(run(asked(test)), run(runtime(a, b, order)));
+        // A copy and a moved test ask the same (a test kept in an `and`).
+        const PyCalcCompare copy = test;
+        PyCalcCompare moved = copy;
+        const PyCalcCompare taken = std::move(moved);
+        EXPECT_EQ(run(asked(taken)), run(runtime(a, b, order)));
       }
     }
   }
@@ -1005,6 +1026,17 @@ TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
     if (!r.ok()) return std::move(r).error();
     return B(*r);
   };
+  // The value left in place: the dict's own value (not a copy) where the
+  // subscript finds one, else the same error.
+  auto in_place = [](const PyValue& d, const std::string& t) -> PyResult<PyValue> {
+    QD_TRY(const PyDictValueRef& found, py_dict_get_text_ref(d, t));
+    if (d.is(PyTag::Dict)) {
+      bool held = false;
+      for (const auto& kv : d.dict().items()) held = held || &kv.second == &*found;
+      if (!held) return py_other_error("a copy, not the dict's value");
+    }
+    return *found;
+  };
   const std::string zero(1, '\0');
   // The genetic code as the sequence bodies build it: 64 codons.
   PyPairs code;
@@ -1070,6 +1102,7 @@ TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
           SCOPED_TRACE(py_repr(S(t)) + " in a table of " + std::to_string(d.dict().items().size()) + " keys");
           const Outcome subscript = run([&] { return subscript_by_equality(d, S(t)); });
           EXPECT_EQ(run([&] { return py_dict_get_text(d, t); }), subscript);
+          EXPECT_EQ(run([&] { return in_place(d, t); }), subscript);
           EXPECT_EQ(run([&] { return py_getitem(d, S(t)); }), subscript);
           EXPECT_EQ(run([&] { return py_getitem_general(d, S(t)); }), subscript);
           const Outcome in = run([&] { return in_by_equality(d, S(t)); });
@@ -1079,6 +1112,11 @@ TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
         }
       }
     }
+  }
+  // Not a dict: the subscript's own error.
+  for (const PyValue& v : {S("ACG"), L({I(1)}), I(3), None()}) {
+    SCOPED_TRACE(py_repr(v));
+    EXPECT_EQ(run([&] { return in_place(v, "ACG"); }), run([&] { return py_getitem(v, S("ACG")); }));
   }
 }
 

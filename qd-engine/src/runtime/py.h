@@ -463,6 +463,13 @@ class PyDictObj : public PyObj {
   [[gnu::always_inline]] static uint64_t packed_text(std::string_view key) {
     const size_t n = key.size();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(key.data());
+    if (n == 3) {
+      // A codon: its first two bytes in one load, the word the shifts below
+      // would make.
+      uint16_t head;
+      std::memcpy(&head, p, 2);
+      return (uint64_t{3} << 56) | head | (uint64_t{p[2]} << 16);
+    }
     uint64_t word = uint64_t{n} << 56;
     if (n >= 4) {
       uint32_t first, last;
@@ -492,10 +499,11 @@ class PyDictObj : public PyObj {
   // a wrong answer.
   mutable uint32_t text_hint_ = 0;
   mutable uint32_t text_scans_ = 0;  // searches by text since the keys changed, up to 8
-  // Open addressing over a power of two of slots, at most half full. In
-  // the index of hashes a slot is one word: the hash's high 32 bits and the
-  // key's place + 1; 0 is empty. In the index of packed texts a slot is two
-  // words: the key's packed text and its place + 1; a place of 0 is empty.
+  // Open addressing over a power of two of slots, at most half full (the
+  // index of packed texts at most an eighth). In the index of hashes a slot
+  // is one word: the hash's high 32 bits and the key's place + 1; 0 is
+  // empty. In the index of packed texts a slot is two words: the key's
+  // packed text and its place + 1; a place of 0 is empty.
   mutable uint32_t text_index_mask_ = 0;
   mutable bool text_index_packed_ = false;
   mutable std::unique_ptr<uint64_t[]> text_index_;

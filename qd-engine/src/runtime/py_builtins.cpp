@@ -401,12 +401,15 @@ void PyDictObj::make_text_index() const {
   for (const auto& kv : items_) {
     if (!kv.first.is(PyTag::Str)) return;  // left to the scan, which settles other keys
   }
-  size_t slots = 16;
-  while (slots < 2 * n) slots *= 2;
-  const size_t mask = slots - 1;
-  text_index_mask_ = static_cast<uint32_t>(mask);
   bool packed = true;
   for (const auto& kv : items_) packed = packed && kv.first.str().size() <= kPackedTextBytes;
+  // An index of packed texts is at most an eighth full: a codon table's 64
+  // keys then mostly sit in the slot their word hashes to, and a look-up at
+  // every codon compares one slot rather than one and a half.
+  size_t slots = 16;
+  while (slots < (packed ? 8 : 2) * n) slots *= 2;
+  const size_t mask = slots - 1;
+  text_index_mask_ = static_cast<uint32_t>(mask);
   if (packed) {
     auto index = std::make_unique<uint64_t[]>(2 * slots);  // zeroed: every slot empty
     for (size_t i = 0; i < n; ++i) {
@@ -455,6 +458,16 @@ PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view
     if (dict.dict().find_text(key, &value) == PyTextKey::Found) return *value;
   }
   return py_getitem(dict, py_str_new(std::string(key)));
+}
+
+PyResult<PyDictValueRef> py_dict_get_text_ref_general(const PyValue& dict, std::string_view key) {
+  if (dict.is(PyTag::Dict)) {
+    PySharedBorrow b(dict.dict().borrow);
+    const PyValue* value = nullptr;
+    if (dict.dict().find_text(key, &value) == PyTextKey::Found) return PyDictValueRef(value);
+  }
+  QD_TRY(PyValue value, py_dict_get_text_general(dict, key));
+  return PyDictValueRef(std::move(value));
 }
 
 PyResult<bool> py_dict_has_text(const PyValue& dict, std::string_view key) {

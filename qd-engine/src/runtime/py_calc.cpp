@@ -101,29 +101,43 @@ PyCalc log(const PyCalc& x) { return math_call(PyMathFn::Log, x); }
 PyCalc log10(const PyCalc& x) { return math_call(PyMathFn::Log10, x); }
 PyCalc log2(const PyCalc& x) { return math_call(PyMathFn::Log2, x); }
 
+namespace {
+// The runtime's comparison of a and b in the test's order: py_lt for < and,
+// operands swapped, for >; py_le likewise; py_eq for == and !=.
+PyResult<bool> compare_values(const PyValue& a, const PyValue& b, PyCalcOrder order) {
+  switch (order) {
+    case PyCalcOrder::Lt:
+      return py_lt(a, b);
+    case PyCalcOrder::Le:
+      return py_le(a, b);
+    case PyCalcOrder::Gt:
+      return py_lt(b, a);
+    case PyCalcOrder::Ge:
+      return py_le(b, a);
+    case PyCalcOrder::Eq:
+      return py_eq(a, b);
+    case PyCalcOrder::Ne:
+      return !py_eq(a, b);
+  }
+  return py_other_error("comparison");
+}
+}  // namespace
+
 PyResult<bool> PyCalcCompareInt::ask_general() const {
   const PyCalc literal(n);
   return left ? PyCalcCompare(literal, v, order).ask() : PyCalcCompare(v, literal, order).ask();
 }
 
 PyResult<bool> PyCalcCompare::ask_general() const {
+  if (!operands_) {
+    const PyValue a = PyValue::from_int(i_), b = PyValue::from_int(j_);
+    return compare_values(a, b, order_);
+  }
+  const PyCalc& a = operands_->first;
+  const PyCalc& b = operands_->second;
   if (!a.ok()) return a.error();
   if (!b.ok()) return b.error();
-  switch (order) {
-    case PyCalcOrder::Lt:
-      return py_lt(*a, *b);
-    case PyCalcOrder::Le:
-      return py_le(*a, *b);
-    case PyCalcOrder::Gt:
-      return py_lt(*b, *a);
-    case PyCalcOrder::Ge:
-      return py_le(*b, *a);
-    case PyCalcOrder::Eq:
-      return py_eq(*a, *b);
-    case PyCalcOrder::Ne:
-      return !py_eq(*a, *b);
-  }
-  return py_other_error("comparison");
+  return compare_values(*a, *b, order_);
 }
 
 }  // namespace qd

@@ -487,40 +487,51 @@ enum class PyCalcOrder : uint8_t { Lt, Le, Gt, Ge, Eq, Ne };
 // a < b and the others, made when asked: one counted step (== and != count
 // none and never fail, as py_eq). A carried error of an operand is the
 // answer, the left one's first.
-struct PyCalcCompare {
+//
+// Two ints (a scan's `i + 3 <= L`) are kept as their two int64s, not as
+// copies of their PyCalcs: only the step, and with it the budget, waits
+// for the test to be asked. Every other pair of operands is copied.
+class PyCalcCompare {
+ public:
   // A constructor rather than an aggregate: GCC clears the whole aggregate
-  // (104 bytes, with a rep stos) before copying its members into it.
-  PyCalcCompare(const PyCalc& left, const PyCalc& right, PyCalcOrder o) : a(left), b(right), order(o) {}
+  // before copying its members into it.
+  [[gnu::always_inline]] PyCalcCompare(const PyCalc& left, const PyCalc& right, PyCalcOrder o) : order_(o) {
+    if (left.is_small_int() && right.is_small_int()) {
+      i_ = left.small_int_value();
+      j_ = right.small_int_value();
+    } else {
+      operands_.emplace(left, right);
+    }
+  }
 
-  PyCalc a;
-  PyCalc b;
-  PyCalcOrder order;
   PyResult<bool> ask() const {
     // An order test of a float and a float or an int, as the runtime's
     // comparison makes it in doubles, with its counted step; two ints, as it
     // compares them, with that step for an order and none for equality;
     // every other case goes to the general comparison.
-    if (a.is_small_int() && b.is_small_int()) {
-      const int64_t i = a.small_int_value(), j = b.small_int_value();
-      if (order == PyCalcOrder::Eq) return i == j;
-      if (order == PyCalcOrder::Ne) return i != j;
-      if (py_calc_detail::count_inline_step()) return ordered(i, j);
+    if (!operands_) {
+      if (order_ == PyCalcOrder::Eq) return i_ == j_;
+      if (order_ == PyCalcOrder::Ne) return i_ != j_;
+      if (py_calc_detail::count_inline_step()) return ordered(i_, j_);
       return ask_general();
     }
+    const PyCalc& a = operands_->first;
+    const PyCalc& b = operands_->second;
     double x = 0.0, y = 0.0;
-    if (order <= PyCalcOrder::Ge && py_calc_detail::float_operands(a, b, x, y) &&
+    if (order_ <= PyCalcOrder::Ge && py_calc_detail::float_operands(a, b, x, y) &&
         py_calc_detail::count_inline_step()) {
       return ordered(x, y);
     }
     // Equality of two floats, or of a float and an int that a double holds
     // exactly (the runtime compares the exact values): no step, as the
     // runtime's.
-    if (order >= PyCalcOrder::Eq && py_calc_detail::float_operands(a, b, x, y) &&
+    if (order_ >= PyCalcOrder::Eq && py_calc_detail::float_operands(a, b, x, y) &&
         exactly_double(a) && exactly_double(b)) {
-      return (x == y) == (order == PyCalcOrder::Eq);
+      return (x == y) == (order_ == PyCalcOrder::Eq);
     }
     return ask_general();
   }
+  // The runtime's comparison of the two operands (out of line).
   PyResult<bool> ask_general() const;
 
  private:
@@ -534,13 +545,19 @@ struct PyCalcCompare {
   // x for the greater tests, as the runtime asks them.
   template <class N>
   bool ordered(N x, N y) const {
-    switch (order) {
+    switch (order_) {
       case PyCalcOrder::Lt: return x < y;
       case PyCalcOrder::Le: return x <= y;
       case PyCalcOrder::Gt: return y < x;
       default: return y <= x;
     }
   }
+
+  // Two ints (operands_ empty), or the two operands as they came.
+  int64_t i_ = 0;
+  int64_t j_ = 0;
+  std::optional<std::pair<PyCalc, PyCalc>> operands_;
+  PyCalcOrder order_;
 };
 
 // A test with an int literal on one side (i < 0, 0 <= i, n == 1): the

@@ -3,6 +3,7 @@
 //
 //   QD_TRY(PyValue amino, py_dict_get_text(code, "ATG"));   // code["ATG"]
 //   QD_TRY(bool listed, py_dict_has_text(stacks, "AC/TG"));  // "AC/TG" in stacks
+//   QD_TRY(PyDictValueRef aa, py_dict_get_text_ref(code, codon));  // code[codon], not copied
 #pragma once
 
 #include <string_view>
@@ -25,6 +26,34 @@ PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view
     if (dict.dict().find_packed_text(key, &value) == PyTextKey::Found) return *value;
   }
   return py_dict_get_text_general(dict, key);
+}
+
+// A value of a dict where the dict holds it, for a loop that only compares
+// or appends it (a codon's amino acid): no reference counted on the way in
+// and out. Valid while the dict is held and its values unchanged; a value
+// the general subscript makes (another kind of container) is held by the
+// reference itself.
+class PyDictValueRef {
+ public:
+  explicit PyDictValueRef(const PyValue* in_dict) : at_(in_dict) {}
+  explicit PyDictValueRef(PyValue made) : at_(nullptr), made_(std::move(made)) {}
+  const PyValue& operator*() const { return at_ ? *at_ : made_; }
+  const PyValue* operator->() const { return &**this; }
+
+ private:
+  const PyValue* at_;  // in the dict, or null for made_
+  PyValue made_;
+};
+
+// py_dict_get_text's value left in place: the same value, or the same error.
+PyResult<PyDictValueRef> py_dict_get_text_ref_general(const PyValue& dict, std::string_view key);
+[[gnu::always_inline]] inline PyResult<PyDictValueRef> py_dict_get_text_ref(const PyValue& dict,
+                                                                            std::string_view key) {
+  if (dict.is(PyTag::Dict)) {
+    const PyValue* value = nullptr;
+    if (dict.dict().find_packed_text(key, &value) == PyTextKey::Found) return PyDictValueRef(value);
+  }
+  return py_dict_get_text_ref_general(dict, key);
 }
 
 // `key in dict` for the str of `key`, exactly as py_contains gives it;
