@@ -459,7 +459,7 @@ PyResult<PyValue> proc_translate(const PyValue& seq) {
     const PyCalc start = 3 * PyCalc::integer(i);
     QD_TRY(const int64_t from, as_index(start));
     QD_TRY(const int64_t to, as_index(start + 3));
-    QD_TRY(const qd::PyDictValueRef aa, lookup_in_place(code, bases.substr(size_t(from), size_t(to - from))));
+    QD_TRY(const qd::PyDictValueRef& aa, lookup_in_place(code, bases.substr(size_t(from), size_t(to - from))));
     QD_CHECK(qd::py_str_append(full, *aa));
   }
   const PyValue full_translation = qd::py_str_new(std::move(full));
@@ -515,7 +515,7 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& 
       if (!more) break;
       QD_TRY(const int64_t at, as_index(i));
       const std::string_view codon = dna.substr(size_t(at), 3);
-      QD_TRY(const qd::PyDictValueRef aa, lookup_in_place(scan.code, codon));
+      QD_TRY(const qd::PyDictValueRef& aa, lookup_in_place(scan.code, codon));
       if (bio_equals_text(*aa, "*")) {
         QD_TRY(const bool open, truth(0 <= open_at));
         if (open) {
@@ -527,7 +527,7 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& 
             QD_TRY(const int64_t first, as_index(open_at));
             for (int64_t j = first; j < at; j += 3) {
               QD_TRY(const int64_t end, as_index(PyCalc::integer(j) + 3));  // text[j:j + 3]
-              QD_TRY(const qd::PyDictValueRef residue,
+              QD_TRY(const qd::PyDictValueRef& residue,
                      lookup_in_place(scan.code, dna.substr(size_t(j), size_t(end - j))));
               QD_CHECK(qd::py_str_append(protein, *residue));
             }

@@ -500,6 +500,7 @@ class PyCalcCompare {
       i_ = left.small_int_value();
       j_ = right.small_int_value();
     } else {
+      i_ = j_ = 0;
       operands_.emplace(left, right);
     }
   }
@@ -554,8 +555,8 @@ class PyCalcCompare {
   }
 
   // Two ints (operands_ empty), or the two operands as they came.
-  int64_t i_ = 0;
-  int64_t j_ = 0;
+  int64_t i_;
+  int64_t j_;
   std::optional<std::pair<PyCalc, PyCalc>> operands_;
   PyCalcOrder order_;
 };

@@ -18,7 +18,10 @@
 //     is then the exact quotient rounded once); += writes over the sum's
 //     value in place; a C++ double beside a PyCalc (x / 2.0) is that
 //     float, with no PyCalc made for it
-//   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h)
+//   PyCalc < <= > >= == != on floats and ints      PyCalcCompare::ask (py_calc.h);
+//                                                  two ints kept as int64s when
+//                                                  the test is written, only
+//                                                  the step left for the ask
 //   an int literal beside a PyCalc (i + 3, 3 * i,  with_int_literal, operator+=,
 //     i += 3, i < 0, 0 <= n)                       PyCalcCompareInt (py_calc.h):
 //                                                  no PyCalc made for the
@@ -84,9 +87,14 @@
 //                                                  word, searched inline
 //                                                  without hashing or reading
 //                                                  the key strs
-//                                                  (find_packed_text), and
-//                                                  inline in py_getitem and
-//                                                  py_contains;
+//                                                  (find_packed_text), the
+//                                                  index at most an eighth
+//                                                  full, and inline in
+//                                                  py_getitem and py_contains;
+//                                                  py_dict_get_text_ref: the
+//                                                  value left where the dict
+//                                                  holds it, no reference
+//                                                  counted;
 //                                                  py_dict_find: `in` and the
 //                                                  subscript in one search
 //   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
