@@ -1094,7 +1094,13 @@ TEST(FastPaths, DictLookupByPackedTextIsTheGeneralOne) {
     }
     for (int round = 0; round < 2; ++round) {
       if (round == 1) {
-        // Another key, then the index made again by the searches below.
+        // A value replaced where it stands (the index kept), another key
+        // (the index made again by the searches below).
+        const PyValue first_key = d.dict().items().front().first;
+        const bool indexed = d.dict().has_text_index();
+        ASSERT_TRUE(py_setitem(d, first_key, S("replaced")).ok());
+        ASSERT_EQ(indexed, d.dict().has_text_index());
+        EXPECT_EQ(run([&] { return py_dict_get_text(d, first_key.str()); }), run([] { return S("replaced"); }));
         ASSERT_TRUE(py_setitem(d, S("TTTTTT"), I(6)).ok());
       }
       for (int pass = 0; pass < 2; ++pass) {

@@ -451,7 +451,7 @@ class PyDictObj : public PyObj {
       const uint64_t* slot = &text_index_[2 * at];
       if (slot[1] == 0) return PyTextKey::Missing;
       if (slot[0] == word) {
-        *value = &items_[slot[1] - 1].second;
+        *value = reinterpret_cast<const PyValue*>(slot[1]);
         return PyTextKey::Found;
       }
     }
@@ -503,7 +503,8 @@ class PyDictObj : public PyObj {
   // index of packed texts at most an eighth). In the index of hashes a slot
   // is one word: the hash's high 32 bits and the key's place + 1; 0 is
   // empty. In the index of packed texts a slot is two words: the key's
-  // packed text and its place + 1; a place of 0 is empty.
+  // packed text and the address of its value (the pairs do not move while
+  // the index lives: a change of keys drops it); an address of 0 is empty.
   mutable uint32_t text_index_mask_ = 0;
   mutable bool text_index_packed_ = false;
   mutable std::unique_ptr<uint64_t[]> text_index_;

@@ -417,7 +417,7 @@ void PyDictObj::make_text_index() const {
       size_t at = packed_slot(word);
       while (index[2 * at + 1] != 0) at = (at + 1) & mask;
       index[2 * at] = word;
-      index[2 * at + 1] = i + 1;
+      index[2 * at + 1] = reinterpret_cast<uint64_t>(&items_[i].second);
     }
     text_index_ = std::move(index);
     text_index_packed_ = true;
