@@ -15,6 +15,20 @@
 
 namespace qd {
 
+// The thread's step cells through a pointer held in a register, for a step
+// counted inline at every operation of a long loop. Read as a thread-local
+// at a fixed offset, each count's load waits for the store of the count
+// before it, and a loop of float arithmetic is that chain of counts (the
+// Michaelis-Menten fit's figures took 13% longer); through a register the
+// processor forwards the count from store to load at once. The empty asm
+// only hides where the pointer came from, so that GCC does not fold it back
+// into the thread-local's address: nothing is emitted for it.
+[[gnu::always_inline]] inline PyStepCells& py_step_cells_at_hand() {
+  PyStepCells* cells = &py_step_cells();
+  asm("" : "+r"(cells));
+  return *cells;
+}
+
 // Counts `n` steps at once, only when all of them fit in the budget: false,
 // with nothing counted, when the budget would end among them, so that the
 // caller does the work itself and fails at the very step the work would.
