@@ -16,13 +16,13 @@
 namespace qd {
 
 // The thread's step cells through a pointer held in a register, for a step
-// counted inline at every operation of a long loop. Read as a thread-local
-// at a fixed offset, each count's load waits for the store of the count
-// before it, and a loop of float arithmetic is that chain of counts (the
-// Michaelis-Menten fit's figures took 13% longer); through a register the
-// processor forwards the count from store to load at once. The empty asm
-// only hides where the pointer came from, so that GCC does not fold it back
-// into the thread-local's address: nothing is emitted for it.
+// counted inline at every operation of a long loop. A loop of float
+// arithmetic is a chain of counts, each count's load waiting on the store
+// of the one before; addressed at the thread-local's fixed offset (%fs:) the
+// chain ran slower: the Michaelis-Menten fit's figures took 32.8 ms where
+// they take 28.9 ms through a register, on the same core in alternation.
+// The empty asm only hides where the pointer came from, so that GCC does not
+// fold it back into the thread-local's address: it emits nothing.
 [[gnu::always_inline]] inline PyStepCells& py_step_cells_at_hand() {
   PyStepCells* cells = &py_step_cells();
   asm("" : "+r"(cells));
