@@ -264,7 +264,7 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
     const PyValue& v = v_;
     const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
     const int64_t i = key.small_int_value();
-    if (items && i >= 0 && uint64_t(i) < items->size()) {
+    if (items && uint64_t(i) < items->size()) {  // a negative i is past any size
       return PyCalc(std::in_place, [&] { return (*items)[size_t(i)]; });  // the item copied in place
     }
   }
