@@ -144,6 +144,7 @@ class PyCalc {
   }
   PyResult<PyValue> result() && {
     if (kind_ == Kind::Error) return std::move(e_);
+    kind_ = Kind::Other;  // as for operator* above
     return std::move(v_);
   }
 
