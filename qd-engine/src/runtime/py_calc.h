@@ -39,7 +39,6 @@
 #include <utility>
 
 #include "runtime/py.h"
-#include "runtime/py_steps.h"
 #include "runtime/pyfrac.h"
 #include "runtime/pymath.h"
 
@@ -220,7 +219,7 @@ namespace py_calc_detail {
 // Counts the step of an operation done inline when the budget allows it; false
 // leaves the counting, and the failure, to the general operation.
 [[gnu::always_inline]] inline bool count_inline_step() {
-  PyStepCells& c = py_step_cells_at_hand();
+  PyStepCells& c = py_step_cells();
   if (c.counter >= c.budget) [[unlikely]] return false;
   ++c.counter;
   return true;

@@ -35,11 +35,6 @@
 //                                                  flag and the tag were two; a
 //                                                  float's or an int's drop is
 //                                                  nothing (py_calc_test)
-//   a step counted inline                          py_step_cells_at_hand
-//                                                  (py_steps.h): the cells'
-//                                                  address in a register, the
-//                                                  same counts (the budget
-//                                                  tests below)
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test), inline, also for the int literal 2; the thread's last four float powers remembered and a positive
