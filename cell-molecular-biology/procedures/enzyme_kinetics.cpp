@@ -282,12 +282,13 @@ PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
 
 PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  const PyCalc Ss = S, vs = v;
+  // K taken as a PyCalc once, not made anew for each point's K + s.
+  const PyCalc Ss = S, vs = v, Kc = K;
   PyCalc a = 0.0, b = 0.0;
   for (int64_t i = 0; i < n; ++i) {
     const PyCalc index = PyCalc::integer(i);
     const PyCalc s = Ss[index];
-    const PyCalc f = s / (K + s);
+    const PyCalc f = s / (Kc + s);
     a += vs[index] * f;
     b += f * f;
   }
@@ -298,15 +299,15 @@ PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyVa
 
 PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  const PyCalc Ss = S, vs = v;
+  const PyCalc Ss = S, vs = v, Kc = K;
   // A = a, B = b, C = da/dK, D = db/dK, with df/dK = -S / (K + S)^2.
   PyCalc A = 0.0, B = 0.0, C = 0.0, D = 0.0;
   for (int64_t i = 0; i < n; ++i) {
     const PyCalc index = PyCalc::integer(i);
     const PyCalc s = Ss[index];
-    const PyCalc f = s / (K + s);
+    const PyCalc f = s / (Kc + s);
     const PyCalc neg_s = -s;
-    const PyCalc df = neg_s / pow(K + s, 2);
+    const PyCalc df = neg_s / pow(Kc + s, 2);
     const PyCalc r = vs[index];
     A += r * f;
     B += f * f;

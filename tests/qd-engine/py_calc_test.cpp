@@ -171,5 +171,44 @@ TEST(PyCalc, PlusEqualsAndSubscriptAsPython) {
   EXPECT_EQ(text(int_of(F(-2.7)).result()), "-2");
 }
 
+// A PyCalc's inline paths take a float or an int by what the value is: it
+// stays so through copies, moves and assignments from one kind of value to
+// another, each sum the runtime's own.
+TEST(PyCalc, AValueIsWhatItHoldsThroughCopiesMovesAndAssignments) {
+  const PyValue list = L({I(1)});
+  const std::vector<PyValue> values = {F(2.5), I(7), B(true), Big(TenPow(30)), list, S("a"), None()};
+  auto sum = [](const PyCalc& v) { return text((v + 1.0).result()); };
+  auto general = [](const PyValue& v) { return text(py_add(v, F(1.0))); };
+  PyCalc walked = 0.0;
+  for (const PyValue& v : values) {
+    SCOPED_TRACE(py_repr(v));
+    const PyCalc held = v;
+    PyCalc copied = held;
+    PyCalc moved = std::move(copied);
+    EXPECT_EQ(sum(held), general(v));
+    EXPECT_EQ(sum(moved), general(v));
+    EXPECT_EQ(text(held.result()), py_repr(v));
+    walked = moved;  // from whatever it held before
+    EXPECT_EQ(sum(walked), general(v));
+    walked = PyCalc(v) * 1;
+    EXPECT_EQ(text(walked.result()), text(py_mul(v, I(1))));
+    EXPECT_EQ(sum(walked), text(walked.ok() ? py_add(*walked, F(1.0)) : walked.result()));
+  }
+  // An error stays the error through the same, and a value taken out with
+  // std::move leaves no number behind to compute with.
+  PyCalc failed = PyCalc(1.0) / 0.0;
+  PyCalc copy = failed;
+  walked = std::move(failed);
+  EXPECT_EQ(text(walked.result()), "ZeroDivision");
+  EXPECT_EQ(text((copy + 1.0).result()), "ZeroDivision");
+  PyCalc number = 2.5;
+  const PyValue taken = *std::move(number);
+  EXPECT_EQ(py_repr(taken), "2.5");
+  EXPECT_FALSE(number.is_float());
+  // Every copy and drop above kept the list's count: it is held by `list`
+  // and `values` alone.
+  EXPECT_EQ(list.obj()->refs, 2u);
+}
+
 }}  // namespace
 }  // namespace qd

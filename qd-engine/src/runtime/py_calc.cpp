@@ -2,6 +2,7 @@
 #include "runtime/py_calc.h"
 
 #include <cmath>
+#include <variant>
 
 #include "text/num_text.h"
 #include "runtime/py_ops.h"
@@ -29,6 +30,8 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 
 }  // namespace
 
+void PyCalc::throw_bad_access() { throw std::bad_variant_access(); }
+void PyCalc::drop_error() noexcept { e_.~PyError(); }
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 

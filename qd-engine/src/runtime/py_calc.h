@@ -33,6 +33,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -46,19 +47,66 @@ namespace qd {
 class PyCalc {
  public:
   // Inline everywhere, as a value's copy and drop are.
-  [[gnu::always_inline]] PyCalc(PyValue value) : r_(std::move(value)) {}
-  [[gnu::always_inline]] PyCalc(PyResult<PyValue> result) : r_(std::move(result)) {}
-  [[gnu::always_inline]] ~PyCalc() {}
-  PyCalc(const PyCalc&) = default;
-  PyCalc(PyCalc&&) noexcept = default;
-  PyCalc& operator=(const PyCalc&) = default;
-  PyCalc& operator=(PyCalc&&) noexcept = default;
-  PyCalc(PyError error) : r_(std::move(error)) {}
+  [[gnu::always_inline]] PyCalc(PyValue value) : kind_(kind_of(value)) { new (&v_) PyValue(std::move(value)); }
+  [[gnu::always_inline]] PyCalc(PyResult<PyValue> result) {
+    if (result.ok()) [[likely]] {
+      kind_ = kind_of(*result);
+      new (&v_) PyValue(*std::move(result));
+    } else {
+      kind_ = Kind::Error;
+      new (&e_) PyError(std::move(result).error());
+    }
+  }
+  // A float or an int holds nothing to drop: one test.
+  [[gnu::always_inline]] ~PyCalc() {
+    if (kind_ >= Kind::Other) [[unlikely]] {
+      if (kind_ == Kind::Other) {
+        v_.~PyValue();
+      } else {
+        drop_error();
+      }
+    }
+  }
+  [[gnu::always_inline]] PyCalc(const PyCalc& o) : kind_(o.kind_) {
+    if (o.kind_ == Kind::Error) [[unlikely]] {
+      new (&e_) PyError(o.e_);
+    } else {
+      new (&v_) PyValue(o.v_);
+    }
+  }
+  // A float or an int is copied: the source stays the number it says it is.
+  [[gnu::always_inline]] PyCalc(PyCalc&& o) noexcept : kind_(o.kind_) {
+    if (o.kind_ == Kind::Error) [[unlikely]] {
+      new (&e_) PyError(std::move(o.e_));
+    } else if (o.kind_ == Kind::Other) {
+      new (&v_) PyValue(std::move(o.v_));
+    } else {
+      new (&v_) PyValue(o.v_);
+    }
+  }
+  PyCalc& operator=(const PyCalc& o) {
+    if (this != &o) {
+      PyCalc copy(o);  // first: o may live inside the payload dropped below
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  PyCalc& operator=(PyCalc&& o) noexcept {
+    if (this != &o) {
+      this->~PyCalc();
+      new (this) PyCalc(std::move(o));
+    }
+    return *this;
+  }
+  PyCalc(PyError error) : kind_(Kind::Error) { new (&e_) PyError(std::move(error)); }
   template <class F>
-  [[gnu::always_inline]] PyCalc(std::in_place_t, F&& make) : r_(std::in_place, std::forward<F>(make)) {}
+  [[gnu::always_inline]] PyCalc(std::in_place_t, F&& make) {
+    new (&v_) PyValue(std::forward<F>(make)());
+    kind_ = kind_of(v_);
+  }
   // Literals as Python writes them: 2.0 is a float, 2 an int.
-  PyCalc(double x) : r_(std::in_place, [x] { return PyValue::from_float(x); }) {}
-  PyCalc(int n) : r_(std::in_place, [n] { return PyValue::from_int(n); }) {}
+  PyCalc(double x) : PyCalc(std::in_place, [x] { return PyValue::from_float(x); }) {}
+  PyCalc(int n) : PyCalc(std::in_place, [n] { return PyValue::from_int(n); }) {}
   // A C++ bool would pass as the int 0 or 1; Python's True is another value.
   PyCalc(bool) = delete;
   static PyCalc integer(int64_t n) { return of_int(n); }
@@ -72,14 +120,32 @@ class PyCalc {
   }
 
   // The PyResult interface, so that QD_TRY takes a PyCalc as it is.
-  bool ok() const { return r_.ok(); }
-  const PyValue& operator*() const& { return *r_; }
-  PyValue&& operator*() && { return *std::move(r_); }
-  const PyValue* operator->() const { return &*r_; }
-  const PyError& error() const& { return r_.error(); }
-  PyError&& error() && { return std::move(r_).error(); }
-  const PyResult<PyValue>& result() const& { return r_; }
-  PyResult<PyValue>&& result() && { return std::move(r_); }
+  // Reaching for the side that is not there throws, as PyResult's does.
+  bool ok() const { return kind_ != Kind::Error; }
+  const PyValue& operator*() const& { return value(); }
+  PyValue&& operator*() && {
+    PyValue& v = value();
+    kind_ = Kind::Other;  // what is left after a move is no longer a number
+    return std::move(v);
+  }
+  const PyValue* operator->() const { return &value(); }
+  const PyError& error() const& {
+    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
+    return e_;
+  }
+  PyError&& error() && {
+    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
+    return std::move(e_);
+  }
+  PyResult<PyValue> result() const& {
+    if (kind_ == Kind::Error) return e_;
+    return v_;
+  }
+  PyResult<PyValue> result() && {
+    if (kind_ == Kind::Error) return std::move(e_);
+    kind_ = Kind::Other;  // as for operator* above
+    return std::move(v_);
+  }
 
   // sum += term: in place for a list, as Python's +=.
   PyCalc& operator+=(const PyCalc& right);
@@ -90,28 +156,54 @@ class PyCalc {
   PyCalc operator[](const PyCalc& key) const;
 
   // A float value (not an error): the operands of the inline float paths.
-  [[gnu::always_inline]] bool is_float() const { return r_.ok() && (*r_).is(PyTag::Float); }
+  [[gnu::always_inline]] bool is_float() const { return kind_ == Kind::Float; }
   // An int that fits 64 bits (not a bool, not a big int, not an error).
-  bool is_small_int() const { return r_.ok() && (*r_).is(PyTag::Int); }
-  int64_t small_int_value() const { return (*r_).as_int(); }
-  double float_value() const { return (*r_).as_float(); }
+  [[gnu::always_inline]] bool is_small_int() const { return kind_ == Kind::Int; }
+  int64_t small_int_value() const { return v_.as_int(); }
+  double float_value() const { return v_.as_float(); }
   // A float, or an int as the runtime converts it for float arithmetic.
   [[gnu::always_inline]] bool real_value(double& x) const {
-    if (!r_.ok()) return false;
-    const PyValue& v = *r_;
-    if (v.is(PyTag::Float)) {
-      x = v.as_float();
+    if (kind_ == Kind::Float) {
+      x = v_.as_float();
       return true;
     }
-    if (v.is(PyTag::Int)) {
-      x = double(v.as_int());
+    if (kind_ == Kind::Int) {
+      x = double(v_.as_int());
       return true;
     }
     return false;
   }
 
  private:
-  PyResult<PyValue> r_;
+  // What the value is, kept beside it so that the inline paths test one
+  // byte where a result's flag and then the value's tag were two tests in
+  // memory at every operand, and a float's or an int's drop is nothing.
+  enum class Kind : uint8_t {
+    Float,  // v_ holds a float
+    Int,    // v_ holds an int (not a bool)
+    Other,  // v_ holds any other value
+    Error,  // e_ holds the first error
+  };
+  static Kind kind_of(const PyValue& v) {
+    return v.is(PyTag::Float) ? Kind::Float : v.is(PyTag::Int) ? Kind::Int : Kind::Other;
+  }
+  PyValue& value() {
+    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    return v_;
+  }
+  const PyValue& value() const {
+    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    return v_;
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void throw_bad_access();
+  // The error's drop, out of the inline destructor's way.
+  [[gnu::cold, gnu::noinline]] void drop_error() noexcept;
+
+  union {
+    PyValue v_;
+    PyError e_;
+  };
+  Kind kind_;
 };
 
 // --- arithmetic -------------------------------------------------------------------
@@ -168,11 +260,11 @@ PyCalc calc_getitem(const PyCalc& container, const PyCalc& key);
 // it, inline (a stack's two parameters read out of their tuple at every
 // stack); everything else through py_getitem.
 inline PyCalc PyCalc::operator[](const PyCalc& key) const {
-  if (ok() && key.ok() && key->is(PyTag::Int)) {
-    const PyValue& v = *r_;
+  if (key.is_small_int() && ok()) {
+    const PyValue& v = v_;
     const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
-    const int64_t i = key->as_int();
-    if (items && i >= 0 && uint64_t(i) < items->size()) {
+    const int64_t i = key.small_int_value();
+    if (items && uint64_t(i) < items->size()) {  // a negative i is past any size
       return PyCalc(std::in_place, [&] { return (*items)[size_t(i)]; });  // the item copied in place
     }
   }
@@ -184,11 +276,12 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
 // GCC leaves it out of line in a long body, a call for each sum.
 [[gnu::always_inline]] inline PyCalc& PyCalc::operator+=(const PyCalc& right) {
   int64_t m, n, r;
+  // A float or an int holds nothing to drop: the new one is written over it.
   if (is_float() && right.is_float() && py_calc_detail::count_inline_step()) {
-    *r_ = PyValue::from_float(float_value() + right.float_value());
+    new (&v_) PyValue(PyValue::from_float(float_value() + right.float_value()));
   } else if (py_calc_detail::int_operands(*this, right, m, n) && !__builtin_add_overflow(m, n, &r) &&
              py_calc_detail::count_inline_step()) {
-    *r_ = PyValue::from_int(r);
+    new (&v_) PyValue(PyValue::from_int(r));
   } else {
     *this = calc_iadd(*this, right);
   }
@@ -412,9 +505,9 @@ template <std::same_as<int> I>
   int64_t r;
   if (is_small_int() && !__builtin_add_overflow(small_int_value(), int64_t(right), &r) &&
       py_calc_detail::count_inline_step()) {
-    *r_ = PyValue::from_int(r);
+    new (&v_) PyValue(PyValue::from_int(r));
   } else if (is_float() && py_calc_detail::count_inline_step()) {
-    *r_ = PyValue::from_float(float_value() + double(right));
+    new (&v_) PyValue(PyValue::from_float(float_value() + double(right)));
   } else {
     *this = calc_iadd_int(*this, right);
   }
@@ -435,7 +528,7 @@ inline std::optional<double> exact_square(const PyCalc& base) {
 // base ** exp; a float squared by the int 2 is one product where that is
 // the power's own double.
 inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
-  if (exp.ok() && exp->is(PyTag::Int) && exp->as_int() == 2) {
+  if (exp.is_small_int() && exp.small_int_value() == 2) {
     if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyCalc::of_float(*sq);
   }
   // Two floats, or a float and an int: the runtime's float power itself
