@@ -153,8 +153,8 @@ std::optional<BioArgs> bio_arguments_again(BioArgs first, std::span<const qd::Pr
 
 namespace {
 
-// bio_compare_outputs, with the case of two equal floats taken first when
-// `equal_floats_first` is set.
+// bio_compare_outputs, with the cases of two equal floats and two equal
+// strs taken first when `equal_floats_first` is set.
 PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second, bool equal_floats_first) {
   if (!second.is(PyTag::Dict)) {
     // No value but a dict has the method: its call gives the error.
@@ -179,15 +179,20 @@ PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second, b
     const PyValue& b = d.items()[i].second;
     if (i < n_first && key.is(PyTag::Str) && f.items()[i].first.same_object(key)) {
       const PyValue& a = f.items()[i].second;
-      // Two equal floats, what a run gives beside itself: their difference
-      // is 0.0 (a step), and max(worst, 0.0) is worst unless worst < 0.0
-      // (a step), so nothing changes but the two steps. They are counted
-      // together when both fit; otherwise the operations run and stop at
-      // the step where they would.
-      if (equal_floats_first && a.is(PyTag::Float) && b.is(PyTag::Float) && worst.is(PyTag::Float) &&
-          a.as_float() - b.as_float() == 0.0 && !(worst.as_float() < 0.0) &&
-          qd::py_count_steps_if_within(2)) {
-        continue;
+      // Two equal floats or two equal strs, what a run gives beside itself:
+      // their difference is 0.0 (a step for the floats' subtraction, none
+      // for the strs' equality), and max(worst, 0.0) is worst unless
+      // worst < 0.0 (a step), so nothing changes but those steps. They are
+      // counted together when they fit; otherwise the operations run and
+      // stop at the step where they would.
+      if (equal_floats_first && worst.is(PyTag::Float) && !(worst.as_float() < 0.0)) {
+        if (a.is(PyTag::Float) && b.is(PyTag::Float) && a.as_float() - b.as_float() == 0.0 &&
+            qd::py_count_steps_if_within(2)) {
+          continue;
+        }
+        if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.str() == b.str() && qd::py_count_steps_if_within(1)) {
+          continue;
+        }
       }
       QD_TRY(PyValue diff, bio_output_difference(a, b));
       QD_TRY(worst, running_max(worst, diff));

@@ -779,10 +779,10 @@ TEST(BioCompareOutputs, ResidualAndStepsOfTheSecondRunsItems) {
 }
 
 // Two runs' dicts as a body makes them, each key the same str object in
-// both: the equal floats taken first give what the general comparison
+// both: the equal floats and strs taken first give what the general comparison
 // gives, the same value to the bit or the same error, the same steps, and
 // the work limit at each of those steps.
-TEST(BioCompareOutputs, EqualFloatsTakenFirstAreTheGeneralComparison) {
+TEST(BioCompareOutputs, EqualValuesTakenFirstAreTheGeneralComparison) {
   const PyValue ka = S("V1"), kb = S("V_diluent_volume_in_litres"), kc = S("c"), kd = S("seq");
   auto pair_of = [&](std::vector<std::pair<PyValue, PyValue>> first,
                      std::vector<std::pair<PyValue, PyValue>> second) {
@@ -806,6 +806,12 @@ TEST(BioCompareOutputs, EqualFloatsTakenFirstAreTheGeneralComparison) {
       // Other values among the floats: a str, an int beside a float, a list.
       pair_of({{kd, S("ACGT")}, {ka, F(1.5)}, {kb, I(2)}, {kc, L({F(1.0)})}},
               {{kd, S("ACGT")}, {ka, F(1.5)}, {kb, F(2.0)}, {kc, L({F(1.0)})}}),
+      // Texts: equal ones, long ones, ones that differ, a text beside its
+      // number, among floats and after a NaN maximum.
+      pair_of({{kd, S("ACGT")}, {ka, S(std::string(200, 'G'))}}, {{kd, S("ACGT")}, {ka, S(std::string(200, 'G'))}}),
+      pair_of({{kd, S("ACGT")}, {ka, F(1.0)}}, {{kd, S("ACGA")}, {ka, F(1.0)}}),
+      pair_of({{kd, S("")}, {ka, S("1")}}, {{kd, S("")}, {ka, I(1)}}),
+      pair_of({{ka, F(1.0)}, {kd, S("GC")}}, {{ka, F(kNaN)}, {kd, S("GC")}}),
       // The second in another order: its keys are looked up.
       pair_of({{ka, F(1.0)}, {kb, F(2.0)}}, {{kb, F(2.0)}, {ka, F(1.0)}}),
       pair_of({{ka, F(1.0)}}, {{ka, F(1.0)}, {kb, F(1.0)}}),
