@@ -15,6 +15,7 @@
 #include "pack/py_io.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_text.h"
 #include "text/unicode_text.h"
 
@@ -150,7 +151,11 @@ std::optional<BioArgs> bio_arguments_again(BioArgs first, std::span<const qd::Pr
   return first;
 }
 
-PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& second) {
+namespace {
+
+// bio_compare_outputs, with the cases of two equal floats and two equal
+// strs taken first when `equal_floats_first` is set.
+PyResult<PyValue> compare_outputs(const PyValue& first, const PyValue& second, bool equal_floats_first) {
   if (!second.is(PyTag::Dict)) {
     // No value but a dict has the method: its call gives the error.
     PyResult<PyValue> items = qd::py_call_method(second, "items", {});
@@ -173,7 +178,23 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
     const PyValue& key = d.items()[i].first;
     const PyValue& b = d.items()[i].second;
     if (i < n_first && key.is(PyTag::Str) && f.items()[i].first.same_object(key)) {
-      QD_TRY(PyValue diff, bio_output_difference(f.items()[i].second, b));
+      const PyValue& a = f.items()[i].second;
+      // Two equal floats or two equal strs, what a run gives beside itself:
+      // their difference is 0.0 (a step for the floats' subtraction, none
+      // for the strs' equality), and max(worst, 0.0) is worst unless
+      // worst < 0.0 (a step), so nothing changes but those steps. They are
+      // counted together when they fit; otherwise the operations run and
+      // stop at the step where they would.
+      if (equal_floats_first && worst.is(PyTag::Float) && !(worst.as_float() < 0.0)) {
+        if (a.is(PyTag::Float) && b.is(PyTag::Float) && a.as_float() - b.as_float() == 0.0 &&
+            qd::py_count_steps_if_within(2)) {
+          continue;
+        }
+        if (a.is(PyTag::Str) && b.is(PyTag::Str) && a.str() == b.str() && qd::py_count_steps_if_within(1)) {
+          continue;
+        }
+      }
+      QD_TRY(PyValue diff, bio_output_difference(a, b));
       QD_TRY(worst, running_max(worst, diff));
       continue;
     }
@@ -183,6 +204,16 @@ PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& secon
     QD_TRY(worst, running_max(worst, diff));
   }
   return worst;
+}
+
+}  // namespace
+
+PyResult<PyValue> bio_compare_outputs(const PyValue& first, const PyValue& second) {
+  return compare_outputs(first, second, true);
+}
+
+PyResult<PyValue> bio_compare_outputs_general(const PyValue& first, const PyValue& second) {
+  return compare_outputs(first, second, false);
 }
 
 namespace {

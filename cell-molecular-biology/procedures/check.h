@@ -88,6 +88,11 @@ qd::PyResult<qd::PyValue> bio_output_difference_general(const qd::PyValue& a, co
 // result dict. A second result that is not a dict has no items: that
 // call's error ends the comparison.
 qd::PyResult<qd::PyValue> bio_compare_outputs(const qd::PyValue& first, const qd::PyValue& second);
+// The same without the cases taken first (two equal floats or two equal
+// strs under one key object at one place, the maximum so far a float not
+// below zero: their steps counted at once, nothing else done): the path
+// every other item takes.
+qd::PyResult<qd::PyValue> bio_compare_outputs_general(const qd::PyValue& first, const qd::PyValue& second);
 
 // A residual as the check-failed line writes it: plain decimal with the
 // fewest digits that read back (0.0000000025, 3), inf, NaN.

@@ -9,6 +9,7 @@
 #include "runtime/num_round.h"
 #include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
+#include "runtime/py_steps.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pymath.h"
@@ -238,6 +239,20 @@ PyResult<PyValue> round_items(const PyValue& v) {
 }  // namespace
 
 PyResult<PyValue> bio_round_value(const PyValue& v) {
+  // A finite float other than zero, nearly every output: its twelve digits
+  // read back, then + 0.0 with the addition's step, as below but without
+  // the tests on the way. A budget at its end hands over to the general path.
+  if (v.is(PyTag::Float)) {
+    const double x = v.as_float();
+    if (x != 0.0 && std::isfinite(x)) {
+      const double r = qd::num_round_sig12_or_nan(x);
+      if (r == r && qd::py_count_steps_if_within(1)) return PyValue::from_float(r + 0.0);
+    }
+  }
+  return bio_round_value_general(v);
+}
+
+PyResult<PyValue> bio_round_value_general(const PyValue& v) {
   if (kept_by_rounding(v)) return v;
   if (v.is(PyTag::List) || v.is(PyTag::Tuple)) return round_items(v);
   // Zero first: a zero Fraction or -0.0 becomes the float 0.0 and never

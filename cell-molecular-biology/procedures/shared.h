@@ -248,6 +248,9 @@ qd::PyResult<qd::PyValue> bio_round_result(const qd::PyValue& result);
 // digits, as float(format(v, ".12g")). A value without a float conversion
 // (dict, set, non-zero complex) gives Type "a number is required".
 qd::PyResult<qd::PyValue> bio_round_value(const qd::PyValue& v);
+// The same without the case taken first (a finite float other than zero):
+// the path every other value takes.
+qd::PyResult<qd::PyValue> bio_round_value_general(const qd::PyValue& v);
 
 // --- module constants ----------------------------------------------------------------
 // Plain floats: reading one counts no step of the work budget.

@@ -778,6 +778,72 @@ TEST(BioCompareOutputs, ResidualAndStepsOfTheSecondRunsItems) {
   }
 }
 
+// Two runs' dicts as a body makes them, each key the same str object in
+// both: the equal floats and strs taken first give what the general comparison
+// gives, the same value to the bit or the same error, the same steps, and
+// the work limit at each of those steps.
+TEST(BioCompareOutputs, EqualValuesTakenFirstAreTheGeneralComparison) {
+  const PyValue ka = S("V1"), kb = S("V_diluent_volume_in_litres"), kc = S("c"), kd = S("seq");
+  auto pair_of = [&](std::vector<std::pair<PyValue, PyValue>> first,
+                     std::vector<std::pair<PyValue, PyValue>> second) {
+    auto dict = [&](std::vector<std::pair<PyValue, PyValue>> entries) {
+      qd::PyPairs pairs;
+      for (auto& [k, v] : entries) pairs.emplace_back(k, std::move(v));
+      return qd::py_dict_new(std::move(pairs));
+    };
+    return std::make_pair(dict(std::move(first)), dict(std::move(second)));
+  };
+  const std::vector<std::pair<PyValue, PyValue>> cases = {
+      pair_of({{ka, F(5e-7)}, {kb, F(9.5e-6)}, {kc, F(-3.25)}}, {{ka, F(5e-7)}, {kb, F(9.5e-6)}, {kc, F(-3.25)}}),
+      pair_of({{ka, F(0.0)}, {kb, F(-0.0)}}, {{ka, F(-0.0)}, {kb, F(0.0)}}),
+      // A difference first, then equal floats beside the larger maximum.
+      pair_of({{ka, F(2.0)}, {kb, F(1.0)}, {kc, F(7.0)}}, {{ka, F(2.5)}, {kb, F(1.0)}, {kc, F(7.0)}}),
+      // A NaN maximum, then an infinite one, then equal floats.
+      pair_of({{ka, F(kInf)}, {kb, F(1.0)}}, {{ka, F(kInf)}, {kb, F(1.0)}}),
+      pair_of({{ka, F(1.0)}, {kb, F(0.0)}, {kc, F(4.0)}}, {{ka, F(kNaN)}, {kb, F(1.0)}, {kc, F(4.0)}}),
+      pair_of({{ka, F(1.0)}, {kb, F(kNaN)}}, {{ka, F(1.0)}, {kb, F(kNaN)}}),
+      pair_of({{ka, F(1e308)}, {kb, F(5e-324)}}, {{ka, F(1e308)}, {kb, F(5e-324)}}),
+      // Other values among the floats: a str, an int beside a float, a list.
+      pair_of({{kd, S("ACGT")}, {ka, F(1.5)}, {kb, I(2)}, {kc, L({F(1.0)})}},
+              {{kd, S("ACGT")}, {ka, F(1.5)}, {kb, F(2.0)}, {kc, L({F(1.0)})}}),
+      // Texts: equal ones, long ones, ones that differ, a text beside its
+      // number, among floats and after a NaN maximum.
+      pair_of({{kd, S("ACGT")}, {ka, S(std::string(200, 'G'))}}, {{kd, S("ACGT")}, {ka, S(std::string(200, 'G'))}}),
+      pair_of({{kd, S("ACGT")}, {ka, F(1.0)}}, {{kd, S("ACGA")}, {ka, F(1.0)}}),
+      pair_of({{kd, S("")}, {ka, S("1")}}, {{kd, S("")}, {ka, I(1)}}),
+      pair_of({{ka, F(1.0)}, {kd, S("GC")}}, {{ka, F(kNaN)}, {kd, S("GC")}}),
+      // The second in another order: its keys are looked up.
+      pair_of({{ka, F(1.0)}, {kb, F(2.0)}}, {{kb, F(2.0)}, {ka, F(1.0)}}),
+      pair_of({{ka, F(1.0)}}, {{ka, F(1.0)}, {kb, F(1.0)}}),
+  };
+  auto run = [](auto compare, const std::pair<PyValue, PyValue>& c, uint64_t budget_after) {
+    uint64_t& counter = qd::py_step_counter_cell();
+    uint64_t& budget = qd::py_step_budget_cell();
+    const uint64_t saved_budget = budget;
+    const bool saved_exhausted = qd::py_step_exhausted_cell();
+    const uint64_t before = counter;
+    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
+    PyResult<PyValue> r = compare(c.first, c.second);
+    const uint64_t steps = counter - before;
+    budget = saved_budget;
+    qd::py_step_exhausted_cell() = saved_exhausted;
+    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
+    if (r.ok() && r->is(PyTag::Float)) {
+      text += " bits " + std::to_string(std::bit_cast<uint64_t>(r->as_float()));
+    }
+    return std::make_pair(text, steps);
+  };
+  for (const auto& c : cases) {
+    const std::string what = qd::py_repr(c.first) + " and " + qd::py_repr(c.second);
+    const auto general = run(bio_compare_outputs_general, c, UINT64_MAX);
+    EXPECT_EQ(run(bio_compare_outputs, c, UINT64_MAX), general) << what;
+    for (uint64_t budget = 0; budget <= general.second; ++budget) {
+      EXPECT_EQ(run(bio_compare_outputs, c, budget), run(bio_compare_outputs_general, c, budget))
+          << what << ", budget " << budget;
+    }
+  }
+}
+
 // --- texts of the lines
 // -------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -108,6 +109,39 @@ TEST(BioRoundValueRoutes, SameWorkLimitErrorAsTheTextRoute) {
   }
   // The budget is back: the next rounding succeeds.
   EXPECT_TRUE(cmb::bio_round_value(F(1.0 / 3.0)).ok());
+}
+
+// The finite floats other than zero are taken first: every value gives
+// what the general path gives, in value, error and steps, with the budget
+// unbounded and with it ending at the next step.
+TEST(BioRoundValueRoutes, TheFloatsTakenFirstAreTheGeneralPath) {
+  std::vector<PyValue> values = {F(0.0), F(-0.0), F(kNaN), F(kInf), F(-kInf), I(0), I(7),
+                                 S("ACGT"), PyValue::none(), L({F(1.0 / 3.0), F(0.0)})};
+  for (double x : route_cases()) {
+    values.push_back(F(x));
+    values.push_back(F(-x));
+  }
+  auto text_of = [](const Outcome& o) {
+    std::string text = o.result.ok() ? py_repr(*o.result) : py_error_debug(o.result.error());
+    if (o.result.ok() && o.result->is(PyTag::Float)) {
+      text += " bits " + std::to_string(std::bit_cast<uint64_t>(o.result->as_float()));
+    }
+    return text + ", " + std::to_string(o.steps) + " steps" + (o.exhausted ? ", exhausted" : "");
+  };
+  for (const PyValue& v : values) {
+    EXPECT_EQ(text_of(run(cmb::bio_round_value, v)), text_of(run(cmb::bio_round_value_general, v)))
+        << py_repr(v);
+    std::string fast, general;
+    {
+      BudgetExhaustedAtNextStep limit;
+      fast = text_of(run(cmb::bio_round_value, v));
+    }
+    {
+      BudgetExhaustedAtNextStep limit;
+      general = text_of(run(cmb::bio_round_value_general, v));
+    }
+    EXPECT_EQ(fast, general) << py_repr(v) << ", the budget at its end";
+  }
 }
 
 }}  // namespace

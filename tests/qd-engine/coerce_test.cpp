@@ -429,6 +429,18 @@ TEST(CoerceInput, Text) {
       {seq, T(""), "error: x: needs at least 1 entries, got 0"},
       {seq, T(std::string(2000, 'A')), "text '" + std::string(2000, 'A') + "'"},
       {named, T("ACGTAC"), "error: seq: allows at most 5 entries, got 6"},
+      // Where bytes and characters part: more bytes than the most characters
+      // allowed, fewer than four bytes a character needed, and a byte that
+      // is no character's start counted as one.
+      {with_lengths(typed("text"), 1, 2), T("\u00e9\u00e9"), "text '\u00e9\u00e9'"},
+      {with_lengths(typed("text"), 1, 2), T("\u00e9\u00e9\u00e9"), "error: x: allows at most 2 entries, got 3"},
+      {with_lengths(typed("text"), 2, 9), T("\U0001F600"), "error: x: needs at least 2 entries, got 1"},
+      {with_lengths(typed("text"), 2, 9), T("\U0001F600\U0001F600"), "text '\U0001F600\U0001F600'"},
+      {with_lengths(typed("text"), 2, 9), T("\x80\x80"), "text '\x80\x80'"},
+      {with_lengths(typed("text"), 2, std::nullopt), T("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
+       "text '\U0001F600\U0001F600'"},
+      {with_lengths(typed("text"), 3, std::nullopt), T("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
+       "error: x: needs at least 3 entries, got 2"},
       {typed("text"), T(""), "text ''"},
       // A JSON string put here by hand passes as it is.
       {typed("text"), W(R"("AC")"), "text 'AC'"},

@@ -71,7 +71,15 @@ std::optional<CoerceError> check_entry_count(const ProcInput& input, uint64_t co
 
 CoerceResult<InputArg> coerce_text(const ProcInput& input, const InputValue& value) {
   if (const std::string* text = value.as_text()) {
-    if (std::optional<CoerceError> e = check_entry_count(input, utf8_char_count(*text))) return *e;
+    // A text has between a quarter of its bytes and its bytes in
+    // characters: counted only when its bytes leave a bound open (a
+    // sequence of thousands of letters between 1 and 2,000 is not).
+    const uint64_t bytes = text->size();
+    const bool within = (!input.min_length || bytes / 4 >= *input.min_length) &&
+                        (!input.max_length || bytes <= *input.max_length);
+    if (!within) {
+      if (std::optional<CoerceError> e = check_entry_count(input, utf8_char_count(*text))) return *e;
+    }
     return InputArg::make_text(*text);
   }
   // A JSON string passes as it is, without the counts: only a caller that

@@ -151,7 +151,7 @@ std::vector<AnswerValue> run_result_values(std::vector<RunOutputItem> items,
 }
 
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     SiList si, TextInputs text_inputs, const Model& model) {
+                     SiList si, InputArgs& args, const Model& model) {
   const bool ok = residual <= kResidualLimit;  // false for NaN
   Answer a;
   a.outcome = ok ? kOutcomeSolved : kOutcomeInternalError;
@@ -180,7 +180,8 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
                                 procedure.assumptions, procedure.name, procedure.method);
   }
 
-  a.input_details.reserve(si.size() + text_inputs.size());
+  // Every number input is in the args too; the texts are among the rest.
+  a.input_details.reserve(si.size() + (args.size() > si.size() ? args.size() - si.size() : 0));
   for (size_t k = 0; k < si.size(); ++k) {
     const SiValue& entry = si[k];
     // In the record's order as a rule: the number inputs come first in most.
@@ -191,14 +192,24 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
     detail.value = entry.value;
   }
   // Moved: a sequence given as text may be long.
-  for (auto& [name, text] : text_inputs) {
+  for (auto& [name, arg] : args) {
+    std::string* text = arg.as_text();
+    if (text == nullptr) continue;
     InputDetail& detail = a.input_details.emplace_back();
     detail.name = std::move(name);
     detail.value = std::nan("");
-    detail.text = std::move(text);
+    detail.text = std::move(*text);
   }
   a.si = std::move(si);
   return a;
+}
+
+Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                     SiList si, TextInputs text_inputs, const Model& model) {
+  InputArgs args;
+  args.reserve(text_inputs.size());
+  for (auto& [name, text] : text_inputs) args.append_new(name, InputArg::make_text(std::move(text)));
+  return finish_solved(procedure, std::move(values), residual, std::move(si), args, model);
 }
 
 JsonValue answer_to_json(const Answer& answer) {

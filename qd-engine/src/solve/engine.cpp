@@ -39,6 +39,9 @@ std::optional<QuantityParts> read_quantity_parts(const InputValue& raw, std::str
 struct Inputs {
   SiList si;  // one entry per input read as a number, in order of first appearance
   InputArgs args;
+  // The room si takes at its first number: one entry an item. A request
+  // without a number (a sequence job's one text) makes no list.
+  size_t si_room = 0;
 
   // The units read so far in this call, by their text: the inputs of one
   // request often share a unit (several concentrations in umol/L, numbers
@@ -95,6 +98,7 @@ struct Inputs {
 
   // `first`: no earlier item had this name, so it is in neither list yet.
   void store_number(const std::string& name, double value, bool first) {
+    if (si.capacity() == 0) si.reserve(si_room);
     if (first) {
       SiValue& entry = si.emplace_back();  // the name copied once, in place
       entry.name = name;
@@ -121,16 +125,6 @@ struct Inputs {
     } else {
       args.insert_or_assign(name, std::move(arg));
     }
-  }
-
-  // The text inputs, in the order first given, each with its last text,
-  // moved out of the args: called once they have been computed with.
-  TextInputs take_texts() {
-    TextInputs texts;
-    for (auto& [name, arg] : args) {
-      if (std::string* text = arg.as_text()) texts.emplace_back(name, std::move(*text));
-    }
-    return texts;
   }
 
   ExprValues expr_values() const {
@@ -288,8 +282,8 @@ Answer run_expressions(const Model& model, const Procedure& procedure, Inputs& s
   }
   for (const auto& [name, value] : computed) values.insert_or_assign(*name, value);
   const double residual = equations_residual(procedure, values);
-  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.take_texts(),
-                       model);
+  // The text inputs are moved out of the args: they have been computed with.
+  return finish_solved(procedure, std::move(outputs), residual, std::move(state.si), state.args, model);
 }
 
 // The procedure road's stages, in the order users see their failures. Each
@@ -395,7 +389,7 @@ Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& st
   RunResult result = model.run(procedure.key, state.args);
   if (RunDone* done = std::get_if<RunDone>(&result)) {
     return finish_solved(procedure, run_result_values(std::move(done->items), procedure, model),
-                         done->residual, std::move(state.si), state.take_texts(), model);
+                         done->residual, std::move(state.si), state.args, model);
   }
   if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
     return answer_procedure_invalid(procedure, state.si, invalid->message);
@@ -406,7 +400,7 @@ Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& st
 Answer solve_procedure(const Model& model, const Procedure& procedure,
                        std::span<const InputItem> items) {
   Inputs state;
-  state.si.reserve(items.size());
+  state.si_room = items.size();
   state.args.reserve(procedure.inputs.size());
   GivenInputs given(procedure.inputs.size());
 

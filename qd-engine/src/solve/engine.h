@@ -101,6 +101,11 @@ using TextInputs = std::vector<std::pair<std::string, std::string>>;
 // of first appearance; the descriptive fields come from the procedure.
 Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
                      SiList si, TextInputs text_inputs, const Model& model);
+// The same, the text inputs moved out of `args` (each name with its last
+// text, in the order first given), with no list made for them: what solve
+// hands over once the inputs have been computed with.
+Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                     SiList si, InputArgs& args, const Model& model);
 
 // --- JSON form, copy, cache key -----------------------------------------------------
 
