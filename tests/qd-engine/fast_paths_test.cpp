@@ -574,6 +574,25 @@ TEST(FastPaths, UpperOfAnUpperCaseTextIsTheSameText) {
     EXPECT_EQ(py_repr(*got), py_repr(*general));
     EXPECT_EQ(got->same_object(s), c.same);
   }
+  // Texts read a vector at a time: at every length around the blocks'
+  // sizes, a lower-case letter, a byte next to the letters' bounds or a
+  // multi-byte character at every place, the overlapping last block's
+  // included.
+  for (size_t n = 1; n <= 70; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      for (const std::string_view odd : {"a", "z", "`", "{", "@", "[", "\x7f", "\xc3\xa9"}) {
+        std::string t(n, 'G');
+        t.replace(at, 1, odd);
+        SCOPED_TRACE(py_repr(S(t)));
+        const PyValue s = S(t);
+        const PyResult<PyValue> got = py_call_method(s, "upper", {});
+        const PyResult<PyValue> general = py_str_method(t, "upper", {});
+        ASSERT_TRUE(got.ok() && general.ok());
+        ASSERT_EQ(py_repr(*got), py_repr(*general));
+        ASSERT_EQ(got->same_object(s), py_repr(*got) == py_repr(s));
+      }
+    }
+  }
   // With an argument, the method call is the str method's own.
   const PyValue arg = I(1);
   EXPECT_EQ(text(py_call_method(S("ACGT"), "upper", std::span(&arg, 1))),
