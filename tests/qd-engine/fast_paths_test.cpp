@@ -593,6 +593,20 @@ TEST(FastPaths, UpperOfAnUpperCaseTextIsTheSameText) {
       }
     }
   }
+  // The answer is kept with the str, and forgotten when a str held alone is
+  // extended in place: asked again, upper() reads the new text.
+  for (const std::string& more : {std::string("a"), std::string(40, 'c'), std::string("G")}) {
+    PyValue s = S("ACGT");
+    ASSERT_TRUE(py_call_method(s, "upper", {})->same_object(s));
+    ASSERT_TRUE(s.str_obj().is_ascii());
+    const PyResult<PyValue> longer = py_add_owned(std::move(s), S(more));
+    ASSERT_TRUE(longer.ok());
+    const PyResult<PyValue> got = py_call_method(*longer, "upper", {});
+    const PyResult<PyValue> general = py_str_method(longer->str(), "upper", {});
+    ASSERT_TRUE(got.ok() && general.ok());
+    EXPECT_EQ(py_repr(*got), py_repr(*general));
+    EXPECT_EQ(got->same_object(*longer), more == "G");
+  }
   // With an argument, the method call is the str method's own.
   const PyValue arg = I(1);
   EXPECT_EQ(text(py_call_method(S("ACGT"), "upper", std::span(&arg, 1))),

@@ -378,17 +378,27 @@ class PyStrObj final : public PyObj {
     if (ascii_ < 0) ascii_ = find_ascii();
     return ascii_ != 0;
   }
+  // Whether it is ASCII with no lower-case letter, so that upper() gives
+  // the text back as it is: found at the first question and kept as
+  // is_ascii is (a yes answers that question too).
+  bool is_upper_ascii() const {
+    if (upper_ < 0) upper_ = find_upper_ascii();
+    return upper_ != 0;
+  }
   // More text at the end, for a str that one value alone holds (its text
   // changes under no one else's eyes; py_add_owned).
   void append(std::string_view more) {
     text.append(more);
     ascii_ = -1;
+    upper_ = -1;
   }
 
  private:
   int8_t find_ascii() const;
+  int8_t find_upper_ascii() const;
   // Before the text, in the header's spare bytes: no larger a payload.
   mutable int8_t ascii_ = -1;  // not yet known
+  mutable int8_t upper_ = -1;  // not yet known
 
  public:
   std::string text;  // valid UTF-8

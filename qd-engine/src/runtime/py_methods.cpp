@@ -13,12 +13,8 @@
 #include <new>
 #include <optional>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "runtime/py_ops.h"
-#include "runtime/py_str_loops.h"
 #include "runtime/py_text.h"
 #include "runtime/py_symbolic.h"
 #include "runtime/pyre.h"
@@ -361,66 +357,6 @@ PyResult<PyValue> dict_method(const PyValue& receiver, std::string_view name,
   return no_such_method(name);
 }
 
-// The bytes of a text below a block: one pass, no branch per byte; a
-// non-zero result has a lower-case letter or a byte of a multi-byte
-// character among them.
-unsigned char lower_or_wide_bytes(const char* at, size_t n) {
-  unsigned char other = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(at[i]);
-    other |= (b & 0x80) | static_cast<unsigned char>(static_cast<unsigned char>(b - 'a') < 26);
-  }
-  return other;
-}
-
-#if defined(__SSE2__)
-// The same test on blocks of sixteen bytes, the last one overlapping the
-// one before it. Adding 0x80 - 'a' moves 'a'..'z' to the 26 lowest signed
-// bytes, so one signed comparison finds them; a multi-byte character's
-// bytes have the top bit, kept by the or.
-bool lower_or_wide_16(const char* at, size_t n) {
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
-  const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  __m128i any = _mm_setzero_si128();
-  for (size_t i = 0; i < n; i += 16) {
-    const size_t from = i + 16 <= n ? i : n - 16;
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-    any = _mm_or_si128(any, _mm_or_si128(b, _mm_cmplt_epi8(_mm_add_epi8(b, shift), bound)));
-  }
-  return _mm_movemask_epi8(any) != 0;
-}
-#endif
-
-#if defined(__x86_64__)
-// Thirty-two bytes a block on a processor with AVX2 (asked once, as the str
-// loops ask it): its own copy, since the wider intrinsics cannot be called
-// from code built for the baseline.
-__attribute__((target("avx2"))) bool lower_or_wide_32(const char* at, size_t n) {
-  const __m256i shift = _mm256_set1_epi8(static_cast<char>(0x80 - 'a'));
-  const __m256i bound = _mm256_set1_epi8(static_cast<char>(-128 + 26));
-  __m256i any = _mm256_setzero_si256();
-  for (size_t i = 0; i < n; i += 32) {
-    const size_t from = i + 32 <= n ? i : n - 32;
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + from));
-    any = _mm256_or_si256(any, _mm256_or_si256(b, _mm256_cmpgt_epi8(bound, _mm256_add_epi8(b, shift))));
-  }
-  return _mm256_movemask_epi8(any) != 0;
-}
-#endif
-
-// An ASCII text with no lower-case letter, which upper() gives back as it
-// is. A sequence of hundreds of bases is read a vector at a time.
-bool upper_case_ascii(std::string_view text) {
-  const size_t n = text.size();
-#if defined(__x86_64__)
-  if (n >= 32 && py_str_loops_use_avx2()) return !lower_or_wide_32(text.data(), n);
-#endif
-#if defined(__SSE2__)
-  if (n >= 16) return !lower_or_wide_16(text.data(), n);
-#endif
-  return lower_or_wide_bytes(text.data(), n) == 0;
-}
-
 }  // namespace
 
 PyResult<PyValue> py_method_arg(std::span<const PyValue> args, size_t index,
@@ -436,7 +372,7 @@ PyResult<PyValue> py_call_method(const PyValue& receiver, std::string_view name,
       case PyTag::Str:
         // s.upper() of a text already in upper case is the same str, not a
         // copy: a str never changes, so only `is` could tell them apart.
-        if (name == "upper" && args.empty() && upper_case_ascii(receiver.str())) return receiver;
+        if (name == "upper" && args.empty() && receiver.str_obj().is_upper_ascii()) return receiver;
         return py_str_method(receiver.str(), name, args);
       case PyTag::List: return list_method(receiver, name, args);
       case PyTag::Tuple: return tuple_method(receiver, name, args);

@@ -6,11 +6,16 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "text/ascii.h"
 #include "runtime/py.h"
 
 #include "runtime/py_ops.h"
 #include "runtime/py_str_chars.h"
+#include "runtime/py_str_loops.h"
 #include "runtime/py_text.h"
 #include "runtime/pympf.h"
 #include "runtime/py_symbolic.h"
@@ -176,6 +181,76 @@ void PyValue::release() noexcept {
 }
 
 int8_t PyStrObj::find_ascii() const { return is_ascii_text(text) ? 1 : 0; }
+
+namespace {
+
+// The bytes of a text below a block: one pass, no branch per byte; a
+// non-zero result has a lower-case letter or a byte of a multi-byte
+// character among them.
+unsigned char lower_or_wide_bytes(const char* at, size_t n) {
+  unsigned char other = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(at[i]);
+    other |= (b & 0x80) | static_cast<unsigned char>(static_cast<unsigned char>(b - 'a') < 26);
+  }
+  return other;
+}
+
+#if defined(__SSE2__)
+// The same test on blocks of sixteen bytes, the last one overlapping the
+// one before it. Adding 0x80 - 'a' moves 'a'..'z' to the 26 lowest signed
+// bytes, so one signed comparison finds them; a multi-byte character's
+// bytes have the top bit, kept by the or.
+bool lower_or_wide_16(const char* at, size_t n) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  __m128i any = _mm_setzero_si128();
+  for (size_t i = 0; i < n; i += 16) {
+    const size_t from = i + 16 <= n ? i : n - 16;
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+    any = _mm_or_si128(any, _mm_or_si128(b, _mm_cmplt_epi8(_mm_add_epi8(b, shift), bound)));
+  }
+  return _mm_movemask_epi8(any) != 0;
+}
+#endif
+
+#if defined(__x86_64__)
+// Thirty-two bytes a block on a processor with AVX2 (asked once, as the str
+// loops ask it): its own copy, since the wider intrinsics cannot be called
+// from code built for the baseline.
+__attribute__((target("avx2"))) bool lower_or_wide_32(const char* at, size_t n) {
+  const __m256i shift = _mm256_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m256i bound = _mm256_set1_epi8(static_cast<char>(-128 + 26));
+  __m256i any = _mm256_setzero_si256();
+  for (size_t i = 0; i < n; i += 32) {
+    const size_t from = i + 32 <= n ? i : n - 32;
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + from));
+    any = _mm256_or_si256(any, _mm256_or_si256(b, _mm256_cmpgt_epi8(bound, _mm256_add_epi8(b, shift))));
+  }
+  return _mm256_movemask_epi8(any) != 0;
+}
+#endif
+
+// An ASCII text with no lower-case letter, which upper() gives back as it
+// is. A sequence of hundreds of bases is read a vector at a time.
+bool is_upper_ascii_text(std::string_view text) {
+  const size_t n = text.size();
+#if defined(__x86_64__)
+  if (n >= 32 && py_str_loops_use_avx2()) return !lower_or_wide_32(text.data(), n);
+#endif
+#if defined(__SSE2__)
+  if (n >= 16) return !lower_or_wide_16(text.data(), n);
+#endif
+  return lower_or_wide_bytes(text.data(), n) == 0;
+}
+
+}  // namespace
+
+int8_t PyStrObj::find_upper_ascii() const {
+  if (!is_upper_ascii_text(text)) return 0;
+  ascii_ = 1;
+  return 1;
+}
 
 PyValue py_str_new(std::string text) {
   // A short text is copied in place (moving a short std::string copies its
