@@ -530,9 +530,9 @@ TEST(FastPaths, OrderOfTwoIntsIsTheGeneralOrder) {
   }
 }
 
-// `letter in text` for a letter of one byte against str.find's own search,
-// over ASCII texts and texts with characters of two, three and four bytes
-// (and a letter of two bytes, the text search's).
+// `letter in text` for a letter of one byte against str.find's own search
+// and the general `in`, over ASCII texts and texts with characters of two,
+// three and four bytes (and a letter of two bytes, the text search's).
 TEST(FastPaths, OneByteInAStrIsTheTextSearch) {
   std::mt19937_64 rng(5);
   const std::vector<std::string> pieces = {"A", "C", "G", "T", " ", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\xa7\xac"};
@@ -545,9 +545,12 @@ TEST(FastPaths, OneByteInAStrIsTheTextSearch) {
       const PyValue needle = S(letter);
       const PyResult<bool> in = py_contains(S(text), needle);
       const PyResult<PyValue> at = py_call_method(S(text), "find", std::span(&needle, 1));
+      const PyResult<bool> general = py_contains_general(S(text), needle);
       ASSERT_TRUE(in.ok());
       ASSERT_TRUE(at.ok());
+      ASSERT_TRUE(general.ok());
       EXPECT_EQ(*in, at->as_int() >= 0);
+      EXPECT_EQ(*in, *general);
     }
   }
 }

@@ -134,8 +134,11 @@
 //                                                  place when held alone; from
 //                                                  the empty str all of t is t
 //                                                  (str_loops_test)
-//   s.upper() of an ASCII text with no             py_call_method: the same str
-//     lower-case letter
+//   s.upper() of an ASCII text with no             py_call_method: the same str;
+//     lower-case letter                            the text read a vector at a
+//                                                  time, the answer kept with
+//                                                  the str as its ASCII answer
+//                                                  is (PyStrObj::is_upper_ascii)
 //   == < <= of bools, ints and floats              py_eq, py_lt, py_le: inline
 //                                                  (below), two ints as ints,
 //                                                  else as doubles
@@ -147,7 +150,7 @@
 //   isfinite, isnan, isinf of a float              pymath_call: inline
 //                                                  (pymath.h)
 //   letter in s, a letter of one byte              py_contains: the search for
-//                                                  that byte
+//                                                  that byte, inline
 //   steps counted in bulk                          py_count_steps_if_within
 //                                                  (py_steps.h)
 //   format(x, ".Ng"), N of one or two digits       pyfmt_format (pyfmt_test)
@@ -311,8 +314,14 @@ bool py_is(const PyValue& a, const PyValue& b);
 // `item in container`, every container (py_compare.cpp).
 PyResult<bool> py_contains_general(const PyValue& container, const PyValue& item);
 // A str in a table indexed by its keys' packed texts (a stack in the
-// nearest-neighbour table) answered inline; everything else the general.
+// nearest-neighbour table) and a letter of one byte in a str answered
+// inline; everything else the general.
 [[gnu::always_inline]] inline PyResult<bool> py_contains(const PyValue& container, const PyValue& item) {
+  // A text of one byte is one ASCII character, a byte no other
+  // character's bytes contain: the search for that byte.
+  if (container.is(PyTag::Str) && item.is(PyTag::Str) && item.str().size() == 1) {
+    return container.str().find(item.str()[0]) != std::string::npos;
+  }
   if (container.is(PyTag::Dict) && item.is(PyTag::Str)) {
     const PyValue* value = nullptr;
     const PyTextKey found = container.dict().find_packed_text(item.str(), &value);
