@@ -34,6 +34,28 @@ PyValue Dict(std::vector<std::pair<std::string, PyValue>> entries) {
   return qd::py_dict_new(std::move(pairs));
 }
 
+// A call's result as text (a float's bits added when `float_bits`) and the
+// steps it counted, run with `budget_after` steps left (UINT64_MAX: no
+// limit); the thread's budget and its exhausted flag are restored after.
+template <class F>
+std::pair<std::string, uint64_t> within_budget(F&& call, uint64_t budget_after, bool float_bits) {
+  uint64_t& counter = qd::py_step_counter_cell();
+  uint64_t& budget = qd::py_step_budget_cell();
+  const uint64_t saved_budget = budget;
+  const bool saved_exhausted = qd::py_step_exhausted_cell();
+  const uint64_t before = counter;
+  budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
+  PyResult<PyValue> r = call();
+  const uint64_t steps = counter - before;
+  budget = saved_budget;
+  qd::py_step_exhausted_cell() = saved_exhausted;
+  std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
+  if (float_bits && r.ok() && r->is(PyTag::Float)) {
+    text += " bits " + std::to_string(std::bit_cast<uint64_t>(r->as_float()));
+  }
+  return std::make_pair(text, steps);
+}
+
 // --- a scripted body --------------------------------------------------------------
 // Bodies are plain functions; this one forwards to the script of the test
 // and records every call's arguments.
@@ -590,21 +612,7 @@ TEST(BioOutputDifference, TheCasesTakenFirstAreTheGeneralOnes) {
       {L({F(1.0), F(2.0)}), L({F(1.0), F(2.5)})},
   };
   auto run = [](auto difference, const PyValue& a, const PyValue& b, uint64_t budget_after) {
-    uint64_t& counter = qd::py_step_counter_cell();
-    uint64_t& budget = qd::py_step_budget_cell();
-    const uint64_t saved_budget = budget;
-    const bool saved_exhausted = qd::py_step_exhausted_cell();
-    const uint64_t before = counter;
-    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
-    PyResult<PyValue> r = difference(a, b);
-    const uint64_t steps = counter - before;
-    budget = saved_budget;
-    qd::py_step_exhausted_cell() = saved_exhausted;
-    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
-    if (r.ok() && r->is(PyTag::Float)) {
-      text += " bits " + std::to_string(std::bit_cast<uint64_t>(r->as_float()));
-    }
-    return std::make_pair(text, steps);
+    return within_budget([&] { return difference(a, b); }, budget_after, true);
   };
   for (const auto& [a, b] : pairs) {
     const std::string what = qd::py_repr(a) + " and " + qd::py_repr(b);
@@ -755,18 +763,7 @@ TEST(BioCompareOutputs, ResidualAndStepsOfTheSecondRunsItems) {
       {"not a dict", Dict({{"a", F(1.0)}}), L({F(1.0)}), "Unsupported(\"method .items\")", 0},
   };
   auto run = [](const Case& c, uint64_t budget_after) {
-    uint64_t& counter = qd::py_step_counter_cell();
-    uint64_t& budget = qd::py_step_budget_cell();
-    const uint64_t saved_budget = budget;
-    const bool saved_exhausted = qd::py_step_exhausted_cell();
-    const uint64_t before = counter;
-    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
-    PyResult<PyValue> r = bio_compare_outputs(c.first, c.second);
-    const uint64_t steps = counter - before;
-    budget = saved_budget;
-    qd::py_step_exhausted_cell() = saved_exhausted;
-    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
-    return std::make_pair(text, steps);
+    return within_budget([&] { return bio_compare_outputs(c.first, c.second); }, budget_after, false);
   };
   for (const Case& c : cases) {
     const auto [text, steps] = run(c, UINT64_MAX);
@@ -817,21 +814,7 @@ TEST(BioCompareOutputs, EqualValuesTakenFirstAreTheGeneralComparison) {
       pair_of({{ka, F(1.0)}}, {{ka, F(1.0)}, {kb, F(1.0)}}),
   };
   auto run = [](auto compare, const std::pair<PyValue, PyValue>& c, uint64_t budget_after) {
-    uint64_t& counter = qd::py_step_counter_cell();
-    uint64_t& budget = qd::py_step_budget_cell();
-    const uint64_t saved_budget = budget;
-    const bool saved_exhausted = qd::py_step_exhausted_cell();
-    const uint64_t before = counter;
-    budget = budget_after == UINT64_MAX ? UINT64_MAX : before + budget_after;
-    PyResult<PyValue> r = compare(c.first, c.second);
-    const uint64_t steps = counter - before;
-    budget = saved_budget;
-    qd::py_step_exhausted_cell() = saved_exhausted;
-    std::string text = r.ok() ? qd::py_repr(*r) : qd::py_error_debug(r.error());
-    if (r.ok() && r->is(PyTag::Float)) {
-      text += " bits " + std::to_string(std::bit_cast<uint64_t>(r->as_float()));
-    }
-    return std::make_pair(text, steps);
+    return within_budget([&] { return compare(c.first, c.second); }, budget_after, true);
   };
   for (const auto& c : cases) {
     const std::string what = qd::py_repr(c.first) + " and " + qd::py_repr(c.second);
