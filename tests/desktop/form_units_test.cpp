@@ -16,19 +16,14 @@
 #include "form_units.h"
 #include "pack/units.h"
 #include "text/num_text.h"
+#include "../support/form_rows.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 const ModelEntry& entry() { return data_model_table().front(); }
 
-InputRow& row_named(InputForm& form, std::string_view name) {
-  for (InputRow& row : form.rows) {
-    if (row.name == name) return row;
-  }
-  ADD_FAILURE() << "no row " << name << " in " << form.key;
-  return form.rows.front();
-}
+using qd::test::row_named;
 
 // A result line's number, by its symbol.
 double line_value(const ComputedAnswer& answer, std::string_view symbol) {

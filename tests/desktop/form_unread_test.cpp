@@ -12,17 +12,12 @@
 #include "form.h"
 #include "form_unread.h"
 #include "question.h"
+#include "../support/form_rows.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
-InputRow& row_named(InputForm& form, std::string_view name) {
-  for (InputRow& row : form.rows) {
-    if (row.name == name) return row;
-  }
-  ADD_FAILURE() << "no row " << name << " in " << form.key;
-  return form.rows.front();
-}
+using qd::test::row_named;
 
 // The A260 form as the question "My plasmid (dsDNA) diluted 1/20 gives an
 // A260 of 0.33" fills it: the dilution left empty.

@@ -14,17 +14,12 @@
 #include "form_words.h"
 #include "pack/units.h"
 #include "solve/request.h"
+#include "../support/form_rows.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
-InputRow& row_named(InputForm& form, std::string_view name) {
-  for (InputRow& row : form.rows) {
-    if (row.name == name) return row;
-  }
-  ADD_FAILURE() << "no row " << name << " in " << form.key;
-  return form.rows.front();
-}
+using qd::test::row_named;
 
 // What the engine itself answers a form, for its other callers.
 std::string engine_message(const InputForm& form) {
