@@ -89,9 +89,7 @@ PyCalc count(const PyValue& s, std::string_view letter) {
 // The pieces of every base of s looked up in `pairs`, in order (from the
 // last when `from_last`): for b in s: out += pairs[b].
 PyResult<PyValue> paired(const PyValue& s, const PyValue& pairs, bool from_last = false) {
-  std::string out;
-  QD_CHECK(qd::py_str_append_each(out, s, &pairs, from_last));
-  return qd::py_str_new(std::move(out));
+  return qd::py_str_of_each(s, &pairs, from_last);
 }
 
 // v in (a, b): Python's `in` on a tuple compares each item in turn with ==.
@@ -417,13 +415,12 @@ PyResult<PyValue> proc_reverse_complement(const PyValue& seq) {
   QD_TRY(const PyValue pairs, qd::py_truthy(q.is_rna) ? bio_rna_complement_table()
                                                        : bio_dna_complement_table());
   QD_TRY(const PyValue complement, paired(q.s, pairs));
-  std::string reverse;
   QD_CHECK(len(q.s) - 1);  // range(len(s) - 1, -1, -1)
-  QD_CHECK(qd::py_str_append_each(reverse, q.s, nullptr, true));
+  QD_TRY(PyValue reverse, qd::py_str_of_each(q.s, nullptr, true));  // rev += s[i]
   QD_TRY(PyValue rc, bio_reverse_complement(q.s, q.is_rna));
   return bio_result({{"reverse_complement", std::move(rc)},
                      {"complement", complement},
-                     {"reverse", qd::py_str_new(std::move(reverse))}});
+                     {"reverse", std::move(reverse)}});
 }
 
 // DNA, strand "coding" or "template". Keys: mRNA (a str), length.
@@ -435,9 +432,7 @@ PyResult<PyValue> proc_transcribe(const PyValue& seq, const PyValue& strand) {
     QD_TRY(source, bio_reverse_complement(q.s, PyValue::from_bool(false)));
   }
   QD_TRY(const PyValue letters, bio_transcription_table());
-  std::string mRNA;
-  QD_CHECK(qd::py_str_append_each(mRNA, source, &letters, false));  // mRNA += letters[ch]
-  const PyValue out = qd::py_str_new(std::move(mRNA));
+  QD_TRY(const PyValue out, qd::py_str_of_each(source, &letters, false));  // mRNA += letters[ch]
   return bio_result({{"mRNA", out}, {"length", len(out)}});
 }
 

@@ -109,9 +109,7 @@ PyResult<PyValue> bio_reverse_complement(const PyValue& seq, const PyValue& is_r
          qd::py_truthy(is_rna) ? bio_rna_complement_table() : bio_dna_complement_table());
   QD_TRY(PyValue length, qd::py_len(seq));
   QD_CHECK(qd::py_sub(length, PyValue::from_int(1)));  // the first index, len(seq) - 1
-  std::string out;
-  QD_CHECK(qd::py_str_append_each(out, seq, &table, true));
-  return qd::py_str_new(std::move(out));
+  return qd::py_str_of_each(seq, &table, true);  // out = ""; out += table[seq[i]]
 }
 
 }  // namespace cmb

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/py_methods.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_str_loops.h"
 #include "../support/py_test_values.h"
@@ -30,9 +31,8 @@ struct Ran {
 
 // for c in s: out += table[c] (out += c with no table), from the last when
 // asked, on the runtime's operations.
-Ran append_by_operations(const std::string& start, const PyValue& s, const PyValue* table, bool from_last) {
-  PyValue out = S(start);
-  const Outcome o = run([&]() -> PyResult<PyValue> {
+Outcome add_each(PyValue& out, const PyValue& s, const PyValue* table, bool from_last) {
+  return run([&]() -> PyResult<PyValue> {
     QD_TRY(const PyValues items, py_iterate(s));
     for (size_t k = 0; k < items.size(); ++k) {
       const PyValue& c = items[from_last ? items.size() - 1 - k : k];
@@ -44,6 +44,11 @@ Ran append_by_operations(const std::string& start, const PyValue& s, const PyVal
     }
     return out;
   });
+}
+
+Ran append_by_operations(const std::string& start, const PyValue& s, const PyValue* table, bool from_last) {
+  PyValue out = S(start);
+  const Outcome o = add_each(out, s, table, from_last);
   return {o, py_repr(out)};
 }
 
@@ -54,6 +59,26 @@ Ran append_each(const std::string& start, const PyValue& s, const PyValue* table
     return S(out);
   });
   return {o, py_repr(S(out))};
+}
+
+// The same loop from the empty str by py_str_of_each: the str it gives and
+// its length (a str made ASCII is told so), or its error, with the steps.
+Ran str_of_each(const PyValue& s, const PyValue* table, bool from_last) {
+  PyValue made;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_TRY(made, py_str_of_each(s, table, from_last));
+    return made;
+  });
+  return {o, made.is(PyTag::Str) ? py_repr(made) + " of length " + py_repr(*py_len(made)) : ""};
+}
+
+// What str_of_each should give: the loop of the runtime's operations from
+// the empty str; the text it built before an error is not seen.
+Ran str_by_operations(const PyValue& s, const PyValue* table, bool from_last) {
+  PyValue out = S("");
+  const Outcome o = add_each(out, s, table, from_last);
+  const bool made = o.text.starts_with("'") || o.text.starts_with("\"");
+  return {o, made ? py_repr(out) + " of length " + py_repr(*py_len(out)) : ""};
 }
 
 // for c in s: total += table[c] on the runtime's operations.
@@ -158,10 +183,16 @@ TEST(StrLoops, AppendEachIsTheLoopOfAdditions) {
       for (const std::string& start : {std::string(), std::string("XY")}) {
         SCOPED_TRACE(py_repr(s).substr(0, 80) + (from_last ? " from the last" : "") + " after " + start);
         EXPECT_EQ(append_each(start, s, nullptr, from_last), append_by_operations(start, s, nullptr, from_last));
+        if (start.empty()) {
+          EXPECT_EQ(str_of_each(s, nullptr, from_last), str_by_operations(s, nullptr, from_last));
+        }
         for (const PyValue& table : tables) {
           SCOPED_TRACE(py_repr(table));
           EXPECT_EQ(append_each(start, s, &table, from_last),
                     append_by_operations(start, s, &table, from_last));
+          if (start.empty()) {
+            EXPECT_EQ(str_of_each(s, &table, from_last), str_by_operations(s, &table, from_last));
+          }
         }
       }
     }
@@ -173,7 +204,7 @@ TEST(StrLoops, AppendEachEndsAtTheBudgetsVeryStep) {
   for (const PyValue& s : {S(random_bases(40, "ACGT", 3)), S("ACGTN")}) {
     for (uint64_t budget = 0; budget <= 42; ++budget) {
       SCOPED_TRACE(py_repr(s) + " with " + std::to_string(budget) + " steps");
-      Ran fast, general;
+      Ran fast, general, made, made_by_operations;
       {
         const StepBudget limit(budget);
         fast = append_each("", s, &pairs, true);
@@ -182,9 +213,45 @@ TEST(StrLoops, AppendEachEndsAtTheBudgetsVeryStep) {
         const StepBudget limit(budget);
         general = append_by_operations("", s, &pairs, true);
       }
+      {
+        const StepBudget limit(budget);
+        made = str_of_each(s, &pairs, true);
+      }
+      {
+        const StepBudget limit(budget);
+        made_by_operations = str_by_operations(s, &pairs, true);
+      }
       EXPECT_EQ(fast, general);
+      EXPECT_EQ(made, made_by_operations);
     }
   }
+}
+
+// The pieces a table gives are read from it once and kept with it: a table
+// changed in place after a first use (a value replaced, a key added, a
+// value that is no str, all keys cleared) gives its new pieces, in a text
+// short enough for the byte loop and one long enough for the wide blocks.
+TEST(StrLoops, ATableChangedInPlaceGivesItsNewPieces) {
+  const PyValue pairs = D({{S("A"), S("T")}, {S("T"), S("A")}, {S("G"), S("C")}, {S("C"), S("G")}});
+  const std::vector<PyValue> seqs = {S("GATTACA"), S(random_bases(40, "ACGT", 5)), S("GANTACA"),
+                                     S(random_bases(40, "ACGTN", 6))};
+  auto same_as_operations = [&](const std::string& after) {
+    for (const PyValue& s : seqs) {
+      SCOPED_TRACE(after + ": " + py_repr(s));
+      EXPECT_EQ(str_of_each(s, &pairs, true), str_by_operations(s, &pairs, true));
+      EXPECT_EQ(append_each("", s, &pairs, false), append_by_operations("", s, &pairs, false));
+    }
+  };
+  same_as_operations("first use");
+  ASSERT_TRUE(py_setitem(pairs, S("A"), S("U")).ok());
+  same_as_operations("A paired with U");
+  ASSERT_EQ(str_of_each(seqs[0], &pairs, false).built, "'CUAAUGU' of length 7");
+  ASSERT_TRUE(py_setitem(pairs, S("N"), S("N")).ok());
+  same_as_operations("N added");
+  ASSERT_TRUE(py_call_method(pairs, "update", std::vector<PyValue>{D({{S("G"), I(5)}})}).ok());
+  same_as_operations("G paired with an int");
+  ASSERT_TRUE(py_call_method(pairs, "clear", {}).ok());
+  same_as_operations("cleared");
 }
 
 // s += c for each character of source[from:from + n], on the runtime's

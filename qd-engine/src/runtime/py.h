@@ -392,6 +392,9 @@ class PyStrObj final : public PyObj {
     ascii_ = -1;
     upper_ = -1;
   }
+  // For the maker of a text it knows to be ASCII (written byte by byte from
+  // ASCII pieces): the answer kept without a scan.
+  void know_ascii() { ascii_ = 1; }
 
  private:
   int8_t find_ascii() const;
@@ -421,6 +424,13 @@ struct PyTupleObj : PyObj {
 // settle.
 enum class PyTextKey : uint8_t { Found, Missing, Undecided };
 
+// A dict's pieces by byte, derived from its items (py_dict_text.h), and its
+// drop: defined there, so that a dict needs only the pointer.
+struct PyDictBytes;
+struct PyDictBytesDrop {
+  void operator()(PyDictBytes* bytes) const noexcept;
+};
+
 class PyDictObj : public PyObj {
  public:
   using Pairs = PyPairs;
@@ -432,10 +442,21 @@ class PyDictObj : public PyObj {
   // is dropped, to be made again once the new keys are searched often.
   Pairs& items_to_change() {
     drop_text_index();
+    bytes_.reset();
     return items_;
   }
-  // The value at place i, to replace; the keys and their index stay.
-  PyValue& value_at(size_t i) { return items_[i].second; }
+  // The value at place i, to replace; the keys and their index stay, the
+  // pieces by byte (read from the values) go.
+  PyValue& value_at(size_t i) {
+    bytes_.reset();
+    return items_[i].second;
+  }
+
+  // The pieces by byte that py_dict_bytes (py_dict_text.h) read from the
+  // items, kept while they stay as they were; null before the first ask and
+  // after a change.
+  const PyDictBytes* kept_bytes() const { return bytes_.get(); }
+  void keep_bytes(PyDictBytes* made) const { bytes_.reset(made); }
 
   // The value of the str key of this text (py_dict_text.h), the keys'
   // texts compared in place while they are strs: the place the last search
@@ -518,6 +539,7 @@ class PyDictObj : public PyObj {
   mutable uint32_t text_index_mask_ = 0;
   mutable bool text_index_packed_ = false;
   mutable std::unique_ptr<uint64_t[]> text_index_;
+  mutable std::unique_ptr<PyDictBytes, PyDictBytesDrop> bytes_;
   Pairs items_;
 };
 

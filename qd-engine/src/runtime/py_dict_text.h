@@ -6,6 +6,8 @@
 //   QD_TRY(PyDictValueRef aa, py_dict_get_text_ref(code, codon));  // code[codon], not copied
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/py.h"
@@ -55,6 +57,26 @@ PyResult<PyDictValueRef> py_dict_get_text_ref_general(const PyValue& dict, std::
   }
   return py_dict_get_text_ref_general(dict, key);
 }
+
+// What a dict gives each byte as a key: for a key that is a str of one
+// ASCII byte and whose value is a str of one ASCII byte other than 0, that
+// byte; 0 for every other byte. Read from the items at the first ask and
+// kept with the dict until a key or a value changes, so that a loop over a
+// sequence's bases reads its table (the complement's pairs) once, not at
+// every call.
+struct PyDictBytes {
+  // Whether every key is a str. Only then is a one-character key's own value
+  // what subscripting with that character gives (a str equals only a str of
+  // the same text, and the keys are distinct); otherwise nothing below is
+  // filled.
+  bool keys_all_strs = false;
+  uint32_t count = 0;  // the pairs
+  std::array<char, 8> keys{}, partners{};  // the first eight pairs, in the items' order
+  std::array<char, 256> to{};              // by byte; 0 where there is no pair
+};
+// The dict's pieces by byte, made at the first ask and kept; null only where
+// the memory for them could not be had.
+const PyDictBytes* py_dict_bytes(const PyDictObj& dict);
 
 // `key in dict` for the str of `key`, exactly as py_contains gives it;
 // without a str made for the key while the dict's keys are strs.

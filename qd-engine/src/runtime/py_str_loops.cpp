@@ -1,10 +1,12 @@
 // py_str_loops.cpp: the per-character loops of py_str_loops.h. Each fast
-// path reads the table once, through its items: in a dict whose keys are
-// all strs, a one-character key's own value is what subscripting with that
+// path reads the table through its items: in a dict whose keys are all
+// strs, a one-character key's own value is what subscripting with that
 // character gives (a str equals only a str of the same text, and the keys
-// are distinct). It then hands its whole result back, its steps counted at
-// once, or declines with nothing changed or counted, and the loop of the
-// runtime's operations runs instead and fails where it would.
+// are distinct). The pieces' loops take those values by byte from the dict
+// itself, read once and kept until the dict changes (py_dict_bytes). A fast
+// path hands its whole result back, its steps counted at once, or declines
+// with nothing changed or counted, and the loop of the runtime's operations
+// runs instead and fails where it would.
 #include "runtime/py_str_loops.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #endif
 
 #include "text/ascii.h"
+#include "runtime/py_dict_text.h"
 #include "runtime/py_ops.h"
 #include "runtime/py_steps.h"
 #include "text/unicode_text.h"
@@ -95,54 +98,44 @@ class ByteMask {
   std::array<uint64_t, 4> words_{};
 };
 
-// Calls pair(key, partner) for each one-character ASCII key whose value is
+// The pairs of a dict's items: each one-character ASCII key whose value is
 // a one-character ASCII str other than a 0 (a key with any other value is
 // left out, and a character that meets it goes to the loop of the
-// runtime's operations); false where a key is not a str (see the file's
+// runtime's operations); none where a key is not a str (see the file's
 // comment).
-template <class Pair>
-bool each_byte_pair(const PyValue& table, Pair pair) {
-  for (const auto& [key, value] : table.dict().items()) {
-    if (!key.is(PyTag::Str)) return false;
+void read_bytes(PyDictBytes& bytes, const PyDictObj& dict) {
+  for (const auto& [key, value] : dict.items()) {
+    if (!key.is(PyTag::Str)) return;
+  }
+  bytes.keys_all_strs = true;
+  for (const auto& [key, value] : dict.items()) {
     const std::string& k = key.str();
     if (k.size() != 1 || static_cast<unsigned char>(k[0]) >= 0x80 || !value.is(PyTag::Str)) continue;
     const std::string& v = value.str();
     if (v.size() != 1 || v[0] == 0 || static_cast<unsigned char>(v[0]) >= 0x80) continue;
-    pair(k[0], v[0]);
-  }
-  return true;
-}
-
-// The pairs as the wide loops take them: the first eight, and how many.
-struct BytePartners {
-  std::array<char, 8> keys, partners;
-  size_t count = 0;
-};
-
-bool read_partners(BytePartners& p, const PyValue& table) {
-  return each_byte_pair(table, [&p](char key, char partner) {
-    if (p.count < p.keys.size()) {
-      p.keys[p.count] = key;
-      p.partners[p.count] = partner;
+    if (bytes.count < bytes.keys.size()) {
+      bytes.keys[bytes.count] = k[0];
+      bytes.partners[bytes.count] = v[0];
     }
-    ++p.count;
-  });
+    ++bytes.count;
+    bytes.to[static_cast<unsigned char>(k[0])] = v[0];
+  }
 }
 
-// The pairs as the byte loop takes them, by byte; made only where that loop
-// runs (a text below sixteen bytes, a table of more than eight keys).
-struct ByteTable {
-  std::array<char, 256> to;  // read only where `mask` has the byte
-  ByteMask mask;
-};
+}  // namespace
 
-bool read_byte_table(ByteTable& t, const PyValue& table) {
-  return each_byte_pair(table, [&t](char key, char partner) {
-    const auto b = static_cast<unsigned char>(key);
-    t.to[b] = partner;
-    t.mask.add(b);
-  });
+void PyDictBytesDrop::operator()(PyDictBytes* bytes) const noexcept { delete bytes; }
+
+const PyDictBytes* py_dict_bytes(const PyDictObj& dict) {
+  if (const PyDictBytes* kept = dict.kept_bytes()) return kept;
+  auto* made = new (std::nothrow) PyDictBytes;
+  if (made == nullptr) return nullptr;
+  read_bytes(*made, dict);
+  dict.keep_bytes(made);
+  return made;
 }
+
+namespace {
 
 #if defined(__SSE2__)
 // The sixteen bytes of x in the opposite order.
@@ -161,7 +154,7 @@ __m128i reverse_bytes(__m128i x) {
 // ASCII (without): the check rides along, not a pass of its own. One loop
 // for each count of keys and each direction, the keys' loop unrolled.
 template <size_t K, bool kFromLast>
-size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool& bad) {
+size_t wide_blocks_of(const PyDictBytes* p, const unsigned char* in, size_t n, char* o, bool& bad) {
   __m128i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
   for (size_t k = 0; k < K; ++k) {
     key_v[k] = _mm_set1_epi8(p->keys[k]);
@@ -197,7 +190,7 @@ size_t wide_blocks_of(const BytePartners* p, const unsigned char* in, size_t n, 
 // themselves, with no table); 0, nothing written, for a table without a
 // key the wide loops take or with more keys than they take (the byte loop).
 template <class Loop>
-size_t for_key_count(const BytePartners* p, Loop loop) {
+size_t for_key_count(const PyDictBytes* p, Loop loop) {
   using std::integral_constant;
   switch (p ? p->count : 0) {
     case 0: return p ? 0 : loop(integral_constant<size_t, 0>{});
@@ -232,7 +225,7 @@ QD_AVX2 __m256i reverse_bytes_32(__m256i x) {
 }
 
 template <size_t K, bool kFromLast>
-QD_AVX2 size_t wide_blocks_32_of(const BytePartners* p, const unsigned char* in, size_t n, char* o,
+QD_AVX2 size_t wide_blocks_32_of(const PyDictBytes* p, const unsigned char* in, size_t n, char* o,
                                  bool& bad) {
   __m256i key_v[K > 0 ? K : 1], partner_v[K > 0 ? K : 1];
   for (size_t k = 0; k < K; ++k) {
@@ -264,7 +257,7 @@ QD_AVX2 size_t wide_blocks_32_of(const BytePartners* p, const unsigned char* in,
 
 #endif
 
-size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, char* o, bool from_last,
+size_t wide_blocks(const PyDictBytes* p, const unsigned char* in, size_t n, char* o, bool from_last,
                    bool& bad) {
 #if defined(__x86_64__)
   if (n >= 32 && py_str_loops_use_avx2()) {
@@ -281,57 +274,85 @@ size_t wide_blocks(const BytePartners* p, const unsigned char* in, size_t n, cha
 }
 #endif
 
+// The table as the fast loops take it: with no table, none; a dict's
+// pieces by byte where its keys are all strs. False where the loop of the
+// runtime's operations runs instead (not a dict, a key that is not a str,
+// no memory for the pieces).
+bool fast_table(const PyValue* table, const PyDictBytes*& p) {
+  p = nullptr;
+  if (table == nullptr) return true;
+  if (!table->is(PyTag::Dict)) return false;
+  p = py_dict_bytes(table->dict());
+  return p != nullptr && p->keys_all_strs;
+}
+
+// The pieces of the n bytes at `in`, from the last when `from_last`, written
+// to o: the table's partner of each byte, or with no table the byte itself.
+// False where a byte has no one-character ASCII piece (its partner is 0: an
+// ASCII text's own 0 byte is its piece only with no table) or, with no
+// table, is a byte of a multi-byte character, where bytes are not
+// characters: the loop of the runtime's operations then runs instead.
+bool write_pieces(char* o, const unsigned char* in, size_t n, const PyDictBytes* p, bool from_last) {
+  bool bad = false;
+  size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) i = wide_blocks(p, in, n, o, from_last, bad);
+#endif
+  for (; i < n; ++i) {
+    const unsigned char b = in[from_last ? n - 1 - i : i];
+    const char piece = p ? p->to[b] : char(b);
+    o[i] = piece;
+    bad |= p ? piece == '\0' : b >= 0x80;
+  }
+  return !bad;
+}
+
 // The whole loop on the bytes of an ASCII text, where every character has
 // a one-character ASCII piece; false, with `out` as it was and nothing
 // counted, otherwise or where the budget would end within.
 bool append_each_fast(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
-  if (!s.is(PyTag::Str) || (table && !table->is(PyTag::Dict))) return false;
+  const PyDictBytes* p;
+  if (!s.is(PyTag::Str) || !fast_table(table, p)) return false;
   const std::string_view text = s.str();
   const size_t n = text.size(), start = out.size();
   if (n > kPyMaxContainerSize - start) return false;
-  BytePartners partners;
-  // The wide loops need the first eight pairs alone; the byte loop's table
-  // of 256 entries is made below only where that loop runs.
-  bool wide = false;
-#if defined(__SSE2__)
-  wide = n >= 16;
-#endif
-  if (table && wide && !read_partners(partners, *table)) return false;
-  const BytePartners* const p = table ? &partners : nullptr;
   try {
     out.resize(start + n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  char* const o = out.data() + start;
   const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
-  // Set by a byte without a one-character ASCII piece (it wrote a 0: an
-  // ASCII text's own 0 byte is its piece only with no table) or, with no
-  // table, by a byte of a multi-byte character, where bytes are not
-  // characters: the loop of the runtime's operations then runs instead.
-  bool bad = false;
-  size_t i = 0;
-#if defined(__SSE2__)
-  if (wide) i = wide_blocks(p, in, n, o, from_last, bad);
-#endif
-  if (i < n) {
-    ByteTable bytes;  // filled in place: a copy would move its 256-byte table
-    if (table && !read_byte_table(bytes, *table)) {
-      out.resize(start);
-      return false;
-    }
-    for (; i < n; ++i) {
-      const unsigned char b = in[from_last ? n - 1 - i : i];
-      const char piece = !table ? char(b) : bytes.mask.has(b) ? bytes.to[b] : '\0';
-      o[i] = piece;
-      bad |= table ? piece == '\0' : b >= 0x80;
-    }
-  }
-  if (bad || !py_count_steps_if_within(n)) {
+  if (!write_pieces(out.data() + start, in, n, p, from_last) || !py_count_steps_if_within(n)) {
     out.resize(start);
     return false;
   }
   return true;
+}
+
+// The same loop from the empty str, written straight into the new str's own
+// text: no buffer of our own to hand over, and the str knows it is ASCII.
+// None where the loop of the runtime's operations runs instead.
+PyValue str_of_each_fast(const PyValue& s, const PyValue* table, bool from_last) {
+  const PyDictBytes* p;
+  if (!s.is(PyTag::Str) || !fast_table(table, p)) return PyValue::none();
+  const std::string_view text = s.str();
+  const size_t n = text.size();  // a str's length is within the container limit
+  PyStrObj* obj;
+  try {
+    // A short text in the str's own inner buffer, filled at its full length
+    // (a fixed-length fill is written inline).
+    obj = new PyStrObj(std::max(n, kPyShortStr), '\0');
+  } catch (const std::bad_alloc&) {
+    return PyValue::none();
+  }
+  PyValue out = PyValue::adopt(PyTag::Str, obj);
+  const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
+  if (!write_pieces(obj->text.data(), in, n, p, from_last) || !py_count_steps_if_within(n)) {
+    return PyValue::none();
+  }
+  if (n < kPyShortStr) obj->text.resize(n);
+  obj->know_ascii();
+  return out;
 }
 
 // The whole sum on the bytes of an ASCII text whose every character has a
@@ -362,8 +383,11 @@ bool sum_each_fast(PyValue& total, const PyValue& s, const PyValue& table) {
 
 }  // namespace
 
-PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
-  if (append_each_fast(out, s, table, from_last)) return PyOk{};
+namespace {
+
+// The loop of the runtime's operations behind the fast paths.
+PyStatus append_each_by_operations(std::string& out, const PyValue& s, const PyValue* table,
+                                   bool from_last) {
   QD_TRY(const PyValues items, py_iterate(s));
   const size_t n = items.size();
   for (size_t k = 0; k < n; ++k) {
@@ -376,6 +400,21 @@ PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* t
     QD_CHECK(py_str_append(out, piece));
   }
   return PyOk{};
+}
+
+}  // namespace
+
+PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last) {
+  if (append_each_fast(out, s, table, from_last)) return PyOk{};
+  return append_each_by_operations(out, s, table, from_last);
+}
+
+PyResult<PyValue> py_str_of_each(const PyValue& s, const PyValue* table, bool from_last) {
+  PyValue made = str_of_each_fast(s, table, from_last);
+  if (made.is(PyTag::Str)) return made;
+  std::string out;
+  QD_CHECK(append_each_by_operations(out, s, table, from_last));
+  return py_str_new(std::move(out));
 }
 
 PyStatus py_str_extend_run(PyValue& s, const PyValue& source, size_t from, size_t n) {

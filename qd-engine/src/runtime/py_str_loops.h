@@ -3,6 +3,8 @@
 //
 //   std::string comp;
 //   QD_CHECK(py_str_append_each(comp, s, &pairs, false));  // for c in s: comp += pairs[c]
+//   QD_TRY(PyValue rc, py_str_of_each(s, &pairs, true));   // rc = ""; for i in range(len(s) - 1,
+//                                                          //     -1, -1): rc += pairs[s[i]]
 //   std::string rev;
 //   QD_CHECK(py_str_append_each(rev, s, nullptr, true));   // for i in range(len(s) - 1, -1, -1):
 //                                                          //     rev += s[i]
@@ -50,6 +52,10 @@ PyStatus py_str_append_general(std::string& out, const PyValue& piece);
 // not a str the "+" Type error, a text past the container limit the Memory
 // error; `out` then holds the pieces added before it.
 PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* table, bool from_last);
+// The same loop from the empty str (out = ""; for c in s: out += table[c]),
+// its str: the fast path writes the pieces straight into the str's own
+// text. The same str, steps and errors as py_str_append_each.
+PyResult<PyValue> py_str_of_each(const PyValue& s, const PyValue* table, bool from_last);
 
 // for c in source[from:from + n]: s += c, the run given by its bytes
 // [from, from + n) of a str `source` and s a str the caller holds: one
