@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct Ran {
   std::string built;
   bool operator==(const Ran&) const = default;
 };
+// A failure shows the two runs' texts and steps, not their bytes.
+[[maybe_unused]] void PrintTo(const Ran& r, std::ostream* os) {
+  *os << r.outcome.text << " in " << r.outcome.steps << " steps, built " << r.built;
+}
 
 // for c in s: out += table[c] (out += c with no table), from the last when
 // asked, on the runtime's operations.
@@ -136,6 +141,13 @@ std::vector<PyValue> texts() {
   // overlaps the one before; a base no table pairs in the overlap or only
   // in the last block.
   for (size_t n : {15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 200}) out.push_back(S(long_dna.substr(0, n)));
+  // Bytes whose low four bits are a base's: a 0, Q (A's), a byte with the
+  // high bit (a two-byte character's second byte, 0xA1, is A's too).
+  for (const std::string_view odd : {std::string_view("\0", 1), std::string_view("Q"), std::string_view("\xc2\xa1")}) {
+    std::string s = long_dna.substr(0, 40);
+    s.replace(20, odd.size(), odd);
+    out.push_back(S(s));
+  }
   for (const auto& [n, at] : {std::pair<size_t, size_t>(17, 0), {17, 1}, {17, 16}, {33, 0}, {33, 1},
                               {33, 32}, {65, 33}, {65, 64}}) {
     std::string s = long_dna.substr(0, n);
@@ -157,6 +169,10 @@ std::vector<PyValue> piece_tables() {
       D({{S("A"), S("T")}, {S("C"), I(3)}, {S("G"), S("C")}, {S("T"), S("A")}}),  // not a str piece
       D({{S("A"), S("TT")}, {S("C"), S("")}, {S("G"), S("\xc3\xa9")}, {S("T"), S("A")}}),
       D({{S("A"), S(std::string(1, '\0'))}, {S("C"), S("G")}, {S("G"), S("C")}, {S("T"), S("A")}}),
+      // A and Q share their low four bits: every key is compared in turn.
+      D({{S("A"), S("Q")}, {S("Q"), S("A")}, {S("C"), S("G")}, {S("G"), S("C")}, {S("T"), S("A")}}),
+      // A key of the byte 0, whose own place by the low bits holds it.
+      D({{S(std::string(1, '\0')), S("N")}, {S("A"), S("T")}, {S("C"), S("G")}, {S("G"), S("C")}, {S("T"), S("A")}}),
       D({}),
       L({S("T")}),  // not a dict: the subscript's own error
   };

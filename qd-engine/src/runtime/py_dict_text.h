@@ -73,6 +73,13 @@ struct PyDictBytes {
   uint32_t count = 0;  // the pairs
   std::array<char, 8> keys{}, partners{};  // the first eight pairs, in the items' order
   std::array<char, 256> to{};              // by byte; 0 where there is no pair
+  // Whether the keys' low four bits all differ (those of A, C, G, T and U
+  // do): a byte's one possible key and its partner then lie at its low four
+  // bits, so that a block of bytes is looked up by one shuffle of sixteen
+  // bytes each, not compared with every key. A place no key has holds a
+  // byte with the high bit set, which no ASCII byte equals.
+  bool by_low_bits = false;
+  std::array<char, 16> key_by_low_bits{}, partner_by_low_bits{};
 };
 // The dict's pieces by byte, made at the first ask and kept; null only where
 // the memory for them could not be had.

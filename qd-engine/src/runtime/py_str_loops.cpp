@@ -120,6 +120,14 @@ void read_bytes(PyDictBytes& bytes, const PyDictObj& dict) {
     ++bytes.count;
     bytes.to[static_cast<unsigned char>(k[0])] = v[0];
   }
+  for (size_t low = 0; low < 16; ++low) bytes.key_by_low_bits[low] = static_cast<char>(0x80 | low);
+  bytes.by_low_bits = true;
+  for (size_t b = 0; b < 0x80; ++b) {
+    if (bytes.to[b] == 0) continue;
+    if (!(bytes.key_by_low_bits[b & 15] & 0x80)) bytes.by_low_bits = false;  // two keys share the bits
+    bytes.key_by_low_bits[b & 15] = static_cast<char>(b);
+    bytes.partner_by_low_bits[b & 15] = bytes.to[b];
+  }
 }
 
 }  // namespace
@@ -255,12 +263,43 @@ QD_AVX2 size_t wide_blocks_32_of(const PyDictBytes* p, const unsigned char* in, 
   return n;
 }
 
+// The same blocks for a table whose keys' low four bits all differ
+// (PyDictBytes::by_low_bits): a byte's one possible key and its partner
+// found by those bits, one shuffle each, where the loop above compares the
+// byte with every key. A byte with the high bit set shuffles to 0, which is
+// no partner.
+template <bool kFromLast>
+QD_AVX2 size_t wide_blocks_32_by_low_bits(const PyDictBytes* p, const unsigned char* in, size_t n, char* o,
+                                          bool& bad) {
+  const __m256i keys =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p->key_by_low_bits.data())));
+  const __m256i partners = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p->partner_by_low_bits.data())));
+  __m256i flags = _mm256_setzero_si256();
+  for (size_t i = 0; i < n; i += 32) {
+    const size_t at = i + 32 <= n ? i : n - 32;
+    const unsigned char* const from = kFromLast ? in + n - at - 32 : in + at;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i keyed = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(keys, v), v);
+    __m256i piece = _mm256_and_si256(_mm256_shuffle_epi8(partners, v), keyed);
+    flags = _mm256_or_si256(flags, _mm256_cmpeq_epi8(piece, _mm256_setzero_si256()));
+    if constexpr (kFromLast) piece = reverse_bytes_32(piece);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + at), piece);
+  }
+  bad = _mm256_movemask_epi8(flags) != 0;
+  return n;
+}
+
 #endif
 
 size_t wide_blocks(const PyDictBytes* p, const unsigned char* in, size_t n, char* o, bool from_last,
                    bool& bad) {
 #if defined(__x86_64__)
   if (n >= 32 && py_str_loops_use_avx2()) {
+    if (p && p->by_low_bits) {
+      return from_last ? wide_blocks_32_by_low_bits<true>(p, in, n, o, bad)
+                       : wide_blocks_32_by_low_bits<false>(p, in, n, o, bad);
+    }
     return for_key_count(p, [&](auto keys) {
       constexpr size_t K = decltype(keys)::value;
       return from_last ? wide_blocks_32_of<K, true>(p, in, n, o, bad) : wide_blocks_32_of<K, false>(p, in, n, o, bad);
