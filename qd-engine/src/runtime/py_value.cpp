@@ -222,10 +222,14 @@ __attribute__((target("avx2"))) bool lower_or_wide_32(const char* at, size_t n) 
   const __m256i shift = _mm256_set1_epi8(static_cast<char>(0x80 - 'a'));
   const __m256i bound = _mm256_set1_epi8(static_cast<char>(-128 + 26));
   __m256i any = _mm256_setzero_si256();
-  for (size_t i = 0; i < n; i += 32) {
-    const size_t from = i + 32 <= n ? i : n - 32;
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + from));
+  // The blocks before the last, then the last one, over the one before
+  // where n is not a multiple of 32: no test of the block's place in the loop.
+  const char* const last = at + n - 32;
+  for (;; at += 32) {
+    const char* const from = at < last ? at : last;
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     any = _mm256_or_si256(any, _mm256_or_si256(b, _mm256_cmpgt_epi8(bound, _mm256_add_epi8(b, shift))));
+    if (from == last) break;
   }
   return _mm256_movemask_epi8(any) != 0;
 }
