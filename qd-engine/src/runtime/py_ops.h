@@ -129,6 +129,17 @@
 //                                                  same pass, the steps
 //                                                  counted at once
 //                                                  (str_loops_test)
+//   a table's pieces by byte                       py_dict_bytes (py_dict_text.h):
+//                                                  read once, kept with the
+//                                                  dict until a key or value
+//                                                  changes (str_loops_test)
+//   keys differing in their low four bits          py_str_loops.cpp: a block of
+//     (A, C, G, T, U)                              32 bytes looked up by two
+//                                                  shuffles (str_loops_test)
+//   out = ""; for c in s: out += table[c]          py_str_of_each: written in
+//                                                  the new str's own text, which
+//                                                  knows it is ASCII
+//                                                  (str_loops_test)
 //   for c in t[i:j]: s += c                        py_str_extend_run: the run
 //                                                  added at once, s extended in
 //                                                  place when held alone; from
