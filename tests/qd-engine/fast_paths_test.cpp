@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/py_calc.h"
@@ -784,6 +785,24 @@ TEST(FastPaths, CachedStaticNamesAreTheirTextsAndMadeOnce) {
   EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
   EXPECT_EQ(py_str_cached_static(whole).str(), whole);
   EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
+}
+
+// Each thread has its own cache, made at its first name and freed when the
+// thread ends (the sanitizer build sees a leak or a use after the end), and
+// a second thread starts afresh.
+TEST(FastPaths, CachedNamesLiveAndEndWithTheirThread) {
+  for (int round = 0; round < 2; ++round) {
+    bool found_again = false;
+    std::string text;
+    std::thread([&] {
+      const PyValue made = py_str_cached_static("reverse_complement");
+      found_again = py_is(py_str_cached_static("reverse_complement"), made);
+      text = made.str();
+    }).join();
+    EXPECT_TRUE(found_again);
+    EXPECT_EQ(text, "reverse_complement");
+  }
+  EXPECT_EQ(py_str_cached_static("reverse_complement").str(), "reverse_complement");
 }
 
 // One str object per text, so that its ASCII answer is found by the first

@@ -266,38 +266,78 @@ PyValue py_str_new(std::string text) {
 namespace {
 
 // The per-thread cache of fixed names: two ways set-associative on the
-// text's address, the last used first in its pair, so that two names of one
+// text's address, the last made first in its pair, so that two names of one
 // call that hash alike do not put each other out at every call. A slot
 // found by address is a hit only when its text is the same (a view whose
 // memory was reused for other text just takes the slot over), unless the
 // text is static: then its length is enough, since nothing else can lie at
 // its address.
 template <bool kStatic>
-PyValue str_cached(std::string_view text) {
-  struct Slot {
-    const char* at = nullptr;
-    PyValue str;
-    bool holds(std::string_view t) const {
-      if (at != t.data() || !str.is(PyTag::Str)) return false;
-      return kStatic ? str.str().size() == t.size() : short_text_equals(str.str(), t);
-    }
-  };
-  constexpr size_t kSets = 128;
-  thread_local std::array<std::array<Slot, 2>, kSets> sets;
-  const auto address = reinterpret_cast<uintptr_t>(text.data());
+struct CachedSlot {
+  const char* at = nullptr;
+  PyValue str;
+  bool holds(std::string_view t) const {
+    if (at != t.data() || !str.is(PyTag::Str)) return false;
+    return kStatic ? str.str().size() == t.size() : short_text_equals(str.str(), t);
+  }
+};
+template <bool kStatic>
+using CachedWays = std::array<CachedSlot<kStatic>, 2>;
+template <bool kStatic>
+struct CachedNames {
+  static constexpr size_t kSets = 128;
+  std::array<CachedWays<kStatic>, kSets> sets;
   // Fibonacci hashing: the top bits of the product depend on every bit of
   // the address, so names laid out side by side spread over the sets.
-  const size_t set = ((address + text.size()) * 0x9E3779B97F4A7C15ull) >> 57;
-  std::array<Slot, 2>& ways = sets[set];
-  if (ways[0].holds(text)) return ways[0].str;
-  if (ways[1].holds(text)) {
-    std::swap(ways[0], ways[1]);
-    return ways[0].str;
+  CachedWays<kStatic>& ways_of(std::string_view text) {
+    const auto address = reinterpret_cast<uintptr_t>(text.data());
+    return sets[((address + text.size()) * 0x9E3779B97F4A7C15ull) >> 57];
+  }
+};
+
+// The thread's cache, reached through a plain pointer: a thread_local that
+// owns values would be tested for its first use at every look-up, and a
+// look-up that may construct it saves and restores registers even when it
+// finds its name at once. The owner, made with the cache, frees it when the
+// thread ends.
+template <bool kStatic>
+constinit thread_local CachedNames<kStatic>* t_cached_names = nullptr;
+
+template <bool kStatic>
+struct CachedNamesOwner {
+  std::unique_ptr<CachedNames<kStatic>> names = std::make_unique<CachedNames<kStatic>>();
+  CachedNamesOwner() { t_cached_names<kStatic> = names.get(); }
+  ~CachedNamesOwner() { t_cached_names<kStatic> = nullptr; }
+};
+
+// A name not in the cache (or the thread's first): its str made, in the
+// first way of its set, the older one moved to the second. Out of line, so
+// that a look-up that finds its name keeps nothing across a call.
+template <bool kStatic>
+[[gnu::noinline]] PyValue str_cached_made(std::string_view text) {
+  CachedNames<kStatic>* names = t_cached_names<kStatic>;
+  if (names == nullptr) {
+    thread_local CachedNamesOwner<kStatic> owner;
+    names = owner.names.get();
+  }
+  CachedWays<kStatic>& ways = names->ways_of(text);
+  for (const CachedSlot<kStatic>& way : ways) {
+    if (way.holds(text)) return way.str;
   }
   ways[1] = std::move(ways[0]);
   ways[0].at = text.data();
   ways[0].str = py_str_new(std::string(text));
   return ways[0].str;
+}
+
+template <bool kStatic>
+PyValue str_cached(std::string_view text) {
+  if (CachedNames<kStatic>* names = t_cached_names<kStatic>) [[likely]] {
+    const CachedWays<kStatic>& ways = names->ways_of(text);
+    if (ways[0].holds(text)) [[likely]] return ways[0].str;
+    if (ways[1].holds(text)) return ways[1].str;
+  }
+  return str_cached_made<kStatic>(text);
 }
 
 }  // namespace
