@@ -50,10 +50,7 @@ PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
 }
 
 // len(xs) as a count for a loop over the indices.
-PyResult<int64_t> count_of(const PyValue& xs) {
-  QD_TRY(const PyValue n, qd::py_len(xs));
-  return qd::py_to_i64(n);
-}
+PyResult<int64_t> count_of(const PyValue& xs) { return qd::len_count(xs); }
 
 // The items of a tuple the size the caller unpacks into.
 PyResult<PyValues> unpack(const PyValue& tuple, size_t count) {
@@ -286,10 +283,9 @@ PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyVa
   const PyCalc Ss = S, vs = v, Kc = K;
   PyCalc a = 0.0, b = 0.0;
   for (int64_t i = 0; i < n; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    const PyCalc s = Ss[index];
+    const PyCalc s = Ss[i];
     const PyCalc f = s / (Kc + s);
-    a += vs[index] * f;
+    a += vs[i] * f;
     b += f * f;
   }
   QD_TRY(PyValue a_value, a);
@@ -303,12 +299,11 @@ PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const 
   // A = a, B = b, C = da/dK, D = db/dK, with df/dK = -S / (K + S)^2.
   PyCalc A = 0.0, B = 0.0, C = 0.0, D = 0.0;
   for (int64_t i = 0; i < n; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    const PyCalc s = Ss[index];
+    const PyCalc s = Ss[i];
     const PyCalc f = s / (Kc + s);
     const PyCalc neg_s = -s;
     const PyCalc df = neg_s / pow(Kc + s, 2);
-    const PyCalc r = vs[index];
+    const PyCalc r = vs[i];
     A += r * f;
     B += f * f;
     C += r * df;

@@ -36,6 +36,10 @@ void PyCalc::drop_error() noexcept { e_.~PyError(); }
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
+PyResult<int64_t> py_calc_detail::len_count_general(const PyValue& xs) {
+  QD_TRY(const PyValue n, py_len(xs));
+  return py_to_i64(n);
+}
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
 PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }

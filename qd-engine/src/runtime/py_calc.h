@@ -154,6 +154,10 @@ class PyCalc {
   PyCalc& operator+=(I right);
   // xs[i]
   PyCalc operator[](const PyCalc& key) const;
+  // xs[i] of a loop's count i, Python's int: the same subscript, with no
+  // PyCalc made for the index on the inline path.
+  template <std::same_as<int64_t> I>
+  PyCalc operator[](I i) const;
 
   // A float value (not an error): the operands of the inline float paths.
   [[gnu::always_inline]] bool is_float() const { return kind_ == Kind::Float; }
@@ -239,6 +243,8 @@ inline bool int_operands(const PyCalc& a, const PyCalc& b, int64_t& m, int64_t& 
 }
 // py_float_pow (pyfrac.h).
 PyResult<PyValue> float_pow(double x, double y);
+// py_len, then py_to_i64 of its int.
+PyResult<int64_t> len_count_general(const PyValue& xs);
 }  // namespace py_calc_detail
 
 // The general operations behind the inline paths below. Cold: a body's
@@ -269,6 +275,18 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
     }
   }
   return calc_getitem(*this, key);
+}
+
+template <std::same_as<int64_t> I>
+[[gnu::always_inline]] inline PyCalc PyCalc::operator[](I i) const {
+  if (ok()) {
+    const PyValue& v = v_;
+    const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
+    if (items && uint64_t(i) < items->size()) {
+      return PyCalc(std::in_place, [&] { return (*items)[size_t(i)]; });
+    }
+  }
+  return calc_getitem(*this, PyCalc::of_int(i));
 }
 
 // A sum's new float or int written over its value in place: no Result is
@@ -539,13 +557,19 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   return calc_pow(base, exp);
 }
 // base ** 2 and the like, an int literal for the exponent: the same power,
-// without a PyCalc made for the literal on the usual paths.
+// without a PyCalc made for the literal on the usual paths. A float's
+// square that is not the product goes on to the rest of the float power,
+// not tested a second time there.
 template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
-  if (exp == 2) {
-    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyCalc::of_float(*sq);
+  if (base.is_float()) {
+    const double x = base.float_value();
+    if (exp == 2) {
+      if (const std::optional<double> sq = py_float_square_exact(x)) return PyCalc::of_float(*sq);
+      return py_float_pow_unsquared(x, 2.0);
+    }
+    return py_calc_detail::float_pow(x, static_cast<double>(exp));
   }
-  if (base.is_float()) return py_calc_detail::float_pow(base.float_value(), static_cast<double>(exp));
   return calc_pow(base, PyCalc::integer(exp));
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
@@ -554,6 +578,14 @@ PyCalc abs(const PyCalc& a);
 // --- builtins ---------------------------------------------------------------------
 
 PyCalc len(const PyCalc& a);
+// len(xs) as a C++ count, for a loop over the indices: a list's or a
+// tuple's size read inline (a fit's gradient asks it at every trial value),
+// everything else through len() and the int's conversion, with their errors.
+inline PyResult<int64_t> len_count(const PyValue& xs) {
+  if (xs.is(PyTag::List)) return static_cast<int64_t>(xs.list().items.size());
+  if (xs.is(PyTag::Tuple)) return static_cast<int64_t>(xs.tuple().items.size());
+  return py_calc_detail::len_count_general(xs);
+}
 PyCalc int_of(const PyCalc& a);    // int(a)
 PyCalc float_of(const PyCalc& a);  // float(a)
 
