@@ -279,8 +279,10 @@ PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
 
 PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  // K taken as a PyCalc once, not made anew for each point's K + s.
-  const PyCalc Ss = S, vs = v, Kc = K;
+  // K taken as a PyCalc once, not made anew for each point's K + s; S and
+  // v read in place (neither changes while the loop runs).
+  const qd::PyCalcItemsView Ss(S), vs(v);
+  const PyCalc Kc = K;
   PyCalc a = 0.0, b = 0.0;
   for (int64_t i = 0; i < n; ++i) {
     const PyCalc s = Ss[i];
@@ -295,7 +297,8 @@ PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyVa
 
 PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  const PyCalc Ss = S, vs = v, Kc = K;
+  const qd::PyCalcItemsView Ss(S), vs(v);
+  const PyCalc Kc = K;
   // A = a, B = b, C = da/dK, D = db/dK, with df/dK = -S / (K + S)^2.
   PyCalc A = 0.0, B = 0.0, C = 0.0, D = 0.0;
   for (int64_t i = 0; i < n; ++i) {

@@ -738,6 +738,18 @@ TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
                             INT64_MIN, INT64_MAX}) {
       SCOPED_TRACE(py_repr(c) + "[" + std::to_string(i) + "]");
       EXPECT_EQ(run([&] { return PyCalc(c)[i].result(); }), run([&] { return py_getitem_general(c, I(i)); }));
+      // Through a view of the items read once.
+      const PyCalcItemsView view(c);
+      EXPECT_EQ(run([&] { return view[i].result(); }), run([&] { return py_getitem_general(c, I(i)); }));
+    }
+  }
+  // A view of a value that is no list or tuple: every subscript is the
+  // value's own, an error where it has none.
+  for (const PyValue& other : {I(5), D({{I(0), F(2.5)}}), PyValue::none()}) {
+    SCOPED_TRACE(py_repr(other));
+    const PyCalcItemsView view(other);
+    for (const int64_t i : {int64_t(-1), int64_t(0), int64_t(1)}) {
+      EXPECT_EQ(run([&] { return view[i].result(); }), run([&] { return py_getitem_general(other, I(i)); }));
     }
   }
   // An error carried into the subscript is the answer, whatever the index.

@@ -35,6 +35,8 @@ void PyCalc::drop_error() noexcept { e_.~PyError(); }
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 
+PyCalc PyCalcItemsView::subscript_general(int64_t i) const { return PyCalc(xs_)[PyCalc::of_int(i)]; }
+
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
 PyResult<int64_t> py_calc_detail::len_count_general(const PyValue& xs) {
   QD_TRY(const PyValue n, py_len(xs));

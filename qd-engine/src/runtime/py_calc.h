@@ -289,6 +289,41 @@ template <std::same_as<int64_t> I>
   return calc_getitem(*this, PyCalc::of_int(i));
 }
 
+// xs[i] at a loop's counts i over a list or a tuple that does not change
+// while the view lives, held by the caller (as a std::string_view, the view
+// keeps no reference of its own): the items' place and count read once, so
+// that each subscript is one bound test and the item's copy, a float's
+// written as a float (a fit's gradient reads two items at every point of
+// every trial value). Any other value, and an index outside the items, is
+// PyCalc's subscript with its error.
+class PyCalcItemsView {
+ public:
+  explicit PyCalcItemsView(const PyValue& xs) : xs_(xs) {
+    const PyValues* items = xs.is(PyTag::Tuple) ? &xs.tuple().items : xs.is(PyTag::List) ? &xs.list().items : nullptr;
+    if (items) {
+      data_ = items->data();
+      size_ = items->size();
+    }
+  }
+  template <std::same_as<int64_t> I>
+  [[gnu::always_inline]] PyCalc operator[](I i) const {
+    if (uint64_t(i) < size_) [[likely]] {  // a negative i is past any size
+      const PyValue& item = data_[size_t(i)];
+      if (item.is(PyTag::Float)) return PyCalc::of_float(item.as_float());
+      return PyCalc(std::in_place, [&] { return item; });
+    }
+    return subscript_general(i);
+  }
+
+ private:
+  // PyCalc(xs)[i], the int made.
+  [[gnu::cold, gnu::noinline]] PyCalc subscript_general(int64_t i) const;
+
+  const PyValue& xs_;
+  const PyValue* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // A sum's new float or int written over its value in place: no Result is
 // made and moved for it (a series adds at every term). Inline everywhere:
 // GCC leaves it out of line in a long body, a call for each sum.

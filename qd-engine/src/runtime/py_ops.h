@@ -47,7 +47,10 @@
 //     ARememberedPowerIsTheLibrarysPower)
 //   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline);
 //                                                  a loop's int64 count as the
-//                                                  index, no PyCalc made for it
+//                                                  index, no PyCalc made for
+//                                                  it; PyCalcItemsView: the
+//                                                  items' place and count read
+//                                                  once for a loop
 //   len(xs) as a loop's count                      len_count (py_calc.h): a
 //                                                  list's or tuple's size read
 //                                                  in place
