@@ -31,7 +31,7 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 }  // namespace
 
 void PyCalc::throw_bad_access() { throw std::bad_variant_access(); }
-void PyCalc::drop_error() noexcept { e_.~PyError(); }
+void PyCalc::drop_error() noexcept { f_.~Failed(); }
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 

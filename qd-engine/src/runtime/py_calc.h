@@ -32,6 +32,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -47,38 +48,37 @@ namespace qd {
 class PyCalc {
  public:
   // Inline everywhere, as a value's copy and drop are.
-  [[gnu::always_inline]] PyCalc(PyValue value) : kind_(kind_of(value)) { new (&v_) PyValue(std::move(value)); }
+  [[gnu::always_inline]] PyCalc(PyValue value) { new (&v_) PyValue(std::move(value)); }
   [[gnu::always_inline]] PyCalc(PyResult<PyValue> result) {
     if (result.ok()) [[likely]] {
-      kind_ = kind_of(*result);
       new (&v_) PyValue(*std::move(result));
     } else {
-      kind_ = Kind::Error;
-      new (&e_) PyError(std::move(result).error());
+      new (&f_) Failed{kFailedTag, std::move(result).error()};
     }
   }
-  // A float or an int holds nothing to drop: one test.
+  // A value inline in its tag and words (a float, an int) holds nothing to
+  // drop: one test.
   [[gnu::always_inline]] ~PyCalc() {
-    if (kind_ >= Kind::Other) [[unlikely]] {
-      if (kind_ == Kind::Other) {
-        v_.~PyValue();
-      } else {
+    if (tag() > kLastInlineTag) [[unlikely]] {
+      if (tag() == kFailedTag) {
         drop_error();
+      } else {
+        v_.~PyValue();
       }
     }
   }
-  [[gnu::always_inline]] PyCalc(const PyCalc& o) : kind_(o.kind_) {
-    if (o.kind_ == Kind::Error) [[unlikely]] {
-      new (&e_) PyError(o.e_);
+  [[gnu::always_inline]] PyCalc(const PyCalc& o) {
+    if (o.tag() == kFailedTag) [[unlikely]] {
+      new (&f_) Failed(o.f_);
     } else {
       new (&v_) PyValue(o.v_);
     }
   }
   // A float or an int is copied: the source stays the number it says it is.
-  [[gnu::always_inline]] PyCalc(PyCalc&& o) noexcept : kind_(o.kind_) {
-    if (o.kind_ == Kind::Error) [[unlikely]] {
-      new (&e_) PyError(std::move(o.e_));
-    } else if (o.kind_ == Kind::Other) {
+  [[gnu::always_inline]] PyCalc(PyCalc&& o) noexcept {
+    if (o.tag() == kFailedTag) [[unlikely]] {
+      new (&f_) Failed(std::move(o.f_));
+    } else if (o.tag() > kLastInlineTag) {
       new (&v_) PyValue(std::move(o.v_));
     } else {
       new (&v_) PyValue(o.v_);
@@ -98,11 +98,10 @@ class PyCalc {
     }
     return *this;
   }
-  PyCalc(PyError error) : kind_(Kind::Error) { new (&e_) PyError(std::move(error)); }
+  PyCalc(PyError error) { new (&f_) Failed{kFailedTag, std::move(error)}; }
   template <class F>
   [[gnu::always_inline]] PyCalc(std::in_place_t, F&& make) {
     new (&v_) PyValue(std::forward<F>(make)());
-    kind_ = kind_of(v_);
   }
   // Literals as Python writes them: 2.0 is a float, 2 an int.
   PyCalc(double x) : PyCalc(std::in_place, [x] { return PyValue::from_float(x); }) {}
@@ -121,29 +120,25 @@ class PyCalc {
 
   // The PyResult interface, so that QD_TRY takes a PyCalc as it is.
   // Reaching for the side that is not there throws, as PyResult's does.
-  bool ok() const { return kind_ != Kind::Error; }
+  bool ok() const { return tag() != kFailedTag; }
   const PyValue& operator*() const& { return value(); }
-  PyValue&& operator*() && {
-    PyValue& v = value();
-    kind_ = Kind::Other;  // what is left after a move is no longer a number
-    return std::move(v);
-  }
+  // What is left after a move is None, as a moved-from value is.
+  PyValue&& operator*() && { return std::move(value()); }
   const PyValue* operator->() const { return &value(); }
   const PyError& error() const& {
-    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
-    return e_;
+    if (tag() != kFailedTag) [[unlikely]] throw_bad_access();
+    return f_.e;
   }
   PyError&& error() && {
-    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
-    return std::move(e_);
+    if (tag() != kFailedTag) [[unlikely]] throw_bad_access();
+    return std::move(f_.e);
   }
   PyResult<PyValue> result() const& {
-    if (kind_ == Kind::Error) return e_;
+    if (tag() == kFailedTag) return f_.e;
     return v_;
   }
   PyResult<PyValue> result() && {
-    if (kind_ == Kind::Error) return std::move(e_);
-    kind_ = Kind::Other;  // as for operator* above
+    if (tag() == kFailedTag) return std::move(f_.e);
     return std::move(v_);
   }
 
@@ -160,18 +155,18 @@ class PyCalc {
   PyCalc operator[](I i) const;
 
   // A float value (not an error): the operands of the inline float paths.
-  [[gnu::always_inline]] bool is_float() const { return kind_ == Kind::Float; }
+  [[gnu::always_inline]] bool is_float() const { return tag() == uint8_t(PyTag::Float); }
   // An int that fits 64 bits (not a bool, not a big int, not an error).
-  [[gnu::always_inline]] bool is_small_int() const { return kind_ == Kind::Int; }
+  [[gnu::always_inline]] bool is_small_int() const { return tag() == uint8_t(PyTag::Int); }
   int64_t small_int_value() const { return v_.as_int(); }
   double float_value() const { return v_.as_float(); }
   // A float, or an int as the runtime converts it for float arithmetic.
   [[gnu::always_inline]] bool real_value(double& x) const {
-    if (kind_ == Kind::Float) {
+    if (is_float()) {
       x = v_.as_float();
       return true;
     }
-    if (kind_ == Kind::Int) {
+    if (is_small_int()) {
       x = double(v_.as_int());
       return true;
     }
@@ -179,24 +174,31 @@ class PyCalc {
   }
 
  private:
-  // What the value is, kept beside it so that the inline paths test one
+  // What the PyCalc holds is told by its first byte, where a value keeps
+  // its tag and an error this byte no tag takes: the inline paths test one
   // byte where a result's flag and then the value's tag were two tests in
-  // memory at every operand, and a float's or an int's drop is nothing.
-  enum class Kind : uint8_t {
-    Float,  // v_ holds a float
-    Int,    // v_ holds an int (not a bool)
-    Other,  // v_ holds any other value
-    Error,  // e_ holds the first error
+  // memory at every operand, and a result written inline writes the tag and
+  // the number, nothing beside them.
+  static constexpr uint8_t kFailedTag = 0xff;
+  // The tags of values held in their words alone (None, complex, bool, int,
+  // float): nothing to drop.
+  static constexpr uint8_t kLastInlineTag = uint8_t(PyTag::Float);
+  struct Failed {
+    uint8_t tag;  // kFailedTag, where a value's tag is
+    PyError e;
   };
-  static Kind kind_of(const PyValue& v) {
-    return v.is(PyTag::Float) ? Kind::Float : v.is(PyTag::Int) ? Kind::Int : Kind::Other;
+  // Read as a byte, whichever member wrote it: both begin with their tag.
+  [[gnu::always_inline]] uint8_t tag() const {
+    uint8_t t;
+    std::memcpy(&t, static_cast<const void*>(&v_), 1);
+    return t;
   }
   PyValue& value() {
-    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    if (tag() == kFailedTag) [[unlikely]] throw_bad_access();
     return v_;
   }
   const PyValue& value() const {
-    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    if (tag() == kFailedTag) [[unlikely]] throw_bad_access();
     return v_;
   }
   [[noreturn, gnu::cold, gnu::noinline]] static void throw_bad_access();
@@ -205,9 +207,8 @@ class PyCalc {
 
   union {
     PyValue v_;
-    PyError e_;
+    Failed f_;
   };
-  Kind kind_;
 };
 
 // --- arithmetic -------------------------------------------------------------------

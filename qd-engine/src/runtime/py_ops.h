@@ -32,12 +32,15 @@
 //                                                  written in place, no value
 //                                                  moved through the
 //                                                  constructors
-//   a PyCalc's operand a float or an int           PyCalc::Kind (py_calc.h):
-//                                                  one byte beside the value
+//   a PyCalc's operand a float or an int           PyCalc::tag (py_calc.h):
+//                                                  its first byte, the value's
+//                                                  tag or an error's mark,
 //                                                  tells it, one test where the
-//                                                  flag and the tag were two; a
-//                                                  float's or an int's drop is
-//                                                  nothing (py_calc_test)
+//                                                  flag and the tag were two,
+//                                                  nothing written beside an
+//                                                  inline result; a float's or
+//                                                  an int's drop is nothing
+//                                                  (py_calc_test)
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
 //     pow_test), inline, also for the int literal 2, a square not the product
