@@ -25,7 +25,9 @@ uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbas
 // glibc's pow is about 150 instructions, a look-up about fifteen. pow is a
 // function of its two doubles alone, so a remembered result is the one it
 // would give (keys are compared by their bits: -0.0 is not 0.0). One slot
-// per hash of the pair, the last power there kept. The slots start zeroed
+// per hash of the pair, the last power there kept: 2048 slots (48 KB a
+// thread) keep a fit's 401 trial values and its squares through a figure's
+// eighty solves with few pushed out. The slots start zeroed
 // (no constructor, no image to copy per thread): the exponent is kept as
 // its bits' complement, so an unused slot stands for an exponent whose bits
 // are all ones, a NaN, which never comes here (py_float_pow answers a NaN
