@@ -50,10 +50,7 @@ PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
 }
 
 // len(xs) as a count for a loop over the indices.
-PyResult<int64_t> count_of(const PyValue& xs) {
-  QD_TRY(const PyValue n, qd::py_len(xs));
-  return qd::py_to_i64(n);
-}
+PyResult<int64_t> count_of(const PyValue& xs) { return qd::len_count(xs); }
 
 // The items of a tuple the size the caller unpacks into.
 PyResult<PyValues> unpack(const PyValue& tuple, size_t count) {
@@ -282,14 +279,15 @@ PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
 
 PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  // K taken as a PyCalc once, not made anew for each point's K + s.
-  const PyCalc Ss = S, vs = v, Kc = K;
+  // K taken as a PyCalc once, not made anew for each point's K + s; S and
+  // v read in place (neither changes while the loop runs).
+  const qd::PyCalcItemsView Ss(S), vs(v);
+  const PyCalc Kc = K;
   PyCalc a = 0.0, b = 0.0;
   for (int64_t i = 0; i < n; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    const PyCalc s = Ss[index];
+    const PyCalc s = Ss[i];
     const PyCalc f = s / (Kc + s);
-    a += vs[index] * f;
+    a += vs[i] * f;
     b += f * f;
   }
   QD_TRY(PyValue a_value, a);
@@ -299,16 +297,16 @@ PyResult<PyValue> bio_mm_fit_sums(const PyValue& S, const PyValue& v, const PyVa
 
 PyResult<PyValue> bio_mm_fit_gradient(const PyValue& S, const PyValue& v, const PyValue& K) {
   QD_TRY(const int64_t n, count_of(S));
-  const PyCalc Ss = S, vs = v, Kc = K;
+  const qd::PyCalcItemsView Ss(S), vs(v);
+  const PyCalc Kc = K;
   // A = a, B = b, C = da/dK, D = db/dK, with df/dK = -S / (K + S)^2.
   PyCalc A = 0.0, B = 0.0, C = 0.0, D = 0.0;
   for (int64_t i = 0; i < n; ++i) {
-    const PyCalc index = PyCalc::integer(i);
-    const PyCalc s = Ss[index];
+    const PyCalc s = Ss[i];
     const PyCalc f = s / (Kc + s);
     const PyCalc neg_s = -s;
     const PyCalc df = neg_s / pow(Kc + s, 2);
-    const PyCalc r = vs[index];
+    const PyCalc r = vs[i];
     A += r * f;
     B += f * f;
     C += r * df;

@@ -634,6 +634,9 @@ TEST(FastPaths, AFloatSquaredIsThePowersDouble) {
     if (std::optional<double> p = py_float_square_exact(x)) {
       EXPECT_EQ(std::bit_cast<uint64_t>(*p), std::bit_cast<uint64_t>(std::pow(x, two)));
       ++squared;
+    } else {
+      // The rest of the power, where a square not the product goes on.
+      EXPECT_EQ(text(py_float_pow_unsquared(x, 2.0)), text(py_float_pow(x, 2.0)));
     }
     if (std::isfinite(x) && std::fabs(x) > 1e-100 && std::fabs(x) < 1e100) ++ordinary;
     // Through the power operator and PyCalc: the general power's outcome.
@@ -666,6 +669,14 @@ TEST(FastPaths, ARememberedPowerIsTheLibrarysPower) {
     // Repeats one of the last few pairs, or one further back.
     pairs.push_back(pairs[pairs.size() - 1 - rng() % std::min<size_t>(pairs.size(), 7)]);
   }
+  // More pairs than the thread keeps, each asked again after all of them:
+  // some kept, some pushed out by another pair of the same slot. A NaN
+  // exponent of every bit set is the key an unused slot stands for.
+  const size_t first_many = pairs.size();
+  for (size_t i = 0; i < 5000; ++i) pairs.emplace_back(1.0 + double(i) / 4096.0, double(i % 400) / 400.0);
+  for (size_t i = 0; i < 5000; ++i) pairs.push_back(pairs[first_many + i]);
+  const double all_ones = std::bit_cast<double>(~uint64_t(0));
+  for (const double a : {0.0, 1.0, 2.0, -0.0}) pairs.emplace_back(a, all_ones);
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(num_float_repr(a) + " ** " + num_float_repr(b));
     const PyResult<PyValue> got = py_float_pow(a, b);
@@ -693,6 +704,24 @@ TEST(FastPaths, ARememberedPowerIsTheLibrarysPower) {
   }
 }
 
+TEST(FastPaths, ALengthCountIsLenOfTheValue) {
+  // A list's and a tuple's size read in place; every other value, with or
+  // without a len(), as len() and the int's conversion give it.
+  const std::vector<PyValue> values = {L({}), L({F(1.0), I(2), S("x")}), T({}), T({I(1), I(2)}),
+                                       S("ab\xc3\xa9"), D({{S("k"), I(1)}}), I(3), F(2.5), PyValue::none()};
+  for (const PyValue& v : values) {
+    SCOPED_TRACE(py_repr(v));
+    const PyResult<int64_t> got = len_count(v);
+    const PyResult<PyValue> general = py_len(v);
+    ASSERT_EQ(got.ok(), general.ok());
+    if (got.ok()) {
+      EXPECT_EQ(*got, *py_to_i64(*general));
+    } else {
+      EXPECT_EQ(py_error_debug(got.error()), py_error_debug(general.error()));
+    }
+  }
+}
+
 TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
   const PyValue list = L({F(1.5), I(2), S("x")});
   const std::vector<PyValue> containers = {list, T({F(1.5), I(2)}), S("ab"), L({})};
@@ -704,7 +733,29 @@ TEST(FastPaths, ListIndexIsTheGeneralSubscript) {
       EXPECT_EQ(run([&] { return PyCalc(c)[k].result(); }), run([&] { return py_getitem(c, k); }));
       EXPECT_EQ(run([&] { return py_getitem(c, k); }), run([&] { return py_getitem_general(c, k); }));
     }
+    // A loop's count for the index, no PyCalc made for it: the subscript
+    // by that int, inside, outside and past either end.
+    for (const int64_t i : {int64_t(-4), int64_t(-1), int64_t(0), int64_t(1), int64_t(2), int64_t(3),
+                            INT64_MIN, INT64_MAX}) {
+      SCOPED_TRACE(py_repr(c) + "[" + std::to_string(i) + "]");
+      EXPECT_EQ(run([&] { return PyCalc(c)[i].result(); }), run([&] { return py_getitem_general(c, I(i)); }));
+      // Through a view of the items read once.
+      const PyCalcItemsView view(c);
+      EXPECT_EQ(run([&] { return view[i].result(); }), run([&] { return py_getitem_general(c, I(i)); }));
+    }
   }
+  // A view of a value that is no list or tuple: every subscript is the
+  // value's own, an error where it has none.
+  for (const PyValue& other : {I(5), D({{I(0), F(2.5)}}), PyValue::none()}) {
+    SCOPED_TRACE(py_repr(other));
+    const PyCalcItemsView view(other);
+    for (const int64_t i : {int64_t(-1), int64_t(0), int64_t(1)}) {
+      EXPECT_EQ(run([&] { return view[i].result(); }), run([&] { return py_getitem_general(other, I(i)); }));
+    }
+  }
+  // An error carried into the subscript is the answer, whatever the index.
+  const PyCalc failed = PyCalc(F(1.0)) / PyCalc(F(0.0));
+  EXPECT_EQ(run([&] { return failed[int64_t(0)].result(); }), run([&] { return failed[PyCalc(I(0))].result(); }));
   // The item itself, shared, as the general subscript hands it out.
   const PyValue inner = L({I(1)});
   EXPECT_TRUE(py_is(*PyCalc(L({inner}))[0], inner));

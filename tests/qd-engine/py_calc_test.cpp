@@ -176,7 +176,8 @@ TEST(PyCalc, PlusEqualsAndSubscriptAsPython) {
 // another, each sum the runtime's own.
 TEST(PyCalc, AValueIsWhatItHoldsThroughCopiesMovesAndAssignments) {
   const PyValue list = L({I(1)});
-  const std::vector<PyValue> values = {F(2.5), I(7), B(true), Big(TenPow(30)), list, S("a"), None()};
+  const std::vector<PyValue> values = {F(2.5), I(7), B(true), Big(TenPow(30)), list, S("a"), None(),
+                                       C(1.5, -2.0)};
   auto sum = [](const PyCalc& v) { return text((v + 1.0).result()); };
   auto general = [](const PyValue& v) { return text(py_add(v, F(1.0))); };
   PyCalc walked = 0.0;
@@ -201,6 +202,17 @@ TEST(PyCalc, AValueIsWhatItHoldsThroughCopiesMovesAndAssignments) {
   walked = std::move(failed);
   EXPECT_EQ(text(walked.result()), "ZeroDivision");
   EXPECT_EQ(text((copy + 1.0).result()), "ZeroDivision");
+  // An error with a message, held where a value keeps its tag: copied,
+  // moved and assigned over a value and by a value.
+  PyCalc refused = PyCalc(py_value_error("no such thing"));
+  PyCalc refused_copy = refused;
+  PyCalc over = list;
+  over = std::move(refused);
+  EXPECT_EQ(text(over.result()), text(PyResult<PyValue>(py_value_error("no such thing"))));
+  EXPECT_EQ(text(refused_copy.result()), text(over.result()));
+  EXPECT_FALSE(refused_copy.is_float() || refused_copy.is_small_int());
+  refused_copy = PyCalc(7);
+  EXPECT_TRUE(refused_copy.is_small_int());
   PyCalc number = 2.5;
   const PyValue taken = *std::move(number);
   EXPECT_EQ(py_repr(taken), "2.5");

@@ -31,11 +31,17 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 }  // namespace
 
 void PyCalc::throw_bad_access() { throw std::bad_variant_access(); }
-void PyCalc::drop_error() noexcept { e_.~PyError(); }
+void PyCalc::drop_error() noexcept { f_.~Failed(); }
 
 PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
 
+PyCalc PyCalcItemsView::subscript_general(int64_t i) const { return PyCalc(xs_)[PyCalc::of_int(i)]; }
+
 PyResult<PyValue> py_calc_detail::float_pow(double x, double y) { return py_float_pow(x, y); }
+PyResult<int64_t> py_calc_detail::len_count_general(const PyValue& xs) {
+  QD_TRY(const PyValue n, py_len(xs));
+  return py_to_i64(n);
+}
 
 PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
 PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -47,38 +48,37 @@ namespace qd {
 class PyCalc {
  public:
   // Inline everywhere, as a value's copy and drop are.
-  [[gnu::always_inline]] PyCalc(PyValue value) : kind_(kind_of(value)) { new (&v_) PyValue(std::move(value)); }
+  [[gnu::always_inline]] PyCalc(PyValue value) { new (&v_) PyValue(std::move(value)); }
   [[gnu::always_inline]] PyCalc(PyResult<PyValue> result) {
     if (result.ok()) [[likely]] {
-      kind_ = kind_of(*result);
       new (&v_) PyValue(*std::move(result));
     } else {
-      kind_ = Kind::Error;
-      new (&e_) PyError(std::move(result).error());
+      new (&f_) Failed{kFailedTag, std::move(result).error()};
     }
   }
-  // A float or an int holds nothing to drop: one test.
+  // A value inline in its tag and words (a float, an int) holds nothing to
+  // drop: one test.
   [[gnu::always_inline]] ~PyCalc() {
-    if (kind_ >= Kind::Other) [[unlikely]] {
-      if (kind_ == Kind::Other) {
-        v_.~PyValue();
-      } else {
+    if (tag() > kLastInlineTag) [[unlikely]] {
+      if (tag() == kFailedTag) {
         drop_error();
+      } else {
+        v_.~PyValue();
       }
     }
   }
-  [[gnu::always_inline]] PyCalc(const PyCalc& o) : kind_(o.kind_) {
-    if (o.kind_ == Kind::Error) [[unlikely]] {
-      new (&e_) PyError(o.e_);
+  [[gnu::always_inline]] PyCalc(const PyCalc& o) {
+    if (o.tag() == kFailedTag) [[unlikely]] {
+      new (&f_) Failed(o.f_);
     } else {
       new (&v_) PyValue(o.v_);
     }
   }
   // A float or an int is copied: the source stays the number it says it is.
-  [[gnu::always_inline]] PyCalc(PyCalc&& o) noexcept : kind_(o.kind_) {
-    if (o.kind_ == Kind::Error) [[unlikely]] {
-      new (&e_) PyError(std::move(o.e_));
-    } else if (o.kind_ == Kind::Other) {
+  [[gnu::always_inline]] PyCalc(PyCalc&& o) noexcept {
+    if (o.tag() == kFailedTag) [[unlikely]] {
+      new (&f_) Failed(std::move(o.f_));
+    } else if (o.tag() > kLastInlineTag) {
       new (&v_) PyValue(std::move(o.v_));
     } else {
       new (&v_) PyValue(o.v_);
@@ -98,11 +98,10 @@ class PyCalc {
     }
     return *this;
   }
-  PyCalc(PyError error) : kind_(Kind::Error) { new (&e_) PyError(std::move(error)); }
+  PyCalc(PyError error) { new (&f_) Failed{kFailedTag, std::move(error)}; }
   template <class F>
   [[gnu::always_inline]] PyCalc(std::in_place_t, F&& make) {
     new (&v_) PyValue(std::forward<F>(make)());
-    kind_ = kind_of(v_);
   }
   // Literals as Python writes them: 2.0 is a float, 2 an int.
   PyCalc(double x) : PyCalc(std::in_place, [x] { return PyValue::from_float(x); }) {}
@@ -121,29 +120,25 @@ class PyCalc {
 
   // The PyResult interface, so that QD_TRY takes a PyCalc as it is.
   // Reaching for the side that is not there throws, as PyResult's does.
-  bool ok() const { return kind_ != Kind::Error; }
+  bool ok() const { return tag() != kFailedTag; }
   const PyValue& operator*() const& { return value(); }
-  PyValue&& operator*() && {
-    PyValue& v = value();
-    kind_ = Kind::Other;  // what is left after a move is no longer a number
-    return std::move(v);
-  }
+  // What is left after a move is None, as a moved-from value is.
+  PyValue&& operator*() && { return std::move(value()); }
   const PyValue* operator->() const { return &value(); }
   const PyError& error() const& {
-    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
-    return e_;
+    if (tag() != kFailedTag) [[unlikely]] throw_bad_access();
+    return f_.e;
   }
   PyError&& error() && {
-    if (kind_ != Kind::Error) [[unlikely]] throw_bad_access();
-    return std::move(e_);
+    if (tag() != kFailedTag) [[unlikely]] throw_bad_access();
+    return std::move(f_.e);
   }
   PyResult<PyValue> result() const& {
-    if (kind_ == Kind::Error) return e_;
+    if (tag() == kFailedTag) return f_.e;
     return v_;
   }
   PyResult<PyValue> result() && {
-    if (kind_ == Kind::Error) return std::move(e_);
-    kind_ = Kind::Other;  // as for operator* above
+    if (tag() == kFailedTag) return std::move(f_.e);
     return std::move(v_);
   }
 
@@ -154,20 +149,24 @@ class PyCalc {
   PyCalc& operator+=(I right);
   // xs[i]
   PyCalc operator[](const PyCalc& key) const;
+  // xs[i] of a loop's count i, Python's int: the same subscript, with no
+  // PyCalc made for the index on the inline path.
+  template <std::same_as<int64_t> I>
+  PyCalc operator[](I i) const;
 
   // A float value (not an error): the operands of the inline float paths.
-  [[gnu::always_inline]] bool is_float() const { return kind_ == Kind::Float; }
+  [[gnu::always_inline]] bool is_float() const { return tag() == uint8_t(PyTag::Float); }
   // An int that fits 64 bits (not a bool, not a big int, not an error).
-  [[gnu::always_inline]] bool is_small_int() const { return kind_ == Kind::Int; }
+  [[gnu::always_inline]] bool is_small_int() const { return tag() == uint8_t(PyTag::Int); }
   int64_t small_int_value() const { return v_.as_int(); }
   double float_value() const { return v_.as_float(); }
   // A float, or an int as the runtime converts it for float arithmetic.
   [[gnu::always_inline]] bool real_value(double& x) const {
-    if (kind_ == Kind::Float) {
+    if (is_float()) {
       x = v_.as_float();
       return true;
     }
-    if (kind_ == Kind::Int) {
+    if (is_small_int()) {
       x = double(v_.as_int());
       return true;
     }
@@ -175,24 +174,31 @@ class PyCalc {
   }
 
  private:
-  // What the value is, kept beside it so that the inline paths test one
+  // What the PyCalc holds is told by its first byte, where a value keeps
+  // its tag and an error this byte no tag takes: the inline paths test one
   // byte where a result's flag and then the value's tag were two tests in
-  // memory at every operand, and a float's or an int's drop is nothing.
-  enum class Kind : uint8_t {
-    Float,  // v_ holds a float
-    Int,    // v_ holds an int (not a bool)
-    Other,  // v_ holds any other value
-    Error,  // e_ holds the first error
+  // memory at every operand, and a result written inline writes the tag and
+  // the number, nothing beside them.
+  static constexpr uint8_t kFailedTag = 0xff;
+  // The tags of values held in their words alone (None, complex, bool, int,
+  // float): nothing to drop.
+  static constexpr uint8_t kLastInlineTag = uint8_t(PyTag::Float);
+  struct Failed {
+    uint8_t tag;  // kFailedTag, where a value's tag is
+    PyError e;
   };
-  static Kind kind_of(const PyValue& v) {
-    return v.is(PyTag::Float) ? Kind::Float : v.is(PyTag::Int) ? Kind::Int : Kind::Other;
+  // Read as a byte, whichever member wrote it: both begin with their tag.
+  [[gnu::always_inline]] uint8_t tag() const {
+    uint8_t t;
+    std::memcpy(&t, static_cast<const void*>(&v_), 1);
+    return t;
   }
   PyValue& value() {
-    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    if (tag() == kFailedTag) [[unlikely]] throw_bad_access();
     return v_;
   }
   const PyValue& value() const {
-    if (kind_ == Kind::Error) [[unlikely]] throw_bad_access();
+    if (tag() == kFailedTag) [[unlikely]] throw_bad_access();
     return v_;
   }
   [[noreturn, gnu::cold, gnu::noinline]] static void throw_bad_access();
@@ -201,9 +207,8 @@ class PyCalc {
 
   union {
     PyValue v_;
-    PyError e_;
+    Failed f_;
   };
-  Kind kind_;
 };
 
 // --- arithmetic -------------------------------------------------------------------
@@ -239,6 +244,8 @@ inline bool int_operands(const PyCalc& a, const PyCalc& b, int64_t& m, int64_t& 
 }
 // py_float_pow (pyfrac.h).
 PyResult<PyValue> float_pow(double x, double y);
+// py_len, then py_to_i64 of its int.
+PyResult<int64_t> len_count_general(const PyValue& xs);
 }  // namespace py_calc_detail
 
 // The general operations behind the inline paths below. Cold: a body's
@@ -270,6 +277,53 @@ inline PyCalc PyCalc::operator[](const PyCalc& key) const {
   }
   return calc_getitem(*this, key);
 }
+
+template <std::same_as<int64_t> I>
+[[gnu::always_inline]] inline PyCalc PyCalc::operator[](I i) const {
+  if (ok()) {
+    const PyValue& v = v_;
+    const PyValues* items = v.is(PyTag::Tuple) ? &v.tuple().items : v.is(PyTag::List) ? &v.list().items : nullptr;
+    if (items && uint64_t(i) < items->size()) {
+      return PyCalc(std::in_place, [&] { return (*items)[size_t(i)]; });
+    }
+  }
+  return calc_getitem(*this, PyCalc::of_int(i));
+}
+
+// xs[i] at a loop's counts i over a list or a tuple that does not change
+// while the view lives, held by the caller (as a std::string_view, the view
+// keeps no reference of its own): the items' place and count read once, so
+// that each subscript is one bound test and the item's copy, a float's
+// written as a float (a fit's gradient reads two items at every point of
+// every trial value). Any other value, and an index outside the items, is
+// PyCalc's subscript with its error.
+class PyCalcItemsView {
+ public:
+  explicit PyCalcItemsView(const PyValue& xs) : xs_(xs) {
+    const PyValues* items = xs.is(PyTag::Tuple) ? &xs.tuple().items : xs.is(PyTag::List) ? &xs.list().items : nullptr;
+    if (items) {
+      data_ = items->data();
+      size_ = items->size();
+    }
+  }
+  template <std::same_as<int64_t> I>
+  [[gnu::always_inline]] PyCalc operator[](I i) const {
+    if (uint64_t(i) < size_) [[likely]] {  // a negative i is past any size
+      const PyValue& item = data_[size_t(i)];
+      if (item.is(PyTag::Float)) return PyCalc::of_float(item.as_float());
+      return PyCalc(std::in_place, [&] { return item; });
+    }
+    return subscript_general(i);
+  }
+
+ private:
+  // PyCalc(xs)[i], the int made.
+  [[gnu::cold, gnu::noinline]] PyCalc subscript_general(int64_t i) const;
+
+  const PyValue& xs_;
+  const PyValue* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 // A sum's new float or int written over its value in place: no Result is
 // made and moved for it (a series adds at every term). Inline everywhere:
@@ -539,13 +593,19 @@ inline PyCalc pow(const PyCalc& base, const PyCalc& exp) {
   return calc_pow(base, exp);
 }
 // base ** 2 and the like, an int literal for the exponent: the same power,
-// without a PyCalc made for the literal on the usual paths.
+// without a PyCalc made for the literal on the usual paths. A float's
+// square that is not the product goes on to the rest of the float power,
+// not tested a second time there.
 template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc pow(const PyCalc& base, I exp) {
-  if (exp == 2) {
-    if (const std::optional<double> sq = py_calc_detail::exact_square(base)) return PyCalc::of_float(*sq);
+  if (base.is_float()) {
+    const double x = base.float_value();
+    if (exp == 2) {
+      if (const std::optional<double> sq = py_float_square_exact(x)) return PyCalc::of_float(*sq);
+      return py_float_pow_unsquared(x, 2.0);
+    }
+    return py_calc_detail::float_pow(x, static_cast<double>(exp));
   }
-  if (base.is_float()) return py_calc_detail::float_pow(base.float_value(), static_cast<double>(exp));
   return calc_pow(base, PyCalc::integer(exp));
 }
 PyCalc floordiv(const PyCalc& a, const PyCalc& b);   // a // b
@@ -554,6 +614,14 @@ PyCalc abs(const PyCalc& a);
 // --- builtins ---------------------------------------------------------------------
 
 PyCalc len(const PyCalc& a);
+// len(xs) as a C++ count, for a loop over the indices: a list's or a
+// tuple's size read inline (a fit's gradient asks it at every trial value),
+// everything else through len() and the int's conversion, with their errors.
+inline PyResult<int64_t> len_count(const PyValue& xs) {
+  if (xs.is(PyTag::List)) return static_cast<int64_t>(xs.list().items.size());
+  if (xs.is(PyTag::Tuple)) return static_cast<int64_t>(xs.tuple().items.size());
+  return py_calc_detail::len_count_general(xs);
+}
 PyCalc int_of(const PyCalc& a);    // int(a)
 PyCalc float_of(const PyCalc& a);  // float(a)
 

@@ -32,17 +32,32 @@
 //                                                  written in place, no value
 //                                                  moved through the
 //                                                  constructors
-//   a PyCalc's operand a float or an int           PyCalc::Kind (py_calc.h):
-//                                                  one byte beside the value
+//   a PyCalc's operand a float or an int           PyCalc::tag (py_calc.h):
+//                                                  its first byte, the value's
+//                                                  tag or an error's mark,
 //                                                  tells it, one test where the
-//                                                  flag and the tag were two; a
-//                                                  float's or an int's drop is
-//                                                  nothing (py_calc_test)
+//                                                  flag and the tag were two,
+//                                                  nothing written beside an
+//                                                  inline result; a float's or
+//                                                  an int's drop is nothing
+//                                                  (py_calc_test)
 //   PyCalc ** on floats, a float and an int        pow (py_calc.h); x ** 2 as
 //     x * x where that is the power's own double (py_float_square_exact,
-//     pow_test), inline, also for the int literal 2; the thread's last four float powers remembered and a positive
-//     base's sign tests skipped (py_float_pow, pyfrac.cpp)
-//   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline)
+//     pow_test), inline, also for the int literal 2, a square not the product
+//     not tested again (py_float_pow_unsquared); the thread's float powers
+//     remembered, one per slot of a hash of the pair, and a positive base's
+//     sign tests skipped (py_float_pow, pyfrac.cpp;
+//     ARememberedPowerIsTheLibrarysPower)
+//   xs[i] of a list or tuple and an int            PyCalc::operator[] (inline);
+//                                                  a loop's int64 count as the
+//                                                  index, no PyCalc made for
+//                                                  it; PyCalcItemsView: the
+//                                                  items' place and count read
+//                                                  once for a loop
+//   len(xs) as a loop's count                      len_count (py_calc.h): a
+//                                                  list's or tuple's size read
+//                                                  in place
+//                                                  (ALengthCountIsLenOfTheValue)
 //   int() of a float, abs() of a float, len() of a list, log, log10, sqrt,
 //     exp and ceil of a float inside the domain    py_calc.cpp
 //   min() and max() of two or more arguments       py_min_max (no list made);

@@ -18,37 +18,65 @@ namespace {
 
 uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
 
-// std::pow with the thread's last few powers remembered. The self-check
-// runs each body a second time on the same inputs, and some formulas raise
-// one base to one exponent twice; glibc's pow is about 150 instructions, a
-// match about ten. pow is a function of its two doubles alone, so a
-// remembered result is the one it would give (keys are compared by their
-// bits: -0.0 is not 0.0). constinit: the slots need no constructor call.
-// A slot not yet used holds a true power too, 0.0 ** 0.0 = 1.0 (both keys'
-// bits zero), so every slot is searched.
+// std::pow with the thread's recent powers remembered. The self-check runs
+// each body a second time on the same inputs, a figure re-solves one body
+// at many points whose powers mostly repeat (a fit's grid of trial values,
+// its squares), and some formulas raise one base to one exponent twice;
+// glibc's pow is about 150 instructions, a look-up about fifteen. pow is a
+// function of its two doubles alone, so a remembered result is the one it
+// would give (keys are compared by their bits: -0.0 is not 0.0). One slot
+// per hash of the pair, the last power there kept: 2048 slots (48 KB a
+// thread) keep a fit's 401 trial values and its squares through a figure's
+// eighty solves with few pushed out. The slots start zeroed
+// (no constructor, no image to copy per thread): the exponent is kept as
+// its bits' complement, so an unused slot stands for an exponent whose bits
+// are all ones, a NaN, which never comes here (py_float_pow answers a NaN
+// exponent before it asks).
 struct PowMemo {
-  static constexpr size_t kSlots = 4;
-  std::array<uint64_t, kSlots> base{};
-  std::array<uint64_t, kSlots> exponent{};
-  std::array<double, kSlots> result{1.0, 1.0, 1.0, 1.0};
-  size_t next = 0;
+  static constexpr size_t kBits = 11;
+  struct Slot {
+    uint64_t base;
+    uint64_t exponent_complement;
+    double result;
+  };
+  std::array<Slot, size_t(1) << kBits> slots;
 };
 constinit thread_local PowMemo t_pow_memo{};
 
-double remembered_pow(double a, double b) {
-  PowMemo& memo = t_pow_memo;
-  const uint64_t ka = std::bit_cast<uint64_t>(a);
-  const uint64_t kb = std::bit_cast<uint64_t>(b);
-  for (size_t i = 0; i < PowMemo::kSlots; ++i) {
-    if (memo.base[i] == ka && memo.exponent[i] == kb) return memo.result[i];
-  }
+// The library's pow, kept in its slot; out of line, so that a remembered
+// power's path keeps no registers to save.
+[[gnu::noinline]] double pow_remembered_in(PowMemo::Slot& slot, uint64_t ka, uint64_t kb, double a, double b) {
   const double r = std::pow(a, b);
-  const size_t at = memo.next;
-  memo.base[at] = ka;
-  memo.exponent[at] = kb;
-  memo.result[at] = r;
-  memo.next = (at + 1) % PowMemo::kSlots;
+  slot = {ka, kb, r};
   return r;
+}
+
+inline double remembered_pow(double a, double b) {
+  const uint64_t ka = std::bit_cast<uint64_t>(a);
+  const uint64_t kb = ~std::bit_cast<uint64_t>(b);
+  // The two keys mixed by odd multipliers; the top bits pick the slot.
+  const uint64_t h = (ka * 0x9e3779b97f4a7c15u) ^ (kb * 0xc2b2ae3d27d4eb4fu);
+  PowMemo::Slot& slot = t_pow_memo.slots[h >> (64 - PowMemo::kBits)];
+  if (slot.base == ka && slot.exponent_complement == kb) return slot.result;
+  return pow_remembered_in(slot, ka, kb, a, b);
+}
+
+// Python's float power for every pair that is not a positive finite base
+// to a finite power.
+[[gnu::noinline]] PyResult<PyValue> float_pow_other(double a, double b) {
+  if (b == 0.0) return PyValue::from_float(1.0);
+  if (std::isnan(a)) return PyValue::from_float(kNaN);
+  if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);
+  if (std::isfinite(b) && b < 0.0 && a == 0.0) return py_zero_division();
+  // The base's sign first: a positive base, the usual one, needs no floor.
+  if (a < 0.0 && std::isfinite(b) && std::floor(b) != b) {
+    // A negative base to a fractional power is complex, as in Python 3.
+    QD_TRY(PyComplexPair r, py_complex_pow({a, 0.0}, {b, 0.0}));
+    return PyValue::from_complex(r.first, r.second);
+  }
+  const double r = remembered_pow(a, b);
+  if (std::isfinite(a) && std::isfinite(b) && std::isinf(r)) return py_overflow();
+  return PyValue::from_float(r);
 }
 
 // Rounds v = (q + f) * 2^-s once to the nearest double, ties to even, where
@@ -273,27 +301,19 @@ PyResult<PyValue> py_float_pow(double a, double b) {
   if (b == 2.0) {
     if (std::optional<double> square = py_float_square_exact(a)) return PyValue::from_float(*square);
   }
+  return py_float_pow_unsquared(a, b);
+}
+
+PyResult<PyValue> py_float_pow_unsquared(double a, double b) {
   // A positive finite base to a finite power, the usual case: the library's
   // pow, 1.0 for a zero exponent as below, never NaN, complex or a division
   // by zero.
-  if (a > 0.0 && a < kInf && std::fabs(b) < kInf) {
+  if (a > 0.0 && a < kInf && std::fabs(b) < kInf) [[likely]] {
     const double r = remembered_pow(a, b);
-    if (std::isinf(r)) return py_overflow();
+    if (std::isinf(r)) [[unlikely]] return py_overflow();
     return PyValue::from_float(r);
   }
-  if (b == 0.0) return PyValue::from_float(1.0);
-  if (std::isnan(a)) return PyValue::from_float(kNaN);
-  if (std::isnan(b)) return PyValue::from_float(a == 1.0 ? 1.0 : kNaN);
-  if (std::isfinite(b) && b < 0.0 && a == 0.0) return py_zero_division();
-  // The base's sign first: a positive base, the usual one, needs no floor.
-  if (a < 0.0 && std::isfinite(b) && std::floor(b) != b) {
-    // A negative base to a fractional power is complex, as in Python 3.
-    QD_TRY(PyComplexPair r, py_complex_pow({a, 0.0}, {b, 0.0}));
-    return PyValue::from_complex(r.first, r.second);
-  }
-  const double r = remembered_pow(a, b);
-  if (std::isfinite(a) && std::isfinite(b) && std::isinf(r)) return py_overflow();
-  return PyValue::from_float(r);
+  return float_pow_other(a, b);
 }
 
 PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e) {

@@ -48,6 +48,9 @@ std::optional<mpq_class> fraction_from_float_decimal(double x);
 
 PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y);
 PyResult<PyValue> py_float_pow(double a, double b);
+// py_float_pow for a pair whose square, when b is 2.0, is known not to be
+// the product (py_float_square_exact said none): the rest of the power.
+PyResult<PyValue> py_float_pow_unsquared(double a, double b);
 // x * x when that is the double std::pow(x, 2.0) gives, else none. The
 // library's pow is not correctly rounded (within 0.52 ulp, 0.54 without
 // FMA), so the product stands only where the exact square lies well inside
