@@ -128,6 +128,27 @@ TEST_F(TestPack, ProceduresInOrderWithAllFields) {
   EXPECT_EQ(model_find_by_key(model().procedures, "tp_growth "), nullptr);
 }
 
+// The loader's index finds what the search in order finds: each record's
+// key (the first of a repeated one), and nothing for a key no record has.
+// A Model made by hand, or one given records after its loading, is searched
+// in order.
+TEST_F(TestPack, ProcedureLookUpIsTheSearchInOrder) {
+  std::vector<std::string> keys = {"", "TP_NATIVE", "tp_growth ", "tp_nativ", "a key longer than sixteen bytes"};
+  for (const Procedure& p : model().procedures) keys.push_back(p.key);
+  for (const std::string& key : keys) {
+    EXPECT_EQ(model_find_procedure(model(), key), model_find_by_key(model().procedures, key)) << key;
+  }
+  Model by_hand;
+  by_hand.procedures = model().procedures;
+  EXPECT_EQ(model_find_procedure(by_hand, "tp_native"), &by_hand.procedures[1]);
+  Model grown = *model_;
+  Procedure extra;
+  extra.key = "tp_added_after_loading";
+  grown.procedures.push_back(extra);
+  EXPECT_EQ(model_find_procedure(grown, "tp_added_after_loading"), &grown.procedures.back());
+  EXPECT_EQ(model_find_procedure(grown, "tp_native"), &grown.procedures[1]);
+}
+
 TEST_F(TestPack, InputsWithBoundsCountsAndChoices) {
   const Procedure& p = model().procedures[0];
   ASSERT_EQ(p.inputs.size(), 6u);

@@ -410,6 +410,20 @@ using FiguresPlanFn = FiguresPlan*;
 
 // --- the Model ---------------------------------------------------------------------------
 
+// Each procedure key's first place in the Model's `procedures`: a table of
+// the keys' hashes (short_text_hash) and places, open-addressed, a power of
+// two in size and at most half full, searched from the slot the hash's low
+// bits name. A solve looks its key up here first, so the look-up is one
+// hash, a probe or two and one comparison of texts.
+struct ProcedureIndex {
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    size_t hash = 0;
+    uint32_t place = kEmpty;
+  };
+  std::vector<Slot> slots;  // empty: no index (a Model made by hand)
+};
+
 struct Model {
   std::string model;
   std::string distribution;
@@ -421,7 +435,7 @@ struct Model {
   PackNameMap<QuantityKind> kinds;
   PackNameMap<PackLabel> labels;      // phrase to (kind, role)
   // Each procedure key to its first place in `procedures`, made by the loader.
-  PackNameMap<size_t> procedure_at;
+  ProcedureIndex procedure_at;
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
   FiguresPlanFn plan_figures = nullptr;  // none: answers come without figures
 };
