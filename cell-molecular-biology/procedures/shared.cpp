@@ -297,7 +297,14 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   pairs.reserve(outputs.size());
   for (const BioOutput& out : outputs) {
     if (!out.value.ok()) return out.value.error();
-    QD_TRY(PyValue rounded, bio_round_value(*out.value));
+    const PyValue& value = *out.value;
+    // A str, a sequence capability's usual output, is what rounding gives
+    // back as it is, with no step: taken without the call.
+    if (value.is(PyTag::Str)) {
+      pairs.emplace_back(qd::py_str_cached_static(out.key.text), value);
+      continue;
+    }
+    QD_TRY(PyValue rounded, bio_round_value(value));
     pairs.emplace_back(qd::py_str_cached_static(out.key.text), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));

@@ -683,6 +683,9 @@ TEST(BioResult, SameDictAndStepsAsRoundingTheDict) {
     EXPECT_EQ(qd::py_repr(*got), qd::py_repr(*want));
     EXPECT_EQ(qd::py_getitem(*got, S("value"))->tag(), qd::py_getitem(*want, S("value"))->tag())
         << qd::py_repr(v);
+    // A value rounding keeps is kept as the same object.
+    EXPECT_EQ(qd::py_getitem(*got, S("value"))->same_object(v), qd::py_getitem(*want, S("value"))->same_object(v))
+        << qd::py_repr(v);
     EXPECT_EQ(steps() - before, want_steps) << qd::py_repr(v);
   }
   // The first output that failed, or that does not round, is the error.
