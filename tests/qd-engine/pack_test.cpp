@@ -138,6 +138,10 @@ TEST_F(TestPack, ProcedureLookUpIsTheSearchInOrder) {
   for (const std::string& key : keys) {
     EXPECT_EQ(model_find_procedure(model(), key), model_find_by_key(model().procedures, key)) << key;
   }
+  for (const Procedure& p : model().procedures) {
+    ASSERT_NE(p.primary_name, nullptr);
+    EXPECT_EQ(*p.primary_name, p.primary);
+  }
   Model by_hand;
   by_hand.procedures = model().procedures;
   EXPECT_EQ(model_find_procedure(by_hand, "tp_native"), &by_hand.procedures[1]);
@@ -671,6 +675,32 @@ TEST(PackReaders, TextsListsFlagsAndTrees) {
 TEST(PackReaders, FindByKeyOnEmptyLists) {
   EXPECT_EQ(model_find_by_key(std::span<const Procedure>(), ""), nullptr);
   EXPECT_EQ(model_find_by_key(std::span<const Formula>(), "k"), nullptr);
+}
+
+// An Answer's name reads as an optional text: none, its own text, or a
+// record's text shared; its copies read the same text.
+TEST(AnswerNameTest, ReadsAsAnOptionalText) {
+  AnswerName none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none, std::nullopt);
+  EXPECT_FALSE(none == "");
+  EXPECT_EQ(none.value_or("x"), "x");
+
+  AnswerName own = "V1";
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own, "V1");
+  EXPECT_EQ(own->size(), 2u);
+  EXPECT_EQ(AnswerName(std::string()), "");
+
+  const auto record = std::make_shared<const std::string>("reverse_complement");
+  AnswerName shared = AnswerName::shared(record);
+  const AnswerName copy = shared;
+  EXPECT_EQ(&*copy, record.get());
+  EXPECT_EQ(copy.value_or(""), "reverse_complement");
+  shared.reset();
+  EXPECT_FALSE(shared);
+  EXPECT_EQ(copy, "reverse_complement");
+  EXPECT_FALSE(AnswerName::shared(nullptr));
 }
 
 TEST(InputArgs, KindsAndAccessors) {

@@ -235,6 +235,7 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   out.name = pack_read_text(proc, "name");
   out.method = pack_read_text(proc, "method");
   out.primary = pack_read_text(proc, "primary");
+  out.primary_name = std::make_shared<const std::string>(out.primary);
   out.assumptions = pack_read_text_list(proc, "assumptions");
   out.structured_example = pack_read_text(proc, "structured_example");
   out.native = pack_read_flag(proc, "native", false);
