@@ -202,14 +202,14 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
     if (input != nullptr) detail.unit = input->quantity ? std::string_view(input->quantity->unit) : units(input->kind);
     detail.value = entry.value;
   }
-  // Moved: a sequence given as text may be long.
+  // Moved: a sequence given as text may be long, and nothing holds its str
+  // once the procedure has run.
   for (auto& [name, arg] : args) {
-    std::string* text = arg.as_text();
-    if (text == nullptr) continue;
+    if (arg.as_text() == nullptr) continue;
     InputDetail& detail = a.input_details.emplace_back();
     detail.name = std::move(name);
     detail.value = std::nan("");
-    detail.text = std::move(*text);
+    detail.text = arg.take_text();
   }
   a.si = std::move(si);
   return a;
