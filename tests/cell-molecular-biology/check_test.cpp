@@ -257,7 +257,7 @@ TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
 // float as given, a missing optional input as None. The str is the text
 // input's own one str, as a name fetched twice from a dict is one object:
 // no run changes a str that another value holds.
-TEST_F(CheckTest, SecondRunGetsEqualArgumentsOfItsOwn) {
+TEST_F(CheckTest, SecondRunGetsEqualArgumentsAndTheTextInputsOwnStr) {
   const qd::ProcInput refetch[] = {input("x"), input("s"), input("n"), input("o", false)};
   const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.5)},
                                 {"s", qd::InputArg::make_text("a text longer than sixteen bytes")},
