@@ -1,7 +1,9 @@
 // dispatch.cpp: the registered topics and the dispatcher.
 #include "dispatch.h"
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "lib.h"
 #include "pack/py_io.h"
@@ -103,33 +105,64 @@ qd::RunResult bio_run(const BioProcedure& row, std::span<const qd::ProcInput> re
 namespace {
 
 // Each registered id with its row and its record in bio_model(), built at
-// the first call: the dispatcher runs on every solve, and both lists are
-// otherwise searched from the start.
+// the first call and never changed after: the dispatcher runs on every
+// solve, and both lists are otherwise searched from the start.
 struct Registered {
-  const BioProcedure* row;
-  const qd::Procedure* record;
+  const BioProcedure* row = nullptr;
+  const qd::Procedure* record = nullptr;
 };
-using RegisteredIndex = std::unordered_map<std::string_view, Registered, qd::PackNameHash>;
 
-RegisteredIndex registered_index() {
-  const qd::Model& model = bio_model();
-  RegisteredIndex index;
-  for (std::span<const BioProcedure> topic : kTopics) {
-    for (const BioProcedure& row : topic) {
-      const qd::Procedure* record = qd::model_find_procedure(model, row.id);
-      if (record != nullptr) index.try_emplace(row.id, Registered{&row, record});  // the first row wins
+class RegisteredIndex {
+ public:
+  RegisteredIndex() {
+    const qd::Model& model = bio_model();
+    for (std::span<const BioProcedure> topic : kTopics) {
+      for (const BioProcedure& row : topic) {
+        const qd::Procedure* record = qd::model_find_procedure(model, row.id);
+        if (record != nullptr) by_text_.try_emplace(row.id, Registered{&row, record});  // the first row wins
+      }
+    }
+    size_t size = 8;
+    while (size < 2 * by_text_.size()) size *= 2;
+    by_address_.resize(size);
+    for (const auto& [id, registered] : by_text_) {
+      size_t i = slot_of(registered.record->key.data());
+      while (by_address_[i].record != nullptr) i = (i + 1) & (by_address_.size() - 1);
+      by_address_[i] = registered;
     }
   }
-  return index;
-}
+
+  // The id solve hands over is its record's key in bio_model(), which
+  // never changes or moves: bytes at that address of that length are that
+  // key, found by the address alone. Any other id is looked up by its text.
+  const Registered* find(std::string_view id) const {
+    for (size_t i = slot_of(id.data());; i = (i + 1) & (by_address_.size() - 1)) {
+      const Registered& slot = by_address_[i];
+      if (slot.record == nullptr) break;
+      if (slot.record->key.data() == id.data() && slot.record->key.size() == id.size()) return &slot;
+    }
+    const auto it = by_text_.find(id);
+    return it == by_text_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  // At most half the slots are taken, so every probe ends at an empty one.
+  size_t slot_of(const char* address) const {
+    const auto bits = reinterpret_cast<uintptr_t>(address);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & (by_address_.size() - 1);
+  }
+
+  std::unordered_map<std::string_view, Registered, qd::PackNameHash> by_text_;
+  std::vector<Registered> by_address_;
+};
 
 }  // namespace
 
 qd::RunResult run_capability(std::string_view id, const qd::InputArgs& inputs) {
-  static const RegisteredIndex index = registered_index();
-  const auto it = index.find(id);
-  if (it == index.end()) return qd::RunNothing{};
-  return bio_run(*it->second.row, it->second.record->inputs, inputs);
+  static const RegisteredIndex index;
+  const Registered* registered = index.find(id);
+  if (registered == nullptr) return qd::RunNothing{};
+  return bio_run(*registered->row, registered->record->inputs, inputs);
 }
 
 }  // namespace cmb

@@ -124,13 +124,39 @@ PyResult<PyValue> require_all_above_zero(const PyValue& xs, bool or_equal, std::
   });
 }
 
+// A list of floats that all pass, what a list input always is: the loop
+// would count one step for each item's comparison with 0 (the finiteness
+// test counts none) and do nothing else, so the steps are counted at once.
+// Any other list, a failing item, or a budget that ends among the steps
+// leaves the walk to the loop, nothing counted.
+bool all_floats_pass(const PyValue& xs, bool or_equal) {
+  if (!xs.is(PyTag::List)) return false;
+  const PyValues& items = xs.list().items;
+  for (const PyValue& x : items) {
+    if (!x.is(PyTag::Float)) return false;
+    const double v = x.as_float();
+    if (!std::isfinite(v) || !(or_equal ? 0.0 <= v : 0.0 < v)) return false;
+  }
+  return qd::py_count_steps_if_within(items.size());
+}
+
 }  // namespace
 
 PyResult<PyValue> bio_require_all_positive(const PyValue& xs, std::string_view message) {
+  if (all_floats_pass(xs, false)) return none();
   return require_all_above_zero(xs, false, message);
 }
 
 PyResult<PyValue> bio_require_all_non_negative(const PyValue& xs, std::string_view message) {
+  if (all_floats_pass(xs, true)) return none();
+  return require_all_above_zero(xs, true, message);
+}
+
+PyResult<PyValue> bio_require_all_positive_general(const PyValue& xs, std::string_view message) {
+  return require_all_above_zero(xs, false, message);
+}
+
+PyResult<PyValue> bio_require_all_non_negative_general(const PyValue& xs, std::string_view message) {
   return require_all_above_zero(xs, true, message);
 }
 
@@ -271,7 +297,14 @@ PyResult<PyValue> bio_result(std::span<const BioOutput> outputs) {
   pairs.reserve(outputs.size());
   for (const BioOutput& out : outputs) {
     if (!out.value.ok()) return out.value.error();
-    QD_TRY(PyValue rounded, bio_round_value(*out.value));
+    const PyValue& value = *out.value;
+    // A str, a sequence capability's usual output, is what rounding gives
+    // back as it is, with no step: taken without the call.
+    if (value.is(PyTag::Str)) {
+      pairs.emplace_back(qd::py_str_cached_static(out.key.text), value);
+      continue;
+    }
+    QD_TRY(PyValue rounded, bio_round_value(value));
     pairs.emplace_back(qd::py_str_cached_static(out.key.text), std::move(rounded));
   }
   return qd::py_dict_new(std::move(pairs));

@@ -194,6 +194,13 @@ qd::PyResult<qd::PyValue> bio_require_all_positive(const qd::PyValue& xs, std::s
 // `for x in xs: require(is_finite_number(x) and 0 <= x, message)`.
 qd::PyResult<qd::PyValue> bio_require_all_non_negative(const qd::PyValue& xs,
                                                        std::string_view message);
+// The same two without the case taken first (a list of floats that all
+// pass, their comparisons' steps counted at once): the path every other
+// value takes.
+qd::PyResult<qd::PyValue> bio_require_all_positive_general(const qd::PyValue& xs,
+                                                           std::string_view message);
+qd::PyResult<qd::PyValue> bio_require_all_non_negative_general(const qd::PyValue& xs,
+                                                               std::string_view message);
 // for x in xs: require(is_finite_number(x) and x == int(x) and x != 0,
 // message): every item a non-zero whole number (an int, or a float without
 // a fraction).

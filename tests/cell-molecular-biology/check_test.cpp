@@ -253,10 +253,11 @@ TEST_F(CheckTest, SecondRunFetchesFreshArgumentsWithTheDefaults) {
   EXPECT_FALSE(second[0].same_object(g_calls[0][0]));
 }
 
-// The second run gets values equal to the first run's, none of them the
-// first run's own: a str, an int and a float as given, a missing optional
-// input as None.
-TEST_F(CheckTest, SecondRunGetsEqualArgumentsOfItsOwn) {
+// The second run gets values equal to the first run's: a str, an int and a
+// float as given, a missing optional input as None. The str is the text
+// input's own one str, as a name fetched twice from a dict is one object:
+// no run changes a str that another value holds.
+TEST_F(CheckTest, SecondRunGetsEqualArgumentsAndTheTextInputsOwnStr) {
   const qd::ProcInput refetch[] = {input("x"), input("s"), input("n"), input("o", false)};
   const qd::InputArgs inputs = {{"x", qd::InputArg::make_float(2.5)},
                                 {"s", qd::InputArg::make_text("a text longer than sixteen bytes")},
@@ -276,7 +277,8 @@ TEST_F(CheckTest, SecondRunGetsEqualArgumentsOfItsOwn) {
     EXPECT_EQ(g_calls[1][i].tag(), g_calls[0][i].tag()) << i;
     EXPECT_EQ(qd::py_repr(g_calls[1][i]), qd::py_repr(g_calls[0][i])) << i;
   }
-  EXPECT_FALSE(g_calls[1][1].same_object(g_calls[0][1]));  // a str of its own
+  EXPECT_TRUE(g_calls[1][1].same_object(g_calls[0][1]));
+  EXPECT_TRUE(g_calls[1][1].same_object(*inputs.at("s").as_str()));
   EXPECT_TRUE(g_calls[1][3].is(PyTag::None));
 }
 

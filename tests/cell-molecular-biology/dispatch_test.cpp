@@ -120,6 +120,27 @@ TEST_F(DispatchTest, UnknownAndUnwrittenIdsAnswerNothingSilently) {
   }
 }
 
+// The dispatcher finds a record's own key by its address: a part of that
+// key at the same address is another id, and a copy of the key elsewhere
+// is the same one.
+TEST_F(DispatchTest, ARecordsOwnKeyAndItsCopyAreOneIdAndItsPrefixNone) {
+  unsetenv("QD_DEBUG");
+  const qd::InputArgs inputs = {{"C1", num(1000.0)}, {"C2", num(50.0)}, {"V2", num(1e-5)}};
+  const qd::Procedure* record = qd::model_find_procedure(bio_model(), "cmb_c1v1_dilution");
+  ASSERT_NE(record, nullptr);
+  const std::string copy = record->key;
+  for (std::string_view id : {std::string_view(record->key), std::string_view(copy)}) {
+    const qd::RunResult r = run_capability(id, inputs);
+    ASSERT_TRUE(std::holds_alternative<qd::RunDone>(r)) << id;
+    EXPECT_EQ(std::get<qd::RunDone>(r).items.front().name, "V1");
+  }
+  for (const qd::Procedure& p : bio_model().procedures) {
+    const std::string_view prefix(p.key.data(), p.key.size() - 1);
+    if (qd::model_find_procedure(bio_model(), prefix) != nullptr) continue;  // the text of another key
+    EXPECT_TRUE(std::holds_alternative<qd::RunNothing>(run_capability(prefix, inputs))) << prefix;
+  }
+}
+
 // A body that counts its runs and echoes its first argument.
 int g_runs = 0;
 PyResult<PyValue> echo(std::span<const PyValue> args) {

@@ -311,7 +311,8 @@ TEST(BioRequire, TruthOfTheConditionAndStrOfTheMessage) {
   EXPECT_EQ(error_of(bio_require(false, "the sentence")), qd::py_value_error("the sentence"));
 }
 
-// Both list checks are the loop a body writes,
+// Both list checks, and their general paths without the lists of passing
+// floats taken first, are the loop a body writes,
 //   for x in xs: require(is_finite_number(x) and 0 < x, message)  (0 <= x),
 // with its verdicts, its errors in order and its steps, to the budget's
 // last step.
@@ -329,10 +330,15 @@ TEST(BioRequireAllPositive, EachListCheckIsItsLoopUnderEveryBudget) {
   const std::vector<PyValue> lists = {
       L({}),
       L({F(1.0), F(2.5), I(3)}),
+      L({F(150.0)}),
+      L({F(150.0), F(5e-324), F(1e308), F(0.25)}),
       L({F(0.0), F(1.0)}),
+      L({F(1.0), F(0.0), F(2.0)}),
       L({F(-0.0)}),
       L({F(1.0), F(-1.0), F(2.0)}),
       L({F(2.0), F(kNaN)}),
+      L({F(2.0), F(-kInf), F(1.0)}),
+      L({F(2.0), I(1), F(3.0)}),
       L({F(kInf)}),
       L({B(true), F(1.0)}),
       L({S("1")}),
@@ -342,9 +348,17 @@ TEST(BioRequireAllPositive, EachListCheckIsItsLoopUnderEveryBudget) {
   };
   for (const PyValue& xs : lists) {
     for (bool or_equal : {false, true}) {
+      const std::string what = qd::py_repr(xs) + (or_equal ? " >= 0" : " > 0");
       expect_same_under_every_budget(
-          qd::py_repr(xs) + (or_equal ? " >= 0" : " > 0"),
+          what,
           [&] { return or_equal ? bio_require_all_non_negative(xs, "m") : bio_require_all_positive(xs, "m"); },
+          [&] { return loop(xs, or_equal); });
+      expect_same_under_every_budget(
+          what + ", general",
+          [&] {
+            return or_equal ? cmb::bio_require_all_non_negative_general(xs, "m")
+                            : cmb::bio_require_all_positive_general(xs, "m");
+          },
           [&] { return loop(xs, or_equal); });
     }
   }
@@ -668,6 +682,9 @@ TEST(BioResult, SameDictAndStepsAsRoundingTheDict) {
     ASSERT_TRUE(want.ok() && got.ok()) << qd::py_repr(v);
     EXPECT_EQ(qd::py_repr(*got), qd::py_repr(*want));
     EXPECT_EQ(qd::py_getitem(*got, S("value"))->tag(), qd::py_getitem(*want, S("value"))->tag())
+        << qd::py_repr(v);
+    // A value rounding keeps is kept as the same object.
+    EXPECT_EQ(qd::py_getitem(*got, S("value"))->same_object(v), qd::py_getitem(*want, S("value"))->same_object(v))
         << qd::py_repr(v);
     EXPECT_EQ(steps() - before, want_steps) << qd::py_repr(v);
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -293,7 +294,8 @@ TEST(CoerceReaders, SplitListText) {
 }
 
 // A list text read at once gives the numbers its entries give one by one,
-// and nothing where an entry would fail.
+// and nothing where an entry would fail; the general reader, without the
+// short decimals taken first, gives the same.
 TEST(CoerceReaders, NumberListIsItsEntriesRead) {
   const std::vector<std::string> texts = {
       "1, 2, 3", "[1;2;3]", " 1,,2 ,3 ", "1\t2\n3", "1\u00a02\u20283", "[]", "", ",; ",
@@ -301,7 +303,13 @@ TEST(CoerceReaders, NumberListIsItsEntriesRead) {
       "3 mM", "[[1, 2]]", "[", "1e-400 7", "12345678901234567890 0.000001", "\u00e9",
       // Signs, points and digits alone, whole and broken.
       "-5 +6 .5 5. -0.0 007", "-", "+", ".", "-.", "1.2.3", "1..2", "+-5", "--5", "5-", "1 - 2",
-      "123456789012345678901234567890.5 -99999999999999999999e-5"};
+      "123456789012345678901234567890.5 -99999999999999999999e-5",
+      // Short decimals: up to 15 digits, the point anywhere among them, and
+      // one digit more; blanks, brackets and other separators around them.
+      "150", " [0.5, 2; 1.25]\t", "999999999999999 -99999999999999.9 0.00000000000001",
+      "9999999999999999 1", "0.1000000000000001", "1.7976931348623157 2.2250738585072014",
+      "0.3 0.7 -0.000000000000003 123456.789012345", "[ 1 ]", " 1 ,\v2\f", "5\u00a0", "1e5 2",
+      "12a", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"};
   for (const std::string& text : texts) {
     std::optional<std::vector<double>> want = std::vector<double>();
     for (const InputValue& entry : split_list_text(text)) {
@@ -312,11 +320,38 @@ TEST(CoerceReaders, NumberListIsItsEntriesRead) {
       }
       want->push_back(*x);
     }
+    for (const auto& read : {coerce_read_number_list, coerce_read_number_list_general}) {
+      const std::optional<std::vector<double>> got = read(text);
+      ASSERT_EQ(got.has_value(), want.has_value()) << text;
+      if (!got) continue;
+      ASSERT_EQ(got->size(), want->size()) << text;
+      for (size_t i = 0; i < got->size(); ++i) EXPECT_TRUE(same_bits((*got)[i], (*want)[i])) << text;
+    }
+  }
+}
+
+// Random short decimals, most of them read by one division, some one digit
+// too long for it: the same doubles, bit for bit, as the general reader's.
+TEST(CoerceReaders, ShortDecimalListsAreTheGeneralReading) {
+  std::mt19937_64 random(62);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int pieces = 1 + int(random() % 4);
+    for (int p = 0; p < pieces; ++p) {
+      if (p > 0) text += random() % 2 ? ", " : " ";
+      if (random() % 4 == 0) text += '-';
+      const int digits = 1 + int(random() % 16);
+      const int point = int(random() % (digits + 1));  // digits: no point
+      for (int d = 0; d < digits; ++d) {
+        if (d == point && d > 0) text += '.';
+        text += char('0' + random() % 10);
+      }
+    }
     const std::optional<std::vector<double>> got = coerce_read_number_list(text);
-    ASSERT_EQ(got.has_value(), want.has_value()) << text;
-    if (!got) continue;
+    const std::optional<std::vector<double>> want = coerce_read_number_list_general(text);
+    ASSERT_TRUE(got && want) << text;
     ASSERT_EQ(got->size(), want->size()) << text;
-    for (size_t i = 0; i < got->size(); ++i) EXPECT_TRUE(same_bits((*got)[i], (*want)[i])) << text;
+    for (size_t i = 0; i < got->size(); ++i) ASSERT_TRUE(same_bits((*got)[i], (*want)[i])) << text;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "pack/input_value.h"
 #include "pack/input_arg.h"
+#include "pack/py_io.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,74 @@ TEST(InputArgsTest, BehavesAsAMapInTheOrderGiven) {
   const std::string long_name(40, 'n');
   args[long_name] = InputArg::make_int(7);
   EXPECT_EQ(*args.at(long_name).as_int(), 7);
+}
+
+// The entries live inside the object up to kInPlace of them and in a block
+// past that: on both sides of the line the map keeps its order through
+// erasures and additions, and copies, moves and assignments carry every
+// entry with its value.
+TEST(InputArgsTest, KeepsItsMeaningInPlaceAndPastIt) {
+  for (size_t n : {size_t{1}, InputArgs::kInPlace - 1, InputArgs::kInPlace, InputArgs::kInPlace + 3}) {
+    SCOPED_TRACE(n);
+    InputArgs args;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < n; ++i) {
+      names.push_back("input_with_a_long_name_" + std::to_string(i));
+      args.append_new(names.back(), InputArg::make_text(std::string(30, char('a' + i))));
+    }
+    auto order = [](const InputArgs& a) {
+      std::vector<std::string> out;
+      for (const auto& [name, arg] : a) out.push_back(name + "=" + *arg.as_text());
+      return out;
+    };
+    std::vector<std::string> want;
+    for (size_t i = 0; i < n; ++i) want.push_back(names[i] + "=" + std::string(30, char('a' + i)));
+    EXPECT_EQ(order(args), want);
+    // The first entry goes, the rest keep their order; a new one comes last.
+    EXPECT_EQ(args.erase(names.front()), 1u);
+    want.erase(want.begin());
+    args.insert_or_assign("z", InputArg::make_text("last"));
+    want.push_back("z=last");
+    EXPECT_EQ(order(args), want);
+
+    const InputArgs copy = args;
+    EXPECT_EQ(order(copy), want);
+    InputArgs assigned = {{"other", InputArg::make_int(1)}};
+    assigned = copy;
+    EXPECT_EQ(order(assigned), want);
+    InputArgs moved = std::move(assigned);
+    EXPECT_EQ(order(moved), want);
+    InputArgs moved_over;
+    moved_over = std::move(moved);
+    EXPECT_EQ(order(moved_over), want);
+    EXPECT_EQ(*moved_over.at("z").as_text(), "last");
+  }
+}
+
+// A text input is one str: a body is handed it as it is, its copies share
+// it, and its text is taken out once, moved where the input alone holds it
+// and copied where something else still does.
+TEST(InputArgsTest, ATextIsOneStrSharedAndTakenOutOnce) {
+  const std::string sequence(200, 'A');
+  InputArg input = InputArg::make_text(sequence);
+  const PyValue handed = py_from_input(input);
+  ASSERT_NE(input.as_str(), nullptr);
+  EXPECT_TRUE(handed.same_object(*input.as_str()));
+  InputArg copy = input;
+  EXPECT_TRUE(copy.as_str()->same_object(handed));
+  EXPECT_EQ(copy, input);
+
+  EXPECT_EQ(copy.take_text(), sequence);  // shared: copied out
+  EXPECT_EQ(copy.as_text(), nullptr);
+  EXPECT_EQ(copy.take_text(), "");
+  EXPECT_EQ(handed.str(), sequence);
+  EXPECT_EQ(*input.as_text(), sequence);
+
+  InputArg alone = InputArg::make_text(std::string(200, 'C'));
+  const char* bytes = alone.as_text()->data();
+  const std::string taken = alone.take_text();
+  EXPECT_EQ(taken.data(), bytes);  // held alone: moved
+  EXPECT_EQ(taken, std::string(200, 'C'));
 }
 
 }}  // namespace

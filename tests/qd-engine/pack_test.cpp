@@ -128,6 +128,31 @@ TEST_F(TestPack, ProceduresInOrderWithAllFields) {
   EXPECT_EQ(model_find_by_key(model().procedures, "tp_growth "), nullptr);
 }
 
+// The loader's index finds what the search in order finds: each record's
+// key (the first of a repeated one), and nothing for a key no record has.
+// A Model made by hand, or one given records after its loading, is searched
+// in order.
+TEST_F(TestPack, ProcedureLookUpIsTheSearchInOrder) {
+  std::vector<std::string> keys = {"", "TP_NATIVE", "tp_growth ", "tp_nativ", "a key longer than sixteen bytes"};
+  for (const Procedure& p : model().procedures) keys.push_back(p.key);
+  for (const std::string& key : keys) {
+    EXPECT_EQ(model_find_procedure(model(), key), model_find_by_key(model().procedures, key)) << key;
+  }
+  for (const Procedure& p : model().procedures) {
+    ASSERT_NE(p.primary_name, nullptr);
+    EXPECT_EQ(*p.primary_name, p.primary);
+  }
+  Model by_hand;
+  by_hand.procedures = model().procedures;
+  EXPECT_EQ(model_find_procedure(by_hand, "tp_native"), &by_hand.procedures[1]);
+  Model grown = *model_;
+  Procedure extra;
+  extra.key = "tp_added_after_loading";
+  grown.procedures.push_back(extra);
+  EXPECT_EQ(model_find_procedure(grown, "tp_added_after_loading"), &grown.procedures.back());
+  EXPECT_EQ(model_find_procedure(grown, "tp_native"), &grown.procedures[1]);
+}
+
 TEST_F(TestPack, InputsWithBoundsCountsAndChoices) {
   const Procedure& p = model().procedures[0];
   ASSERT_EQ(p.inputs.size(), 6u);
@@ -650,6 +675,32 @@ TEST(PackReaders, TextsListsFlagsAndTrees) {
 TEST(PackReaders, FindByKeyOnEmptyLists) {
   EXPECT_EQ(model_find_by_key(std::span<const Procedure>(), ""), nullptr);
   EXPECT_EQ(model_find_by_key(std::span<const Formula>(), "k"), nullptr);
+}
+
+// An Answer's name reads as an optional text: none, its own text, or a
+// record's text shared; its copies read the same text.
+TEST(AnswerNameTest, ReadsAsAnOptionalText) {
+  AnswerName none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none, std::nullopt);
+  EXPECT_FALSE(none == "");
+  EXPECT_EQ(none.value_or("x"), "x");
+
+  AnswerName own = "V1";
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own, "V1");
+  EXPECT_EQ(own->size(), 2u);
+  EXPECT_EQ(AnswerName(std::string()), "");
+
+  const auto record = std::make_shared<const std::string>("reverse_complement");
+  AnswerName shared = AnswerName::shared(record);
+  const AnswerName copy = shared;
+  EXPECT_EQ(&*copy, record.get());
+  EXPECT_EQ(copy.value_or(""), "reverse_complement");
+  shared.reset();
+  EXPECT_FALSE(shared);
+  EXPECT_EQ(copy, "reverse_complement");
+  EXPECT_FALSE(AnswerName::shared(nullptr));
 }
 
 TEST(InputArgs, KindsAndAccessors) {

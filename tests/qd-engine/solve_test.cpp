@@ -407,6 +407,15 @@ TEST(Solve, SolvedAnswerFields) {
   // The primary is what a procedure solves for, whatever target was passed.
   EXPECT_EQ(a.solved_for, "C2");
   EXPECT_EQ(a.target, "C2");
+  // Both are the record's own name, shared rather than copied, and a copy
+  // of the Answer reads the same names.
+  const Procedure* record = model_find_procedure(test_model(), "t_dilution");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(&*a.solved_for, record->primary_name.get());
+  EXPECT_EQ(&*a.target, record->primary_name.get());
+  const Answer copy = answer_clone(a);
+  EXPECT_EQ(copy.solved_for, "C2");
+  EXPECT_EQ(copy.target, "C2");
   EXPECT_EQ(a.phrase(), "dilution factor");  // the first output's meaning, not the primary's
   EXPECT_EQ(a.assumptions(), (std::vector<std::string>{"volumes add", "the solute stays dissolved"}));
   EXPECT_EQ(a.name(), "Dilution");

@@ -84,6 +84,10 @@ std::vector<InputValue> split_list_text(std::string_view text);
 // coerce_read_number reads it; nullopt when an entry does not read, so that
 // the caller reports it through the entries.
 std::optional<std::vector<double>> coerce_read_number_list(std::string_view text);
+// The same without the case taken first (ASCII pieces of a sign, up to 15
+// digits and a point, each read by one division): the path every other
+// text takes.
+std::optional<std::vector<double>> coerce_read_number_list_general(std::string_view text);
 
 // The rows of a matrix text. A text that begins "[[" loses every bracket at
 // both ends and is split into rows only where a "]" meets a "[" across white

@@ -3,6 +3,7 @@
 // fuzz targets compile only these).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "pack/coerce.h"
@@ -213,7 +214,71 @@ std::vector<InputValue> split_list_text(std::string_view text) {
   return entries;
 }
 
+namespace {
+
+// The powers of ten below a point in a piece of at most 15 digits, each an
+// exact double.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// ASCII white space, as is_white_space has it.
+bool is_ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// An ASCII separator of list pieces: white space, "," or ";".
+bool is_ascii_list_separator(char c) { return c == ',' || c == ';' || is_ascii_blank(c); }
+
+// The list a form's box holds, "150" or "0.5, 2, 1.25": ASCII, every piece
+// an optional sign, digits, and an optional point with digits after it, 15
+// digits at most. Such a piece's digits are an exact double and so is the
+// power of ten below its point, so one IEEE division is its correctly
+// rounded value, as the standard reader gives it. Any other text: nullopt,
+// and the general reader takes it from the start.
+std::optional<std::vector<double>> read_short_decimal_list(std::string_view t) {
+  size_t begin = 0, end = t.size();
+  while (begin < end && is_ascii_blank(t[begin])) ++begin;
+  while (end > begin && is_ascii_blank(t[end - 1])) --end;
+  if (end - begin >= 2 && t[begin] == '[' && t[end - 1] == ']') {
+    ++begin;
+    --end;
+  }
+  std::vector<double> numbers;
+  numbers.reserve(std::min<size_t>((end - begin) / 2 + 1, 4096));
+  size_t i = begin;
+  while (i < end) {
+    if (is_ascii_list_separator(t[i])) {
+      ++i;
+      continue;
+    }
+    const bool negative = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') ++i;
+    uint64_t digits = 0;
+    size_t count = 0, after_point = 0;
+    const size_t whole_start = i;
+    while (i < end && is_ascii_digit(t[i])) digits = digits * 10 + uint64_t(t[i++] - '0');
+    count = i - whole_start;
+    if (count == 0) return std::nullopt;
+    if (i < end && t[i] == '.') {
+      const size_t fraction_start = ++i;
+      while (i < end && is_ascii_digit(t[i])) digits = digits * 10 + uint64_t(t[i++] - '0');
+      after_point = i - fraction_start;
+      if (after_point == 0) return std::nullopt;
+      count += after_point;
+    }
+    if (count > 15 || (i < end && !is_ascii_list_separator(t[i]))) return std::nullopt;
+    double x = static_cast<double>(digits);
+    if (after_point > 0) x /= kExactTens[after_point];
+    numbers.push_back(negative ? -x : x);
+  }
+  return numbers;
+}
+
+}  // namespace
+
 std::optional<std::vector<double>> coerce_read_number_list(std::string_view text) {
+  if (std::optional<std::vector<double>> numbers = read_short_decimal_list(text)) return numbers;
+  return coerce_read_number_list_general(text);
+}
+
+std::optional<std::vector<double>> coerce_read_number_list_general(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
   std::vector<double> numbers;

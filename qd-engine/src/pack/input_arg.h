@@ -9,7 +9,10 @@
 //
 // Quantities and plain numbers arrive as Float in SI units; the other kinds
 // come from the coercion of typed inputs (integer, text and choice, boolean,
-// vector, matrix, edges).
+// vector, matrix, edges). A text is held as the runtime's str, which a body
+// is then called with as it is, and which every copy of the input shares:
+// an input and its copies stay on the thread that made them, as runtime
+// values do.
 #pragma once
 
 #include <algorithm>
@@ -25,7 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/py.h"
 #include "text/ascii.h"
+#include "text/in_place_vector.h"
 
 namespace qd {
 
@@ -64,7 +69,7 @@ class InputArg {
   }
   static InputArg make_text(std::string s) {
     InputArg a;
-    std::construct_at(&a.text_, std::move(s));
+    std::construct_at(&a.str_, py_str_new(std::move(s)));
     a.kind_ = InputArgKind::Text;
     return a;
   }
@@ -115,8 +120,21 @@ class InputArg {
   // Each accessor gives nullptr when the input is of another kind.
   const double* as_float() const { return kind_ == InputArgKind::Float ? &float_ : nullptr; }
   const int64_t* as_int() const { return kind_ == InputArgKind::Int ? &int_ : nullptr; }
-  const std::string* as_text() const { return kind_ == InputArgKind::Text ? &text_ : nullptr; }
-  std::string* as_text() { return kind_ == InputArgKind::Text ? &text_ : nullptr; }
+  // A text input moved from has no text left.
+  const std::string* as_text() const {
+    return kind_ == InputArgKind::Text && str_.is(PyTag::Str) ? &str_.str() : nullptr;
+  }
+  // The text as the runtime's str, shared: no body changes a str that
+  // another value holds.
+  const PyValue* as_str() const { return as_text() != nullptr ? &str_ : nullptr; }
+  // The text taken out, moved where this input alone holds its str and
+  // copied otherwise; the input is left a Float 0.0. Empty for another kind.
+  std::string take_text() {
+    if (as_text() == nullptr) return {};
+    std::string text = py_str_take_text(str_);
+    reset();
+    return text;
+  }
   const bool* as_bool() const { return kind_ == InputArgKind::Bool ? &bool_ : nullptr; }
   const std::vector<double>* as_vector() const { return kind_ == InputArgKind::Vector ? &vector_ : nullptr; }
   const InputMatrix* as_matrix() const { return kind_ == InputArgKind::Matrix ? &matrix_ : nullptr; }
@@ -127,7 +145,7 @@ class InputArg {
     switch (a.kind_) {
       case InputArgKind::Float: return a.float_ == b.float_;
       case InputArgKind::Int: return a.int_ == b.int_;
-      case InputArgKind::Text: return a.text_ == b.text_;
+      case InputArgKind::Text: return as_text_or_empty(a) == as_text_or_empty(b);
       case InputArgKind::Bool: return a.bool_ == b.bool_;
       case InputArgKind::Vector: return a.vector_ == b.vector_;
       case InputArgKind::Matrix: return a.matrix_ == b.matrix_;
@@ -149,7 +167,7 @@ class InputArg {
     switch (other.kind_) {
       case InputArgKind::Float: float_ = other.float_; break;
       case InputArgKind::Int: int_ = other.int_; break;
-      case InputArgKind::Text: std::construct_at(&text_, std::forward<Other>(other).text_); break;
+      case InputArgKind::Text: std::construct_at(&str_, std::forward<Other>(other).str_); break;
       case InputArgKind::Bool: bool_ = other.bool_; break;
       case InputArgKind::Vector: std::construct_at(&vector_, std::forward<Other>(other).vector_); break;
       case InputArgKind::Matrix: std::construct_at(&matrix_, std::forward<Other>(other).matrix_); break;
@@ -158,9 +176,14 @@ class InputArg {
     kind_ = other.kind_;
   }
 
+  static std::string_view as_text_or_empty(const InputArg& a) {
+    const std::string* text = a.as_text();
+    return text != nullptr ? std::string_view(*text) : std::string_view();
+  }
+
   void reset() noexcept {
     switch (kind_) {
-      case InputArgKind::Text: std::destroy_at(&text_); break;
+      case InputArgKind::Text: std::destroy_at(&str_); break;
       case InputArgKind::Vector: std::destroy_at(&vector_); break;
       case InputArgKind::Matrix: std::destroy_at(&matrix_); break;
       case InputArgKind::Edges: std::destroy_at(&edges_); break;
@@ -174,7 +197,7 @@ class InputArg {
   union {
     double float_;
     int64_t int_;
-    std::string text_;
+    PyValue str_;  // a str, or None once moved from
     bool bool_;
     std::vector<double> vector_;
     InputMatrix matrix_;
@@ -187,15 +210,17 @@ static_assert(std::is_nothrow_move_constructible_v<InputArg> && std::is_nothrow_
 // The coerced inputs of one request, input name to value, in the order they
 // were first given; an optional input that the request leaves out has no
 // entry. A procedure takes a handful of inputs with short names, so a flat
-// list searched from the front costs less than a hash map: one block for
-// all entries instead of a node each and a bucket array, and a name of up
-// to 15 bytes is kept inside its string. The members are those of the map
-// it replaces, with the same meaning.
+// list searched from the front costs less than a hash map, and the entries
+// of up to kInPlace inputs (every procedure's) live inside the object: a
+// solve's inputs take no block on the heap, and a name of up to 15 bytes is
+// kept inside its string. The members are those of the map it replaces,
+// with the same meaning.
 class InputArgs {
  public:
   using value_type = std::pair<std::string, InputArg>;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  static constexpr size_t kInPlace = 8;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
 
   InputArgs() = default;
   // A repeated name keeps its first value, as a map's list constructor does.
@@ -203,6 +228,17 @@ class InputArgs {
     entries_.reserve(entries.size());
     for (const value_type& e : entries) try_emplace(e.first, e.second);
   }
+  InputArgs(const InputArgs& other) {
+    entries_.reserve(other.size());
+    for (const value_type& e : other) entries_.emplace_back(e);
+  }
+  InputArgs(InputArgs&&) noexcept = default;
+  // Copy assignment leaves the inputs as they were when the copy throws.
+  InputArgs& operator=(const InputArgs& other) {
+    if (this != &other) *this = InputArgs(other);
+    return *this;
+  }
+  InputArgs& operator=(InputArgs&&) noexcept = default;
 
   iterator find(std::string_view name) {
     return std::find_if(entries_.begin(), entries_.end(),
@@ -247,7 +283,8 @@ class InputArgs {
   size_t erase(std::string_view name) {
     const auto it = find(name);
     if (it == end()) return 0;
-    entries_.erase(it);
+    std::move(it + 1, end(), it);  // the order of the rest kept
+    entries_.pop_back();
     return 1;
   }
 
@@ -261,7 +298,7 @@ class InputArgs {
   void clear() { entries_.clear(); }
 
  private:
-  std::vector<value_type> entries_;
+  InPlaceVector<value_type, kInPlace> entries_;
 };
 
 }  // namespace qd

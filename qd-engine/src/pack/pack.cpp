@@ -235,6 +235,7 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   out.name = pack_read_text(proc, "name");
   out.method = pack_read_text(proc, "method");
   out.primary = pack_read_text(proc, "primary");
+  out.primary_name = std::make_shared<const std::string>(out.primary);
   out.assumptions = pack_read_text_list(proc, "assumptions");
   out.structured_example = pack_read_text(proc, "structured_example");
   out.native = pack_read_flag(proc, "native", false);
@@ -245,6 +246,27 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
   out.answer_texts = answer_texts_make(out.outputs.empty() ? std::string() : out.outputs.front().meaning,
                                        out.assumptions, out.name, out.method);
   return out;
+}
+
+// The index of the records' keys, the first of a repeated key kept.
+ProcedureIndex procedure_index(std::span<const Procedure> procedures) {
+  ProcedureIndex index;
+  size_t size = 8;
+  while (size < 2 * procedures.size()) size *= 2;
+  index.slots.resize(size);
+  const size_t mask = size - 1;
+  for (size_t place = 0; place < procedures.size(); ++place) {
+    const std::string& key = procedures[place].key;
+    const size_t hash = short_text_hash(key);
+    size_t i = hash & mask;
+    bool repeated = false;
+    for (; index.slots[i].place != ProcedureIndex::kEmpty; i = (i + 1) & mask) {
+      const ProcedureIndex::Slot& slot = index.slots[i];
+      repeated = repeated || (slot.hash == hash && procedures[slot.place].key == key);
+    }
+    if (!repeated) index.slots[i] = {hash, static_cast<uint32_t>(place)};
+  }
+  return index;
 }
 
 PackLoadResult load(std::string_view text) {
@@ -284,9 +306,9 @@ PackLoadResult load(std::string_view text) {
       model.procedures.push_back(std::move(*p));
     }
   }
+  model.procedure_at = procedure_index(model.procedures);
   for (size_t i = 0; i < model.procedures.size(); ++i) {
     Procedure& procedure = model.procedures[i];
-    model.procedure_at.try_emplace(procedure.key, i);  // the first of a repeated key wins
     for (ProcOutput& output : procedure.outputs) {
       const QuantityKind* kind = kind_class_of(output.kind) == KindClass::Number
                                      ? nullptr
@@ -414,12 +436,20 @@ const Formula* model_find_by_key(std::span<const Formula> formulas, std::string_
 }
 
 const Procedure* model_find_procedure(const Model& model, std::string_view key) {
-  // A Model made by hand has no index: its records are searched in order.
-  if (auto it = model.procedure_at.find(key);
-      it != model.procedure_at.end() && it->second < model.procedures.size() &&
-      model.procedures[it->second].key == key) {
-    return &model.procedures[it->second];
+  const std::vector<ProcedureIndex::Slot>& slots = model.procedure_at.slots;
+  if (!slots.empty()) {
+    const size_t hash = short_text_hash(key);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask; slots[i].place != ProcedureIndex::kEmpty; i = (i + 1) & mask) {
+      const ProcedureIndex::Slot& slot = slots[i];
+      if (slot.hash == hash && slot.place < model.procedures.size() &&
+          short_text_equals(model.procedures[slot.place].key, key)) {
+        return &model.procedures[slot.place];
+      }
+    }
   }
+  // A Model made by hand has no index, and one changed after its loading
+  // may hold records the index does not: its records are searched in order.
   return model_find_by_key(model.procedures, key);
 }
 

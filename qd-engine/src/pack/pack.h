@@ -195,6 +195,10 @@ struct Procedure {
   std::vector<std::string> templates;
   std::vector<std::string> questions;
   bool native = false;  // computed by the Model's dispatcher, not from output expressions
+  // `primary` shared by every Answer of this record (AnswerName), made once
+  // by the loader. Null for a record built otherwise: solve then copies
+  // `primary` into each Answer.
+  std::shared_ptr<const std::string> primary_name;
   // The texts every Answer of this record shows, made once by the loader
   // from name, method, assumptions and the first output's meaning. Null for
   // a record built otherwise: solve then makes them for each Answer.
@@ -349,6 +353,44 @@ struct SiValue {
 };
 using SiList = std::vector<SiValue>;
 
+// A name an Answer gives (the quantity solved for, its target), read as an
+// optional text is: `if (a.target) use(*a.target)`. The text is shared, not
+// copied: an Answer of a procedure holds its record's own name
+// (Procedure::primary_name), and an Answer's target the same text as its
+// solved_for, so a name longer than a string's inline bytes is no block on
+// the heap for each Answer, and moving an Answer moves a pointer for each.
+class AnswerName {
+ public:
+  AnswerName() = default;
+  AnswerName(std::nullopt_t) {}
+  AnswerName(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+  AnswerName(const char* text) : text_(std::make_shared<const std::string>(text)) {}
+  // The record's name itself; a null one is no name.
+  static AnswerName shared(std::shared_ptr<const std::string> text) {
+    AnswerName name;
+    name.text_ = std::move(text);
+    return name;
+  }
+
+  bool has_value() const { return text_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  // Only of a name that has a value.
+  const std::string& operator*() const { return *text_; }
+  const std::string* operator->() const { return text_.get(); }
+  std::string value_or(std::string_view other) const {
+    return has_value() ? *text_ : std::string(other);
+  }
+  void reset() { text_.reset(); }
+
+  friend bool operator==(const AnswerName& name, std::string_view text) {
+    return name.has_value() && *name == text;
+  }
+  friend bool operator==(const AnswerName& name, std::nullopt_t) { return !name.has_value(); }
+
+ private:
+  std::shared_ptr<const std::string> text_;  // never changed once shared
+};
+
 // The result of one solve. Fields in the order of the JSON form. Everything
 // is owned but the capability's constant texts, which are shared, read-only,
 // with the Model (and stay alive with the Answer).
@@ -357,10 +399,10 @@ struct Answer {
   std::string message;  // empty for SOLVED
   std::optional<double> value;       // the quantity solved for, in SI
   std::optional<std::string> unit;   // its SI unit text (may be present and empty)
-  std::optional<std::string> solved_for;
+  AnswerName solved_for;
   SiList si;  // number inputs, in the order of their first appearance
   std::vector<AnswerValue> values;
-  std::optional<std::string> target;
+  AnswerName target;
   // The phrase, assumptions, name and equation: the procedure's own record
   // in the Model, shared (the formula road makes one for each Answer); null
   // when the Answer has none of them.
@@ -410,6 +452,20 @@ using FiguresPlanFn = FiguresPlan*;
 
 // --- the Model ---------------------------------------------------------------------------
 
+// Each procedure key's first place in the Model's `procedures`: a table of
+// the keys' hashes (short_text_hash) and places, open-addressed, a power of
+// two in size and at most half full, searched from the slot the hash's low
+// bits name. A solve looks its key up here first, so the look-up is one
+// hash, a probe or two and one comparison of texts.
+struct ProcedureIndex {
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    size_t hash = 0;
+    uint32_t place = kEmpty;
+  };
+  std::vector<Slot> slots;  // empty: no index (a Model made by hand)
+};
+
 struct Model {
   std::string model;
   std::string distribution;
@@ -421,7 +477,7 @@ struct Model {
   PackNameMap<QuantityKind> kinds;
   PackNameMap<PackLabel> labels;      // phrase to (kind, role)
   // Each procedure key to its first place in `procedures`, made by the loader.
-  PackNameMap<size_t> procedure_at;
+  ProcedureIndex procedure_at;
   RunCapabilityFn run = nullptr;      // none until the model stores its dispatcher
   FiguresPlanFn plan_figures = nullptr;  // none: answers come without figures
 };

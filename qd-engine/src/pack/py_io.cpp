@@ -18,7 +18,9 @@ PyValue py_from_input(const InputArg& arg) {
     case InputArgKind::Int:
       return PyValue::from_int(*arg.as_int());
     case InputArgKind::Text:
-      return py_str_new(*arg.as_text());
+      // The input's own str: a body changes no str it is handed.
+      if (const PyValue* str = arg.as_str()) return *str;
+      return py_str_new(std::string());
     case InputArgKind::Bool:
       return PyValue::from_bool(*arg.as_bool());
     case InputArgKind::Vector:

@@ -190,6 +190,16 @@
 //                                                  num_round_test)
 //   short texts compared and hashed                short_text_equals,
 //                                                  short_text_hash (ascii.h)
+//   the model's all-items checks on a list of      bio_require_all_positive,
+//     floats that all pass                         bio_require_all_non_negative
+//                                                  (shared.cpp): the steps
+//                                                  counted at once (shared_test)
+//   a str output of a body's result                bio_result (shared.cpp): kept
+//                                                  without the rounding's call
+//                                                  (shared_test, BioResult)
+//   a list input of short decimals ("150",         coerce_read_number_list
+//     "0.5, 2"): up to 15 digits a number          (coerce_read.cpp): one
+//                                                  division each (coerce_test)
 //
 // Beneath them all, payload memory (py.h): a block of up to 256 bytes
 // taken from and given back to the thread's free list of its size class

@@ -41,6 +41,17 @@ Answer answer_unreadable_input(const InputValue& raw, const QuantityKind& kind,
   return answer_with_outcome(kOutcomeInvalidInput, std::move(message));
 }
 
+namespace {
+
+// The procedure's primary as an Answer names it: the record's shared name
+// where the loader made one.
+AnswerName primary_name(const Procedure& procedure) {
+  if (procedure.primary_name) return AnswerName::shared(procedure.primary_name);
+  return AnswerName(procedure.primary);
+}
+
+}  // namespace
+
 Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
                                 std::string_view reason) {
   std::string message = procedure.name;
@@ -48,7 +59,7 @@ Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
   message += reason;
   message += '.';
   Answer a = answer_with_outcome(kOutcomeInvalidInput, std::move(message));
-  a.solved_for = procedure.primary;
+  a.solved_for = primary_name(procedure);
   a.si = si;
   return a;
 }
@@ -168,8 +179,8 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
   }
   KindUnitCache units(model);
   a.unit.emplace(output_unit(procedure, procedure.primary, units));
-  a.solved_for = procedure.primary;
-  a.target = procedure.primary;
+  a.solved_for = primary_name(procedure);
+  a.target = a.solved_for;
   if (ok) a.values = std::move(values);
   // Assigned from the Model's own pointer, not through a temporary: one
   // count taken, none dropped.
@@ -191,14 +202,14 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
     if (input != nullptr) detail.unit = input->quantity ? std::string_view(input->quantity->unit) : units(input->kind);
     detail.value = entry.value;
   }
-  // Moved: a sequence given as text may be long.
+  // Moved: a sequence given as text may be long, and nothing holds its str
+  // once the procedure has run.
   for (auto& [name, arg] : args) {
-    std::string* text = arg.as_text();
-    if (text == nullptr) continue;
+    if (arg.as_text() == nullptr) continue;
     InputDetail& detail = a.input_details.emplace_back();
     detail.name = std::move(name);
     detail.value = std::nan("");
-    detail.text = std::move(*text);
+    detail.text = arg.take_text();
   }
   a.si = std::move(si);
   return a;

@@ -163,7 +163,7 @@ Answer answer_solved(Road& road, const std::string& target, double v, double u, 
   if (solved) a.value = v;
   a.unit = kind_si_unit(road.model, symbol.kind);
   a.solved_for = target;
-  a.target = target;
+  a.target = a.solved_for;
   a.input_details =
       formula_input_details(road.names, road.formula, road.model, road.values, road.given);
   a.si = std::move(si);

@@ -70,6 +70,14 @@ class InPlaceVector {
     return *slot;
   }
   void push_back(T value) { emplace_back(std::move(value)); }
+  // Drops the last element; the list must not be empty.
+  void pop_back() noexcept {
+    if (on_heap_) {
+      heap_.pop_back();
+    } else {
+      in_place_[--count_].~T();
+    }
+  }
   void clear() noexcept {
     clear_in_place();
     heap_.clear();
