@@ -43,8 +43,10 @@ enum class TypedRefusal : uint8_t {
   unit_missing,        // a quantity with no unit at all
   per_cent_sign,       // a per-cent box's number without its "%"
   per_cent_not_taken,  // a "%" where the input takes no per cent
-  thousands_point,     // "13.000": 13 or 13000, both plausible for the input
-  thousands_comma,     // "4,760": 4.76 or 4760, both plausible for the input
+  thousands_point,     // "13.000": 13 or 13000, both possible for the input
+  thousands_comma,     // "2,500": 2.5 or 2500, both possible for the input
+  list_two_readings,   // a list whose separators leave an entry two readings ("1,250, 2,500")
+  parts_ratio,         // "1:4" for a dilution counted in parts: 5 (1 + 4 parts) or 4
   range_written,       // "5-10 nM": a range, not one value
   kelvin_in_celsius,   // a temperature above 150 typed in degC
   not_whole,           // an integer input given a fraction ("2.5" colonies)
@@ -66,8 +68,21 @@ struct TypedValue {
   // and figures can show the value in it.
   std::string number_text;  // "10", "0, 60, 120"
   std::string unit_text;    // "mmol/L", "" for a plain number
+  // What the text was read as, where that is not the number written: a
+  // dilution typed as the dilution itself ("1/2", "2.5e-6") reads as its
+  // factor, and the form shows this beside the box: "factor 400000".
+  std::string read_as;
 
   InputValue engine_value() const;
+};
+
+// One of the readings of a text that reads two ways: the whole text to put
+// in the box for it (only the ambiguous number rewritten: "2500" for
+// "2,500", "1 042; 1038" for "1 042; 1,038"), and its value in the input's
+// own unit (for a list, the value of the entry).
+struct TypedChoice {
+  std::string text;
+  double value = 0.0;
 };
 
 struct TypedReading {
@@ -78,6 +93,11 @@ struct TypedReading {
   // same unit as TypedValue::value ("13,000" in a box that takes no digit
   // groups: 13000); a hint offers it.
   std::optional<double> meant;
+  // Where the text reads two ways and the input rules neither out: each
+  // reading, for the form to offer as a one-click choice (`meant` is then
+  // empty). For a list, `entry` is the entry's text that reads two ways.
+  std::vector<TypedChoice> choices;
+  std::string entry;
 
   bool ok() const { return value.has_value(); }
 };
