@@ -62,11 +62,12 @@ std::string sent_text(const SentRow& sent) {
   if (!reading.ok()) return typed;
   const TypedValue& v = *reading.value;
   if (v.is_list) {
-    // A list that needed no change goes as typed, so that the answer repeats it.
-    if (sent.unit.empty() && sent.value.find_first_of(";\t\n") == std::string_view::npos &&
-        sent.value.find_first_not_of("0123456789.,-+eE []()") == std::string_view::npos) {
-      return typed;
-    }
+    // A list typed as the reading writes it goes as typed, so that the
+    // answer repeats it; any other is sent as read, whose entries the
+    // engine cannot split otherwise ("1 042, 38" is two numbers).
+    std::string_view bare = sent.value;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+    if (sent.unit.empty() && trim_white_space(bare) == v.number_text) return typed;
     return "[" + v.number_text + "]";
   }
   // A number that needed no change goes as typed too.

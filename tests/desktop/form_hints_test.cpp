@@ -15,6 +15,7 @@
 #include "data.h"
 #include "form.h"
 #include "form_numbers.h"
+#include "form_reading.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -385,6 +386,8 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
 // Numbers the engine would read without a word, but not as they were typed,
 // are refused before anything is sent.
 TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
+  // Refused in the one reading's own words.
+  static constexpr const char* kReadingRefuses = "(the one reading's refusal)";
   struct Case {
     const char* key;
     const char* row;
@@ -438,14 +441,13 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "T: 298.15 degC is hotter than any sample: for 298.15 K, choose K as the unit."},
       {"cmb_nernst_potential", "T", "121", ""},  // an autoclave's
       {"cmb_nernst_potential", "T", "-20", ""},
-      // A list's commas separate its numbers: decimal commas and digit
-      // groups would split numbers in two.
-      {"cmb_ionic_strength", "c", "0,15; 0,15",
-       "c: with \";\" between the numbers, a comma is a decimal mark: write 0.15, 0.15, with points."},
-      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990",
-       "counts: a comma separates the numbers of a list, not thousands: write 1050, 980, 1005, 990."},
+      // A list is the one reading's alone: with ";" between entries each is
+      // one number; a bare comma beside comma-separated entries may be a
+      // digit group or a separator, which the reading refuses in its words.
+      {"cmb_ionic_strength", "c", "0,15; 0,15", ""},
+      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990", kReadingRefuses},
       {"cmb_hemocytometer_count", "counts", "52,48,55,45", ""},
-      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", ""},
+      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", kReadingRefuses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
@@ -456,7 +458,8 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       EXPECT_TRUE(answer.solved) << answer.message;
     } else {
       EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-      EXPECT_EQ(answer.message, c.said);
+      EXPECT_EQ(answer.message,
+                c.said == kReadingRefuses ? form_row_reading(form.rows[row_index(form, c.row)]).message : c.said);
     }
   }
 }
