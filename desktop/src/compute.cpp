@@ -173,8 +173,11 @@ JsonValue value_and_unit(JsonValue value, std::string_view unit) {
 JsonValue explanation_context(const InputForm& form, const std::vector<ResultItem>& items) {
   JsonObject inputs;
   for (const SentRow& sent : sent_rows(form)) {
+    // A list as it was sent, not with the line breaks of cells pasted in its box.
+    const std::string list = sent.row->type == "vector" && sent.unit.empty() ? sent_text(sent) : std::string();
     inputs.append(sent.row->name,
-                  value_and_unit(compute_explain_input_value(sent.value, sent.row->type), sent.unit));
+                  value_and_unit(compute_explain_input_value(list.empty() ? sent.value : list, sent.row->type),
+                                 sent.unit));
   }
   JsonObject outputs;
   for (const ResultItem& item : items) outputs.append(item.name, value_and_unit(item.value, item.unit));
