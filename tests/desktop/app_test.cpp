@@ -1163,8 +1163,10 @@ TEST_F(AppTest, EnterInAFormFieldComputesOnce) {
 // under its box with a button for each reading; a click puts that reading in
 // the box and computes, as Enter after typing it would.
 TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
-  CapabilityPage& page = open("cmb_hemocytometer_count");
-  InputRow& volume = test::row_named(page.form, "V");
+  CapabilityPage& page = open(kDilution);
+  frame();
+  const size_t drawn_before = drawn_words("2.5").size();
+  InputRow& volume = test::row_named(page.form, "V2");
   volume.value = "2,500";
   volume.unit = "mL";
   frame();
@@ -1173,15 +1175,17 @@ TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
   ASSERT_FALSE(decimal.empty()) << frame_text();
   ASSERT_FALSE(thousands.empty()) << frame_text();
   EXPECT_TRUE(compute_jobs.empty());
-  // The buttons follow the message, which names both readings too.
+  // The buttons follow the message, which may name the readings too.
   click_at(thousands.back());
-  EXPECT_EQ(test::row_named(app_capability_page(*app)->form, "V").value, "2500");
+  EXPECT_EQ(test::row_named(app_capability_page(*app)->form, "V2").value, "2500");
   ASSERT_EQ(compute_jobs.size(), 1u);
-  EXPECT_EQ(test::row_named(compute_jobs[0].form, "V").value, "2500");
-  EXPECT_TRUE(drawn_words("2500").size() < thousands.size()) << "the choices are gone once one is taken";
+  EXPECT_EQ(test::row_named(compute_jobs[0].form, "V2").value, "2500");
+  frame();
+  EXPECT_EQ(drawn_words("2.5").size(), drawn_before) << "the choices are gone once one is taken";
 
   // In a list's box, an entry that may be one number or two: the choice
   // rewrites only that entry.
+  open("cmb_hemocytometer_count");
   InputRow& counts = test::row_named(app_capability_page(*app)->form, "counts");
   counts.value = "1,250, 2,500";
   frame();
@@ -1198,8 +1202,9 @@ TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
 // A dilution typed as the dilution itself is read as its factor, which the
 // form shows under the box.
 TEST_F(AppTest, ADilutionReadAsItsFactorSaysSo) {
-  CapabilityPage& page = open("cmb_hemocytometer_count");
+  CapabilityPage& page = open("cmb_plate_count");
   test::row_named(page.form, "dilution").value = "0.5";
+  frame();
   EXPECT_NE(without_blanks(frame_text()).find("readasfactor2"), std::string::npos);
   test::row_named(app_capability_page(*app)->form, "dilution").value = "2";
   EXPECT_EQ(without_blanks(frame_text()).find("readas"), std::string::npos);

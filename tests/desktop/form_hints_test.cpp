@@ -55,6 +55,31 @@ std::optional<Hinted> hinted(const std::string& message) {
   return h;
 }
 
+// Whether the row `at` of `typed` reads two ways, each possible for the
+// input: the form then offers each reading's text for the box and suggests
+// none; `offered` is whether a reading offered solves, from `form`, to the
+// answer `want` shows.
+struct TwoReadings {
+  bool refused = false;
+  bool offered = false;
+};
+TwoReadings two_readings(const InputForm& form, const InputForm& typed, size_t at, const ComputedAnswer& answer,
+                         const std::string& want) {
+  const TypedReading reading = form_row_reading(typed.rows[at]);
+  TwoReadings r;
+  r.refused = !reading.choices.empty();
+  if (!r.refused) return r;
+  EXPECT_EQ(answer.message, reading.message);
+  EXPECT_FALSE(hinted(answer.message)) << "one reading is offered as meant";
+  for (const TypedChoice& choice : reading.choices) {
+    InputForm chosen = form;
+    chosen.rows[at].value = choice.text;
+    const ComputedAnswer got = compute(chosen);
+    r.offered = r.offered || (got.solved && shown(got) == want);
+  }
+  return r;
+}
+
 // Numbers as people write them: what each typed value is refused with,
 // and that the value the hint gives solves to what the user meant.
 TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
@@ -73,10 +98,9 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       {"cmb_genome_coverage", "N", "2M", "N: type 2000000 for 2M.", "2000000"},
       {"cmb_genome_coverage", "N", "2 million reads", "N: type 2000000 for 2 million reads.", "2000000"},
       {"cmb_library_size", "I", "40 kb", "I: type 40000 for 40 kb.", "40000"},
-      {"cmb_hemocytometer_count", "dilution", "1:2",
-       "dilution: type 2 for a 1:2 dilution of 1 part in 2 in all, or 3 for 1 part of sample to 2 parts "
-       "of diluent.",
-       "2"},
+      // The dilution's meaning counts parts (1:1 is 2): 1:2 is 3 by that
+      // count, 2 by the other; both are offered.
+      {"cmb_hemocytometer_count", "dilution", "1:2", "", "2"},
       {"cmb_hemocytometer_count", "dilution", "1:1",
        "dilution: type 2 for a 1:1 dilution, equal volumes of sample and diluent.", "2"},
       {"cmb_hemocytometer_count", "dilution", "1/2", "dilution: type 2, the dilution factor of a 1/2 dilution.",
@@ -153,6 +177,12 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       EXPECT_EQ(shown(refused), shown(compute(meant)));
       continue;
     }
+    InputForm meant = form;
+    meant.rows[at].value = c.meant;
+    if (const TwoReadings two = two_readings(form, typed, at, refused, shown(compute(meant))); two.refused) {
+      EXPECT_TRUE(two.offered) << refused.message;
+      continue;
+    }
     EXPECT_EQ(refused.message, c.said);
 
     const std::optional<Hinted> hint = hinted(refused.message);
@@ -160,8 +190,6 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
     InputForm following = form;
     following.rows[at].value = hint->value;
     if (hint->unit) following.rows[at].unit = *hint->unit;
-    InputForm meant = form;
-    meant.rows[at].value = c.meant;
     const ComputedAnswer want = compute(meant);
     const ComputedAnswer got = compute(following);
     ASSERT_TRUE(want.solved) << want.message;
@@ -365,6 +393,11 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
             ++solved;
             continue;
           }
+          if (const TwoReadings two = two_readings(form, typed, i, answer, shown(example)); two.refused) {
+            EXPECT_TRUE(two.offered) << answer.message;
+            ++hinted_right;
+            continue;
+          }
           const std::optional<Hinted> hint = hinted(answer.message);
           ASSERT_TRUE(hint) << answer.message;
           InputForm following = form;
@@ -379,7 +412,8 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
     }
   }
   EXPECT_GE(solved, 100);
-  // Every way is either read as the question reader reads it or hinted.
+  // Every way is either read as the question reader reads it, or hinted, or
+  // offered as one of its two readings.
   EXPECT_GE(solved + hinted_right, 400) << solved << " solved, " << hinted_right << " hinted";
 }
 
@@ -399,9 +433,7 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_genome_coverage", "L", "1,5",
        "L takes a whole number: in 1,5 the comma is a decimal mark (1.5); a comma may only separate "
        "thousands, as in 1,500."},
-      {"cmb_genome_coverage", "L", "15,0",
-       "L takes a whole number: in 15,0 the comma is a decimal mark (15); a comma may only separate "
-       "thousands, as in 1,500."},
+      {"cmb_genome_coverage", "L", "15,0", ""},  // the one reading's 15
       {"cmb_ligation_insert_mass", "L_vector", ",5",
        "L_vector: write the whole number without commas, or with a comma before each group of three digits, as "
        "in 1,500."},
@@ -409,24 +441,18 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "L: write the whole number without commas, or with a comma before each group of three digits, as in "
        "1,500."},
       {"cmb_genome_coverage", "L", "1,500", ""},
-      // A point before three zeros in a whole number: one, or a thousand?
-      {"cmb_genome_coverage", "L", "1.000",
-       "L takes a whole number: 1.000 may be 1 or, with a point between thousands, 1000: write it without the "
-       "point."},
+      // A point before three digits: one, or a thousand? Where the input
+      // rules neither out, the one reading refuses it in its own words,
+      // naming both; closeness to the worked example decides nothing.
+      {"cmb_genome_coverage", "L", "1.000", kReadingRefuses},
       {"cmb_genome_coverage", "L", "150.0", ""},
-      // In a decimal box whose example runs to thousands too: 13.000 rpm
-      // would be 13 rpm. An absorbance's 1.000, and 1.500 or 1000.000
-      // anywhere, read one way only.
-      {"cmb_centrifuge_rcf", "rpm", "13.000",
-       "rpm: 13.000 may be 13 or, with a point between thousands, 13000: write the number you mean without the "
-       "point."},
-      {"cmb_genome_coverage", "G", "4.000",
-       "G: 4.000 may be 4 or, with a point between thousands, 4000: write the number you mean without the "
-       "point."},
-      {"cmb_nucleic_acid_a260", "A260", "1.000", ""},
-      {"cmb_nucleic_acid_a260", "A260", "1.500", ""},
+      {"cmb_centrifuge_rcf", "rpm", "13.000", kReadingRefuses},
+      {"cmb_genome_coverage", "G", "4.000", kReadingRefuses},
+      {"cmb_nucleic_acid_a260", "A260", "1.000", kReadingRefuses},
+      {"cmb_nucleic_acid_a260", "A260", "1.500", kReadingRefuses},
+      {"cmb_channel_current", "V", "-40.000", kReadingRefuses},
+      {"cmb_genome_coverage", "L", "1.500", ""},  // 1.5 bp is no length: 1500
       {"cmb_centrifuge_rcf", "rpm", "1000.000", ""},
-      {"cmb_channel_current", "V", "-40.000", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
       {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
@@ -495,17 +521,12 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
       // "all rates".
       {"cmb_expression_steady_state", {{"delta_p", "0"}},
        "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
-      // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
-      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
-       "C1 (stock concentration): 1e308 mol/L is too large to compute with."},
-      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}},
-       "C_out (outside concentration): 1e308 mol/L is too large to compute with."},
-      // A check of one box names it, but not that its number is too large.
-      {"cmb_channel_current", {{"gamma", "1e300", "GS"}},
-       "gamma (single-channel conductance): 1e300 GS is too large to compute with."},
-      // "every input must be a finite number".
-      {"cmb_channel_current", {{"V", "1e308", "GV"}},
-       "V (membrane potential): 1e308 GV is too large to compute with."},
+      // A number too large once in SI units (1e308 mol/L is 1e311 mol/m^3)
+      // is refused by the one reading before anything is sent, in its words.
+      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}}, ""},
+      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}}, ""},
+      {"cmb_channel_current", {{"gamma", "1e300", "GS"}}, ""},
+      {"cmb_channel_current", {{"V", "1e308", "GV"}}, ""},
       // "the concentrations and t" may be zero.
       {"cmb_cell_equilibration", {{"C_out", "-1"}},
        "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},
@@ -520,7 +541,13 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
     }
     const ComputedAnswer answer = compute(form);
     EXPECT_FALSE(answer.solved);
-    EXPECT_EQ(answer.message, c.said);
+    const TypedReading reading = form_row_reading(form.rows[row_index(form, c.typed[0].row)]);
+    if (c.said.empty()) {
+      EXPECT_EQ(reading.refusal, TypedRefusal::too_large);
+      EXPECT_EQ(answer.message, reading.message);
+    } else {
+      EXPECT_EQ(answer.message, c.said);
+    }
   }
   // A check of one box already names it: the model's words stay.
   InputForm one = *form_build("cmb_cell_geometry");

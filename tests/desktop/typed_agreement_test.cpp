@@ -173,15 +173,20 @@ std::string some(const std::vector<std::string>& found) {
   return s;
 }
 
-TEST(TypedAgreement, FormAndReaderReadOneTextAlike) {
+// The form's reading and the question reader's of "NAME = text", for the
+// number and integer inputs (`lists` false) or the list inputs (true).
+struct Compared {
+  size_t count = 0;
+  std::vector<std::string> disagreements;
+};
+Compared form_and_reader(bool lists) {
   const Model& model = data_model_table().front().model();
   const auto rm = ask_reader_model(model);
-  size_t compared = 0;
-  std::vector<std::string> disagreements;
+  Compared out;
   each_typed_text(model, [&](const Procedure& procedure, const ProcInput& input, const InputForm&,
                              const InputRow& row, const std::string& text) {
     // A question is one line.
-    if (text.find_first_of("\n\t") != std::string::npos) return;
+    if ((input.type == InputType::Vector) != lists || text.find_first_of("\n\t") != std::string::npos) return;
     const TypedReading typed = form_row_reading(row);
     std::optional<std::vector<double>> by_form = form_reads(typed);
     if (by_form && !typed.value->is_list && !input_facts_admit(input.facts, typed.value->value)) by_form.reset();
@@ -191,15 +196,27 @@ TEST(TypedAgreement, FormAndReaderReadOneTextAlike) {
     for (const InputItem& item : r.values) {
       if (item.name == input.symbol) by_reader = engine_reads(input, item.value);
     }
-    ++compared;
+    ++out.count;
     if (!same(by_form, by_reader)) {
-      disagreements.push_back(procedure.key + " " + input.symbol + " = " + text + ": form " +
-                              shown(by_form, "refuses") + ", reader " + shown(by_reader, "places nothing"));
+      out.disagreements.push_back(procedure.key + " " + input.symbol + " = " + text + ": form " +
+                                  shown(by_form, "refuses") + ", reader " + shown(by_reader, "places nothing"));
     }
   });
-  EXPECT_GT(compared, 10000u);
-  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " of " << compared << " disagree, e.g.\n"
-                                     << some(disagreements);
+  return out;
+}
+
+TEST(TypedAgreement, FormAndReaderReadOneNumberAlike) {
+  const Compared c = form_and_reader(/*lists=*/false);
+  EXPECT_GT(c.count, 10000u);
+  EXPECT_TRUE(c.disagreements.empty()) << c.disagreements.size() << " of " << c.count << " disagree, e.g.\n"
+                                       << some(c.disagreements);
+}
+
+TEST(TypedAgreement, FormAndReaderReadOneListAlike) {
+  const Compared c = form_and_reader(/*lists=*/true);
+  EXPECT_GT(c.count, 1000u);
+  EXPECT_TRUE(c.disagreements.empty()) << c.disagreements.size() << " of " << c.count << " disagree, e.g.\n"
+                                       << some(c.disagreements);
 }
 
 // What the window sends is what the form's reading read: compute_capability
