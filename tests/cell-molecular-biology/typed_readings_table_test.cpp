@@ -109,7 +109,7 @@ std::optional<std::string> unescape(std::string_view s) {
   return out;
 }
 
-std::optional<TypedRefusal> refusal_named(std::string_view name) {
+const std::map<std::string_view, TypedRefusal>& refusal_names() {
   static const std::map<std::string_view, TypedRefusal> kNames = {
       {"empty", TypedRefusal::empty},
       {"not_a_number", TypedRefusal::not_a_number},
@@ -129,9 +129,19 @@ std::optional<TypedRefusal> refusal_named(std::string_view name) {
       {"too_large", TypedRefusal::too_large},
       {"list_entry", TypedRefusal::list_entry},
   };
-  const auto it = kNames.find(name);
-  if (it == kNames.end()) return std::nullopt;
+  return kNames;
+}
+
+std::optional<TypedRefusal> refusal_named(std::string_view name) {
+  const auto it = refusal_names().find(name);
+  if (it == refusal_names().end()) return std::nullopt;
   return it->second;
+}
+
+std::string refusal_name(TypedRefusal code) {
+  for (const auto& [name, c] : refusal_names())
+    if (c == code) return std::string(name);
+  return "none";
 }
 
 std::optional<double> number_of(std::string_view text) {
@@ -302,7 +312,7 @@ std::string reading_text(const TypedReading& r) {
     out << "read as " << (r.value->is_list ? list_text(r.value->list) : list_text({r.value->value}));
     if (!r.value->read_as.empty()) out << " (" << r.value->read_as << ")";
   } else {
-    out << "refused (" << static_cast<int>(r.refusal) << ") " << r.message;
+    out << "refused " << refusal_name(r.refusal) << ": " << r.message;
     if (!r.choices.empty()) {
       out << " choices:";
       for (const TypedChoice& c : r.choices) out << " " << c.text << "=" << c.value;
@@ -376,7 +386,10 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
     if (row.question) continue;
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source);
     const ProcInput* input = find_input(model, row.key, row.symbol);
-    ASSERT_NE(input, nullptr) << "no input " << row.key << " " << row.symbol;
+    if (input == nullptr) {
+      ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
+      continue;
+    }
     const TypedReading r = typed_value_read(*input, row.text, row.unit, input->facts.example);
     const std::optional<std::string> wrong = mismatch(r, row.expected);
     EXPECT_FALSE(wrong.has_value()) << *wrong << ": " << reading_text(r);
@@ -391,7 +404,10 @@ TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
   for (const Row& row : rows) {
     if (!row.question) continue;
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source);
-    ASSERT_NE(find_input(model, row.key, row.symbol), nullptr) << "no input " << row.key << " " << row.symbol;
+    if (find_input(model, row.key, row.symbol) == nullptr) {
+      ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
+      continue;
+    }
     const JsonValue out = ask_answer(model, row.text);
     const JsonValue* inputs = out.find("inputs");
     const JsonValue* placed = inputs != nullptr ? inputs->find(row.symbol) : nullptr;
@@ -404,9 +420,15 @@ TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
       continue;
     }
     EXPECT_TRUE(read_by_key) << json_write(out);
-    ASSERT_NE(placed, nullptr) << json_write(out);
+    if (placed == nullptr) {
+      ADD_FAILURE() << "nothing placed on " << row.symbol << ": " << json_write(out);
+      continue;
+    }
     const std::optional<std::vector<double>> got = placed_numbers(*placed);
-    ASSERT_TRUE(got.has_value()) << json_write(*placed);
+    if (!got) {
+      ADD_FAILURE() << "placed no numbers: " << json_write(*placed);
+      continue;
+    }
     bool match = got->size() == row.expected.values.size();
     for (size_t i = 0; match && i < got->size(); ++i)
       match = same((*got)[i], row.expected.values[i], row.expected.exact);
