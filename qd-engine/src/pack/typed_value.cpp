@@ -355,7 +355,17 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
                                 const TwoReadings& two) {
   TypedReading a = read_number(input, two.decimal, unit_box, false);
   TypedReading b = read_number(input, two.thousands, unit_box, false);
-  const bool a_ok = a.ok() && admissible(input, a.value->value);
+  // "1,250 cells" counts whole cells, whatever else the input may take.
+  bool whole = false;
+  if (const std::optional<TypedNumber> n = read_typed_number(two.thousands)) {
+    const std::string_view rest = n->rest.empty() ? trim_white_space(unit_box) : n->rest;
+    if (const std::optional<UnitRead> after = rest.empty() ? std::nullopt : read_after_number(input, rest)) {
+      whole = after->count_noun || (after->unit && after->unit->unit.dim.is_none() &&
+                                    (after->unit->counted == Counted::bases || after->unit->counted == Counted::residues ||
+                                     after->unit->counted == Counted::cells));
+    }
+  }
+  const bool a_ok = a.ok() && admissible(input, a.value->value) && (!whole || is_whole(a.value->value));
   const bool b_ok = b.ok() && admissible(input, b.value->value);
   if (a_ok != b_ok) return a_ok ? a : b;
   // Neither reads, for one reason that is not the number's (a unit no one
@@ -737,7 +747,16 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
   }
 
-  // Each entry is read as one number, with the list's unit.
+  // Each entry is read as one number, with the list's unit. A plain list
+  // that states no unit takes its numbers in any one unit: the unit
+  // written is the user's, and the numbers are taken as written.
+  if (!unit_text.empty() && dimensioned(input) == nullptr && !input.facts.stated_unit) {
+    if (!read_unit(input, unit_text)) {
+      return refused(TypedRefusal::unit_unknown,
+                     input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
+    }
+    unit_text = {};
+  }
   const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
   TypedReading r;
   TypedValue v;
