@@ -672,7 +672,8 @@ const LabCase kFormCases[] = {
     {"cmb_plate_count", "Plate: 27 colonies, 10-fold serial dilutions, plate from tube 6, 0.1 mL",
      R"j({"colonies":27})j", 3},
     {"cmb_serial_dilution", "Serial dilution: 1 mM, 1:3 steps, 8 tubes", "{}", 3},
-    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 1},
+    // "six times" (the steps) and "1 mM" (the start) are both named unread.
+    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 2},
     // Outside the range an input's record states, "non-zero" included.
     {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
      R"j({"C_out":"2 mmol/L","C_in":"0.1 umol/L"})j", 1},
