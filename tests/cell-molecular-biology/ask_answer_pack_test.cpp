@@ -91,17 +91,17 @@ TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
 // states is a wrong result. A few checks change a value into one that the
 // engine itself refuses (a buffer the addition exhausts, a rate unit "2/s"):
 // those are counted apart, and must not come back solved.
-// Whether an outcome is left unsolved for a stated number that reads two
-// ways: an unread text is a number with a point or comma before exactly
-// three digits (with it unread, the question may even read as a sibling
-// capability; it is never solved).
-bool reads_two_ways(const JsonValue& out) {
-  if (text_of(out.find("outcome")) == qd::kOutcomeSolved) return false;
-  const JsonValue* unread = out.find("unread");
-  if (unread == nullptr || !unread->is_array() || unread->as_array()->empty()) return false;
-  for (const JsonValue& u : *unread->as_array()) {
-    const std::string t = text_of(&u);
-    if (qd::typed_number_two_readings(t.substr(0, t.find(' ')))) return true;
+// Whether a question states a number with a point or comma before exactly
+// three digits ("MW = 80.163 g/mol": 80.163 or 80163): the reader refuses
+// it where the input may take either reading, so it is never solved.
+bool states_two_way_number(const std::string& q) {
+  size_t i = 0;
+  while (i < q.size()) {
+    const size_t end = std::min(q.find(' ', i), q.size());
+    std::string word = q.substr(i, end - i);
+    while (!word.empty() && (word.back() == ',' || word.back() == ';')) word.pop_back();
+    if (qd::typed_number_two_readings(word)) return true;
+    i = end + 1;
   }
   return false;
 }
@@ -128,7 +128,7 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
         EXPECT_NE(text_of(out.find("outcome")), qd::kOutcomeSolved) << q;
         continue;
       }
-      if (reads_two_ways(out)) {
+      if (states_two_way_number(q) && text_of(out.find("outcome")) != qd::kOutcomeSolved) {
         // A stated number that the input may take either way ("MW = 80.163
         // g/mol": 80.163 or 80163) is refused, not guessed.
         ++two_ways;

@@ -435,6 +435,10 @@ void read_written_forms(const ProcInput& input, InputFacts& facts) {
   }
   // A share from 0 to 1, however the range was stated.
   facts.fraction = facts.lower && facts.lower->value == 0.0 && facts.upper && facts.upper->value == 1.0;
+  // A share of a whole, which a per cent may state: "bound fraction",
+  // "fractions of cells in G1", "percent yield".
+  facts.share = facts.fraction || facts.efficiency || lower.find("fraction") != std::string::npos ||
+                lower.find("percent") != std::string::npos || lower.find("per cent") != std::string::npos;
 }
 
 std::string singular(std::string word) {

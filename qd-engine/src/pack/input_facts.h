@@ -84,6 +84,7 @@ struct InputFacts {
   std::vector<InputRatioForm> ratios;
   bool fraction = false;    // a fraction from 0 to 1: "90" may be 90%
   bool efficiency = false;  // an amplification efficiency: "1.95" may be a factor per cycle
+  bool share = false;       // a share of a whole ("bound fraction"): "20%" reads as 0.2
 
   // What a plain number counts, and the nouns it counts ("reads",
   // "colonies", "cells", "copies"), lower case, singular.

@@ -342,7 +342,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
 // a Ct says nothing that reads.
 bool takes_per_cent(const ProcInput& input) {
   const InputFacts& f = input.facts;
-  return f.per_cent != PerCentBox::none || f.fraction || f.efficiency;
+  return f.per_cent != PerCentBox::none || f.share;
 }
 
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge);
