@@ -292,8 +292,12 @@ const LabCase kNamedCases[] = {
      R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
     {"cmb_qpcr_standard_curve", "Ct values of 10.1, 13.5 and 16.9 for standards of 1e8, 1e7 and 1e6 copies",
      R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
-    // No word names either list: neither is guessed.
-    {"cmb_qpcr_standard_curve", "standard curve from 1e8, 1e7 and 1e6 and 10.1, 13.5 and 16.9", "{}", 2},
+    // No word names either list, and each could be either: neither is guessed.
+    {"cmb_qpcr_standard_curve", "standard curve from 80, 40 and 20 and 10.1, 13.5 and 16.9", "{}", 2},
+    // No word names either, but no Ct lies beyond a run's cycles: each list
+    // goes where the other cannot.
+    {"cmb_qpcr_standard_curve", "standard curve from 1e8, 1e7 and 1e6 and 10.1, 13.5 and 16.9",
+     R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
     {"cmb_expression_steady_state",
      "Steady state: delta_p 0.0005 1/s, k_tl 0.2 1/s, delta_m 0.005 1/s, k_tx 0.1 1/s",
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
