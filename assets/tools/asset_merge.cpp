@@ -4,6 +4,7 @@
 // order and number texts), so the documents change only where a file does.
 #include "asset_merge.h"
 
+#include "pack/pack.h"
 #include "pack/units.h"
 
 #include <initializer_list>
@@ -81,6 +82,7 @@ class Merger {
   bool check_agreement(const AssetText& file, const JsonValue& procedure, const JsonValue& record);
   bool check_example_unit(const AssetText& file, const std::string& name, const JsonValue& kind,
                           const JsonValue& example);
+  bool check_ranges(const AssetText& file, const JsonValue& procedure);
 
   const AssetText& model_;
   std::string error_;
@@ -225,7 +227,22 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, JsonV
     if (form_key && (!form_key->is_string() || *form_key->as_string() != id))
       return fail(file.path, at + ".key must be " + quoted(id));
   }
-  return check_agreement(file, *procedure, *record);
+  return check_ranges(file, *procedure) && check_agreement(file, *procedure, *record);
+}
+
+// A physical range declared for an input reads as the loader reads it: the
+// loader would take a malformed one as no range, without a word.
+bool Merger::check_ranges(const AssetText& file, const JsonValue& procedure) {
+  const JsonValue* inputs = procedure.find("inputs");
+  if (inputs == nullptr || !inputs->is_array()) return true;
+  for (size_t i = 0; i < inputs->as_array()->size(); ++i) {
+    const JsonValue* range = (*inputs->as_array())[i].find("range");
+    if (range == nullptr) continue;
+    const ExprResult<std::optional<InputRange>> read = pack_read_range(*range);
+    if (!read.ok()) return fail(file.path, "procedure.inputs[" + std::to_string(i) + "]." + read.error());
+    if (!*read) return fail(file.path, "procedure.inputs[" + std::to_string(i) + "].range must not be null");
+  }
+  return true;
 }
 
 // The index record repeats what the pack says of the capability for the

@@ -95,6 +95,15 @@ TEST(AssetMerge, AnExampleMayGiveItsValueInAnyUnitOfItsKind) {
   EXPECT_NE(qd::json_write(docs.index).find(R"("z":["100","nm"])"), std::string::npos);
 }
 
+TEST(AssetMerge, ADeclaredRangeReachesThePackAsWritten) {
+  Files files = fixture();
+  const std::string range = R"("range":{"min":-10,"max":20.0,"why":"a pKa in water"})";
+  replace(files["a/growth/c_b.json"], R"({"symbol":"a"})", R"({"symbol":"a",)" + range + "}");
+  const qd::AssetDocuments docs = merge(files);
+  ASSERT_TRUE(docs.ok()) << docs.error;
+  EXPECT_NE(qd::json_write(docs.pack).find(range), std::string::npos);
+}
+
 TEST(AssetMerge, WithoutAPackOrderProceduresFollowTheDisplayOrder) {
   Files files = fixture();
   files["a/buffers/topic.json"] = R"({"name": "Buffers", "caps": ["c_x", "c_y"]})";
@@ -194,6 +203,30 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
       {"an example that is not a value and a unit",
        [](Files& f) { replace(f["a/growth/c_b.json"], R"("a":["2",""])", R"("a":["2"])"); },
        "a/growth/c_b.json: index.example.a must be [value text, unit text]"},
+      {"a declared range whose bounds are the wrong way round",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"a"})",
+                 R"({"symbol":"a","range":{"min":14,"max":0,"why":"a pH"}})");
+       },
+       "a/growth/c_b.json: procedure.inputs[1].range.min must be below range.max"},
+      {"a declared range without its reason",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"a"})", R"({"symbol":"a","range":{"min":0}})"); },
+       "a/growth/c_b.json: procedure.inputs[1].range.why must say where its numbers come from"},
+      {"a declared range with a bound that is no number",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"z"})",
+                 R"({"symbol":"z","range":{"min":"0 K","why":"above absolute zero"}})");
+       },
+       "a/growth/c_b.json: procedure.inputs[0].range.min must be a finite number"},
+      {"a declared range with a member it does not know",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"z"})",
+                 R"({"symbol":"z","range":{"min":0,"max":1,"strict":true,"why":"a share"}})");
+       },
+       "a/growth/c_b.json: procedure.inputs[0].range.strict is not expected"},
+      {"a declared range with no bound",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","range":{"why":"w"}})"); },
+       "a/growth/c_b.json: procedure.inputs[0].range needs min or max"},
       {"a form keyed to another capability",
        [](Files& f) {
          f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"},

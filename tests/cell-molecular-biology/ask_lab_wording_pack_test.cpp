@@ -52,19 +52,21 @@ const LabCase kCases[] = {
     {"cmb_plate_count", "We plated 100 uL of the 10⁻⁶ dilution and counted 212 colonies",
      R"j({"colonies":212,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_plate_count", "colonies = 57, a 10^ dilution", R"j({"colonies":57.0})j", 1},
+    // A comma before three digits where the input may take either reading
+    // ("1,000 cells" may be 1 or 1000, "5,000" 5 or 5000) places nothing.
     {"cmb_exponential_growth", "Cells double every 20 min; how many after 3 h from 1,000 cells?",
-     R"j({"N0":1000.0})j", 2},
+     R"j({})j", 3},
     {"cmb_logistic_growth", "Logistic growth: r = 0.72 1/h, N0 = 5,000, K = 1,000,000, t = 10 h",
-     R"j({"N0":5000.0,"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 0},
+     R"j({"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 1},
     {"cmb_monod_growth_rate", "Monod growth rate with mu_max = 0.9 1/h, S = 2 g/L and Ks = 0.5 g/L",
      R"j({"mu_max":"0.9 1/h","S":"2 g/L","Ks":"0.5 g/L"})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], a dilution of 1,000",
      R"j({"counts":[120,110]})j", 1},
 
     // DNA and RNA.
-    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", R"j({"n":3000})j", 1},
+    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", R"j({})j", 2},
     {"cmb_dna_copy_number", "DNA copy number for 50 ng of DNA mass, 3,000 bp, dsDNA",
-     R"j({"m":"50 ng","n":3000,"molecule":"dsDNA"})j", 0},
+     R"j({"m":"50 ng","molecule":"dsDNA"})j", 1},
     {"cmb_genome_coverage", "Coverage of a 5 Mb genome with 2,000,000 reads of 150 bp",
      R"j({"L":150,"N":2000000,"G":5000000.0})j", 0},
     {"cmb_ligation_insert_mass", "Insert mass for 50 ng of a 3 kb vector and a 1 kb insert",
@@ -81,7 +83,7 @@ const LabCase kCases[] = {
     {"cmb_michaelis_menten_rate", "Michaelis-Menten rate: Vmax = 12 uM/min, Km = 3 mM, S = 6 mM",
      R"j({"Vmax":"12 umol/(L*min)","Km":"3 mmol/L","S":"6 mmol/L"})j", 0},
     {"cmb_transcription_time", "How long to transcribe 20,000 nucleotides at a rate of 40 nt/s?",
-     R"j({"n":20000,"rate":40.0})j", 0},
+     R"j({"rate":40.0})j", 1},
     {"cmb_transcription_time", "Transcription time: n = 6000 nt, rate = 50 nt/s, k_init = 6 1/min",
      R"j({"n":6000.0,"rate":50.0,"k_init":"6 1/min"})j", 0},
     {"cmb_library_size", "Library size for a 3,000,000,000 bp genome with 40 kb inserts at 99%",
@@ -136,7 +138,7 @@ const LabCase kCases[] = {
     // PCR and gene expression.
     // The 30 is the cycles' once the 1,000 is the starting copies'.
     {"cmb_pcr_amplification", "Copies after 30 cycles from 1,000 copies at 95% efficiency",
-     R"j({"N0":1000.0,"E":0.95,"n":30})j", 0},
+     R"j({"E":0.95})j", 2},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 1 × 10^10, E = 90%",
      R"j({"N0":100.0,"N":10000000000.0,"E":0.9})j", 0},
     {"cmb_pcr_cycles_needed", "PCR cycles needed: N0 = 100, N = 10^, E = 90%",
@@ -157,7 +159,7 @@ const LabCase kCases[] = {
     {"cmb_centrifuge_rcf", "RCF at 1,500 rpm and a radius of 10 cm",
      R"j({"r":"10 cm"})j", 1},
     {"cmb_centrifuge_rcf", "Relative centrifugal force at a speed of 13,000 rpm, radius 8.5 cm",
-     R"j({"rpm":"13000 rpm","r":"8.5 cm"})j", 0},
+     R"j({"r":"8.5 cm"})j", 1},
     {"cmb_c1v1_dilution", "C1V1 dilution: C1 = 1001 mM, C2 = 50 mM, V2 = 10 mL",
      R"j({"C1":"1001 mmol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
     {"cmb_c1v1_dilution", "Dilute to 50 mM in 10 mL, from 1 M and 500 mM", "{}", 4},
@@ -196,7 +198,7 @@ const LabCase kNamedCases[] = {
     // Two counts per volume and nothing that tells the first from the last.
     {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h", "{}", 3},
     {"cmb_logistic_growth", "Logistic growth: N0 5,000, K 1,000,000, r 0.72 1/h, t 10 h",
-     R"j({"N0":5000.0,"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 0},
+     R"j({"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 1},
     {"cmb_logistic_growth", "Logistic growth from 2e4 cells/mL with a carrying capacity of 1e9 cells/mL",
      R"j({"N0":20000.0,"K":1000000000.0})j", 0},
     {"cmb_monod_growth_rate", "Monod rate with Ks 0.5 g/L (S 2 g/L), mu_max 0.9 1/h",
@@ -290,8 +292,12 @@ const LabCase kNamedCases[] = {
      R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
     {"cmb_qpcr_standard_curve", "Ct values of 10.1, 13.5 and 16.9 for standards of 1e8, 1e7 and 1e6 copies",
      R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
-    // No word names either list: neither is guessed.
-    {"cmb_qpcr_standard_curve", "standard curve from 1e8, 1e7 and 1e6 and 10.1, 13.5 and 16.9", "{}", 2},
+    // No word names either list, and each could be either: neither is guessed.
+    {"cmb_qpcr_standard_curve", "standard curve from 80, 40 and 20 and 10.1, 13.5 and 16.9", "{}", 2},
+    // No word names either, but no Ct lies beyond a run's cycles: each list
+    // goes where the other cannot.
+    {"cmb_qpcr_standard_curve", "standard curve from 1e8, 1e7 and 1e6 and 10.1, 13.5 and 16.9",
+     R"j({"quantity":[100000000.0,10000000.0,1000000.0],"Ct":[10.1,13.5,16.9]})j", 0},
     {"cmb_expression_steady_state",
      "Steady state: delta_p 0.0005 1/s, k_tl 0.2 1/s, delta_m 0.005 1/s, k_tx 0.1 1/s",
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s"})j", 0},
@@ -670,7 +676,8 @@ const LabCase kFormCases[] = {
     {"cmb_plate_count", "Plate: 27 colonies, 10-fold serial dilutions, plate from tube 6, 0.1 mL",
      R"j({"colonies":27})j", 3},
     {"cmb_serial_dilution", "Serial dilution: 1 mM, 1:3 steps, 8 tubes", "{}", 3},
-    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 1},
+    // "six times" (the steps) and "1 mM" (the start) are both named unread.
+    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 2},
     // Outside the range an input's record states, "non-zero" included.
     {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
      R"j({"C_out":"2 mmol/L","C_in":"0.1 umol/L"})j", 1},
@@ -908,21 +915,23 @@ const LabCase kShapeCases[] = {
     {"cmb_nucleic_acid_a260", "A260 0.35 of cDNA reverse transcribed from RNA", R"j({"A260":0.35})j", 0},
 
     // Dilutions in steps multiply; a power typed "10E6" is no factor.
+    // The hemocytometer's dilution counts parts ("2 for 1:1 trypan blue"), so
+    // 1:n with n of 2 or more may be n + 1 or n: no dilution is placed.
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted 1:10 and then 1:10 again",
-     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":100.0})j", 0},
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 2},
     {"cmb_nucleic_acid_a260", "dsDNA A260 0.3 after diluting 1:10 and then 1:5",
      R"j({"A260":0.3,"molecule":"dsDNA","dilution":50.0})j", 0},
     {"cmb_plate_count", "colonies 120, dilution 10E6, 0.1 mL plated", R"j({"colonies":120,"V":"0.1 mL"})j", 1},
     {"cmb_plate_count", "colonies 57, dilution 10e5, V 0.1 mL", R"j({"colonies":57,"V":"0.1 mL"})j", 1},
     {"cmb_hemocytometer_count", "Hemocytometer counts 30, 33, 29, 31; a 1:2 dilution followed by a 1:5 dilution",
-     R"j({"counts":[30.0,33.0,29.0,31.0],"dilution":10.0})j", 0},
+     R"j({"counts":[30.0,33.0,29.0,31.0]})j", 2},
     {"cmb_plate_count", "88 colonies, 0.1 mL plated of a 1:100 dilution of a 1:1000 dilution",
      R"j({"colonies":88,"dilution":100000.0,"V":"0.1 mL"})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 40, 42, 38, 44, diluted 1:10 then diluted 1:2 in trypan blue",
-     R"j({"counts":[40.0,42.0,38.0,44.0],"dilution":20.0})j", 0},
+     R"j({"counts":[40.0,42.0,38.0,44.0]})j", 2},
     {"cmb_nucleic_acid_a260", "dsDNA A260 0.45, diluted 1:20 or 1:5", R"j({"A260":0.45,"molecule":"dsDNA"})j", 2},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, 1:10 dilution, then 1:1 in trypan blue",
-     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":20.0})j", 0},
+     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 2},
     {"cmb_plate_count", "colonies 64, dilution 10E-5, 0.1 mL plated", R"j({"colonies":64,"V":"0.1 mL"})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 0.2, diluted 1:4 and then 1:25",
      R"j({"A260":0.2,"molecule":"RNA","dilution":100.0})j", 0},

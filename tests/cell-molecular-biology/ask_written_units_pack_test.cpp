@@ -34,11 +34,16 @@ struct WrittenCase {
 
 const WrittenCase kCases[] = {
     // Counts per minute or hour into a rate per second.
-    {"Elongation at 2400 nucleotides per minute: how many minutes to get through a 35,000 nt gene?",
+    {"Elongation at 2400 nucleotides per minute: how many minutes to get through a 35000 nt gene?",
      "cmb_transcription_time", "t_min", 875.0 / 60.0},
-    {"Elongation at 3000 nt per minute: how many minutes to get through a 12,000 nt gene?", "cmb_transcription_time", "t_min", 4.0},
-    {"Elongation at 2.4 kb/min: how many minutes to get through a 35,000 nt gene?", "cmb_transcription_time",
+    {"Elongation at 3000 nt per minute: how many minutes to get through a 12000 nt gene?", "cmb_transcription_time", "t_min", 4.0},
+    {"Elongation at 2.4 kb/min: how many minutes to get through a 35000 nt gene?", "cmb_transcription_time",
      "t_min", 875.0 / 60.0},
+    // 35 nt is a length too: "35,000 nt" reads two ways, and so does a rate
+    // of "2.400 kb/min" (2.4 or 2400 kb/min, 40 or 40000 nt/s).
+    {"Elongation at 2400 nucleotides per minute: how many minutes to get through a 35,000 nt gene?",
+     "cmb_transcription_time", "t_min", std::nullopt},
+    {"Transcription time: n = 1200 nt, rate = 2.400 kb/min", "cmb_transcription_time", "t_s", std::nullopt},
     {"Elongation at 7200 nucleotides per hour: how many minutes to get through a 4.8 kb gene?", "cmb_transcription_time", "t_min", 40.0},
     {"Elongation at 60 nt/s: how many minutes to get through a 9 kb gene?", "cmb_transcription_time", "t_min", 2.5},
 
@@ -94,7 +99,8 @@ struct PlacedCase {
 };
 
 const PlacedCase kPlaced[] = {
-    {"cmb_centrifuge_rpm", "Centrifuge speed for an RCF: RCF = 13,000 g, r = 8.4 cm", "RCF", "13000.0"},
+    // 13 x g is a force a centrifuge gives too: "13,000 g" is no value.
+    {"cmb_centrifuge_rpm", "Centrifuge speed for an RCF: RCF = 13,000 g, r = 8.4 cm", "RCF", ""},
     {"cmb_library_size", "Genomic library size: G = 3,000,000,000 bp, I = 40.500 bp, P = 99%", "I", "40500.0"},
     {"cmb_growth_rate_fit", "Growth rate fit: t = 0, 1, 2, 3 days; N = 100, 200, 400, 800", "t",
      "[0.0,24.0,48.0,72.0]"},

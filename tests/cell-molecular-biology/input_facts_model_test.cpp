@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib.h"
 #include "pack/input_facts.h"
 #include "pack/pack.h"
+#include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -96,6 +101,115 @@ TEST(ModelInputFacts, UnitsAndCountsOfThePlainNumbers) {
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_genome_coverage", "N").facts, "reads"));
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_plate_count", "colonies").facts, "colonies"));
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_pcr_cycles_needed", "N").facts, "copies"));
+}
+
+// The numbers the worked example gives an input: its one value, or each of
+// its list ("fractions=[0.45, 0.35, 0.15, 0.05]").
+std::vector<double> example_values(const Procedure& p, const ProcInput& in) {
+  if (in.facts.example) return {*in.facts.example};
+  std::vector<double> out;
+  const std::string& example = p.structured_example;
+  const size_t at = example.find(", " + in.symbol + "=[");
+  if (at == std::string::npos) return out;
+  const size_t open = example.find('[', at);
+  const std::string_view list = std::string_view(example).substr(open + 1, example.find(']', open) - open - 1);
+  for (size_t from = 0; from <= list.size();) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    const std::optional<double> x = num_read_double(trim_white_space(list.substr(from, comma - from)));
+    EXPECT_TRUE(x.has_value()) << list;
+    if (x) out.push_back(*x);
+    from = comma + 1;
+  }
+  return out;
+}
+
+// Every declared range is well formed, says why, is read into the facts,
+// and holds the input's worked example, both as declared and as merged
+// with the prose: a range that ruled the worked example out would rule out
+// what the model means.
+TEST(ModelInputFacts, EveryDeclaredRangeHoldsItsWorkedExample) {
+  size_t declared = 0;
+  for (const Procedure& p : cmb::bio_model().procedures) {
+    for (const ProcInput& in : p.inputs) {
+      if (!in.range) continue;
+      ++declared;
+      SCOPED_TRACE(p.key + " " + in.symbol + ": " + in.meaning);
+      const InputRange& r = *in.range;
+      ASSERT_TRUE(r.min && r.max);
+      EXPECT_TRUE(std::isfinite(*r.min) && std::isfinite(*r.max));
+      EXPECT_LT(*r.min, *r.max);
+      EXPECT_GE(r.why.size(), 20u);
+      EXPECT_TRUE(ask_is_number_input_type(in.type_name) || ask_is_list_input_type(in.type_name));
+      EXPECT_TRUE(in.facts.range_declared);
+      EXPECT_EQ(in.facts.range_why, r.why);
+      const std::vector<double> example = example_values(p, in);
+      // An optional input may have no worked value; every other one has.
+      EXPECT_TRUE(!example.empty() || !in.required);
+      for (double x : example) {
+        EXPECT_TRUE(*r.min <= x && x <= *r.max) << x;
+        EXPECT_TRUE(input_facts_admit(in.facts, x)) << x;
+      }
+    }
+  }
+  EXPECT_GT(declared, 0u);
+}
+
+struct RangeCase {
+  const char* key;
+  const char* symbol;
+  double lower;
+  bool lower_strict;
+  double upper;
+  bool upper_strict;
+};
+
+// The range the loader reads for inputs whose meaning implies one, in the
+// input's own unit: the declared range, narrowed where the prose says more.
+TEST(ModelInputFacts, PhysicalRangesOfRepresentativeInputs) {
+  const RangeCase cases[] = {
+      {"cmb_buffer_capacity", "pH", 0.0, false, 14.0, false},
+      {"cmb_henderson_hasselbalch", "pKa", -10.0, false, 20.0, false},
+      // "0 < E <= 1" keeps 0 out.
+      {"cmb_pcr_amplification", "E", 0.0, true, 1.0, false},
+      // A temperature in K; "Kd, T > 0" keeps 0 K out.
+      {"cmb_binding_free_energy", "T", 0.0, true, 423.15, false},
+      {"cmb_q10_temperature", "T2", 0.0, true, 423.15, false},
+      {"cmb_hill_equation", "n", 0.0, true, 100.0, false},
+      {"cmb_hill_ligand_for_fraction", "theta", 0.0, true, 1.0, true},
+      // "slope < 0"; the prose's "0 < Ct <= 60" is narrower than a run's 100.
+      {"cmb_qpcr_quantify", "slope", -100.0, false, 0.0, true},
+      {"cmb_qpcr_delta_delta_ct", "Ct_ref_control", 0.0, true, 60.0, false},
+      {"cmb_qpcr_standard_curve", "Ct", 0.0, false, 100.0, false},
+      // Rates in the unit their meaning states: nt/s and aa/s.
+      {"cmb_transcription_time", "rate", 0.0, true, 1000.0, false},
+      {"cmb_translation_time", "rate", 0.0, true, 100.0, false},
+      {"cmb_channel_current", "V", -1.0, false, 1.0, false},
+      {"cmb_osmolarity_tonicity", "i", 0.0, false, 20.0, false},
+      // "absorbances > 0" names the background too.
+      {"cmb_absorbance_ratios", "A320", 0.0, true, 10.0, false},
+      {"cmb_enzyme_assay_activity", "dA", -10.0, false, 10.0, false},
+      {"cmb_nucleic_acid_a260", "A260", 0.0, false, 10.0, false},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.symbol);
+    const InputFacts& f = input_of(c.key, c.symbol).facts;
+    ASSERT_TRUE(f.lower && f.upper);
+    EXPECT_EQ(*f.lower, (InputLimit{c.lower, c.lower_strict}));
+    EXPECT_EQ(*f.upper, (InputLimit{c.upper, c.upper_strict}));
+    EXPECT_TRUE(f.range_declared);
+    EXPECT_FALSE(f.range_why.empty());
+  }
+  // The readings a range rules out: "7.210" as a pKa, "298.150" K, "2.400"
+  // kb/min as 40000 nt/s, "-3,320" as a slope.
+  EXPECT_FALSE(input_facts_admit(input_of("cmb_henderson_hasselbalch", "pKa").facts, 7210.0));
+  EXPECT_FALSE(input_facts_admit(input_of("cmb_stokes_einstein", "T").facts, 298150.0));
+  EXPECT_TRUE(input_facts_admit(input_of("cmb_transcription_time", "rate").facts, 40.0));
+  EXPECT_FALSE(input_facts_admit(input_of("cmb_transcription_time", "rate").facts, 40000.0));
+  EXPECT_TRUE(input_facts_admit(input_of("cmb_qpcr_quantify", "slope").facts, -3.32));
+  EXPECT_FALSE(input_facts_admit(input_of("cmb_qpcr_quantify", "slope").facts, -3320.0));
+  // An input whose meaning implies no physical range declares none.
+  EXPECT_FALSE(input_of("cmb_c1v1_dilution", "C1").range.has_value());
+  EXPECT_FALSE(input_of("cmb_c1v1_dilution", "C1").facts.range_declared);
 }
 
 }}  // namespace

@@ -446,7 +446,7 @@ TEST(LexiconAnswer, OutcomesThatNeedNoSolving) {
       {"The cart decelerates over (1, 2). What is the average speed of the trip?",
        {{"capability", R"("trip_average_speed")"},
         {"message",
-         R"("This looks like Average speed of a trip, but the question could not be read completely (it needs: d, t; 1 stated value(s) could not be placed; the wording 'decelerat' is not read by this reader). Check the inputs and solve it from the form.")"}}},
+         R"("This looks like Average speed of a trip, but the question could not be read completely (it needs: d, t; 1 stated value(s) could not be placed: \"(1, 2)\"; the wording 'decelerat' is not read by this reader). Check the inputs and solve it from the form.")"}}},
       // Documented formula questions: the confirmed slots take the typed
       // values, the refuted time stays as documented, in SI.
       {"Uniform acceleration: v0 = 5 m/s, a = 2 m/s^2, t = 4 s. What is v?",

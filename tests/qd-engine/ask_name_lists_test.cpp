@@ -226,8 +226,9 @@ TEST(AskNameLists, WrittenFormsAndRanges) {
       {"n_count", "212 colonies on the 10^-5 dilution", "colonies=212; dilution=100000.0", 0},
       {"n_count", "212 colonies, dilution 1e-4", "colonies=212; dilution=10000.0", 0},
       {"n_count", "212 colonies at 1e-4", "colonies=212", 1},
-      // Outside the range: not placed by "=" nor by words.
-      {"n_count", "colonies = -3, dilution = 0.5", "", 2},
+      // Outside the range: not placed by "=" nor by words. A dilution typed
+      // below 1 is the dilution itself, read as its factor.
+      {"n_count", "colonies = -3, dilution = 0.5", "dilution=2.0", 1},
       {"n_count", "212 colonies, dilution 10, efficiency of 1.5", "colonies=212; dilution=10.0", 1},
       {"n_count", "212 colonies, dilution 10, efficiency of 80%", "E=0.8; colonies=212; dilution=10.0", 0},
       {"n_ions", "C_out and C_in are -4 mM and 150 mM", "", 2},

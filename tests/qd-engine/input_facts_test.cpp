@@ -1,8 +1,9 @@
 // The facts the loader reads from an input's record: the range of its
-// values (its own min and max, a range in its meaning, the procedure's
-// assumptions), how a per cent is written for it, the written forms its
-// meaning maps, the unit it states and what it counts; and the question
-// reader's check of a placed value against that range.
+// values (its own min and max, the physical range it declares, a range in
+// its meaning, the procedure's assumptions), how a per cent is written for
+// it, the written forms its meaning maps, the unit it states and what it
+// counts; and the question reader's check of a placed value against that
+// range.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,24 @@ constexpr const char* kPack = R"json({
        {"symbol": "slope", "kind": "number", "meaning": "slope of the standard curve"},
        {"symbol": "guess", "kind": "number", "meaning": "an estimate"},
        {"symbol": "k", "kind": "number", "meaning": "rate"}],
+     "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
+    {"key": "b_declared", "name": "Declared ranges", "native": true, "primary": "y",
+     "assumptions": ["0 < E <= 1", "T > 0", "h < 5"],
+     "inputs": [
+       {"symbol": "pKa", "kind": "number", "meaning": "pKa of the acid",
+        "range": {"min": -10, "max": 20, "why": "a pKa in water"}},
+       {"symbol": "E", "kind": "number", "meaning": "efficiency",
+        "range": {"min": 0, "max": 1, "why": "a share of templates"}},
+       {"symbol": "T", "kind": "temperature", "meaning": "absolute temperature",
+        "range": {"min": 0, "max": 423.15, "why": "0 K to 150 degC"}},
+       {"symbol": "h", "kind": "number", "meaning": "height",
+        "range": {"min": 10, "max": 20, "why": "what it can be"}},
+       {"symbol": "w", "kind": "number", "type": "vector", "meaning": "weights",
+        "range": {"min": 0, "why": "a weight is not negative"}},
+       {"symbol": "n", "kind": "integer", "type": "integer", "meaning": "cycles", "min": 1, "max": 60,
+        "range": {"min": 0, "max": 100, "why": "cycles of a run"}},
+       {"symbol": "bad", "kind": "number", "meaning": "backwards",
+        "range": {"min": 14, "max": 0, "why": "wrong way round"}}],
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
     {"key": "b_forms", "name": "Written forms", "native": true, "primary": "y",
      "assumptions": ["dilution >= 1"],
@@ -192,6 +211,17 @@ TEST(InputFacts, RangeReadFromTheRecord) {
       {"b_words", "slope", "- x < 0.000000"},
       {"b_words", "guess", "- x -"},
       {"b_words", "k", "- x -"},
+      // A declared physical range; the narrower side of it and the prose
+      // holds, and where the prose leaves no number (h < 5 against 10 to
+      // 20) the declared range does. The record's own min and max are
+      // declared too. A malformed range rules nothing out.
+      {"b_declared", "pKa", "-10.000000 <= x <= 20.000000"},
+      {"b_declared", "E", "0.000000 < x <= 1.000000"},
+      {"b_declared", "T", "0.000000 < x <= 423.150000"},
+      {"b_declared", "h", "10.000000 <= x <= 20.000000"},
+      {"b_declared", "w", "0.000000 <= x -"},
+      {"b_declared", "n", "1.000000 <= x <= 60.000000"},
+      {"b_declared", "bad", "- x -"},
   };
   for (const BoundsCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.symbol);
@@ -199,6 +229,27 @@ TEST(InputFacts, RangeReadFromTheRecord) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(bounds_text(input_of(*p, c.symbol).facts), c.bounds);
   }
+}
+
+TEST(InputFacts, ADeclaredRangeSaysWhyAndIsNotSolveBounds) {
+  const Procedure* p = model_find_procedure(test_model(), "b_declared");
+  ASSERT_NE(p, nullptr);
+  const ProcInput& pka = input_of(*p, "pKa");
+  ASSERT_TRUE(pka.range.has_value());
+  EXPECT_EQ(*pka.range, (InputRange{-10.0, 20.0, "a pKa in water"}));
+  EXPECT_TRUE(pka.facts.range_declared);
+  EXPECT_EQ(pka.facts.range_why, "a pKa in water");
+  // The solve's bounds stay the record's min and max alone.
+  EXPECT_FALSE(pka.min || pka.max);
+  EXPECT_EQ(input_of(*p, "n").min->value, 1.0);
+  // A malformed range is none; a range stated only in prose is not declared.
+  EXPECT_FALSE(input_of(*p, "bad").range.has_value());
+  EXPECT_FALSE(input_of(*p, "bad").facts.range_declared);
+  EXPECT_EQ(input_of(*p, "bad").facts.range_why, "");
+  const Procedure* mix = model_find_procedure(test_model(), "b_mix");
+  ASSERT_NE(mix, nullptr);
+  EXPECT_FALSE(input_of(*mix, "E").facts.range_declared);
+  EXPECT_TRUE(input_of(*mix, "n").facts.range_declared);
 }
 
 struct AdmitCase {

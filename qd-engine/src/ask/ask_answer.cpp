@@ -48,24 +48,41 @@ struct DocumentedMatch {
   InputItems items;
 };
 
-// Whether every number of the match that may be read two ways ("16.000",
-// "4,760") is read by the form's slot as its input reads it (typed_value.h):
-// 16.000 is 16 to a slot, but 16 or 16000 to a rotor's RCF, which the
-// reading route then leaves unplaced.
+// Each slot's value as its input reads the typed text (typed_value.h), so
+// that a documented wording reads a number as a box does: "dilution =
+// 2.5e-6" is the factor 400000, "p = 0.9%" exactly 0.009, "[1 042, 38]" two
+// counts. False where the one reading refuses a slot's text ("16.000" for a
+// rotor's RCF may be 16 or 16000; "[1,250, 2,500]"): the reading route then
+// leaves that value unplaced.
 bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<const QuestionToken> tokens,
-                         const InputItems& items) {
+                         InputItems& items) {
   const Procedure* procedure = model_find_by_key(model.procedures, form.key);
   if (procedure == nullptr) return true;
   for (size_t k = 0; k < form.inputs.size() && k < items.size(); ++k) {
     const FormSlot* slot = form.inputs[k].slot();
     if (slot == nullptr || slot->position >= tokens.size()) continue;
     const QuestionToken& token = tokens[slot->position];
-    if (token.kind != TokenKind::number || !typed_number_two_readings(token.text)) continue;
     const ProcInput* input = procedure_find_input(*procedure, form.inputs[k].name);
     if (input == nullptr) continue;
+    if (token.kind == TokenKind::list) {
+      if (input->type != InputType::Vector) continue;
+      const TypedReading typed = typed_value_read(*input, token.text, "");
+      if (!typed.ok()) return false;
+      items[k].value = typed.value->engine_value();
+      continue;
+    }
+    if (token.kind != TokenKind::number) continue;
+    if (std::holds_alternative<FormPlain>(slot->form) || std::holds_alternative<FormPercent>(slot->form)) {
+      const bool percent = std::holds_alternative<FormPercent>(slot->form);
+      const TypedReading typed = typed_value_read(*input, token.text + (percent ? "%" : ""), "");
+      if (!typed.ok() || typed.value->is_list || !typed.value->unit_text.empty()) return false;
+      items[k].value = typed.value->engine_value();
+      continue;
+    }
+    if (!typed_number_two_readings(token.text)) continue;
     std::string unit;
     if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
-    const TypedReading typed = typed_value_read(*input, token.text, unit, input->facts.example);
+    const TypedReading typed = typed_value_read(*input, token.text, unit);
     if (!typed.ok()) return false;
     const double written = std::strtod(typed.value->number_text.c_str(), nullptr);
     if (written != token.value) return false;

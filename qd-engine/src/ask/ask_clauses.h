@@ -64,6 +64,11 @@ bool ask_is_list_noun(std::string_view word);
 // The tokens [from, to) as written, a blank where one stood: "1/20", "20 uL".
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to);
 
+// Whether a lower-case word is a unit of time written out or shortened
+// ("day", "hours", "min"): written before numbers ("at day 0, 1, 2"), it is
+// their unit.
+bool ask_is_time_unit_word(std::string_view word);
+
 // Whether a lower-case word right after a value and its unit is a verb
 // saying what the values did or how they were got ("gave", "yielded",
 // "measured", "respectively"), so the value's phrase ends there.

@@ -47,15 +47,23 @@ struct FoundList {
   size_t first = 0;  // index of its first token
   size_t last = 0;   // index of its last token
   JsonValue value;
-  std::string unit;  // written after its last number ("0, 1, 2, 4 h"), or empty
+  std::string unit;  // written after its last number ("0, 1, 2, 4 h") or before its first ("t (days) ="), or empty
   std::optional<CountUnit> count;  // a count unit after its last number ("8e5 cells/mL")
+  // A run's entries as written, joined by ", ", for the one reading to
+  // judge each ("0, 1.5, 3"); empty for a written list token.
+  std::string text;
+  // The tokens of a unit written before the list, [from, to): read with it.
+  size_t unit_from = 0, unit_to = 0;
 };
 
 // The list in the input's own unit: "0, 1, 2, 4 h" for times in minutes is
-// [0, 60, 120, 240]; nullopt when the input does not take the unit.
-std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit) {
+// [0, 60, 120, 240]; nullopt when the input does not take the unit. A run
+// is handed to the one reading as written, so each entry is judged as the
+// user wrote it.
+std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
+                                       const std::string& text) {
   if (unit.empty()) return value;
-  const TypedReading typed = typed_value_read(input, json_write(value), unit);
+  const TypedReading typed = typed_value_read(input, text.empty() ? json_write(value) : text, unit);
   if (!typed.ok() || !typed.value->is_list) return std::nullopt;
   JsonArray numbers;
   numbers.reserve(typed.value->list.size());
@@ -79,16 +87,15 @@ std::optional<JsonValue> in_count_unit(const ProcInput& input, const JsonValue& 
 }
 
 // The found list in the input's own unit, or nullopt.
-std::optional<JsonValue> list_in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
-                                            const std::optional<CountUnit>& count) {
-  return count ? in_count_unit(input, value, *count) : in_input_unit(input, value, unit);
+std::optional<JsonValue> list_in_input_unit(const ProcInput& input, const FoundList& list) {
+  return list.count ? in_count_unit(input, list.value, *list.count)
+                    : in_input_unit(input, list.value, list.unit, list.text);
 }
 
 // Whether the input takes the list: its depth, and every number inside the
 // input's range ("counts >= 0").
-bool list_fits(const ReadContext& cx, const JsonValue& written, const ProcInput& input,
-               std::string_view unit = {}, const std::optional<CountUnit>& count = std::nullopt) {
-  const std::optional<JsonValue> converted = list_in_input_unit(input, written, unit, count);
+bool list_fits(const ReadContext& cx, const FoundList& list, const ProcInput& input) {
+  const std::optional<JsonValue> converted = list_in_input_unit(input, list);
   if (!converted) return false;
   const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
@@ -157,6 +164,45 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   return run;
 }
 
+// A unit written before a run, for all its numbers: "t (days) = 0, 1, 2",
+// "time (h) 0, 2, 3", "times in seconds: 0, 30, 60", "at day 0, 1, 2 and 3".
+// Sets the list's unit and the tokens it spans; false when none stands there.
+bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
+  size_t k = list.first;
+  if (k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":")) --k;
+  const auto unit_word = [&](size_t at) {
+    if (tokens[at].kind != TokenKind::word || ask_is_stop_word(tokens[at].lower)) return false;
+    const std::optional<WrittenUnit> unit = ask_parse_unit(tokens[at].text);
+    return unit.has_value() && !unit->unit.dim.is_none();
+  };
+  if (k >= 3 && tokens[k - 1].text == ")" && tokens[k - 3].text == "(" && unit_word(k - 2)) {
+    list.unit = tokens[k - 2].text;
+    list.unit_from = k - 3;
+    list.unit_to = k;
+    return true;
+  }
+  if (k >= 2 && tokens[k - 2].lower == "in" && unit_word(k - 1)) {
+    list.unit = tokens[k - 1].text;
+    list.unit_from = k - 2;
+    list.unit_to = k;
+    return true;
+  }
+  if (k == list.first && k >= 1 && ask_is_time_unit_word(tokens[k - 1].lower) && unit_word(k - 1)) {
+    list.unit = tokens[k - 1].text;
+    list.unit_from = k - 1;
+    list.unit_to = k;
+    return true;
+  }
+  return false;
+}
+
+// The run's entries as written, joined by ", ".
+std::string run_text(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
+  std::string text;
+  for (size_t i : run) text += (text.empty() ? "" : ", ") + tokens[i].text;
+  return text;
+}
+
 JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
   JsonArray numbers;
   numbers.reserve(run.size());
@@ -185,7 +231,12 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
       if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        found.push_back({j, j, std::move(*value), {}, std::nullopt});
+        FoundList list;
+        list.first = list.last = j;
+        list.value = std::move(*value);
+        if (unit_before(tokens, list))
+          for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
+        found.push_back(std::move(list));
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
@@ -197,23 +248,25 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
         const StatedNumber last = ask_read_stated_number(tokens, run.back());
-        std::string unit;
+        FoundList list;
+        list.first = j;
+        list.last = run.back();
+        list.value = run_value(tokens, run);
+        list.text = run_text(tokens, run);
         if (last.count) {
           for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k)
             consumed[k] = 1;
-          found.push_back({j, run.back(), run_value(tokens, run), {}, last.count});
-          for (size_t i : run) consumed[i] = 1;
-          j = run.back() + 1;
-          continue;
-        }
-        if (last.unit) {
-          unit = last.unit->text;
+          list.count = last.count;
+        } else if (last.unit) {
+          list.unit = last.unit->text;
           // "0, 30, 60 min": the unit is the list's, read with it.
           for (size_t k = run.back() + 1; k <= run.back() + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
+        } else if (unit_before(tokens, list)) {
+          for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         }
-        found.push_back({j, run.back(), run_value(tokens, run), std::move(unit), std::nullopt});
         for (size_t i : run) consumed[i] = 1;
         j = run.back() + 1;
+        found.push_back(std::move(list));
         continue;
       }
     }
@@ -223,10 +276,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
 }
 
 void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
-  std::optional<JsonValue> converted = list_in_input_unit(input, list.value, list.unit, list.count);
+  std::optional<JsonValue> converted = list_in_input_unit(input, list);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
   reading_state_mark_placed(cx.state, list.first, list.last + 1);
+  if (list.unit_to > list.unit_from) reading_state_mark_placed(cx.state, list.unit_from, list.unit_to);
 }
 
 // The words that name a list: the nearest naming words before its first
@@ -277,7 +331,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
     contexts[r] = list_context_words(cx.tokens, found[r], naming, cx.state.list_name);
     const std::vector<ContextWord>& context = contexts[r];
     for (size_t c = 0; c < inputs.size(); ++c) {
-      if (!list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
+      if (!list_fits(cx, found[r], *inputs[c])) continue;
       scores[r][c] = phrase_match_score(context, input_words[c], cx.rm.idf);
       if (scores[r][c] > 0.0f) any_word_spoke = true;
     }
@@ -337,7 +391,7 @@ bool place_by_words(ReadContext& cx, std::vector<FoundList>& found,
         size_t takers = 0;
         for (size_t c = 0; c < inputs.size(); ++c) {
           const bool taken = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == c; });
-          if (taken || !list_fits(cx, found[r].value, *inputs[c], found[r].unit, found[r].count)) continue;
+          if (taken || !list_fits(cx, found[r], *inputs[c])) continue;
           ++takers;
           only = c;
         }
@@ -364,7 +418,7 @@ bool another_taker(const ReadContext& cx, const FoundList& list, const std::vect
                    size_t taker) {
   for (size_t j = 0; j < inputs.size(); ++j) {
     if (j != taker && !cx.state.placed.contains(inputs[j]->symbol) &&
-        list_fits(cx, list.value, *inputs[j], list.unit, list.count))
+        list_fits(cx, list, *inputs[j]))
       return true;
   }
   return false;
@@ -404,7 +458,7 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
     // is negative). A symbol joined to another ("t and N of [..] and [..]")
     // names neither list alone.
     if (const std::optional<size_t> named = symbol_right_before(cx, list, inputs);
-        named && !list_fits(cx, list.value, *inputs[*named], list.unit, list.count)) {
+        named && !list_fits(cx, list, *inputs[*named])) {
       ++cx.reading.unread;
       continue;
     }
@@ -415,11 +469,11 @@ void place_in_order(ReadContext& cx, std::vector<FoundList>& found,
         cursor = inputs.size();
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count) && another_taker(cx, list, inputs, i)) {
+      if (list_fits(cx, list, *inputs[i]) && another_taker(cx, list, inputs, i)) {
         ++cx.reading.unread;
         break;
       }
-      if (list_fits(cx, list.value, *inputs[i], list.unit, list.count)) {
+      if (list_fits(cx, list, *inputs[i])) {
         place(cx, *inputs[i], list);
         cursor = i + 1;
         break;

@@ -12,6 +12,7 @@
 
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
+#include "pack/typed_value.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -86,6 +87,14 @@ const ProcInput* plural_symbol_input(const Procedure& procedure, std::string_vie
 bool is_whole_number(const QuestionToken& t) {
   return t.kind == TokenKind::number && std::isfinite(t.value) && t.value == std::trunc(t.value) &&
          t.text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether a number input of the procedure reads the written value as one
+// of its own ("5 mm" for a path length).
+bool some_input_takes(const Procedure& procedure, const std::string& written) {
+  for (const ProcInput& input : procedure.inputs)
+    if (ask_is_number_input_type(input.type_name) && typed_value_read(input, written, {}).ok()) return true;
+  return false;
 }
 
 }  // namespace
@@ -165,11 +174,13 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
       i += 2;
       continue;
     }
-    // "a 50 mL tube": a vessel named by its size.
+    // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
+    // light's path, a value wherever an input takes it ("a 5 mm cuvette").
     if (token.kind == TokenKind::number) {
       if (const std::optional<UnitReading> unit = ask_read_unit_text(t, i)) {
         const size_t noun = i + 1 + unit->count;
-        if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower)) {
+        if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower) &&
+            !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {
           std::string text = token.text;
           for (size_t k = i + 1; k <= noun; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
           out.push_back(word_token(std::move(text), token.space_before));

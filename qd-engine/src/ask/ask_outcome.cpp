@@ -50,6 +50,14 @@ std::string needs_message(const std::string& name, const Reading& reading) {
          text_join(notes, "; ") + "). Check the inputs and solve it from the form.";
 }
 
+// " (not used: "37 °C")" for the values of no input's kind, or nothing.
+std::string not_used_note(const Reading& reading) {
+  if (reading.not_used.empty()) return {};
+  std::vector<std::string> quoted;
+  for (const std::string& text : reading.not_used) quoted.push_back("\"" + text + "\"");
+  return " (not used: " + text_join(quoted, ", ") + ")";
+}
+
 }  // namespace
 
 CapabilityNameKind ask_capability_name_kind(const Model& model, std::string_view key) {
@@ -103,9 +111,13 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
     const auto end = std::chrono::steady_clock::now();
     const bool solved = answer.outcome == kOutcomeSolved;
     out.append("outcome", JsonValue(answer.outcome));
-    out.append("message", JsonValue(solved ? nk.name + "." : answer.message));
+    out.append("message", JsonValue(solved ? nk.name + not_used_note(reading) + "." : answer.message));
     JsonValue answer_json = answer_to_json(answer);
     out.append("answer", answer_json.is_object() ? std::move(answer_json) : JsonValue());
+    // The stated values that no input of this capability takes, so that
+    // the user sees they were passed over, not read.
+    if (!reading.not_used.empty())
+      out.append("not_used", JsonValue(JsonArray(reading.not_used.begin(), reading.not_used.end())));
     if (kept != nullptr) {
       kept->reset();
       // A name read twice is sent once in the request: the Answer of both

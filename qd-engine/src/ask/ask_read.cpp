@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_account.h"
 #include "ask/ask_checks.h"
 #include "ask/ask_dilutions.h"
 #include "ask/ask_lexicon.h"
@@ -47,34 +48,19 @@ bool is_meaning_changing(std::string_view word) {
          kMeaningChangingWords.end();
 }
 
-// The number-bearing phrases of the question that no placed value was read
-// from: the numbers that cannot be read whole, and each stated number with
-// what is written with it ("1/20", "20 uL"), in question order.
-std::vector<std::string> unread_texts(const std::vector<QuestionToken>& tokens, const ReadingState& state,
-                                      const std::vector<std::pair<size_t, size_t>>& fragments) {
-  std::vector<std::string> out;
-  std::vector<uint8_t> told(tokens.size(), 0);
-  const auto placed_in = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to && k < tokens.size(); ++k)
-      if (state.placed_from[k]) return true;
-    return false;
-  };
-  std::vector<std::pair<size_t, std::string>> found;  // first token, text
-  for (const auto& [first, last] : fragments) {
-    for (size_t k = first; k <= last && k < tokens.size(); ++k) told[k] = 1;
-    if (!placed_in(first, last + 1)) found.emplace_back(first, ask_token_run_text(tokens, first, last + 1));
-  }
-  for (size_t t = 0; t < tokens.size(); ++t) {
-    if (told[t] || state.placed_from[t] || tokens[t].kind != TokenKind::number) continue;
-    if (t > 0 && tokens[t - 1].text == "^") continue;
-    const StatedNumber number = ask_read_stated_number(tokens, t);
-    const size_t end = std::min(tokens.size(), number.numerator ? t + 3 : t + number.extent() + 1);
-    for (size_t k = t; k < end; ++k) told[k] = 1;
-    if (!placed_in(t, end)) found.emplace_back(t, ask_token_run_text(tokens, t, end));
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [first, text] : found) out.push_back(std::move(text));
-  return out;
+// Every number and unit the question writes is part of a placed value or of
+// a name, or named: a reading that leaves one over that could be an input's
+// value is not solved directly, whatever its steps counted.
+void account_for_every_value(const Procedure& procedure, const WholeNumbers& whole, const ReadingState& state,
+                             Reading& reading) {
+  const QuestionAccount account = ask_account_question(procedure, whole.tokens, state, whole.fragments);
+  // The steps count every value they leave; where the account finds none
+  // that could be an input's, what they left is of no input's kind or a
+  // name's, and does not stop the answer.
+  reading.unread = account.unread.empty() ? 0 : std::max<uint64_t>(reading.unread, account.unread.size());
+  reading.unread_texts.clear();
+  for (const QuestionAccount::Item& item : account.unread) reading.unread_texts.push_back(item.text);
+  for (const QuestionAccount::Item& item : account.not_used) reading.not_used.push_back(item.text);
 }
 
 bool is_formula_key(const Model& model, std::string_view key) {
@@ -111,7 +97,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   read_stated_numbers(cx);
   read_choices(cx);
   read_values_and_needs(cx);
-  if (reading.unread != 0) reading.unread_texts = unread_texts(whole.tokens, state, whole.fragments);
+  account_for_every_value(procedure, whole, state, reading);
 
   // What it asks for, and what in it speaks against this procedure.
   check_asked_output(cx);

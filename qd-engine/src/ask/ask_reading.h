@@ -26,6 +26,9 @@ struct Reading {
   // The number-bearing phrases no value was placed from, as written
   // ("1/20", "ten-fold"), in question order: what the user is shown unread.
   std::vector<std::string> unread_texts;
+  // Values the question states whose unit is of no input's kind ("at 37
+  // °C" for a capability without a temperature): named, and not used.
+  std::vector<std::string> not_used;
 };
 
 inline bool reading_complete(const Reading& r) {

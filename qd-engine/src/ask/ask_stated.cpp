@@ -189,6 +189,13 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     }
     case TokenKind::list: {
       if (ask_is_number_input_type(type)) return std::nullopt;
+      if (input.type == InputType::Vector) {
+        // A list of numbers is read as its box reads it: "[1 042, 38]" is two
+        // counts, "[1,250, 2,500]" reads two ways and is left unread.
+        const TypedReading typed = typed_value_read(input, token.text, "");
+        if (!typed.ok()) return std::nullopt;
+        return typed.value->engine_value();
+      }
       std::optional<JsonValue> list = ask_parse_value_literal(token.text);
       if (!list) return std::nullopt;
       return InputValue::wrap_json(std::move(*list));

@@ -1,5 +1,6 @@
 // The facts of an input, read from its record once by the loader. The range
-// comes from three places: the input's own min and max, a range in its
+// comes from four places: the input's own min and max, the physical range
+// its record declares ("range": a pH from 0 to 14), a range in its
 // meaning ("(0 to 1)", "(0 < c < 1)"), and the procedure's assumptions that
 // compare the input (by its symbol, a plural that names it, "all inputs",
 // "both") with a number ("C1, C2, V2 > 0", "0 < E <= 1", "N > N0 > 0",
@@ -382,11 +383,8 @@ bool is_number_input(const ProcInput& input) {
   return ask_is_number_input_type(input.type_name) || ask_is_list_input_type(input.type_name);
 }
 
-void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts) {
-  if (!is_number_input(input)) return;
-  if (input.min) tighten_lower(facts, {input.min->value, false});
-  if (input.max) tighten_upper(facts, {input.max->value, false});
-  facts.range_declared = input.min.has_value() || input.max.has_value();
+// The range the meaning and the procedure's assumptions state.
+void read_prose_range(const RangeReader& r, const ProcInput& input, InputFacts& facts) {
   for (const std::string_view inner : parentheticals(input.meaning)) {
     // "(0 to 1)": a closed range.
     const std::vector<QuestionToken> t = ask_tokenize(inner);
@@ -401,6 +399,36 @@ void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts)
     read_comparisons(r, assumption, facts);
     read_non_zero(r, assumption, facts);
     read_signed(r, assumption, facts);
+  }
+}
+
+// Whether no number lies in the facts' range.
+bool range_empty(const InputFacts& facts) {
+  if (!facts.lower || !facts.upper) return false;
+  return facts.lower->value > facts.upper->value ||
+         (facts.lower->value == facts.upper->value && (facts.lower->strict || facts.upper->strict));
+}
+
+void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts) {
+  if (!is_number_input(input)) return;
+  // What the record declares: the bounds the solve enforces and the range
+  // its meaning implies.
+  if (input.min) tighten_lower(facts, {input.min->value, false});
+  if (input.max) tighten_upper(facts, {input.max->value, false});
+  if (input.range) {
+    if (input.range->min) tighten_lower(facts, {*input.range->min, false});
+    if (input.range->max) tighten_upper(facts, {*input.range->max, false});
+    facts.range_why = input.range->why;
+  }
+  facts.range_declared = input.min.has_value() || input.max.has_value() || input.range.has_value();
+  const std::optional<InputLimit> declared_lower = facts.lower;
+  const std::optional<InputLimit> declared_upper = facts.upper;
+  read_prose_range(r, input, facts);
+  // The narrower of the two holds; where the prose leaves no number at all,
+  // the declared range does.
+  if (facts.range_declared && range_empty(facts)) {
+    facts.lower = declared_lower;
+    facts.upper = declared_upper;
   }
 }
 
@@ -435,6 +463,10 @@ void read_written_forms(const ProcInput& input, InputFacts& facts) {
   }
   // A share from 0 to 1, however the range was stated.
   facts.fraction = facts.lower && facts.lower->value == 0.0 && facts.upper && facts.upper->value == 1.0;
+  // A share of a whole, which a per cent may state: "bound fraction",
+  // "fractions of cells in G1", "percent yield".
+  facts.share = facts.fraction || facts.efficiency || lower.find("fraction") != std::string::npos ||
+                lower.find("percent") != std::string::npos || lower.find("per cent") != std::string::npos;
 }
 
 std::string singular(std::string word) {

@@ -1,8 +1,9 @@
 // input_facts.h: what an input's record says about the values it takes,
-// read once by the loader from the record (its min and max, its meaning,
-// its procedure's assumptions) into ProcInput::facts. The question reader,
-// the form, the figures and the answer read these fields; no other layer
-// reads an input's prose for a fact.
+// read once by the loader from the record (its min and max, the physical
+// range it declares, its meaning, its procedure's assumptions) into
+// ProcInput::facts. The question reader, the form, the figures and the
+// answer read these fields; no other layer reads an input's prose for a
+// fact.
 //
 //   "dilution factor of the counted sample (1 for undiluted, 2 for 1:1 trypan blue)"
 //       -> dilution_factor, ratios {1:1 -> 2}, lower 1
@@ -13,6 +14,8 @@
 //   "path length (default 1 cm)"              -> shown in cm
 //   "concentration in per cent w/v (written with %, e.g. 0.9%)" -> a per-cent box of a fraction
 //   "amplification efficiency per cycle (0 to 1, e.g. 95%)" -> fraction, efficiency, 0 < E <= 1
+//   "pKa of the buffer acid", declaring "range": {"min": -10, "max": 20, "why": ...}
+//                                             -> -10 <= pKa <= 20, range_declared
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -71,9 +74,15 @@ struct InputFacts {
   std::optional<InputLimit> lower;
   std::optional<InputLimit> upper;
   std::vector<double> excluded;  // "dA != 0"
-  // Whether the range comes from the record's own min and max rather than
-  // from its prose alone.
+  // Whether the record declares a range (its min and max, or the physical
+  // range of its meaning) rather than its prose alone stating one. Where
+  // both do, the narrower bound holds; where they leave no number between
+  // them, the declared range alone does.
   bool range_declared = false;
+  // Why the declared physical range holds, as the record says it ("a pH in
+  // water lies from 0 (1 M strong acid) to 14 (1 M strong base)"); "" for
+  // none.
+  std::string range_why;
 
   PerCentBox per_cent = PerCentBox::none;
 
@@ -84,6 +93,7 @@ struct InputFacts {
   std::vector<InputRatioForm> ratios;
   bool fraction = false;    // a fraction from 0 to 1: "90" may be 90%
   bool efficiency = false;  // an amplification efficiency: "1.95" may be a factor per cycle
+  bool share = false;       // a share of a whole ("bound fraction"): "20%" reads as 0.2
 
   // What a plain number counts, and the nouns it counts ("reads",
   // "colonies", "cells", "copies"), lower case, singular.

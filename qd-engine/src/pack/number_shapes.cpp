@@ -26,11 +26,13 @@ bool digit_at(std::string_view t, size_t i) {
 
 // What may stand between two groups of digits.
 bool is_group_separator(char32_t c) {
-  return c == U',' || c == U'_' || c == U'\'' || c == U'.' || c == U' ' || c == U'\u00a0' ||
+  return c == U',' || c == U'_' || c == U'\'' || c == U'.' || c == U' ' || c == U'\t' || c == U'\u00a0' ||
          c == U'\u202f' || c == U'\u2009';
 }
 
-bool is_blank_separator(char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009'; }
+bool is_blank_separator(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009';
+}
 
 // The digits of a number and where its text ends.
 struct Mantissa {
@@ -271,6 +273,8 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
   } else {
     return std::nullopt;
   }
+  // "5." and "5.e3" are numbers, as in Python: the point ends the digits.
+  if (m.fraction.empty() && m.end < t.size() && t[m.end] == '.' && !digit_at(t, m.end + 1)) ++m.end;
   const size_t exponent_end = num_exponent_end(t, m.end);
   std::string literal = negative ? "-" : "";
   literal += m.whole.empty() ? "0" : m.whole;

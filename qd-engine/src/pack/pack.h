@@ -70,6 +70,20 @@ struct InputBound {
   friend bool operator==(const InputBound&, const InputBound&) = default;
 };
 
+// The range an input's meaning implies, declared as data beside it
+// ("range": {"min": 0, "max": 14, "why": "a pH in water lies ..."}): what
+// no value of the input can physically be, in the input's own unit (SI for
+// a quantity, the stated unit for a plain number). It rules a reading of a
+// typed number out (InputFacts); the solve does not check it, as it does
+// min and max.
+struct InputRange {
+  std::optional<double> min;
+  std::optional<double> max;
+  std::string why;  // where its numbers come from
+
+  friend bool operator==(const InputRange&, const InputRange&) = default;
+};
+
 // What a kind name says about a value: the names "number" and "integer" are
 // plain numbers (an integer input must be whole), any other name is a
 // quantity kind of the Model (a name the Model lacks reads as a plain number).
@@ -111,6 +125,8 @@ struct ProcInput {
   std::optional<InputBound> max;
   std::optional<uint64_t> min_length;
   std::optional<uint64_t> max_length;
+  // The physical range its meaning implies; read only into facts.
+  std::optional<InputRange> range;
   // Filled by the loader for a quantity input whose kind the Model has: a
   // copy of that kind and its unit text read once, so that solving does
   // not look either up again. Empty in a record made by hand.
@@ -542,5 +558,12 @@ std::optional<InputBound> pack_read_bound(const JsonValue& value);
 // A count from a JSON number written as digits (an optional "+" first) that
 // fit in 64 bits unsigned; nullopt for anything else.
 std::optional<uint64_t> pack_read_count(const JsonValue& value);
+// An input's declared range from its "range" member: nullopt when the
+// member is absent (null); else an object of "min" and "max" (finite
+// numbers, at least one, min below max) and "why" (a text that is not
+// empty), and nothing more. The message names what is wrong
+// ("range.min must be below range.max"); the loader then takes no range,
+// and the asset build stops on it.
+ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value);
 
 }  // namespace qd

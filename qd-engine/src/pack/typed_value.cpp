@@ -13,6 +13,7 @@
 #include "pack/input_facts.h"
 #include "pack/number_shapes.h"
 #include "pack/units_written.h"
+#include "runtime/pyfrac.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -24,11 +25,6 @@ namespace {
 // The hottest temperature in degrees Celsius taken as typed: above an
 // autoclave's, a number is far likelier a temperature in kelvin.
 constexpr double kHottestCelsius = 150.0;
-
-// Two readings of a number are told apart by its example: a reading more
-// than this factor away from the example's magnitude is not what a person
-// at the bench means for this input.
-constexpr double kPlausibleFactor = 100.0;
 
 // A number for the engine and for messages: whole numbers without ".0".
 std::string number_text(double x) {
@@ -64,9 +60,17 @@ const QuantityKind* dimensioned(const ProcInput& input) {
   return input.quantity && !input.quantity->dim.is_none() ? &*input.quantity : nullptr;
 }
 
+// Whether the input counts whole things: an integer, a length in bases or
+// residues, a number of cells. A count per unit of time or volume (nt/s,
+// cells/mL) is a rate or a concentration, and takes fractions.
 bool counts_whole_things(const ProcInput& input) {
-  return input.type == InputType::Integer || input.facts.counted == Counted::bases ||
-         input.facts.counted == Counted::residues || input.facts.counted == Counted::cells;
+  if (input.type == InputType::Integer) return true;
+  // "cells counted in each square", "number of reads": whole, unless the
+  // input may as well be a concentration.
+  if (!input.facts.count_nouns.empty() && !input.facts.any_unit && !input.facts.stated_unit) return true;
+  const Counted c = input.facts.counted;
+  if (c != Counted::bases && c != Counted::residues && c != Counted::cells) return false;
+  return !input.facts.stated_unit || input.facts.stated_unit->unit.dim.is_none();
 }
 
 // Whether a value in the input's own unit is one the input may take at all:
@@ -77,31 +81,20 @@ bool admissible(const ProcInput& input, double value) {
   return input_facts_admit(input.facts, value);
 }
 
-// Whether a value is of the example's order: within kPlausibleFactor of it.
-// Without an example (or with a zero one) every admissible value is.
-bool near_example(double value, std::optional<double> example) {
-  if (!example || *example == 0.0 || !std::isfinite(*example)) return true;
-  const double a = std::fabs(value);
-  const double e = std::fabs(*example);
-  return a <= e * kPlausibleFactor && a >= e / kPlausibleFactor;
-}
-
-// "13.000" and "4,760": one to three digits (no leading zero), one point or
-// comma, exactly three digits, nothing more of the number. The two
-// readings: the separator as a decimal mark, or between thousands.
-struct ThreeDigitGroup {
+// "13.000", "2,500", "-3,320": one to three digits (no leading zero), one
+// point or comma, exactly three digits, nothing more of the number. It
+// reads as a decimal (13) or with the mark between thousands (13000); each
+// reading is written out as a text that reads one way only ("13", "13000";
+// "2.1250" keeps a fourth decimal so that it is no group of three).
+struct TwoReadings {
   char separator = '.';
-  double decimal = 0.0;
-  double thousands = 0.0;
+  std::string decimal;  // the whole text with the number rewritten
+  std::string thousands;
 };
 
-std::optional<ThreeDigitGroup> three_digit_group(std::string_view text) {
+std::optional<TwoReadings> two_readings_of(std::string_view text) {
   size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const size_t lead = i;
   while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
   const size_t lead_digits = i - lead;
@@ -117,12 +110,17 @@ std::optional<ThreeDigitGroup> three_digit_group(std::string_view text) {
     if (end + 1 < text.size() && is_ascii_digit(static_cast<unsigned char>(text[end + 1]))) return std::nullopt;
     if (text[end] == 'e' || text[end] == 'E') return std::nullopt;
   }
-  const std::string whole(text.substr(lead, lead_digits));
-  const std::string part(text.substr(group, 3));
-  const std::optional<double> d = num_read_double(whole + "." + part);
-  const std::optional<double> t = num_read_double(whole + part);
-  if (!d || !t) return std::nullopt;
-  return ThreeDigitGroup{separator, negative ? -*d : *d, negative ? -*t : *t};
+  const std::string_view head = text.substr(0, group - 1);
+  const std::string_view digits = text.substr(group, 3);
+  const std::string_view tail = text.substr(end);
+  std::string decimals(digits);
+  while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+  if (decimals.size() == 3) decimals += '0';
+  TwoReadings r;
+  r.separator = separator;
+  r.decimal = std::string(head) + (decimals.empty() ? "" : "." + decimals) + std::string(tail);
+  r.thousands = std::string(head) + std::string(digits) + std::string(tail);
+  return r;
 }
 
 // What a unit box or the text after a number says, read for the input.
@@ -154,8 +152,11 @@ bool is_fold_word(std::string_view word) {
 }
 
 std::optional<WrittenUnit> read_unit(const ProcInput& input, std::string_view text) {
-  if (input.facts.counted != Counted::none) return units_read_written_as(text, input.facts.counted);
-  return units_read_written(text);
+  std::optional<WrittenUnit> u = input.facts.counted != Counted::none ? units_read_written_as(text, input.facts.counted)
+                                                                      : units_read_written(text);
+  // "km^103/m^103" overflows its scale: no value can be read in it.
+  if (u && !(std::isfinite(u->unit.scale) && u->unit.scale != 0.0)) return std::nullopt;
+  return u;
 }
 
 std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_view text) {
@@ -219,7 +220,13 @@ std::string not_counted(const ProcInput& input, std::string_view rest) {
   return text + "; write the value in those terms.";
 }
 
+TypedReading too_large(const ProcInput& input) {
+  return refused(TypedRefusal::too_large,
+                 input.symbol + " is too large for a number: the largest this program takes is about 1.8e308.");
+}
+
 TypedReading with_value(const ProcInput& input, double value, std::string number, std::string unit) {
+  if (!std::isfinite(value)) return too_large(input);
   TypedReading r;
   TypedValue v;
   v.value = value;
@@ -232,44 +239,97 @@ TypedReading with_value(const ProcInput& input, double value, std::string number
 
 // --- one number ---------------------------------------------------------------------------
 
-// A dilution factor's written forms: 1:10 is 10, 1/20 is 20, 10^-6 and 1e-6
-// are 1e6, 10-6 is 1e6. nullopt when the number is no such form.
+// "−5" and "–5": the minus signs people write, as the one numbers are read
+// with. Only at the start: between two numbers a dash is a range.
+std::string ascii_minus(std::string_view text) {
+  text = trim_white_space(text);
+  for (const std::string_view sign : {std::string_view("\u2212"), std::string_view("\u2013")}) {
+    if (text.starts_with(sign)) return "-" + std::string(text.substr(sign.size()));
+  }
+  return std::string(text);
+}
+
+// The exact rational of a number as typed: the shortest decimal text of its
+// double is the text typed, for any number of up to 15 digits.
+std::optional<mpq_class> typed_rational(double x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  return fraction_from_float_decimal(x);
+}
+
+// b / a of two typed numbers, rounded once: "2.5e-6" as a dilution is the
+// factor 400000, where 1 / 2.5e-6 in doubles is 399999.99999999994.
+double exact_ratio(double b, double a) {
+  const std::optional<mpq_class> qa = typed_rational(a);
+  const std::optional<mpq_class> qb = typed_rational(b);
+  if (!qa || !qb || *qa == 0) return b / a;
+  return fraction_to_double(mpq_class(*qb / *qa));
+}
+
+// A per cent as the fraction it is: 0.9% is 0.009, not 0.009000000000000001.
+double exact_per_cent(double x) { return exact_ratio(x, 100.0); }
+
+TypedReading with_factor(const ProcInput& input, double factor) {
+  TypedReading r = with_value(input, factor, number_text(factor), "");
+  if (r.value) r.value->read_as = "factor " + number_text(factor);
+  return r;
+}
+
+// Whether a dilution's meaning counts parts, as "2 for 1:1 trypan blue"
+// does: the sample is one part in a + b.
+bool counts_parts(const InputFacts& f) {
+  for (const InputRatioForm& form : f.ratios) {
+    if (form.value == form.a + form.b) return true;
+  }
+  return false;
+}
+
+// A dilution factor's written forms: 1:10 is 10, 10^-6 and 10-6 are 1e6,
+// and a dilution typed as itself (1/20, 0.5, 2.5e-6) is its factor (20, 2,
+// 400000). nullopt when the number is no such form.
 std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_view text, const TypedNumber& n) {
   const InputFacts& f = input.facts;
   if (!f.dilution_factor) return std::nullopt;
   const std::string head = input.symbol + ": ";
+  if (n.per_cent) {
+    return refused(TypedRefusal::per_cent_not_taken,
+                   head + echo(text) + " has a per cent sign, and a dilution factor takes none: type the factor, "
+                          "e.g. 10 for a 1 in 10 dilution.");
+  }
   switch (n.shape) {
     case NumberShape::Ratio: {
       for (const InputRatioForm& form : f.ratios) {
         if (form.a == n.first && form.b == n.second) return with_value(input, form.value, number_text(form.value), "");
       }
-      if (n.first == 1.0 && n.second > 1.0) return with_value(input, n.second, number_text(n.second), "");
+      if (n.first == 1.0 && n.second > 1.0) {
+        if (!counts_parts(f)) return with_value(input, n.second, number_text(n.second), "");
+        // "1:4" where 1:1 is 2 counts parts, 5; elsewhere it is 1 in 4.
+        const double parts = n.second + 1.0;
+        TypedReading r = refused(TypedRefusal::parts_ratio,
+                                 head + echo(text) + " may be one part in " + number_text(parts) + " (factor " +
+                                     number_text(parts) + ", as 1:1 is 2) or one in " + number_text(n.second) +
+                                     " (factor " + number_text(n.second) + "): type the factor.");
+        r.choices = {TypedChoice{number_text(parts), parts}, TypedChoice{number_text(n.second), n.second}};
+        return r;
+      }
       return refused(TypedRefusal::not_one_number,
                      head + echo(text) + " does not say the dilution factor: type the factor, e.g. 10 for a 1 in 10 "
                             "dilution.");
     }
     case NumberShape::Fraction:
+      if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(n.second, n.first));
+      return std::nullopt;
     case NumberShape::Power:
-      if (n.value > 0.0 && n.value < 1.0 && n.rest.empty()) {
-        const double factor = 1.0 / n.value;
-        return with_value(input, factor, number_text(factor), "");
-      }
+      if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));
       return std::nullopt;
     case NumberShape::Plain: {
-      // "10-6" for 10^-6, and "1e-6": the dilution itself.
+      // "10-6" for 10^-6.
       const std::string_view rest = n.rest;
       if (n.value == 10.0 && rest.size() > 1 && rest.size() <= 3 && rest[0] == '-' &&
           is_ascii_digits(rest.substr(1))) {
         const double factor = std::pow(10.0, static_cast<double>(std::stoi(std::string(rest.substr(1)))));
         return with_value(input, factor, number_text(factor), "");
       }
-      if (rest.empty() && n.value > 0.0 && n.value < 1.0) {
-        const double factor = 1.0 / n.value;
-        if (text.find_first_of("eE") != std::string_view::npos) return with_value(input, factor, number_text(factor), "");
-        return refused(TypedRefusal::not_one_number,
-                       head + echo(text) + " is the dilution itself: type its factor, " + number_text(factor) + ".",
-                       factor);
-      }
+      if (rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));
       return std::nullopt;
     }
     default:
@@ -277,9 +337,58 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
   }
 }
 
-TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                         std::optional<double> example) {
+// Whether a per cent means anything for a plain number: only for a share
+// (a fraction, an efficiency) or a per-cent box; "50%" as an absorbance or
+// a Ct says nothing that reads.
+bool takes_per_cent(const ProcInput& input) {
+  const InputFacts& f = input.facts;
+  return f.per_cent != PerCentBox::none || f.share;
+}
+
+TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge);
+
+// A number that reads two ways ("2.400 kb/min"): each reading is read in
+// full, its unit applied, and judged for the input. The one the input can
+// take is the value; where it can take both or neither, the text is
+// refused with both readings offered.
+TypedReading judge_two_readings(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                                const TwoReadings& two) {
+  TypedReading a = read_number(input, two.decimal, unit_box, false);
+  TypedReading b = read_number(input, two.thousands, unit_box, false);
+  // "1,250 cells" counts whole cells, whatever else the input may take.
+  bool whole = false;
+  if (const std::optional<TypedNumber> n = read_typed_number(two.thousands)) {
+    const std::string_view rest = n->rest.empty() ? trim_white_space(unit_box) : n->rest;
+    if (const std::optional<UnitRead> after = rest.empty() ? std::nullopt : read_after_number(input, rest)) {
+      whole = after->count_noun || (after->unit && after->unit->unit.dim.is_none() &&
+                                    (after->unit->counted == Counted::bases || after->unit->counted == Counted::residues ||
+                                     after->unit->counted == Counted::cells));
+    }
+  }
+  const bool a_ok = a.ok() && admissible(input, a.value->value) && (!whole || is_whole(a.value->value));
+  const bool b_ok = b.ok() && admissible(input, b.value->value);
+  if (a_ok != b_ok) return a_ok ? a : b;
+  // Neither reads, for one reason that is not the number's (a unit no one
+  // reads): that reason.
+  if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) return a;
+  const std::string mark = two.separator == '.' ? "point" : "comma";
+  std::string said = input.symbol + ": " + echo(text) + " may be " + echo(two.decimal) + " or, with a " + mark +
+                     " between thousands, " + echo(two.thousands);
+  if (!a_ok) said += ", and neither is a value " + input.symbol + " takes";
+  TypedReading r = refused(two.separator == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
+                           said + ": choose the one you mean, or write it without the " + mark + ".");
+  if (a.ok()) r.choices.push_back(TypedChoice{two.decimal, a.value->value});
+  if (b.ok()) r.choices.push_back(TypedChoice{two.thousands, b.value->value});
+  return r;
+}
+
+TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge) {
   const std::string head = input.symbol + ": ";
+  if (judge) {
+    if (const std::optional<TwoReadings> two = two_readings_of(text)) {
+      return judge_two_readings(input, text, unit_box, *two);
+    }
+  }
   std::optional<TypedNumber> shaped = read_typed_number(text);
   if (shaped && !shaped->rest.empty() && (shaped->rest[0] == ',' || shaped->rest[0] == '.')) {
     // "1,5 1/h" and "13,000 1/h": the number ends at its blank, where a
@@ -294,58 +403,18 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   }
   if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
   TypedNumber n = *shaped;
-  bool regrouped = false;  // read with its point or comma between thousands
-  if (std::isinf(n.value)) {
-    return refused(TypedRefusal::too_large,
-                   input.symbol + " is too large for a number: the largest this program takes is about 1.8e308.");
-  }
-  if (std::optional<TypedReading> d = dilution_form(input, text, n)) return *d;
-
-  // A point or comma before exactly three digits.
-  if (n.shape == NumberShape::Plain || n.shape == NumberShape::Grouped) {
-    if (const std::optional<ThreeDigitGroup> g = three_digit_group(text)) {
-      // Each reading in the input's own unit, through the unit as typed.
-      const std::string_view after = n.rest.empty() ? unit_box : n.rest;
-      double scale = 1.0;
-      if (dimensioned(input) != nullptr) {
-        if (const std::optional<WrittenUnit> u = read_unit(input, after)) scale = u->unit.scale;
-      }
-      const double as_decimal = g->decimal * scale;
-      const double as_thousands = g->thousands * scale;
-      const bool decimal_ok = admissible(input, as_decimal);
-      const bool thousands_ok = admissible(input, as_thousands);
-      const bool decimal_near = decimal_ok && near_example(as_decimal, example);
-      const bool thousands_near = thousands_ok && near_example(as_thousands, example);
-      std::optional<double> chosen;
-      const bool zeros = text.find(",000") != std::string_view::npos || text.find(".000") != std::string_view::npos;
-      if (g->separator == ',') {
-        // English groups thousands with a comma; a decimal comma only where
-        // thousands make no sense for the input ("4,760" for a pKa). No one
-        // writes a decimal as ",000".
-        if (thousands_near || (thousands_ok && (!decimal_near || zeros))) chosen = g->thousands;
-        else if (decimal_ok) chosen = g->decimal;
-      } else {
-        if (!decimal_ok && thousands_ok) chosen = g->thousands;
-        else if (decimal_near && !thousands_near) chosen = g->decimal;
-        else if (!decimal_ok && !thousands_ok) chosen = g->decimal;  // the range check will say why
-      }
-      if (!chosen) {
-        const std::string mark = g->separator == '.' ? "point" : "comma";
-        const std::string said = echo(text) + " may be " + number_text(g->decimal) + " or, with a " + mark +
-                                 " between thousands, " + number_text(g->thousands);
-        if (input.type == InputType::Integer) {
-          return refused(TypedRefusal::thousands_point,
-                         input.symbol + " takes a whole number: " + said + ": write it without the " + mark + ".");
-        }
-        return refused(TypedRefusal::thousands_point, head + said + ": write the number you mean without the " +
-                                                          mark + ".");
-      }
-      n.value = *chosen;
-      n.first = *chosen;
-      n.shape = NumberShape::Plain;
-      regrouped = true;
+  if (!std::isfinite(n.value) || !std::isfinite(n.first) || !std::isfinite(n.second)) return too_large(input);
+  if (n.value == 0.0 && shaped->shape != NumberShape::Ratio) {
+    // "1e-400" is no zero: it is beyond the smallest number a double holds.
+    const std::string_view digits = text.substr(0, text.size() - n.rest.size());
+    const size_t e = digits.find_first_of("eE");
+    if (digits.substr(0, e).find_first_of("123456789") != std::string_view::npos) {
+      return refused(TypedRefusal::too_large, input.symbol + ": " + echo(text) +
+                                                  " is too small for a number: the smallest this program takes is "
+                                                  "about 5e-324.");
     }
   }
+  if (std::optional<TypedReading> d = dilution_form(input, text, n)) return *d;
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
     // The unit of the time: in the unit box, or written after the number.
@@ -417,22 +486,31 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     const double si = units_to_si(number, u.unit, kind.difference);
     // The number as written where it was written plainly ("1e6", "0.00001").
     const bool as_written = shaped->shape == NumberShape::Plain && n.shape == NumberShape::Plain &&
-                            after->factor == 1.0 && !regrouped && !n.rest.empty() == !shaped->rest.empty();
+                            after->factor == 1.0 && !n.rest.empty() == !shaped->rest.empty();
     const std::string literal(trim_white_space(text.substr(0, text.size() - shaped->rest.size())));
     return with_value(input, si, as_written && num_read_double(literal) == number ? literal : number_text(number),
                       u.text);
   }
 
-  // A plain number.
+  // A plain number. A unit typed in the unit box counts as one written
+  // after it: "2.4" with "kb/min" for a rate in nucleotides per second.
   const InputFacts& f = input.facts;
   double number = n.value;
+  if (n.rest.empty() && !n.per_cent) {
+    const std::string_view box = trim_white_space(unit_box);
+    if (box == "%") n.per_cent = true;
+    else n.rest = box;
+  }
   if (n.per_cent) {
     if (!n.rest.empty()) {
       return refused(TypedRefusal::unit_unknown, head + echo(text) + " is not one number with its per cent.");
     }
     if (f.per_cent == PerCentBox::written) return with_value(input, number, number_text(number), "");
     if (integer) return refused(TypedRefusal::not_whole, input.symbol + " takes a whole number, not a per cent.");
-    const double share = number / 100.0;
+    if (!takes_per_cent(input)) {
+      return refused(TypedRefusal::per_cent_not_taken, input.symbol + " takes no per cent: type the number itself.");
+    }
+    const double share = exact_per_cent(number);
     return with_value(input, share, number_text(share), "");
   }
   if (f.per_cent == PerCentBox::fraction && n.rest.empty()) {
@@ -484,8 +562,104 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
 
 // --- a list -------------------------------------------------------------------------------
 
-bool is_list_separator(char32_t c) {
-  return c == U',' || c == U';' || c == U'\t' || c == U'\n' || c == U'\r' || c == U' ' || c == U'\u00a0';
+bool is_blank(char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009'; }
+bool is_cell_break(char32_t c) { return c == U'\n' || c == U'\r' || c == U'\t'; }
+
+// One entry of a list: where its text lies in the list's text.
+struct Span {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// The entries between the separators `is_separator` finds, white space
+// trimmed, empty ones left out.
+template <class Separator>
+std::vector<Span> split_list(std::string_view t, Separator is_separator) {
+  std::vector<Span> spans;
+  size_t start = 0;
+  auto flush = [&](size_t end) {
+    const std::string_view inner = trim_white_space(t.substr(start, end - start));
+    if (inner.empty()) return;
+    const size_t begin = static_cast<size_t>(inner.data() - t.data());
+    spans.push_back(Span{begin, begin + inner.size()});
+  };
+  for (size_t i = 0; i < t.size();) {
+    const size_t at = i;
+    const char32_t c = utf8_next(t, i);
+    if (size_t skip = is_separator(t, at, c); skip > 0) {
+      flush(at);
+      i = at + skip;
+      start = i;
+    }
+  }
+  flush(t.size());
+  return spans;
+}
+
+// Whether the whole text is one number whose digits are grouped by a comma
+// or a blank ("1,250", "1,000,000", "100 200 400"): as a list it reads as
+// that one number or as the groups apart.
+bool one_grouped_number(std::string_view t) {
+  const std::optional<TypedNumber> n = read_typed_number(t);
+  return n && n->rest.empty() && !n->per_cent &&
+         (n->shape == NumberShape::Grouped || two_readings_of(t).has_value());
+}
+
+TypedReading list_refused(const ProcInput& input, std::string_view text, const Span& span, TypedReading entry,
+                          std::string_view unit_suffix) {
+  const std::string_view entry_text = text.substr(span.begin, span.end - span.begin);
+  TypedReading r;
+  r.refusal = entry.refusal == TypedRefusal::not_a_number || entry.refusal == TypedRefusal::not_one_number
+                  ? TypedRefusal::list_entry
+                  : entry.refusal;
+  std::string why = entry.message;
+  if (const std::string own = input.symbol + ": "; why.starts_with(own)) why = why.substr(own.size());
+  r.message = input.symbol + ", the entry " + echo(entry_text) + ": " + why;
+  r.entry = std::string(entry_text);
+  for (TypedChoice& c : entry.choices) {
+    std::string said = std::move(c.text);
+    if (!unit_suffix.empty() && said.ends_with(unit_suffix)) said.resize(said.size() - unit_suffix.size());
+    r.choices.push_back(TypedChoice{std::string(text.substr(0, span.begin)) + said + std::string(text.substr(span.end)),
+                                    c.value});
+  }
+  return r;
+}
+
+// A list whose separators leave one text two lists: refused, with each
+// offered. `apart` is the text with its entries set apart.
+TypedReading two_lists(const ProcInput& input, std::string_view text, std::string_view entry, std::string apart,
+                       std::vector<TypedChoice> as_one) {
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": " + echo(entry) + " may be one number or entries apart (" + echo(apart) +
+                               "): write entries apart with a blank after each comma, or a number without its "
+                               "digit groups.");
+  r.entry = std::string(entry);
+  r.choices.push_back(TypedChoice{std::move(apart), std::nan("")});
+  for (TypedChoice& c : as_one) r.choices.push_back(std::move(c));
+  (void)text;
+  return r;
+}
+
+// The readings of a text as one number, for a list that may be one entry.
+std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view entry, std::string_view unit_text) {
+  std::string whole(entry);
+  if (!unit_text.empty()) whole += " " + std::string(unit_text);
+  TypedReading one = read_number(input, whole, "", true);
+  std::vector<TypedChoice> out;
+  const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
+  auto bare = [&](std::string s) {
+    if (!suffix.empty() && s.ends_with(suffix)) s.resize(s.size() - suffix.size());
+    return s;
+  };
+  if (one.ok()) {
+    std::string digits;
+    for (char c : entry) {
+      if (is_ascii_digit(static_cast<unsigned char>(c)) || c == '-' || c == '.') digits += c;
+    }
+    out.push_back(TypedChoice{digits, one.value->value});
+  }
+  for (TypedChoice& c : one.choices) out.push_back(TypedChoice{bare(std::move(c.text)), c.value});
+  return out;
 }
 
 TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box) {
@@ -508,76 +682,95 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       t = trim_white_space(t.substr(0, end));
     }
   }
-  const bool semicolons = t.find(';') != std::string_view::npos;
-  std::vector<double> values;
-  std::string entry;
-  auto flush = [&]() -> bool {
-    if (entry.empty()) return true;
-    std::string e = entry;
-    if (semicolons) {
-      for (char& c : e) {
-        if (c == ',') c = '.';
+  const std::string_view list_text = t;
+  const bool one_entry_ruled_out = input.min_length && *input.min_length >= 2;
+
+  // Which marks set entries apart. A line break or a tab (cells pasted from
+  // a sheet) always does, and then only they do; else ";"; else a comma,
+  // where a comma followed by a blank sets entries apart and a comma
+  // inside an entry leaves it two readings; else a blank.
+  std::vector<Span> spans;
+  bool has_cells = false, has_semicolons = false, has_commas = false, spaced_comma = false, bare_comma = false;
+  for (size_t i = 0; i < t.size();) {
+    const char32_t c = utf8_next(t, i);
+    if (is_cell_break(c)) has_cells = true;
+    if (c == U';') has_semicolons = true;
+    if (c == U',') {
+      has_commas = true;
+      if (i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i]))) bare_comma = true;
+      else spaced_comma = true;
+    }
+  }
+  if (has_cells) {
+    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_cell_break(c) ? 1 : 0; });
+  } else if (has_semicolons) {
+    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U';' ? 1 : 0; });
+  } else if (has_commas && spaced_comma) {
+    spans = split_list(t, [](std::string_view s, size_t at, char32_t c) -> size_t {
+      if (c != U',') return 0;
+      return at + 1 < s.size() && is_ascii_digit(static_cast<unsigned char>(s[at + 1])) ? 0 : 1;
+    });
+    if (bare_comma) {
+      for (const Span& span : spans) {
+        const std::string_view entry = t.substr(span.begin, span.end - span.begin);
+        if (entry.find(',') == std::string_view::npos) continue;
+        std::string apart;
+        for (char ch : entry) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
+        TypedReading r = two_lists(input, t, entry, apart, as_one_entry(input, entry, unit_text));
+        // The choices rewrite the entry within the whole list.
+        for (TypedChoice& c : r.choices) {
+          c.text = std::string(t.substr(0, span.begin)) + c.text + std::string(t.substr(span.end));
+        }
+        return r;
       }
     }
-    const std::optional<double> x = num_read_double(e);
-    entry.clear();
-    if (!x || !std::isfinite(*x)) return false;
-    values.push_back(*x);
-    return true;
-  };
-  for (size_t i = 0; i < t.size();) {
-    const size_t start = i;
-    char32_t c = utf8_next(t, i);
-    if (c == U'\u2212') c = U'-';
-    const bool separator = semicolons ? (c == U';' || c == U'\t' || c == U'\n' || c == U'\r' || c == U' ')
-                                      : is_list_separator(c);
-    if (separator) {
-      if (!flush()) return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
-      continue;
+  } else if (has_commas) {
+    if (one_grouped_number(t) && !one_entry_ruled_out) {
+      std::string apart;
+      for (char ch : t) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
+      return two_lists(input, t, t, apart, as_one_entry(input, t, unit_text));
     }
-    if (c == U'-') {
-      entry += '-';
-    } else {
-      entry.append(t.substr(start, i - start));
+    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; });
+  } else {
+    if (one_grouped_number(t) && !one_entry_ruled_out && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+      std::string apart;
+      for (size_t i = 0; i < t.size();) {
+        const size_t at = i;
+        const char32_t c = utf8_next(t, i);
+        apart += is_blank(c) ? std::string(", ") : std::string(t.substr(at, i - at));
+      }
+      return two_lists(input, t, t, apart, as_one_entry(input, t, unit_text));
     }
+    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
   }
-  if (!flush() || values.empty()) {
+  if (spans.empty()) {
     return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
   }
-  double scale = 1.0;
-  double offset = 0.0;
-  if (!unit_text.empty()) {
-    const std::optional<WrittenUnit> u = read_unit(input, unit_text);
-    if (!u) {
+
+  // Each entry is read as one number, with the list's unit. A plain list
+  // that states no unit takes its numbers in any one unit: the unit
+  // written is the user's, and the numbers are taken as written.
+  if (!unit_text.empty() && dimensioned(input) == nullptr && !input.facts.stated_unit) {
+    if (!read_unit(input, unit_text)) {
       return refused(TypedRefusal::unit_unknown,
                      input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
     }
-    if (const QuantityKind* quantity = dimensioned(input)) {
-      if (u->unit.dim != quantity->dim || u->counted != Counted::none) {
-        return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(unit_text) + " is a unit of another kind.");
-      }
-      scale = u->unit.scale;
-      offset = quantity->difference ? 0.0 : u->unit.offset;
-    } else if (input.facts.stated_unit) {
-      const WrittenUnit& own = *input.facts.stated_unit;
-      if (u->unit.dim != own.unit.dim || !(own.unit.scale > 0.0)) {
-        return refused(TypedRefusal::unit_other_kind,
-                       plain_words(input) + ": " + echo(unit_text) + " is not what it counts.");
-      }
-      scale = u->unit.scale / own.unit.scale;
-    }
-    // A plain list that states no unit takes its numbers in any one unit.
-  } else if (dimensioned(input) != nullptr) {
-    return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol + ".");
+    unit_text = {};
   }
+  const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
   TypedReading r;
   TypedValue v;
   v.is_list = true;
-  for (size_t k = 0; k < values.size(); ++k) {
-    const double x = scale == 1.0 && offset == 0.0 ? values[k] : round_to_digits(values[k] * scale + offset, 15);
-    v.list.push_back(x);
-    if (k > 0) v.number_text += ", ";
+  v.list.reserve(spans.size());
+  for (const Span& span : spans) {
+    std::string entry = ascii_minus(list_text.substr(span.begin, span.end - span.begin));
+    entry += suffix;
+    TypedReading one = read_number(input, entry, "", true);
+    if (!one.ok()) return list_refused(input, list_text, span, std::move(one), suffix);
+    const double x = one.value->value;
+    if (!v.list.empty()) v.number_text += ", ";
     v.number_text += number_text(x);
+    v.list.push_back(x);
   }
   r.value = std::move(v);
   return r;
@@ -586,6 +779,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
 }  // namespace
 
 InputValue TypedValue::engine_value() const {
+
   if (is_list) {
     JsonArray items;
     items.reserve(list.size());
@@ -598,15 +792,15 @@ InputValue TypedValue::engine_value() const {
 }
 
 bool typed_number_two_readings(std::string_view text) {
-  return three_digit_group(trim_white_space(text)).has_value();
+  return two_readings_of(ascii_minus(text)).has_value();
 }
 
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
-                              std::optional<double> example) {
-  const std::string_view t = trim_white_space(text);
+                              std::optional<double> /*example*/) {
+  const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
   if (input.type == InputType::Vector) return read_list(input, t, unit_text);
-  return read_number(input, t, unit_text, example);
+  return read_number(input, t, unit_text, true);
 }
 
 }  // namespace qd

@@ -1,0 +1,209 @@
+// The account of a question's numbers and units: each is part of a placed
+// value, part of a name, or left over; a left-over one is unread unless its
+// unit is of no input's kind. Nothing here knows how a step placed a value:
+// only which tokens a placed value was read from.
+#include "ask/ask_account.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_stated_number.h"
+#include "ask/ask_values.h"
+#include "pack/typed_value.h"
+
+namespace qd {
+namespace {
+
+using Item = QuestionAccount::Item;
+
+bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
+
+bool glued(const std::vector<QuestionToken>& tokens, size_t k) { return k < tokens.size() && !tokens[k].space_before; }
+
+// Words after a hyphen that make the number a quantity, not a name: "a
+// 10-fold dilution", "a 20-mer", "3-day", "a 5-min spin".
+bool quantity_after_hyphen(const QuestionToken& word) {
+  static constexpr std::array<std::string_view, 4> kWords = {"fold", "mer", "times", "x"};
+  if (std::find(kWords.begin(), kWords.end(), word.lower) != kWords.end()) return true;
+  return ask_parse_unit(word.text).has_value() || ask_parse_unit(word.lower).has_value();
+}
+
+// Whether the number token at t is part of a name: "96-well", "1x PBS",
+// the 5 of "5' end". Digits inside a word ("A260", "p53", "CO2", "log10")
+// are the word's already.
+bool part_of_name(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (glued(tokens, t + 1)) {
+    const QuestionToken& next = tokens[t + 1];
+    if (next.text == "'" || next.text == "\xE2\x80\xB2") return true;  // 5' and 5′
+    if (next.kind == TokenKind::word && next.lower == "x" && tokens[t].value == 1.0) return true;
+    if (next.text == "-" && glued(tokens, t + 2) && tokens[t + 2].kind == TokenKind::word &&
+        !quantity_after_hyphen(tokens[t + 2]))
+      return true;
+  }
+  return false;
+}
+
+bool takes_values(const ProcInput& input) {
+  return ask_is_number_input_type(input.type_name) || ask_is_list_input_type(input.type_name);
+}
+
+// Whether the written value (a number with its unit, or "1" and a unit
+// written apart) is of no input's kind: every input refuses its unit as of
+// another kind. A bare number is always some input's possible value.
+bool of_no_input_kind(const Procedure& procedure, std::string_view text, std::string_view unit) {
+  bool any = false;
+  for (const ProcInput& input : procedure.inputs) {
+    if (!takes_values(input)) continue;
+    any = true;
+    const TypedReading typed = typed_value_read(input, text, unit);
+    if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return false;
+  }
+  return any;
+}
+
+// A word written as a unit on its own, apart from any number: "t (days) =",
+// "time (h)", "times in seconds:", "at day 0, 1, 2". The text to name, or
+// nullopt for a word that is no unit standing alone.
+std::optional<std::string> stray_unit(const std::vector<QuestionToken>& tokens, size_t k) {
+  const QuestionToken& word = tokens[k];
+  if (word.kind != TokenKind::word || ask_is_stop_word(word.lower)) return std::nullopt;
+  const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
+  if (!unit || unit->unit.dim.is_none()) return std::nullopt;
+  const bool after_number = k > 0 && tokens[k - 1].kind == TokenKind::number;
+  if (after_number) return std::nullopt;
+  if (k > 0 && is_text(tokens[k - 1], "(") && k + 1 < tokens.size() && is_text(tokens[k + 1], ")"))
+    return "(" + word.text + ")";
+  // "times in seconds", "concentrations in mM:": a noun, "in", the unit.
+  if (k >= 2 && tokens[k - 1].lower == "in" && tokens[k - 2].kind == TokenKind::word &&
+      (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::word))
+    return "in " + word.text;
+  if (ask_is_time_unit_word(word.lower) && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number &&
+      tokens[k + 1].space_before)
+    return word.text;
+  return std::nullopt;
+}
+
+// The number words a dilution or a factor is written with.
+bool number_word(std::string_view lower) {
+  static constexpr std::array<std::string_view, 28> kWords = {
+      "two",     "three",   "four",    "five",     "six",     "seven",   "eight",
+      "nine",    "ten",     "eleven",  "twelve",   "fifteen", "twenty",  "thirty",
+      "forty",   "fifty",   "sixty",   "seventy",  "eighty",  "ninety",  "hundred",
+      "thousand", "million", "billion", "hundreds", "thousands", "one", "half"};
+  return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
+}
+
+// A number written in words, as a dilution or a factor is ("diluted one in
+// fifty", "fifty times", "by a factor of fifty", "fifty-fold"): the tokens
+// it spans from `k`, or 0. Elsewhere a number word ("two samples") is not
+// read as a stated value.
+size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  const size_t n = tokens.size();
+  const auto word = [&](size_t at) { return at < n && tokens[at].kind == TokenKind::word; };
+  if (!word(k)) return 0;
+  const std::string& w = tokens[k].lower;
+  if (const size_t dash = w.find('-'); dash != std::string::npos && number_word(w.substr(0, dash)) &&
+                                       (w.ends_with("-fold") || w.ends_with("-times")))
+    return 1;
+  if (w == "one" && word(k + 1) && (tokens[k + 1].lower == "in" || tokens[k + 1].lower == "to") && word(k + 2) &&
+      number_word(tokens[k + 2].lower) && tokens[k + 2].lower != "one")
+    return 3;
+  if (w == "factor" && word(k + 1) && tokens[k + 1].lower == "of" && word(k + 2) && number_word(tokens[k + 2].lower))
+    return 3;
+  if (w != "one" && number_word(w) && word(k + 1) && (tokens[k + 1].lower == "times" || tokens[k + 1].lower == "fold"))
+    return 2;
+  return 0;
+}
+
+}  // namespace
+
+QuestionAccount ask_account_question(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
+                                     const ReadingState& state,
+                                     const std::vector<std::pair<size_t, size_t>>& fragments) {
+  QuestionAccount out;
+  const size_t n = tokens.size();
+  std::vector<uint8_t> told(n, 0);
+  for (size_t k = 0; k < n && k < state.placed_from.size(); ++k) told[k] = state.placed_from[k];
+  const auto placed_in = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < n && k < state.placed_from.size(); ++k)
+      if (state.placed_from[k]) return true;
+    return false;
+  };
+
+  for (const auto& [first, last] : fragments) {
+    if (first >= n) continue;
+    const size_t end = std::min(n, last + 1);
+    const bool placed = placed_in(first, end);
+    for (size_t k = first; k < end; ++k) told[k] = 1;
+    if (!placed) out.unread.push_back({first, end, ask_token_run_text(tokens, first, end)});
+  }
+
+  for (size_t t = 0; t < n; ++t) {
+    if (told[t]) continue;
+    const QuestionToken& token = tokens[t];
+    if (token.kind == TokenKind::list) {
+      told[t] = 1;
+      out.unread.push_back({t, t + 1, token.text});
+      continue;
+    }
+    if (token.kind != TokenKind::number) continue;
+    if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
+    if (part_of_name(tokens, t)) continue;
+    const StatedNumber number = ask_read_stated_number(tokens, t);
+    const size_t end = std::min(n, number.numerator ? t + 3 : t + number.extent() + 1);
+    const bool placed = placed_in(t, end);
+    for (size_t k = t; k < end; ++k) told[k] = 1;
+    if (placed) continue;
+    std::string text = ask_token_run_text(tokens, t, end);
+    const bool with_unit = number.unit && !number.unit->unit.dim.is_none();
+    if (with_unit && of_no_input_kind(procedure, text, {}))
+      out.not_used.push_back({t, end, std::move(text)});
+    else
+      out.unread.push_back({t, end, std::move(text)});
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    if (told[k]) continue;
+    const size_t words = number_words_at(tokens, k);
+    if (words == 0 || placed_in(k, k + words)) continue;
+    for (size_t i = k; i < k + words; ++i) told[i] = 1;
+    out.unread.push_back({k, k + words, ask_token_run_text(tokens, k, k + words)});
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    if (told[k]) continue;
+    std::optional<std::string> text = stray_unit(tokens, k);
+    if (!text) continue;
+    told[k] = 1;
+    if (of_no_input_kind(procedure, "1", tokens[k].text))
+      out.not_used.push_back({k, k + 1, std::move(*text)});
+    else
+      out.unread.push_back({k, k + 1, std::move(*text)});
+  }
+
+  const auto by_place = [](const Item& a, const Item& b) { return a.first < b.first; };
+  std::stable_sort(out.unread.begin(), out.unread.end(), by_place);
+  std::stable_sort(out.not_used.begin(), out.not_used.end(), by_place);
+  // A run of values is one stated value left unread: "0, 3, 6 and 9 h".
+  std::vector<Item> runs;
+  for (Item& item : out.unread) {
+    if (!runs.empty() && runs.back().end <= item.first) {
+      bool joined = true;
+      for (size_t k = runs.back().end; joined && k < item.first; ++k)
+        joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";
+      if (joined) {
+        runs.back().end = item.end;
+        runs.back().text = ask_token_run_text(tokens, runs.back().first, item.end);
+        continue;
+      }
+    }
+    runs.push_back(std::move(item));
+  }
+  out.unread = std::move(runs);
+  return out;
+}
+
+}  // namespace qd

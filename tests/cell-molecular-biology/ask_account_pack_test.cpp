@@ -1,0 +1,166 @@
+// Every number and unit a question writes is read or named. A question is
+// answered directly only when each of its numbers and units is part of a
+// placed value, of a name, or of a value no input's kind takes; any other
+// goes to the form with the unread texts named. The table holds questions
+// that are answered, each with the value it must give, and questions that
+// must not be answered, each with the texts it must name unread. The
+// property runs over the documented questions and their checks: each keeps
+// its outcome, and one with a number added that nothing reads is no longer
+// answered directly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "json/json.h"
+#include "lib.h"
+
+namespace { namespace QD_UNITY_ID {
+
+struct AccountCase {
+  const char* question;
+  const char* key;     // the capability it is about
+  const char* output;  // the answer's value to compare, when answered
+  // The value meant when it must be answered directly, else nullopt.
+  std::optional<double> meant;
+  // Texts it must name unread (each a whole entry of "unread"), or that it
+  // must name as not used when it is answered.
+  std::vector<std::string> named = {};
+};
+
+const AccountCase kCases[] = {
+    // A unit before or around a list is the list's.
+    {"Growth rate fit: t (days) = 0, 1, 2, 4; N = 2e4, 5e4, 1.3e5, 8e5", "cmb_growth_rate_fit", "td_h", 18.0},
+    {"Growth rate fit: t (s) = 0, 1200, 2400, 3600; N = 0.05, 0.08, 0.13, 0.2", "cmb_growth_rate_fit", "td_h",
+     0.497},
+    {"mRNA half-life fit: t (s) = 0, 300, 900, 1800; level = 1, 0.8, 0.55, 0.3", "cmb_mrna_half_life_fit",
+     "half_life_min", 17.4},
+    {"mRNA half-life fit: time (h) 0, 2, 3, 6; level 90, 50, 38, 12", "cmb_mrna_half_life_fit", "half_life_min",
+     123.3},
+    {"mRNA half-life: levels 80, 45, 20 and 11 at day 0, 1, 2 and 3", "cmb_mrna_half_life_fit", "half_life_min",
+     1476.0},
+    {"Growth rate fit: t (h) = 0, 1, 2, 3; N = 100, 200, 400, 800", "cmb_growth_rate_fit", "td_h", 1.0},
+    {"Growth rate fit: t (min) = 0, 30, 60, 90; N = 100, 200, 400, 800", "cmb_growth_rate_fit", "td_h", 0.5},
+    {"Growth rate fit: t (days) = [0, 1, 2, 3], N = [100, 200, 400, 800]", "cmb_growth_rate_fit", "td_h", 24.0},
+    {"Growth rate fit: times in minutes: 0, 60, 120, 180; N = 1000, 2000, 4000, 8000", "cmb_growth_rate_fit",
+     "td_h", 1.0},
+    {"mRNA half-life fit: t (h) = 0, 1, 2, 3; level = 100, 50, 25, 12.5", "cmb_mrna_half_life_fit",
+     "half_life_min", 60.0},
+    {"mRNA half-life fit: times in seconds: 0, 600, 1200, 1800; level = 100, 50, 25, 12.5",
+     "cmb_mrna_half_life_fit", "half_life_min", 10.0},
+    {"mRNA half-life fit: t (hours) = 0, 2, 4, 6; level = 80, 40, 20, 10", "cmb_mrna_half_life_fit",
+     "half_life_min", 120.0},
+    {"mRNA half-life fit: t (min) = 0, 10, 20, 30; level = 1, 0.5, 0.25, 0.125", "cmb_mrna_half_life_fit",
+     "half_life_min", 10.0},
+    {"mRNA half-life fit: time (days) 0, 1, 2; level 100, 50, 25", "cmb_mrna_half_life_fit", "half_life_min",
+     1440.0},
+
+    // A path length, dilution or volume stated in running text.
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, in a 5 mm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"5 mm"}},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, 5 mm path", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 42.0},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, diluted one in fifty",
+     "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"one in fifty"}},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, diluted fifty times",
+     "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"fifty times"}},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, by a factor of fifty",
+     "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"factor of fifty"}},
+
+    // A value no rule reads, stated beside a complete set: named unread.
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, k_init = 12 1/min, 3 per s", "cmb_translation_time", "t",
+     std::nullopt, {"3"}},
+
+    // A value of a kind no input takes is named not used and does not stop
+    // the answer; a name's digits are no value.
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, at 37 °C", "cmb_translation_time", "t", 50.0, {"37 °C"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, over 2 h", "cmb_translation_time", "t", 50.0, {"2 h"}},
+    {"Translation time: protein of 300 aa from p53, rate = 6 aa/s", "cmb_translation_time", "t", 50.0},
+};
+
+const qd::JsonValue* member(const qd::JsonValue& out, const char* name) { return out.find(name); }
+
+std::string text_of(const qd::JsonValue* v) {
+  return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
+}
+
+std::optional<double> answer_value(const qd::JsonValue& out, std::string_view name) {
+  const qd::JsonValue* answer = out.find("answer");
+  if (answer == nullptr) return std::nullopt;
+  const qd::JsonValue* values = answer->find("values");
+  if (values == nullptr || !values->is_array()) return std::nullopt;
+  for (const qd::JsonValue& triple : *values->as_array()) {
+    const qd::JsonArray* t = triple.as_array();
+    if (t == nullptr || t->size() < 2) continue;
+    const std::string* n = (*t)[0].as_string();
+    if (n != nullptr && *n == name) return (*t)[1].finite_number();
+  }
+  return std::nullopt;
+}
+
+bool lists(const qd::JsonValue& out, const char* name, const std::string& text) {
+  const qd::JsonValue* list = out.find(name);
+  if (list == nullptr || !list->is_array()) return false;
+  for (const qd::JsonValue& v : *list->as_array())
+    if (v.as_string() != nullptr && *v.as_string() == text) return true;
+  return false;
+}
+
+TEST(AskAccount, EachQuestionIsAnsweredRightOrNamesWhatItLeftUnread) {
+  const qd::Model& model = cmb::bio_model();
+  for (const AccountCase& c : kCases) {
+    SCOPED_TRACE(c.question);
+    const qd::JsonValue out = qd::ask_answer(model, c.question);
+    const bool solved = text_of(member(out, "outcome")) == "SOLVED";
+    EXPECT_EQ(text_of(member(out, "capability")), c.key) << qd::json_write(out);
+    if (!c.meant) {
+      EXPECT_FALSE(solved) << qd::json_write(out);
+      for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "unread", text)) << text << " in " << qd::json_write(out);
+      continue;
+    }
+    ASSERT_TRUE(solved) << qd::json_write(out);
+    const std::optional<double> v = answer_value(out, c.output);
+    ASSERT_TRUE(v.has_value()) << qd::json_write(out);
+    EXPECT_NEAR(*v, *c.meant, std::fabs(*c.meant) * 2e-3) << qd::json_write(out);
+    for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "not_used", text)) << text << " in " << qd::json_write(out);
+  }
+}
+
+// The documented questions and their checks, as written.
+std::vector<std::string> documented_questions(const qd::Model& model) {
+  std::vector<std::string> out;
+  for (const qd::Procedure& p : model.procedures)
+    for (const std::string& q : p.questions) out.push_back(q);
+  return out;
+}
+
+TEST(AskAccount, ADocumentedQuestionWithANumberNothingReadsIsNotAnsweredDirectly) {
+  const qd::Model& model = cmb::bio_model();
+  size_t solved_count = 0;
+  for (const std::string& q : documented_questions(model)) {
+    const qd::JsonValue out = qd::ask_answer(model, q);
+    if (text_of(member(out, "outcome")) != "SOLVED") continue;
+    ++solved_count;
+    // A bare number at the end, and a unit in parentheses before the last
+    // value, are stated values; neither may be dropped.
+    for (const std::string& extra : {q + ", and 17", q + " (7 replicates of 3)"}) {
+      SCOPED_TRACE(extra);
+      const qd::JsonValue more = qd::ask_answer(model, extra);
+      if (text_of(member(more, "outcome")) != "SOLVED") continue;
+      // Answered directly only when the number went to an input.
+      const qd::JsonValue* before = out.find("inputs");
+      const qd::JsonValue* after = more.find("inputs");
+      if (before != nullptr && after != nullptr && qd::json_write(*before) == qd::json_write(*after))
+        ADD_FAILURE() << qd::json_write(more);
+    }
+  }
+  EXPECT_GT(solved_count, 50u);
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace

@@ -1,0 +1,473 @@
+// The table of typed texts in data/typed_readings.txt: what a person types
+// into a box, a list box, a paste or a "NAME = text" question for each
+// number, integer and list input of the model, and the value they mean, or
+// that the text is refused because it may mean two values. Each box row is
+// read as the form reads it (typed_value_read with the input's worked
+// example); each question row is answered whole (ask_answer) and the value
+// placed on the input compared. The expectations come from each input's
+// meaning, never from a run of the reader: a row that fails is a text read
+// as a value other than the one it means.
+//
+// The data file's head tells how a row is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask.h"
+#include "json/json.h"
+#include "lib.h"
+#include "pack/pack.h"
+#include "pack/typed_value.h"
+
+namespace { namespace QD_UNITY_ID {
+
+using namespace qd;
+
+const std::filesystem::path kTable =
+    std::filesystem::path(QD_TESTS_DIR) / "cell-molecular-biology" / "data" / "typed_readings.txt";
+
+// What a row expects.
+struct Expected {
+  bool refused = false;
+  bool exact = false;             // "==": this very double
+  bool is_list = false;
+  std::vector<double> values;     // one number, or the list
+  std::optional<TypedRefusal> code;
+  std::vector<double> choices;    // the readings offered, any order
+  std::optional<std::string> entry;
+  std::optional<std::string> read_as;
+};
+
+struct Row {
+  int line = 0;
+  std::string source;  // the row as written, for a failure's trace
+  bool question = false;
+  std::string key;
+  std::string symbol;
+  std::string text;
+  std::string unit;
+  Expected expected;
+};
+
+std::string trim(std::string_view s) {
+  size_t a = 0;
+  size_t b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+void append_utf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The escapes a cell of the table may hold: \n \r \t \\ and \uXXXX.
+std::optional<std::string> unescape(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 'r') out += '\r';
+    else if (c == 't') out += '\t';
+    else if (c == '\\') out += '\\';
+    else if (c == 'u') {
+      if (i + 4 >= s.size()) return std::nullopt;
+      const std::string hex(s.substr(i + 1, 4));
+      char* end = nullptr;
+      const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
+      if (end != hex.c_str() + 4) return std::nullopt;
+      append_utf8(out, static_cast<unsigned>(cp));
+      i += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+const std::map<std::string_view, TypedRefusal>& refusal_names() {
+  static const std::map<std::string_view, TypedRefusal> kNames = {
+      {"empty", TypedRefusal::empty},
+      {"not_a_number", TypedRefusal::not_a_number},
+      {"not_one_number", TypedRefusal::not_one_number},
+      {"unit_unknown", TypedRefusal::unit_unknown},
+      {"unit_other_kind", TypedRefusal::unit_other_kind},
+      {"unit_missing", TypedRefusal::unit_missing},
+      {"per_cent_sign", TypedRefusal::per_cent_sign},
+      {"per_cent_not_taken", TypedRefusal::per_cent_not_taken},
+      {"thousands_point", TypedRefusal::thousands_point},
+      {"thousands_comma", TypedRefusal::thousands_comma},
+      {"list_two_readings", TypedRefusal::list_two_readings},
+      {"parts_ratio", TypedRefusal::parts_ratio},
+      {"range_written", TypedRefusal::range_written},
+      {"kelvin_in_celsius", TypedRefusal::kelvin_in_celsius},
+      {"not_whole", TypedRefusal::not_whole},
+      {"too_large", TypedRefusal::too_large},
+      {"list_entry", TypedRefusal::list_entry},
+  };
+  return kNames;
+}
+
+std::optional<TypedRefusal> refusal_named(std::string_view name) {
+  const auto it = refusal_names().find(name);
+  if (it == refusal_names().end()) return std::nullopt;
+  return it->second;
+}
+
+std::string refusal_name(TypedRefusal code) {
+  for (const auto& [name, c] : refusal_names())
+    if (c == code) return std::string(name);
+  return "none";
+}
+
+std::optional<double> number_of(std::string_view text) {
+  const std::string t(text);
+  char* end = nullptr;
+  const double x = std::strtod(t.c_str(), &end);
+  if (t.empty() || end != t.c_str() + t.size()) return std::nullopt;
+  return x;
+}
+
+// "[1, 2.5, -3]" or "1, 2.5" as numbers.
+std::optional<std::vector<double>> numbers_of(std::string_view text) {
+  std::string t = trim(text);
+  if (!t.empty() && t.front() == '[') t.erase(0, 1);
+  if (!t.empty() && t.back() == ']') t.pop_back();
+  std::vector<double> out;
+  if (trim(t).empty()) return out;
+  std::stringstream ss(t);
+  std::string part;
+  while (std::getline(ss, part, ',')) {
+    const std::optional<double> x = number_of(trim(part));
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+// The expectation cell: "= 40", "= [1, 2]", "== 0.009", "refused CODE
+// choices A B entry "1,250"", any of them followed by read_as "factor 2".
+std::optional<Expected> parse_expected(std::string_view cell) {
+  Expected e;
+  std::string s = trim(cell);
+  const size_t read_as = s.find("read_as \"");
+  if (read_as != std::string::npos) {
+    const size_t close = s.find('"', read_as + 9);
+    if (close == std::string::npos) return std::nullopt;
+    e.read_as = s.substr(read_as + 9, close - read_as - 9);
+    s = trim(s.substr(0, read_as));
+  }
+  if (s.rfind("refused", 0) == 0) {
+    e.refused = true;
+    std::string rest = s.substr(7);
+    const size_t entry = rest.find("entry \"");
+    if (entry != std::string::npos) {
+      const size_t close = rest.find('"', entry + 7);
+      if (close == std::string::npos) return std::nullopt;
+      e.entry = rest.substr(entry + 7, close - entry - 7);
+      rest = rest.substr(0, entry) + rest.substr(close + 1);
+    }
+    std::stringstream ss(rest);
+    std::string word;
+    bool in_choices = false;
+    while (ss >> word) {
+      if (word == "choices") {
+        in_choices = true;
+      } else if (in_choices) {
+        const std::optional<double> x = number_of(word);
+        if (!x) return std::nullopt;
+        e.choices.push_back(*x);
+      } else {
+        e.code = refusal_named(word);
+        if (!e.code) return std::nullopt;
+      }
+    }
+    return e;
+  }
+  if (s.rfind("==", 0) == 0) {
+    e.exact = true;
+    s = trim(s.substr(2));
+  } else if (s.rfind('=', 0) == 0) {
+    s = trim(s.substr(1));
+  } else {
+    return std::nullopt;
+  }
+  if (!s.empty() && s.front() == '[') {
+    e.is_list = true;
+    const auto xs = numbers_of(s);
+    if (!xs) return std::nullopt;
+    e.values = *xs;
+    return e;
+  }
+  const std::optional<double> x = number_of(s);
+  if (!x) return std::nullopt;
+  e.values = {*x};
+  return e;
+}
+
+// Every row of the table; a row that does not parse fails the test that
+// reads the table, naming its line.
+std::vector<Row> read_table() {
+  std::vector<Row> rows;
+  std::ifstream in(kTable);
+  EXPECT_TRUE(in.good()) << kTable;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (trim(line).empty() || trim(line).front() == '#') continue;
+    Row row;
+    row.line = number;
+    row.source = line;
+    // A note after the expectation: " # ..." (no cell holds a '#').
+    const size_t note = line.find(" #");
+    const std::string body = note == std::string::npos ? line : line.substr(0, note);
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t bar = body.find('|'); bar != std::string::npos; bar = body.find('|', from)) {
+      cells.push_back(body.substr(from, bar - from));
+      from = bar + 1;
+    }
+    cells.push_back(body.substr(from));
+    if (cells.size() != 4) {
+      ADD_FAILURE() << "line " << number << " has " << cells.size() << " cells: " << line;
+      continue;
+    }
+    std::stringstream head(cells[0]);
+    std::string first;
+    head >> first;
+    if (first == "ask") {
+      row.question = true;
+      head >> row.key;
+    } else {
+      row.key = first;
+    }
+    head >> row.symbol;
+    // Only the outer blanks of a cell are the table's; a text keeps its own.
+    const std::optional<std::string> text = unescape(trim(cells[1]));
+    const std::optional<std::string> unit = unescape(trim(cells[2]));
+    const std::optional<Expected> expected = parse_expected(cells[3]);
+    if (row.key.empty() || row.symbol.empty() || !text || !unit || !expected) {
+      ADD_FAILURE() << "line " << number << " does not read: " << line;
+      continue;
+    }
+    row.text = *text;
+    row.unit = *unit;
+    row.expected = *expected;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+const ProcInput* find_input(const Model& model, std::string_view key, std::string_view symbol) {
+  const Procedure* p = model_find_procedure(model, key);
+  if (p == nullptr) return nullptr;
+  for (const ProcInput& in : p->inputs)
+    if (in.symbol == symbol) return &in;
+  return nullptr;
+}
+
+bool same(double got, double want, bool exact) {
+  if (exact || want == 0.0) return got == want;
+  return std::fabs(got - want) <= 1e-12 * std::fabs(want);
+}
+
+std::string list_text(const std::vector<double>& xs) {
+  std::ostringstream out;
+  out.precision(17);
+  out << '[';
+  for (size_t i = 0; i < xs.size(); ++i) out << (i ? ", " : "") << xs[i];
+  out << ']';
+  return out.str();
+}
+
+std::string reading_text(const TypedReading& r) {
+  std::ostringstream out;
+  out.precision(17);
+  if (r.ok()) {
+    out << "read as " << (r.value->is_list ? list_text(r.value->list) : list_text({r.value->value}));
+    if (!r.value->read_as.empty()) out << " (" << r.value->read_as << ")";
+  } else {
+    out << "refused " << refusal_name(r.refusal) << ": " << r.message;
+    if (!r.choices.empty()) {
+      out << " choices:";
+      for (const TypedChoice& c : r.choices) out << " " << c.text << "=" << c.value;
+    }
+    if (!r.entry.empty()) out << " entry \"" << r.entry << "\"";
+  }
+  return out.str();
+}
+
+// Whether the reading is the one the row expects; the reason when not.
+std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
+  if (e.refused) {
+    if (r.ok()) return "not refused";
+    if (e.code && r.refusal != *e.code) return "another refusal code";
+    if (e.entry && r.entry != *e.entry) return "another entry";
+    if (!e.choices.empty()) {
+      // Each reading offered is a one-click choice; none is taken as meant.
+      if (r.meant) return "a value taken as meant beside the choices";
+      std::vector<double> got;
+      for (const TypedChoice& c : r.choices) got.push_back(c.value);
+      std::vector<double> want = e.choices;
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      if (got.size() != want.size()) return "another number of choices";
+      for (size_t i = 0; i < got.size(); ++i)
+        if (!same(got[i], want[i], false)) return "other choices";
+    }
+    return std::nullopt;
+  }
+  if (!r.ok()) return "refused";
+  const TypedValue& v = *r.value;
+  if (e.is_list != v.is_list) return e.is_list ? "not a list" : "a list";
+  const std::vector<double> got = v.is_list ? v.list : std::vector<double>{v.value};
+  if (got.size() != e.values.size()) return "another number of values";
+  for (size_t i = 0; i < got.size(); ++i)
+    if (!same(got[i], e.values[i], e.exact)) return "another value";
+  if (e.read_as && v.read_as != *e.read_as) return "read as another form";
+  return std::nullopt;
+}
+
+// The value a question's outcome placed on an input, as numbers: a number,
+// a number's text ("1200"), or a list's text ("[0, 30, 60]") or array.
+std::optional<std::vector<double>> placed_numbers(const JsonValue& v) {
+  if (const JsonArray* a = v.as_array()) {
+    std::vector<double> out;
+    for (const JsonValue& x : *a) {
+      const std::optional<double> d = x.finite_number();
+      if (!d) return std::nullopt;
+      out.push_back(*d);
+    }
+    return out;
+  }
+  if (const std::string* t = v.as_number_text()) {
+    const std::optional<double> d = number_of(*t);
+    if (!d) return std::nullopt;
+    return std::vector<double>{*d};
+  }
+  if (const std::string* s = v.as_string()) return numbers_of(*s);
+  return std::nullopt;
+}
+
+std::string string_of(const JsonValue* v) {
+  return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
+}
+
+TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
+  const Model& model = cmb::bio_model();
+  const std::vector<Row> rows = read_table();
+  size_t read = 0;
+  for (const Row& row : rows) {
+    if (row.question) continue;
+    SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source);
+    const ProcInput* input = find_input(model, row.key, row.symbol);
+    if (input == nullptr) {
+      ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
+      continue;
+    }
+    const TypedReading r = typed_value_read(*input, row.text, row.unit, input->facts.example);
+    const std::optional<std::string> wrong = mismatch(r, row.expected);
+    EXPECT_FALSE(wrong.has_value()) << *wrong << ": " << reading_text(r);
+    ++read;
+  }
+  EXPECT_GT(read, 0u);
+}
+
+TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
+  const Model& model = cmb::bio_model();
+  const std::vector<Row> rows = read_table();
+  for (const Row& row : rows) {
+    if (!row.question) continue;
+    SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source);
+    if (find_input(model, row.key, row.symbol) == nullptr) {
+      ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
+      continue;
+    }
+    const JsonValue out = ask_answer(model, row.text);
+    const JsonValue* inputs = out.find("inputs");
+    const JsonValue* placed = inputs != nullptr ? inputs->find(row.symbol) : nullptr;
+    const bool solved = string_of(out.find("outcome")) == kOutcomeSolved;
+    const bool read_by_key = string_of(out.find("capability")) == row.key;
+    if (row.expected.refused) {
+      // Refused: the question is left unsolved, with nothing on the input.
+      EXPECT_FALSE(solved && read_by_key) << json_write(out);
+      EXPECT_FALSE(read_by_key && placed != nullptr) << "placed " << json_write(*placed);
+      continue;
+    }
+    EXPECT_TRUE(read_by_key) << json_write(out);
+    if (placed == nullptr) {
+      ADD_FAILURE() << "nothing placed on " << row.symbol << ": " << json_write(out);
+      continue;
+    }
+    const std::optional<std::vector<double>> got = placed_numbers(*placed);
+    if (!got) {
+      ADD_FAILURE() << "placed no numbers: " << json_write(*placed);
+      continue;
+    }
+    bool match = got->size() == row.expected.values.size();
+    for (size_t i = 0; match && i < got->size(); ++i)
+      match = same((*got)[i], row.expected.values[i], row.expected.exact);
+    EXPECT_TRUE(match) << "placed " << json_write(*placed) << " in " << json_write(out);
+  }
+}
+
+// The table reaches every number, integer and list input of the model; each
+// such input has a row of a well-formed value read as it means, and each
+// quantity input one with its unit written after the number and one with
+// its unit in the unit box.
+TEST(TypedReadingsTable, EveryNumberIntegerAndListInputHasItsRows) {
+  const Model& model = cmb::bio_model();
+  const std::vector<Row> rows = read_table();
+  std::set<std::string> plain;
+  std::set<std::string> unit_after;
+  std::set<std::string> unit_box;
+  for (const Row& row : rows) {
+    if (row.question || row.expected.refused) continue;
+    const std::string name = row.key + " " + row.symbol;
+    plain.insert(name);
+    if (row.unit.empty()) unit_after.insert(name);
+    else unit_box.insert(name);
+  }
+  size_t inputs = 0;
+  for (const Procedure& p : model.procedures) {
+    for (const ProcInput& in : p.inputs) {
+      if (in.type != InputType::Number && in.type != InputType::Integer && in.type != InputType::Vector) continue;
+      ++inputs;
+      const std::string name = p.key + " " + in.symbol;
+      EXPECT_TRUE(plain.contains(name)) << name << " has no row read as a value";
+      if (in.quantity) {
+        EXPECT_TRUE(unit_after.contains(name)) << name << " has no row with its unit written after the number";
+        EXPECT_TRUE(unit_box.contains(name)) << name << " has no row with its unit in the unit box";
+      }
+    }
+  }
+  EXPECT_EQ(inputs, 284u);
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
