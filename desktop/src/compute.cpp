@@ -10,6 +10,7 @@
 #include "form_reading.h"
 #include "form_unread.h"
 #include "form_words.h"
+#include "pack/coerce.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -300,12 +301,23 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
 namespace {
 
 // Whether a value the reader wrote is the one the form sends: the same JSON,
-// or a number the form sends as its own text ("0.5" for 0.5).
+// a number the form sends as its own text ("0.5" for 0.5), or a list of
+// numbers the form sends as a text of them ("[52, 48]" for [52.0, 48.0]).
 bool same_value(const JsonValue& read, const JsonValue& sent) {
   if (read == sent) return true;
-  const std::string* number = read.as_number_text();
   const std::string* text = sent.as_string();
-  return number != nullptr && text != nullptr && *number == *text;
+  if (text == nullptr) return false;
+  if (const std::string* number = read.as_number_text()) return *number == *text;
+  // A list the reader wrote as numbers, which the form sends as its text:
+  // the same when the engine reads the text as those numbers.
+  const JsonArray* items = read.as_array();
+  if (items == nullptr) return false;
+  const std::optional<std::vector<double>> list = coerce_read_number_list(*text);
+  if (!list || list->size() != items->size()) return false;
+  for (size_t k = 0; k < list->size(); ++k) {
+    if ((*items)[k].finite_number() != (*list)[k]) return false;
+  }
+  return true;
 }
 
 // Whether the form's request asks what the reader's request asked: the same

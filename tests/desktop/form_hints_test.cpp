@@ -448,10 +448,13 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_genome_coverage", "L", "150.0", ""},
       {"cmb_centrifuge_rcf", "rpm", "13.000", kReadingRefuses},
       {"cmb_genome_coverage", "G", "4.000", kReadingRefuses},
-      {"cmb_nucleic_acid_a260", "A260", "1.000", kReadingRefuses},
-      {"cmb_nucleic_acid_a260", "A260", "1.500", kReadingRefuses},
-      {"cmb_channel_current", "V", "-40.000", kReadingRefuses},
-      {"cmb_genome_coverage", "L", "1.500", ""},  // 1.5 bp is no length: 1500
+      // Where the input rules one reading out, the other is read: 1.5 bp is
+      // no length, an absorbance of 1000 and a membrane potential of -40 V
+      // are out of range.
+      {"cmb_genome_coverage", "L", "1.500", ""},
+      {"cmb_nucleic_acid_a260", "A260", "1.000", ""},
+      {"cmb_nucleic_acid_a260", "A260", "1.500", ""},
+      {"cmb_channel_current", "V", "-40.000", ""},
       {"cmb_centrifuge_rcf", "rpm", "1000.000", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
