@@ -588,10 +588,11 @@ const LabCase kFormCases[] = {
      R"j({"counts":[52.0,47.0,50.0,49.0],"dilution":2.0})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 52, 47, 50 and 49 after a 1:1 dilution in trypan blue",
      R"j({"counts":[52.0,47.0,50.0,49.0],"dilution":2.0})j", 0},
+    // The hemocytometer counts parts (1:1 is 2): "1:10" may be 11 or 10.
     {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], diluted 1:10",
-     R"j({"counts":[120,110],"dilution":10.0})j", 0},
+     R"j({"counts":[120,110]})j", 1},
     {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], sample diluted 1:1000",
-     R"j({"counts":[120,110],"dilution":1000.0})j", 0},
+     R"j({"counts":[120,110]})j", 1},
     {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], diluted 2:1", R"j({"counts":[120,110]})j", 1},
     {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 1:1 dilution",
      R"j({"A260":0.5,"molecule":"dsDNA"})j", 1},

@@ -20,6 +20,7 @@
 #include "text/tokens.h"
 #include "json/json.h"
 #include "lib.h"
+#include "../support/answer_values.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -39,11 +40,11 @@ const WrittenCase kCases[] = {
     {"Elongation at 3000 nt per minute: how many minutes to get through a 12000 nt gene?", "cmb_transcription_time", "t_min", 4.0},
     {"Elongation at 2.4 kb/min: how many minutes to get through a 35000 nt gene?", "cmb_transcription_time",
      "t_min", 875.0 / 60.0},
-    // 35 nt is a length too: "35,000 nt" reads two ways, and so does a rate
-    // of "2.400 kb/min" (2.4 or 2400 kb/min, 40 or 40000 nt/s).
+    // 35 nt is a length too: "35,000 nt" reads two ways. A rate of "2.400
+    // kb/min" is 40 nt/s, judged after its unit: 40000 nt/s is no polymerase.
     {"Elongation at 2400 nucleotides per minute: how many minutes to get through a 35,000 nt gene?",
      "cmb_transcription_time", "t_min", std::nullopt},
-    {"Transcription time: n = 1200 nt, rate = 2.400 kb/min", "cmb_transcription_time", "t_s", std::nullopt},
+    {"Transcription time: n = 1200 nt, rate = 2.400 kb/min", "cmb_transcription_time", "t_min", 0.5},
     {"Elongation at 7200 nucleotides per hour: how many minutes to get through a 4.8 kb gene?", "cmb_transcription_time", "t_min", 40.0},
     {"Elongation at 60 nt/s: how many minutes to get through a 9 kb gene?", "cmb_transcription_time", "t_min", 2.5},
 
@@ -75,19 +76,7 @@ const WrittenCase kCases[] = {
      4.936091259055681},
 };
 
-std::optional<double> answer_value(const qd::JsonValue& out, std::string_view name) {
-  const qd::JsonValue* answer = out.find("answer");
-  if (answer == nullptr) return std::nullopt;
-  const qd::JsonValue* values = answer->find("values");
-  if (values == nullptr || !values->is_array()) return std::nullopt;
-  for (const qd::JsonValue& triple : *values->as_array()) {
-    const qd::JsonArray* t = triple.as_array();
-    if (t == nullptr || t->size() < 2) continue;
-    const std::string* n = (*t)[0].as_string();
-    if (n != nullptr && *n == name) return (*t)[1].finite_number();
-  }
-  return std::nullopt;
-}
+using qd::test::answer_value;
 
 // Values placed on an input, in the input's own unit (SI for a quantity, the
 // unit a plain number states), whatever else the question leaves to read.

@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"t", "[1.0, 2.0, 3.0]"}}, "1 2 3", 0, {}},
         ListCase{"capitalised_and", "l_growth", "times 1, 2 And 3",
                  {{"t", "[1.0, 2.0, 3.0]"}}, "1 2 3", 0, {}},
-        ListCase{"number_past_finite_range_is_null", "l_growth", "times 1, 1e400 and 3",
-                 {{"t", "[1.0, null, 3.0]"}}, "1 1e400 3", 0, {}},
+        // A number beyond the doubles is no value: the list is not placed.
+        ListCase{"number_past_finite_range_is_unread", "l_growth", "times 1, 1e400 and 3", {}, "1 1e400 3", 1, {}},
         ListCase{"two_numbers_are_no_list", "l_growth", "times 1, 2 h", {}, "", 0, {}},
         ListCase{"no_separators_no_list", "l_growth", "times 1 2 3", {}, "", 0, {}},
         ListCase{"and_before_a_comma_ends_the_run", "l_growth", "values 1, 2 and 3, 4", {}, "", 0, {}},

@@ -68,11 +68,14 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
       if (input->type != InputType::Vector) continue;
       const TypedReading typed = typed_value_read(*input, token.text, "");
       if (!typed.ok()) return false;
-      items[k].value = typed.value->engine_value();
+      const std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
+      if (!literal || !ask_list_holds(*literal, typed.value->list)) items[k].value = typed.value->engine_value();
       continue;
     }
     if (token.kind != TokenKind::number) continue;
-    if (std::holds_alternative<FormPlain>(slot->form) || std::holds_alternative<FormPercent>(slot->form)) {
+    const bool plain_number = !input->quantity || input->quantity->dim.is_none();
+    if (plain_number &&
+        (std::holds_alternative<FormPlain>(slot->form) || std::holds_alternative<FormPercent>(slot->form))) {
       const bool percent = std::holds_alternative<FormPercent>(slot->form);
       const TypedReading typed = typed_value_read(*input, token.text + (percent ? "%" : ""), "");
       if (!typed.ok() || typed.value->is_list || !typed.value->unit_text.empty()) return false;

@@ -25,6 +25,7 @@
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/typed_value.h"
+#include "text/num_text.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -62,9 +63,11 @@ struct FoundList {
 // user wrote it.
 std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
                                        const std::string& text) {
-  if (unit.empty()) return value;
+  if (unit.empty() && (input.type != InputType::Vector || text.empty())) return value;
   const TypedReading typed = typed_value_read(input, text.empty() ? json_write(value) : text, unit);
   if (!typed.ok() || !typed.value->is_list) return std::nullopt;
+  // A written list that reads as its literal keeps its whole numbers whole.
+  if (unit.empty() && ask_list_holds(value, typed.value->list)) return value;
   JsonArray numbers;
   numbers.reserve(typed.value->list.size());
   for (double x : typed.value->list) numbers.emplace_back(x);
@@ -138,12 +141,36 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   return true;
 }
 
-// The numbers' token indices of the run starting at number token j.
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The last token of the number starting at token i, whose digits may stand
+// in groups of three apart at blanks ("1 800" is one number, as a box reads
+// it); i itself where no group follows.
+size_t grouped_end(const std::vector<QuestionToken>& tokens, size_t i) {
+  const std::string& first = tokens[i].text;
+  if (!all_digits(first) || first.size() > 3 || first[0] == '0') return i;
+  size_t k = i;
+  while (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number && tokens[k + 1].space_before &&
+         tokens[k + 1].text.size() == 3 && all_digits(tokens[k + 1].text))
+    ++k;
+  return k;
+}
+
+// The text of the number starting at token i, its groups kept apart.
+std::string grouped_text(const std::vector<QuestionToken>& tokens, size_t i) {
+  std::string text = tokens[i].text;
+  for (size_t k = i + 1; k <= grouped_end(tokens, i); ++k) text += " " + tokens[k].text;
+  return text;
+}
+
+// The numbers' first token indices of the run starting at number token j.
 std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
   std::vector<size_t> run{j};
-  size_t k = j;
+  size_t k = grouped_end(tokens, j);
   for (;;) {
     const bool comma = k + 1 < n && tokens[k + 1].text == ",";
     size_t p = comma ? k + 2 : k + 1;
@@ -158,7 +185,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
     if (!is_run_member(cx, p, joined_by_and)) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
-    k = p;
+    k = grouped_end(tokens, p);
     if (joined_by_and) break;
   }
   return run;
@@ -199,7 +226,7 @@ bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
 // The run's entries as written, joined by ", ".
 std::string run_text(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
   std::string text;
-  for (size_t i : run) text += (text.empty() ? "" : ", ") + tokens[i].text;
+  for (size_t i : run) text += (text.empty() ? "" : ", ") + grouped_text(tokens, i);
   return text;
 }
 
@@ -208,7 +235,16 @@ JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<
   numbers.reserve(run.size());
   // JsonValue(double) writes the shortest text that reads back as the same
   // double, and null for a number that is not finite.
-  for (size_t i : run) numbers.emplace_back(tokens[i].value);
+  for (size_t i : run) {
+    const size_t end = grouped_end(tokens, i);
+    if (end == i) {
+      numbers.emplace_back(tokens[i].value);
+      continue;
+    }
+    std::string digits;
+    for (size_t k = i; k <= end; ++k) digits += tokens[k].text;
+    numbers.emplace_back(num_read_double(digits).value_or(tokens[i].value));
+  }
   return JsonValue(std::move(numbers));
 }
 
@@ -234,6 +270,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
         FoundList list;
         list.first = list.last = j;
         list.value = std::move(*value);
+        list.text = token.text;
         if (unit_before(tokens, list))
           for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         found.push_back(std::move(list));
@@ -247,25 +284,27 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
       if (run.size() >= kMinRunNumbers) {
-        const StatedNumber last = ask_read_stated_number(tokens, run.back());
+        const size_t last_token = grouped_end(tokens, run.back());
+        const StatedNumber last = ask_read_stated_number(tokens, last_token);
         FoundList list;
         list.first = j;
-        list.last = run.back();
+        list.last = last_token;
         list.value = run_value(tokens, run);
         list.text = run_text(tokens, run);
         if (last.count) {
-          for (size_t k = run.back() + 1; k <= run.back() + last.count->count && k < tokens.size(); ++k)
+          for (size_t k = last_token + 1; k <= last_token + last.count->count && k < tokens.size(); ++k)
             consumed[k] = 1;
           list.count = last.count;
         } else if (last.unit) {
           list.unit = last.unit->text;
           // "0, 30, 60 min": the unit is the list's, read with it.
-          for (size_t k = run.back() + 1; k <= run.back() + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
+          for (size_t k = last_token + 1; k <= last_token + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
         } else if (unit_before(tokens, list)) {
           for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         }
-        for (size_t i : run) consumed[i] = 1;
-        j = run.back() + 1;
+        for (size_t i : run)
+          for (size_t k = i; k <= grouped_end(tokens, i); ++k) consumed[k] = 1;
+        j = last_token + 1;
         found.push_back(std::move(list));
         continue;
       }

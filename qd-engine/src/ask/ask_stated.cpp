@@ -194,6 +194,11 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // counts, "[1,250, 2,500]" reads two ways and is left unread.
         const TypedReading typed = typed_value_read(input, token.text, "");
         if (!typed.ok()) return std::nullopt;
+        // Where the literal reads the same numbers, it keeps its whole numbers whole.
+        if (std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
+            literal && ask_list_holds(*literal, typed.value->list)) {
+          return InputValue::wrap_json(std::move(*literal));
+        }
         return typed.value->engine_value();
       }
       std::optional<JsonValue> list = ask_parse_value_literal(token.text);

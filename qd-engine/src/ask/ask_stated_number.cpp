@@ -119,9 +119,15 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     const auto [a, b] = *number.ratio;
     for (const InputRatioForm& form : slot.input->facts.ratios)
       if (form.a == a && form.b == b) return form.value;
-    // "1:1000" is a thousandfold dilution; "2:1" or "1:1" says no factor
-    // unless the description says which.
-    if (slot.input->facts.dilution_factor) return a == 1.0 && b > 1.0 ? std::optional<double>(b) : std::nullopt;
+    // A dilution's ratio as its box reads it: "1:1000" is a thousandfold
+    // dilution, "2:1" no factor, and where the description counts parts
+    // ("2 for 1:1 trypan blue") "1:10" may be 11 or 10, and is no value.
+    if (slot.input->facts.dilution_factor) {
+      if (number.token + 2 >= tokens.size()) return std::nullopt;
+      const TypedReading typed =
+          typed_value_read(*slot.input, tokens[number.token].text + ":" + tokens[number.token + 2].text, "");
+      return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
+    }
     // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
     // is a ratio; a count or a concentration is none ("1:3 steps").
     if (!slot.input->facts.ratio) return std::nullopt;

@@ -225,4 +225,14 @@ bool token_runs_differ(std::span<const QuestionToken> a, std::span<const Questio
   return false;
 }
 
+bool ask_list_holds(const JsonValue& literal, const std::vector<double>& numbers) {
+  const JsonArray* items = literal.as_array();
+  if (items == nullptr || items->size() != numbers.size()) return false;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const std::optional<double> x = (*items)[k].finite_number();
+    if (!x || *x != numbers[k]) return false;
+  }
+  return true;
+}
+
 }  // namespace qd

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/tokens.h"
 #include "json/json.h"
@@ -83,6 +84,11 @@ std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tok
 // including valid JSON that is not a number list (a lone number, strings,
 // booleans, an object).
 std::optional<JsonValue> ask_parse_value_literal(std::string_view text);
+
+// Whether a parsed literal is a flat list of exactly these numbers: where
+// the one reading of a list agrees with the literal, the literal is kept,
+// whole numbers whole.
+bool ask_list_holds(const JsonValue& literal, const std::vector<double>& numbers);
 
 // The scanner behind ask_parse_value_literal: a bracketed list starting at
 // chars[position] (code points), lists nested inside it read at depth + 1.

@@ -1,21 +1,29 @@
 // typed_value.h: one reading of a value a person typed for an input, shared
-// by the form's boxes and the question reader. Given the input and the text
-// written for it (and the unit text where it is written apart), the value in
-// the input's own unit, or a refusal with a code and a sentence that names,
-// where one value means what was typed, that value.
+// by the form's boxes, a pasted column and the question reader. Given the
+// input and the text written for it (and the unit text where it is written
+// apart), the value in the input's own unit, or a refusal with a code and a
+// sentence. It never guesses: a number that reads two ways is taken only
+// where the input rules the other reading out, and is otherwise refused
+// with both readings offered.
 //
-//   rate: "elongation rate in nucleotides per second", plain number
+//   rate: "elongation rate in nucleotides per second", 0 to 1000 nt/s
 //   typed_value_read(rate, "2400 nt/min", "")   -> 40
-//   typed_value_read(rate, "2.4 kb/min", "")    -> 40
-//   RCF: "in multiples of g", example 1000
-//   typed_value_read(rcf, "13,000", "")         -> 13000
-//   typed_value_read(rcf, "13.000 x g", "")     -> refused, thousands_point: 13 or 13000
+//   typed_value_read(rate, "2.400 kb/min", "")  -> 40 (2400 kb/min is 40000 nt/s, past its range)
+//   RCF: "in multiples of g"
+//   typed_value_read(rcf, "13000", "")          -> 13000
+//   typed_value_read(rcf, "13,000", "")         -> refused, thousands_comma: choices "13" and "13000"
+//   counts: "cells counted in each large square", a list
+//   typed_value_read(counts, "1 042, 38", "")   -> [1042, 38]
+//   typed_value_read(counts, "1,042; 1,038", "")-> [1042, 1038] (1.042 cells is no count)
+//   dilution: "dilution factor ... (2 for 1:1 trypan blue)"
+//   typed_value_read(dilution, "1:1", "")       -> 2
+//   typed_value_read(dilution, "1:4", "")       -> refused, parts_ratio: choices "5" and "4"
+//   typed_value_read(plate_dilution, "2.5e-6", "") -> 400000, read_as "factor 400000"
 //   C1: molar concentration
 //   typed_value_read(c1, "10", "mM")            -> 10 mmol/L, SI 10
-//   typed_value_read(c1, "10 uM", "")           -> 10 umol/L, SI 0.01
 //   t: "times after the shut-off in minutes", a list
 //   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
-//   typed_value_read(t, "0\t30\t60", "")        -> [0, 30, 60]
+//   typed_value_read(t, "0\n30\n60", "")        -> [0, 30, 60] (cells pasted one a line)
 //
 // Pure; any thread.
 #pragma once
@@ -103,15 +111,15 @@ struct TypedReading {
 };
 
 // Reads `text` (and `unit_text`, the unit typed apart, may be empty) for
-// `input`, whose facts and quantity kind the loader filled. `example` is the
-// value its worked example holds, in the input's own unit, when there is
-// one: it tells which of two readings is plausible.
+// `input`, whose facts and quantity kind the loader filled. `example` is
+// not read: nearness to a worked example never decides between two
+// readings; the parameter stays for the callers that pass it.
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> example = std::nullopt);
 
 // Whether a number's text may be read two ways, so that only the input it
 // is given to can tell which: a point or a comma before exactly three
-// digits ("13.000", "4,760", "2.500").
+// digits ("13.000", "4,760", "2.500", "−3,320").
 bool typed_number_two_readings(std::string_view text);
 
 }  // namespace qd
