@@ -193,8 +193,9 @@ int app_run_window(LaunchOptions options) {
   io.LogFilename = nullptr;
   ImGui_ImplGlfw_InitForOpenGL(window, true);
   ImGui_ImplOpenGL3_Init("#version 130");
-  // The boxes are one line: pasted tabs and line breaks would vanish and
-  // join numbers copied apart, so the clipboard is read through paste_text.
+  // A one-line box drops pasted tabs and line breaks, which would join
+  // numbers copied apart, and a list's box keeps them: the clipboard is
+  // read for the box it is pasted into (paste_text.h).
   PastedClipboard pasted{io.GetClipboardTextFn, io.ClipboardUserData, {}};
   io.GetClipboardTextFn = &app_pasted_clipboard_text;
   io.ClipboardUserData = &pasted;
