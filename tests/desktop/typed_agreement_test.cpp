@@ -194,12 +194,21 @@ Compared form_and_reader(bool lists) {
     const TypedReading typed = form_row_reading(row);
     std::optional<std::vector<double>> by_form = form_reads(typed);
     if (by_form && !typed.value->is_list && !input_facts_admit(input.facts, typed.value->value)) by_form.reset();
+    // A list the engine refuses for its length or a number outside the
+    // input's range is refused alike whether the form or the reader stops it.
+    const auto takes = [&](const std::vector<double>& list) {
+      const size_t n = list.size();
+      const bool length_ok = (!input.min_length || n >= *input.min_length) && (!input.max_length || n <= *input.max_length);
+      return length_ok && std::all_of(list.begin(), list.end(), [&](double x) { return input_facts_admit(input.facts, x); });
+    };
+    if (by_form && typed.value->is_list && !takes(*by_form)) by_form.reset();
 
     const Reading r = ask_read_against_capability(model, *rm, procedure, ask_tokenize(question));
     std::optional<std::vector<double>> by_reader;
     for (const InputItem& item : r.values) {
       if (item.name == input.symbol) by_reader = engine_reads(input, item.value);
     }
+    if (by_reader && input.type == InputType::Vector && !takes(*by_reader)) by_reader.reset();
     ++out.count;
     if (!same(by_form, by_reader)) {
       out.disagreements.push_back(procedure.key + " " + question + ": form " +
@@ -216,13 +225,9 @@ TEST(TypedAgreement, FormAndReaderReadOneNumberAlike) {
                                        << some(c.disagreements);
 }
 
-// Disabled until the question reader hands a list's whole text to the one
-// reading: today it takes a unit after a bracketed list for no unit ("t =
-// [0, 1, 2, 4] h" in a box of minutes is [0, 1, 2, 4]), a unit of another
-// kind likewise, splits a digit-grouped entry in two ("[1,250]" is 1 and
-// 250), and places nothing for "[5., 6]" or "[\u22121.5, 2]". Run it with
-// --gtest_also_run_disabled_tests.
-TEST(TypedAgreement, DISABLED_FormAndReaderReadOneListAlike) {
+// The list inputs likewise: a list in a question stands in brackets, its
+// unit after them, and reads as the box reads the same text.
+TEST(TypedAgreement, FormAndReaderReadOneListAlike) {
   const Compared c = form_and_reader(/*lists=*/true);
   EXPECT_GT(c.count, 1000u);
   EXPECT_TRUE(c.disagreements.empty()) << c.disagreements.size() << " of " << c.count << " disagree, e.g.\n"

@@ -32,7 +32,7 @@ constexpr const char* kPack = R"json({
   "relations": [],
   "procedures": [
     {"key": "l_growth", "name": "Growth fit", "primary": "r",
-     "inputs": [{"symbol": "t", "kind": "number", "meaning": "sampling times", "type": "vector"}],
+     "inputs": [{"symbol": "t", "kind": "number", "meaning": "sampling times in hours", "type": "vector"}],
      "outputs": [{"symbol": "r", "kind": "number", "meaning": "growth rate"}]},
     {"key": "l_kinetics", "name": "Kinetics fit", "primary": "Vmax",
      "inputs": [

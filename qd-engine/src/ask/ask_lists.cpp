@@ -25,6 +25,7 @@
 #include "json/json.h"
 #include "pack/input_value.h"
 #include "pack/typed_value.h"
+#include "pack/units_written.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -191,6 +192,20 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   return run;
 }
 
+// The end of a unit written right after the written list at token j
+// ("[0, 1, 2] h", "[10, 20] nucleotides per minute"): the words up to the
+// clause's end, when they read as a unit; j + 1 when none stands there.
+size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j) {
+  size_t end = j + 1;
+  while (end < tokens.size() && tokens[end].text != "," && tokens[end].text != ";" && tokens[end].text != "." &&
+         tokens[end].text != "?" && tokens[end].lower != "and" && tokens[end].kind != TokenKind::number &&
+         tokens[end].kind != TokenKind::list && !(end + 1 < tokens.size() && tokens[end + 1].text == "="))
+    ++end;
+  if (end == j + 1) return end;
+  const std::string text = ask_token_run_text(tokens, j + 1, end);
+  return units_read_written(text) || text == "%" ? end : j + 1;
+}
+
 // A unit written before a run, for all its numbers: "t (days) = 0, 1, 2",
 // "time (h) 0, 2, 3", "times in seconds: 0, 30, 60", "at day 0, 1, 2 and 3".
 // Sets the list's unit and the tokens it spans; false when none stands there.
@@ -271,8 +286,14 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
         list.first = list.last = j;
         list.value = std::move(*value);
         list.text = token.text;
-        if (unit_before(tokens, list))
+        if (const size_t end = unit_after_list(tokens, j); end > j + 1) {
+          // "[0, 1, 2, 4] h": the unit after a written list is its own.
+          list.unit = ask_token_run_text(tokens, j + 1, end);
+          list.last = end - 1;
+          for (size_t k = j + 1; k < end; ++k) consumed[k] = 1;
+        } else if (unit_before(tokens, list)) {
           for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
+        }
         found.push_back(std::move(list));
       } else {
         cx.reading.doubts.push_back(kNotNumbersDoubt);

@@ -190,13 +190,22 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     case TokenKind::list: {
       if (ask_is_number_input_type(type)) return std::nullopt;
       if (input.type == InputType::Vector) {
-        // A list of numbers is read as its box reads it: "[1 042, 38]" is two
-        // counts, "[1,250, 2,500]" reads two ways and is left unread.
-        const TypedReading typed = typed_value_read(input, token.text, "");
+        // A list of numbers is read as its box reads it, with the unit written
+        // after it: "[1 042, 38]" is two counts, "[0, 1, 2] h" three times in
+        // hours, "[1,250, 2,500]" reads two ways and is left unread.
+        size_t end = v + 1;
+        while (end < tokens.size() && !is_text(tokens[end], ",") && !is_text(tokens[end], ";") &&
+               !is_text(tokens[end], ".") && !is_text(tokens[end], "?") && tokens[end].lower != "and" &&
+               tokens[end].kind != TokenKind::number && tokens[end].kind != TokenKind::list &&
+               !(end + 1 < tokens.size() && is_text(tokens[end + 1], "=")))
+          ++end;
+        const std::string unit = end > v + 1 ? ask_token_run_text(tokens, v + 1, end) : std::string();
+        const TypedReading typed = typed_value_read(input, token.text, unit);
         if (!typed.ok()) return std::nullopt;
+        for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
         // Where the literal reads the same numbers, it keeps its whole numbers whole.
         if (std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
-            literal && ask_list_holds(*literal, typed.value->list)) {
+            unit.empty() && literal && ask_list_holds(*literal, typed.value->list)) {
           return InputValue::wrap_json(std::move(*literal));
         }
         return typed.value->engine_value();

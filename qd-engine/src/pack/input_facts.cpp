@@ -630,6 +630,18 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
                                   "population", "capacity"}) {
       facts.any_unit = facts.any_unit || lower.find(says) != std::string::npos;
     }
+    // "(copies or ng)", "(e.g. nM)": the user's choice of unit, taken as
+    // written.
+    for (const std::string_view inner : parentheticals(input.meaning)) {
+      const auto names_unit = [](std::string_view word) {
+        word = trim_white_space(word);
+        return word == "copies" || units_read_written(word).has_value();
+      };
+      if (inner.starts_with("e.g. ") && names_unit(inner.substr(5))) facts.any_unit = true;
+      const size_t at = inner.find(" or ");
+      if (at == std::string_view::npos) continue;
+      facts.any_unit = facts.any_unit || (names_unit(inner.substr(0, at)) && names_unit(inner.substr(at + 4)));
+    }
   }
   return facts;
 }

@@ -709,26 +709,42 @@ std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view e
 
 TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box) {
   std::string_view t = trim_white_space(text);
-  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
-    t = trim_white_space(t.substr(1, t.size() - 2));
-  }
-  // A unit after the last number: "0, 1, 2, 4 h".
+  // A unit after the last number or after the list's bracket: "0, 1, 2, 4
+  // h", "[0, 1, 2, 4] h". Written there and in the unit box, the two must
+  // be one.
   std::string_view unit_text = trim_white_space(unit_box);
-  {
-    size_t end = t.size();
+  const auto unit_after = [&](std::string_view& list) -> bool {
+    size_t end = list.size();
     while (end > 0) {
-      const unsigned char c = static_cast<unsigned char>(t[end - 1]);
-      if (is_ascii_digit(c) || c == '.') break;
+      const unsigned char c = static_cast<unsigned char>(list[end - 1]);
+      if (is_ascii_digit(c) || c == '.' || c == ']' || c == ')') break;
       --end;
     }
-    const std::string_view tail = trim_white_space(t.substr(end));
-    if (!tail.empty() && tail != "," && tail != ";") {
-      unit_text = tail;
-      t = trim_white_space(t.substr(0, end));
+    const std::string_view tail = trim_white_space(list.substr(end));
+    if (tail.empty() || tail == "," || tail == ";") return true;
+    if (!unit_text.empty() && unit_text != tail) return false;
+    unit_text = tail;
+    list = trim_white_space(list.substr(0, end));
+    return true;
+  };
+  if (!unit_after(t)) {
+    return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " and the unit box " +
+                                                      echo(unit_box) + " say two units: keep one.");
+  }
+  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+    t = trim_white_space(t.substr(1, t.size() - 2));
+    if (!unit_after(t)) {
+      return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " writes two units: keep one.");
     }
   }
+  // A "%" after the list is each entry's: "10, 20, 30 %" is three per cents,
+  // refused where the input takes none.
+  std::string_view per_cent;
+  if (unit_text == "%") {
+    per_cent = "%";
+    unit_text = {};
+  }
   const std::string_view list_text = t;
-  const bool one_entry_ruled_out = input.min_length && *input.min_length >= 2;
 
   // Which marks set entries apart. A line break or a tab (cells pasted from
   // a sheet) always does, and then only they do; else ";"; else a comma,
@@ -770,14 +786,17 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       }
     }
   } else if (has_commas) {
-    if (one_grouped_number(t) && !one_entry_ruled_out) {
+    if (one_grouped_number(t)) {
       std::string apart;
       for (char ch : t) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
       return two_lists(input, t, t, apart, as_one_entry(input, t, unit_text));
     }
     spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; });
   } else {
-    if (one_grouped_number(t) && !one_entry_ruled_out && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+    // "100 200 400" for at least three standards is three: one number is
+    // no list the input takes, and no group is a run of thousands ("000").
+    const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
+    if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
       std::string apart;
       for (size_t i = 0; i < t.size();) {
         const size_t at = i;
@@ -793,16 +812,16 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   }
 
   // Each entry is read as one number, with the list's unit. A plain list
-  // that states no unit takes its numbers in any one unit: the unit
-  // written is the user's, and the numbers are taken as written.
-  if (!unit_text.empty() && dimensioned(input) == nullptr && !input.facts.stated_unit) {
+  // in whatever unit its user counts in ("cell counts or optical
+  // densities") takes its numbers as written, the unit the user's.
+  if (!unit_text.empty() && dimensioned(input) == nullptr && !input.facts.stated_unit && input.facts.any_unit) {
     if (!read_unit(input, unit_text)) {
       return refused(TypedRefusal::unit_unknown,
                      input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
     }
     unit_text = {};
   }
-  const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
+  const std::string suffix = unit_text.empty() ? std::string(per_cent) : " " + std::string(unit_text);
   TypedReading r;
   TypedValue v;
   v.is_list = true;
