@@ -153,12 +153,16 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
     if (part_of_name(tokens, t)) continue;
     const StatedNumber number = ask_read_stated_number(tokens, t);
-    const size_t end = std::min(n, number.numerator ? t + 3 : t + number.extent() + 1);
+    // A word written as a unit that no unit reads is the value's: "2
+    // million CFU" is unread whole.
+    const size_t extent = number.extent() + (number.unknown_unit ? 1 : 0);
+    const size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
     if (placed) continue;
     std::string text = ask_token_run_text(tokens, t, end);
-    const bool with_unit = number.unit && !number.unit->unit.dim.is_none();
+    // A span ("1 h 45 min") carries its unit inside.
+    const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
     if (with_unit && of_no_input_kind(procedure, text, {}))
       out.not_used.push_back({t, end, std::move(text)});
     else
