@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ask/ask_order.h"
+#include "ask/ask_stated.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -270,6 +271,7 @@ void check_asked_complement(ReadContext& cx) {
   for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);
 
   for (const std::string& c : asked.complement) {
+    if (ask_is_sequence_run(c)) continue;  // the sequence given, not a result
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling(piece)) continue;
       if (!words.contains(piece)) {
