@@ -17,33 +17,13 @@
 #include <mutex>
 #include <string>
 
+#include "app_ui.h"
 #include "embedded.h"
 #include "fonts.h"
-#include "paste_text.h"
 #include "platform.h"
 #include "selftest.h"
 
 namespace qd::desktop {
-
-namespace {
-
-// The backend's clipboard reader and the text last handed to Dear ImGui,
-// which keeps the pointer until its next call.
-struct PastedClipboard {
-  const char* (*read)(void* user_data);
-  void* user_data;
-  std::string text;
-};
-
-const char* pasted_clipboard_text(void* user_data) {
-  auto* pasted = static_cast<PastedClipboard*>(user_data);
-  const char* raw = pasted->read != nullptr ? pasted->read(pasted->user_data) : nullptr;
-  if (raw == nullptr) return nullptr;
-  pasted->text = paste_text(raw);
-  return pasted->text.c_str();
-}
-
-}  // namespace
 
 namespace {
 
@@ -213,10 +193,11 @@ int app_run_window(LaunchOptions options) {
   io.LogFilename = nullptr;
   ImGui_ImplGlfw_InitForOpenGL(window, true);
   ImGui_ImplOpenGL3_Init("#version 130");
-  // The boxes are one line: pasted tabs and line breaks would vanish and
-  // join numbers copied apart, so the clipboard is read through paste_text.
+  // A one-line box drops pasted tabs and line breaks, which would join
+  // numbers copied apart, and a list's box keeps them: the clipboard is
+  // read for the box it is pasted into (paste_text.h).
   PastedClipboard pasted{io.GetClipboardTextFn, io.ClipboardUserData, {}};
-  io.GetClipboardTextFn = &pasted_clipboard_text;
+  io.GetClipboardTextFn = &app_pasted_clipboard_text;
   io.ClipboardUserData = &pasted;
 
   auto gate = std::make_shared<RepaintGate>();

@@ -11,8 +11,11 @@
 
 #include "app.h"
 #include "app_ui.h"
+#include "form_reading.h"
 #include "form_unread.h"
 #include "form_words.h"
+#include "paste_text.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 
@@ -98,6 +101,27 @@ void input_label(const InputRow& row, ImU32 muted, ImU32 accent) {
   ui::label(meaning, muted, FontFamily::Proportional, ui::kSmallText);
 }
 
+// The most lines a list's box shows before it scrolls.
+constexpr int kListLinesShown = 8;
+
+// A list's box keeps line breaks, so that pasted cells stay one a line
+// (paste_text.h); it grows with its lines. Enter ends its edit as in a
+// one-line box, and the hint is drawn over it while it is empty.
+void list_field(InputRow& row, float width) {
+  int lines = 1;
+  for (char c : row.value) lines += c == '\n' ? 1 : 0;
+  lines = std::clamp(lines, 1, kListLinesShown);
+  const float height = ImGui::GetTextLineHeight() * static_cast<float>(lines) +
+                       ImGui::GetStyle().FramePadding.y * 2.0f;
+  ImGui::InputTextMultiline("##value", &row.value, ImVec2(width, height),
+                            ImGuiInputTextFlags_CtrlEnterForNewLine);
+  if (row.value.empty() && !ImGui::IsItemActive()) {
+    const ImVec2 at(ImGui::GetItemRectMin().x + ImGui::GetStyle().FramePadding.x,
+                    ImGui::GetItemRectMin().y + ImGui::GetStyle().FramePadding.y);
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_TextDisabled), "e.g. 1, 2, 3");
+  }
+}
+
 void input_field(InputRow& row, const std::optional<std::string>& focus_input,
                  FormRequests& requests) {
   const bool unit = form_row_has_unit(row);
@@ -106,11 +130,13 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 4.0f));
   if (row.type == "boolean" || row.type == "choice") {
     choice_field(row, width);
+  } else if (row.type == "vector") {
+    if (focus_input && *focus_input == row.name) ImGui::SetKeyboardFocusHere();
+    list_field(row, width);
+    enter_requests_compute(requests);
   } else {
     const char* hint = nullptr;
-    if (row.type == "vector") {
-      hint = "e.g. 1, 2, 3";
-    } else if (row.type == "matrix") {
+    if (row.type == "matrix") {
       hint = "e.g. [[1, 2], [3, 4]]";
     } else if (!row.required) {
       hint = "leave empty for the default";
@@ -132,6 +158,51 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
     ui::hover_text(form_unit_hint(row.si_unit));
   }
   ImGui::PopStyleVar();
+}
+
+// A choice's text on a button: one line, at most 40 characters; the whole
+// text in its tooltip.
+std::string choice_label(std::string_view text) {
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') {
+      line += "; ";
+    } else {
+      line += text[i];
+    }
+  }
+  return text_excerpt(line, 40);
+}
+
+// What the one reading of the row's boxes says under them: a dilution read
+// as its factor ("read as factor 2"), or, for a text that reads two ways
+// where the input rules neither out, the refusal with a button for each
+// reading, which puts that reading's text in the box and computes.
+void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& requests) {
+  if (row.input == nullptr || !form_sends_number(row)) return;
+  const TypedReading reading = form_row_reading(row);
+  if (reading.ok()) {
+    if (!reading.value->read_as.empty()) {
+      ui::label("read as " + reading.value->read_as, muted, FontFamily::Proportional, ui::kSmallText);
+    }
+    return;
+  }
+  if (reading.choices.empty()) return;
+  ui::label(reading.message, accent, FontFamily::Proportional, ui::kSmallText);
+  ui::FlowRow buttons;
+  for (size_t i = 0; i < reading.choices.size(); ++i) {
+    const TypedChoice& choice = reading.choices[i];
+    const std::string shown = choice_label(choice.text);
+    ImGui::PushID(static_cast<int>(i));
+    buttons.before(ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f);
+    if (ImGui::SmallButton(shown.c_str())) {
+      row.value = choice.text;
+      requests.compute = true;
+    }
+    ui::hover_text(choice.text);
+    ImGui::PopID();
+  }
 }
 
 // A row left at its default while the question stated a value the reader
@@ -166,6 +237,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       ImGui::PushID(row.name.c_str());
       input_label(row, muted, accent);
       input_field(row, focus_input, requests);
+      reading_note(row, muted, accent, requests);
       unread_mark(form, row, accent);
       ImGui::PopID();
       ImGui::PopID();
@@ -228,6 +300,18 @@ void app_ui_capability_form(const std::string& capability_id, InputForm& form, b
   input_grid(form, muted, accent, focus_input, requests);
   ui::space(6.0f);
   form_buttons(computing, muted, requests);
+}
+
+const char* app_pasted_clipboard_text(void* user_data) {
+  auto* pasted = static_cast<PastedClipboard*>(user_data);
+  const char* raw = pasted->read != nullptr ? pasted->read(pasted->user_data) : nullptr;
+  if (raw == nullptr) return nullptr;
+  // The box being edited is the one pasted into; only a multi-line box
+  // keeps the line breaks.
+  const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+  const bool lines = state != nullptr && (state->Flags & ImGuiInputTextFlags_Multiline) != 0;
+  pasted->text = paste_text(raw, lines ? PasteBox::lines : PasteBox::one_line);
+  return pasted->text.c_str();
 }
 
 std::string app_target_shown(const InputForm& form) {

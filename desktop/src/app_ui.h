@@ -199,6 +199,19 @@ void app_ui_explanation(const std::string& explanation, const Palette& palette, 
 void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,
                            bool faded = false);
 
+// The clipboard as the window's boxes take a paste (paste_text.h): the
+// backend's reader and the text last handed to Dear ImGui, which keeps the
+// pointer until its next call.
+struct PastedClipboard {
+  const char* (*read)(void* user_data);
+  void* user_data;
+  std::string text;
+};
+// Dear ImGui's clipboard reader for a PastedClipboard: the clipboard made
+// to mean what was copied in the box being edited, one cell a line in a
+// box that keeps line breaks (a list's), at "; " in a one-line box.
+const char* app_pasted_clipboard_text(void* user_data);
+
 // Whether this frame's input holds a press of Enter (either Enter key, key
 // repeats included).
 bool app_enter_pressed();

@@ -10,6 +10,7 @@
 #include "form_reading.h"
 #include "form_unread.h"
 #include "form_words.h"
+#include "pack/coerce.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -62,11 +63,12 @@ std::string sent_text(const SentRow& sent) {
   if (!reading.ok()) return typed;
   const TypedValue& v = *reading.value;
   if (v.is_list) {
-    // A list that needed no change goes as typed, so that the answer repeats it.
-    if (sent.unit.empty() && sent.value.find_first_of(";\t\n") == std::string_view::npos &&
-        sent.value.find_first_not_of("0123456789.,-+eE []()") == std::string_view::npos) {
-      return typed;
-    }
+    // A list typed as the reading writes it goes as typed, so that the
+    // answer repeats it; any other is sent as read, whose entries the
+    // engine cannot split otherwise ("1 042, 38" is two numbers).
+    std::string_view bare = sent.value;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+    if (sent.unit.empty() && trim_white_space(bare) == v.number_text) return typed;
     return "[" + v.number_text + "]";
   }
   // A number that needed no change goes as typed too.
@@ -172,8 +174,11 @@ JsonValue value_and_unit(JsonValue value, std::string_view unit) {
 JsonValue explanation_context(const InputForm& form, const std::vector<ResultItem>& items) {
   JsonObject inputs;
   for (const SentRow& sent : sent_rows(form)) {
+    // A list as it was sent, not with the line breaks of cells pasted in its box.
+    const std::string list = sent.row->type == "vector" && sent.unit.empty() ? sent_text(sent) : std::string();
     inputs.append(sent.row->name,
-                  value_and_unit(compute_explain_input_value(sent.value, sent.row->type), sent.unit));
+                  value_and_unit(compute_explain_input_value(list.empty() ? sent.value : list, sent.row->type),
+                                 sent.unit));
   }
   JsonObject outputs;
   for (const ResultItem& item : items) outputs.append(item.name, value_and_unit(item.value, item.unit));
@@ -296,12 +301,23 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
 namespace {
 
 // Whether a value the reader wrote is the one the form sends: the same JSON,
-// or a number the form sends as its own text ("0.5" for 0.5).
+// a number the form sends as its own text ("0.5" for 0.5), or a list of
+// numbers the form sends as a text of them ("[52, 48]" for [52.0, 48.0]).
 bool same_value(const JsonValue& read, const JsonValue& sent) {
   if (read == sent) return true;
-  const std::string* number = read.as_number_text();
   const std::string* text = sent.as_string();
-  return number != nullptr && text != nullptr && *number == *text;
+  if (text == nullptr) return false;
+  if (const std::string* number = read.as_number_text()) return *number == *text;
+  // A list the reader wrote as numbers, which the form sends as its text:
+  // the same when the engine reads the text as those numbers.
+  const JsonArray* items = read.as_array();
+  if (items == nullptr) return false;
+  const std::optional<std::vector<double>> list = coerce_read_number_list(*text);
+  if (!list || list->size() != items->size()) return false;
+  for (size_t k = 0; k < list->size(); ++k) {
+    if ((*items)[k].finite_number() != (*list)[k]) return false;
+  }
+  return true;
 }
 
 // Whether the form's request asks what the reader's request asked: the same

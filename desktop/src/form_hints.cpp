@@ -286,55 +286,6 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
 // an autoclave's, a number is far likelier a temperature in kelvin.
 constexpr double kHottestCelsius = 150.0;
 
-// The longest list a hint repeats, in characters.
-constexpr size_t kListEcho = 120;
-
-// A list whose commas the engine would take for separators between its
-// numbers, where they are decimal marks ("0,15; 0,15") or digit groups
-// ("1,000, 2,000"): 0.15 would be the two numbers 0 and 15.
-std::optional<std::string> list_refusal(const InputRow& row, std::string_view v) {
-  if (v.find(',') == std::string_view::npos) return std::nullopt;
-  if (v.find(';') != std::string_view::npos) {
-    std::string pointed;
-    for (char c : v) {
-      if (c == ';') {
-        pointed += ",";
-      } else {
-        pointed += c == ',' ? '.' : c;
-      }
-    }
-    // A list too long to repeat is not cut short: a part of it is no hint.
-    if (utf8_char_count(pointed) > kListEcho) {
-      return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write the numbers with "
-                        "points, separated by commas.";
-    }
-    return row.name + ": with \";\" between the numbers, a comma is a decimal mark: write " + pointed +
-           ", with points.";
-  }
-  // A comma between a digit and three digits of which the first is 0 groups
-  // thousands: no list holds the number 050.
-  auto groups_at = [&](size_t comma) {
-    return comma > 0 && comma + 4 <= v.size() && is_ascii_digit(static_cast<unsigned char>(v[comma - 1])) &&
-           is_ascii_digits(v.substr(comma + 1, 3)) &&
-           (comma + 4 == v.size() || !is_ascii_digit(static_cast<unsigned char>(v[comma + 4])));
-  };
-  bool zero_led = false;
-  for (size_t at = v.find(','); at != std::string_view::npos; at = v.find(',', at + 1)) {
-    zero_led = zero_led || (groups_at(at) && v[at + 1] == '0');
-  }
-  if (!zero_led) return std::nullopt;
-  std::string whole;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == ',' && groups_at(i)) continue;
-    whole += v[i];
-  }
-  if (utf8_char_count(whole) > kListEcho) {
-    return row.name + ": a comma separates the numbers of a list, not thousands: write the numbers without "
-                      "thousands separators.";
-  }
-  return row.name + ": a comma separates the numbers of a list, not thousands: write " + whole + ".";
-}
-
 }  // namespace
 
 std::string form_echo(std::string_view text) { return text_excerpt(text, 40); }
@@ -436,7 +387,6 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     if (!unit.empty() || (n && !n->rest.empty())) return std::nullopt;
     return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
   }
-  if (row.type == "vector") return list_refusal(row, v);
   if (row.type != "number" && row.type != "integer") return std::nullopt;
   if (!n) {
     // ",5" too is read by the engine as a whole number without its comma.

@@ -39,9 +39,8 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
 // - a whole number with a decimal comma or with commas that group no
 //   thousands (the engine drops every comma: 1,5 would be 15);
 // - a plain number with digits apart at a blank (it would join them: 1 5
-//   would be 15);
-// - a list with decimal commas ("0,15; 0,15") or digit groups ("1,050,
-//   980"), whose commas it would take for separators.
+//   would be 15).
+// A list is read, and refused, by the one reading alone (form_reading.h).
 std::optional<std::string> form_unsent_refusal(const InputRow& row);
 
 // The part of a typed text a message repeats: at most 40 characters.

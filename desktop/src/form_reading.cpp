@@ -19,6 +19,20 @@ TypedReading form_row_reading(const InputRow& row) {
   return typed_value_read(*row.input, row.value, unit, row.input->facts.example);
 }
 
+bool form_two_readings(const TypedReading& reading) {
+  if (reading.ok()) return false;
+  if (!reading.choices.empty()) return true;
+  switch (reading.refusal) {
+    case TypedRefusal::thousands_point:
+    case TypedRefusal::thousands_comma:
+    case TypedRefusal::list_two_readings:
+    case TypedRefusal::parts_ratio:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool form_sends_number(const InputRow& row) {
   if (trim_white_space(row.value).empty()) return false;
   return row.type == "number" || row.type == "integer" || row.type == "vector";

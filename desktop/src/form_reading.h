@@ -21,6 +21,11 @@ namespace qd::desktop {
 // not a number.
 TypedReading form_row_reading(const InputRow& row);
 
+// Whether a refusal is of a text that reads two ways, each possible for the
+// input ("2,500": 2.5 or 2500; "1:4" for a dilution counted in parts): the
+// form then offers each reading and suggests none.
+bool form_two_readings(const TypedReading& reading);
+
 // Whether a compute sends the row as a number or a list of numbers: a
 // number, integer or vector row with something typed in it.
 bool form_sends_number(const InputRow& row);

@@ -300,17 +300,25 @@ std::optional<std::string> form_refusal_text(const InputForm& form, std::string_
 std::optional<std::string> form_unsent_text(const InputForm& form) {
   for (const InputRow& row : form.rows) {
     if (is_target(form, row)) continue;
-    if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
-    // What the one reading of a typed value refuses, the question reader
-    // refuses too: "13.000" where 13 and 13000 are both plausible.
+    // A number or a list is judged by the one reading of a typed value,
+    // which the question reader shares: what it reads is sent ("1 000" is
+    // 1000), what it refuses is not.
     if (row.input != nullptr && form_sends_number(row)) {
       const TypedReading reading = form_row_reading(row);
-      if (!reading.ok()) {
-        // The form's own words where it has them: which box, and how to write it.
+      if (reading.ok()) continue;
+      // A text that reads two ways, where the input rules neither out: the
+      // refusal names both readings, and no word of the form's may offer
+      // one of them as the one meant.
+      if (form_two_readings(reading)) return reading.message;
+      // Else the form's own words where it has them: which box, and how to
+      // write it.
+      if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
+      if (row.type != "vector") {
         if (std::optional<std::string> hint = form_number_hint(row, "")) return hint;
-        return reading.message;
       }
+      return reading.message;
     }
+    if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
   }
   return std::nullopt;
 }

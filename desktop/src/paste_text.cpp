@@ -2,6 +2,7 @@
 #include "paste_text.h"
 
 #include "text/ascii.h"
+#include "text/unicode_text.h"
 
 namespace qd::desktop {
 
@@ -9,10 +10,23 @@ namespace {
 
 bool is_break(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
-// Only what numbers and lists of them are written with.
-bool is_number_char(char c) {
-  return is_ascii_digit(static_cast<unsigned char>(c)) || c == '.' || c == ',' || c == ';' || c == '-' ||
-         c == '+' || c == 'e' || c == 'E' || c == ' ' || c == '%' || is_break(c);
+// Only what numbers and lists of them are written with: besides ASCII, the
+// minus signs papers print (U+2212, an en dash) and the blanks that group
+// digits (no-break, thin and narrow spaces).
+bool is_number_char(char32_t c) {
+  if (c < 0x80) {
+    const char a = static_cast<char>(c);
+    return is_ascii_digit(static_cast<unsigned char>(a)) || a == '.' || a == ',' || a == ';' || a == '-' ||
+           a == '+' || a == 'e' || a == 'E' || a == ' ' || a == '%' || is_break(a);
+  }
+  return c == U'\u2212' || c == U'\u2013' || c == U'\u00a0' || c == U'\u2009' || c == U'\u202f';
+}
+
+bool is_number_text(std::string_view t) {
+  for (size_t i = 0; i < t.size();) {
+    if (!is_number_char(utf8_next(t, i))) return false;
+  }
+  return true;
 }
 
 // Sequence letters, lines of them, and a FASTA header: the box joining the
@@ -29,7 +43,7 @@ bool is_sequence_text(std::string_view t) {
 
 }  // namespace
 
-std::string paste_text(std::string_view clipboard) {
+std::string paste_text(std::string_view clipboard, PasteBox box) {
   std::string_view t = clipboard;
   while (!t.empty() && (is_break(t.back()) || t.back() == ' ')) t.remove_suffix(1);
   while (!t.empty() && is_break(t.front())) t.remove_prefix(1);
@@ -37,10 +51,11 @@ std::string paste_text(std::string_view clipboard) {
     // One cell or line: its line end dropped.
     return clipboard.find_first_of("\t\r\n") == std::string_view::npos ? std::string(clipboard) : std::string(t);
   }
-  bool numbers = true;
-  for (char c : t) numbers = numbers && is_number_char(c);
+  const bool numbers = is_number_text(t);
   if (!numbers && is_sequence_text(t)) return std::string(clipboard);
-  const std::string_view joiner = numbers ? ", " : " ";
+  // Cells one per line where the box keeps lines; in a one-line box apart
+  // at a separator that still leaves each cell whole.
+  const std::string_view joiner = !numbers ? " " : box == PasteBox::lines ? "\n" : "; ";
   std::string out;
   out.reserve(t.size() + 8);
   for (size_t i = 0; i < t.size();) {

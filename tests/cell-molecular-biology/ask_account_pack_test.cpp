@@ -17,6 +17,7 @@
 #include "ask/ask.h"
 #include "json/json.h"
 #include "lib.h"
+#include "../support/answer_values.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -89,19 +90,7 @@ std::string text_of(const qd::JsonValue* v) {
   return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
 }
 
-std::optional<double> answer_value(const qd::JsonValue& out, std::string_view name) {
-  const qd::JsonValue* answer = out.find("answer");
-  if (answer == nullptr) return std::nullopt;
-  const qd::JsonValue* values = answer->find("values");
-  if (values == nullptr || !values->is_array()) return std::nullopt;
-  for (const qd::JsonValue& triple : *values->as_array()) {
-    const qd::JsonArray* t = triple.as_array();
-    if (t == nullptr || t->size() < 2) continue;
-    const std::string* n = (*t)[0].as_string();
-    if (n != nullptr && *n == name) return (*t)[1].finite_number();
-  }
-  return std::nullopt;
-}
+using qd::test::answer_value;
 
 bool lists(const qd::JsonValue& out, const char* name, const std::string& text) {
   const qd::JsonValue* list = out.find(name);

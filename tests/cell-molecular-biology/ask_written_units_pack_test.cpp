@@ -20,6 +20,7 @@
 #include "text/tokens.h"
 #include "json/json.h"
 #include "lib.h"
+#include "../support/answer_values.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -75,19 +76,7 @@ const WrittenCase kCases[] = {
      4.936091259055681},
 };
 
-std::optional<double> answer_value(const qd::JsonValue& out, std::string_view name) {
-  const qd::JsonValue* answer = out.find("answer");
-  if (answer == nullptr) return std::nullopt;
-  const qd::JsonValue* values = answer->find("values");
-  if (values == nullptr || !values->is_array()) return std::nullopt;
-  for (const qd::JsonValue& triple : *values->as_array()) {
-    const qd::JsonArray* t = triple.as_array();
-    if (t == nullptr || t->size() < 2) continue;
-    const std::string* n = (*t)[0].as_string();
-    if (n != nullptr && *n == name) return (*t)[1].finite_number();
-  }
-  return std::nullopt;
-}
+using qd::test::answer_value;
 
 // Values placed on an input, in the input's own unit (SI for a quantity, the
 // unit a plain number states), whatever else the question leaves to read.

@@ -23,6 +23,8 @@
 #include "app.h"
 #include "app_ui.h"
 #include "fonts.h"
+#include "form_reading.h"
+#include "../support/form_rows.h"
 #include "runtime/py.h"
 #include "solve/engine.h"
 #include "solve/request.h"
@@ -37,6 +39,7 @@ constexpr int kKeyEscape = 256;
 constexpr int kKeyUp = 265;
 constexpr int kKeyDown = 264;
 constexpr int kKeyK = 75;
+constexpr int kKeyV = 86;
 
 constexpr std::string_view kDilution = "cmb_c1v1_dilution";
 
@@ -269,6 +272,21 @@ class AppTest : public ::testing::Test {
       if (run == word) return chars[i].centre;
     }
     return std::nullopt;
+  }
+
+  // Where the last frame drew the first letter of each run of a word's
+  // letters (without blanks), in drawing order.
+  static std::vector<ImVec2> drawn_words(std::string_view word) {
+    const std::vector<DrawnChar> chars = drawn_chars();
+    std::string text;
+    std::vector<ImVec2> at;
+    for (const DrawnChar& c : chars) {
+      text += c.utf8;
+      at.resize(text.size(), c.centre);
+    }
+    std::vector<ImVec2> found;
+    for (size_t i = text.find(word); i != std::string::npos; i = text.find(word, i + 1)) found.push_back(at[i]);
+    return found;
   }
 
   // A click at a point of the screen: the pointer moved there, pressed and
@@ -1139,6 +1157,96 @@ TEST_F(AppTest, EnterInAFormFieldComputesOnce) {
   press(kKeyEnter, /*ctrl=*/true);
   EXPECT_EQ(compute_jobs.size(), 2u);
   EXPECT_NE(ImGui::GetActiveID(), 0u);
+}
+
+// A text that reads two ways, where the input rules neither out, is refused
+// under its box with a button for each reading; a click puts that reading in
+// the box and computes, as Enter after typing it would.
+TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
+  CapabilityPage& page = open(kDilution);
+  frame();
+  const size_t drawn_before = drawn_words("2.5").size();
+  InputRow& volume = test::row_named(page.form, "V2");
+  volume.value = "2,500";
+  volume.unit = "mL";
+  frame();
+  const std::vector<ImVec2> decimal = drawn_words("2.5");
+  const std::vector<ImVec2> thousands = drawn_words("2500");
+  ASSERT_FALSE(decimal.empty()) << frame_text();
+  ASSERT_FALSE(thousands.empty()) << frame_text();
+  EXPECT_TRUE(compute_jobs.empty());
+  // The buttons follow the message, which may name the readings too.
+  click_at(thousands.back());
+  EXPECT_EQ(test::row_named(app_capability_page(*app)->form, "V2").value, "2500");
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(test::row_named(compute_jobs[0].form, "V2").value, "2500");
+  frame();
+  EXPECT_EQ(drawn_words("2.5").size(), drawn_before) << "the choices are gone once one is taken";
+
+  // In a list's box, an entry that may be one number or two: the choice
+  // rewrites only that entry.
+  open("cmb_hemocytometer_count");
+  InputRow& counts = test::row_named(app_capability_page(*app)->form, "counts");
+  counts.value = "1,250, 2,500";
+  frame();
+  const TypedReading reading = form_row_reading(counts);
+  ASSERT_GE(reading.choices.size(), 2u) << reading.message;
+  const std::string taken = reading.choices[1].text;
+  const std::vector<ImVec2> button = drawn_words(without_blanks(taken));
+  ASSERT_FALSE(button.empty()) << frame_text();
+  click_at(button.back());
+  EXPECT_EQ(test::row_named(app_capability_page(*app)->form, "counts").value, taken);
+  EXPECT_EQ(compute_jobs.size(), 2u);
+}
+
+// A dilution typed as the dilution itself is read as its factor, which the
+// form shows under the box.
+TEST_F(AppTest, ADilutionReadAsItsFactorSaysSo) {
+  CapabilityPage& page = open("cmb_plate_count");
+  test::row_named(page.form, "dilution").value = "0.5";
+  frame();
+  EXPECT_NE(without_blanks(frame_text()).find("readasfactor2"), std::string::npos);
+  test::row_named(app_capability_page(*app)->form, "dilution").value = "2";
+  EXPECT_EQ(without_blanks(frame_text()).find("readas"), std::string::npos);
+}
+
+// Cells pasted into a list's box stay one a line, each cell whole; in a box
+// of one number they stand apart at "; ", which it refuses, rather than
+// joining into one number. Enter in a list's box computes as in any box.
+TEST_F(AppTest, PastedCellsStayApartInEveryBox) {
+  struct Clipboard {
+    std::string text;
+    static const char* read(void* self) { return static_cast<Clipboard*>(self)->text.c_str(); }
+  } clipboard{"1 042\t1 038\r\n1,250\n"};
+  PastedClipboard pasted{&Clipboard::read, &clipboard, {}};
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_V] = kKeyV;
+  io.GetClipboardTextFn = &app_pasted_clipboard_text;
+  io.ClipboardUserData = &pasted;
+
+  CapabilityPage& page = open("cmb_hemocytometer_count");
+  test::row_named(page.form, "counts").value.clear();
+  test::row_named(page.form, "dilution").value.clear();
+  app->focus_input = "counts";
+  frame();
+  frame();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  press(kKeyV, /*ctrl=*/true);
+  EXPECT_EQ(test::row_named(app_capability_page(*app)->form, "counts").value, "1 042\n1 038\n1,250");
+  press(kKeyEnter);
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  EXPECT_EQ(ImGui::GetActiveID(), 0u);
+
+  app->focus_input = "dilution";
+  frame();
+  frame();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  press(kKeyV, /*ctrl=*/true);
+  const InputRow& dilution = test::row_named(app_capability_page(*app)->form, "dilution");
+  EXPECT_EQ(dilution.value, "1 042; 1 038; 1,250");
+  EXPECT_FALSE(form_row_reading(dilution).ok());
+  io.GetClipboardTextFn = nullptr;
+  io.ClipboardUserData = nullptr;
 }
 
 TEST_F(AppTest, CtrlKFocusesTheSearchBoxWithoutTypingK) {

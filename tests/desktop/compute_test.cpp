@@ -18,6 +18,7 @@
 
 #include "solve/engine.h"
 #include "figures/figures.h"
+#include "form_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
@@ -270,6 +271,49 @@ TEST(ComputeCapability, WorkedExampleOfThisModel) {
   // The meanings of outputs that are no input come from the index.
   for (const AnswerLine& line : answer.lines) EXPECT_NE(line.meaning, "") << line.symbol;
   EXPECT_TRUE(answer.equation.starts_with("Dilution")) << answer.equation;
+}
+
+// A list box is read by the one reading of a typed value, and the engine is
+// sent what it read: digit groups at a blank, decimal commas between ";",
+// pasted cells one a line; a list that reads two ways is refused before
+// anything is sent, whatever the engine would make of it.
+TEST(ComputeCapability, ListRowsAreSentAsTheOneReadingReadsThem) {
+  const ModelEntry& entry = data_model_table().front();
+  struct Case {
+    const char* counts;
+    const char* sent;       // the request's counts; nullptr: refused before sending
+    const char* mean_count; // the answer's mean count per square
+  };
+  const std::vector<Case> cases = {
+      {"52, 48, 55, 45", "52, 48, 55, 45", "50"},  // as typed, so that the answer repeats it
+      {"1 042, 38", "[1042, 38]", "540"},
+      {"1 000, 1 200, 900, 1 100", "[1000, 1200, 900, 1100]", "1050"},
+      {"1,042; 1,038", "[1042, 1038]", "1040"},
+      {"1 042\n1 038\n1 051\n1 045", "[1042, 1038, 1051, 1045]", "1044"},
+      {"52\n48\n55\n45", "[52, 48, 55, 45]", "50"},
+      {"1,250, 2,500", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counts);
+    InputForm form = *form_build("cmb_hemocytometer_count");
+    form.rows[0].value = c.counts;
+    ASSERT_EQ(form.rows[0].name, "counts");
+    auto [answer, request] = compute_capability(entry, form);
+    if (c.sent == nullptr) {
+      EXPECT_EQ(answer.outcome, "INVALID_INPUT");
+      EXPECT_EQ(answer.message, form_row_reading(form.rows[0]).message);
+      continue;
+    }
+    JsonParseResult parsed = json_parse(request);
+    ASSERT_TRUE(parsed.ok());
+    const JsonValue* counts = parsed->find("inputs")->find("counts");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(*counts->as_string(), c.sent);
+    ASSERT_TRUE(answer.solved) << answer.message;
+    ASSERT_FALSE(answer.lines.empty());
+    EXPECT_EQ(answer.lines[0].symbol, "mean_count");
+    EXPECT_EQ(answer.lines[0].shown_value, c.mean_count);
+  }
 }
 
 // --- details of a solved answer --------------------------------------------------------------

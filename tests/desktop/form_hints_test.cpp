@@ -15,6 +15,7 @@
 #include "data.h"
 #include "form.h"
 #include "form_numbers.h"
+#include "form_reading.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -54,6 +55,31 @@ std::optional<Hinted> hinted(const std::string& message) {
   return h;
 }
 
+// Whether the row `at` of `typed` reads two ways, each possible for the
+// input: the form then offers each reading's text for the box and suggests
+// none; `offered` is whether a reading offered solves, from `form`, to the
+// answer `want` shows.
+struct TwoReadings {
+  bool refused = false;
+  bool offered = false;
+};
+TwoReadings two_readings(const InputForm& form, const InputForm& typed, size_t at, const ComputedAnswer& answer,
+                         const std::string& want) {
+  const TypedReading reading = form_row_reading(typed.rows[at]);
+  TwoReadings r;
+  r.refused = !reading.choices.empty();
+  if (!r.refused) return r;
+  EXPECT_EQ(answer.message, reading.message);
+  EXPECT_FALSE(hinted(answer.message)) << "one reading is offered as meant";
+  for (const TypedChoice& choice : reading.choices) {
+    InputForm chosen = form;
+    chosen.rows[at].value = choice.text;
+    const ComputedAnswer got = compute(chosen);
+    r.offered = r.offered || (got.solved && shown(got) == want);
+  }
+  return r;
+}
+
 // Numbers as people write them: what each typed value is refused with,
 // and that the value the hint gives solves to what the user meant.
 TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
@@ -72,10 +98,9 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       {"cmb_genome_coverage", "N", "2M", "N: type 2000000 for 2M.", "2000000"},
       {"cmb_genome_coverage", "N", "2 million reads", "N: type 2000000 for 2 million reads.", "2000000"},
       {"cmb_library_size", "I", "40 kb", "I: type 40000 for 40 kb.", "40000"},
-      {"cmb_hemocytometer_count", "dilution", "1:2",
-       "dilution: type 2 for a 1:2 dilution of 1 part in 2 in all, or 3 for 1 part of sample to 2 parts "
-       "of diluent.",
-       "2"},
+      // The dilution's meaning counts parts (1:1 is 2): 1:2 is 3 by that
+      // count, 2 by the other; both are offered.
+      {"cmb_hemocytometer_count", "dilution", "1:2", "", "2"},
       {"cmb_hemocytometer_count", "dilution", "1:1",
        "dilution: type 2 for a 1:1 dilution, equal volumes of sample and diluent.", "2"},
       {"cmb_hemocytometer_count", "dilution", "1/2", "dilution: type 2, the dilution factor of a 1/2 dilution.",
@@ -152,6 +177,12 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       EXPECT_EQ(shown(refused), shown(compute(meant)));
       continue;
     }
+    InputForm meant = form;
+    meant.rows[at].value = c.meant;
+    if (const TwoReadings two = two_readings(form, typed, at, refused, shown(compute(meant))); two.refused) {
+      EXPECT_TRUE(two.offered) << refused.message;
+      continue;
+    }
     EXPECT_EQ(refused.message, c.said);
 
     const std::optional<Hinted> hint = hinted(refused.message);
@@ -159,8 +190,6 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
     InputForm following = form;
     following.rows[at].value = hint->value;
     if (hint->unit) following.rows[at].unit = *hint->unit;
-    InputForm meant = form;
-    meant.rows[at].value = c.meant;
     const ComputedAnswer want = compute(meant);
     const ComputedAnswer got = compute(following);
     ASSERT_TRUE(want.solved) << want.message;
@@ -364,6 +393,11 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
             ++solved;
             continue;
           }
+          if (const TwoReadings two = two_readings(form, typed, i, answer, shown(example)); two.refused) {
+            EXPECT_TRUE(two.offered) << answer.message;
+            ++hinted_right;
+            continue;
+          }
           const std::optional<Hinted> hint = hinted(answer.message);
           ASSERT_TRUE(hint) << answer.message;
           InputForm following = form;
@@ -378,13 +412,16 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
     }
   }
   EXPECT_GE(solved, 100);
-  // Every way is either read as the question reader reads it or hinted.
+  // Every way is either read as the question reader reads it, or hinted, or
+  // offered as one of its two readings.
   EXPECT_GE(solved + hinted_right, 400) << solved << " solved, " << hinted_right << " hinted";
 }
 
 // Numbers the engine would read without a word, but not as they were typed,
 // are refused before anything is sent.
 TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
+  // Refused in the one reading's own words.
+  static constexpr const char* kReadingRefuses = "(the one reading's refusal)";
   struct Case {
     const char* key;
     const char* row;
@@ -396,9 +433,7 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       {"cmb_genome_coverage", "L", "1,5",
        "L takes a whole number: in 1,5 the comma is a decimal mark (1.5); a comma may only separate "
        "thousands, as in 1,500."},
-      {"cmb_genome_coverage", "L", "15,0",
-       "L takes a whole number: in 15,0 the comma is a decimal mark (15); a comma may only separate "
-       "thousands, as in 1,500."},
+      {"cmb_genome_coverage", "L", "15,0", ""},  // the one reading's 15
       {"cmb_ligation_insert_mass", "L_vector", ",5",
        "L_vector: write the whole number without commas, or with a comma before each group of three digits, as "
        "in 1,500."},
@@ -406,24 +441,21 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "L: write the whole number without commas, or with a comma before each group of three digits, as in "
        "1,500."},
       {"cmb_genome_coverage", "L", "1,500", ""},
-      // A point before three zeros in a whole number: one, or a thousand?
-      {"cmb_genome_coverage", "L", "1.000",
-       "L takes a whole number: 1.000 may be 1 or, with a point between thousands, 1000: write it without the "
-       "point."},
+      // A point before three digits: one, or a thousand? Where the input
+      // rules neither out, the one reading refuses it in its own words,
+      // naming both; closeness to the worked example decides nothing.
+      {"cmb_genome_coverage", "L", "1.000", kReadingRefuses},
       {"cmb_genome_coverage", "L", "150.0", ""},
-      // In a decimal box whose example runs to thousands too: 13.000 rpm
-      // would be 13 rpm. An absorbance's 1.000, and 1.500 or 1000.000
-      // anywhere, read one way only.
-      {"cmb_centrifuge_rcf", "rpm", "13.000",
-       "rpm: 13.000 may be 13 or, with a point between thousands, 13000: write the number you mean without the "
-       "point."},
-      {"cmb_genome_coverage", "G", "4.000",
-       "G: 4.000 may be 4 or, with a point between thousands, 4000: write the number you mean without the "
-       "point."},
+      {"cmb_centrifuge_rcf", "rpm", "13.000", kReadingRefuses},
+      {"cmb_genome_coverage", "G", "4.000", kReadingRefuses},
+      // Where the input rules one reading out, the other is read: 1.5 bp is
+      // no length, an absorbance of 1000 and a membrane potential of -40 V
+      // are out of range.
+      {"cmb_genome_coverage", "L", "1.500", ""},
       {"cmb_nucleic_acid_a260", "A260", "1.000", ""},
       {"cmb_nucleic_acid_a260", "A260", "1.500", ""},
-      {"cmb_centrifuge_rcf", "rpm", "1000.000", ""},
       {"cmb_channel_current", "V", "-40.000", ""},
+      {"cmb_centrifuge_rcf", "rpm", "1000.000", ""},
       {"cmb_genome_coverage", "N", "2,000,000", ""},
       // It joins digits apart at a blank: 0.5 5 would be 0.55.
       {"cmb_nucleic_acid_a260", "A260", "0.5 5", "A260: 0.5 5 has a blank between digits: write one number."},
@@ -438,14 +470,13 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
        "T: 298.15 degC is hotter than any sample: for 298.15 K, choose K as the unit."},
       {"cmb_nernst_potential", "T", "121", ""},  // an autoclave's
       {"cmb_nernst_potential", "T", "-20", ""},
-      // A list's commas separate its numbers: decimal commas and digit
-      // groups would split numbers in two.
-      {"cmb_ionic_strength", "c", "0,15; 0,15",
-       "c: with \";\" between the numbers, a comma is a decimal mark: write 0.15, 0.15, with points."},
-      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990",
-       "counts: a comma separates the numbers of a list, not thousands: write 1050, 980, 1005, 990."},
+      // A list is the one reading's alone: with ";" between entries each is
+      // one number; a bare comma beside comma-separated entries may be a
+      // digit group or a separator, which the reading refuses in its words.
+      {"cmb_ionic_strength", "c", "0,15; 0,15", ""},
+      {"cmb_hemocytometer_count", "counts", "1,050, 980, 1,005, 990", kReadingRefuses},
       {"cmb_hemocytometer_count", "counts", "52,48,55,45", ""},
-      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", ""},
+      {"cmb_hemocytometer_count", "counts", "152,148, 155, 145", kReadingRefuses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");
@@ -456,7 +487,8 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       EXPECT_TRUE(answer.solved) << answer.message;
     } else {
       EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-      EXPECT_EQ(answer.message, c.said);
+      EXPECT_EQ(answer.message,
+                c.said == kReadingRefuses ? form_row_reading(form.rows[row_index(form, c.row)]).message : c.said);
     }
   }
 }
@@ -492,17 +524,12 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
       // "all rates".
       {"cmb_expression_steady_state", {{"delta_p", "0"}},
        "delta_p (protein decay (plus dilution) rate constant) must be a positive number, not 0 1/h."},
-      // A number too large once in SI units: 1e308 mol/L is 1e311 mol/m^3.
-      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}},
-       "C1 (stock concentration): 1e308 mol/L is too large to compute with."},
-      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}},
-       "C_out (outside concentration): 1e308 mol/L is too large to compute with."},
-      // A check of one box names it, but not that its number is too large.
-      {"cmb_channel_current", {{"gamma", "1e300", "GS"}},
-       "gamma (single-channel conductance): 1e300 GS is too large to compute with."},
-      // "every input must be a finite number".
-      {"cmb_channel_current", {{"V", "1e308", "GV"}},
-       "V (membrane potential): 1e308 GV is too large to compute with."},
+      // A number too large once in SI units (1e308 mol/L is 1e311 mol/m^3)
+      // is refused by the one reading before anything is sent, in its words.
+      {"cmb_c1v1_dilution", {{"C1", "1e308", "mol/L"}}, ""},
+      {"cmb_nernst_potential", {{"C_out", "1e308", "mol/L"}}, ""},
+      {"cmb_channel_current", {{"gamma", "1e300", "GS"}}, ""},
+      {"cmb_channel_current", {{"V", "1e308", "GV"}}, ""},
       // "the concentrations and t" may be zero.
       {"cmb_cell_equilibration", {{"C_out", "-1"}},
        "C_out (constant outside concentration) must be zero or positive, not -1 mmol/L."},
@@ -517,7 +544,13 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
     }
     const ComputedAnswer answer = compute(form);
     EXPECT_FALSE(answer.solved);
-    EXPECT_EQ(answer.message, c.said);
+    const TypedReading reading = form_row_reading(form.rows[row_index(form, c.typed[0].row)]);
+    if (c.said.empty()) {
+      EXPECT_EQ(reading.refusal, TypedRefusal::too_large);
+      EXPECT_EQ(answer.message, reading.message);
+    } else {
+      EXPECT_EQ(answer.message, c.said);
+    }
   }
   // A check of one box already names it: the model's words stay.
   InputForm one = *form_build("cmb_cell_geometry");

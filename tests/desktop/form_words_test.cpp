@@ -50,7 +50,7 @@ TEST(FormWords, NumbersAsPeopleWriteThemComputeAsMeant) {
   };
   const std::vector<Case> cases = {
       {"C2", "1,5", nullptr, "1.5", nullptr},      // a decimal comma
-      {"C1", "1,000", nullptr, "1000", nullptr},   // a comma between thousands
+      {"C1", "1,000,000", nullptr, "1000000", nullptr},  // commas between thousands
       {"C1", "10 000", nullptr, "10000", nullptr},  // a blank between thousands
       {"C1", "100 mM", "", "100", "mmol/L"},       // the unit in the value box
       {"C1", "100", "mM", "100", "mmol/L"},        // a molar shorthand in the unit box

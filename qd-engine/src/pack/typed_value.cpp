@@ -274,6 +274,36 @@ TypedReading with_factor(const ProcInput& input, double factor) {
   return r;
 }
 
+// "1 h 45 min", "3 days 6 h", "2 min 30 s": a time written in parts, each
+// a plain number and a time unit smaller than the one before. Its value in
+// seconds, or nullopt for any other text.
+std::optional<double> compound_time_seconds(std::string_view text) {
+  double total = 0.0;
+  double last_scale = 0.0;
+  size_t parts = 0;
+  std::string_view rest = trim_white_space(text);
+  while (!rest.empty()) {
+    const std::optional<TypedNumber> n = read_typed_number(rest);
+    if (!n || n->shape != NumberShape::Plain || n->per_cent || n->value < 0.0 || n->rest.empty()) return std::nullopt;
+    // The unit runs to the next digit.
+    const std::string_view after = n->rest;
+    size_t end = 0;
+    while (end < after.size() && !is_ascii_digit(static_cast<unsigned char>(after[end]))) ++end;
+    const std::string_view word = trim_white_space(after.substr(0, end));
+    const std::optional<WrittenUnit> u = units_read_written(word);
+    if (!u || u->counted != Counted::none || u->unit.offset != 0.0) return std::nullopt;
+    Dimension time;
+    time[BaseDim::Time] = Exponent{1, 1};
+    if (u->unit.dim != time || (last_scale != 0.0 && !(u->unit.scale < last_scale))) return std::nullopt;
+    total += n->value * u->unit.scale;
+    last_scale = u->unit.scale;
+    ++parts;
+    rest = trim_white_space(after.substr(end));
+  }
+  if (parts < 2 || !std::isfinite(total)) return std::nullopt;
+  return total;
+}
+
 // Whether a dilution's meaning counts parts, as "2 for 1:1 trypan blue"
 // does: the sample is one part in a + b.
 bool counts_parts(const InputFacts& f) {
@@ -446,6 +476,20 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     }
   }
 
+  if (n.shape == NumberShape::Plain && !n.per_cent && n.rest.find_first_of("0123456789") != std::string_view::npos) {
+    if (const std::optional<double> seconds = compound_time_seconds(text)) {
+      Dimension time;
+      time[BaseDim::Time] = Exponent{1, 1};
+      if (const QuantityKind* quantity = dimensioned(input); quantity && quantity->dim == time) {
+        return with_value(input, *seconds, number_text(*seconds), "s");
+      }
+      if (const std::optional<WrittenUnit>& own = input.facts.stated_unit;
+          own && !dimensioned(input) && own->unit.dim == time && own->counted == Counted::none) {
+        const double v = round_to_digits(*seconds / own->unit.scale, 15);
+        return with_value(input, v, number_text(v), "");
+      }
+    }
+  }
   const bool integer = input.type == InputType::Integer;
   if (const QuantityKind* quantity = dimensioned(input)) {
     const QuantityKind& kind = *quantity;
@@ -488,7 +532,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     const bool as_written = shaped->shape == NumberShape::Plain && n.shape == NumberShape::Plain &&
                             after->factor == 1.0 && !n.rest.empty() == !shaped->rest.empty();
     const std::string literal(trim_white_space(text.substr(0, text.size() - shaped->rest.size())));
-    return with_value(input, si, as_written && num_read_double(literal) == number ? literal : number_text(number),
+    const bool literal_ok = as_written && !literal.ends_with('.') && num_read_double(literal) == number;
+    return with_value(input, si, literal_ok ? literal : number_text(number),
                       u.text);
   }
 
