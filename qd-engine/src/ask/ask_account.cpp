@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -155,7 +156,12 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     const StatedNumber number = ask_read_stated_number(tokens, t);
     // A word written as a unit that no unit reads is the value's: "2
     // million CFU" is unread whole.
-    const size_t extent = number.extent() + (number.unknown_unit ? 1 : 0);
+    // So is the noun after a number scaled by its word ("10 billion
+    // molecules"): the input refused the whole, not the number.
+    const bool scaled_noun = ask_is_written_span(token) && number.extent() == 0 && t + 1 < n &&
+                             tokens[t + 1].kind == TokenKind::word && !ask_is_stop_word(tokens[t + 1].lower) &&
+                             std::isalpha(static_cast<unsigned char>(token.text.back()));
+    const size_t extent = number.extent() + (number.unknown_unit || scaled_noun ? 1 : 0);
     const size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
