@@ -71,6 +71,50 @@ const AccountCase kCases[] = {
     {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, by a factor of fifty",
      "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"factor of fifty"}},
 
+    // Numbers written over several words are read whole by the input they
+    // go to, or named unread whole: never split, never placed without the
+    // word that scales them.
+    {"Genome coverage: 1 000 000 reads of 150 bp on a 3.200.000 bp genome", "cmb_genome_coverage", "coverage",
+     46.875},
+    {"Genome coverage: N = 2 500 000 reads, L = 150, G = 4 600 000", "cmb_genome_coverage", "coverage", 81.5217},
+    {"Translation time: n_aa = 2 400, rate = 6 aa/s", "cmb_translation_time", "t", 400.0},
+    {"Transcription time: n = 12 000, rate = 50, k_init = 0.1 1/s", "cmb_transcription_time", "t", 240.0},
+    {"Centrifuge RCF: rpm = 12 500 rpm, r = 10 cm. What is RCF?", "cmb_centrifuge_rcf", "RCF", 17472.56},
+    {"Doubling time: N0 = 2 million, N = 10 billion, t = 5 h", "cmb_doubling_time_from_counts", "td_h", 0.40691},
+    {"Exponential growth: N0 = 3.5 million cells, td = 20 min, t = 2 h. What is N?", "cmb_exponential_growth", "N",
+     2.24e8},
+    {"Exponential growth: N0 = 1000, td = 30 min, t = 1 h 45 min; what is N?", "cmb_exponential_growth", "N",
+     11313.708},
+    {"Exponential growth: N0 = 1000, td = 1 day, t = 3 days 6 h; what is N?", "cmb_exponential_growth", "N",
+     9513.66},
+    {"Exponential growth: N0 = 1000, td = 20 min, t = 2 min 30 s; what is N?", "cmb_exponential_growth", "N",
+     1090.51},
+    {"Exponential growth: N0 = 2 million CFU, td = 30 min, t = 5 h", "cmb_exponential_growth", "N", std::nullopt,
+     {"2 million CFU"}},
+    {"Plate count: colonies = 1.5 thousand CFU, dilution = 1e-6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL",
+     std::nullopt, {"1.5 thousand CFU"}},
+    {"Doubling time: N0 = 1e5, N = 10 billion molecules, t = 5 h", "cmb_doubling_time_from_counts", "td_h",
+     std::nullopt, {"10 billion molecules"}},
+    {"Plate count: 150 colonies, dilution = 1e-6, V = 0.1 mL, 3.5 million CFU", "cmb_plate_count", "cfu_per_mL",
+     std::nullopt, {"3.5 million CFU"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, k_init = 0.5 1/s, 1 200 ribosomes", "cmb_translation_time",
+     "t", std::nullopt, {"1 200"}},
+    // Two inputs of one kind and no word beside the value: neither.
+    {"Exponential growth: starting from 1000 cells doubling every 30 min, how many after 1 h 45 min?",
+     "cmb_exponential_growth", "N", std::nullopt, {"30 min", "1 h 45 min"}},
+
+    // A temperature in running words is the one temperature input's.
+    {"Binding free energy: Kd = 10 nM at 37 °C", "cmb_binding_free_energy", "dG_kJ_mol", -47.502},
+    {"Osmotic pressure: i = 2, c = 150 mM, at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    {"Nernst potential: z = 1, C_out = 5 mM, C_in = 140 mM, at 310 K", "cmb_nernst_potential", "E_mV", -89.0156},
+    {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
+     122.687},
+
+    // An output written as its own symbol is the one asked.
+    {"What is kcat if Vmax = 10 uM/s, Et = 1 nM, Km = 5 uM?", "cmb_kcat_catalytic_efficiency", "kcat_per_s",
+     10000.0},
+    {"Kd from kon and koff: kon = 1e6 /M/s, koff = 1e-3 /s", "cmb_kd_from_rates", "Kd_nM", 1.0},
+
     // A value no rule reads, stated beside a complete set: named unread.
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},
@@ -118,6 +162,15 @@ TEST(AskAccount, EachQuestionIsAnsweredRightOrNamesWhatItLeftUnread) {
     EXPECT_NEAR(*v, *c.meant, std::fabs(*c.meant) * 2e-3) << qd::json_write(out);
     for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "not_used", text)) << text << " in " << qd::json_write(out);
   }
+}
+
+// A run of nucleotide letters in running words is the sequence input's.
+TEST(AskAccount, ASequenceInRunningWordsIsTheSequenceInputs) {
+  const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Reverse complement of ATGGCCTTAAGC");
+  EXPECT_EQ(text_of(member(out, "outcome")), "SOLVED") << qd::json_write(out);
+  const qd::JsonValue* inputs = out.find("inputs");
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(qd::json_write(*inputs), R"j({"seq":"ATGGCCTTAAGC"})j");
 }
 
 // The documented questions and their checks, as written.

@@ -107,7 +107,7 @@ const LabCase kCases[] = {
 
     // Enzyme kinetics and binding.
     {"cmb_binding_free_energy", "Binding free energy for a Kd of 10 nM at 25 °C",
-     R"j({"Kd":"10 nmol/L"})j", 1},
+     R"j({"Kd":"10 nmol/L","T":"25 °C"})j", 0},
     {"cmb_fraction_bound", "Fraction bound at 5 nM ligand with Kd = 2 nM",
      R"j({"L":"5 nmol/L","Kd":"2 nmol/L"})j", 0},
     {"cmb_hill_equation", "Hill equation with K = 10 uM, n = 2.5 and 5 uM ligand",
@@ -123,11 +123,11 @@ const LabCase kCases[] = {
     {"cmb_nernst_potential", "Nernst potential for K+ with 5 mM outside and 140 mM inside",
      R"j({"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
     {"cmb_nernst_potential", "Nernst potential for Ca2+, z = 2, 2 mM outside and 100 nM inside at 37 °C",
-     R"j({"z":2.0,"C_out":"2 mmol/L","C_in":"100 nmol/L"})j", 1},
+     R"j({"z":2.0,"C_out":"2 mmol/L","C_in":"100 nmol/L","T":"37 °C"})j", 0},
     {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl at 37 °C",
-     "{}", 2},
+     R"j({"T":"37 °C"})j", 1},
     {"cmb_osmotic_pressure", "Osmotic pressure of 0.3 M glucose at 25 °C, i = 1",
-     R"j({"i":1.0})j", 2},
+     R"j({"i":1.0,"T":"25 °C"})j", 1},
     {"cmb_fick_flux", "Fick flux with D = 1e-5 cm^2/s over 10 um between 10 mM and 2 mM",
      R"j({"D":"1e-5 cm^2/s"})j", 3},
     {"cmb_diffusion_time", "Time to diffuse 10 um with D = 1e-7 cm^2/s in 3 dimensions",
@@ -253,7 +253,7 @@ const LabCase kNamedCases[] = {
     // The 40 nM stands outside the bracket that names Kd and Rt.
     {"cmb_fraction_bound", "Fraction bound at 40 nM (Kd 8 nM, Rt 2 nM)",
      R"j({"Kd":"8 nmol/L","Rt":"2 nmol/L"})j", 1},
-    {"cmb_binding_free_energy", "Binding free energy for Kd 10 nM at 298 K", R"j({"Kd":"10 nmol/L"})j", 1},
+    {"cmb_binding_free_energy", "Binding free energy for Kd 10 nM at 298 K", R"j({"Kd":"10 nmol/L","T":"298 K"})j", 0},
     {"cmb_hill_equation", "Hill equation: 5 uM ligand, K 10 uM, n 2.5",
      R"j({"L":"5 umol/L","K":"10 umol/L","n":2.5})j", 0},
     {"cmb_kd_from_rates", "Kd from koff 0.01 1/s and kon 1e6 1/(M*s)",
@@ -264,7 +264,7 @@ const LabCase kNamedCases[] = {
     // Membranes and diffusion.
     {"cmb_nernst_potential", "Nernst potential: C_in 140 mM, C_out 5 mM, z 1",
      R"j({"z":1,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
-    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl (i 2) at 310 K", R"j({"i":2.0})j", 2},
+    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl (i 2) at 310 K", R"j({"i":2.0,"T":"310 K"})j", 1},
     {"cmb_fick_flux", "Fick flux: C1 10 mM, C2 2 mM, dx 10 um, D 1e-5 cm^2/s",
      R"j({"D":"1e-5 cm^2/s","C1":"10 mmol/L","C2":"2 mmol/L","dx":"10 um"})j", 0},
     {"cmb_diffusion_time", "Diffusion time for x 10 um, D 1e-7 cm^2/s, dims 3",
@@ -360,7 +360,7 @@ const LabCase kListCases[] = {
     // Values first, then the names and "respectively".
     {"cmb_nernst_potential",
      "Nernst potential, z = 1 at 37 °C, with 150 mM and 4 mM inside and outside, respectively.",
-     R"j({"z":1.0,"C_out":"4 mmol/L","C_in":"150 mmol/L"})j", 1},
+     R"j({"z":1.0,"C_out":"4 mmol/L","C_in":"150 mmol/L","T":"37 °C"})j", 0},
     {"cmb_nernst_potential", "Nernst potential for K+: 5 mM and 140 mM outside and inside, respectively, z = 1",
      R"j({"z":1.0,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
     {"cmb_fick_flux", "Fick flux with 10 mM and 2 mM for C1 and C2, respectively, D = 1e-5 cm^2/s, dx 10 um",
@@ -483,7 +483,7 @@ const LabCase kListCases[] = {
      R"j({"k_tx":"0.1 1/s","delta_m":"0.005 1/s","k_tl":"0.2 1/s","delta_p":"0.0005 1/s","t":"1 h"})j", 0},
     {"cmb_tm_nearest_neighbor", "Tm nearest neighbor for ACGTTGCAACGTTGCA, Na+ 50 mM, strand concentrations c1/c2 = "
      "500/100 nM",
-     R"j({"Na":"50 mmol/L","c1":"500 nmol/L","c2":"100 nmol/L"})j", 0},
+     R"j({"seq":"ACGTTGCAACGTTGCA","Na":"50 mmol/L","c1":"500 nmol/L","c2":"100 nmol/L"})j", 0},
     {"cmb_transformation_efficiency", "Transformation: 150 colonies, 0.5 ug, V_plated/V_total = 100/1000 uL",
      R"j({"colonies":150,"V_plated":"100 uL","V_total":"1000 uL"})j", 1},
     {"cmb_enzyme_assay_activity", "Enzyme activity: dA 0.3 over dt 1 min, eps 6220 1/(M*cm), l 1 cm, V_assay and "
@@ -504,7 +504,7 @@ const LabCase kListCases[] = {
      R"j({"k1":3.2,"T1":"305 K","T2":"295 K","Q10":2.0})j", 0},
     {"cmb_nernst_potential", "Nernst potential for Cl-, z = -1, with 10 mM and 110 mM inside and outside, "
      "respectively, at 37 °C",
-     R"j({"z":-1.0,"C_out":"110 mmol/L","C_in":"10 mmol/L"})j", 1},
+     R"j({"z":-1.0,"C_out":"110 mmol/L","C_in":"10 mmol/L","T":"37 °C"})j", 0},
     {"cmb_nernst_potential", "Nernst: z = 2, 2 mM, 0.1 uM outside, inside respectively",
      R"j({"z":2.0,"C_out":"2 mmol/L","C_in":"0.1 umol/L"})j", 0},
     {"cmb_warburg_christian", "Warburg-Christian: 0.7 and 0.4 at A280 and A260, respectively",
@@ -1243,8 +1243,9 @@ TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
   const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Osmotic pressure of 150 mM NaCl at 310 K");
   ASSERT_NE(out.find("outcome"), nullptr);
   EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
-  EXPECT_EQ(qd::json_write(*out.find("inputs")), "{}");
-  EXPECT_NE(out.find("message")->as_string()->find("2 stated value(s) could not be placed"), std::string::npos)
+  EXPECT_EQ(qd::json_write(*out.find("inputs")), R"j({"T":"310 K"})j");
+  EXPECT_NE(out.find("message")->as_string()->find("1 stated value(s) could not be placed: \"150 mM\""),
+            std::string::npos)
       << *out.find("message")->as_string();
 }
 

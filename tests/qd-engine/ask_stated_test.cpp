@@ -265,8 +265,9 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       // The unit chooses the input, the words confirm it.
       {"t_bath", "a bath at 300 K and a sample mass of 2 g", R"(T="300 K"; m="2 g")", {}, 0},
       {"t_bath", "bath temperature 300 mg", "", {}, 1},
-      // Units allow it, but no word speaks for the input.
-      {"t_bath", "at 300 K", "", {}, 1},
+      // No word speaks for the input, but a temperature is of one input's
+      // kind only.
+      {"t_bath", "at 300 K", R"(T="300 K")", {}, 0},
       // Placed, but the words fit a result better.
       {"t_bath", "energy of the bath 300 K", R"(T="300 K")",
        {"the words before 300 describe a result, not T"}, 0},

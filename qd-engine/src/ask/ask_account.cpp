@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -153,12 +154,21 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
     if (part_of_name(tokens, t)) continue;
     const StatedNumber number = ask_read_stated_number(tokens, t);
-    const size_t end = std::min(n, number.numerator ? t + 3 : t + number.extent() + 1);
+    // A word written as a unit that no unit reads is the value's: "2
+    // million CFU" is unread whole.
+    // So is the noun after a number scaled by its word ("10 billion
+    // molecules"): the input refused the whole, not the number.
+    const bool scaled_noun = ask_is_written_span(token) && number.extent() == 0 && t + 1 < n &&
+                             tokens[t + 1].kind == TokenKind::word && !ask_is_stop_word(tokens[t + 1].lower) &&
+                             std::isalpha(static_cast<unsigned char>(token.text.back()));
+    const size_t extent = number.extent() + (number.unknown_unit || scaled_noun ? 1 : 0);
+    const size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
     if (placed) continue;
     std::string text = ask_token_run_text(tokens, t, end);
-    const bool with_unit = number.unit && !number.unit->unit.dim.is_none();
+    // A span ("1 h 45 min") carries its unit inside.
+    const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
     if (with_unit && of_no_input_kind(procedure, text, {}))
       out.not_used.push_back({t, end, std::move(text)});
     else

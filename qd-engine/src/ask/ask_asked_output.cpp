@@ -165,8 +165,55 @@ std::optional<std::string> without_key_word(const Procedure& procedure,
 
 }  // namespace
 
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens) {
+  if (ask_asked_head_words(tokens).empty()) return std::nullopt;
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  // Runs of up to three words of the clause, joined as a symbol joins them.
+  std::unordered_set<std::string> written;
+  for (size_t i = clause.start; i < clause.end && i < tokens.size(); ++i) {
+    std::string run;
+    for (size_t k = i; k < i + 3 && k < clause.end && k < tokens.size() && tokens[k].kind == TokenKind::word; ++k) {
+      std::string piece = tokens[k].lower;
+      for (char& c : piece)
+        if (c == '-') c = '_';
+      run += (run.empty() ? "" : "_") + piece;
+      written.insert(run);
+    }
+  }
+  const std::string* found = nullptr;
+  for (const ProcOutput& output : procedure.outputs) {
+    if (!written.contains(text_lower(output.symbol))) continue;
+    if (found != nullptr) return std::nullopt;
+    found = &output.symbol;
+  }
+  if (found == nullptr) return std::nullopt;
+  // Every asked word is the symbol's: "the new pH" or "the change in pH"
+  // asks more than the symbol says.
+  std::unordered_set<std::string> pieces;
+  for (std::string_view piece : split_at(text_lower(*found), '_'))
+    if (!piece.empty()) pieces.insert(ask_normalize_word(piece));
+  pieces.insert(ask_normalize_word(text_lower(*found)));
+  for (const std::string& w : asked_words(tokens))
+    if (!pieces.contains(w)) return std::nullopt;
+  // Another output of which the symbol is a part (delta_pH beside pH) fits
+  // the word as well; the same quantity in another unit (kcat_per_s beside
+  // kcat, Kd_nM beside Kd) does not stand against it.
+  const std::string own = text_lower(*found);
+  for (const ProcOutput& output : procedure.outputs) {
+    const std::string other = text_lower(output.symbol);
+    if (other == own || other.starts_with(own + "_")) continue;
+    for (std::string_view piece : split_at(other, '_'))
+      if (piece == own) return std::nullopt;
+  }
+  for (const ProcInput& input : procedure.inputs)
+    if (text_lower(input.symbol) == text_lower(*found)) return std::nullopt;
+  return *found;
+}
+
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::vector<QuestionToken>& tokens) {
+  if (std::optional<std::string> written = ask_output_written_as_symbol(procedure, tokens)) return written;
   const std::vector<std::string> asked = asked_words(tokens);
   if (const std::string* key = key_word(asked)) return with_key_word(procedure, asked, *key);
   return without_key_word(procedure, tokens);

@@ -100,6 +100,8 @@ void check_asked_output(ReadContext& cx) {
   }
   const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
   if (output == nullptr) return;
+  // Written as its own symbol ("What is kcat?"), the output is named whole.
+  if (ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target) return;
 
   // "initial velocity of the object": a question about the velocity that
   // never says "initial" may mean another velocity. The last head word is

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_asked_output.h"
 #include "ask/ask_order.h"
+#include "ask/ask_stated.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -235,7 +237,9 @@ void check_asked_head_words(ReadContext& cx) {
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
-    if (utf8_char_count(w) < 3) {
+    // A short word is a symbol; the asked output's own symbol says which.
+    if (utf8_char_count(w) < 3 &&
+        !(cx.reading.target && ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target)) {
       cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + w + "'");
       return;
     }
@@ -270,6 +274,7 @@ void check_asked_complement(ReadContext& cx) {
   for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);
 
   for (const std::string& c : asked.complement) {
+    if (ask_is_sequence_run(c)) continue;  // the sequence given, not a result
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling(piece)) continue;
       if (!words.contains(piece)) {

@@ -96,6 +96,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   read_value_lists(cx);
   read_stated_numbers(cx);
   read_choices(cx);
+  read_stated_sequence(cx);
   read_values_and_needs(cx);
   account_for_every_value(procedure, whole, state, reading);
 

@@ -710,32 +710,48 @@ void read_stated_numbers(ReadContext& cx) {
     return !stage.pairs.empty();
   };
   match_stage(true);
-  // A length in bases that only one input takes goes there, as a number
-  // with a unit goes to the one input of its dimension.
-  for (size_t r = 0; r < numbers.size(); ++r) {
-    if (row_done[r] || between[r] || !numbers[r].count) continue;
-    std::optional<size_t> only;
-    size_t takers = 0;
-    for (size_t c = 0; c < slots.size(); ++c) {
-      if (col_done[c] || !pair_allowed(cx, numbers[r], slots[c])) continue;
-      ++takers;
-      only = c;
+  // A value whose kind only one open input takes, and that no other open
+  // value of the question could fill, goes there: a length in bases, a
+  // temperature "at 37 °C". Where two inputs share the kind (k_tx and
+  // k_tl, T1 and T2) only the words beside it may choose.
+  const auto of_own_kind = [&](size_t r, bool counts) {
+    const StatedNumber& number = numbers[r];
+    if (counts) return number.count.has_value();
+    // Of the kinds with a unit, only a temperature so far: a volume or a
+    // mass in running words is often another amount than the input's ("2 uL
+    // sample in 18 uL trypan blue" is no chamber volume).
+    if (number.count || !number.unit) return false;
+    Dimension temperature;
+    temperature[BaseDim::Temperature] = Exponent{1, 1};
+    return number.unit->unit.dim == temperature;
+  };
+  const auto place_by_kind = [&](bool counts) {
+    for (size_t r = 0; r < numbers.size(); ++r) {
+      if (row_done[r] || between[r] || !of_own_kind(r, counts)) continue;
+      std::optional<size_t> only;
+      size_t takers = 0;
+      for (size_t c = 0; c < slots.size(); ++c) {
+        if (col_done[c] || !pair_allowed(cx, numbers[r], slots[c])) continue;
+        ++takers;
+        only = c;
+      }
+      if (takers != 1) continue;
+      size_t rivals = 0;
+      for (size_t o = 0; o < numbers.size(); ++o)
+        rivals += !row_done[o] && of_own_kind(o, counts) && pair_allowed(cx, numbers[o], slots[*only]) ? 1 : 0;
+      if (rivals != 1) continue;
+      pairs.emplace_back(r, *only);
+      row_done[r] = col_done[*only] = true;
     }
-    if (takers != 1) continue;
-    size_t rivals = 0;
-    for (size_t o = 0; o < numbers.size(); ++o)
-      rivals += !row_done[o] && numbers[o].count &&
-                pair_allowed(cx, numbers[o], slots[*only]);
-    if (rivals != 1) continue;
-    pairs.emplace_back(r, *only);
-    row_done[r] = col_done[*only] = true;
-  }
+  };
+  place_by_kind(true);
   // A number placed on its input no longer speaks against another number
   // for an input it did not take: "93% efficiency [target] and the
   // reference primers 98%" gives the 98% to the reference once the 93% is
   // the target's.
   while (match_stage(false)) {
   }
+  place_by_kind(false);
 
   std::vector<size_t> unplaced_rows, unfilled_columns;
   for (size_t r = 0; r < numbers.size(); ++r)
@@ -851,6 +867,34 @@ void read_choices(ReadContext& cx) {
       cx.reading.doubts.push_back(fill("several values of {} are written", in.symbol));
     }
   }
+}
+
+bool ask_is_sequence_run(std::string_view text) {
+  if (text.size() < 8) return false;
+  const bool upper = text.find_first_of("acgtun") == std::string_view::npos;
+  const bool lower = text.find_first_of("ACGTUN") == std::string_view::npos;
+  return (upper || lower) && text.find_first_not_of(upper ? "ACGTUN" : "acgtun") == std::string_view::npos;
+}
+
+void read_stated_sequence(ReadContext& cx) {
+  const ProcInput* open = nullptr;
+  for (const ProcInput& in : cx.procedure.inputs) {
+    if (in.type_name != "text") continue;
+    if (open != nullptr) return;  // two text inputs: no run is known to be one's
+    open = &in;
+  }
+  if (open == nullptr || cx.state.placed.contains(open->symbol)) return;
+  std::optional<size_t> found;
+  for (size_t k = 0; k < cx.tokens.size(); ++k) {
+    if (cx.tokens[k].kind != TokenKind::word || cx.state.consumed[k] || !ask_is_sequence_run(cx.tokens[k].text))
+      continue;
+    if (found) return;
+    found = k;
+  }
+  if (!found) return;
+  cx.state.placed.insert_or_assign(open->symbol, InputValue::from_text(cx.tokens[*found].text));
+  cx.state.consumed[*found] = 1;
+  reading_state_mark_placed(cx.state, *found, *found + 1);
 }
 
 void read_values_and_needs(ReadContext& cx) {

@@ -5,6 +5,8 @@
 // between the assignments and the numbers is ask_lists.h's.
 #pragma once
 
+#include <string_view>
+
 #include "ask/ask_reading_state.h"
 
 namespace qd {
@@ -23,6 +25,15 @@ void read_stated_numbers(ReadContext& cx);
 // choice word inside a reagent's or compound's name ("Tris base", "acid
 // form") is not that choice written.
 void read_choices(ReadContext& cx);
+
+// A run of nucleotide letters written in running words ("Reverse
+// complement of ATGGCCTTAAGC") goes to the one text input left open, when
+// it is the only such run; two runs are neither's.
+void read_stated_sequence(ReadContext& cx);
+
+// Whether a word is a run of nucleotide letters long enough to be no word
+// of the sentence: eight or more of A, C, G, T, U and N, in one case.
+bool ask_is_sequence_run(std::string_view text);
 
 // The reading's values in input order, its needs, and the doubt for an
 // optional input whose rare meaning word the question uses.

@@ -238,14 +238,19 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
   } else if (slot.dim) {
-    if (!number.unit || number.unit->unit.dim != *slot.dim) return std::nullopt;
-    const TypedReading typed = typed_value_read(input, token.text, number.unit->text, input.facts.example);
+    // A span ("1 h 45 min", "12 500 rpm") is read whole by the input, or not at all.
+    const bool span = ask_is_written_span(token);
+    if (!(span && !number.unit) && (!number.unit || number.unit->unit.dim != *slot.dim)) return std::nullopt;
+    const TypedReading typed =
+        typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", input.facts.example);
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     return typed.value->engine_value();
   } else if (!plain_value(number)) {
     return std::nullopt;
-  } else if (!number.ratio && number.magnitude == 1.0 && typed_number_two_readings(token.text)) {
-    // "13.000" and "4,760": the input's range and example tell which.
+  } else if (!number.ratio && number.magnitude == 1.0 &&
+             (typed_number_two_readings(token.text) || ask_is_written_span(token))) {
+    // "13.000" and "4,760": the input's range and example tell which; a
+    // span ("2 400", "3.5 million") is the input's to read whole.
     const TypedReading typed = typed_value_read(input, token.text, "", input.facts.example);
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
@@ -263,6 +268,11 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (!input_facts_admit(slot.input->facts, *value)) return std::nullopt;
   if (integer && !share) return InputValue::from_int(saturate_to_int64(*value));
   return InputValue::from_float(*value);
+}
+
+bool ask_is_written_span(const QuestionToken& token) {
+  return token.kind == TokenKind::number &&
+         (token.text.find(' ') != std::string::npos || std::count(token.text.begin(), token.text.end(), '.') > 1);
 }
 
 bool ask_symbol_written_as(std::string_view lower, const ProcInput& input) {

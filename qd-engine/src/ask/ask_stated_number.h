@@ -104,6 +104,12 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover = false);
 
+// Whether a number token is a span the reader of whole numbers joined
+// (ask_whole_numbers.h): digit groups ("2 400", "3.200.000"), a number and
+// its scaling word ("3.5 million"), a compound time ("1 h 45 min"). Such a
+// token is placed only where its input's one reading reads the whole text.
+bool ask_is_written_span(const QuestionToken& token);
+
 // Whether a lower-cased word is the input's symbol, in any case, or the
 // symbol with its subscript written on the line ("cin" for C_in).
 bool ask_symbol_written_as(std::string_view lower, const ProcInput& input);

@@ -5,6 +5,7 @@
 // fragment that the reading leaves unplaced.
 #include "ask/ask_whole_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "text/ascii.h"
 #include "text/num_text.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -165,6 +167,73 @@ bool fold_in_words(const QuestionToken& token) {
   return false;
 }
 
+// Digit groups apart at blanks, as printed tables and SI text write them:
+// "2 400", "1 000 000", "12 500.5". The head has one to three digits, every
+// group after it three, the last perhaps with a decimal part. The text
+// keeps its blanks, so that the input it goes to reads the whole span.
+std::optional<Whole> read_blank_groups(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string_view head = t[i].text;
+  const std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
+  if (!integer_text(head) || digits.empty() || digits.size() > 3) return std::nullopt;
+  // A number right before ("45 50 480") makes a run of values, not groups.
+  if (i > 0 && t[i - 1].kind == TokenKind::number) return std::nullopt;
+  std::string text(head);
+  size_t k = i;
+  bool decimal = false;
+  while (!decimal && is_number(t, k + 1) && t[k + 1].space_before && thousands_group(t[k + 1].text, decimal)) {
+    text += " " + t[k + 1].text;
+    ++k;
+  }
+  if (k == i) return std::nullopt;
+  return Whole{k, std::move(text)};
+}
+
+// Thousands apart at points: "3.200.000", which the tokeniser cuts as
+// "3.200" and ".000". Two points or more read one way only.
+std::optional<Whole> read_point_groups(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string_view head = t[i].text;
+  const size_t point = head.find('.');
+  if (point == std::string_view::npos || point == 0 || point > 3 || head.size() != point + 4 ||
+      !is_ascii_digits(head.substr(0, point)) || !is_ascii_digits(head.substr(point + 1)))
+    return std::nullopt;
+  std::string text(head);
+  size_t k = i;
+  while (is_number(t, k + 1) && glued(t, k + 1) && t[k + 1].text.size() == 4 && t[k + 1].text.front() == '.' &&
+         is_ascii_digits(std::string_view(t[k + 1].text).substr(1))) {
+    text += t[k + 1].text;
+    ++k;
+  }
+  if (k == i) return std::nullopt;
+  return Whole{k, std::move(text)};
+}
+
+bool time_word(std::string_view lower) {
+  static constexpr std::array<std::string_view, 20> kWords = {
+      "d",   "day",  "days",   "h",       "hr",     "hrs", "hour", "hours", "min",     "mins",
+      "minute", "minutes", "s", "sec",   "secs",   "second", "seconds", "wk", "week", "weeks"};
+  return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
+}
+
+// A time written in two units: "1 h 45 min", "3 days 6 h", "2 min 30 s".
+// The span is the value; neither part is one.
+std::optional<Whole> read_compound_time(const std::vector<QuestionToken>& t, size_t i) {
+  const auto word_at = [&](size_t k) { return k < t.size() && t[k].kind == TokenKind::word; };
+  if (!word_at(i + 1) || !time_word(t[i + 1].lower) || !is_number(t, i + 2) || !t[i + 2].space_before ||
+      !word_at(i + 3) || !time_word(t[i + 3].lower) || t[i + 3].lower == t[i + 1].lower)
+    return std::nullopt;
+  std::string text = t[i].text;
+  for (size_t k = i + 1; k <= i + 3; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
+  return Whole{i + 3, std::move(text)};
+}
+
+// "3.5 million", "10 billion": the word that scales the number before it,
+// or 1.
+double multiplier_word(const std::vector<QuestionToken>& t, size_t k) {
+  if (k >= t.size() || t[k].kind != TokenKind::word || !t[k].space_before) return 1.0;
+  const std::string& w = t[k].lower;
+  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+}
+
 }  // namespace
 
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists) {
@@ -188,6 +257,26 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       // Where runs of numbers are lists, "100,200,300" may be three values.
       if (whole && takes_lists) whole->text.clear();
     }
+    // Where runs of numbers are lists, the list reader keeps blank groups
+    // whole itself ("0, 1 800, 3 600 s").
+    if (!whole && !takes_lists) whole = read_blank_groups(tokens, i);
+    if (!whole) whole = read_point_groups(tokens, i);
+    bool compound = false;
+    if (!whole) {
+      whole = read_compound_time(tokens, i);
+      compound = whole.has_value();
+    }
+    // The word that scales it goes with it: "3.5 million CFU" is handed on
+    // as "3.5 million", never as a bare 3.5 before a word.
+    double scale = 1.0;
+    if (!compound && (!whole || !whole->text.empty())) {
+      scale = multiplier_word(tokens, whole ? whole->last + 1 : i + 1);
+      if (scale != 1.0) {
+        if (!whole) whole = Whole{i, tokens[i].text};
+        whole->text += " " + tokens[whole->last + 1].text;
+        ++whole->last;
+      }
+    }
     if (!whole) {
       out.tokens.push_back(tokens[i]);
       continue;
@@ -197,10 +286,16 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       for (size_t k = i; k <= whole->last; ++k) out.tokens.push_back(tokens[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
     } else {
-      std::string digits = whole->text;
+      // A span's value is its number as written; the input it goes to reads
+      // the span's text (ask_stated_number.h), and a compound time has no
+      // one number.
+      std::string digits = scale != 1.0 ? whole->text.substr(0, whole->text.rfind(' ')) : whole->text;
       std::erase(digits, ',');
-      const double value = num_read_double(digits).value_or(std::nan(""));
-      out.tokens.push_back({whole->text, whole->text, value, tokens[i].space_before, TokenKind::number});
+      std::erase(digits, ' ');
+      if (std::count(digits.begin(), digits.end(), '.') > 1) std::erase(digits, '.');
+      const double value = compound ? std::nan("") : num_read_double(digits).value_or(std::nan("")) * scale;
+      out.tokens.push_back({text_lower(whole->text), whole->text, value, tokens[i].space_before,
+                            TokenKind::number});
     }
     i = whole->last;
   }
