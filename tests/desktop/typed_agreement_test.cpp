@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.h"
 #include "ask/ask_model.h"
 #include "compute.h"
 #include "form_words.h"
@@ -153,6 +154,8 @@ void each_typed_text(const Model& model, Check check) {
       InputRow& row = typed.rows[i];
       for (const std::string& number : list ? kLists : kNumbers) {
         for (const std::string& unit : unit_spellings(input)) {
+          // A list that writes its own unit ("1, 2, 3 h") takes no second one.
+          if (list && !unit.empty() && is_ascii_letter(static_cast<unsigned char>(number.back()))) continue;
           const std::string text = unit.empty() ? number : number + " " + unit;
           if (form_row_has_unit(row)) {
             row.value = number;
