@@ -190,16 +190,16 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
   if (found == nullptr) return std::nullopt;
   // Every asked word is the symbol's: "the new pH" or "the change in pH"
   // asks more than the symbol says.
+  const std::string own = text_lower(*found);
   std::unordered_set<std::string> pieces;
-  for (std::string_view piece : split_at(text_lower(*found), '_'))
+  for (std::string_view piece : split_at(own, '_'))
     if (!piece.empty()) pieces.insert(ask_normalize_word(piece));
-  pieces.insert(ask_normalize_word(text_lower(*found)));
+  pieces.insert(ask_normalize_word(own));
   for (const std::string& w : asked_words(tokens))
     if (!pieces.contains(w)) return std::nullopt;
   // Another output of which the symbol is a part (delta_pH beside pH) fits
   // the word as well; the same quantity in another unit (kcat_per_s beside
   // kcat, Kd_nM beside Kd) does not stand against it.
-  const std::string own = text_lower(*found);
   for (const ProcOutput& output : procedure.outputs) {
     const std::string other = text_lower(output.symbol);
     if (other == own || other.starts_with(own + "_")) continue;
