@@ -672,7 +672,7 @@ TypedReading list_refused(const ProcInput& input, std::string_view text, const S
 
 // A list whose separators leave one text two lists: refused, with each
 // offered. `apart` is the text with its entries set apart.
-TypedReading two_lists(const ProcInput& input, std::string_view text, std::string_view entry, std::string apart,
+TypedReading two_lists(const ProcInput& input, std::string_view entry, std::string apart,
                        std::vector<TypedChoice> as_one) {
   TypedReading r = refused(TypedRefusal::list_two_readings,
                            input.symbol + ": " + echo(entry) + " may be one number or entries apart (" + echo(apart) +
@@ -681,7 +681,6 @@ TypedReading two_lists(const ProcInput& input, std::string_view text, std::strin
   r.entry = std::string(entry);
   r.choices.push_back(TypedChoice{std::move(apart), std::nan("")});
   for (TypedChoice& c : as_one) r.choices.push_back(std::move(c));
-  (void)text;
   return r;
 }
 
@@ -777,7 +776,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
         if (entry.find(',') == std::string_view::npos) continue;
         std::string apart;
         for (char ch : entry) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
-        TypedReading r = two_lists(input, t, entry, apart, as_one_entry(input, entry, unit_text));
+        TypedReading r = two_lists(input, entry, apart, as_one_entry(input, entry, unit_text));
         // The choices rewrite the entry within the whole list.
         for (TypedChoice& c : r.choices) {
           c.text = std::string(t.substr(0, span.begin)) + c.text + std::string(t.substr(span.end));
@@ -789,7 +788,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     if (one_grouped_number(t)) {
       std::string apart;
       for (char ch : t) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
-      return two_lists(input, t, t, apart, as_one_entry(input, t, unit_text));
+      return two_lists(input, t, apart, as_one_entry(input, t, unit_text));
     }
     spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; });
   } else {
@@ -803,7 +802,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
         const char32_t c = utf8_next(t, i);
         apart += is_blank(c) ? std::string(", ") : std::string(t.substr(at, i - at));
       }
-      return two_lists(input, t, t, apart, as_one_entry(input, t, unit_text));
+      return two_lists(input, t, apart, as_one_entry(input, t, unit_text));
     }
     spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
   }

@@ -87,7 +87,8 @@ struct TypedValue {
 // One of the readings of a text that reads two ways: the whole text to put
 // in the box for it (only the ambiguous number rewritten: "2500" for
 // "2,500", "1 042; 1038" for "1 042; 1,038"), and its value in the input's
-// own unit (for a list, the value of the entry).
+// own unit (for a list, the value of the entry; NaN for the reading that
+// sets the text apart into several entries, "1, 250" for "1,250").
 struct TypedChoice {
   std::string text;
   double value = 0.0;
