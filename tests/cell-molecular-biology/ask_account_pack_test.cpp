@@ -115,6 +115,13 @@ const AccountCase kCases[] = {
      10000.0},
     {"Kd from kon and koff: kon = 1e6 /M/s, koff = 1e-3 /s", "cmb_kd_from_rates", "Kd_nM", 1.0},
 
+    // An assignment followed by a parenthesis keeps its value; a value in
+    // the parenthesis goes only to the input its name there names.
+    {"Absorbance ratios: A260 = 0.9, A280 = 0.5, A230 = 0.38 (A320 background 0.02)", "cmb_absorbance_ratios",
+     "ratio_260_230", 2.4444},
+    {"Absorbance ratios: A260 = 0.9, A280 = 0.5, A230 = 0.38 (A340 background 0.02)", "cmb_absorbance_ratios",
+     "ratio_260_230", std::nullopt, {"0.02"}},
+
     // A value no rule reads, stated beside a complete set: named unread.
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},
@@ -156,9 +163,12 @@ TEST(AskAccount, EachQuestionIsAnsweredRightOrNamesWhatItLeftUnread) {
       for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "unread", text)) << text << " in " << qd::json_write(out);
       continue;
     }
-    ASSERT_TRUE(solved) << qd::json_write(out);
-    const std::optional<double> v = answer_value(out, c.output);
-    ASSERT_TRUE(v.has_value()) << qd::json_write(out);
+    // Each case reports on its own: one not answered does not hide the rest.
+    const std::optional<double> v = solved ? answer_value(out, c.output) : std::nullopt;
+    if (!v) {
+      ADD_FAILURE() << "not answered: " << qd::json_write(out);
+      continue;
+    }
     EXPECT_NEAR(*v, *c.meant, std::fabs(*c.meant) * 2e-3) << qd::json_write(out);
     for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "not_used", text)) << text << " in " << qd::json_write(out);
   }

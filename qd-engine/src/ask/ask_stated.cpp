@@ -50,15 +50,32 @@ std::string fill2(std::string_view pattern, std::string_view a, std::string_view
 
 bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
 
+// The index of the ")" that closes the "(" at `open`, or the end.
+size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open) {
+  int depth = 0;
+  for (size_t k = open; k < tokens.size(); ++k) {
+    if (tokens[k].text == "(") ++depth;
+    if (tokens[k].text == ")" && --depth == 0) return k;
+  }
+  return tokens.size();
+}
+
 // The end of an assignment's value that starts at token v: a ";", "?",
-// "!" or ")", a comma or full stop before a blank or at the end, "and", or a
-// list.
+// "!" or ")", a comma or full stop before a blank or at the end, "and", a
+// list, or a parenthesis after a blank that holds no unit ("A230 = 0.38
+// (A320 background 0.02)" is a remark, "5 (umol/L)/min" a unit).
 size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
+    if (t.text == "(" && depth == 0 && t.space_before) {
+      const size_t close = closing_parenthesis(tokens, k);
+      if (close >= tokens.size() || close == k + 1 ||
+          !units_read_written(ask_token_run_text(tokens, k + 1, close)))
+        break;
+    }
     if (t.text == "(") ++depth;
     if (t.text == ")" && --depth < 0) break;
     if (t.text == ";" || t.text == "?" || t.text == "!") break;
@@ -278,6 +295,37 @@ size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
 }
 
 bool same_kind(const NumberSlot& a, const NumberSlot& b) { return a.dim == b.dim; }
+
+// Whether a word is written as an input's symbol is, letters then digits,
+// with digits no input has: "A340" beside inputs A230 and A320 names
+// another quantity, whose value is none of theirs.
+bool names_a_sibling_of_an_input(const QuestionToken& word, const Procedure& procedure) {
+  const auto split = [](std::string_view text) {
+    const size_t digits = text.find_first_of("0123456789");
+    const bool shape = digits != std::string_view::npos && digits > 0 &&
+                       text.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    return shape ? std::optional<std::string_view>(text.substr(0, digits)) : std::nullopt;
+  };
+  if (word.kind != TokenKind::word) return false;
+  const std::optional<std::string_view> letters = split(word.text);
+  if (!letters) return false;
+  bool sibling = false;
+  for (const ProcInput& in : procedure.inputs) {
+    if (in.symbol == word.text) return false;
+    const std::optional<std::string_view> own = split(in.symbol);
+    sibling = sibling || (own && *own == *letters);
+  }
+  return sibling;
+}
+
+// Whether a word of the number's own words before it, back to `floor`,
+// names a sibling of an input ("A340 background 0.02").
+bool named_as_another_quantity(const std::vector<QuestionToken>& tokens, size_t at, size_t floor,
+                               const Procedure& procedure) {
+  for (size_t k = at, n = 0; k > floor && n < 3; --k, ++n)
+    if (names_a_sibling_of_an_input(tokens[k - 1], procedure)) return true;
+  return false;
+}
 
 // Two inputs of one kind that both take a number (the stock and the final
 // concentration, an insert size and a probability): the number goes to one
@@ -666,8 +714,9 @@ void read_stated_numbers(ReadContext& cx) {
                          [&](const ContextWord& w) { return w.text == slots[c].name; });
     };
     bool any_named = false;
+    const bool other_quantity = named_as_another_quantity(tokens, numbers[r].token, floors[r], cx.procedure);
     for (size_t c = 0; c < slots.size(); ++c) {
-      if (!pair_allowed(cx, numbers[r], slots[c])) continue;
+      if (other_quantity || !pair_allowed(cx, numbers[r], slots[c])) continue;
       scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
       // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
       // named for a dilution factor by the word, whatever its description.
