@@ -122,6 +122,12 @@ const AccountCase kCases[] = {
     {"Absorbance ratios: A260 = 0.9, A280 = 0.5, A230 = 0.38 (A340 background 0.02)", "cmb_absorbance_ratios",
      "ratio_260_230", std::nullopt, {"0.02"}},
 
+    // A dilution written as a fraction is its factor.
+    {"Nucleic acid concentration from A260: dsDNA A260 0.3 after a 1/500 dilution", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 7500.0},
+    {"Nucleic acid concentration from A260: RNA, A260 = 0.25 after a 1/50 dilution", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 500.0},
+
     // A value no rule reads, stated beside a complete set: named unread.
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},

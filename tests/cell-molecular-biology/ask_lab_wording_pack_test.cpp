@@ -643,7 +643,7 @@ const LabCase kFormCases[] = {
      "Hemocytometer: squares counted 45, 52, 48 and 50, a 1:1 dilution with trypan blue and a volume of 2 mL",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 of 0.35 at a dilution of 1/50",
-     R"j({"A260":0.35,"molecule":"RNA"})j", 1},
+     R"j({"A260":0.35,"molecule":"RNA","dilution":50.0})j", 0},
     {"cmb_serial_dilution", "Serial dilution: f = 2:1, n 6, C0 1 mM",
      R"j({"C0":"1 mmol/L","n":6})j", 1},
     {"cmb_nucleic_acid_a260", "RNA A260 of 0.35, 10:1 dilution",
@@ -986,7 +986,7 @@ const LabCase kShapeCases[] = {
     // A number in words, or "10x", that no input reads is counted unread,
     // never dropped silently.
     {"cmb_nucleic_acid_a260", "My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33",
-     R"j({"A260":0.33,"molecule":"dsDNA"})j", 1},
+     R"j({"A260":0.33,"molecule":"dsDNA","dilution":20.0})j", 0},
     {"cmb_nucleic_acid_a260", "dsDNA A260 0.4, diluted ten-fold", R"j({"A260":0.4,"molecule":"dsDNA"})j", 1},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted two-fold in trypan blue",
      R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
@@ -996,7 +996,7 @@ const LabCase kShapeCases[] = {
      1},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 in a 10x diluted sample",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
-    {"cmb_nucleic_acid_a260", "RNA A260 0.3 after a 1/10 dilution", R"j({"A260":0.3,"molecule":"RNA"})j", 1},
+    {"cmb_nucleic_acid_a260", "RNA A260 0.3 after a 1/10 dilution", R"j({"A260":0.3,"molecule":"RNA","dilution":10.0})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, diluted tenfold",
      R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
     {"cmb_plate_count", "colonies 150, plated 0.1 mL of a thousand-fold dilution",
@@ -1251,13 +1251,14 @@ TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
 
 // A stated value the reader could not place is named in the outcome, so the
 // form can say that an input left at its default was stated: a fraction, a
-// number in words, a range.
+// dilution in words, a number in words, a range.
 TEST(AskLabWording, TheOutcomeNamesTheValuesLeftAsWritten) {
   const struct {
     const char* question;
     const char* unread;
   } cases[] = {
-      {"My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33 - what is the DNA concentration?", R"j(["1/20"])j"},
+      {"My plasmid (dsDNA) diluted one in twenty gives an A260 of 0.33 - what is the DNA concentration?",
+       R"j(["one in twenty"])j"},
       {"DNA concentration of dsDNA with A260 0.4, diluted ten-fold", R"j(["ten-fold"])j"},
       {"Fraction bound at 5-10 nM ligand with Kd 2 nM", R"j(["5-10"])j"},
   };

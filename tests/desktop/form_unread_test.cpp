@@ -19,7 +19,7 @@ namespace { namespace QD_UNITY_ID {
 
 using qd::test::row_named;
 
-// The A260 form as the question "My plasmid (dsDNA) diluted 1/20 gives an
+// The A260 form as the question "My plasmid (dsDNA) diluted one in twenty gives an
 // A260 of 0.33" fills it: the dilution left empty.
 InputForm plasmid_form() {
   InputForm form = *form_build("cmb_nucleic_acid_a260");
@@ -30,24 +30,24 @@ InputForm plasmid_form() {
 }
 
 TEST(FormUnread, TheReaderNamesWhatItLeftUnread) {
-  const QuestionResult result = question_ask("My plasmid (dsDNA) diluted 1/20 gives an A260 of 0.33");
+  const QuestionResult result = question_ask("My plasmid (dsDNA) diluted one in twenty gives an A260 of 0.33");
   const QuestionReading* reading = std::get_if<QuestionReading>(&result);
   ASSERT_NE(reading, nullptr);
   EXPECT_EQ(reading->hit.key, "cmb_nucleic_acid_a260");
-  EXPECT_EQ(reading->unread, std::vector<std::string>{"1/20"});
+  EXPECT_EQ(reading->unread, std::vector<std::string>{"one in twenty"});
 }
 
 TEST(FormUnread, ARowAtItsDefaultSaysTheQuestionsValueWasNotRead) {
   InputForm form = plasmid_form();
-  form.unread = {"1/20"};
+  form.unread = {"one in twenty"};
   EXPECT_EQ(form_default_text(row_named(form, "dilution")), "1");
   EXPECT_EQ(form_row_unread_note(form, row_named(form, "dilution")),
-            "left at its default 1: \"1/20\" in the question was not read");
+            "left at its default 1: \"one in twenty\" in the question was not read");
   // A required row, and a row with a value, are at no default.
   EXPECT_EQ(form_row_unread_note(form, row_named(form, "A260")), std::nullopt);
   row_named(form, "l").value = "1";
   row_named(form, "V").value = "50";
-  EXPECT_EQ(form_unread_note(form), "dilution left at its default 1; \"1/20\" in the question was not read");
+  EXPECT_EQ(form_unread_note(form), "dilution left at its default 1; \"one in twenty\" in the question was not read");
 
   // Typed in, the default is no longer used; nothing unread, nothing said.
   row_named(form, "dilution").value = "20";
@@ -60,12 +60,12 @@ TEST(FormUnread, ARowAtItsDefaultSaysTheQuestionsValueWasNotRead) {
 
 TEST(FormUnread, AnAnswerComputedWithTheDefaultSaysSoFirst) {
   InputForm form = plasmid_form();
-  form.unread = {"1/20", "ten-fold"};
+  form.unread = {"one in twenty", "ten-fold"};
   const auto [answer, request] = compute_capability(data_model_table().front(), form);
   ASSERT_TRUE(answer.solved) << answer.message;
   ASSERT_FALSE(answer.assumptions.empty());
   EXPECT_EQ(answer.assumptions.front(),
-            "dilution left at its default 1, l left at its default 1 cm, V left empty; \"1/20\" and \"ten-fold\" in "
+            "dilution left at its default 1, l left at its default 1 cm, V left empty; \"one in twenty\" and \"ten-fold\" in "
             "the question were not read");
 }
 

@@ -653,6 +653,8 @@ void read_stated_numbers(ReadContext& cx) {
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
     // A ratio "1:50" is one stated value; each input reads it its own way.
     StatedNumber number = ask_read_stated_number(tokens, t);
+    // The words after a fraction ("a 1/500 dilution") are its own, after its denominator.
+    if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
     if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
@@ -857,12 +859,13 @@ void read_stated_numbers(ReadContext& cx) {
     const auto& [row, col] = pairs[k];
     std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k);
     const StatedNumber& number = numbers[row];
+    // A fraction "1/500" is its three tokens.
+    const size_t last = number.token + (number.numerator ? 2 : number.extent());
     if (value) {
       cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
-      reading_state_mark_placed(cx.state, number.token, number.token + number.extent() + 1);
+      reading_state_mark_placed(cx.state, number.token, last + 1);
     }
-    for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i)
-      cx.state.consumed[i] = 1;
+    for (size_t i = number.token; i <= last && i < tokens.size(); ++i) cx.state.consumed[i] = 1;
   }
   cx.reading.unread += unplaced_rows.size();
 }

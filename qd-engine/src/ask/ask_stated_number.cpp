@@ -217,14 +217,24 @@ NumberSlot ask_number_slot(const Model& model, const ReaderModel& rm, const Proc
 }
 
 bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
-  return number.ratio.has_value() || (plain_value(number) && negative_power_of_ten(tokens[number.token]));
+  return number.ratio.has_value() || number.numerator ||
+         (plain_value(number) && negative_power_of_ten(tokens[number.token]));
 }
 
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover) {
   const ProcInput& input = *slot.input;
   const QuestionToken& token = tokens[number.token];
-  if (number.numerator) return std::nullopt;
+  if (number.numerator) {
+    // "a 1/500 dilution" is a dilution factor's, as its box reads the
+    // fraction; no other input takes a fraction written so.
+    if (!input.facts.dilution_factor || number.token + 2 >= tokens.size()) return std::nullopt;
+    const TypedReading typed = typed_value_read(input, token.text + "/" + tokens[number.token + 2].text, "",
+                                                input.facts.example);
+    if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
+      return std::nullopt;
+    return InputValue::from_float(typed.value->value);
+  }
   // "10-fold serial dilutions" is the factor of each step, not of the
   // sample, unless the input is the factor per step.
   if (slot.input->facts.dilution_factor && !slot.input->facts.per_step)
