@@ -26,6 +26,7 @@
 #include "pack/input_value.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"
+#include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -142,19 +143,15 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   return true;
 }
 
-bool all_digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // The last token of the number starting at token i, whose digits may stand
 // in groups of three apart at blanks ("1 800" is one number, as a box reads
 // it); i itself where no group follows.
 size_t grouped_end(const std::vector<QuestionToken>& tokens, size_t i) {
   const std::string& first = tokens[i].text;
-  if (!all_digits(first) || first.size() > 3 || first[0] == '0') return i;
+  if (!is_ascii_digits(first) || first.size() > 3 || first[0] == '0') return i;
   size_t k = i;
   while (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number && tokens[k + 1].space_before &&
-         tokens[k + 1].text.size() == 3 && all_digits(tokens[k + 1].text))
+         tokens[k + 1].text.size() == 3 && is_ascii_digits(tokens[k + 1].text))
     ++k;
   return k;
 }

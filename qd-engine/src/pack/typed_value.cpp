@@ -274,6 +274,12 @@ TypedReading with_factor(const ProcInput& input, double factor) {
   return r;
 }
 
+Dimension time_dimension() {
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  return time;
+}
+
 // "1 h 45 min", "3 days 6 h", "2 min 30 s": a time written in parts, each
 // a plain number and a time unit smaller than the one before. Its value in
 // seconds, or nullopt for any other text.
@@ -292,9 +298,7 @@ std::optional<double> compound_time_seconds(std::string_view text) {
     const std::string_view word = trim_white_space(after.substr(0, end));
     const std::optional<WrittenUnit> u = units_read_written(word);
     if (!u || u->counted != Counted::none || u->unit.offset != 0.0) return std::nullopt;
-    Dimension time;
-    time[BaseDim::Time] = Exponent{1, 1};
-    if (u->unit.dim != time || (last_scale != 0.0 && !(u->unit.scale < last_scale))) return std::nullopt;
+    if (u->unit.dim != time_dimension() || (last_scale != 0.0 && !(u->unit.scale < last_scale))) return std::nullopt;
     total += n->value * u->unit.scale;
     last_scale = u->unit.scale;
     ++parts;
@@ -478,8 +482,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
 
   if (n.shape == NumberShape::Plain && !n.per_cent && n.rest.find_first_of("0123456789") != std::string_view::npos) {
     if (const std::optional<double> seconds = compound_time_seconds(text)) {
-      Dimension time;
-      time[BaseDim::Time] = Exponent{1, 1};
+      const Dimension time = time_dimension();
       if (const QuantityKind* quantity = dimensioned(input); quantity && quantity->dim == time) {
         return with_value(input, *seconds, number_text(*seconds), "s");
       }
