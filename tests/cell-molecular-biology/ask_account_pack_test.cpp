@@ -61,7 +61,7 @@ const AccountCase kCases[] = {
 
     // A path length, dilution or volume stated in running text.
     {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, in a 5 mm cuvette",
-     "cmb_nucleic_acid_a260", "c_ug_mL", std::nullopt, {"5 mm"}},
+     "cmb_nucleic_acid_a260", "c_ug_mL", 42.0},
     {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, 5 mm path", "cmb_nucleic_acid_a260",
      "c_ug_mL", 42.0},
     {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, diluted one in fifty",

@@ -125,13 +125,13 @@ const LabCase kCases[] = {
     {"cmb_nernst_potential", "Nernst potential for Ca2+, z = 2, 2 mM outside and 100 nM inside at 37 °C",
      R"j({"z":2.0,"C_out":"2 mmol/L","C_in":"100 nmol/L","T":"37 °C"})j", 0},
     {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl at 37 °C",
-     R"j({"T":"37 °C"})j", 1},
+     R"j({"c":"150 mmol/L","T":"37 °C"})j", 0},
     {"cmb_osmotic_pressure", "Osmotic pressure of 0.3 M glucose at 25 °C, i = 1",
-     R"j({"i":1.0,"T":"25 °C"})j", 1},
+     R"j({"i":1.0,"c":"0.3 mol/L","T":"25 °C"})j", 0},
     {"cmb_fick_flux", "Fick flux with D = 1e-5 cm^2/s over 10 um between 10 mM and 2 mM",
-     R"j({"D":"1e-5 cm^2/s"})j", 3},
+     R"j({"D":"1e-5 cm^2/s","dx":"10 um"})j", 2},
     {"cmb_diffusion_time", "Time to diffuse 10 um with D = 1e-7 cm^2/s in 3 dimensions",
-     R"j({"D":"1e-7 cm^2/s","dims":3})j", 1},
+     R"j({"x":"10 um","D":"1e-7 cm^2/s","dims":3})j", 0},
     {"cmb_cell_volume_osmotic", "Cell volume: V0 = 90 um^3, b = 40%, osm0 = 300 mM, osm1 = 0.6 M",
      R"j({"V0":"90 um^3","b":0.4,"osm0":"300 mmol/L","osm1":"0.6 mol/L"})j", 0},
 
@@ -166,7 +166,7 @@ const LabCase kCases[] = {
     {"cmb_c1v1_dilution", "Stock concentration 1 M, final concentration 50 mM, final volume 10 mL",
      R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
     {"cmb_mass_for_molarity", "Mass of NaCl, 58.44 g/mol, for 500 mL of a 150 mM solution",
-     "{}", 3},
+     R"j({"C":"150 mmol/L","MW":"58.44 g/mol"})j", 1},
     {"cmb_percent_wv_to_molarity", "Molarity of a 0.9% w/v NaCl solution with MW 58.44 g/mol",
      R"j({"p":0.009000000000000001,"MW":"58.44 g/mol"})j", 0},
     {"cmb_buffer_capacity", "Buffer capacity of 100 mM phosphate with pKa 7.2 at pH 7.4",
@@ -196,7 +196,7 @@ const LabCase kNamedCases[] = {
     {"cmb_doubling_time_from_counts", "Doubling time: N0 1e5 cells/mL, N 8e5 cells/mL, t 6 h",
      R"j({"N0":100000.0,"N":800000.0,"t":"6 h"})j", 0},
     // Two counts per volume and nothing that tells the first from the last.
-    {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h", "{}", 3},
+    {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h", R"j({"t":"6 h"})j", 2},
     {"cmb_logistic_growth", "Logistic growth: N0 5,000, K 1,000,000, r 0.72 1/h, t 10 h",
      R"j({"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 1},
     {"cmb_logistic_growth", "Logistic growth from 2e4 cells/mL with a carrying capacity of 1e9 cells/mL",
@@ -264,7 +264,8 @@ const LabCase kNamedCases[] = {
     // Membranes and diffusion.
     {"cmb_nernst_potential", "Nernst potential: C_in 140 mM, C_out 5 mM, z 1",
      R"j({"z":1,"C_out":"5 mmol/L","C_in":"140 mmol/L"})j", 0},
-    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl (i 2) at 310 K", R"j({"i":2.0,"T":"310 K"})j", 1},
+    {"cmb_osmotic_pressure", "Osmotic pressure of 150 mM NaCl (i 2) at 310 K",
+     R"j({"i":2.0,"c":"150 mmol/L","T":"310 K"})j", 0},
     {"cmb_fick_flux", "Fick flux: C1 10 mM, C2 2 mM, dx 10 um, D 1e-5 cm^2/s",
      R"j({"D":"1e-5 cm^2/s","C1":"10 mmol/L","C2":"2 mmol/L","dx":"10 um"})j", 0},
     {"cmb_diffusion_time", "Diffusion time for x 10 um, D 1e-7 cm^2/s, dims 3",
@@ -620,7 +621,7 @@ const LabCase kFormCases[] = {
     {"cmb_buffer_after_addition", "buffer with Tris base at pH 8.1", R"j({"pH0":8.1})j", 0},
     {"cmb_buffer_after_addition",
      "pH of a Tris base buffer (100 mM, 100 mL, pKa 8.1, pH 8.1) after adding 1 mmol strong acid",
-     R"j({"pH0":8.1,"pKa":8.1,"n_add":"1 mmol","added":"acid"})j", 2},
+     R"j({"C":"100 mmol/L","pH0":8.1,"pKa":8.1,"n_add":"1 mmol","added":"acid"})j", 1},
     {"cmb_buffer_after_addition",
      "acetate buffer of acetic acid and its conjugate base, pKa 4.76, pH 4.76, after 0.5 mmol of base is added",
      R"j({"pH0":4.76,"pKa":4.76,"n_add":"0.5 mmol","added":"base"})j", 0},
@@ -678,7 +679,7 @@ const LabCase kFormCases[] = {
      R"j({"colonies":27})j", 3},
     {"cmb_serial_dilution", "Serial dilution: 1 mM, 1:3 steps, 8 tubes", "{}", 3},
     // "six times" (the steps) and "1 mM" (the start) are both named unread.
-    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"f":10.0})j", 2},
+    {"cmb_serial_dilution", "Serial dilution 1:10 six times from 1 mM", R"j({"C0":"1 mmol/L","f":10.0})j", 1},
     // Outside the range an input's record states, "non-zero" included.
     {"cmb_nernst_potential", "Nernst: z = 0, C_out 2 mM, C_in 0.1 uM",
      R"j({"C_out":"2 mmol/L","C_in":"0.1 umol/L"})j", 1},
@@ -695,7 +696,7 @@ const LabCase kFormCases[] = {
     {"cmb_hill_ligand_for_fraction", "Ligand for 120% saturation with K 5 uM and n 2",
      R"j({"K":"5 umol/L","n":2.0})j", 1},
     {"cmb_diffusion_time", "Diffusion time over 5 um, D 1e-8 cm^2/s, dims 4",
-     R"j({"D":"1e-8 cm^2/s"})j", 2},
+     R"j({"x":"5 um","D":"1e-8 cm^2/s"})j", 1},
     {"cmb_library_size", "Library size: G 3e9, I 40000, P 150%",
      R"j({"G":3000000000.0,"I":40000.0})j", 1},
     // "four positive fractions summing to 1": each above 0 and at most 1;
@@ -1240,11 +1241,12 @@ TEST(AskLabWording, NoValueOutsideItsRangeNorByNearnessInsideAListOfNames) {
 // What a reading leaves is said in its message, so the user sees that a
 // stated value is missing from the form.
 TEST(AskLabWording, TheMessageCountsTheValuesLeft) {
-  const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), "Osmotic pressure of 150 mM NaCl at 310 K");
+  const qd::JsonValue out =
+      qd::ask_answer(cmb::bio_model(), "Osmotic pressure of 150 mM NaCl and 300 mM glucose at 310 K");
   ASSERT_NE(out.find("outcome"), nullptr);
   EXPECT_EQ(*out.find("outcome")->as_string(), "NEEDS_INPUT");
   EXPECT_EQ(qd::json_write(*out.find("inputs")), R"j({"T":"310 K"})j");
-  EXPECT_NE(out.find("message")->as_string()->find("1 stated value(s) could not be placed: \"150 mM\""),
+  EXPECT_NE(out.find("message")->as_string()->find("2 stated value(s) could not be placed: \"150 mM\", \"300 mM\""),
             std::string::npos)
       << *out.find("message")->as_string();
 }

@@ -146,6 +146,8 @@ struct OutputCase {
   const char* question;
   std::optional<std::string> target;
   Doubts doubts;
+  // A second result of the same quantity, told apart by its words.
+  const char* rival = nullptr;
 };
 
 TEST(AskChecks, AskedOutputAndItsQualifier) {
@@ -153,20 +155,26 @@ TEST(AskChecks, AskedOutputAndItsQualifier) {
   const auto unsaid = [](std::string_view w) {
     return "the result is the '" + std::string(w) + "' one, which the question does not say";
   };
+  const char* mean = "mean velocity of the sample";
   const std::vector<OutputCase> cases = {
-      {"v", "initial velocity of the object", "What is the velocity?", "v", {unsaid("initial")}},
-      {"v", "initial velocity of the object", "What is the initial velocity?", "v", {}},
+      {"v", "initial velocity of the object", "What is the object velocity?", "v", {unsaid("initial")}, mean},
+      {"v", "initial velocity of the object", "What is the initial object velocity?", "v", {}, mean},
       // The qualifier may stand anywhere in the question.
-      {"v", "initial velocity of the object", "From the initial state, what is the velocity?", "v", {}},
+      {"v", "initial velocity of the object", "From the initial state, what is the object velocity?", "v", {},
+       mean},
+      // The only velocity the capability gives is the one asked.
+      {"v", "initial velocity of the object", "What is the velocity?", "v", {}},
+      // Two velocities and nothing to tell them apart: neither.
+      {"v", "initial velocity of the object", "What is the velocity?", std::nullopt, {no_result}, mean},
       // One head word: nothing qualifies it.
       {"v", "velocity of the object", "What is the velocity?", "v", {}},
       // Pieces of one or two characters, stop words and list nouns do not
       // qualify a result; the first piece kept does.
-      {"v", "ph corrected velocity", "What is the velocity?", "v", {unsaid("corrected")}},
+      {"v", "ph corrected object velocity", "What is the object velocity?", "v", {unsaid("corrected")}, mean},
       {"v", "sample velocity", "What is the velocity?", "v", {}},
-      {"v", "rate-limiting step velocity", "What is the limiting step velocity?", "v", {unsaid("rate")}},
-      {"v", "rate-limiting step velocity", "What is the rate step velocity?", "v", {unsaid("limiting")}},
-      {"v", "rate-limiting step velocity", "What is the rate-limiting velocity?", "v", {unsaid("step")}},
+      {"v", "rate-limiting step velocity", "What is the limiting step velocity?", "v", {unsaid("rate")}, mean},
+      {"v", "rate-limiting step velocity", "What is the rate step velocity?", "v", {unsaid("limiting")}, mean},
+      {"v", "rate-limiting step velocity", "What is the rate-limiting velocity?", "v", {unsaid("step")}, mean},
       // The last head word is the asked quantity itself, not a qualifier,
       // even when the question names the output by its symbol.
       {"v_launch", "launch speed", "What is the launch?", "v_launch", {}},
@@ -182,6 +190,12 @@ TEST(AskChecks, AskedOutputAndItsQualifier) {
     out.symbol = c.symbol;
     out.meaning = c.meaning;
     p.outputs.push_back(std::move(out));
+    if (c.rival != nullptr) {
+      ProcOutput other;
+      other.symbol = "u";
+      other.meaning = c.rival;
+      p.outputs.push_back(std::move(other));
+    }
     const Reading r = run_steps(base(), p, c.question, std::nullopt, {check_asked_output});
     EXPECT_EQ(r.target, c.target) << c.meaning << " / " << c.question;
     EXPECT_EQ(r.doubts, c.doubts) << c.meaning << " / " << c.question;

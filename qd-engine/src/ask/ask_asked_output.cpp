@@ -119,7 +119,17 @@ std::optional<std::string> with_key_word(const Procedure& procedure,
     if (scored.size() == 1 || scored[0].count > scored[1].count) {
       return std::string(scored[0].symbol);
     }
-    return std::nullopt;
+    // The same quantity in another unit (td_h beside td, protein_half_life_h
+    // beside protein_half_life) ties with it on every word; the quantity
+    // itself is asked.
+    const OutputOverlap* base = nullptr;
+    for (const OutputOverlap& o : scored)
+      if (o.count == scored[0].count && (base == nullptr || o.symbol.size() < base->symbol.size())) base = &o;
+    for (const OutputOverlap& o : scored) {
+      if (o.count != scored[0].count || &o == base) continue;
+      if (!o.symbol.starts_with(std::string(base->symbol) + "_")) return std::nullopt;
+    }
+    return std::string(base->symbol);
   }
 
   // No output holds the word, but the capability's own name may end in it

@@ -71,9 +71,8 @@ bool ask_opens_as_documented(const Procedure& procedure, const std::vector<Quest
 }
 
 bool ask_states_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
-  const bool asks = std::any_of(tokens.begin(), tokens.end(), [](const QuestionToken& t) {
-    return t.text == "?" || (t.kind == TokenKind::word && ask_is_question_word(ask_without_apostrophes(t.lower)));
-  });
+  bool asks = false;
+  for (size_t i = 0; i < tokens.size() && !asks; ++i) asks = tokens[i].text == "?" || ask_asks_at(tokens, i);
   return !asks && ask_opens_as_documented(procedure, tokens);
 }
 
@@ -109,6 +108,21 @@ void check_asked_output(ReadContext& cx) {
   const std::vector<QuestionToken> meaning = ask_tokenize(output->meaning);
   const std::vector<std::string> head = ask_content_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
+  // The unsaid word matters only where another result of the capability is
+  // the same quantity told apart by it ("initial velocity" beside "final
+  // velocity"); the same quantity in another unit is no other result.
+  const auto last_head = [](const std::string& text) {
+    const std::vector<QuestionToken> t = ask_tokenize(text);
+    const std::vector<std::string> h = ask_content_words(t, 0, t.size()).head;
+    return h.empty() ? std::string() : ask_normalize_word(h.back());
+  };
+  const std::string quantity = ask_normalize_word(head.back());
+  const std::string& own = output->symbol;
+  const bool another = std::any_of(cx.procedure.outputs.begin(), cx.procedure.outputs.end(), [&](const ProcOutput& o) {
+    const bool twin = o.symbol == own || o.symbol.starts_with(own + "_") || own.starts_with(o.symbol + "_");
+    return !twin && last_head(o.meaning) == quantity;
+  });
+  if (!another) return;
   const WordSet said = ask_question_words(cx.tokens);
   for (size_t i = 0; i + 1 < head.size(); ++i) {
     const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);

@@ -154,6 +154,9 @@ void check_unmentioned_words(ReadContext& cx) {
     }
     if (t.kind != TokenKind::word) continue;
     const bool symbol_like = is_symbol_like(t.text);
+    // The noun right after a placed value is that value's ("a 5 mm
+    // cuvette"), not a thing the question asks about.
+    if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
     for (std::string_view piece : split_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
       if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;

@@ -217,10 +217,66 @@ float phrase_match_score(const std::vector<ContextWord>& context, const WordSet&
   return sum;
 }
 
+float verb_family_score(const std::vector<ContextWord>& context, const WordSet& words) {
+  float sum = 0.0f;
+  std::unordered_set<std::string_view> seen;
+  for (const ContextWord& c : context) {
+    const std::string_view w = c.text;
+    const size_t suffix = w.ends_with("ed") ? 2 : w.ends_with("ing") ? 3 : 0;
+    // A short stem ("used", "red") is no verb of a quantity's noun.
+    if (suffix == 0 || w.size() < suffix + 4 || !seen.insert(w).second) continue;
+    const std::string base(w.substr(0, w.size() - suffix));
+    for (const char* ending : {"", "e", "ion", "ation"}) {
+      if (words.contains(base + ending)) {
+        sum += c.weight;
+        break;
+      }
+    }
+  }
+  return sum;
+}
+
+bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
+  if (i >= tokens.size() || tokens[i].kind != TokenKind::word) return false;
+  const std::string w = list_form(tokens[i]);
+  if (!ask_is_question_word(w)) return false;
+  if (w == "what" || w == "which" || w == "how") return true;
+  // An imperative opens its clause ("..., then find Kd"); after a noun it
+  // is part of a name ("gene expression steady state").
+  if (i == 0 || tokens[i - 1].kind != TokenKind::word) return true;
+  static constexpr std::string_view kOpeners[] = {"and", "then", "please", "also", "now", "to", "so"};
+  const std::string before = list_form(tokens[i - 1]);
+  return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
+}
+
 AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
   size_t start = 0;
+  bool question_word = false;
+  bool wh_in_sentence = false;  // "what", "which" or "how" since the sentence began
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind == TokenKind::word && ask_is_question_word(list_form(tokens[i]))) start = i;
+    if (symbol_in(tokens[i], ".?!;")) wh_in_sentence = false;
+    if (tokens[i].kind != TokenKind::word) continue;
+    const std::string w = list_form(tokens[i]);
+    if (!ask_is_question_word(w)) continue;
+    const bool wh = w == "what" || w == "which" || w == "how";
+    // "What RCF does 12 500 rpm give?": the verb after a question's "what"
+    // is its own, and asks nothing of its own.
+    if (!wh && wh_in_sentence) continue;
+    if (!ask_asks_at(tokens, i)) continue;
+    wh_in_sentence = wh_in_sentence || wh;
+    start = i;
+    question_word = true;
+  }
+  // With no question word, a last sentence of words alone that ends in "?"
+  // is what is asked: "... delta_p = 0.36 1/h. Protein half-life?".
+  if (!question_word && tokens.size() > 1 && tokens.back().text == "?") {
+    size_t k = tokens.size() - 1;
+    bool words_only = true;
+    while (k > 0 && !symbol_in(tokens[k - 1], ".?!;")) {
+      words_only = words_only && tokens[k - 1].kind != TokenKind::number;
+      --k;
+    }
+    if (k > 0 && words_only && k + 1 < tokens.size() && symbol_in(tokens[k - 1], ".?!")) start = k;
   }
   size_t end = tokens.size();
   for (size_t i = start + 1; i < tokens.size(); ++i) {
@@ -242,7 +298,7 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
   // No question word: the start is 0. A text that opens as a statement or a
   // check ("Verify that ...", "5 mL of water") asks for no quantity.
   if (first.kind != TokenKind::word || ask_is_statement_opener(list_form(first))) return {};
-  return ask_content_words(tokens, 0, clause.end).head;
+  return ask_content_words(tokens, clause.start, clause.end).head;
 }
 
 WordSet word_set_from_phrases(std::string_view text) {

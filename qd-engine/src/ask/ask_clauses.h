@@ -94,6 +94,17 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 float phrase_match_score(const std::vector<ContextWord>& context, const WordSet& words,
                          const WordWeights& weights);
 
+// How strongly the verbs among the context words speak for a phrase's word
+// set through the noun they are a form of: "translated" or "translating"
+// for "translation", "degraded" for "degradation", "decayed" for "decay".
+// Each matching verb counts its position weight once; 0 when none match.
+float verb_family_score(const std::vector<ContextWord>& context, const WordSet& words);
+
+// Whether the token at i asks: "what", "which" or "how", or an imperative
+// question word ("find", "state") that opens its clause, not one that ends
+// a name ("steady state").
+bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i);
+
 // The clause from the last question word (or the first token) to the first
 // following ".", "?", "!" or ";" (or the end).
 AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -347,9 +348,15 @@ void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<Sta
       kept.emplace_back(row, col);
       continue;
     }
-    const float own = phrase_match_score(number.context, slots[col].words, cx.rm.idf);
+    float own = phrase_match_score(number.context, slots[col].words, cx.rm.idf);
     float rival = 0.0f;
     for (size_t c : like) rival = std::max(rival, phrase_match_score(number.context, slots[c].words, cx.rm.idf));
+    // With no word of either description, the verb beside the value may
+    // still name one: "translated at 8 min^-1" is the translation rate.
+    if (own == 0.0f && rival == 0.0f) {
+      own = verb_family_score(number.context, slots[col].words);
+      for (size_t c : like) rival = std::max(rival, verb_family_score(number.context, slots[c].words));
+    }
     if (own > 0.0f && !(kNumberMargin * rival > own)) {
       kept.emplace_back(row, col);
       continue;
@@ -726,6 +733,11 @@ void read_stated_numbers(ReadContext& cx) {
         scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
+    // No word of any description: a verb formed from one may name it.
+    if (!other_quantity && std::all_of(scores[r].begin(), scores[r].end(), [](float v) { return v == 0.0f; })) {
+      for (size_t c = 0; c < slots.size(); ++c)
+        if (pair_allowed(cx, numbers[r], slots[c])) scores[r][c] = verb_family_score(numbers[r].context, slots[c].words);
+    }
     // Words of an input's description never outrank another input's name
     // in the same clause: "A260 0.42 measured" is the absorbance, not the
     // dilution "of the measured sample".
@@ -768,13 +780,23 @@ void read_stated_numbers(ReadContext& cx) {
   const auto of_own_kind = [&](size_t r, bool counts) {
     const StatedNumber& number = numbers[r];
     if (counts) return number.count.has_value();
-    // Of the kinds with a unit, only a temperature so far: a volume or a
-    // mass in running words is often another amount than the input's ("2 uL
-    // sample in 18 uL trypan blue" is no chamber volume).
+    // A value with a unit whose dimension only one input of the capability
+    // has: "at 37 °C", "12 500 rpm". A volume or a mass in running words
+    // is often another amount than the input's ("2 uL sample in 18 uL
+    // trypan blue" is no chamber volume), so those are left to words.
     if (number.count || !number.unit) return false;
-    Dimension temperature;
-    temperature[BaseDim::Temperature] = Exponent{1, 1};
-    return number.unit->unit.dim == temperature;
+    const Dimension& dim = number.unit->unit.dim;
+    Dimension volume, mass;
+    volume[BaseDim::Length] = Exponent{3, 1};
+    mass[BaseDim::Mass] = Exponent{1, 1};
+    if (dim == volume || dim == mass) return false;
+    size_t inputs_of_dim = 0;
+    for (const NumberSlot& slot : slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
+    for (const ProcInput& in : cx.procedure.inputs)
+      if (cx.state.placed.contains(in.symbol) && ask_is_number_input_type(in.type_name))
+        if (const QuantityKind* kind = model_find_kind(cx.model, in.kind); kind != nullptr && kind->dim == dim)
+          ++inputs_of_dim;
+    return inputs_of_dim == 1;
   };
   const auto place_by_kind = [&](bool counts) {
     for (size_t r = 0; r < numbers.size(); ++r) {
@@ -838,12 +860,23 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<WordSet> output_words;
   output_words.reserve(cx.procedure.outputs.size());
   for (const ProcOutput& out : cx.procedure.outputs) output_words.push_back(input_word_set(out.meaning, out.symbol));
+  // The words that ask ("What RCF does 12 500 rpm give?") name the result
+  // asked, not the value beside them.
+  // A text that opens with its subject ("Energy of the bath 300 K") asks
+  // nothing in those words.
+  std::unordered_set<std::string> asking;
+  const AskedClause asked_clause = ask_find_asked_clause(tokens);
+  if (asked_clause.start > 0 || (!tokens.empty() && tokens[0].kind == TokenKind::word &&
+                                 ask_is_question_word(ask_without_apostrophes(tokens[0].lower))))
+    for (const std::string& w : ask_asked_head_words(tokens)) asking.insert(ask_normalize_word(w));
   // A number bound to a name written next to it is named as plainly as by
   // "=": the words farther off do not put it in doubt.
   for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
-    const std::vector<ContextWord>& context = numbers[row].context;
-    const float own = phrase_match_score(context, slots[col].words, cx.rm.idf);
+    std::vector<ContextWord> context = numbers[row].context;
+    std::erase_if(context, [&](const ContextWord& w) { return asking.contains(w.text); });
+    const float own =
+        phrase_match_score(context, slots[col].words, cx.rm.idf) + verb_family_score(context, slots[col].words);
     for (const WordSet& words : output_words) {
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
