@@ -991,14 +991,8 @@ TEST_F(AppReadingTest, AReadersAnswerIsNotTakenForAnotherRequest) {
 InputForm dilution_family_form() {
   auto row = [](std::string name, std::string meaning, std::string si_unit, std::string value,
                 std::string unit) {
-    InputRow r;
-    r.name = std::move(name);
-    r.meaning = std::move(meaning);
-    r.si_unit = std::move(si_unit);
-    r.type = "number";
-    r.value = r.example_value = std::move(value);
-    r.unit = r.example_unit = std::move(unit);
-    return r;
+    return test::hand_row(std::move(name), std::move(value), std::move(unit), std::move(si_unit),
+                          std::move(meaning));
   };
   InputForm form;
   form.key = std::string(kDilution);

@@ -21,6 +21,7 @@
 #include "form_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
+#include "../support/form_rows.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -103,16 +104,8 @@ const ModelEntry kTestEntry{"compute_test", &test_model, ""};
 
 InputRow row(std::string name, std::string value, std::string unit, std::string si_unit,
              std::string meaning = "", std::string type = "number") {
-  InputRow r;
-  r.name = std::move(name);
-  r.meaning = std::move(meaning);
-  r.si_unit = std::move(si_unit);
-  r.type = std::move(type);
-  r.value = std::move(value);
-  r.unit = std::move(unit);
-  r.example_value = r.value;
-  r.example_unit = r.unit;
-  return r;
+  return test::hand_row(std::move(name), std::move(value), std::move(unit), std::move(si_unit), std::move(meaning),
+                        std::move(type));
 }
 
 InputForm form_of(std::string key, std::vector<InputRow> rows,
@@ -253,7 +246,8 @@ TEST(ComputeReadAnswer, OutcomeAndMessageOfOddTexts) {
       {"{\"outcome\":\"SOLVED\",\"message\":\"\"} \n", "SOLVED", "", true},
   };
   for (const Case& c : cases) {
-    const ComputedAnswer a = compute_read_answer(c.text, growth_form(), kTestEntry);
+    const InputForm form = growth_form();
+    const ComputedAnswer a = compute_read_answer(c.text, form, form_read(form), kTestEntry);
     EXPECT_EQ(a.outcome, c.outcome) << c.text;
     EXPECT_EQ(a.message, c.message) << c.text;
     EXPECT_EQ(a.solved, c.solved) << c.text;
@@ -338,7 +332,7 @@ CapData absorbance_cap() {
 ComputedAnswer details(std::string_view answer_text, const InputForm& form,
                        const CapData* cap = nullptr, const Explain* explain = nullptr) {
   ComputedAnswer out;
-  compute_answer_details(parse(answer_text), form, cap, explain, out);
+  compute_answer_details(parse(answer_text), form, form_read(form), cap, explain, out);
   return out;
 }
 

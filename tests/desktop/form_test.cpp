@@ -152,10 +152,10 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
     ASSERT_TRUE(form) << c.key;
     const ComputedAnswer shown = compute_capability(entry, *form).first;
     for (InputRow& row : form->rows) {
-      if (row.name == c.input) {
+      if (row.name() == c.input) {
         EXPECT_NE(row.value, c.si_text) << c.key;
         row.value = c.si_text;
-        row.unit = row.si_unit;
+        row.unit = row.si_unit();
       }
     }
     const ComputedAnswer si = compute_capability(entry, *form).first;
@@ -283,7 +283,7 @@ TEST(InputForm, PerCentBoxesOpenAndReadAlike) {
   for (size_t i = 0; i < 3; ++i) {
     const InputRow& row = form->rows[i];
     const ProcInput& input = procedure->inputs[i];
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(row.name());
     EXPECT_EQ(row.value, cases[i].opens);
     EXPECT_EQ(form_row_is_per_cent(row), cases[i].per_cent_box);
     const std::optional<double> read =
