@@ -286,9 +286,14 @@ bool same_value(const JsonValue& read, const JsonValue& sent, const TypedReading
   if (read == sent) return true;
   const std::string* text = sent.as_string();
   if (text == nullptr) return false;
-  if (const std::string* number = read.as_number_text()) return *number == *text;
+  const bool read_well = reading != nullptr && reading->ok();
+  if (const std::string* number = read.as_number_text()) {
+    // A number the form's row read as that number, in whatever digits.
+    return *number == *text || (read_well && !reading->value->is_list && reading->value->unit_text.empty() &&
+                                read.finite_number() == reading->value->value);
+  }
   const JsonArray* items = read.as_array();
-  if (items == nullptr || reading == nullptr || !reading->ok() || !reading->value->is_list) return false;
+  if (items == nullptr || !read_well || !reading->value->is_list) return false;
   const std::vector<double>& list = reading->value->list;
   if (list.size() != items->size()) return false;
   for (size_t k = 0; k < list.size(); ++k) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "solve/engine.h"
 #include "figures/figures.h"
+#include "form.h"
 #include "form_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
@@ -147,7 +149,7 @@ TEST(ComputeRequest, GoldenTexts) {
        R"("mu_max":"0.0002 1/s","Ks":"0.2 kg/m^3","X":"4 kg/m^3"},"target":null})"},
       {"value and unit trimmed, Unicode white space too",
        form_of("k", {row("c", " \t0.9\u00a0 ", "  mM\u2003", "mol/m^3")}),
-       R"({"key":"k","inputs":{"c":"0.9 mM"},"target":null})"},
+       R"({"key":"k","inputs":{"c":"0.9 mmol/L"},"target":null})"},
       {"blank unit on a row with an SI unit", form_of("k", {row("rho", "2", "   ", "kg/m^3")}),
        R"({"key":"k","inputs":{"rho":"2"},"target":null})"},
       {"SI unit 1 sends no unit", form_of("k", {row("f", "0.5", "mM", "1")}),
@@ -168,6 +170,42 @@ TEST(ComputeRequest, GoldenTexts) {
       {"no rows", form_of("k", {}), R"({"key":"k","inputs":{},"target":null})"},
   };
   for (const Case& c : cases) EXPECT_EQ(compute_request_text(c.form), c.want) << c.label;
+}
+
+// A compute reads each sent number row once, whatever it then does with
+// the reading: a solved answer, a refusal before sending, an engine refusal.
+TEST(ComputeCapability, ReadsEachRowOnce) {
+  const ModelEntry& entry = data_model_table().front();
+  struct Case {
+    const char* label;
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> values;  // row name, value typed
+  };
+  const std::vector<Case> cases = {
+      {"solved", "cmb_c1v1_dilution", {}},
+      {"refused by the engine: C2 above C1", "cmb_c1v1_dilution", {{"C2", "2000"}}},
+      {"refused before sending: two readings", "cmb_c1v1_dilution", {{"C2", "1,250"}}},
+      {"a list and an optional blank row", "cmb_absorbance_ratios", {}},
+      {"a list row", "cmb_growth_rate_fit", {}},
+  };
+  for (const Case& c : cases) {
+    std::optional<InputForm> form = form_build(c.key);
+    ASSERT_TRUE(form) << c.key;
+    for (const auto& [name, value] : c.values) test::row_named(*form, name).value = value;
+    std::map<std::string, int> reads;
+    const FormReadingObserver count = [&](const InputRow& row) { ++reads[row.name()]; };
+    compute_last_answer().reset();
+    (void)compute_capability(entry, *form, nullptr, &count);
+    size_t number_rows = 0;
+    for (const InputRow& row : form->rows) {
+      if (!form_sends_number(row)) continue;
+      ++number_rows;
+      EXPECT_EQ(reads[row.name()], 1) << c.label << ": " << row.name();
+    }
+    EXPECT_GT(number_rows, 0u) << c.label;
+    EXPECT_EQ(reads.size(), number_rows) << c.label;
+  }
+  compute_last_answer().reset();
 }
 
 // --- the computed answer of each outcome ---------------------------------------------------
@@ -291,7 +329,7 @@ TEST(ComputeCapability, ListRowsAreSentAsTheOneReadingReadsThem) {
     SCOPED_TRACE(c.counts);
     InputForm form = *form_build("cmb_hemocytometer_count");
     form.rows[0].value = c.counts;
-    ASSERT_EQ(form.rows[0].name, "counts");
+    ASSERT_EQ(form.rows[0].name(), "counts");
     auto [answer, request] = compute_capability(entry, form);
     if (c.sent == nullptr) {
       EXPECT_EQ(answer.outcome, "INVALID_INPUT");

@@ -25,7 +25,7 @@ const ModelEntry& entry() { return data_model_table().front(); }
 
 size_t row_index(const InputForm& form, std::string_view name) {
   for (size_t i = 0; i < form.rows.size(); ++i) {
-    if (form.rows[i].name == name) return i;
+    if (form.rows[i].name() == name) return i;
   }
   ADD_FAILURE() << "no row " << name << " in " << form.key;
   return 0;

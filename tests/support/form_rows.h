@@ -27,7 +27,8 @@ inline desktop::InputRow& row_named(desktop::InputForm& form, std::string_view n
 
 // An input made by hand: its symbol, meaning and type as given, a quantity
 // of the SI unit `si_unit` (a plain number when it is empty), and no facts.
-// Rows point at it, so it is kept until the test program ends.
+// Rows point at it, so it is kept until the test program ends; the same
+// arguments give the same input.
 inline const ProcInput& hand_input(std::string symbol, std::string si_unit, std::string meaning = "",
                                    std::string type = "number", bool required = true) {
   static std::mutex lock;
@@ -47,7 +48,13 @@ inline const ProcInput& hand_input(std::string symbol, std::string si_unit, std:
     input.quantity = QuantityKind{input.kind, si_unit, unit.ok() ? unit->dim : Dimension{}, false};
     if (unit.ok()) input.quantity_unit = *unit;
   }
+  // One input for each set of arguments, so that forms made alike compare equal.
   const std::lock_guard<std::mutex> hold(lock);
+  for (const ProcInput& k : kept) {
+    if (k.symbol == input.symbol && k.meaning == input.meaning && k.type_name == input.type_name &&
+        k.required == input.required && k.kind == input.kind)
+      return k;
+  }
   return kept.emplace_back(std::move(input));
 }
 
