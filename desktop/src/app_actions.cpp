@@ -24,13 +24,13 @@ const ReadValue* read_input(const QuestionReading& reading, std::string_view nam
 }
 
 bool is_target_row(const InputForm& form, const InputRow& row) {
-  return form.target.has_value() && row.name == *form.target;
+  return form.target.has_value() && row.name() == *form.target;
 }
 
 // The first required row, other than the target's, that has no value.
 const InputRow* first_missing_row(const InputForm& form) {
   for (const InputRow& row : form.rows) {
-    if (row.required && !is_target_row(form, row) && is_blank(row.value)) return &row;
+    if (row.required() && !is_target_row(form, row) && is_blank(row.value)) return &row;
   }
   return nullptr;
 }
@@ -168,13 +168,13 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   InputForm& form = page->form;
   if (form.choose_target && reading.target) {
     const bool named = std::any_of(form.rows.begin(), form.rows.end(),
-                                   [&](const InputRow& row) { return row.name == *reading.target; });
+                                   [&](const InputRow& row) { return row.name() == *reading.target; });
     if (named) form.target = *reading.target;
   }
 
   size_t placed = 0;
   for (const InputRow& row : form.rows) {
-    if (!is_target_row(form, row) && read_input(reading, row.name) != nullptr) ++placed;
+    if (!is_target_row(form, row) && read_input(reading, row.name()) != nullptr) ++placed;
   }
   if (placed == 0 && !own) {
     // The question says nothing this capability reads: show its worked example.
@@ -185,7 +185,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   form.unread = reading.unread;
   for (InputRow& row : form.rows) {
     if (is_target_row(form, row)) continue;
-    if (const ReadValue* value = read_input(reading, row.name)) {
+    if (const ReadValue* value = read_input(reading, row.name())) {
       row.value = value->value;
       // The reader reads "0.9 %" as the fraction 0.009 (and "20 %" of an
       // input that takes the per cent itself as 20): a box that takes a per
@@ -194,7 +194,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
         row.value = form_per_cent_text(row, row.value);
       }
       // A value read without a unit was read in SI units: its box says so.
-      if (form_row_has_unit(row)) row.unit = value->unit.empty() ? row.si_unit : value->unit;
+      if (form_row_has_unit(row)) row.unit = value->unit.empty() ? row.si_unit() : value->unit;
     } else {
       row.value.clear();  // a worked-example value would pass for one the user gave
     }
@@ -205,7 +205,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     if (missing == nullptr) {
       app_start_compute(app);
     } else {
-      app.focus_input = missing->name;
+      app.focus_input = missing->name();
     }
     return;
   }
@@ -214,7 +214,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   } else if (!reading.needs.empty()) {
     app.focus_input = reading.needs.front();
   } else if (missing != nullptr) {
-    app.focus_input = missing->name;
+    app.focus_input = missing->name();
   } else {
     app.focus_input.reset();
   }

@@ -13,6 +13,7 @@
 #include "app_ui.h"
 #include "form_reading.h"
 #include "form_unread.h"
+#include "form_units.h"
 #include "form_words.h"
 #include "paste_text.h"
 #include "text/unicode_text.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr std::string_view kChoose = "\u2014 choose \u2014";
 constexpr std::string_view kDefault = "\u2014 default \u2014";
 
-std::string row_entry(const InputRow& row) { return row.name + " \u2014 " + row.meaning; }
+std::string row_entry(const InputRow& row) { return row.name() + " \u2014 " + row.meaning(); }
 
 // Enter in a single-line field ends its edit; the field then reports that
 // it lost the focus in the frame that holds the press.
@@ -51,9 +52,9 @@ void target_choice(const std::string& capability_id, InputForm& form) {
     const std::vector<std::string> entries = app_target_entries(form);
     for (size_t i = 0; i < form.rows.size(); ++i) {
       const InputRow& r = form.rows[i];
-      const bool selected = form.target && *form.target == r.name;
+      const bool selected = form.target && *form.target == r.name();
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(entries[i].c_str(), selected) && !selected) form.target = r.name;
+      if (ImGui::Selectable(entries[i].c_str(), selected) && !selected) form.target = r.name();
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -63,16 +64,16 @@ void target_choice(const std::string& capability_id, InputForm& form) {
 
 void choice_field(InputRow& row, float width) {
   std::vector<std::string_view> choices;
-  if (row.type == "boolean") {
+  if (row.type() == "boolean") {
     choices = {"true", "false"};
   } else {
-    choices.assign(row.choices.begin(), row.choices.end());
+    choices.assign(row.choices().begin(), row.choices().end());
   }
   const std::string shown =
-      !row.value.empty() ? row.value : std::string(row.required ? kChoose : kDefault);
+      !row.value.empty() ? row.value : std::string(row.required() ? kChoose : kDefault);
   ImGui::SetNextItemWidth(width);
   if (ImGui::BeginCombo("##choice", shown.c_str())) {
-    if (!row.required && ImGui::Selectable(std::string(kDefault).c_str(), row.value.empty())) {
+    if (!row.required() && ImGui::Selectable(std::string(kDefault).c_str(), row.value.empty())) {
       row.value.clear();
     }
     for (size_t i = 0; i < choices.size(); ++i) {
@@ -88,14 +89,14 @@ void choice_field(InputRow& row, float width) {
 
 void input_label(const InputRow& row, ImU32 muted, ImU32 accent) {
   ui::FlowRow line;
-  line.before(ui::text_width(row.name, FontFamily::Monospace, ui::kMonoText));
+  line.before(ui::text_width(row.name(), FontFamily::Monospace, ui::kMonoText));
   {
     ui::FontScope mono(FontFamily::Monospace, ui::kMonoText);
     ImGui::PushStyleColor(ImGuiCol_Text, accent);
-    ImGui::TextUnformatted(row.name.c_str());
+    ImGui::TextUnformatted(row.name().c_str());
     ImGui::PopStyleColor();
   }
-  const std::string meaning = app_input_meaning(row.meaning, row.required);
+  const std::string meaning = app_input_meaning(row.meaning(), row.required());
   line.before(std::min(ui::text_width(meaning, FontFamily::Proportional, ui::kSmallText),
                        ImGui::GetContentRegionAvail().x));
   ui::label(meaning, muted, FontFamily::Proportional, ui::kSmallText);
@@ -128,20 +129,20 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
   const float reserve = unit ? 96.0f : 0.0f;
   const float width = std::max(ImGui::GetContentRegionAvail().x - reserve - 8.0f, 60.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 4.0f));
-  if (row.type == "boolean" || row.type == "choice") {
+  if (row.type() == "boolean" || row.type() == "choice") {
     choice_field(row, width);
-  } else if (row.type == "vector") {
-    if (focus_input && *focus_input == row.name) ImGui::SetKeyboardFocusHere();
+  } else if (row.type() == "vector") {
+    if (focus_input && *focus_input == row.name()) ImGui::SetKeyboardFocusHere();
     list_field(row, width);
     enter_requests_compute(requests);
   } else {
     const char* hint = nullptr;
-    if (row.type == "matrix") {
+    if (row.type() == "matrix") {
       hint = "e.g. [[1, 2], [3, 4]]";
-    } else if (!row.required) {
+    } else if (!row.required()) {
       hint = "leave empty for the default";
     }
-    if (focus_input && *focus_input == row.name) ImGui::SetKeyboardFocusHere();
+    if (focus_input && *focus_input == row.name()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     if (hint != nullptr) {
       ImGui::InputTextWithHint("##value", hint, &row.value);
@@ -155,7 +156,7 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
     ImGui::SetNextItemWidth(84.0f);
     ImGui::InputText("##unit", &row.unit);
     enter_requests_compute(requests);
-    ui::hover_text(form_unit_hint(row.si_unit));
+    ui::hover_text(form_unit_hint(row.si_unit()));
   }
   ImGui::PopStyleVar();
 }
@@ -234,7 +235,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       // Two rows may share a meaning or a label text; the position keeps
       // their widgets apart.
       ImGui::PushID(static_cast<int>(position));
-      ImGui::PushID(row.name.c_str());
+      ImGui::PushID(row.name().c_str());
       input_label(row, muted, accent);
       input_field(row, focus_input, requests);
       reading_note(row, muted, accent, requests);
@@ -317,7 +318,7 @@ const char* app_pasted_clipboard_text(void* user_data) {
 std::string app_target_shown(const InputForm& form) {
   if (!form.target) return "";
   auto it = std::find_if(form.rows.begin(), form.rows.end(),
-                         [&](const InputRow& r) { return r.name == *form.target; });
+                         [&](const InputRow& r) { return r.name() == *form.target; });
   return it != form.rows.end() ? row_entry(*it) : *form.target;
 }
 
@@ -331,7 +332,7 @@ std::vector<std::string> app_target_entries(const InputForm& form) {
 std::vector<size_t> app_visible_rows(const InputForm& form) {
   std::vector<size_t> visible;
   for (size_t i = 0; i < form.rows.size(); ++i) {
-    if (!(form.target && form.rows[i].name == *form.target)) visible.push_back(i);
+    if (!(form.target && form.rows[i].name() == *form.target)) visible.push_back(i);
   }
   return visible;
 }

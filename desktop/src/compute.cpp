@@ -10,7 +10,6 @@
 #include "form_reading.h"
 #include "form_unread.h"
 #include "form_words.h"
-#include "pack/coerce.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -24,44 +23,19 @@ namespace {
 constexpr std::string_view kInternalError = "INTERNAL_ERROR";
 constexpr std::string_view kSolved = "SOLVED";
 
-// A row the request carries: its value and the unit sent with it, both
-// trimmed; the unit is empty for a row of a plain-number kind.
-struct SentRow {
-  const InputRow* row;
-  std::string_view value;
-  std::string_view unit;
-};
-
-std::vector<SentRow> sent_rows(const InputForm& form) {
-  std::vector<SentRow> sent;
-  sent.reserve(form.rows.size());
-  for (const InputRow& row : form.rows) {
-    if (form.target && row.name == *form.target) continue;
-    const std::string_view value = trim_white_space(row.value);
-    if (value.empty()) continue;
-    // A plain number takes no unit, whatever the unit box still holds.
-    std::string_view unit;
-    if (form_row_has_unit(row)) unit = trim_white_space(row.unit);
-    sent.push_back({&row, value, unit});
-  }
-  return sent;
-}
-
 // The text a row is sent as: a number as the one reading of a typed value
 // read it (pack/typed_value.h), the question reader's reading too: "13,000"
 // as 13000, "2400 nt/min" in a box of nucleotides per second as 40, "10" in
-// mM as 10 mmol/L. Anything else, and a number the reading refuses (the
+// mM as "10 mmol/L". Anything else, and a number the reading refuses (the
 // compute is then refused before sending), as typed.
-std::string sent_text(const SentRow& sent) {
+std::string sent_text(const SentRowReading& sent) {
   std::string typed(sent.value);
   if (!sent.unit.empty()) {
     typed += ' ';
     typed += sent.unit;
   }
-  if (sent.row->input == nullptr || !form_sends_number(*sent.row)) return typed;
-  const TypedReading reading = form_row_reading(*sent.row);
-  if (!reading.ok()) return typed;
-  const TypedValue& v = *reading.value;
+  if (!sent.reading || !sent.reading->ok()) return typed;
+  const TypedValue& v = *sent.reading->value;
   if (v.is_list) {
     // A list typed as the reading writes it goes as typed, so that the
     // answer repeats it; any other is sent as read, whose entries the
@@ -71,10 +45,15 @@ std::string sent_text(const SentRow& sent) {
     if (sent.unit.empty() && trim_white_space(bare) == v.number_text) return typed;
     return "[" + v.number_text + "]";
   }
-  // A number that needed no change goes as typed too.
-  const std::optional<double> as_typed = num_read_double(sent.value);
-  if (as_typed && as_typed == num_read_double(v.number_text) && v.unit_text == sent.unit) return typed;
   return v.unit_text.empty() ? v.number_text : v.number_text + " " + v.unit_text;
+}
+
+// What the request sends, as the engine's items.
+std::vector<InputItem> sent_items(const FormReading& read) {
+  std::vector<InputItem> items;
+  items.reserve(read.rows.size());
+  for (const SentRowReading& sent : read.rows) items.push_back({sent.row->name(), InputValue::from_text(sent_text(sent))});
+  return items;
 }
 
 const std::string* string_member(const JsonValue& object, std::string_view name) {
@@ -130,7 +109,7 @@ std::vector<ResultItem> result_items(const JsonValue& answer, const InputForm& f
 std::string result_meaning(std::string_view name, const InputForm& form, const CapData* cap) {
   // Every row counts here, the target's and the blank ones included.
   for (const InputRow& row : form.rows) {
-    if (row.name == name) return row.meaning;
+    if (row.name() == name) return row.meaning();
   }
   if (cap != nullptr) {
     for (const Output& out : cap->outputs) {
@@ -171,13 +150,13 @@ JsonValue value_and_unit(JsonValue value, std::string_view unit) {
   return JsonValue(std::move(entry));
 }
 
-JsonValue explanation_context(const InputForm& form, const std::vector<ResultItem>& items) {
+JsonValue explanation_context(const FormReading& read, const std::vector<ResultItem>& items) {
   JsonObject inputs;
-  for (const SentRow& sent : sent_rows(form)) {
+  for (const SentRowReading& sent : read.rows) {
     // A list as it was sent, not with the line breaks of cells pasted in its box.
-    const std::string list = sent.row->type == "vector" && sent.unit.empty() ? sent_text(sent) : std::string();
-    inputs.append(sent.row->name,
-                  value_and_unit(compute_explain_input_value(list.empty() ? sent.value : list, sent.row->type),
+    const std::string list = sent.row->type() == "vector" && sent.unit.empty() ? sent_text(sent) : std::string();
+    inputs.append(sent.row->name(),
+                  value_and_unit(compute_explain_input_value(list.empty() ? sent.value : list, sent.row->type()),
                                  sent.unit));
   }
   JsonObject outputs;
@@ -188,9 +167,9 @@ JsonValue explanation_context(const InputForm& form, const std::vector<ResultIte
   return JsonValue(std::move(context));
 }
 
-std::optional<std::string> fill_explanation(const Explain& explain, const InputForm& form,
+std::optional<std::string> fill_explanation(const Explain& explain, const FormReading& read,
                                             const std::vector<ResultItem>& items) {
-  const JsonValue context = explanation_context(form, items);
+  const JsonValue context = explanation_context(read, items);
   for (const std::optional<std::string>* text : {&explain.standard, &explain.short_text}) {
     if (!*text || (*text)->empty()) continue;
     if (std::optional<std::string> filled = explain_fill(**text, context)) return filled;
@@ -221,11 +200,11 @@ JsonValue compute_explain_input_value(std::string_view text, std::string_view ty
   return JsonValue(text);
 }
 
-std::string compute_request_text(const InputForm& form) {
+std::string compute_request_text(const InputForm& form) { return compute_request_text(form, form_read(form)); }
+
+std::string compute_request_text(const InputForm& form, const FormReading& read) {
   JsonObject inputs;
-  for (const SentRow& sent : sent_rows(form)) {
-    inputs.append(sent.row->name, JsonValue(sent_text(sent)));
-  }
+  for (const SentRowReading& sent : read.rows) inputs.append(sent.row->name(), JsonValue(sent_text(sent)));
   JsonObject request;
   request.members.reserve(3);
   request.append("key", JsonValue(form.key));
@@ -234,8 +213,8 @@ std::string compute_request_text(const InputForm& form) {
   return json_write(JsonValue(std::move(request)));
 }
 
-void compute_answer_details(const JsonValue& answer, const InputForm& form, const CapData* cap,
-                            const Explain* explain, ComputedAnswer& out) {
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const FormReading& read,
+                            const CapData* cap, const Explain* explain, ComputedAnswer& out) {
   const std::vector<ResultItem> items = result_items(answer, form);
   out.lines.clear();
   out.lines.reserve(items.size());
@@ -253,10 +232,10 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form, cons
   }
 
   out.explanation.reset();
-  if (explain != nullptr) out.explanation = fill_explanation(*explain, form, items);
+  if (explain != nullptr) out.explanation = fill_explanation(*explain, read, items);
 }
 
-void compute_answer_details(const JsonValue& answer, const InputForm& form,
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const FormReading& read,
                             const ModelEntry& entry, ComputedAnswer& out) {
   // Only this program's model has an index the desktop carries.
   const CapData* cap = nullptr;
@@ -267,9 +246,9 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form,
       explain = data_index_explain(*index, form.key);
     }
   }
-  compute_answer_details(answer, form, cap, explain, out);
+  compute_answer_details(answer, form, read, cap, explain, out);
   // The lines in the units the user works in; the answer object stays SI.
-  compute_show_lines(entry.model(), form, out.lines, out.lines_in_si);
+  compute_show_lines(entry.model(), form.key, sent_items(read), out.lines, out.lines_in_si);
 }
 
 std::optional<LastAnswer>& compute_last_answer() {
@@ -278,7 +257,7 @@ std::optional<LastAnswer>& compute_last_answer() {
 }
 
 ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
-                                   const ModelEntry& entry) {
+                                   const FormReading& read, const ModelEntry& entry) {
   JsonParseResult parsed = json_parse(answer_text);
   const JsonValue answer = parsed.ok() ? std::move(*parsed) : JsonValue();
   ComputedAnswer out;
@@ -287,12 +266,12 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
   out.solved = out.outcome == kSolved;
   out.message = string_or_empty(answer, "message");
   if (out.solved) {
-    compute_answer_details(answer, form, entry, out);
+    compute_answer_details(answer, form, read, entry, out);
     // A row left at its default while the question stated a value that was
     // not read: the answer says so first.
     if (std::optional<std::string> note = form_unread_note(form))
       out.assumptions.insert(out.assumptions.begin(), std::move(*note));
-  } else if (std::optional<std::string> said = form_refusal_text(form, out.outcome, out.message)) {
+  } else if (std::optional<std::string> said = form_refusal_text(form, read, out.outcome, out.message)) {
     out.message = std::move(*said);
   }
   return out;
@@ -302,28 +281,38 @@ namespace {
 
 // Whether a value the reader wrote is the one the form sends: the same JSON,
 // a number the form sends as its own text ("0.5" for 0.5), or a list of
-// numbers the form sends as a text of them ("[52, 48]" for [52.0, 48.0]).
-bool same_value(const JsonValue& read, const JsonValue& sent) {
+// numbers the form's row read as those numbers ("52, 48" for [52.0, 48.0]).
+bool same_value(const JsonValue& read, const JsonValue& sent, const TypedReading* reading) {
   if (read == sent) return true;
   const std::string* text = sent.as_string();
   if (text == nullptr) return false;
-  if (const std::string* number = read.as_number_text()) return *number == *text;
-  // A list the reader wrote as numbers, which the form sends as its text:
-  // the same when the engine reads the text as those numbers.
+  const bool read_well = reading != nullptr && reading->ok();
+  if (const std::string* number = read.as_number_text()) {
+    // A number the form's row read as that number, in whatever digits.
+    return *number == *text || (read_well && !reading->value->is_list && reading->value->unit_text.empty() &&
+                                read.finite_number() == reading->value->value);
+  }
   const JsonArray* items = read.as_array();
-  if (items == nullptr) return false;
-  const std::optional<std::vector<double>> list = coerce_read_number_list(*text);
-  if (!list || list->size() != items->size()) return false;
-  for (size_t k = 0; k < list->size(); ++k) {
-    if ((*items)[k].finite_number() != (*list)[k]) return false;
+  if (items == nullptr || !read_well || !reading->value->is_list) return false;
+  const std::vector<double>& list = reading->value->list;
+  if (list.size() != items->size()) return false;
+  for (size_t k = 0; k < list.size(); ++k) {
+    if ((*items)[k].finite_number() != list[k]) return false;
   }
   return true;
+}
+
+const TypedReading* reading_named(const FormReading& form_read, std::string_view name) {
+  for (const SentRowReading& sent : form_read.rows) {
+    if (sent.row->name() == name) return sent.reading ? &*sent.reading : nullptr;
+  }
+  return nullptr;
 }
 
 // Whether the form's request asks what the reader's request asked: the same
 // key and target, and the same values by name (the form keeps its own order
 // of the inputs, which the Answer's values do not depend on).
-bool same_request(const JsonValue& read, const JsonValue& sent) {
+bool same_request(const JsonValue& read, const JsonValue& sent, const FormReading& form_read) {
   const JsonArray* parts = read.as_array();
   if (parts == nullptr || parts->size() != 3) return false;
   static const JsonValue kNull;
@@ -337,7 +326,7 @@ bool same_request(const JsonValue& read, const JsonValue& sent) {
     return false;
   for (const JsonMember& m : read_inputs->members) {
     const JsonValue* other = sent_inputs->find(m.name);
-    if (other == nullptr || !same_value(m.value, *other)) return false;
+    if (other == nullptr || !same_value(m.value, *other, reading_named(form_read, m.name))) return false;
   }
   return true;
 }
@@ -346,7 +335,8 @@ bool same_request(const JsonValue& read, const JsonValue& sent) {
 // request, for the figure step), with the time its solve took, when
 // `request` asks what the reader answered; nullopt otherwise.
 std::optional<std::pair<std::string, double>> take_solved(const AskSolved* solved,
-                                                          std::string_view request) {
+                                                          std::string_view request,
+                                                          const FormReading& form_read) {
   if (solved == nullptr) return std::nullopt;
   JsonParseResult parsed = json_parse(request);
   if (!parsed.ok()) return std::nullopt;
@@ -357,7 +347,7 @@ std::optional<std::pair<std::string, double>> take_solved(const AskSolved* solve
     if (!again.ok()) return std::nullopt;
     read = &read_parsed.emplace(std::move(*again));
   }
-  if (!same_request(*read, *parsed)) return std::nullopt;
+  if (!same_request(*read, *parsed, form_read)) return std::nullopt;
   std::string text = answer_json_text(solved->last.answer);
   compute_last_answer().emplace(LastAnswer{answer_clone(solved->last.answer),
                                            JsonText(request_cache_key(*parsed)), solved->last.steps});
@@ -368,12 +358,15 @@ std::optional<std::pair<std::string, double>> take_solved(const AskSolved* solve
 
 std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
                                                           const InputForm& form,
-                                                          const AskSolved* solved) {
+                                                          const AskSolved* solved,
+                                                          const FormReadingObserver* observer) {
   try {
     const Model& model = entry.model();
-    std::string request = compute_request_text(form);
+    // Each row is read once; every later step takes this reading.
+    const FormReading read = form_read(form, observer);
+    std::string request = compute_request_text(form, read);
     // What the engine would read, but not as it was typed, is not sent.
-    if (std::optional<std::string> refusal = form_unsent_text(form)) {
+    if (std::optional<std::string> refusal = form_unsent_text(read)) {
       compute_last_answer().reset();
       ComputedAnswer answer;
       answer.outcome = kOutcomeInvalidInput;
@@ -381,8 +374,8 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
       return {std::move(answer), std::move(request)};
     }
 
-    if (std::optional<std::pair<std::string, double>> taken = take_solved(solved, request)) {
-      ComputedAnswer answer = compute_read_answer(taken->first, form, entry);
+    if (std::optional<std::pair<std::string, double>> taken = take_solved(solved, request, read)) {
+      ComputedAnswer answer = compute_read_answer(taken->first, form, read, entry);
       answer.elapsed_ms = taken->second;
       return {std::move(answer), std::move(request)};
     }
@@ -391,7 +384,7 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
     const std::string answer_text = solve_request(model, request, compute_last_answer());
     const auto end = std::chrono::steady_clock::now();
 
-    ComputedAnswer answer = compute_read_answer(answer_text, form, entry);
+    ComputedAnswer answer = compute_read_answer(answer_text, form, read, entry);
     const auto elapsed = end < start ? std::chrono::steady_clock::duration::zero() : end - start;
     answer.elapsed_ms = std::chrono::duration<double, std::milli>(elapsed).count();
     return {std::move(answer), std::move(request)};

@@ -20,26 +20,17 @@
 #include <utility>
 #include <vector>
 
+#include "answer_line.h"
 #include "data.h"
 #include "figure_raster.h"
 #include "form.h"
+#include "form_reading.h"
 #include "ask/ask.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "solve/engine.h"
 
 namespace qd::desktop {
-
-// One result line of an answer.
-struct AnswerLine {
-  std::string symbol;      // an output symbol, or the name of the quantity solved for
-  std::string meaning;     // from the form's row of that name, else the capability's output; may be empty
-  std::string shown_value; // numbers to 6 significant digits, texts as they stand
-  std::string full_value;  // every digit: a text itself, a number's JSON text, else compact JSON
-  std::string unit;        // empty for dimensionless results
-
-  friend bool operator==(const AnswerLine&, const AnswerLine&) = default;
-};
 
 // The desktop's reading of one engine answer. lines, equation, assumptions
 // and explanation are filled only when solved.
@@ -80,6 +71,10 @@ struct RenderedFigure {
 // target's, in the form's order, each value a JSON string ("0.9", or
 // "0.9 mM" when the row's kind has a unit and a unit is given).
 std::string compute_request_text(const InputForm& form);
+// The same of a form already read (form_read): each number or list is sent
+// as its one reading read it ("13,000" as 13000, "10" in mM as "10
+// mmol/L"), any other value as typed.
+std::string compute_request_text(const InputForm& form, const FormReading& read);
 
 // The calling thread's last-Answer cell, which compute_capability fills and
 // compute_draw_figures reads (request.h): empty at the thread's first use,
@@ -91,24 +86,27 @@ std::optional<LastAnswer>& compute_last_answer();
 // `solved`, the question reader's Answer, is taken without a solve when the
 // form's request is the very request it answered (its elapsed time is then
 // the reader's solve's); otherwise the form is solved.
+// Each row is read once (form_read); `observer`, when given, is told of
+// each reading.
 std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entry,
                                                           const InputForm& form,
-                                                          const AskSolved* solved = nullptr);
+                                                          const AskSolved* solved = nullptr,
+                                                          const FormReadingObserver* observer = nullptr);
 
 // The answer text read into a ComputedAnswer (all but elapsed_ms), with the
 // details of a solved one from compute_answer_details, and a refusal said in
 // the form's words where the form can name what to mend (form_words.h).
 ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm& form,
-                                   const ModelEntry& entry);
+                                   const FormReading& read, const ModelEntry& entry);
 
 // Fills lines, equation, assumptions and explanation of `out` from a solved
 // answer object. The capability's outputs and explanation templates come
 // from the entry's model index, when the entry is this program's model.
-void compute_answer_details(const JsonValue& answer, const InputForm& form,
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const FormReading& read,
                             const ModelEntry& entry, ComputedAnswer& out);
 // The same with the capability's records given (either may be null).
-void compute_answer_details(const JsonValue& answer, const InputForm& form, const CapData* cap,
-                            const Explain* explain, ComputedAnswer& out);
+void compute_answer_details(const JsonValue& answer, const InputForm& form, const FormReading& read,
+                            const CapData* cap, const Explain* explain, ComputedAnswer& out);
 
 // How a sent row's value text stands in an explanation's inputs: a whole
 // number keeps all its digits, a finite decimal becomes a number, "true" or

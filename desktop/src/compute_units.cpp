@@ -20,24 +20,12 @@ std::optional<JsonValue> line_value(const AnswerLine& line) {
   return std::move(*parsed);
 }
 
-// The inputs the form sends, as the engine reads them.
-std::vector<InputItem> sent_inputs(const InputForm& form) {
-  std::vector<InputItem> items;
-  JsonParseResult request = json_parse(compute_request_text(form));
-  const JsonValue* inputs = request.ok() ? request->find("inputs") : nullptr;
-  if (inputs == nullptr || inputs->as_object() == nullptr) return items;
-  for (const JsonMember& m : inputs->as_object()->members)
-    items.push_back({m.name, input_value_from_json(m.value)});
-  return items;
-}
-
 }  // namespace
 
-void compute_show_lines(const Model& model, const InputForm& form, std::vector<AnswerLine>& lines,
-                        std::vector<std::string>& in_si) {
+void compute_show_lines(const Model& model, std::string_view key, const std::vector<InputItem>& request,
+                        std::vector<AnswerLine>& lines, std::vector<std::string>& in_si) {
   in_si.assign(lines.size(), std::string());
-  const Procedure* procedure = model_find_procedure(model, form.key);
-  const std::vector<InputItem> request = sent_inputs(form);
+  const Procedure* procedure = model_find_procedure(model, key);
   std::vector<NamedValue> items;
   std::vector<size_t> at;  // the line of each item
   for (size_t i = 0; i < lines.size(); ++i) {

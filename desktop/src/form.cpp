@@ -15,18 +15,10 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
   form.rows.reserve(procedure->inputs.size());
   for (const ProcInput& input : procedure->inputs) {
     InputRow row;
-    const QuantityKind* kind = model_find_kind(model, input.kind);
-    row.si_unit = kind ? kind->unit : std::string();
+    row.input = &input;
     const ExampleValue* example = cap ? data_example_value(*cap, input.symbol) : nullptr;
     row.value = example ? example->value : std::string();
-    row.unit = example && !example->unit.empty() ? example->unit : row.si_unit;
-    row.name = input.symbol;
-    row.meaning = input.meaning;
-    row.type = input.type_name.empty() ? "number" : input.type_name;
-    row.choices = input.choices;
-    row.required = input.required;
-    row.input = &input;
-    row.facts = input.facts;
+    row.unit = example && !example->unit.empty() ? example->unit : row.si_unit();
     // The model's examples are in SI units, which nobody types: a box opens
     // in a unit people read, its example written in it, and a box in per
     // cent shows its sign.

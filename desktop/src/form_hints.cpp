@@ -36,27 +36,27 @@ bool is_name_byte(char c) { return is_ascii_alnum(static_cast<unsigned char>(c))
 // --- what a row takes ---------------------------------------------------------------------
 
 // A dilution factor: 10 for a 1 in 10 dilution.
-bool is_dilution_factor(const InputRow& row) { return row.facts.dilution_factor; }
+bool is_dilution_factor(const InputRow& row) { return row.facts().dilution_factor; }
 
 // A ratio a:b read as a over b ("insert:vector molar ratio (e.g. 3 for 3:1)").
-bool is_ratio(const InputRow& row) { return row.facts.ratio; }
+bool is_ratio(const InputRow& row) { return row.facts().ratio; }
 
 // A fraction from 0 to 1, by the engine's refusal of a number outside it.
 bool is_refused_fraction(const InputRow& row, std::string_view engine_message) {
-  return form_message_names(engine_message, row.name) &&
+  return form_message_names(engine_message, row.name()) &&
          engine_message.find("between 0 and 1") != std::string_view::npos;
 }
 
 // Whether the row counts or measures in the word typed after its number:
 // "bp" and "kb" for "genome size in bp", "reads" for "number of reads",
 // "S" for "in svedbergs", "g" for "multiples of g". An empty word counts.
-bool counts_in(const InputRow& row, std::string_view typed) { return input_facts_count_in(row.facts, typed); }
+bool counts_in(const InputRow& row, std::string_view typed) { return input_facts_count_in(row.facts(), typed); }
 
 // --- units --------------------------------------------------------------------------------
 
 // Whether a unit text reads as a unit of the row's kind.
 bool reads_as_kind(const InputRow& row, std::string_view unit) {
-  const UnitResult si = units_parse_unit(row.si_unit);
+  const UnitResult si = units_parse_unit(row.si_unit());
   const UnitResult u = units_parse_unit(unit);
   return si.ok() && u.ok() && u->dim == si->dim;
 }
@@ -66,12 +66,12 @@ bool reads_as_kind(const InputRow& row, std::string_view unit) {
 // reads; nullopt when neither reads.
 std::optional<std::string> readable_unit(const InputRow& row, std::string_view unit) {
   if (reads_as_kind(row, unit)) return std::string(unit);
-  return form_lab_unit(unit, row.si_unit);
+  return form_lab_unit(unit, row.si_unit());
 }
 
 // The value and unit as the row's boxes would take them.
 std::string value_and_unit(const InputRow& row, double value, std::string_view unit) {
-  return row.name + ": type " + number(value) + " as the value and " + std::string(unit) + " as the unit.";
+  return row.name() + ": type " + number(value) + " as the value and " + std::string(unit) + " as the unit.";
 }
 
 // A number whose magnitude no double holds: "1e400", a run of 400 digits;
@@ -79,14 +79,14 @@ std::string value_and_unit(const InputRow& row, double value, std::string_view u
 // is not finite.
 std::optional<std::string> too_large_text(const InputRow& row, std::string_view v,
                                           std::string_view engine_message) {
-  if (!form_message_names(engine_message, row.name) && engine_message.find("finite") == std::string_view::npos) {
+  if (!form_message_names(engine_message, row.name()) && engine_message.find("finite") == std::string_view::npos) {
     return std::nullopt;
   }
   const size_t end = num_decimal_end(v, 0);
   if (end == 0) return std::nullopt;
   const std::optional<double> x = num_read_double(v.substr(0, end));
   if (!x || !std::isinf(*x)) return std::nullopt;
-  return row.name + " is too large for a number: the largest this program takes is about 1.8e308.";
+  return row.name() + " is too large for a number: the largest this program takes is about 1.8e308.";
 }
 
 // A unit box holding a text that is no unit of the row's kind.
@@ -101,16 +101,16 @@ std::optional<std::string> unit_box_text(const InputRow& row, std::string_view v
   const bool other_kind = units_parse_unit(unit).ok();
   if (std::optional<std::string> lab = readable_unit(row, unit)) {
     if (other_kind) {
-      return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind: write " + *lab + ".";
+      return row.name() + ": the unit box reads " + echo(unit) + " as a unit of another kind: write " + *lab + ".";
     }
-    return row.name + ": the unit box reads " + echo(unit) + " written out: " + *lab + ".";
+    return row.name() + ": the unit box reads " + echo(unit) + " written out: " + *lab + ".";
   }
   if (other_kind) {
-    return row.name + ": the unit box reads " + echo(unit) + " as a unit of another kind; write a unit such as " +
-           form_unit_examples(row.si_unit) + ".";
+    return row.name() + ": the unit box reads " + echo(unit) + " as a unit of another kind; write a unit such as " +
+           form_unit_examples(row.si_unit()) + ".";
   }
-  return row.name + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
-         form_unit_examples(row.si_unit) + ".";
+  return row.name() + ": the unit box does not read " + echo(unit) + "; write a unit such as " +
+         form_unit_examples(row.si_unit()) + ".";
 }
 
 // --- the hints -----------------------------------------------------------------------------
@@ -123,7 +123,7 @@ std::string part_words(double n, std::string_view one, std::string_view many) {
 // puts the value to type first, "type 2 for ...", so that no full stop
 // runs into it.
 std::optional<std::string> dilution_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
-  const std::string head = row.name + ": type ";
+  const std::string head = row.name() + ": type ";
   switch (n.shape) {
     case NumberShape::Ratio: {
       const double a = n.first, b = n.second;
@@ -165,12 +165,12 @@ std::optional<std::string> dilution_text(const InputRow& row, std::string_view v
 std::optional<std::string> fraction_text(const InputRow& row, const TypedNumber& n) {
   if (n.shape != NumberShape::Plain || n.per_cent || !n.rest.empty()) return std::nullopt;
   const double x = n.value;
-  if (row.facts.efficiency && x > 1.0 && x <= 2.0) {
-    return row.name + " is an efficiency from 0 to 1: type " + number(x - 1.0) + " for an amplification factor of " +
+  if (row.facts().efficiency && x > 1.0 && x <= 2.0) {
+    return row.name() + " is an efficiency from 0 to 1: type " + number(x - 1.0) + " for an amplification factor of " +
            number(x) + " per cycle.";
   }
   if (x > 2.0 && x <= 100.0) {
-    return row.name + " is a fraction from 0 to 1: type " + number(x / 100.0) + " for " + number(x) + "%.";
+    return row.name() + " is a fraction from 0 to 1: type " + number(x / 100.0) + " for " + number(x) + "%.";
   }
   return std::nullopt;
 }
@@ -178,7 +178,7 @@ std::optional<std::string> fraction_text(const InputRow& row, const TypedNumber&
 // A time written as on a clock, 1:30, in a box in hours (1 h 30 min) or in
 // minutes (1 min 30 s); nullopt for another box or text.
 std::optional<std::string> clock_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
-  if (row.si_unit != "s") return std::nullopt;
+  if (row.si_unit() != "s") return std::nullopt;
   const std::string_view unit = trim_white_space(row.unit);
   const bool hours = unit == "h";
   if (!hours && unit != "min") return std::nullopt;
@@ -188,17 +188,17 @@ std::optional<std::string> clock_text(const InputRow& row, std::string_view v, c
     return std::nullopt;
   }
   const double whole = n.first, sixtieths = n.second;
-  return row.name + ": type " + number(whole + sixtieths / 60.0) + " for " + echo(v) + ", " + number(whole) +
+  return row.name() + ": type " + number(whole + sixtieths / 60.0) + " for " + echo(v) + ", " + number(whole) +
          (hours ? " h " : " min ") + number(sixtieths) + (hours ? " min." : " s.");
 }
 
 // A number in a shape the engine does not read, alone in the value box.
 std::optional<std::string> shape_text(const InputRow& row, std::string_view v, const TypedNumber& n) {
-  const std::string head = row.name + ": ";
+  const std::string head = row.name() + ": ";
   if (n.per_cent) {
     if (form_row_has_unit(row)) {
-      return row.name + " takes a value and its unit, not a per cent: type the value, and its unit in the unit "
-                        "box, e.g. " + form_unit_examples(row.si_unit) + ".";
+      return row.name() + " takes a value and its unit, not a per cent: type the value, and its unit in the unit "
+                        "box, e.g. " + form_unit_examples(row.si_unit()) + ".";
     }
     return std::nullopt;
   }
@@ -231,7 +231,7 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
   // "1 5" and "0.5 5 mL", not "0.72 1/h".
   const std::string_view first_word = rest.substr(0, std::min(rest.find(' '), rest.size()));
   if (first_word.find_first_not_of("0123456789.") == std::string_view::npos) {
-    return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
+    return row.name() + ": " + echo(v) + " has a blank between digits: write one number.";
   }
   if (!form_row_has_unit(row)) {
     // 10-6 for 10^-6 in a box of a dilution factor.
@@ -240,46 +240,46 @@ std::optional<std::string> followed_text(const InputRow& row, std::string_view v
       int exponent = 0;
       for (char d : rest.substr(1)) exponent = exponent * 10 + (d - '0');
       const double factor = std::pow(10.0, exponent);
-      return row.name + ": type " + power(factor) + ", the dilution factor of a " + echo(v) + " dilution.";
+      return row.name() + ": type " + power(factor) + ", the dilution factor of a " + echo(v) + " dilution.";
     }
     if (!n.per_cent) {
       // "5 kb" is 5000 bp, but "1 kg" a kilogram, not a thousand g.
       if (std::optional<CountMultiplier> m = read_count_multiplier(rest);
           m && !units_parse_unit(rest).ok() && counts_in(row, m->word)) {
-        return row.name + ": type " + as_typed(v, rest, n.value * m->factor) + " for " + echo(v) + ".";
+        return row.name() + ": type " + as_typed(v, rest, n.value * m->factor) + " for " + echo(v) + ".";
       }
       if (counts_in(row, rest) || (is_dilution_factor(row) && (rest == "x" || rest == "X" || rest == "\u00d7" ||
                                                                 ascii_iequals(rest, "fold")))) {
-        return row.name + " is a plain number: type " + as_typed(v, rest, n.value) + " without a unit.";
+        return row.name() + " is a plain number: type " + as_typed(v, rest, n.value) + " without a unit.";
       }
     }
     if (!is_ascii_letter(static_cast<unsigned char>(rest[0]))) {
-      return row.name + ": " + echo(v) + " is not one number: write one number.";
+      return row.name() + ": " + echo(v) + " is not one number: write one number.";
     }
     // Dropping a unit the box does not count in would change the number:
     // 2.4 kb/min in a box of nucleotides per second is 40, not 2.4.
-    std::string text = row.name + " takes a plain number, without a unit: " + echo(rest) + " is not what it counts";
-    if (!row.meaning.empty()) text += " (" + row.meaning + ")";
+    std::string text = row.name() + " takes a plain number, without a unit: " + echo(rest) + " is not what it counts";
+    if (!row.meaning().empty()) text += " (" + row.meaning() + ")";
     return text + "; write the value in those terms.";
   }
   if (!n.per_cent) {
     if (std::optional<std::string> unit = readable_unit(row, rest)) {
-      return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+      return row.name() + ": the unit goes in the unit box beside the value: type " + number(n.value) +
              " as the value and " + *unit + " as the unit.";
     }
     if (std::optional<CountMultiplier> m = read_count_multiplier(rest)) {
-      if (m->word.empty()) return row.name + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
+      if (m->word.empty()) return row.name() + ": type " + number(n.value * m->factor) + " for " + echo(v) + ".";
       if (std::optional<std::string> unit = readable_unit(row, m->word)) {
         return value_and_unit(row, n.value * m->factor, *unit);
       }
     }
   }
   if (n.per_cent || rest.find_first_of("0123456789") != std::string_view::npos) {
-    return row.name + ": write one number in the value box and its unit in the unit box, e.g. " +
-           form_unit_examples(row.si_unit) + ".";
+    return row.name() + ": write one number in the value box and its unit in the unit box, e.g. " +
+           form_unit_examples(row.si_unit()) + ".";
   }
-  return row.name + ": the unit goes in the unit box beside the value: type " + number(n.value) +
-         " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit) + ".";
+  return row.name() + ": the unit goes in the unit box beside the value: type " + number(n.value) +
+         " as the value and the unit in its box, e.g. " + form_unit_examples(row.si_unit()) + ".";
 }
 
 // The hottest temperature in degrees Celsius a box takes as typed: above
@@ -306,9 +306,9 @@ bool form_engine_reads(const InputRow& row) {
   if (form_row_has_unit(row)) {
     return form_si_value(row).has_value();
   }
-  if (row.type == "integer") {
+  if (row.type() == "integer") {
     if (is_integer_text(v)) return true;
-    return coerce_read_number(InputValue::from_text(std::string(v)), row.name).ok();
+    return coerce_read_number(InputValue::from_text(std::string(v)), row.name()).ok();
   }
   return coerce_read_plain_number(InputValue::from_text(std::string(v)), PercentReading::Fraction).has_value();
 }
@@ -316,7 +316,7 @@ bool form_engine_reads(const InputRow& row) {
 std::optional<double> form_si_value(const InputRow& row) {
   const std::string_view v = trim_white_space(row.value);
   if (!form_row_has_unit(row)) {
-    if (row.type == "integer" && is_integer_text(v)) {
+    if (row.type() == "integer" && is_integer_text(v)) {
       std::string digits;
       for (char c : v) {
         if (c != ',' && c != '_') digits += c;
@@ -330,16 +330,16 @@ std::optional<double> form_si_value(const InputRow& row) {
     text += ' ';
     text += unit;
   }
-  const std::optional<QuantityReading> q = read_quantity_input(InputValue::from_text(std::move(text)), row.si_unit);
+  const std::optional<QuantityReading> q = read_quantity_input(InputValue::from_text(std::move(text)), row.si_unit());
   if (!q) return std::nullopt;
   const UnitResult unit = units_parse_unit(q->unit);
-  const UnitResult si = units_parse_unit(row.si_unit);
+  const UnitResult si = units_parse_unit(row.si_unit());
   if (!unit.ok() || !si.ok() || unit->dim != si->dim) return std::nullopt;
   return units_to_si(q->number, *unit, false);
 }
 
 std::optional<std::string> form_number_hint(const InputRow& row, std::string_view engine_message) {
-  if (row.type != "number" && row.type != "integer") return std::nullopt;
+  if (row.type() != "number" && row.type() != "integer") return std::nullopt;
   const std::string_view v = trim_white_space(row.value);
   const std::optional<TypedNumber> n = read_typed_number(v);
   if (form_engine_reads(row)) {
@@ -357,8 +357,8 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
     // The engine's "cannot read C1='ten mmol/L': give a number and a unit
     // of molar concentration (e.g. '3 mol/m^3')" offers a value in SI units.
     if (!form_row_has_unit(row)) return std::nullopt;
-    return row.name + ": the value box holds no number: type the value in digits, and its unit in the unit "
-                      "box, e.g. " + form_unit_examples(row.si_unit) + ".";
+    return row.name() + ": the value box holds no number: type the value in digits, and its unit in the unit "
+                      "box, e.g. " + form_unit_examples(row.si_unit()) + ".";
   }
   if (!n->rest.empty()) return followed_text(row, v, *n);
   if (is_dilution_factor(row)) {
@@ -377,21 +377,21 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     const std::string_view unit = trim_white_space(row.unit);
     // A temperature in kelvin typed in a box in degrees Celsius, which the
     // label may call "absolute temperature": 310 degC would compute.
-    if (n && n->rest.empty() && n->shape == NumberShape::Plain && !n->per_cent && row.si_unit == "K" &&
+    if (n && n->rest.empty() && n->shape == NumberShape::Plain && !n->per_cent && row.si_unit() == "K" &&
         (unit == "degC" || unit == "\u00b0C") && n->value > kHottestCelsius) {
-      return row.name + ": " + echo(v) + " " + std::string(unit) + " is hotter than any sample: for " + echo(v) +
+      return row.name() + ": " + echo(v) + " " + std::string(unit) + " is hotter than any sample: for " + echo(v) +
              " K, choose K as the unit.";
     }
     if (n && !unit.empty()) return std::nullopt;
     // A value with text after its number carries its own unit.
     if (!unit.empty() || (n && !n->rest.empty())) return std::nullopt;
-    return "Choose a unit for " + row.name + " (e.g. " + form_suggested_unit(row) + ").";
+    return "Choose a unit for " + row.name() + " (e.g. " + form_suggested_unit(row) + ").";
   }
-  if (row.type != "number" && row.type != "integer") return std::nullopt;
+  if (row.type() != "number" && row.type() != "integer") return std::nullopt;
   if (!n) {
     // ",5" too is read by the engine as a whole number without its comma.
-    if (row.type == "integer" && v.find(',') != std::string_view::npos && form_engine_reads(row)) {
-      return row.name + ": write the whole number without commas, or with a comma before each group of "
+    if (row.type() == "integer" && v.find(',') != std::string_view::npos && form_engine_reads(row)) {
+      return row.name() + ": write the whole number without commas, or with a comma before each group of "
                         "three digits, as in 1,500.";
     }
     return std::nullopt;
@@ -400,28 +400,28 @@ std::optional<std::string> form_unsent_refusal(const InputRow& row) {
     const std::string_view rest = n->rest;
     // A bare number in a box of a per cent itself is that per cent; in one
     // of a fraction it would be read as the fraction.
-    if (rest.empty() && row.facts.per_cent == PerCentBox::fraction) {
-      return row.name + ": write the per cent with its sign: " + number(n->value) + "%. Without it, " +
+    if (rest.empty() && row.facts().per_cent == PerCentBox::fraction) {
+      return row.name() + ": write the per cent with its sign: " + number(n->value) + "%. Without it, " +
              number(n->value) + " would be read as a fraction, " + number(n->value * 100.0) + "%.";
     }
     if (ascii_iequals(rest, "percent") || ascii_iequals(rest, "per cent") || ascii_iequals(rest, "pc")) {
-      return row.name + ": write the per cent with its sign: " + number(n->value) + "%.";
+      return row.name() + ": write the per cent with its sign: " + number(n->value) + "%.";
     }
   }
   if (!form_engine_reads(row)) return std::nullopt;
-  if (row.type == "integer" && v.find(',') != std::string_view::npos &&
+  if (row.type() == "integer" && v.find(',') != std::string_view::npos &&
       !(n->shape == NumberShape::Grouped && n->rest.empty())) {
     if (n->shape == NumberShape::DecimalComma && n->rest.empty()) {
-      return row.name + " takes a whole number: in " + echo(v) + " the comma is a decimal mark (" +
+      return row.name() + " takes a whole number: in " + echo(v) + " the comma is a decimal mark (" +
              number(n->value) + "); a comma may only separate thousands, as in 1,500.";
     }
-    return row.name + ": write the whole number without commas, or with a comma before each group of "
+    return row.name() + ": write the whole number without commas, or with a comma before each group of "
                       "three digits, as in 1,500.";
   }
   if (const std::string_view rest = n->rest;
       !rest.empty() && rest.substr(0, std::min(rest.find(' '), rest.size())).find_first_not_of("0123456789.") ==
                            std::string_view::npos) {
-    return row.name + ": " + echo(v) + " has a blank between digits: write one number.";
+    return row.name() + ": " + echo(v) + " has a blank between digits: write one number.";
   }
   return std::nullopt;
 }

@@ -89,17 +89,17 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question) 
   // The unit its meaning names with a number, "(default 1 cm)", as the
   // loader read it.
   if (std::optional<std::string> named =
-          row.facts.shown_unit.empty() ? std::nullopt : form_lab_unit(row.facts.shown_unit, row.si_unit)) {
+          row.facts().shown_unit.empty() ? std::nullopt : form_lab_unit(row.facts().shown_unit, row.si_unit())) {
     if (std::optional<OpeningValue> o = opened(*named, false)) return *o;
   }
   if (x) {
-    if (std::optional<std::string_view> written = question_unit(question, row.name)) {
-      if (std::optional<std::string> lab = form_lab_unit(*written, row.si_unit)) {
+    if (std::optional<std::string_view> written = question_unit(question, row.name())) {
+      if (std::optional<std::string> lab = form_lab_unit(*written, row.si_unit())) {
         if (std::optional<OpeningValue> o = opened(*lab, true)) return *o;
       }
     }
   }
-  const KindUnits* kind = units_kind_units(row.si_unit);
+  const KindUnits* kind = units_kind_units(row.si_unit());
   if (kind == nullptr) return as_given;
   if (x && *x != 0.0) {
     std::optional<OpeningValue> last;
@@ -117,22 +117,22 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question) 
 }
 
 std::string form_suggested_unit(const InputRow& row) {
-  const UnitResult si = units_parse_unit(row.si_unit);
+  const UnitResult si = units_parse_unit(row.si_unit());
   const std::string_view opened = trim_white_space(row.example_unit);
   if (si.ok() && !opened.empty() && reads_with_dimension(opened, si->dim)) return std::string(opened);
-  if (const KindUnits* kind = units_kind_units(row.si_unit)) return std::string(kind->usual);
-  return row.si_unit;
+  if (const KindUnits* kind = units_kind_units(row.si_unit())) return std::string(kind->usual);
+  return row.si_unit();
 }
 
 bool form_row_is_per_cent(const InputRow& row) {
-  return row.facts.per_cent != PerCentBox::none && !form_row_has_unit(row) && row.type == "number";
+  return row.facts().per_cent != PerCentBox::none && !form_row_has_unit(row) && row.type() == "number";
 }
 
 std::string form_per_cent_text(const InputRow& row, std::string_view value_text) {
   const std::optional<double> x = num_read_double(trim_white_space(value_text));
   if (!x || !std::isfinite(*x)) return std::string(value_text);
   // A fraction is shown as its per cent; a per cent itself as it stands.
-  return form_number_text(row.facts.per_cent == PerCentBox::written ? *x : *x * 100.0) + "%";
+  return form_number_text(row.facts().per_cent == PerCentBox::written ? *x : *x * 100.0) + "%";
 }
 
 std::string form_unit_examples(std::string_view si_unit) {

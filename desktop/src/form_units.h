@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "form.h"
+#include "input_form.h"
 
 namespace qd::desktop {
 

@@ -30,10 +30,10 @@ std::string left_at_default(const InputRow& row) {
 
 }  // namespace
 
-std::string form_default_text(const InputRow& row) { return row.facts.default_text; }
+std::string form_default_text(const InputRow& row) { return row.facts().default_text; }
 
 bool form_row_at_default(const InputForm& form, const InputRow& row) {
-  if (row.required || (form.target && *form.target == row.name)) return false;
+  if (row.required() || (form.target && *form.target == row.name())) return false;
   return trim_white_space(row.value).empty();
 }
 
@@ -48,7 +48,7 @@ std::optional<std::string> form_unread_note(const InputForm& form) {
   for (const InputRow& row : form.rows) {
     if (!form_row_at_default(form, row)) continue;
     if (!rows.empty()) rows += ", ";
-    rows += row.name + " " + left_at_default(row);
+    rows += row.name() + " " + left_at_default(row);
   }
   if (rows.empty()) return std::nullopt;
   return rows + "; " + not_read(form.unread);

@@ -21,7 +21,7 @@ std::string echo(std::string_view text) { return form_echo(text); }
 bool names(std::string_view text, std::string_view name) { return form_message_names(text, name); }
 
 bool is_target(const InputForm& form, const InputRow& row) {
-  return form.target.has_value() && row.name == *form.target;
+  return form.target.has_value() && row.name() == *form.target;
 }
 
 // --- sequences ---------------------------------------------------------------------------
@@ -32,8 +32,8 @@ struct SequenceRule {
 };
 
 std::optional<SequenceRule> sequence_rule(const InputRow& row) {
-  if (row.type != "text") return std::nullopt;
-  switch (row.facts.letters) {
+  if (row.type() != "text") return std::nullopt;
+  switch (row.facts().letters) {
     case SequenceLetters::dna: return SequenceRule{false};
     case SequenceLetters::nucleic: return SequenceRule{true};
     default: return std::nullopt;
@@ -56,10 +56,10 @@ std::optional<std::string> sequence_text(const InputRow& row, std::string_view v
   if (!v.empty() && v[0] == '>') {
     const size_t line_end = v.find_first_of("\r\n");
     if (line_end != std::string_view::npos) {
-      return row.name + ": the first line, \"" + echo(trim_white_space(v.substr(0, line_end))) +
+      return row.name() + ": the first line, \"" + echo(trim_white_space(v.substr(0, line_end))) +
              "\", is a FASTA header: paste only the sequence letters below it.";
     }
-    return row.name + ": the text begins with \">\", a FASTA header line: paste only the sequence "
+    return row.name() + ": the text begins with \">\", a FASTA header line: paste only the sequence "
                       "letters, without the header.";
   }
   const std::string_view letters = rule->rna ? "ACGTU" : "ACGT";
@@ -70,7 +70,7 @@ std::optional<std::string> sequence_text(const InputRow& row, std::string_view v
       continue;
     }
     const std::string found = upper == U'U' ? "U" : character_words(c);
-    return row.name + (rule->rna ? " may contain only A, C, G, T or U, not "
+    return row.name() + (rule->rna ? " may contain only A, C, G, T or U, not "
                                  : " may contain only A, C, G or T (a DNA sequence), not ") +
            found + ".";
   }
@@ -90,27 +90,27 @@ bool starts_with_article(std::string_view meaning) {
 std::optional<std::string> missing_text(const InputForm& form, std::string_view message) {
   std::vector<const InputRow*> blank;
   for (const InputRow& row : form.rows) {
-    if (row.required && !is_target(form, row) && trim_white_space(row.value).empty() &&
-        names(message, row.name)) {
+    if (row.required() && !is_target(form, row) && trim_white_space(row.value).empty() &&
+        names(message, row.name())) {
       blank.push_back(&row);
     }
   }
   if (blank.empty()) return std::nullopt;
   if (blank.size() == 1) {
     const InputRow& row = *blank.front();
-    const bool choice = row.type == "choice" || row.type == "boolean";
-    std::string text = (choice ? "Choose " : "Fill in ") + row.name;
-    if (!row.meaning.empty()) {
-      text += starts_with_article(row.meaning) ? ", " : ", the ";
-      text += row.meaning;
+    const bool choice = row.type() == "choice" || row.type() == "boolean";
+    std::string text = (choice ? "Choose " : "Fill in ") + row.name();
+    if (!row.meaning().empty()) {
+      text += starts_with_article(row.meaning()) ? ", " : ", the ";
+      text += row.meaning();
     }
     return text + ".";
   }
   std::string text = "Fill in ";
   for (size_t i = 0; i < blank.size(); ++i) {
     if (i > 0) text += i + 1 == blank.size() ? " and " : ", ";
-    text += blank[i]->name;
-    if (!blank[i]->meaning.empty()) text += " (" + blank[i]->meaning + ")";
+    text += blank[i]->name();
+    if (!blank[i]->meaning().empty()) text += " (" + blank[i]->meaning() + ")";
   }
   return text + ".";
 }
@@ -119,11 +119,11 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
 // counts "entries" for every caller, a list's or a sequence's.
 std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
   // What a letter of the text is.
-  const std::string_view letters_are = row.facts.letters == SequenceLetters::protein ? " (residues)"
+  const std::string_view letters_are = row.facts().letters == SequenceLetters::protein ? " (residues)"
                                       : sequence_rule(row)                              ? " (nucleotides)"
                                                                                         : "";
-  const std::string most = row.name + ": allows at most ";
-  const std::string least = row.name + ": needs at least ";
+  const std::string most = row.name() + ": allows at most ";
+  const std::string least = row.name() + ": needs at least ";
   const bool too_long = message.starts_with(most);
   if (!too_long && !message.starts_with(least)) return std::nullopt;
   const size_t from = (too_long ? most : least).size();
@@ -131,14 +131,14 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
   if (end == std::string_view::npos || !is_ascii_digits(message.substr(from, end - from))) return std::nullopt;
   const std::string_view limit = message.substr(from, end - from);
   if (!too_long) {
-    return row.name + " is too short: it takes at least " + std::string(limit) + " letters" +
+    return row.name() + " is too short: it takes at least " + std::string(limit) + " letters" +
            std::string(letters_are) + ".";
   }
   size_t letters = 0, characters = 0;
   for (size_t i = 0; i < v.size(); ++characters) {
     if (!is_white_space(utf8_next(v, i))) ++letters;
   }
-  std::string text = row.name + " is too long: it takes at most " + std::string(limit) + " letters" +
+  std::string text = row.name() + " is too long: it takes at most " + std::string(limit) + " letters" +
                      std::string(letters_are);
   if (letters == characters) return text + ", and this one has " + std::to_string(letters) + ".";
   return text + ", blanks and line breaks included, and this one has " + std::to_string(characters) + " (" +
@@ -174,7 +174,7 @@ bool meaning_has_word(const std::string& meaning, std::string_view word) {
 // Whether a row's meaning holds a word of a name list, as one or many:
 // "volumes" holds for "final volume", "radii" for "radius".
 bool meaning_holds(const InputRow& row, std::string_view word) {
-  const std::string meaning = text_lower(row.meaning);
+  const std::string meaning = text_lower(row.meaning());
   const std::string w = text_lower(word);
   if (meaning_has_word(meaning, w)) return true;
   if (w == "radii") return meaning_has_word(meaning, "radius");
@@ -197,7 +197,7 @@ std::vector<const InputRow*> rows_of_item(const std::vector<const InputRow*>& ro
   }
   if (words.empty()) return {};
   for (const InputRow* row : rows) {
-    if (row->name == words.back()) return {row};
+    if (row->name() == words.back()) return {row};
   }
   std::vector<const InputRow*> found;
   for (const InputRow* row : rows) {
@@ -210,7 +210,8 @@ std::vector<const InputRow*> rows_of_item(const std::vector<const InputRow*>& ro
 
 // A refusal that names several boxes ("C1, C2 and V2 must be a positive
 // number") said of the box or boxes whose value fails the check.
-std::optional<std::string> named_box_text(const InputForm& form, std::string_view message) {
+std::optional<std::string> named_box_text(const InputForm& form, const FormReading& read,
+                                          std::string_view message) {
   std::string_view body = message;
   if (body.ends_with('.')) body.remove_suffix(1);
   for (const SharedCheck& check : kSharedChecks) {
@@ -222,7 +223,7 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     std::vector<const InputRow*> sent;
     for (const InputRow& row : form.rows) {
       if (!is_target(form, row) && !trim_white_space(row.value).empty() &&
-          (row.type == "number" || row.type == "integer")) {
+          (row.type() == "number" || row.type() == "integer")) {
         sent.push_back(&row);
       }
     }
@@ -249,7 +250,10 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     bool too_large = false;
     for (const InputRow& row : form.rows) {
       if (std::find(named.begin(), named.end(), &row) == named.end()) continue;
-      const std::optional<double> x = form_si_value(row);
+      const TypedReading* reading = form_reading_of(read, row);
+      const std::optional<double> x = reading != nullptr && reading->ok() && !reading->value->is_list
+                                          ? std::optional<double>(reading->value->value)
+                                          : std::nullopt;
       const bool finite = x && std::isfinite(*x);
       if (!x || (finite && (check.any_sign || (check.zero_allowed ? *x >= 0.0 : *x > 0.0)))) continue;
       std::string typed(trim_white_space(row.value));
@@ -257,8 +261,8 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
         typed += " " + std::string(trim_white_space(row.unit));
       }
       if (failing++ > 0) text += " ";
-      text += row.name;
-      if (!row.meaning.empty()) text += " (" + row.meaning + ")";
+      text += row.name();
+      if (!row.meaning().empty()) text += " (" + row.meaning() + ")";
       // 1e308 mol/L is beyond the largest double once in mol/m^3.
       too_large = too_large || !finite;
       text += finite ? std::string(check.words) + ", not " + echo(typed) + "."
@@ -266,7 +270,7 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
     }
     // A check of one box already names it, unless what it holds is too
     // large rather than of the wrong sign.
-    const bool one_named = items == 1 && named.size() == 1 && names(list, named.front()->name);
+    const bool one_named = items == 1 && named.size() == 1 && names(list, named.front()->name());
     if (failing == 0 || (one_named && !too_large)) return std::nullopt;
     return text;
   }
@@ -276,7 +280,7 @@ std::optional<std::string> named_box_text(const InputForm& form, std::string_vie
 // The first thing the form can name that is wrong with a sent row.
 std::optional<std::string> row_fault(const InputRow& row, std::string_view engine_message) {
   const std::string_view v = trim_white_space(row.value);
-  if (row.type == "text") {
+  if (row.type() == "text") {
     if (std::optional<std::string> said = length_text(row, v, engine_message)) return said;
     return sequence_text(row, v);
   }
@@ -285,8 +289,8 @@ std::optional<std::string> row_fault(const InputRow& row, std::string_view engin
 
 }  // namespace
 
-std::optional<std::string> form_refusal_text(const InputForm& form, std::string_view outcome,
-                                             std::string_view message) {
+std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
+                                             std::string_view outcome, std::string_view message) {
   if (outcome == kOutcomeSolved) return std::nullopt;
   if (outcome == kOutcomeNeedsInput || outcome == "MISSING_INPUT") return missing_text(form, message);
   if (outcome != kOutcomeInvalidInput) return std::nullopt;
@@ -294,17 +298,17 @@ std::optional<std::string> form_refusal_text(const InputForm& form, std::string_
     if (is_target(form, row) || trim_white_space(row.value).empty()) continue;
     if (std::optional<std::string> text = row_fault(row, message)) return text;
   }
-  return named_box_text(form, message);
+  return named_box_text(form, read, message);
 }
 
-std::optional<std::string> form_unsent_text(const InputForm& form) {
-  for (const InputRow& row : form.rows) {
-    if (is_target(form, row)) continue;
+std::optional<std::string> form_unsent_text(const FormReading& read) {
+  for (const SentRowReading& sent : read.rows) {
+    const InputRow& row = *sent.row;
     // A number or a list is judged by the one reading of a typed value,
     // which the question reader shares: what it reads is sent ("1 000" is
     // 1000), what it refuses is not.
-    if (row.input != nullptr && form_sends_number(row)) {
-      const TypedReading reading = form_row_reading(row);
+    if (sent.reading) {
+      const TypedReading& reading = *sent.reading;
       if (reading.ok()) continue;
       // A text that reads two ways, where the input rules neither out: the
       // refusal names both readings, and no word of the form's may offer
@@ -313,7 +317,7 @@ std::optional<std::string> form_unsent_text(const InputForm& form) {
       // Else the form's own words where it has them: which box, and how to
       // write it.
       if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
-      if (row.type != "vector") {
+      if (row.type() != "vector") {
         if (std::optional<std::string> hint = form_number_hint(row, "")) return hint;
       }
       return reading.message;

@@ -5,7 +5,7 @@
 // needs to hear which box to fill or mend and how, in the terms of the form.
 //
 //   ComputedAnswer answer = ...;  // refused
-//   if (auto said = form_refusal_text(form, answer.outcome, answer.message)) answer.message = *said;
+//   if (auto said = form_refusal_text(form, read, answer.outcome, answer.message)) answer.message = *said;
 //   // "Fill in C1, the stock concentration."
 //   // "V1: the decimal mark is a point: write 1.5, not 1,5."
 //
@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "form.h"
-#include "form_units.h"
+#include "form_reading.h"
+#include "input_form.h"
 
 namespace qd::desktop {
 
@@ -34,13 +34,14 @@ namespace qd::desktop {
 //   FASTA header, a letter a sequence may not hold, or a sequence longer
 //   than the box takes, in letters;
 // - otherwise, for a check that names several boxes at once ("C1, C2 and
-//   V2 must be a positive number"), the box or boxes whose value fails it.
-std::optional<std::string> form_refusal_text(const InputForm& form, std::string_view outcome,
-                                             std::string_view message);
+//   V2 must be a positive number"), the box or boxes whose value, as `read`
+//   read it, fails it.
+std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
+                                             std::string_view outcome, std::string_view message);
 
 // The refusal of a form that the engine would read without a word but not
-// as its user wrote it (form_unsent_refusal of its first such row, in the
-// form's order; the target's row is not sent); nullopt when it may be sent.
-std::optional<std::string> form_unsent_text(const InputForm& form);
+// as its user wrote it, judged on the form's one reading (form_read) of its
+// first such sent row, in the form's order; nullopt when it may be sent.
+std::optional<std::string> form_unsent_text(const FormReading& read);
 
 }  // namespace qd::desktop

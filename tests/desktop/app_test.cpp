@@ -991,14 +991,8 @@ TEST_F(AppReadingTest, AReadersAnswerIsNotTakenForAnotherRequest) {
 InputForm dilution_family_form() {
   auto row = [](std::string name, std::string meaning, std::string si_unit, std::string value,
                 std::string unit) {
-    InputRow r;
-    r.name = std::move(name);
-    r.meaning = std::move(meaning);
-    r.si_unit = std::move(si_unit);
-    r.type = "number";
-    r.value = r.example_value = std::move(value);
-    r.unit = r.example_unit = std::move(unit);
-    return r;
+    return test::hand_row(std::move(name), std::move(value), std::move(unit), std::move(si_unit),
+                          std::move(meaning));
   };
   InputForm form;
   form.key = std::string(kDilution);
@@ -1019,7 +1013,7 @@ TEST(AppFindRow, TheTargetLeavesTheGridAndTheRequest) {
                                       "C2 \u2014 final concentration", "V2 \u2014 final volume"}));
   EXPECT_EQ(app_visible_rows(form), (std::vector<size_t>{0, 2, 3}));
   EXPECT_EQ(compute_request_text(form),
-            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"1 M","C2":"50 mM","V2":"10 mL"},"target":"V1"})");
+            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"},"target":"V1"})");
 
   // Another choice: that row leaves instead, even with a value in it.
   form.target = "C2";
@@ -1071,7 +1065,7 @@ TEST_F(AppReadingTest, AReadingsTargetIsAppliedToAFormThatLetsTheUserChoose) {
   ASSERT_EQ(compute_jobs.size(), 1u);
   EXPECT_EQ(compute_jobs[0].form.target, "C2");
   EXPECT_EQ(compute_request_text(compute_jobs[0].form),
-            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"2 M","V1":"5 mL","V2":"100 mL"},"target":"C2"})");
+            R"({"key":"cmb_c1v1_dilution","inputs":{"C1":"2 mol/L","V1":"5 mL","V2":"100 mL"},"target":"C2"})");
 
   // A target the form has no row for leaves the form's own; a read value
   // for the target's row is not placed, and the target row keeps its text.
@@ -1341,7 +1335,7 @@ TEST_F(AppTest, AnAnswerToOtherInputsIsMarkedUntilTheNextCompute) {
   EXPECT_EQ(drawn_image(texture)->colour, IM_COL32_WHITE);
 
   InputRow& c1 = page.form.rows[0];
-  ASSERT_EQ(c1.name, "C1");
+  ASSERT_EQ(c1.name(), "C1");
   const std::string before = c1.value;
   c1.value = "2000";  // as the value box writes it
   text = frame_text();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,11 @@
 
 #include "solve/engine.h"
 #include "figures/figures.h"
+#include "form.h"
 #include "form_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
+#include "../support/form_rows.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -103,16 +106,8 @@ const ModelEntry kTestEntry{"compute_test", &test_model, ""};
 
 InputRow row(std::string name, std::string value, std::string unit, std::string si_unit,
              std::string meaning = "", std::string type = "number") {
-  InputRow r;
-  r.name = std::move(name);
-  r.meaning = std::move(meaning);
-  r.si_unit = std::move(si_unit);
-  r.type = std::move(type);
-  r.value = std::move(value);
-  r.unit = std::move(unit);
-  r.example_value = r.value;
-  r.example_unit = r.unit;
-  return r;
+  return test::hand_row(std::move(name), std::move(value), std::move(unit), std::move(si_unit), std::move(meaning),
+                        std::move(type));
 }
 
 InputForm form_of(std::string key, std::vector<InputRow> rows,
@@ -154,7 +149,7 @@ TEST(ComputeRequest, GoldenTexts) {
        R"("mu_max":"0.0002 1/s","Ks":"0.2 kg/m^3","X":"4 kg/m^3"},"target":null})"},
       {"value and unit trimmed, Unicode white space too",
        form_of("k", {row("c", " \t0.9\u00a0 ", "  mM\u2003", "mol/m^3")}),
-       R"({"key":"k","inputs":{"c":"0.9 mM"},"target":null})"},
+       R"({"key":"k","inputs":{"c":"0.9 mmol/L"},"target":null})"},
       {"blank unit on a row with an SI unit", form_of("k", {row("rho", "2", "   ", "kg/m^3")}),
        R"({"key":"k","inputs":{"rho":"2"},"target":null})"},
       {"SI unit 1 sends no unit", form_of("k", {row("f", "0.5", "mM", "1")}),
@@ -175,6 +170,42 @@ TEST(ComputeRequest, GoldenTexts) {
       {"no rows", form_of("k", {}), R"({"key":"k","inputs":{},"target":null})"},
   };
   for (const Case& c : cases) EXPECT_EQ(compute_request_text(c.form), c.want) << c.label;
+}
+
+// A compute reads each sent number row once, whatever it then does with
+// the reading: a solved answer, a refusal before sending, an engine refusal.
+TEST(ComputeCapability, ReadsEachRowOnce) {
+  const ModelEntry& entry = data_model_table().front();
+  struct Case {
+    const char* label;
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> values;  // row name, value typed
+  };
+  const std::vector<Case> cases = {
+      {"solved", "cmb_c1v1_dilution", {}},
+      {"refused by the engine: C2 above C1", "cmb_c1v1_dilution", {{"C2", "2000"}}},
+      {"refused before sending: two readings", "cmb_c1v1_dilution", {{"C2", "1,250"}}},
+      {"a list and an optional blank row", "cmb_absorbance_ratios", {}},
+      {"a list row", "cmb_growth_rate_fit", {}},
+  };
+  for (const Case& c : cases) {
+    std::optional<InputForm> form = form_build(c.key);
+    ASSERT_TRUE(form) << c.key;
+    for (const auto& [name, value] : c.values) test::row_named(*form, name).value = value;
+    std::map<std::string, int> reads;
+    const FormReadingObserver count = [&](const InputRow& row) { ++reads[row.name()]; };
+    compute_last_answer().reset();
+    (void)compute_capability(entry, *form, nullptr, &count);
+    size_t number_rows = 0;
+    for (const InputRow& row : form->rows) {
+      if (!form_sends_number(row)) continue;
+      ++number_rows;
+      EXPECT_EQ(reads[row.name()], 1) << c.label << ": " << row.name();
+    }
+    EXPECT_GT(number_rows, 0u) << c.label;
+    EXPECT_EQ(reads.size(), number_rows) << c.label;
+  }
+  compute_last_answer().reset();
 }
 
 // --- the computed answer of each outcome ---------------------------------------------------
@@ -253,7 +284,8 @@ TEST(ComputeReadAnswer, OutcomeAndMessageOfOddTexts) {
       {"{\"outcome\":\"SOLVED\",\"message\":\"\"} \n", "SOLVED", "", true},
   };
   for (const Case& c : cases) {
-    const ComputedAnswer a = compute_read_answer(c.text, growth_form(), kTestEntry);
+    const InputForm form = growth_form();
+    const ComputedAnswer a = compute_read_answer(c.text, form, form_read(form), kTestEntry);
     EXPECT_EQ(a.outcome, c.outcome) << c.text;
     EXPECT_EQ(a.message, c.message) << c.text;
     EXPECT_EQ(a.solved, c.solved) << c.text;
@@ -297,7 +329,7 @@ TEST(ComputeCapability, ListRowsAreSentAsTheOneReadingReadsThem) {
     SCOPED_TRACE(c.counts);
     InputForm form = *form_build("cmb_hemocytometer_count");
     form.rows[0].value = c.counts;
-    ASSERT_EQ(form.rows[0].name, "counts");
+    ASSERT_EQ(form.rows[0].name(), "counts");
     auto [answer, request] = compute_capability(entry, form);
     if (c.sent == nullptr) {
       EXPECT_EQ(answer.outcome, "INVALID_INPUT");
@@ -338,7 +370,7 @@ CapData absorbance_cap() {
 ComputedAnswer details(std::string_view answer_text, const InputForm& form,
                        const CapData* cap = nullptr, const Explain* explain = nullptr) {
   ComputedAnswer out;
-  compute_answer_details(parse(answer_text), form, cap, explain, out);
+  compute_answer_details(parse(answer_text), form, form_read(form), cap, explain, out);
   return out;
 }
 

@@ -139,7 +139,7 @@ Faults unit_faults(const ShownAnswer& a) {
   // quantities beside it take it.
   std::map<std::string, std::vector<Unit>> typed;
   for (const InputRow& row : a.form.rows) {
-    if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name)) continue;
+    if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name())) continue;
     std::string unit = row.unit;
     if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
     if (const std::optional<Unit> u = shown_unit(unit)) typed[units_dim_text(u->dim)].push_back(*u);
@@ -198,9 +198,9 @@ Faults unit_faults(const ShownAnswer& a) {
       if (!std::regex_match(t.content, m, marker)) continue;
       const std::string symbol = m[4].str();
       for (const InputRow& row : a.form.rows) {
-        if (row.name != symbol || !form_row_has_unit(row)) continue;
+        if (row.name() != symbol || !form_row_has_unit(row)) continue;
         const std::optional<WrittenUnit> as_unit = units_read_written(symbol);
-        const UnitResult kind = units_parse_unit(row.si_unit);
+        const UnitResult kind = units_parse_unit(row.si_unit());
         if (as_unit && kind.ok() && as_unit->unit.dim == kind->dim)
           fault(Fault::unit_symbol, where + " \"" + t.content + "\"");
       }
@@ -319,7 +319,7 @@ TEST(FiguresOneUnit, WorkedInputsRetyped) {
   for (const InputForm& form : worked_forms()) {
     for (size_t r = 0; r < form.rows.size(); ++r) {
       const InputRow& row = form.rows[r];
-      const KindUnits* kind = units_kind_units(row.si_unit);
+      const KindUnits* kind = units_kind_units(row.si_unit());
       const std::optional<double> x = row_number(row);
       const std::optional<WrittenUnit> from = units_read_written(row.unit);
       if (kind == nullptr || !x || !from || per_kind[std::string(kind->si_unit)] >= 6) continue;
@@ -331,7 +331,7 @@ TEST(FiguresOneUnit, WorkedInputsRetyped) {
         retyped.rows[r].value = number_text(units_from_si(units_to_si(*x, from->unit, false), to->unit));
         retyped.rows[r].unit = std::string(to_text);
         if (std::optional<ShownAnswer> a =
-                shown_answer(form.key + " with " + row.name + " = " + retyped.rows[r].value + " " +
+                shown_answer(form.key + " with " + row.name() + " = " + retyped.rows[r].value + " " +
                                  retyped.rows[r].unit, retyped)) {
           answers.push_back(std::move(*a));
           ++per_kind[std::string(kind->si_unit)];
@@ -383,14 +383,14 @@ TEST(FiguresOneUnit, ExampleQuestions) {
       for (InputRow& row : form->rows) {
         const ReadValue* read = nullptr;
         for (const ReadValue& v : reading->inputs) {
-          if (v.name == row.name) read = &v;
+          if (v.name == row.name()) read = &v;
         }
         if (read == nullptr) {
           row.value.clear();
           continue;
         }
         row.value = read->value;
-        if (form_row_has_unit(row)) row.unit = read->unit.empty() ? row.si_unit : read->unit;
+        if (form_row_has_unit(row)) row.unit = read->unit.empty() ? row.si_unit() : read->unit;
       }
       if (std::optional<ShownAnswer> a = shown_answer(question, *form)) answers.push_back(std::move(*a));
     }
@@ -431,7 +431,7 @@ std::optional<ShownAnswer> worked_with(std::string_view key,
   if (!form) return std::nullopt;
   for (const auto& [name, value, unit] : typed) {
     for (InputRow& row : form->rows) {
-      if (row.name != name) continue;
+      if (row.name() != name) continue;
       row.value = value;
       row.unit = unit;
     }
@@ -547,7 +547,7 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
     ASSERT_TRUE(form) << key;
     std::string name;
     for (const InputRow& row : form->rows) {
-      if (row.type == "text") name = row.name;
+      if (row.type() == "text") name = row.name();
     }
     ASSERT_FALSE(name.empty()) << key;
     std::vector<std::string> short_titles, long_titles;

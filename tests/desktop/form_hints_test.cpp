@@ -25,7 +25,7 @@ const ModelEntry& entry() { return data_model_table().front(); }
 
 size_t row_index(const InputForm& form, std::string_view name) {
   for (size_t i = 0; i < form.rows.size(); ++i) {
-    if (form.rows[i].name == name) return i;
+    if (form.rows[i].name() == name) return i;
   }
   ADD_FAILURE() << "no row " << name << " in " << form.key;
   return 0;
@@ -346,7 +346,7 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
       ASSERT_TRUE(example.solved) << cap.id;
       for (size_t i = 0; i < form.rows.size(); ++i) {
         const InputRow& row = form.rows[i];
-        if (row.type != "number" && row.type != "integer") continue;
+        if (row.type() != "number" && row.type() != "integer") continue;
         const std::optional<double> x = num_read_double(row.value);
         if (!x || *x == 0.0) continue;
         const double v = *x;
@@ -384,7 +384,7 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
         ways.push_back(row.value + "/1");
         if (form_row_has_unit(row)) ways.push_back(row.value + " " + row.unit);
         for (const std::string& way : ways) {
-          SCOPED_TRACE(cap.id + " " + row.name + " [" + way + "] " + row.unit);
+          SCOPED_TRACE(cap.id + " " + row.name() + " [" + way + "] " + row.unit);
           InputForm typed = form;
           typed.rows[i].value = way;
           const ComputedAnswer answer = compute(typed);

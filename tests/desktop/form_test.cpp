@@ -38,12 +38,12 @@ void expect_rows(const InputForm& form, const std::vector<RowCase>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const InputRow& r = form.rows[i];
     SCOPED_TRACE(form.key + " " + rows[i].name);
-    EXPECT_EQ(r.name, rows[i].name);
-    EXPECT_EQ(r.si_unit, rows[i].si_unit);
-    EXPECT_EQ(r.type, rows[i].type);
+    EXPECT_EQ(r.name(), rows[i].name);
+    EXPECT_EQ(r.si_unit(), rows[i].si_unit);
+    EXPECT_EQ(r.type(), rows[i].type);
     EXPECT_EQ(r.value, rows[i].value);
     EXPECT_EQ(r.unit, rows[i].unit);
-    EXPECT_EQ(r.required, rows[i].required);
+    EXPECT_EQ(r.required(), rows[i].required);
     // The example as first filled stays beside the editable texts.
     EXPECT_EQ(r.example_value, r.value);
     EXPECT_EQ(r.example_unit, r.unit);
@@ -116,8 +116,8 @@ TEST(InputForm, WorkedExamplesOfTheBundledIndex) {
     expect_rows(*form, c.rows);
   }
   const std::optional<InputForm> addition = form_build("cmb_buffer_after_addition");
-  EXPECT_EQ(addition->rows[5].choices, (std::vector<std::string>{"acid", "base"}));
-  EXPECT_EQ(addition->rows[4].meaning, "amount of strong acid or base added");
+  EXPECT_EQ(addition->rows[5].choices(), (std::vector<std::string>{"acid", "base"}));
+  EXPECT_EQ(addition->rows[4].meaning(), "amount of strong acid or base added");
 }
 
 TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
@@ -152,10 +152,10 @@ TEST(InputForm, WorkedExamplesInTheUnitsTheirInputsName) {
     ASSERT_TRUE(form) << c.key;
     const ComputedAnswer shown = compute_capability(entry, *form).first;
     for (InputRow& row : form->rows) {
-      if (row.name == c.input) {
+      if (row.name() == c.input) {
         EXPECT_NE(row.value, c.si_text) << c.key;
         row.value = c.si_text;
-        row.unit = row.si_unit;
+        row.unit = row.si_unit();
       }
     }
     const ComputedAnswer si = compute_capability(entry, *form).first;
@@ -231,7 +231,7 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
                       {"A280", "", "number", "0.5", "", true},
                       {"A230", "", "number", "0.42", "", false},
                       {"A320", "", "number", "", "", false}});
-  EXPECT_EQ(form->rows[3].meaning, "background absorbance at 320 nm (default 0)");
+  EXPECT_EQ(form->rows[3].meaning(), "background absorbance at 320 nm (default 0)");
 
   // A unit written in the example is shown unchanged; an empty one stands
   // for the SI unit, and the value opens in the largest lab unit of its kind
@@ -283,7 +283,7 @@ TEST(InputForm, PerCentBoxesOpenAndReadAlike) {
   for (size_t i = 0; i < 3; ++i) {
     const InputRow& row = form->rows[i];
     const ProcInput& input = procedure->inputs[i];
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(row.name());
     EXPECT_EQ(row.value, cases[i].opens);
     EXPECT_EQ(form_row_is_per_cent(row), cases[i].per_cent_box);
     const std::optional<double> read =

@@ -49,10 +49,10 @@ InputForm si_form(std::string_view key) {
   const CapData* cap = data_index_capability(*data_model_index(kModelId), key);
   for (InputRow& row : form.rows) {
     if (!form_row_has_unit(row)) continue;
-    const ExampleValue* example = cap ? data_example_value(*cap, row.name) : nullptr;
+    const ExampleValue* example = cap ? data_example_value(*cap, row.name()) : nullptr;
     if (example == nullptr || !example->unit.empty()) continue;
     row.value = example->value;
-    row.unit = row.si_unit;
+    row.unit = row.si_unit();
   }
   return form;
 }
@@ -114,9 +114,9 @@ TEST(FormUnits, EveryBoxOpensInAUnitItsLabelAllows) {
     const InputForm si = si_form(key);
     for (const InputRow& row : opened.rows) {
       if (!form_row_has_unit(row)) continue;
-      SCOPED_TRACE(row.name + " [" + row.value + "] " + row.unit);
+      SCOPED_TRACE(row.name() + " [" + row.value + "] " + row.unit);
       ++boxes;
-      const UnitResult kind = units_parse_unit(row.si_unit);
+      const UnitResult kind = units_parse_unit(row.si_unit());
       const UnitResult unit = units_parse_unit(row.unit);
       ASSERT_TRUE(kind.ok());
       ASSERT_FALSE(row.unit.empty());
@@ -128,7 +128,7 @@ TEST(FormUnits, EveryBoxOpensInAUnitItsLabelAllows) {
       EXPECT_NE(row.unit, "mol/m^3");
       EXPECT_NE(row.unit, "kg/m^3");
       std::smatch m;
-      std::string meaning = row.meaning;
+      std::string meaning = row.meaning();
       for (; std::regex_search(meaning, m, named_unit); meaning = m.suffix()) {
         std::string written = m[1];
         for (char& c : written) c = c == ' ' ? '*' : c;
@@ -195,7 +195,7 @@ TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
       if (row.value.empty()) row.value = "1";
       row.unit.clear();
       const ComputedAnswer refused = compute_capability(entry(), form).first;
-      EXPECT_EQ(refused.message, "Choose a unit for " + row.name + " (e.g. " + opened.rows[i].unit + ").")
+      EXPECT_EQ(refused.message, "Choose a unit for " + row.name() + " (e.g. " + opened.rows[i].unit + ").")
           << key;
     }
   }

@@ -170,8 +170,8 @@ TEST(FormWords, EverySequenceBoxSaysTheLettersTheEngineTakes) {
       std::optional<InputForm> form = form_build(cap.id);
       ASSERT_TRUE(form);
       for (InputRow& row : form->rows) {
-        if (row.type != "text") continue;
-        SCOPED_TRACE(cap.id + " " + row.name);
+        if (row.type() != "text") continue;
+        SCOPED_TRACE(cap.id + " " + row.name());
         ++boxes;
         std::string rna = row.value.empty() ? "ACGTACGTACGTACGTACGT" : row.value;
         for (char& c : rna) c = c == 'T' ? 'U' : c == 't' ? 'u' : c;
@@ -179,7 +179,7 @@ TEST(FormWords, EverySequenceBoxSaysTheLettersTheEngineTakes) {
         const bool engine_refuses_u = engine_message(*form).find("give a DNA sequence") != std::string::npos;
         ++(engine_refuses_u ? dna_only : either);
         const ComputedAnswer answer = compute_capability(entry, *form).first;
-        EXPECT_EQ(answer.message == row.name + " may contain only A, C, G or T (a DNA sequence), not U.",
+        EXPECT_EQ(answer.message == row.name() + " may contain only A, C, G or T (a DNA sequence), not U.",
                   engine_refuses_u)
             << answer.message;
       }
@@ -198,7 +198,7 @@ TEST(FormWords, TheUnitsOfferedAreReadWithTheirKind) {
       const std::optional<InputForm> form = form_build(cap.id);
       ASSERT_TRUE(form);
       for (const InputRow& row : form->rows) {
-        if (!row.si_unit.empty() && row.si_unit != "1") si_units.insert(row.si_unit);
+        if (!row.si_unit().empty() && row.si_unit() != "1") si_units.insert(row.si_unit());
       }
     }
   }

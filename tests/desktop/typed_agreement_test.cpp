@@ -246,7 +246,7 @@ TEST(TypedAgreement, TheWindowSendsWhatTheReadingReads) {
   const Model& model = entry.model();
   // The worked examples themselves are sent.
   for (const Procedure& procedure : model.procedures) {
-    EXPECT_EQ(form_unsent_text(*form_build(procedure.key)), std::nullopt) << procedure.key;
+    EXPECT_EQ(form_unsent_text(form_read(*form_build(procedure.key))), std::nullopt) << procedure.key;
   }
   size_t compared = 0;
   std::vector<std::string> disagreements;
@@ -254,7 +254,7 @@ TEST(TypedAgreement, TheWindowSendsWhatTheReadingReads) {
                              const InputRow& row, const std::string& text, const std::string&) {
     const std::optional<std::vector<double>> by_form = form_reads(form_row_reading(row));
     const auto [answer, request] = compute_capability(entry, form);
-    const std::optional<std::string> refusal = form_unsent_text(form);
+    const std::optional<std::string> refusal = form_unsent_text(form_read(form));
     std::optional<std::vector<double>> sent;
     std::string sent_text = "nothing";
     if (!(refusal && answer.outcome == kOutcomeInvalidInput && answer.message == *refusal)) {

@@ -11,7 +11,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
-#include "pack/input_facts.h"
+#include "pack/input_facts_read.h"
 #include "pack/pack.h"
 #include "text/tokens.h"
 #include "ask/ask_values.h"

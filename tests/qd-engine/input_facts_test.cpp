@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ask/ask_bounds.h"
-#include "pack/input_facts.h"
+#include "pack/input_facts_read.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 

@@ -11,7 +11,7 @@
 
 #include "figures/figures_records.h"
 #include "json/json.h"
-#include "pack/input_facts.h"
+#include "pack/input_facts_read.h"
 
 namespace qd::test {
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "pack/coerce.h"
+#include "pack/input_facts_read.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"

@@ -1,5 +1,5 @@
 // input_facts.h: what an input's record says about the values it takes,
-// read once by the loader from the record (its min and max, the physical
+// read once by the loader (input_facts_read.h) from the record (its min and max, the physical
 // range it declares, its meaning, its procedure's assumptions) into
 // ProcInput::facts. The question reader, the form, the figures and the
 // answer read these fields; no other layer reads an input's prose for a
@@ -29,10 +29,6 @@
 #include "pack/units_written.h"
 
 namespace qd {
-
-struct Model;
-struct Procedure;
-struct ProcInput;
 
 // One side of the range an input's values lie in.
 struct InputLimit {
@@ -131,29 +127,17 @@ struct InputFacts {
   friend bool operator==(const InputFacts&, const InputFacts&) = default;
 };
 
-// The facts of `input`, one of procedure.inputs, with its kind looked up in
-// `model`. The loader calls this once per input.
-InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input);
-
-// The unit a description states at its end for a plain number: "G1
-// duration in hours" -> "h", "time in minutes" -> "min", "rate per hour" ->
-// "1/h", "rotor speed in rpm" -> "rpm"; "" for none, and for a count ("in
-// bp") or a lone letter, which names a quantity more often than a unit.
-// The loader reads it once for each output (ProcOutput::stated_unit).
-std::string meaning_stated_unit(std::string_view meaning);
-
 // Whether a number lies in the facts' range; a NaN lies in none.
 bool input_facts_admit(const InputFacts& facts, double value);
-
-// How a per cent is written for the input, from its meaning and type: the
-// one rule behind both facts.per_cent and ProcInput::percent_reading.
-PerCentBox input_per_cent_box(const ProcInput& input);
 
 // Whether a word typed after a plain number names what the input counts or
 // the unit it states: "reads" for "number of reads", "bp" and "b" for
 // "genome size in bp", "nt/s" for "in nucleotides per second", "S" for "in
 // svedbergs", "x g" for "in multiples of g". An empty word counts.
 bool input_facts_count_in(const InputFacts& facts, std::string_view word);
+
+// A noun as one: "colonies" -> "colony", "reads" -> "read"; "glass" stays.
+std::string input_facts_singular(std::string word);
 
 // The unit a text of a meaning states ("hours", "mM", "nucleotides per
 // second", "multiples of g"), or nullopt. The one place the loader turns a

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <new>
 
-#include "pack/coerce.h"
+#include "pack/input_facts_read.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "runtime/py_text.h"
