@@ -110,6 +110,47 @@ const AccountCase kCases[] = {
     {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
      122.687},
 
+    // Two inputs of one kind: a value goes to the one the words beside it
+    // name, a verb formed from its description included; else to neither.
+    {"Gene expression steady state: mRNA made at 3 min^-1, translated at 8 min^-1, delta_m = 0.2 1/min, "
+     "delta_p = 0.01 1/min",
+     "cmb_expression_steady_state", "p_ss", 12000.0},
+    {"Gene expression steady state: transcription 3 1/min, translating 8 1/min, delta_m = 0.2 1/min, "
+     "delta_p = 0.01 1/min",
+     "cmb_expression_steady_state", "p_ss", 12000.0},
+    {"Gene expression steady state: rates 3 1/min and 8 1/min, delta_m = 0.2 1/min, delta_p = 0.01 1/min",
+     "cmb_expression_steady_state", "p_ss", std::nullopt, {"3 1/min and 8 1/min"}},
+    {"qPCR standard curve: the curve is Ct = -3.4 log10(N) + 38.2, sample Ct 25", "cmb_qpcr_quantify", "N",
+     std::nullopt, {"-3.4", "38.2"}},
+    {"Osmotic pressure of 150 mM NaCl and 300 mM glucose at 310 K, i = 2", "cmb_osmotic_pressure", "pi_atm",
+     std::nullopt, {"150 mM", "300 mM"}},
+
+    // A value whose unit only one input takes goes there.
+    {"Centrifuge at 3000 rpm, rotor radius 15 cm. RCF?", "cmb_centrifuge_rcf", "RCF", 1509.63},
+    {"Fick flux: D = 1e-5 cm^2/s over 10 um, C1 = 10 mM, C2 = 2 mM", "cmb_fick_flux", "J_nmol_cm2_s", 80.0},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, 1 cm cuvette, diluted 1:10",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 210.0},
+    // A per cent is no concentration.
+    {"Hill equation: n = 2, K = 5 uM, ligand at 50%", "cmb_hill_equation", "theta", std::nullopt, {"50%"}},
+
+    // The asked result named in a last short sentence, by its words, its
+    // unit or its symbol.
+    {"Gene expression: k_tx = 36 1/h, delta_m = 7.2 1/h, k_tl = 180 1/h, delta_p = 0.36 1/h. Protein half-life?",
+     "cmb_expression_steady_state", "protein_half_life_h", 1.92541},
+    {"Hemocytometer: counts = 45, 52, 48, 50; dilution = 2. Cells per mL?", "cmb_hemocytometer_count",
+     "cells_per_mL", 975000.0},
+    {"Kd from kon and koff: kon = 1e6 /M/s, koff = 1e-3 /s. Residence time?", "cmb_kd_from_rates",
+     "residence_time", 1000.0},
+    {"Kd from kon and koff: kon = 1e6 /M/s, koff = 1e-3 /s. Half-life?", "cmb_kd_from_rates", "half_life",
+     693.147},
+    {"Doubling time: N0 = 1e5, N = 1e7, t = 5 h. Doubling time?", "cmb_doubling_time_from_counts", "td_h",
+     0.752575},
+    {"Plate count: 150 colonies, dilution = 1e-6, V = 0.1 mL. CFU per mL?", "cmb_plate_count", "cfu_per_mL",
+     1.5e9},
+    {"mRNA decay fit: t (min) = 0, 10, 20, 30; level = 1, 0.5, 0.25, 0.125. Half-life?", "cmb_mrna_half_life_fit",
+     "half_life_min", 10.0},
+    {"What RCF does 12 500 rpm give at a radius of 10 cm?", "cmb_centrifuge_rcf", "RCF", 17472.56},
+
     // An output written as its own symbol is the one asked.
     {"What is kcat if Vmax = 10 uM/s, Et = 1 nM, Km = 5 uM?", "cmb_kcat_catalytic_efficiency", "kcat_per_s",
      10000.0},
@@ -177,6 +218,32 @@ TEST(AskAccount, EachQuestionIsAnsweredRightOrNamesWhatItLeftUnread) {
     }
     EXPECT_NEAR(*v, *c.meant, std::fabs(*c.meant) * 2e-3) << qd::json_write(out);
     for (const std::string& text : c.named) EXPECT_TRUE(lists(out, "not_used", text)) << text << " in " << qd::json_write(out);
+  }
+}
+
+// The result a question asks is the one its asked words name, in a last
+// short sentence too; the same quantity in another unit does not stand
+// against it.
+TEST(AskAccount, TheAskedWordsNameTheResult) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Gene expression: k_tx = 36 1/h, delta_m = 7.2 1/h, k_tl = 180 1/h, delta_p = 0.36 1/h. Protein half-life?",
+       "protein_half_life"},
+      {"Gene expression: k_tx = 36 1/h, delta_m = 7.2 1/h, k_tl = 180 1/h, delta_p = 0.36 1/h. mRNA half-life?",
+       "mRNA_half_life"},
+      {"Hemocytometer: counts = 45, 52, 48, 50; dilution = 2. Cells per mL?", "cells_per_mL"},
+      {"Kd from kon and koff: kon = 1e6 /M/s, koff = 1e-3 /s. Residence time?", "residence_time"},
+      {"Plate count: 150 colonies, dilution = 1e-6, V = 0.1 mL. Log10 CFU?", "log10_cfu_per_mL"},
+      {"What RCF does 12 500 rpm give at a radius of 10 cm?", "RCF"},
+      {"What is kcat if Vmax = 10 uM/s, Et = 1 nM, Km = 5 uM?", "kcat"},
+      // "state" ends a name here; it asks nothing.
+      {"Gene expression steady state: mRNA made at 3 min^-1, translated at 8 min^-1, delta_m = 0.2 1/min, "
+       "delta_p = 0.01 1/min",
+       "p_ss"},
+  };
+  for (const auto& [question, target] : cases) {
+    const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), question);
+    EXPECT_EQ(text_of(member(out, "target")), target) << question << "\n" << qd::json_write(out);
+    EXPECT_EQ(text_of(member(out, "outcome")), "SOLVED") << question << "\n" << qd::json_write(out);
   }
 }
 

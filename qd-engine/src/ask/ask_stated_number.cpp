@@ -101,16 +101,9 @@ std::optional<double> negative_power_of_ten(const QuestionToken& token) {
 }
 
 // Whether an input reads a share, so that a per cent may be its value: its
-// facts say so (a per cent box, a range of 0 to 1, an efficiency), or its
-// description names a share ("bound fraction", "percent yield").
-bool reads_a_share(const ProcInput& input) {
-  if (input.facts.per_cent != PerCentBox::none || input.facts.fraction || input.facts.efficiency) return true;
-  static constexpr std::array<std::string_view, 9> kShareWords = {
-      "fraction", "percent", "share", "proportion", "probability", "ratio", "yield", "saturation", "%"};
-  const std::string meaning = text_lower(input.meaning);
-  return std::any_of(kShareWords.begin(), kShareWords.end(),
-                     [&](std::string_view w) { return meaning.find(w) != std::string::npos; });
-}
+// facts say so (a per cent box, a range of 0 to 1, an efficiency, a share
+// named in its description: "bound fraction", "open probability").
+bool reads_a_share(const ProcInput& input) { return input.facts.share; }
 
 // The number the input reads before "%" and whole numbers are applied.
 std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, const StatedNumber& number,

@@ -452,8 +452,13 @@ void read_written_forms(const ProcInput& input, InputFacts& facts) {
   facts.fraction = facts.lower && facts.lower->value == 0.0 && facts.upper && facts.upper->value == 1.0;
   // A share of a whole, which a per cent may state: "bound fraction",
   // "fractions of cells in G1", "percent yield".
-  facts.share = facts.fraction || facts.efficiency || lower.find("fraction") != std::string::npos ||
-                lower.find("percent") != std::string::npos || lower.find("per cent") != std::string::npos;
+  // Whole words only: "concentration" holds no ratio, "half-saturation
+  // constant" is no share.
+  static constexpr std::string_view kShareWords[] = {"fraction", "fractions", "fractional", "percent",
+                                                     "per cent",  "proportion", "probability", "share"};
+  facts.share = facts.fraction || facts.efficiency || facts.per_cent != PerCentBox::none ||
+                std::any_of(std::begin(kShareWords), std::end(kShareWords),
+                            [&](std::string_view w) { return has_word(lower, w); });
 }
 
 void add_noun(InputFacts& facts, std::string word) {
