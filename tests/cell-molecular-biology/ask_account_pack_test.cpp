@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,87 @@ TEST(AskAccount, ADocumentedQuestionWithANumberNothingReadsIsNotAnsweredDirectly
     }
   }
   EXPECT_GT(solved_count, 50u);
+}
+
+// The documented questions written as a user would write the same thing:
+// digits in blank-separated groups, a time over an hour or a minute as a
+// compound time, a list's unit before it. Each means what the documented
+// question means, so it is answered with the same values or not answered
+// directly; an answered one leaves nothing unread.
+std::string grouped_digits(const std::string& q) {
+  static const std::regex whole(R"((=\s*)(\d{4,})(?=[\s,;)]|$))");
+  std::string out;
+  auto begin = std::sregex_iterator(q.begin(), q.end(), whole);
+  size_t at = 0;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    out += q.substr(at, static_cast<size_t>(m.position(0)) - at) + m[1].str();
+    const std::string digits = m[2].str();
+    for (size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+      out += digits[i];
+    }
+    at = static_cast<size_t>(m.position(0) + m.length(0));
+  }
+  return out + q.substr(at);
+}
+
+std::string compound_times(const std::string& q) {
+  static const std::regex minutes(R"((=\s*)(\d+) (min|s)(?=[\s,;.)]|$))");
+  std::string out;
+  size_t at = 0;
+  for (auto it = std::sregex_iterator(q.begin(), q.end(), minutes); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const long n = std::stol(m[2].str());
+    const bool in_minutes = m[3].str() == "min";
+    std::string text = m[0].str();
+    if (n > 60 && n % 60 != 0)
+      text = m[1].str() + std::to_string(n / 60) + (in_minutes ? " h " : " min ") + std::to_string(n % 60) +
+             (in_minutes ? " min" : " s");
+    out += q.substr(at, static_cast<size_t>(m.position(0)) - at) + text;
+    at = static_cast<size_t>(m.position(0) + m.length(0));
+  }
+  return out + q.substr(at);
+}
+
+std::string unit_before_list(const std::string& q) {
+  static const std::regex list(
+      R"(\b([A-Za-z][A-Za-z0-9_]*) = ((?:-?[0-9.]+(?:e-?[0-9]+)?, )+-?[0-9.]+(?:e-?[0-9]+)?) ([A-Za-zµ][A-Za-z0-9/^*µ]*)(?=[,;.]|$))");
+  return std::regex_replace(q, list, "$1 ($3) = $2");
+}
+
+TEST(AskAccount, TheDocumentedQuestionsWrittenAnotherWayMeanTheSame) {
+  const qd::Model& model = cmb::bio_model();
+  size_t variants = 0, answered = 0;
+  for (const qd::JsonValue& form : model.forms) {
+    if (text_of(form.find("outcome")) != "SOLVED") continue;
+    const std::string q = text_of(form.find("q"));
+    const qd::JsonValue out = qd::ask_answer(model, q);
+    const qd::JsonValue* answer = out.find("answer");
+    if (answer == nullptr || answer->find("values") == nullptr) continue;
+    const qd::JsonValue& values = *answer->find("values");
+    for (const std::string& variant : {grouped_digits(q), compound_times(q), unit_before_list(q)}) {
+      if (variant == q) continue;
+      ++variants;
+      SCOPED_TRACE(variant);
+      const qd::JsonValue more = qd::ask_answer(model, variant);
+      if (text_of(member(more, "outcome")) != "SOLVED") continue;
+      ++answered;
+      EXPECT_EQ(member(more, "unread"), nullptr) << qd::json_write(more);
+      // Every value the documented question gives, to 1e-9.
+      for (const qd::JsonValue& triple : *values.as_array()) {
+        const std::string name = text_of(&(*triple.as_array())[0]);
+        const std::optional<double> want = answer_value(out, name);
+        if (!want) continue;
+        const std::optional<double> got = answer_value(more, name);
+        ASSERT_TRUE(got.has_value()) << name << " in " << qd::json_write(more);
+        EXPECT_NEAR(*got, *want, std::fabs(*want) * 1e-9) << name << " in " << qd::json_write(more);
+      }
+    }
+  }
+  // The rewritings reach the reader, and each is read whole.
+  EXPECT_GT(variants, 60u);
+  EXPECT_EQ(answered, variants);
 }
 
 }  // namespace QD_UNITY_ID

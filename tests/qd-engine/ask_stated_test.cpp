@@ -93,7 +93,7 @@ constexpr const char* kPack = R"json({
      "inputs": [{"symbol": "strain", "kind": "text", "type": "choice", "meaning": "strain",
                  "choices": ["mutant", "wild type", ""]}],
      "outputs": [{"symbol": "g", "kind": "number", "meaning": "growth"}]},
-    {"key": "t_opt", "name": "Optional strength", "native": true, "primary": "a",
+    {"key": "t_opt", "name": "Salt activity", "native": true, "primary": "a",
      "inputs": [
        {"symbol": "c", "kind": "number", "meaning": "concentration"},
        {"symbol": "I", "kind": "number", "meaning": "ionic strength", "required": false},

@@ -983,7 +983,14 @@ void read_stated_sequence(ReadContext& cx) {
 }
 
 void read_values_and_needs(ReadContext& cx) {
-  const WordSet question = ask_question_words(cx.tokens);
+  // The words not read as a value or its unit: the "cm" of "L/(mol*cm)"
+  // speaks of no path length.
+  std::vector<QuestionToken> unread_words;
+  for (size_t k = 0; k < cx.tokens.size(); ++k)
+    if (!cx.state.consumed[k]) unread_words.push_back(cx.tokens[k]);
+  const WordSet question = ask_question_words(unread_words);
+  WordSet own_name;
+  for (std::string& w : ask_normalized_words(cx.procedure.name)) own_name.insert(std::move(w));
   for (const ProcInput& in : cx.procedure.inputs) {
     if (const auto at = cx.state.placed.find(in.symbol); at != cx.state.placed.end()) {
       cx.reading.values.push_back({in.symbol, at->second});
@@ -997,7 +1004,9 @@ void read_values_and_needs(ReadContext& cx) {
     // An optional input the question seems to speak of, by a word rare
     // enough to tell capabilities apart, but whose value was not read.
     for (const std::string& w : ask_normalized_words(in.meaning)) {
-      if (ask_is_list_noun(w) || !question.contains(w)) continue;
+      // A word of the capability's own name ("Protein concentration from
+      // A280") names the capability, not the input.
+      if (ask_is_list_noun(w) || !question.contains(w) || own_name.contains(w)) continue;
       const auto weight = cx.rm.idf.find(w);
       if (weight == cx.rm.idf.end() || !(weight->second >= cx.state.rare_threshold)) continue;
       cx.reading.doubts.push_back(

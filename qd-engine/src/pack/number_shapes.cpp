@@ -58,6 +58,8 @@ Groups read_groups(std::string_view t, size_t i) {
     size_t next = end;
     const char32_t c = utf8_next(t, next);
     if (!is_group_separator(c) || !digit_at(t, next)) break;
+    // "1 000 000 1/(M*s)": a unit per something opens with its own "1/".
+    if (is_blank_separator(c) && t.substr(next).starts_with("1/")) break;
     const size_t run_end = digits_end(t, next);
     g.separators.push_back(c);
     g.digits.push_back(t.substr(next, run_end - next));
