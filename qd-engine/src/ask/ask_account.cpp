@@ -183,11 +183,15 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     out.unread.push_back({k, k + words, ask_token_run_text(tokens, k, k + words)});
   }
 
+  const AskedClause asked = ask_find_asked_clause(tokens);
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
     std::optional<std::string> text = stray_unit(tokens, k);
     if (!text) continue;
     told[k] = 1;
+    // "Osmotic pressure in atm?": the unit the result is asked in, last in
+    // the asked clause, is part of the asked words.
+    if (text->starts_with("in ") && k + 1 == asked.end && asked.end < n && is_text(tokens[asked.end], "?")) continue;
     if (of_no_input_kind(procedure, "1", tokens[k].text))
       out.not_used.push_back({k, k + 1, std::move(*text)});
     else
