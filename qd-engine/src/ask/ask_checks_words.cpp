@@ -273,7 +273,12 @@ void check_asked_complement(ReadContext& cx) {
     insert_normalized_words(words, out.meaning);
     words.insert(ask_normalize_word(text_lower(out.symbol)));
   }
-  for (const ProcInput& in : cx.procedure.inputs) insert_normalized_words(words, in.meaning);
+  // "pi for c = 150 mM": an input named by its symbol is what the result
+  // is for.
+  for (const ProcInput& in : cx.procedure.inputs) {
+    insert_normalized_words(words, in.meaning);
+    words.insert(ask_normalize_word(text_lower(in.symbol)));
+  }
   for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);
 
   for (const std::string& c : asked.complement) {
