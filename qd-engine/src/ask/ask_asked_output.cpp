@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "ask/ask_clauses.h"
+#include "ask/ask_model.h"
 #include "ask/ask_order.h"
 #include "text/unicode_text.h"
 
@@ -62,17 +63,17 @@ const std::string* key_word(const std::vector<std::string>& asked) {
 }
 
 // The last head word of a phrase's content words, normalised, or nullopt.
-std::optional<std::string> last_head_word(std::string_view phrase) {
-  const std::vector<QuestionToken> tokens = ask_tokenize(phrase);
-  const ContentWords words = ask_content_words(tokens, 0, tokens.size());
-  if (words.head.empty()) return std::nullopt;
-  return ask_normalize_word(words.head.back());
+std::optional<std::string> last_head_word(const ReaderModel* rm, std::string_view phrase) {
+  ModelTextWords scratch;
+  const ModelTextWords& words = ask_model_text(rm, phrase, scratch);
+  if (words.last_head.empty()) return std::nullopt;
+  return words.last_head;
 }
 
 // Whether the key word names the output: the head of its meaning ("change
 // in pH" is a change) or a piece of its symbol (delta_pH is a pH).
-bool output_named_by(const ProcOutput& output, const std::string& key) {
-  if (last_head_word(output.meaning) == key) return true;
+bool output_named_by(const ReaderModel* rm, const ProcOutput& output, const std::string& key) {
+  if (last_head_word(rm, output.meaning) == key) return true;
   const std::string symbol = text_lower(output.symbol);
   for (std::string_view piece : split_at(symbol, '_')) {
     if (ask_normalize_word(piece) == key) return true;
@@ -82,9 +83,9 @@ bool output_named_by(const ProcOutput& output, const std::string& key) {
 
 // The words that describe an output: its meaning's content words and its
 // whole symbol, and, when `split_symbol`, the pieces of the symbol too.
-WordSet output_words(const ProcOutput& output, bool split_symbol) {
+WordSet output_words(const ReaderModel* rm, const ProcOutput& output, bool split_symbol) {
   WordSet set;
-  for (std::string& w : ask_normalized_words(output.meaning)) set.insert(std::move(w));
+  ask_insert_model_words(set, rm, output.meaning);
   const std::string symbol = text_lower(output.symbol);
   if (split_symbol) {
     for (std::string_view piece : split_at(symbol, '_')) {
@@ -95,12 +96,12 @@ WordSet output_words(const ProcOutput& output, bool split_symbol) {
   return set;
 }
 
-std::optional<std::string> with_key_word(const Procedure& procedure,
+std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure& procedure,
                                          const std::vector<std::string>& asked,
                                          const std::string& key) {
   std::vector<const ProcOutput*> named;
   for (const ProcOutput& output : procedure.outputs) {
-    if (output_named_by(output, key)) named.push_back(&output);
+    if (output_named_by(rm, output, key)) named.push_back(&output);
   }
   if (named.empty()) {
     for (const ProcOutput& output : procedure.outputs) named.push_back(&output);
@@ -108,7 +109,7 @@ std::optional<std::string> with_key_word(const Procedure& procedure,
 
   std::vector<OutputOverlap> scored;
   for (const ProcOutput* output : named) {
-    const WordSet words = output_words(*output, true);
+    const WordSet words = output_words(rm, *output, true);
     if (!words.contains(key)) continue;
     uint64_t count = 0;
     for (const std::string& w : asked) count += words.contains(w) ? 1 : 0;
@@ -135,7 +136,7 @@ std::optional<std::string> with_key_word(const Procedure& procedure,
   // No output holds the word, but the capability's own name may end in it
   // ("What is the buffer capacity?" of a buffer capacity calculation): then
   // the question asks for what the capability is mainly for.
-  if (last_head_word(procedure.name) != key) return std::nullopt;
+  if (last_head_word(rm, procedure.name) != key) return std::nullopt;
   for (const ProcOutput& output : procedure.outputs) {
     if (output.symbol == procedure.primary) return procedure.primary;
   }
@@ -143,7 +144,7 @@ std::optional<std::string> with_key_word(const Procedure& procedure,
   return std::nullopt;
 }
 
-std::optional<std::string> without_key_word(const Procedure& procedure,
+std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedure& procedure,
                                             const std::vector<QuestionToken>& tokens) {
   if (procedure.outputs.empty()) return std::nullopt;
   const AskedClause clause = ask_find_asked_clause(tokens);
@@ -158,7 +159,7 @@ std::optional<std::string> without_key_word(const Procedure& procedure,
   uint64_t best_count = 0;
   bool tied = false;
   for (const ProcOutput& output : procedure.outputs) {
-    const WordSet words = output_words(output, false);
+    const WordSet words = output_words(rm, output, false);
     uint64_t count = 0;
     for (const std::string& w : clause_words) count += words.contains(w) ? 1 : 0;
     if (best == nullptr || count > best_count) {
@@ -222,11 +223,11 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
 }
 
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens) {
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm) {
   if (std::optional<std::string> written = ask_output_written_as_symbol(procedure, tokens)) return written;
   const std::vector<std::string> asked = asked_words(tokens);
-  if (const std::string* key = key_word(asked)) return with_key_word(procedure, asked, *key);
-  return without_key_word(procedure, tokens);
+  if (const std::string* key = key_word(asked)) return with_key_word(rm, procedure, asked, *key);
+  return without_key_word(rm, procedure, tokens);
 }
 
 }  // namespace qd

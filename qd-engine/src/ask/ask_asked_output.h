@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "text/tokens.h"
+#include "ask/ask_model.h"
 #include "pack/pack.h"
 
 namespace qd {
 
 // The symbol of the asked output, or nullopt. Reads its arguments only.
+// `rm`, when given, holds the words of the procedure's texts read once.
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens);
+                                            const std::vector<QuestionToken>& tokens,
+                                            const ReaderModel* rm = nullptr);
 
 // The output the asked clause writes by its very symbol, in any case, with
 // its subscript's "_" written as a hyphen or a blank ("What is kcat?",

@@ -26,12 +26,12 @@ void check_asked_output(ReadContext& cx);
 // Whether the question opens as the capability's own documented questions
 // do ("Transcription time: n = ..."): the words before its ":" name the
 // capability and what it asks.
-bool ask_opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens);
+bool ask_opens_as_documented(const ReadContext& cx);
 
 // Whether the question opens so and asks nothing else (no "?", no question
 // word): it asks what the documented questions ask, its primary result, and
 // the words before its ":" are its title, not asked words.
-bool ask_states_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens);
+bool ask_states_as_documented(const ReadContext& cx);
 
 // Symbols and rare or operator words of the asked clause that no phrase of
 // this procedure holds.

@@ -18,15 +18,12 @@
 namespace qd {
 namespace {
 
-void insert_normalized_words(WordSet& set, std::string_view text) {
-  for (std::string& w : ask_normalized_words(text)) set.insert(std::move(w));
-}
 
 // The words that describe an output the question may ask for: its meaning's
 // words and its whole symbol.
-WordSet output_word_set(const ProcOutput& output) {
+WordSet output_word_set(const ReaderModel& rm, const ProcOutput& output) {
   WordSet set;
-  insert_normalized_words(set, output.meaning);
+  ask_insert_model_words(set, &rm, output.meaning);
   set.insert(ask_normalize_word(text_lower(output.symbol)));
   return set;
 }
@@ -46,34 +43,26 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
   return nullptr;
 }
 
-// The words before the first ":" of a question, lower case; empty when it
-// has no ":".
-std::vector<std::string> lead_words(const std::vector<QuestionToken>& tokens) {
-  std::vector<std::string> out;
-  for (const QuestionToken& t : tokens) {
-    if (t.text == ":") return out;
-    out.push_back(t.lower);
-  }
-  return {};
-}
-
 }  // namespace
 
-bool ask_opens_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
-  const std::vector<std::string> lead = lead_words(tokens);
-  if (lead.empty()) return false;
-  for (const std::vector<std::string>* texts : {&procedure.templates, &procedure.questions}) {
-    for (const std::string& q : *texts) {
-      if (lead_words(ask_tokenize(q)) == lead) return true;
-    }
+bool ask_opens_as_documented(const ReadContext& cx) {
+  if (cx.state.opens_documented) return *cx.state.opens_documented;
+  const std::vector<std::string> lead = ask_lead_words(cx.tokens);
+  bool opens = false;
+  if (!lead.empty()) {
+    std::vector<std::vector<std::string>> scratch;
+    const auto& leads = ask_documented_leads(cx.model, cx.rm, cx.procedure, scratch);
+    opens = std::find(leads.begin(), leads.end(), lead) != leads.end();
   }
-  return false;
+  cx.state.opens_documented = opens;
+  return opens;
 }
 
-bool ask_states_as_documented(const Procedure& procedure, const std::vector<QuestionToken>& tokens) {
+bool ask_states_as_documented(const ReadContext& cx) {
+  const std::vector<QuestionToken>& tokens = cx.tokens;
   bool asks = false;
   for (size_t i = 0; i < tokens.size() && !asks; ++i) asks = tokens[i].text == "?" || ask_asks_at(tokens, i);
-  return !asks && ask_opens_as_documented(procedure, tokens);
+  return !asks && ask_opens_as_documented(cx);
 }
 
 ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
@@ -86,10 +75,10 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
 }
 
 void check_asked_output(ReadContext& cx) {
-  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens);
+  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens, &cx.rm);
   // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else:
   // what its documented questions ask.
-  if (!cx.procedure.primary.empty() && ask_states_as_documented(cx.procedure, cx.tokens)) {
+  if (!cx.procedure.primary.empty() && ask_states_as_documented(cx)) {
     cx.reading.target = cx.procedure.primary;
     return;
   }
@@ -145,16 +134,16 @@ void check_asked_words(ReadContext& cx) {
   WordSet target_words;
   for (const ProcOutput& out : cx.procedure.outputs) {
     if (out.symbol != target) continue;
-    for (const std::string& w : output_word_set(out)) target_words.insert(w);
+    for (const std::string& w : output_word_set(cx.rm, out)) target_words.insert(w);
   }
   const size_t m = shared_count(words, target_words);
   float own = static_cast<float>(m);
   if (target == cx.procedure.primary) own = own + 1.5f;
   cx.reading.own_score = own;
 
-  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
+  if (ask_states_as_documented(cx)) return;
   for (const ProcInput& in : cx.procedure.inputs) {
-    if (shared_count(words, input_word_set(in.meaning, in.symbol)) > m) {
+    if (shared_count(words, ask_input_word_set(&cx.rm, in.meaning, in.symbol)) > m) {
       cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
       return;
     }

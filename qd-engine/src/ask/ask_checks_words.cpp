@@ -94,9 +94,6 @@ std::vector<std::string_view> split_at(std::string_view text, char separator) {
   }
 }
 
-void insert_normalized_words(WordSet& set, std::string_view text) {
-  for (std::string& w : ask_normalized_words(text)) set.insert(std::move(w));
-}
 
 // The reader model's entry of this procedure: the first with its key.
 std::optional<size_t> entry_index(const ReaderModel& rm, const std::string& key) {
@@ -187,7 +184,7 @@ void check_same_inputs(ReadContext& cx) {
   }
   if (keys.size() < 2) return;
   // "Transcription time: ..." names this capability and no sibling.
-  if (ask_opens_as_documented(own, cx.tokens)) return;
+  if (ask_opens_as_documented(cx)) return;
 
   const WordSet own_words = word_set_from_phrases(own.name);
   const WordSet said = ask_question_words(cx.tokens);
@@ -217,18 +214,18 @@ void check_same_inputs(ReadContext& cx) {
 }
 
 void check_asked_head_words(ReadContext& cx) {
-  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
+  if (ask_states_as_documented(cx)) return;
   const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.head.empty()) return;
 
   WordSet vocabulary;
-  insert_normalized_words(vocabulary, cx.procedure.name);
-  insert_normalized_words(vocabulary, cx.procedure.topic);
-  for (const std::string& k : cx.procedure.keywords) insert_normalized_words(vocabulary, k);
+  ask_insert_model_words(vocabulary, &cx.rm, cx.procedure.name);
+  ask_insert_model_words(vocabulary, &cx.rm, cx.procedure.topic);
+  for (const std::string& k : cx.procedure.keywords) ask_insert_model_words(vocabulary, &cx.rm, k);
   if (cx.reading.target) {
     const std::string& target = *cx.reading.target;
     for (const ProcOutput& out : cx.procedure.outputs) {
-      if (out.symbol == target) insert_normalized_words(vocabulary, out.meaning);
+      if (out.symbol == target) ask_insert_model_words(vocabulary, &cx.rm, out.meaning);
     }
     const std::string lowered = text_lower(target);
     for (std::string_view piece : split_at(lowered, '_')) {
@@ -263,23 +260,23 @@ void check_asked_head_words(ReadContext& cx) {
 }
 
 void check_asked_complement(ReadContext& cx) {
-  if (ask_states_as_documented(cx.procedure, cx.tokens)) return;
+  if (ask_states_as_documented(cx)) return;
   const ContentWords asked = ask_asked_words(cx.tokens);
   if (asked.complement.empty()) return;
 
   WordSet words;
-  insert_normalized_words(words, cx.procedure.name);
+  ask_insert_model_words(words, &cx.rm, cx.procedure.name);
   for (const ProcOutput& out : cx.procedure.outputs) {
-    insert_normalized_words(words, out.meaning);
+    ask_insert_model_words(words, &cx.rm, out.meaning);
     words.insert(ask_normalize_word(text_lower(out.symbol)));
   }
   // "pi for c = 150 mM": an input named by its symbol is what the result
   // is for.
   for (const ProcInput& in : cx.procedure.inputs) {
-    insert_normalized_words(words, in.meaning);
+    ask_insert_model_words(words, &cx.rm, in.meaning);
     words.insert(ask_normalize_word(text_lower(in.symbol)));
   }
-  for (const std::string& k : cx.procedure.keywords) insert_normalized_words(words, k);
+  for (const std::string& k : cx.procedure.keywords) ask_insert_model_words(words, &cx.rm, k);
 
   for (const std::string& c : asked.complement) {
     if (ask_is_sequence_run(c)) continue;  // the sequence given, not a result

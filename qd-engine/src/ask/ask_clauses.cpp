@@ -256,7 +256,10 @@ AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (symbol_in(tokens[i], ".?!;")) wh_in_sentence = false;
     if (tokens[i].kind != TokenKind::word) continue;
-    const std::string w = list_form(tokens[i]);
+    const std::string& lower = tokens[i].lower;
+    // Most words have no apostrophe to take out.
+    const std::string stripped = lower.find('\'') == std::string::npos ? std::string() : list_form(tokens[i]);
+    const std::string_view w = stripped.empty() ? std::string_view(lower) : std::string_view(stripped);
     if (!ask_is_question_word(w)) continue;
     const bool wh = w == "what" || w == "which" || w == "how";
     // "What RCF does 12 500 rpm give?": the verb after a question's "what"

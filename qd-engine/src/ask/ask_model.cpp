@@ -122,6 +122,37 @@ float ask_idf(float n, float df) {
   return static_cast<float>(std::log(static_cast<double>(sum)));
 }
 
+std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens) {
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokens) {
+    if (t.text == ":") return out;
+    out.push_back(t.lower);
+  }
+  return {};
+}
+
+namespace {
+
+ModelTextWords text_words_of(std::string_view text) {
+  ModelTextWords out;
+  out.words = ask_normalized_words(text);
+  const std::vector<QuestionToken> tokens = ask_tokenize(text);
+  const ContentWords content = ask_content_words(tokens, 0, tokens.size());
+  if (!content.head.empty()) out.last_head = ask_normalize_word(content.head.back());
+  return out;
+}
+
+const std::vector<std::vector<std::string>>& documented_leads_of(const Procedure& procedure,
+                                                                 std::vector<std::vector<std::string>>& out) {
+  out.clear();
+  for (const std::vector<std::string>* texts : {&procedure.templates, &procedure.questions})
+    for (const std::string& q : *texts)
+      if (std::vector<std::string> lead = ask_lead_words(ask_tokenize(q)); !lead.empty()) out.push_back(std::move(lead));
+  return out;
+}
+
+}  // namespace
+
 ReaderModel ask_build_model(const Model& model) {
   ReaderModel rm;
   rm.entries.reserve(model.formulas.size() + model.procedures.size());
@@ -192,6 +223,16 @@ ReaderModel ask_build_model(const Model& model) {
   for (const Procedure& p : model.procedures) {
     if (rm.naming.contains(p.key)) continue;  // a key given twice: the first record's
     rm.naming.emplace(p.key, ask_naming_words(p));
+    std::vector<std::vector<std::string>> scratch;
+    rm.documented_leads.emplace(p.key, documented_leads_of(p, scratch));
+    const auto keep_text = [&](const std::string& text) {
+      if (!rm.model_texts.contains(text)) rm.model_texts.emplace(text, text_words_of(text));
+    };
+    keep_text(p.name);
+    keep_text(p.topic);
+    for (const std::string& k : p.keywords) keep_text(k);
+    for (const ProcInput& in : p.inputs) keep_text(in.meaning);
+    for (const ProcOutput& out : p.outputs) keep_text(out.meaning);
     std::vector<InputReading>& readings = rm.input_readings[p.key];
     for (const ProcInput& in : p.inputs)
       readings.push_back({ask_slot_word_set(in.meaning, in.symbol)});
@@ -228,6 +269,42 @@ InputReading ask_input_reading(const Model& model, const ReaderModel& rm, const 
     return it->second[index];
   const ProcInput& input = procedure.inputs[index];
   return {ask_slot_word_set(input.meaning, input.symbol)};
+}
+
+const std::vector<std::vector<std::string>>& ask_documented_leads(const Model& model, const ReaderModel& rm,
+                                                                  const Procedure& procedure,
+                                                                  std::vector<std::vector<std::string>>& scratch) {
+  if (const auto it = rm.documented_leads.find(procedure.key); it != rm.documented_leads.end() && held(model, procedure))
+    return it->second;
+  return documented_leads_of(procedure, scratch);
+}
+
+const ModelTextWords& ask_model_text(const ReaderModel* rm, std::string_view text, ModelTextWords& scratch) {
+  if (rm != nullptr)
+    if (const auto it = rm->model_texts.find(text); it != rm->model_texts.end()) return it->second;
+  scratch = text_words_of(text);
+  return scratch;
+}
+
+WordSet ask_input_word_set(const ReaderModel* rm, std::string_view meaning, std::string_view symbol) {
+  WordSet set;
+  ask_insert_model_words(set, rm, meaning);
+  // A symbol's pieces are kept however short: "C_out" is told apart by "c".
+  const std::string lower = text_lower(symbol);
+  size_t from = 0;
+  for (;;) {
+    const size_t at = lower.find('_', from);
+    const std::string_view piece = std::string_view(lower).substr(from, at == std::string::npos ? std::string::npos : at - from);
+    if (!piece.empty()) set.insert(ask_normalize_word(piece));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return set;
+}
+
+void ask_insert_model_words(WordSet& set, const ReaderModel* rm, std::string_view text) {
+  ModelTextWords scratch;
+  for (const std::string& w : ask_model_text(rm, text, scratch).words) set.insert(w);
 }
 
 const NamingWords& ask_procedure_naming(const Model& model, const ReaderModel& rm, const Procedure& procedure,

@@ -70,6 +70,11 @@ struct PhrasePlace {
   float weight = 0.0f;
 };
 
+struct ModelTextWords {
+  std::vector<std::string> words;  // ask_normalized_words of the text
+  std::string last_head;           // the last head word, normalised; empty for none
+};
+
 struct ReaderModel {
   std::vector<CapabilityEntry> entries;
   std::vector<std::string> vocabulary;  // every phrase word, sorted, distinct
@@ -93,7 +98,37 @@ struct ReaderModel {
   // every question.
   PackNameMap<std::vector<InputReading>> input_readings;
   PackNameMap<NamingWords> naming;
+  // For each procedure, by key, the lead words (ask_lead_words) of each of
+  // its templates and documented questions that has some, once each.
+  PackNameMap<std::vector<std::vector<std::string>>> documented_leads;
+  // Every procedure's name, topic, keywords and input and output meanings,
+  // to their normalised words (ask_normalized_words) and the last head word
+  // of their content words: the checks read them for every candidate of
+  // every question.
+  PackNameMap<ModelTextWords> model_texts;
 };
+
+// The normalised words of a text of the Model, as the reader model holds
+// them; worked out into `scratch` for a text it does not hold.
+const ModelTextWords& ask_model_text(const ReaderModel* rm, std::string_view text, ModelTextWords& scratch);
+
+// input_word_set of a meaning and a symbol, the meaning's words as the
+// reader model holds them.
+WordSet ask_input_word_set(const ReaderModel* rm, std::string_view meaning, std::string_view symbol);
+
+// Inserts the normalised words of a text of the Model.
+void ask_insert_model_words(WordSet& set, const ReaderModel* rm, std::string_view text);
+
+// The words before the first ":" of a question, lower case; empty when it
+// has no ":".
+std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens);
+
+// The lead words of the procedure's templates and documented questions, as
+// the reader model holds them; read from the record into `scratch` for a
+// procedure it does not hold.
+const std::vector<std::vector<std::string>>& ask_documented_leads(const Model& model, const ReaderModel& rm,
+                                                                  const Procedure& procedure,
+                                                                  std::vector<std::vector<std::string>>& scratch);
 
 // The reader model of a Model, built whole. Never fails.
 ReaderModel ask_build_model(const Model& model);

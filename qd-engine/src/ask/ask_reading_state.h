@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct ReadingState {
   std::vector<uint8_t> placed_from;        // 1: a placed value was read from the token
   std::map<std::string, InputValue> placed;  // input symbol to its value
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
+  // Whether the question opens as the capability's documented questions
+  // do, once worked out (ask_opens_as_documented).
+  std::optional<bool> opens_documented;
 };
 
 // ln(n / 15 + 1) in the steps of an idf: n as float, the quotient and sum in

@@ -263,6 +263,25 @@ bool pair_allowed(const ReadContext& cx, const StatedNumber& number, const Numbe
   return ask_stated_value(cx.tokens, number, slot).has_value();
 }
 
+// Whether each stated number may go to each slot, read once per pair: the
+// steps below ask it again and again, and each answer reads the value.
+class PairsAllowed {
+ public:
+  PairsAllowed(const ReadContext& cx, const std::vector<StatedNumber>& numbers, const std::vector<NumberSlot>& slots)
+      : cx_(cx), numbers_(numbers), slots_(slots), memo_(numbers.size() * slots.size(), -1) {}
+  bool operator()(size_t r, size_t c) const {
+    int8_t& m = memo_[r * slots_.size() + c];
+    if (m < 0) m = pair_allowed(cx_, numbers_[r], slots_[c]) ? 1 : 0;
+    return m == 1;
+  }
+
+ private:
+  const ReadContext& cx_;
+  const std::vector<StatedNumber>& numbers_;
+  const std::vector<NumberSlot>& slots_;
+  mutable std::vector<int8_t> memo_;
+};
+
 // The one number no word speaks for, given to the one required input left
 // when that input's meaning has no telling word either ("the number of
 // items") and no result's words stand around the number.
@@ -335,14 +354,14 @@ bool named_as_another_quantity(const std::vector<QuestionToken>& tokens, size_t 
 // left unplaced rather than given to the likelier of the two. Slots in
 // `taken` are no longer rivals.
 void keep_pairs_named_by_own_clause(const ReadContext& cx, const std::vector<StatedNumber>& numbers,
-                                    const std::vector<NumberSlot>& slots, const std::vector<bool>& taken,
-                                    Placement& placement) {
+                                    const std::vector<NumberSlot>& slots, const PairsAllowed& allowed,
+                                    const std::vector<bool>& taken, Placement& placement) {
   std::vector<std::pair<size_t, size_t>> kept;
   for (const auto& [row, col] : placement.pairs) {
     const StatedNumber& number = numbers[row];
     std::vector<size_t> like;
     for (size_t c = 0; c < slots.size(); ++c)
-      if (c != col && !taken[c] && same_kind(slots[c], slots[col]) && pair_allowed(cx, number, slots[c]))
+      if (c != col && !taken[c] && same_kind(slots[c], slots[col]) && allowed(row, c))
         like.push_back(c);
     if (like.empty()) {
       kept.emplace_back(row, col);
@@ -411,10 +430,9 @@ struct BoundNames {
   std::vector<size_t> between_names;             // numbers left between two names
 };
 
-BoundNames bind_adjacent_names(const ReadContext& cx,
-                                                           const std::vector<StatedNumber>& numbers,
-                                                           const std::vector<NumberSlot>& slots,
-                                                           const std::vector<size_t>& floors) {
+BoundNames bind_adjacent_names(const ReadContext& cx, const std::vector<StatedNumber>& numbers,
+                               const std::vector<NumberSlot>& slots, const PairsAllowed& allowed,
+                               const std::vector<size_t>& floors) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   std::vector<std::vector<size_t>> candidates(numbers.size());
   for (size_t r = 0; r < numbers.size(); ++r) {
@@ -423,7 +441,7 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
       // A name inside a list of names is the list's, not the number's.
       if (!w || (*w < cx.state.list_name.size() && cx.state.list_name[*w])) continue;
       for (size_t c = 0; c < slots.size(); ++c) {
-        if (!ask_word_is_symbol(tokens[*w], *slots[c].input) || !pair_allowed(cx, numbers[r], slots[c])) continue;
+        if (!ask_word_is_symbol(tokens[*w], *slots[c].input) || !allowed(r, c)) continue;
         if (std::find(candidates[r].begin(), candidates[r].end(), c) == candidates[r].end())
           candidates[r].push_back(c);
       }
@@ -432,6 +450,11 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
   BoundNames out;
   std::vector<std::pair<size_t, size_t>>& bound = out.pairs;
   std::vector<bool> row_bound(numbers.size(), false), col_bound(slots.size(), false);
+  // The rows each slot is a candidate of, in row order: a slot is wanted by
+  // those of its rows not bound yet, while it is open itself.
+  std::vector<std::vector<size_t>> wanted_by(slots.size());
+  for (size_t r = 0; r < numbers.size(); ++r)
+    for (size_t c : candidates[r]) wanted_by[c].push_back(r);
   const auto open_candidates = [&](size_t r) {
     std::vector<size_t> open;
     for (size_t c : candidates[r])
@@ -440,11 +463,9 @@ BoundNames bind_adjacent_names(const ReadContext& cx,
   };
   const auto rows_wanting = [&](size_t c) {
     std::vector<size_t> rows;
-    for (size_t r = 0; r < numbers.size(); ++r) {
-      if (row_bound[r]) continue;
-      const std::vector<size_t> open = open_candidates(r);
-      if (std::find(open.begin(), open.end(), c) != open.end()) rows.push_back(r);
-    }
+    if (col_bound[c]) return rows;
+    for (size_t r : wanted_by[c])
+      if (!row_bound[r]) rows.push_back(r);
     return rows;
   };
   const auto bind = [&](size_t r, size_t c) {
@@ -716,6 +737,7 @@ void read_stated_numbers(ReadContext& cx) {
     return;
   }
 
+  const PairsAllowed allowed(cx, numbers, slots);
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
     const auto named = [&](size_t c) {
@@ -725,7 +747,7 @@ void read_stated_numbers(ReadContext& cx) {
     bool any_named = false;
     const bool other_quantity = named_as_another_quantity(tokens, numbers[r].token, floors[r], cx.procedure);
     for (size_t c = 0; c < slots.size(); ++c) {
-      if (other_quantity || !pair_allowed(cx, numbers[r], slots[c])) continue;
+      if (other_quantity || !allowed(r, c)) continue;
       scores[r][c] = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
       // "diluted 1:10", "the 10^-6 dilution": a dilution written as one is
       // named for a dilution factor by the word, whatever its description.
@@ -736,7 +758,7 @@ void read_stated_numbers(ReadContext& cx) {
     // No word of any description: a verb formed from one may name it.
     if (!other_quantity && std::all_of(scores[r].begin(), scores[r].end(), [](float v) { return v == 0.0f; })) {
       for (size_t c = 0; c < slots.size(); ++c)
-        if (pair_allowed(cx, numbers[r], slots[c])) scores[r][c] = verb_family_score(numbers[r].context, slots[c].words);
+        if (allowed(r, c)) scores[r][c] = verb_family_score(numbers[r].context, slots[c].words);
     }
     // Words of an input's description never outrank another input's name
     // in the same clause: "A260 0.42 measured" is the absorbance, not the
@@ -748,7 +770,7 @@ void read_stated_numbers(ReadContext& cx) {
   }
 
   std::vector<bool> row_done(numbers.size(), false), col_done(slots.size(), false);
-  const BoundNames named = bind_adjacent_names(cx, numbers, slots, floors);
+  const BoundNames named = bind_adjacent_names(cx, numbers, slots, allowed, floors);
   std::vector<std::pair<size_t, size_t>> pairs = named.pairs;
   for (const auto& [row, col] : pairs) row_done[row] = col_done[col] = true;
   std::vector<bool> between(numbers.size(), false);
@@ -765,7 +787,7 @@ void read_stated_numbers(ReadContext& cx) {
       if (!col_done[c]) cols.push_back(c);
     if (rows.empty() || cols.empty()) return false;
     Placement stage = match_among(scores, rows, cols);
-    keep_pairs_named_by_own_clause(cx, numbers, slots, col_done, stage);
+    keep_pairs_named_by_own_clause(cx, numbers, slots, allowed, col_done, stage);
     for (const auto& [row, col] : stage.pairs) {
       pairs.emplace_back(row, col);
       row_done[row] = col_done[col] = true;
@@ -798,20 +820,24 @@ void read_stated_numbers(ReadContext& cx) {
           ++inputs_of_dim;
     return inputs_of_dim == 1;
   };
+  // Read once per number: the rivals below ask it of every pair.
+  std::vector<uint8_t> own_kind[2];
+  for (const bool counts : {false, true})
+    for (size_t r = 0; r < numbers.size(); ++r) own_kind[counts].push_back(of_own_kind(r, counts) ? 1 : 0);
   const auto place_by_kind = [&](bool counts) {
     for (size_t r = 0; r < numbers.size(); ++r) {
-      if (row_done[r] || between[r] || !of_own_kind(r, counts)) continue;
+      if (row_done[r] || between[r] || !own_kind[counts][r]) continue;
       std::optional<size_t> only;
       size_t takers = 0;
       for (size_t c = 0; c < slots.size(); ++c) {
-        if (col_done[c] || !pair_allowed(cx, numbers[r], slots[c])) continue;
+        if (col_done[c] || !allowed(r, c)) continue;
         ++takers;
         only = c;
       }
       if (takers != 1) continue;
       size_t rivals = 0;
       for (size_t o = 0; o < numbers.size(); ++o)
-        rivals += !row_done[o] && of_own_kind(o, counts) && pair_allowed(cx, numbers[o], slots[*only]) ? 1 : 0;
+        rivals += !row_done[o] && own_kind[counts][o] && allowed(o, *only) ? 1 : 0;
       if (rivals != 1) continue;
       pairs.emplace_back(r, *only);
       row_done[r] = col_done[*only] = true;
@@ -859,7 +885,8 @@ void read_stated_numbers(ReadContext& cx) {
 
   std::vector<WordSet> output_words;
   output_words.reserve(cx.procedure.outputs.size());
-  for (const ProcOutput& out : cx.procedure.outputs) output_words.push_back(input_word_set(out.meaning, out.symbol));
+  for (const ProcOutput& out : cx.procedure.outputs)
+    output_words.push_back(ask_input_word_set(&cx.rm, out.meaning, out.symbol));
   // The words that ask ("What RCF does 12 500 rpm give?") name the result
   // asked, not the value beside them.
   // A text that opens with its subject ("Energy of the bath 300 K") asks
