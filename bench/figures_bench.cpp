@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,6 +74,39 @@ void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FiguresOfTheSlowestAnswer)->Unit(benchmark::kMillisecond);
+
+// The nonlinear Michaelis-Menten fit's figures as its data grow: n points
+// (6, 12, 25 and 50, the input's limit) on one curve, Km 8 and Vmax 100,
+// with a few percent of fixed scatter. The goal: the 50-point plan at most
+// three times the 6-point one, so that the sampling limit, not the clock,
+// decides what is drawn.
+std::vector<qd::InputItem> fit_request(size_t n) {
+  std::string S = "[", v = "[";
+  for (size_t i = 0; i < n; ++i) {
+    const double s = 0.5 * std::pow(200.0, double(i) / double(n - 1));
+    const double rate = 100.0 * s / (8.0 + s) * (1.0 + 0.03 * std::sin(2.3 * double(i)));
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%.4g", i == 0 ? "" : ", ", s);
+    S += text;
+    std::snprintf(text, sizeof text, "%s%.4g", i == 0 ? "" : ", ", rate);
+    v += text;
+  }
+  return {{"S", qd::InputValue::from_text(S + "]")}, {"v", qd::InputValue::from_text(v + "]")}};
+}
+
+void BM_FiguresOfTheFitAtPoints(benchmark::State& state) {
+  const std::vector<qd::InputItem> items = fit_request(size_t(state.range(0)));
+  size_t figures = 0;
+  for (auto _ : state) {
+    const std::vector<qd::Figure> planned = qd::figures_plan(
+        cmb::bio_model(), "cmb_michaelis_menten_nonlinear_fit", items, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, [] { return std::chrono::nanoseconds(0); });
+    figures = planned.size();
+    benchmark::DoNotOptimize(planned);
+  }
+  state.counters["figures"] = double(figures);
+}
+BENCHMARK(BM_FiguresOfTheFitAtPoints)->Arg(6)->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Each capability's figures on its worked answer alone, figures/<index>
 // labelled with the capability: the goal is every one within 25 ms on one

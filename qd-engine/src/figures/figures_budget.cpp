@@ -22,6 +22,12 @@ constexpr uint64_t kMaxCount = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kExpensiveCost = 20'000;
 // With a time figure, T is this many milliseconds' worth of solves.
 constexpr double kTimeFigureMs = 450.0;
+// However costly the solve, a run spends at most this many steps, or
+// kLeastSolves solves' worth where that is more: the run's work grows far
+// more slowly than the solve's (a fit over 50 points costs eight times one
+// over 6), so that the step total, not the clock, decides what is sampled.
+constexpr uint64_t kRunStepsMax = 7'500'000;
+constexpr uint64_t kLeastSolves = 18;
 
 uint64_t sat_add(uint64_t a, uint64_t b) { return a > kMaxCount - b ? kMaxCount : a + b; }
 
@@ -102,11 +108,14 @@ bool figures_budget_adopt(SampleBudget& budget, const FiguresSolved& solved) {
 
 std::optional<uint64_t> figures_total_steps(const SampleBudget& budget) {
   if (!budget.cost) return std::nullopt;
+  uint64_t total = 0;
   if (budget.time_ms) {
     const double per_run = std::min(kTimeFigureMs / *budget.time_ms, double(kFiguresMaxPoints));
-    return count_from_double(per_run * double(*budget.cost));
+    total = count_from_double(per_run * double(*budget.cost));
+  } else {
+    total = sat_mul(sat_mul(*budget.cost, budget.points), 3) / 2;
   }
-  return sat_mul(sat_mul(*budget.cost, budget.points), 3) / 2;
+  return std::min(total, std::max(kRunStepsMax, sat_mul(*budget.cost, kLeastSolves)));
 }
 
 uint64_t figures_sample_cap(const SampleBudget& budget) {

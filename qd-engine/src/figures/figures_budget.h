@@ -71,7 +71,8 @@ uint64_t figures_point_count(std::optional<uint64_t> points);
 // The time figure kept of the caller's: only a positive, finite number.
 std::optional<double> figures_time_figure(std::optional<double> solve_ms);
 
-// The run's total step budget T; absent until the cost is known.
+// The run's total step budget T; absent until the cost is known. At most 7.5
+// million steps, or 18 solves' worth where that is more, however costly the solve.
 std::optional<uint64_t> figures_total_steps(const SampleBudget& budget);
 // 400 with a time figure and a known cost of 20000 or more; otherwise n.
 uint64_t figures_sample_cap(const SampleBudget& budget);
