@@ -8,7 +8,9 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_stated_number.h"
@@ -122,10 +124,34 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
 }  // namespace
 
 QuestionAccount ask_account_question(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
-                                     const ReadingState& state,
+                                     ReadingState& state,
                                      const std::vector<std::pair<size_t, size_t>>& fragments) {
   QuestionAccount out;
   const size_t n = tokens.size();
+  // A question writes the same values and words again and again ("10 cm"
+  // beside "10 cm"): each distinct text is judged once.
+  std::unordered_map<std::string, bool> no_kind_of;
+  const auto of_no_kind = [&](const std::string& text, std::string_view unit) {
+    const std::string key = text + '\n' + std::string(unit);
+    if (const auto it = no_kind_of.find(key); it != no_kind_of.end()) return it->second;
+    const bool none = of_no_input_kind(procedure, text, unit);
+    no_kind_of.emplace(key, none);
+    return none;
+  };
+  std::unordered_map<std::string, bool> unit_word;  // whether a word alone reads as a unit
+  const auto stray = [&](size_t k) -> std::optional<std::string> {
+    const QuestionToken& word = tokens[k];
+    if (word.kind != TokenKind::word) return std::nullopt;
+    auto it = unit_word.find(word.text);
+    if (it == unit_word.end()) {
+      const bool reads = !ask_is_stop_word(word.lower) && [&] {
+        const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
+        return unit && !unit->unit.dim.is_none();
+      }();
+      it = unit_word.emplace(word.text, reads).first;
+    }
+    return it->second ? stray_unit(tokens, k) : std::nullopt;
+  };
   std::vector<uint8_t> told(n, 0);
   for (size_t k = 0; k < n && k < state.placed_from.size(); ++k) told[k] = state.placed_from[k];
   const auto placed_in = [&](size_t from, size_t to) {
@@ -153,7 +179,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     if (token.kind != TokenKind::number) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
     if (part_of_name(tokens, t)) continue;
-    const StatedNumber number = ask_read_stated_number(tokens, t);
+    const StatedNumber& number = ask_stated_number_at(state, tokens, t);
     // A word written as a unit that no unit reads is the value's: "2
     // million CFU" is unread whole.
     // So is the noun after a number scaled by its word ("10 billion
@@ -169,7 +195,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     std::string text = ask_token_run_text(tokens, t, end);
     // A span ("1 h 45 min") carries its unit inside.
     const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
-    if (with_unit && of_no_input_kind(procedure, text, {}))
+    if (with_unit && of_no_kind(text, {}))
       out.not_used.push_back({t, end, std::move(text)});
     else
       out.unread.push_back({t, end, std::move(text)});
@@ -186,13 +212,13 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   const AskedClause asked = ask_find_asked_clause(tokens);
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
-    std::optional<std::string> text = stray_unit(tokens, k);
+    std::optional<std::string> text = stray(k);
     if (!text) continue;
     told[k] = 1;
     // "Osmotic pressure in atm?": the unit the result is asked in, last in
     // the asked clause, is part of the asked words.
     if (text->starts_with("in ") && k + 1 == asked.end && asked.end < n && is_text(tokens[asked.end], "?")) continue;
-    if (of_no_input_kind(procedure, "1", tokens[k].text))
+    if (of_no_kind("1", tokens[k].text))
       out.not_used.push_back({k, k + 1, std::move(*text)});
     else
       out.unread.push_back({k, k + 1, std::move(*text)});

@@ -41,7 +41,7 @@ struct QuestionAccount {
 // `fragments` are the [first, last] token ranges that read as no one number
 // (ask_whole_numbers.h); they are unread whole.
 QuestionAccount ask_account_question(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
-                                     const ReadingState& state,
+                                     ReadingState& state,
                                      const std::vector<std::pair<size_t, size_t>>& fragments);
 
 }  // namespace qd

@@ -150,7 +150,7 @@ std::optional<StatedNumber> value_at(const ReadContext& cx, const std::vector<ui
   if (i >= tokens.size() || tokens[i].kind != TokenKind::number || cx.state.consumed[i] || of_value[i] != 1)
     return std::nullopt;
   if (i > 0 && tokens[i - 1].text == "^") return std::nullopt;
-  return ask_read_stated_number(tokens, i);
+  return ask_stated_number_at(cx.state, tokens, i);
 }
 
 // Whether the joiner of n tokens at i is "and" or "or" (", and" too): the

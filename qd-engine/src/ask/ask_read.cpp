@@ -51,7 +51,7 @@ bool is_meaning_changing(std::string_view word) {
 // Every number and unit the question writes is part of a placed value or of
 // a name, or named: a reading that leaves one over that could be an input's
 // value is not solved directly, whatever its steps counted.
-void account_for_every_value(const Procedure& procedure, const WholeNumbers& whole, const ReadingState& state,
+void account_for_every_value(const Procedure& procedure, const WholeNumbers& whole, ReadingState& state,
                              Reading& reading) {
   const QuestionAccount account = ask_account_question(procedure, whole.tokens, state, whole.fragments);
   // The steps count every value they leave; where the account finds none

@@ -32,4 +32,11 @@ WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {
   return words;
 }
 
+const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
+  if (state.stated_numbers.size() < tokens.size()) state.stated_numbers.resize(tokens.size());
+  std::optional<StatedNumber>& at = state.stated_numbers[t];
+  if (!at) at = ask_read_stated_number(tokens, t);
+  return *at;
+}
+
 }  // namespace qd

@@ -15,6 +15,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
+#include "ask/ask_stated_number.h"
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
@@ -30,7 +31,13 @@ struct ReadingState {
   // Whether the question opens as the capability's documented questions
   // do, once worked out (ask_opens_as_documented).
   std::optional<bool> opens_documented;
+  // The stated number read at each token, once read (ask_stated_number_at):
+  // several steps read the same number, and each reading reads its unit.
+  std::vector<std::optional<StatedNumber>> stated_numbers;
 };
+
+// ask_read_stated_number(tokens, t), read once per reading.
+const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
 
 // ln(n / 15 + 1) in the steps of an idf: n as float, the quotient and sum in
 // float, the logarithm in double rounded to float. A word whose idf is at

@@ -680,7 +680,7 @@ void read_stated_numbers(ReadContext& cx) {
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
     // A ratio "1:50" is one stated value; each input reads it its own way.
-    StatedNumber number = ask_read_stated_number(tokens, t);
+    StatedNumber number = ask_stated_number_at(cx.state, tokens, t);
     // The words after a fraction ("a 1/500 dilution") are its own, after its denominator.
     if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
     size_t floor = t;
@@ -835,8 +835,8 @@ void read_stated_numbers(ReadContext& cx) {
         only = c;
       }
       if (takers != 1) continue;
-      size_t rivals = 0;
-      for (size_t o = 0; o < numbers.size(); ++o)
+      size_t rivals = 0;  // counted up to 2: one other is enough to leave it
+      for (size_t o = 0; o < numbers.size() && rivals < 2; ++o)
         rivals += !row_done[o] && own_kind[counts][o] && allowed(o, *only) ? 1 : 0;
       if (rivals != 1) continue;
       pairs.emplace_back(r, *only);

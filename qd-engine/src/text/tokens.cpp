@@ -7,6 +7,8 @@
 #include "text/tokens.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -18,7 +20,7 @@
 
 namespace qd {
 
-const std::array<std::string_view, 110> stop_words = {
+constexpr std::array<std::string_view, 110> stop_words = {
     "a",       "an",      "the",     "of",        "in",     "on",      "at",     "to",
     "for",     "and",     "or",      "is",        "are",    "was",     "were",   "be",
     "been",    "by",      "with",    "from",      "as",     "that",    "this",   "these",
@@ -35,7 +37,19 @@ const std::array<std::string_view, 110> stop_words = {
     "suppose", "assume",  "consider", "value",    "result", "answer",
 };
 
+// For each first byte, the lengths (bit n for length n, up to 15) of the
+// stop words that begin with it: most words are told apart by these alone.
+constexpr std::array<uint16_t, 256> kStopWordShapes = [] {
+  std::array<uint16_t, 256> shapes{};
+  for (std::string_view w : stop_words)
+    shapes[static_cast<unsigned char>(w[0])] |= static_cast<uint16_t>(1u << w.size());
+  return shapes;
+}();
+
 bool ask_is_stop_word(std::string_view word) {
+  if (word.empty() || word.size() > 15 ||
+      (kStopWordShapes[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0)
+    return false;
   // 110 short entries: a linear scan that compares lengths first is cheaper
   // than hashing the word.
   for (std::string_view w : stop_words) {
