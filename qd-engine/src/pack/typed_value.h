@@ -57,6 +57,7 @@ enum class TypedRefusal : uint8_t {
   parts_ratio,         // "1:4" for a dilution counted in parts: 5 (1 + 4 parts) or 4
   range_written,       // "5-10 nM": a range, not one value
   kelvin_in_celsius,   // a temperature above 150 typed in degC
+  share_above_one,     // "90" for a fraction from 0 to 1 (90%), "1.95" for an efficiency (a factor per cycle)
   not_whole,           // an integer input given a fraction ("2.5" colonies)
   too_large,           // beyond the largest double
   list_entry,          // an entry of a list that does not read
