@@ -1,4 +1,5 @@
-// form_hints.cpp: the form's words about a number box are the one reading's.
+// form_hints.cpp: the form's words about a number box are the one reading's,
+// and the value it means put in the box.
 #include "form_hints.h"
 
 #include "text/ascii.h"
@@ -17,6 +18,19 @@ std::optional<std::string> form_number_hint(const InputRow& /*row*/, std::string
 }
 
 std::optional<std::string> form_unsent_refusal(const InputRow& /*row*/) { return std::nullopt; }
+
+std::optional<std::string> form_meant_label(const TypedReading& reading) {
+  if (reading.ok() || !reading.meant || reading.meant_text.empty()) return std::nullopt;
+  if (reading.meant_unit.empty()) return reading.meant_text;
+  return reading.meant_text + " " + reading.meant_unit;
+}
+
+bool form_take_meant(InputRow& row, const TypedReading& reading) {
+  if (!form_meant_label(reading)) return false;
+  row.value = reading.meant_text;
+  if (!reading.meant_unit.empty() && form_row_has_unit(row)) row.unit = reading.meant_unit;
+  return true;
+}
 
 std::string form_echo(std::string_view text) { return text_excerpt(text, 40); }
 

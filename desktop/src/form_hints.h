@@ -5,18 +5,22 @@
 // reading's words, with the value it means (`meant`) where there is exactly
 // one, or each reading (`choices`) where the text reads two ways.
 //
-//   rpm.value = "13,000";  // rpm of a centrifuge
-//   form_reading_of(read, rpm)->message  // "rpm: 13,000 may be 13 or ... 13000 ..."
+//   f.value = "90";  // a fraction from 0 to 1
+//   TypedReading r = form_row_reading(f);  // "f is a fraction from 0 to 1: type 0.9 for 90%."
+//   form_meant_label(r)     // "0.9"
+//   form_take_meant(f, r);  // f.value == "0.9"
+//   t.value = "310";  t.unit = "deg C";
+//   form_meant_label(form_row_reading(t))  // "310 K"
 //
-// The helpers below serve the form's words for the engine's refusals
-// (form_words.h). Pure functions of their arguments; any thread.
+// Pure functions of their arguments; any thread.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "form.h"
+#include "input_form.h"
+#include "pack/typed_value.h"
 
 namespace qd::desktop {
 
@@ -27,6 +31,15 @@ std::optional<std::string> form_number_hint(const InputRow& row, std::string_vie
 // Nothing: a row the one reading reads is sent as it reads it, and one it
 // refuses is refused in its words.
 std::optional<std::string> form_unsent_refusal(const InputRow& row);
+
+// The value a refused reading means, as its button shows it: the value
+// box's text and the unit box's, if the unit is to change ("310 K");
+// nullopt where the reading means no one value.
+std::optional<std::string> form_meant_label(const TypedReading& reading);
+
+// Puts the value a refused reading means into the row's boxes; false, and
+// the row unchanged, where it means no one value.
+bool form_take_meant(InputRow& row, const TypedReading& reading);
 
 // The part of a typed text a message repeats: at most 40 characters.
 std::string form_echo(std::string_view text);

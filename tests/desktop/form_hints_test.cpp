@@ -16,8 +16,7 @@
 #include "form.h"
 #include "form_numbers.h"
 #include "form_reading.h"
-#include "form_units.h"
-#include "pack/units_written.h"
+#include "form_hints.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -42,22 +41,12 @@ std::string shown(const ComputedAnswer& answer) {
   return text;
 }
 
-// The form with the value the refusal of row `at` means typed into that
-// row's box, in the row's own terms: a quantity in its SI unit, a fraction
-// of a per-cent box as its per cent; nullopt when the refusal means none.
-std::optional<InputForm> with_meant(const InputForm& form, const InputForm& typed, size_t at) {
-  const TypedReading reading = form_row_reading(typed.rows[at]);
-  if (reading.ok() || !reading.meant) return std::nullopt;
-  InputForm out = form;
-  InputRow& row = out.rows[at];
-  row.value = form_number_text(*reading.meant);
-  if (form_row_has_unit(row)) {
-    // In the unit the box opened in: 2e-11 S as 20 pS.
-    const std::optional<WrittenUnit> opened = units_read_written(row.unit);
-    if (!opened) return std::nullopt;
-    row.value = form_number_text(units_from_si(*reading.meant, opened->unit));
-  }
-  if (row.facts().per_cent == PerCentBox::fraction) row.value = form_per_cent_text(row, row.value);
+// The typed form with the value the refusal of row `at` means taken into
+// that row's boxes, as its button takes it; nullopt when the refusal means
+// none.
+std::optional<InputForm> with_meant(const InputForm& typed, size_t at) {
+  InputForm out = typed;
+  if (!form_take_meant(out.rows[at], form_row_reading(typed.rows[at]))) return std::nullopt;
   return out;
 }
 
@@ -192,7 +181,7 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
     }
     EXPECT_EQ(refused.message, c.said);
     EXPECT_EQ(refused.message, form_row_reading(typed.rows[at]).message);
-    const std::optional<InputForm> following = with_meant(form, typed, at);
+    const std::optional<InputForm> following = with_meant(typed, at);
     if (!following) {
       ADD_FAILURE() << "no value meant: " << refused.message;
       continue;
@@ -263,7 +252,7 @@ TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
       continue;
     }
     EXPECT_EQ(refused.message, c.said);
-    const std::optional<InputForm> following = with_meant(form, typed, at);
+    const std::optional<InputForm> following = with_meant(typed, at);
     EXPECT_EQ(following.has_value(), c.meant_value != nullptr);
     if (!following || c.meant_value == nullptr) continue;
     InputForm meant = form;
@@ -325,7 +314,7 @@ TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
     const ComputedAnswer answer = compute(form);
     EXPECT_FALSE(answer.solved);
     EXPECT_EQ(answer.message, c.said);
-    EXPECT_FALSE(with_meant(form, form, row_index(form, c.row))) << "a value is offered";
+    EXPECT_FALSE(with_meant(form, row_index(form, c.row))) << "a value is offered";
   }
 }
 
@@ -394,7 +383,7 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
             ++hinted_right;
             continue;
           }
-          const std::optional<InputForm> following = with_meant(form, typed, i);
+          const std::optional<InputForm> following = with_meant(typed, i);
           if (!following) {
             ADD_FAILURE() << "no value meant: " << answer.message;
             continue;
@@ -620,6 +609,14 @@ TEST(FormHints, EachMistakeIsRefusedForItsTrueReason) {
   minutes.rows[row_index(minutes, "td")].value = "90";
   minutes.rows[row_index(minutes, "td")].unit = "min";
   EXPECT_EQ(shown(compute(hours)), shown(compute(minutes)));
+  // The value a refusal means, as its button offers it.
+  InputForm nernst = *form_build("cmb_nernst_potential");
+  nernst.rows[row_index(nernst, "T")].value = "310";
+  nernst.rows[row_index(nernst, "T")].unit = "degrees C";
+  EXPECT_EQ(form_meant_label(form_row_reading(nernst.rows[row_index(nernst, "T")])), "310 K");
+  InputForm pcr = *form_build("cmb_pcr_amplification");
+  pcr.rows[row_index(pcr, "E")].value = "-0.5";
+  EXPECT_EQ(form_meant_label(form_row_reading(pcr.rows[row_index(pcr, "E")])), std::nullopt);
   InputForm point = *form_build("cmb_c1v1_dilution");
   point.rows[row_index(point, "V2")].value = "250.";
   point.rows[row_index(point, "V2")].unit = "mL";

@@ -44,11 +44,21 @@ double round_to_digits(double x, int digits) {
 // A short quote of what was typed, for messages.
 std::string echo(std::string_view text) { return text_excerpt(text, 40); }
 
-TypedReading refused(TypedRefusal code, std::string message, std::optional<double> meant = std::nullopt) {
+TypedReading refused(TypedRefusal code, std::string message) {
   TypedReading r;
   r.refusal = code;
   r.message = std::move(message);
+  return r;
+}
+
+// A refusal that means exactly one value: `meant` in the input's own unit,
+// written for the boxes as `text` and `unit`.
+TypedReading refused_meaning(TypedRefusal code, std::string message, double meant, std::string text,
+                             std::string unit = {}) {
+  TypedReading r = refused(code, std::move(message));
   r.meant = meant;
+  r.meant_text = std::move(text);
+  r.meant_unit = std::move(unit);
   return r;
 }
 
@@ -438,16 +448,16 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
     return r;
   }
   if (as_factor) {
-    return refused(TypedRefusal::share_above_one,
-                   head + "an efficiency is from 0 to 1: type " + number_text(factor) +
-                       " for an amplification factor of " + number_text(x) + " per cycle.",
-                   factor);
+    return refused_meaning(TypedRefusal::share_above_one,
+                           input.symbol + " is an efficiency from 0 to 1: type " + number_text(factor) +
+                               " for an amplification factor of " + number_text(x) + " per cycle.",
+                           factor, number_text(factor));
   }
   if (as_per_cent) {
-    return refused(TypedRefusal::share_above_one,
-                   head + "a fraction is from 0 to 1: type " + number_text(share) + " or " + per_cent + " for " +
-                       per_cent + ".",
-                   share);
+    return refused_meaning(TypedRefusal::share_above_one,
+                           input.symbol + " is a fraction from 0 to 1: type " + number_text(share) + " for " +
+                               per_cent + ".",
+                           share, number_text(share));
   }
   return std::nullopt;
 }
@@ -599,8 +609,9 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
         const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
         const double number = n.value * (after ? after->factor : 1.0);
         if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
-          return refused(code, said + ": write " + std::string(*meant_unit) + ".",
-                         units_to_si(number, w->unit, kind.difference));
+          return refused_meaning(code, said + ": write " + std::string(*meant_unit) + ".",
+                                 units_to_si(number, w->unit, kind.difference), number_text(number),
+                                 std::string(*meant_unit));
         }
       }
       if (lab) said += ": write a unit such as " + std::string(lab->examples);
@@ -619,10 +630,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       // However the degrees Celsius are spelled, in the unit box or after
       // the number: 310 deg C is a body's temperature in kelvin.
       const std::string typed = n.rest.empty() ? echo(text) + " " + echo(unit_text) : echo(text);
-      return refused(TypedRefusal::kelvin_in_celsius,
-                     head + typed + " is hotter than any sample: for " + number_text(number) +
-                         " K, choose K as the unit.",
-                     number);
+      return refused_meaning(TypedRefusal::kelvin_in_celsius,
+                             head + typed + " is hotter than any sample: for " + number_text(number) +
+                                 " K, choose K as the unit.",
+                             number, number_text(number), "K");
     }
     const double si = units_to_si(number, u.unit, kind.difference);
     // The number as written where it was written plainly ("1e6", "0.00001").
@@ -656,11 +667,11 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     return with_value(input, share, number_text(share), "");
   }
   if (f.per_cent == PerCentBox::fraction && n.rest.empty()) {
-    return refused(TypedRefusal::per_cent_sign,
-                   head + "write the per cent with its sign: " + number_text(number) + "%. Without it, " +
-                       number_text(number) + " would be read as a fraction, " +
-                       number_text(round_to_digits(number * 100.0, 15)) + "%.",
-                   number / 100.0);
+    return refused_meaning(TypedRefusal::per_cent_sign,
+                           head + "write the per cent with its sign: " + number_text(number) + "%. Without it, " +
+                               number_text(number) + " would be read as a fraction, " +
+                               number_text(round_to_digits(number * 100.0, 15)) + "%.",
+                           exact_per_cent(number), number_text(number) + "%");
   }
   if (f.per_cent == PerCentBox::written && n.rest.empty()) {
     return with_value(input, number, number_text(number), "");

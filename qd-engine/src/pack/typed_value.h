@@ -99,10 +99,15 @@ struct TypedReading {
   std::optional<TypedValue> value;
   TypedRefusal refusal = TypedRefusal::none;
   std::string message;  // for the user, naming the input: "RCF: 13.000 may be 13 or 13000 ..."
-  // The value that means what was typed, where there is one, in the
-  // same unit as TypedValue::value ("13,000" in a box that takes no digit
-  // groups: 13000); a hint offers it.
+  // The value that means what was typed, where there is exactly one, in
+  // the same unit as TypedValue::value ("90" for a fraction from 0 to 1:
+  // 0.9; "310" with degC: 310 K); a hint offers it. `meant_text` writes it
+  // for the value box as the message names it ("0.9", "0.9%", "310") and
+  // `meant_unit` for the unit box ("K", "pS"; empty where that box is to
+  // stay as it is).
   std::optional<double> meant;
+  std::string meant_text;
+  std::string meant_unit;
   // Where the text reads two ways and the input rules neither out: each
   // reading, for the form to offer as a one-click choice (`meant` is then
   // empty). For a list, `entry` is the entry's text that reads two ways.
