@@ -12,7 +12,7 @@
 //   t.value = "310";  t.unit = "deg C";
 //   form_meant_label(form_row_reading(t))  // "310 K"
 //
-// Pure functions of their arguments; any thread.
+// No state of their own; any thread.
 #pragma once
 
 #include <optional>

@@ -618,7 +618,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {
-      return unit_refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) + " is not one this program reads");
+      return unit_refused(TypedRefusal::unit_unknown,
+                          head + "the unit " + echo(unit_text) + " is not one this program reads");
     }
     const WrittenUnit& u = *after->unit;
     // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.

@@ -21,6 +21,12 @@
 //   typed_value_read(plate_dilution, "2.5e-6", "") -> 400000, read_as "factor 400000"
 //   C1: molar concentration
 //   typed_value_read(c1, "10", "mM")            -> 10 mmol/L, SI 10
+//   f: "fraction of Vmax (0 to 1)"
+//   typed_value_read(f, "90", "")               -> refused, share_above_one: meant 0.9
+//   T: temperature
+//   typed_value_read(temp, "310", "deg C")      -> refused, kelvin_in_celsius: meant 310 (K)
+//   td: time
+//   typed_value_read(td, "1:30", "hours")       -> 5400 s
 //   t: "times after the shut-off in minutes", a list
 //   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
 //   typed_value_read(t, "0\n30\n60", "")        -> [0, 30, 60] (cells pasted one a line)
