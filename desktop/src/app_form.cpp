@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app_ui.h"
+#include "form_hints.h"
 #include "form_reading.h"
 #include "form_unread.h"
 #include "form_units.h"
@@ -177,9 +178,11 @@ std::string choice_label(std::string_view text) {
 }
 
 // What the one reading of the row's boxes says under them: a dilution read
-// as its factor ("read as factor 2"), or, for a text that reads two ways
-// where the input rules neither out, the refusal with a button for each
-// reading, which puts that reading's text in the box and computes.
+// as its factor ("read as factor 2"); for a text that reads two ways where
+// the input rules neither out, the refusal with a button for each reading,
+// which puts that reading's text in the box and computes; for a text that
+// means one value the box does not take as typed ("90" for a fraction),
+// the refusal with a button for that value.
 void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& requests) {
   if (row.input == nullptr || !form_sends_number(row)) return;
   const TypedReading reading = form_row_reading(row);
@@ -187,6 +190,11 @@ void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& reques
     if (!reading.value->read_as.empty()) {
       ui::label("read as " + reading.value->read_as, muted, FontFamily::Proportional, ui::kSmallText);
     }
+    return;
+  }
+  if (const std::optional<std::string> meant = form_meant_label(reading)) {
+    ui::label(reading.message, accent, FontFamily::Proportional, ui::kSmallText);
+    if (ImGui::SmallButton(meant->c_str()) && form_take_meant(row, reading)) requests.compute = true;
     return;
   }
   if (reading.choices.empty()) return;

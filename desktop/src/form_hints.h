@@ -1,47 +1,45 @@
-// form_hints.h: what the form says about a number typed the way people
-// write numbers but the engine does not read them ("13,000", "5 kb", "1:2",
-// "10^-6", "1/2 dilution"), with the value that means what was typed; and
-// the numbers the engine would read without a word, but not as typed,
-// which the form refuses before it sends them.
+// form_hints.h: what the form says about a number box it will not send.
+// The form keeps no rule of its own about numbers or units: what a box
+// holds is judged by the one reading of a typed value (pack/typed_value.h),
+// which the question reader shares, and its refusal is said in that
+// reading's words, with the value it means (`meant`) where there is exactly
+// one, or each reading (`choices`) where the text reads two ways.
 //
-//   InputRow rpm = ...;  rpm.value = "13,000";
-//   form_number_hint(rpm, message)
-//       // "rpm: a number takes no thousands separator: write 13000, not 13,000."
-//   InputRow g = ...;  g.value = "5 kb";  // "genome size in bp"
-//   form_number_hint(g, message)  // "G is a plain number, in bp: for 5 kb type 5000."
-//   InputRow v2 = ...;  v2.value = "10";  v2.unit = "";
-//   form_unsent_refusal(v2)       // "Choose a unit for V2 (e.g. mL)."
+//   f.value = "90";  // a fraction from 0 to 1
+//   TypedReading r = form_row_reading(f);  // "f is a fraction from 0 to 1: type 0.9 for 90%."
+//   form_meant_label(r)     // "0.9"
+//   form_take_meant(f, r);  // f.value == "0.9"
+//   t.value = "310";  t.unit = "deg C";
+//   form_meant_label(form_row_reading(t))  // "310 K"
 //
-// A hint names a value only when that value means what was typed; the value
-// follows "type" or "write" and reads as a number in the box. Pure
-// functions of their arguments; any thread.
+// No state of their own; any thread.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "form.h"
+#include "input_form.h"
+#include "pack/typed_value.h"
 
 namespace qd::desktop {
 
-// The hint for a sent number row (type "number" or "integer") whose value
-// the engine did not read, or, when `engine_message` is about a dilution,
-// whose dilution factor is written as the dilution itself (10^-6, 1/2, 1:2,
-// 1e-6); nullopt when the form has nothing to say about this row.
+// Nothing: a number row is judged by its one reading alone, and the form
+// adds no hint of its own to the engine's refusal of a sent row.
 std::optional<std::string> form_number_hint(const InputRow& row, std::string_view engine_message);
 
-// The refusal of a row the engine would read without a word, but not as its
-// user wrote it, said before anything is sent; nullopt when the row is fine:
-// - a number whose unit box was emptied (the engine would take SI units);
-// - a per-cent box's number without its sign (it would be a fraction: 0.9
-//   would be 90%);
-// - a whole number with a decimal comma or with commas that group no
-//   thousands (the engine drops every comma: 1,5 would be 15);
-// - a plain number with digits apart at a blank (it would join them: 1 5
-//   would be 15).
-// A list is read, and refused, by the one reading alone (form_reading.h).
+// Nothing: a row the one reading reads is sent as it reads it, and one it
+// refuses is refused in its words.
 std::optional<std::string> form_unsent_refusal(const InputRow& row);
+
+// The value a refused reading means, as its button shows it: the value
+// box's text and the unit box's, if the unit is to change ("310 K");
+// nullopt where the reading means no one value.
+std::optional<std::string> form_meant_label(const TypedReading& reading);
+
+// Puts the value a refused reading means into the row's boxes; false, and
+// the row unchanged, where it means no one value.
+bool form_take_meant(InputRow& row, const TypedReading& reading);
 
 // The part of a typed text a message repeats: at most 40 characters.
 std::string form_echo(std::string_view text);
@@ -49,13 +47,5 @@ std::string form_echo(std::string_view text);
 // Whether `name` stands in `message` as a word of its own ("C1" in "C1, C2
 // and V2 must be ...", not in "C10").
 bool form_message_names(std::string_view message, std::string_view name);
-
-// Whether the engine reads the row's value (with its unit box) as a number
-// of the row's kind, as it is sent.
-bool form_engine_reads(const InputRow& row);
-
-// The row's value in SI units as the engine reads it; nullopt when it does
-// not read.
-std::optional<double> form_si_value(const InputRow& row);
 
 }  // namespace qd::desktop

@@ -36,6 +36,4 @@ std::string number_text(double x, int most) {
 
 std::string form_number_text(double x) { return number_text(x, 15); }
 
-std::string form_power_text(double x) { return number_text(x, 5); }
-
 }  // namespace qd::desktop

@@ -1,8 +1,7 @@
-// form_numbers.h: numbers written back for a form box or a hint. Numbers
+// form_numbers.h: numbers written back for a form box. Numbers
 // as people type them are read in the engine (pack/number_shapes.h).
 //
 //   form_number_text(4600000.0)                    // "4600000"
-//   form_power_text(1e6)                           // "1e6"
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -16,8 +15,5 @@ namespace qd::desktop {
 // A number written for a form box or a hint: to 12 significant digits,
 // positional from 0.0001 to below 1e16 (4600000), else as 1e16 or 2.5e-7.
 std::string form_number_text(double x);
-// The same in powers of ten from a million up, for a number typed as one:
-// 1e6, 4.6e6.
-std::string form_power_text(double x);
 
 }  // namespace qd::desktop

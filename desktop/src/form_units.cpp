@@ -20,11 +20,6 @@ namespace {
 // digits: 20 min rather than 0.333333333333 h.
 constexpr size_t kCleanDigits = 8;
 
-bool reads_with_dimension(std::string_view unit, const Dimension& dim) {
-  const UnitResult u = units_parse_unit(unit);
-  return u.ok() && u->dim == dim;
-}
-
 // The unit the worked question writes after the row's value: in
 // "C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2.
 std::optional<std::string_view> question_unit(std::string_view question, std::string_view name) {
@@ -63,13 +58,8 @@ std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view
       w && w->counted == Counted::none && w->unit.dim == si->dim) {
     return units_display_text(w->text);
   }
-  // A unit of the kind typed in another case ("ps" for pS, "mv" for mV),
-  // and "C" for degrees Celsius: the reader takes each for another unit or none.
-  if (const KindUnits* kind = units_kind_units(si_unit)) {
-    for (std::string_view unit_of_kind : kind->ladder) {
-      if (ascii_iequals(unit_of_kind, written)) return std::string(unit_of_kind);
-    }
-    if (kind->usual == "degC" && (written == "C" || written == "°")) return std::string(kind->usual);
+  if (const std::optional<std::string_view> unit = units_kind_unit_miscased(written, si_unit)) {
+    return std::string(*unit);
   }
   return std::nullopt;
 }
@@ -114,14 +104,6 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question) 
   }
   if (std::optional<OpeningValue> o = opened(std::string(kind->usual), false)) return *o;
   return as_given;
-}
-
-std::string form_suggested_unit(const InputRow& row) {
-  const UnitResult si = units_parse_unit(row.si_unit());
-  const std::string_view opened = trim_white_space(row.example_unit);
-  if (si.ok() && !opened.empty() && reads_with_dimension(opened, si->dim)) return std::string(opened);
-  if (const KindUnits* kind = units_kind_units(row.si_unit())) return std::string(kind->usual);
-  return row.si_unit();
 }
 
 bool form_row_is_per_cent(const InputRow& row) {

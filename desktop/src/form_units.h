@@ -38,10 +38,6 @@ struct OpeningValue {
 // is at least 1; the kind's usual lab unit; the SI unit.
 OpeningValue form_opening_value(const InputRow& row, std::string_view question);
 
-// The unit to suggest for a row whose unit box was emptied: the unit it
-// opened in, else its kind's usual lab unit.
-std::string form_suggested_unit(const InputRow& row);
-
 // Whether a plain-number row takes a per cent (its facts' per_cent):
 // "concentration in per cent w/v" a fraction written with "%", "yield in
 // percent" the per cent itself.

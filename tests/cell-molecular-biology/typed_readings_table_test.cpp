@@ -45,6 +45,7 @@ struct Expected {
   std::vector<double> values;     // one number, or the list
   std::optional<TypedRefusal> code;
   std::vector<double> choices;    // the readings offered, any order
+  std::optional<double> meant;    // the one value the refusal offers as meant
   std::optional<std::string> entry;
   std::optional<std::string> read_as;
 };
@@ -125,6 +126,7 @@ const std::map<std::string_view, TypedRefusal>& refusal_names() {
       {"parts_ratio", TypedRefusal::parts_ratio},
       {"range_written", TypedRefusal::range_written},
       {"kelvin_in_celsius", TypedRefusal::kelvin_in_celsius},
+      {"share_above_one", TypedRefusal::share_above_one},
       {"not_whole", TypedRefusal::not_whole},
       {"too_large", TypedRefusal::too_large},
       {"list_entry", TypedRefusal::list_entry},
@@ -170,7 +172,8 @@ std::optional<std::vector<double>> numbers_of(std::string_view text) {
 }
 
 // The expectation cell: "= 40", "= [1, 2]", "== 0.009", "refused CODE
-// choices A B entry "1,250"", any of them followed by read_as "factor 2".
+// choices A B entry "1,250"", "refused CODE meant 0.9", any of them
+// followed by read_as "factor 2".
 std::optional<Expected> parse_expected(std::string_view cell) {
   Expected e;
   std::string s = trim(cell);
@@ -197,6 +200,11 @@ std::optional<Expected> parse_expected(std::string_view cell) {
     while (ss >> word) {
       if (word == "choices") {
         in_choices = true;
+      } else if (word == "meant") {
+        std::string number;
+        ss >> number;
+        e.meant = number_of(number);
+        if (!e.meant) return std::nullopt;
       } else if (in_choices) {
         const std::optional<double> x = number_of(word);
         if (!x) return std::nullopt;
@@ -313,6 +321,7 @@ std::string reading_text(const TypedReading& r) {
     if (!r.value->read_as.empty()) out << " (" << r.value->read_as << ")";
   } else {
     out << "refused " << refusal_name(r.refusal) << ": " << r.message;
+    if (r.meant) out << " meant " << *r.meant;
     if (!r.choices.empty()) {
       out << " choices:";
       for (const TypedChoice& c : r.choices) out << " " << c.text << "=" << c.value;
@@ -328,6 +337,7 @@ std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
     if (r.ok()) return "not refused";
     if (e.code && r.refusal != *e.code) return "another refusal code";
     if (e.entry && r.entry != *e.entry) return "another entry";
+    if (e.meant && !(r.meant && same(*r.meant, *e.meant, false))) return "another value meant";
     if (!e.choices.empty()) {
       // Each reading offered is a one-click choice; none is taken as meant.
       if (r.meant) return "a value taken as meant beside the choices";

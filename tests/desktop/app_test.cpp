@@ -1193,6 +1193,29 @@ TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
   EXPECT_EQ(compute_jobs.size(), 2u);
 }
 
+// A text that means one value the box does not take as typed is refused
+// under its box with a button for that value; a click puts it in the boxes
+// and computes.
+TEST_F(AppTest, ATextThatMeansOneValueOffersItUnderItsBox) {
+  CapabilityPage& page = open("cmb_nernst_potential");
+  InputRow& t = test::row_named(page.form, "T");
+  t.value = "310";
+  t.unit = "deg C";
+  frame();
+  EXPECT_NE(without_blanks(frame_text()).find("hotterthananysample"), std::string::npos) << frame_text();
+  // The button follows the message, which names the value too.
+  const std::vector<ImVec2> button = drawn_words("310K");
+  ASSERT_FALSE(button.empty()) << frame_text();
+  EXPECT_TRUE(compute_jobs.empty());
+  click_at(button.back());
+  const InputRow& taken = test::row_named(app_capability_page(*app)->form, "T");
+  EXPECT_EQ(taken.value, "310");
+  EXPECT_EQ(taken.unit, "K");
+  ASSERT_EQ(compute_jobs.size(), 1u);
+  frame();
+  EXPECT_EQ(without_blanks(frame_text()).find("hotterthananysample"), std::string::npos);
+}
+
 // A dilution typed as the dilution itself is read as its factor, which the
 // form shows under the box.
 TEST_F(AppTest, ADilutionReadAsItsFactorSaysSo) {

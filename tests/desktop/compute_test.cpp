@@ -249,7 +249,7 @@ TEST(ComputeCapability, OtherOutcomes) {
       // Said in the form's words (form_words_test has them all).
       {"missing required input", missing, "NEEDS_INPUT", "Fill in mu, the specific growth rate."},
       {"unreadable unit", growth_form("0.1 furlongs"), "INVALID_INPUT",
-       "X0: the unit goes in the unit box beside the value"},
+       "X0: the unit furlongs is not one this program reads"},
   };
   for (const Case& c : cases) {
     auto [answer, request] = compute_capability(kTestEntry, c.form);

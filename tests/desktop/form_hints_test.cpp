@@ -1,13 +1,13 @@
 // What the answer card says about numbers written the way people write
-// them, through the bundled model and the real engine: each hint's value,
-// typed into the box, solves to what was meant; no typed value solves to a
-// number other than the one typed; a check over several boxes names the one
-// that fails; a sequence's length is counted in letters.
+// them, through the bundled model and the real engine: a refused box is
+// refused in the one reading's words, and the value it means, typed into
+// the box, solves to what was meant; no typed value solves to a number
+// other than the one typed; a check over several boxes names the one that
+// fails; a sequence's length is counted in letters.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "form.h"
 #include "form_numbers.h"
 #include "form_reading.h"
+#include "form_hints.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -40,19 +41,13 @@ std::string shown(const ComputedAnswer& answer) {
   return text;
 }
 
-// The value a hint tells the user to type: the number after "type" or
-// "write" (and the unit it names for the unit box, if any).
-struct Hinted {
-  std::string value;
-  std::optional<std::string> unit;
-};
-std::optional<Hinted> hinted(const std::string& message) {
-  static const std::regex value(R"((?:type|write) (-?[0-9]+(?:\.[0-9]+)?(?:e-?[0-9]+)?%?)(?: as the value and (\S+) as the unit)?)");
-  std::smatch m;
-  if (!std::regex_search(message, m, value)) return std::nullopt;
-  Hinted h{m[1], std::nullopt};
-  if (m[2].matched) h.unit = m[2];
-  return h;
+// The typed form with the value the refusal of row `at` means taken into
+// that row's boxes, as its button takes it; nullopt when the refusal means
+// none.
+std::optional<InputForm> with_meant(const InputForm& typed, size_t at) {
+  InputForm out = typed;
+  if (!form_take_meant(out.rows[at], form_row_reading(typed.rows[at]))) return std::nullopt;
+  return out;
 }
 
 // Whether the row `at` of `typed` reads two ways, each possible for the
@@ -70,7 +65,7 @@ TwoReadings two_readings(const InputForm& form, const InputForm& typed, size_t a
   r.refused = !reading.choices.empty();
   if (!r.refused) return r;
   EXPECT_EQ(answer.message, reading.message);
-  EXPECT_FALSE(hinted(answer.message)) << "one reading is offered as meant";
+  EXPECT_FALSE(reading.meant) << "one reading is offered as meant";
   for (const TypedChoice& choice : reading.choices) {
     InputForm chosen = form;
     chosen.rows[at].value = choice.text;
@@ -80,8 +75,9 @@ TwoReadings two_readings(const InputForm& form, const InputForm& typed, size_t a
   return r;
 }
 
-// Numbers as people write them: what each typed value is refused with,
-// and that the value the hint gives solves to what the user meant.
+// Numbers as people write them: read as the question reader reads them, or
+// refused in the one reading's words, and the value it means solves to
+// what the user meant.
 TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
   struct Case {
     const char* key;
@@ -184,16 +180,16 @@ TEST(FormHints, EachHintsValueSolvesToWhatWasMeant) {
       continue;
     }
     EXPECT_EQ(refused.message, c.said);
-
-    const std::optional<Hinted> hint = hinted(refused.message);
-    ASSERT_TRUE(hint);
-    InputForm following = form;
-    following.rows[at].value = hint->value;
-    if (hint->unit) following.rows[at].unit = *hint->unit;
+    EXPECT_EQ(refused.message, form_row_reading(typed.rows[at]).message);
+    const std::optional<InputForm> following = with_meant(typed, at);
+    if (!following) {
+      ADD_FAILURE() << "no value meant: " << refused.message;
+      continue;
+    }
     const ComputedAnswer want = compute(meant);
-    const ComputedAnswer got = compute(following);
-    ASSERT_TRUE(want.solved) << want.message;
-    ASSERT_TRUE(got.solved) << got.message;
+    const ComputedAnswer got = compute(*following);
+    EXPECT_TRUE(want.solved) << want.message;
+    EXPECT_TRUE(got.solved) << got.message;
     EXPECT_EQ(shown(got), shown(want));
   }
 }
@@ -233,12 +229,10 @@ TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
       {"cmb_mass_for_molarity", "MW", "58.44", "g mol-1", "MW: the unit box reads g mol-1 written out: g/mol.",
        "58.44", "g/mol"},
       // Units the reader takes for another kind.
-      {"cmb_stokes_einstein", "T", "25", "C", "T: the unit box reads C as a unit of another kind: write degC.", "25",
-       "degC"},
-      {"cmb_channel_current", "gamma", "20", "ps",
-       "gamma: the unit box reads ps as a unit of another kind: write pS.", "20", "pS"},
+      {"cmb_stokes_einstein", "T", "25", "C", "T: C is a unit of another kind: write degC.", "25", "degC"},
+      {"cmb_channel_current", "gamma", "20", "ps", "gamma: ps is a unit of another kind: write pS.", "20", "pS"},
       {"cmb_exponential_growth", "td", "20", "m",
-       "td: the unit box reads m as a unit of another kind; write a unit such as s, min or h.", nullptr, nullptr},
+       "td: m is a unit of another kind: write a unit such as s, min or h.", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.value + " " + c.unit + "]");
@@ -258,25 +252,16 @@ TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
       continue;
     }
     EXPECT_EQ(refused.message, c.said);
-    if (c.meant_value == nullptr) continue;
-    // The unit the refusal names, after "written out: " or "write ".
-    const std::smatch m = [&] {
-      static const std::regex named(R"((?:written out: |: write )(\S+)\.$)");
-      std::smatch found;
-      std::regex_search(refused.message, found, named);
-      return found;
-    }();
-    ASSERT_FALSE(m.empty());
-    InputForm following = form;
-    following.rows[at].value = c.value;
-    following.rows[at].unit = m[1];
+    const std::optional<InputForm> following = with_meant(typed, at);
+    EXPECT_EQ(following.has_value(), c.meant_value != nullptr);
+    if (!following || c.meant_value == nullptr) continue;
     InputForm meant = form;
     meant.rows[at].value = c.meant_value;
     meant.rows[at].unit = c.meant_unit;
-    const ComputedAnswer got = compute(following);
+    const ComputedAnswer got = compute(*following);
     const ComputedAnswer want = compute(meant);
-    ASSERT_TRUE(got.solved) << got.message;
-    ASSERT_TRUE(want.solved) << want.message;
+    EXPECT_TRUE(got.solved) << got.message;
+    EXPECT_TRUE(want.solved) << want.message;
     EXPECT_EQ(shown(got), shown(want));
   }
 }
@@ -329,7 +314,7 @@ TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
     const ComputedAnswer answer = compute(form);
     EXPECT_FALSE(answer.solved);
     EXPECT_EQ(answer.message, c.said);
-    EXPECT_FALSE(hinted(answer.message)) << "a value is offered";
+    EXPECT_FALSE(with_meant(form, row_index(form, c.row))) << "a value is offered";
   }
 }
 
@@ -398,13 +383,13 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
             ++hinted_right;
             continue;
           }
-          const std::optional<Hinted> hint = hinted(answer.message);
-          ASSERT_TRUE(hint) << answer.message;
-          InputForm following = form;
-          following.rows[i].value = hint->value;
-          if (hint->unit) following.rows[i].unit = *hint->unit;
-          const ComputedAnswer again = compute(following);
-          ASSERT_TRUE(again.solved) << answer.message << " / " << again.message;
+          const std::optional<InputForm> following = with_meant(typed, i);
+          if (!following) {
+            ADD_FAILURE() << "no value meant: " << answer.message;
+            continue;
+          }
+          const ComputedAnswer again = compute(*following);
+          EXPECT_TRUE(again.solved) << answer.message << " / " << again.message;
           EXPECT_EQ(shown(again), shown(example)) << answer.message;
           ++hinted_right;
         }
@@ -412,8 +397,8 @@ TEST(FormHints, NoWayOfWritingANumberGivesAnotherNumber) {
     }
   }
   EXPECT_GE(solved, 100);
-  // Every way is either read as the question reader reads it, or hinted, or
-  // offered as one of its two readings.
+  // Every way is either read as the question reader reads it, or refused
+  // with the value it means, or offered as one of its two readings.
   EXPECT_GE(solved + hinted_right, 400) << solved << " solved, " << hinted_right << " hinted";
 }
 
@@ -429,17 +414,12 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
     std::string said;  // empty: solves as typed
   };
   const std::vector<Case> cases = {
-      // The engine drops every comma of a whole number: 1,5 would be 15.
-      {"cmb_genome_coverage", "L", "1,5",
-       "L takes a whole number: in 1,5 the comma is a decimal mark (1.5); a comma may only separate "
-       "thousands, as in 1,500."},
+      // A whole number with a decimal comma, or commas that group no
+      // thousands (the engine would drop them: 1,5 would be 15).
+      {"cmb_genome_coverage", "L", "1,5", "L takes a whole number, not 1,5."},
       {"cmb_genome_coverage", "L", "15,0", ""},  // the one reading's 15
-      {"cmb_ligation_insert_mass", "L_vector", ",5",
-       "L_vector: write the whole number without commas, or with a comma before each group of three digits, as "
-       "in 1,500."},
-      {"cmb_genome_coverage", "L", "1,2,3",
-       "L: write the whole number without commas, or with a comma before each group of three digits, as in "
-       "1,500."},
+      {"cmb_ligation_insert_mass", "L_vector", ",5", "L_vector: ,5 is not a number."},
+      {"cmb_genome_coverage", "L", "1,2,3", "L: 1,2,3 is not one number: write one number."},
       {"cmb_genome_coverage", "L", "1,500", ""},
       // A point before three digits: one, or a thousand? Where the input
       // rules neither out, the one reading refuses it in its own words,
@@ -557,6 +537,90 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
   one.rows[0].value = "-1";
   const ComputedAnswer answer = compute(one);
   EXPECT_NE(answer.message.find("the diameter d must be a positive number"), std::string::npos) << answer.message;
+}
+
+// Inputs a hurried user typed, each refused (or read) for its true reason:
+// the one reading's words where it refuses, never a rule of the form's
+// that blames another box or a unit's spelling.
+TEST(FormHints, EachMistakeIsRefusedForItsTrueReason) {
+  struct Typed {
+    const char* row;
+    const char* value;
+    const char* unit = nullptr;  // as opened when null
+  };
+  struct Case {
+    const char* key;
+    std::vector<Typed> typed;
+    TypedRefusal refusal;        // of the first typed row; none: it reads
+    std::vector<const char*> said;    // words the answer's message holds
+    std::vector<const char*> unsaid;  // words it must not hold
+  };
+  const std::vector<Case> cases = {
+      // C1 below C2: the stock reads, whatever its unit's spelling; the
+      // fault is the final concentration above the stock's.
+      {"cmb_c1v1_dilution", {{"C1", "1", "uM"}}, TypedRefusal::none, {}, {"unit box", "written out", "spell"}},
+      // A negative efficiency is the efficiency's fault, not the cycles'.
+      {"cmb_pcr_amplification", {{"E", "-0.5"}}, TypedRefusal::none, {}, {"n is", "n:", "fraction from 0 to 1"}},
+      // 1,250 mmol/L is 1.25 or 1250: both named, neither offered as meant.
+      {"cmb_c1v1_dilution", {{"C2", "1,250", "mmol/L"}}, TypedRefusal::thousands_comma, {"1.25", "1250"},
+       {"write 1250"}},
+      // A point closing a whole number.
+      {"cmb_c1v1_dilution", {{"V2", "250.", "mL"}}, TypedRefusal::none, {}, {"blank"}},
+      // Counts with their thousands set apart by blanks, in a list set apart
+      // by blanks: which blank parts entries cannot be told.
+      {"cmb_hemocytometer_count", {{"counts", "1 050 980 1 005 990"}}, TypedRefusal::list_two_readings,
+       {"1 050", "comma"}, {}},
+      {"cmb_hemocytometer_count", {{"counts", "1 050, 980, 1 005, 990"}}, TypedRefusal::none, {}, {}},
+      // A body temperature in kelvin in a box of degrees Celsius, however
+      // the Celsius is spelled.
+      {"cmb_nernst_potential", {{"T", "310", "deg C"}}, TypedRefusal::kelvin_in_celsius, {"310 K"}, {"written out"}},
+      {"cmb_nernst_potential", {{"T", "310", "deg. C"}}, TypedRefusal::kelvin_in_celsius, {"310 K"}, {}},
+      {"cmb_nernst_potential", {{"T", "310", "degrees C"}}, TypedRefusal::kelvin_in_celsius, {"310 K"}, {}},
+      {"cmb_nernst_potential", {{"T", "310", "\u00b0C"}}, TypedRefusal::kelvin_in_celsius, {"310 K"}, {}},
+      {"cmb_nernst_potential", {{"T", "310 deg C", ""}}, TypedRefusal::kelvin_in_celsius, {"310 K"}, {"  "}},
+      {"cmb_nernst_potential", {{"T", "37", "deg C"}}, TypedRefusal::none, {}, {}},
+      // A clock's time in a box of hours, however the hours are spelled.
+      {"cmb_exponential_growth", {{"td", "1:30", "hours"}}, TypedRefusal::none, {}, {}},
+      {"cmb_exponential_growth", {{"td", "1:30", "hrs"}}, TypedRefusal::none, {}, {}},
+      {"cmb_exponential_growth", {{"td", "1:30 hours", ""}}, TypedRefusal::none, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.typed[0].row + " [" + c.typed[0].value + "]");
+    InputForm form = *form_build(c.key);
+    for (const Typed& t : c.typed) {
+      InputRow& row = form.rows[row_index(form, t.row)];
+      row.value = t.value;
+      if (t.unit) row.unit = t.unit;
+    }
+    const TypedReading reading = form_row_reading(form.rows[row_index(form, c.typed[0].row)]);
+    EXPECT_EQ(reading.refusal, c.refusal) << reading.message;
+    const ComputedAnswer answer = compute(form);
+    if (c.refusal != TypedRefusal::none) {
+      EXPECT_EQ(answer.message, reading.message);
+    }
+    for (const char* words : c.said) EXPECT_NE(answer.message.find(words), std::string::npos) << answer.message;
+    for (const char* words : c.unsaid) EXPECT_EQ(answer.message.find(words), std::string::npos) << answer.message;
+  }
+  // 1:30 in a box of hours is an hour and a half, 90 min.
+  InputForm hours = *form_build("cmb_exponential_growth");
+  InputForm minutes = hours;
+  hours.rows[row_index(hours, "td")].value = "1:30";
+  hours.rows[row_index(hours, "td")].unit = "hours";
+  minutes.rows[row_index(minutes, "td")].value = "90";
+  minutes.rows[row_index(minutes, "td")].unit = "min";
+  EXPECT_EQ(shown(compute(hours)), shown(compute(minutes)));
+  // The value a refusal means, as its button offers it.
+  InputForm nernst = *form_build("cmb_nernst_potential");
+  nernst.rows[row_index(nernst, "T")].value = "310";
+  nernst.rows[row_index(nernst, "T")].unit = "degrees C";
+  EXPECT_EQ(form_meant_label(form_row_reading(nernst.rows[row_index(nernst, "T")])), "310 K");
+  InputForm pcr = *form_build("cmb_pcr_amplification");
+  pcr.rows[row_index(pcr, "E")].value = "-0.5";
+  EXPECT_EQ(form_meant_label(form_row_reading(pcr.rows[row_index(pcr, "E")])), std::nullopt);
+  InputForm point = *form_build("cmb_c1v1_dilution");
+  point.rows[row_index(point, "V2")].value = "250.";
+  point.rows[row_index(point, "V2")].unit = "mL";
+  EXPECT_EQ(form_row_reading(point.rows[row_index(point, "V2")]).value->value, 250e-6);
 }
 
 TEST(FormHints, ASequenceIsCountedInLetters) {

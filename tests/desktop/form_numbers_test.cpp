@@ -111,25 +111,21 @@ TEST(FormNumbers, NumbersWrittenForABox) {
   struct Case {
     double x;
     const char* text;
-    const char* power;
   };
   const Case cases[] = {
-      {0.0, "0", "0"},
-      {10.0, "10", "10"},
-      {1e-5 / 1e-6, "10", "10"},  // 9.999999999999998: twelve digits hide the rounding
-      {0.0016666666666666668 / (1e-3 / 60.0), "100", "100"},
-      {4.6e6, "4600000", "4.6e6"},
-      {1e6, "1000000", "1e6"},
-      {-0.04 / 1e-3, "-40", "-40"},
-      {0.00025, "0.00025", "0.00025"},
-      {2.5e-7, "2.5e-7", "2.5e-7"},
-      {1e16, "1e16", "1e16"},
-      {1.0 / 3.0, "0.333333333333", "0.333333333333"},
+      {0.0, "0"},
+      {10.0, "10"},
+      {1e-5 / 1e-6, "10"},  // 9.999999999999998: twelve digits hide the rounding
+      {0.0016666666666666668 / (1e-3 / 60.0), "100"},
+      {4.6e6, "4600000"},
+      {1e6, "1000000"},
+      {-0.04 / 1e-3, "-40"},
+      {0.00025, "0.00025"},
+      {2.5e-7, "2.5e-7"},
+      {1e16, "1e16"},
+      {1.0 / 3.0, "0.333333333333"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(form_number_text(c.x), c.text) << c.x;
-    EXPECT_EQ(form_power_text(c.x), c.power) << c.x;
-  }
+  for (const Case& c : cases) EXPECT_EQ(form_number_text(c.x), c.text) << c.x;
 }
 
 }}  // namespace

@@ -13,8 +13,8 @@
 #include "data.h"
 #include "form.h"
 #include "pack/coerce.h"
+#include "form_reading.h"
 #include "form_units.h"
-#include "form_hints.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 
@@ -292,7 +292,8 @@ TEST(InputForm, PerCentBoxesOpenAndReadAlike) {
     EXPECT_DOUBLE_EQ(*read, cases[i].reads);
     InputRow bare = row;
     bare.value = "20";
-    EXPECT_EQ(form_unsent_refusal(bare).has_value(), cases[i].bare_refused) << form_unsent_refusal(bare).value_or("");
+    const TypedReading bare_reading = form_row_reading(bare);
+    EXPECT_EQ(bare_reading.refusal == TypedRefusal::per_cent_sign, cases[i].bare_refused) << bare_reading.message;
   }
 }
 

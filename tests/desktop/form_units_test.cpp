@@ -169,7 +169,8 @@ TEST(FormUnits, EveryBoxOpensInAUnitItsLabelAllows) {
 }
 
 // A unit box emptied by the user is never read in SI units: the compute is
-// refused, naming the box and a unit it takes; the engine is not asked.
+// refused, naming the box and the units of its kind; the engine is not
+// asked.
 TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
   std::optional<InputForm> dilution = form_build("cmb_c1v1_dilution");
   ASSERT_TRUE(dilution);
@@ -178,7 +179,7 @@ TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
   ComputedAnswer answer = compute_capability(entry(), *dilution).first;
   EXPECT_FALSE(answer.solved);
   EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-  EXPECT_EQ(answer.message, "Choose a unit for V2 (e.g. mL).");
+  EXPECT_EQ(answer.message, "Choose a unit for V2 (e.g. mL, \u00b5L or L).");
 
   // A unit typed with the value reads as typed.
   v2.value = "10 mL";
@@ -195,7 +196,9 @@ TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
       if (row.value.empty()) row.value = "1";
       row.unit.clear();
       const ComputedAnswer refused = compute_capability(entry(), form).first;
-      EXPECT_EQ(refused.message, "Choose a unit for " + row.name() + " (e.g. " + opened.rows[i].unit + ").")
+      const KindUnits* kind = units_kind_units(row.si_unit());
+      EXPECT_EQ(refused.message, "Choose a unit for " + row.name() +
+                                     (kind ? " (e.g. " + std::string(kind->examples) + ")." : "."))
           << key;
     }
   }
@@ -223,7 +226,8 @@ TEST(FormUnits, APerCentBoxNeverReadsAPlainNumberAsAFraction) {
       {"0.009", std::nullopt,
        "p: write the per cent with its sign: 0.009%. Without it, 0.009 would be read as a fraction, 0.9%."},
       {"5", std::nullopt, "p: write the per cent with its sign: 5%. Without it, 5 would be read as a fraction, 500%."},
-      {"0.9 percent", std::nullopt, "p: write the per cent with its sign: 0.9%."},
+      {"0.9 percent", 154.004106776, ""},
+      {"0.9 per cent", 154.004106776, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -86,12 +86,12 @@ TEST(FormWords, RefusalsSayWhichBoxToMendAndHow) {
       
       
       {"a unit of the wrong kind in the value box", "cmb_c1v1_dilution", "C1", "10kg", "",
-       "C1: the unit goes in the unit box beside the value: type 10 as the value and the unit in its "
-       "box, e.g. mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L."},
+       "C1: kg is a unit of another kind: write a unit such as mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or "
+       "mol/L."},
       
       {"no unit at all in the unit box", "cmb_c1v1_dilution", "C1", "10", "furlong",
-       "C1: the unit box does not read furlong; write a unit such as mmol/L (= mol/m^3), \u00b5mol/L, "
-       "nmol/L or mol/L."},
+       "C1: the unit furlong is not one this program reads: write a unit such as mmol/L (= mol/m^3), "
+       "\u00b5mol/L, nmol/L or mol/L."},
       {"U in a DNA-only sequence", "cmb_tm_nearest_neighbor", "seq", "CGUUCCAAAGAUGUGGGCAUGAGCUUAC", "",
        "seq may contain only A, C, G or T (a DNA sequence), not U."},
       {"another letter in a DNA-only sequence", "cmb_tm_nearest_neighbor", "seq", "CGTTCCANNGATG", "",
@@ -146,9 +146,7 @@ TEST(FormWords, TheEnginesOwnMessageStaysWhereTheFormHasNothingTruer) {
   row_named(*form, "C1").value = "ten";
   row_named(*form, "C1").unit = "mmol/L";
   EXPECT_NE(engine_message(*form).find("e.g. '3 mol/m^3'"), std::string::npos);
-  EXPECT_EQ(compute_capability(entry, *form).first.message,
-            "C1: the value box holds no number: type the value in digits, and its unit in the unit box, e.g. "
-            "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L.");
+  EXPECT_EQ(compute_capability(entry, *form).first.message, "C1: ten is not a number.");
 
   // The engine still speaks to its callers in its own terms.
   row_named(*form, "C1").value = "";

@@ -100,6 +100,10 @@ const Spelling kSpellings[] = {
     // temperature
     {"deg C", "degC"},
     {"deg. C", "degC"},
+    {"degrees C", "degC"},
+    {"degree C", "degC"},
+    {"degrees Celsius", "degC"},
+    {"degree Celsius", "degC"},
     {"\u00b0 C", "degC"},
     {"\u00b0C", "\u00b0C"},
     {"oC", "degC"},
@@ -346,6 +350,30 @@ TEST(UnitsWritten, LadderUnitsReadWithTheirKind) {
   EXPECT_EQ(units_kind_units("mol/m^3")->usual, "mmol/L");
   EXPECT_EQ(units_kind_units("s")->usual, "s");
   EXPECT_EQ(units_kind_units("m^3/s"), nullptr);
+}
+
+// A unit of the kind typed in another case, which the vocabulary reads as
+// another unit or none, is named; a unit that reads as it is, is not.
+TEST(UnitsWritten, AUnitOfTheKindInAnotherCaseIsNamed) {
+  struct Case {
+    const char* text;
+    const char* si_unit;
+    std::optional<std::string_view> named;
+  };
+  const Case cases[] = {
+      {"ps", "S", "pS"},          // the picosecond, in a box of conductances
+      {"mv", "V", "mV"},
+      {"C", "K", "degC"},         // the coulomb, in a box of temperatures
+      {"\u00b0", "K", "degC"},
+      {"C", "mol/m^3", std::nullopt},
+      {"furlong", "m", std::nullopt},
+      {"", "m", std::nullopt},
+      {"ps", "m^3/s", std::nullopt},  // a kind without lab units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " for " + c.si_unit);
+    EXPECT_EQ(units_kind_unit_miscased(c.text, c.si_unit), c.named);
+  }
 }
 
 }}  // namespace

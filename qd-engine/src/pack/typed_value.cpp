@@ -44,11 +44,21 @@ double round_to_digits(double x, int digits) {
 // A short quote of what was typed, for messages.
 std::string echo(std::string_view text) { return text_excerpt(text, 40); }
 
-TypedReading refused(TypedRefusal code, std::string message, std::optional<double> meant = std::nullopt) {
+TypedReading refused(TypedRefusal code, std::string message) {
   TypedReading r;
   r.refusal = code;
   r.message = std::move(message);
+  return r;
+}
+
+// A refusal that means exactly one value: `meant` in the input's own unit,
+// written for the boxes as `text` and `unit`.
+TypedReading refused_meaning(TypedRefusal code, std::string message, double meant, std::string text,
+                             std::string unit = {}) {
+  TypedReading r = refused(code, std::move(message));
   r.meant = meant;
+  r.meant_text = std::move(text);
+  r.meant_unit = std::move(unit);
   return r;
 }
 
@@ -159,11 +169,27 @@ std::optional<WrittenUnit> read_unit(const ProcInput& input, std::string_view te
   return u;
 }
 
+// Whether the input is a plain number of no dimension that takes no unit
+// of the user's own: a count of reads, a number of cells.
+bool takes_no_dimension(const ProcInput& input) {
+  const InputFacts& f = input.facts;
+  return dimensioned(input) == nullptr && !f.any_unit && (!f.stated_unit || f.stated_unit->unit.dim.is_none());
+}
+
 std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_view text) {
   text = trim_white_space(text);
   UnitRead out;
   if (text.empty()) return out;
   if (std::optional<WrittenUnit> u = read_unit(input, text)) {
+    // "2M" in a number of reads is two million: no molar is one.
+    if (!u->unit.dim.is_none() && takes_no_dimension(input)) {
+      if (std::optional<CountMultiplier> m = read_count_multiplier(text);
+          m && (m->word.empty() || is_count_noun(input, m->word))) {
+        out.factor = m->factor;
+        out.count_noun = !m->word.empty();
+        return out;
+      }
+    }
     out.unit = std::move(*u);
     return out;
   }
@@ -280,6 +306,16 @@ Dimension time_dimension() {
   return time;
 }
 
+// Whether a unit, however it is spelled ("h", "hours", "hrs", "min",
+// "minutes"), counts the hours or the minutes of a time on a clock's face:
+// 1:30 is an hour and a half, or a minute and a half.
+bool clock_unit(const ProcInput& input, std::string_view text) {
+  if (text.empty()) return false;
+  const std::optional<WrittenUnit> u = read_unit(input, text);
+  return u && u->counted == Counted::none && u->unit.offset == 0.0 && u->unit.dim == time_dimension() &&
+         (u->unit.scale == 3600.0 || u->unit.scale == 60.0);
+}
+
 // "1 h 45 min", "3 days 6 h", "2 min 30 s": a time written in parts, each
 // a plain number and a time unit smaller than the one before. Its value in
 // seconds, or nullopt for any other text.
@@ -361,7 +397,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
       if (n.value == 10.0 && rest.size() > 1 && rest.size() <= 3 && rest[0] == '-' &&
           is_ascii_digits(rest.substr(1))) {
         const double factor = std::pow(10.0, static_cast<double>(std::stoi(std::string(rest.substr(1)))));
-        return with_value(input, factor, number_text(factor), "");
+        return with_factor(input, factor);
       }
       if (rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));
       return std::nullopt;
@@ -380,6 +416,51 @@ bool takes_per_cent(const ProcInput& input) {
 }
 
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge);
+
+// The per cent sign in words: "5 percent", "5 per cent", and "5 pc" where
+// the input takes a per cent (elsewhere "pc" may be a parsec or pieces).
+bool per_cent_words(const ProcInput& input, std::string_view text) {
+  text = trim_white_space(text);
+  return ascii_iequals(text, "percent") || ascii_iequals(text, "per cent") ||
+         (ascii_iequals(text, "pc") && takes_per_cent(input));
+}
+
+// A number above 1 typed for a fraction from 0 to 1: "90" for 90%, and for
+// an amplification efficiency "1.95" for its factor per cycle (an
+// efficiency of 0.95). Each reading the input takes is named: the one
+// meant where there is one, else both to choose from. nullopt where
+// neither reads.
+std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
+  const InputFacts& f = input.facts;
+  if (!f.fraction || f.per_cent != PerCentBox::none || !(x > 1.0) || input_facts_admit(f, x)) return std::nullopt;
+  const std::string head = input.symbol + ": ";
+  const double factor = round_to_digits(x - 1.0, 15);
+  const double share = exact_per_cent(x);
+  const bool as_factor = f.efficiency && x <= 2.0 && input_facts_admit(f, factor);
+  const bool as_per_cent = x <= 100.0 && input_facts_admit(f, share);
+  const std::string per_cent = number_text(x) + "%";
+  if (as_factor && as_per_cent) {
+    TypedReading r = refused(TypedRefusal::share_above_one,
+                             head + number_text(x) + " is no efficiency from 0 to 1: it may be an amplification "
+                                    "factor of " + number_text(x) + " per cycle (" + number_text(factor) +
+                                 ") or " + per_cent + ": choose the one you mean.");
+    r.choices = {TypedChoice{number_text(factor), factor}, TypedChoice{per_cent, share}};
+    return r;
+  }
+  if (as_factor) {
+    return refused_meaning(TypedRefusal::share_above_one,
+                           input.symbol + " is an efficiency from 0 to 1: type " + number_text(factor) +
+                               " for an amplification factor of " + number_text(x) + " per cycle.",
+                           factor, number_text(factor));
+  }
+  if (as_per_cent) {
+    return refused_meaning(TypedRefusal::share_above_one,
+                           input.symbol + " is a fraction from 0 to 1: type " + number_text(share) + " for " +
+                               per_cent + ".",
+                           share, number_text(share));
+  }
+  return std::nullopt;
+}
 
 // A number that reads two ways ("2.400 kb/min"): each reading is read in
 // full, its unit applied, and judged for the input. The one the input can
@@ -437,6 +518,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   }
   if (!shaped) return refused(TypedRefusal::not_a_number, head + echo(text) + " is not a number.");
   TypedNumber n = *shaped;
+  if (!n.per_cent && !n.rest.empty() && per_cent_words(input, n.rest)) {
+    n.per_cent = true;
+    n.rest = {};
+  }
   if (!std::isfinite(n.value) || !std::isfinite(n.first) || !std::isfinite(n.second)) return too_large(input);
   if (n.value == 0.0 && shaped->shape != NumberShape::Ratio) {
     // "1e-400" is no zero: it is beyond the smallest number a double holds.
@@ -457,7 +542,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     const size_t colon = digits.find(':');
     const bool clock = colon != std::string_view::npos && digits.size() - colon == 3 &&
                        is_ascii_digits(digits.substr(colon + 1)) && is_ascii_digits(digits.substr(0, colon));
-    if (dimensioned(input) != nullptr && (box == "h" || box == "min") && clock && n.second < 60.0) {
+    if (dimensioned(input) != nullptr && clock_unit(input, box) && clock && n.second < 60.0) {
       n.value = n.first + n.second / 60.0;
       n.shape = NumberShape::Plain;
       if (!n.rest.empty()) unit_box = n.rest;
@@ -504,8 +589,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(TypedRefusal::per_cent_not_taken, said + ".");
     }
     std::string_view unit_text = n.rest.empty() ? trim_white_space(unit_box) : n.rest;
+    const KindUnits* lab = units_kind_units(kind.unit);
     if (unit_text.empty()) {
-      return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol + ".");
+      return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol +
+                                                     (lab ? " (e.g. " + std::string(lab->examples) + ")." : "."));
     }
     std::optional<UnitRead> after = read_after_number(input, unit_text);
     if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
@@ -515,20 +602,39 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       after = read_after_number(input, unit_text);
       if (after) after->factor *= factor;
     }
+    // A unit refused: the unit of the kind it names in another case ("ps"
+    // for pS, "C" for degC) with the value it means, else the kind's units.
+    const auto unit_refused = [&](TypedRefusal code, std::string said) {
+      if (const std::optional<std::string_view> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
+        const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
+        const double number = n.value * (after ? after->factor : 1.0);
+        if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
+          return refused_meaning(code, said + ": write " + std::string(*meant_unit) + ".",
+                                 units_to_si(number, w->unit, kind.difference), number_text(number),
+                                 std::string(*meant_unit));
+        }
+      }
+      if (lab) said += ": write a unit such as " + std::string(lab->examples);
+      return refused(code, said + ".");
+    };
     if (!after || !after->unit) {
-      return refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) + " is not one this program reads.");
+      return unit_refused(TypedRefusal::unit_unknown,
+                          head + "the unit " + echo(unit_text) + " is not one this program reads");
     }
     const WrittenUnit& u = *after->unit;
     // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.
     if (u.unit.dim != kind.dim || u.counted != Counted::none) {
-      return refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind.");
+      return unit_refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind");
     }
     const double number = n.value * after->factor;
     if (u.unit.offset != 0.0 && number > kHottestCelsius) {
-      return refused(TypedRefusal::kelvin_in_celsius,
-                     head + echo(text) + " " + std::string(unit_box) + " is hotter than any sample: for " +
-                         number_text(number) + " K, choose K as the unit.",
-                     number);
+      // However the degrees Celsius are spelled, in the unit box or after
+      // the number: 310 deg C is a body's temperature in kelvin.
+      const std::string typed = n.rest.empty() ? echo(text) + " " + echo(unit_text) : echo(text);
+      return refused_meaning(TypedRefusal::kelvin_in_celsius,
+                             head + typed + " is hotter than any sample: for " + number_text(number) +
+                                 " K, choose K as the unit.",
+                             number, number_text(number), "K");
     }
     const double si = units_to_si(number, u.unit, kind.difference);
     // The number as written where it was written plainly ("1e6", "0.00001").
@@ -546,7 +652,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   double number = n.value;
   if (n.rest.empty() && !n.per_cent) {
     const std::string_view box = trim_white_space(unit_box);
-    if (box == "%") n.per_cent = true;
+    if (box == "%" || per_cent_words(input, box)) n.per_cent = true;
     else n.rest = box;
   }
   if (n.per_cent) {
@@ -562,13 +668,17 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     return with_value(input, share, number_text(share), "");
   }
   if (f.per_cent == PerCentBox::fraction && n.rest.empty()) {
-    return refused(TypedRefusal::per_cent_sign,
-                   head + "write the per cent with its sign: " + number_text(number) + "%. Without it, " +
-                       number_text(number) + " would be read as a fraction, " + number_text(number * 100.0) + "%.",
-                   number / 100.0);
+    return refused_meaning(TypedRefusal::per_cent_sign,
+                           head + "write the per cent with its sign: " + number_text(number) + "%. Without it, " +
+                               number_text(number) + " would be read as a fraction, " +
+                               number_text(round_to_digits(number * 100.0, 15)) + "%.",
+                           exact_per_cent(number), number_text(number) + "%");
   }
   if (f.per_cent == PerCentBox::written && n.rest.empty()) {
     return with_value(input, number, number_text(number), "");
+  }
+  if (n.rest.empty() && n.shape == NumberShape::Plain) {
+    if (std::optional<TypedReading> r = share_above_one(input, number)) return *r;
   }
   if (!n.rest.empty()) {
     const std::optional<UnitRead> after = read_after_number(input, n.rest);
@@ -808,6 +918,18 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       return two_lists(input, t, apart, as_one_entry(input, t, unit_text));
     }
     spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
+    // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
+    // digits; which of the others part entries cannot be told.
+    for (size_t k = 1; k < spans.size(); ++k) {
+      const std::string_view entry = t.substr(spans[k].begin, spans[k].end - spans[k].begin);
+      if (entry.size() != 3 || entry[0] != '0' || !is_ascii_digits(entry)) continue;
+      const std::string_view grouped = t.substr(spans[k - 1].begin, spans[k].end - spans[k - 1].begin);
+      TypedReading r = refused(TypedRefusal::list_two_readings,
+                               input.symbol + ": in " + echo(t) + " a blank sets digits apart in " + echo(grouped) +
+                                   " as well as entries: set entries apart with a comma or a semicolon.");
+      r.entry = std::string(grouped);
+      return r;
+    }
   }
   if (spans.empty()) {
     return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");

@@ -21,6 +21,12 @@
 //   typed_value_read(plate_dilution, "2.5e-6", "") -> 400000, read_as "factor 400000"
 //   C1: molar concentration
 //   typed_value_read(c1, "10", "mM")            -> 10 mmol/L, SI 10
+//   f: "fraction of Vmax (0 to 1)"
+//   typed_value_read(f, "90", "")               -> refused, share_above_one: meant 0.9
+//   T: temperature
+//   typed_value_read(temp, "310", "deg C")      -> refused, kelvin_in_celsius: meant 310 (K)
+//   td: time
+//   typed_value_read(td, "1:30", "hours")       -> 5400 s
 //   t: "times after the shut-off in minutes", a list
 //   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
 //   typed_value_read(t, "0\n30\n60", "")        -> [0, 30, 60] (cells pasted one a line)
@@ -57,6 +63,7 @@ enum class TypedRefusal : uint8_t {
   parts_ratio,         // "1:4" for a dilution counted in parts: 5 (1 + 4 parts) or 4
   range_written,       // "5-10 nM": a range, not one value
   kelvin_in_celsius,   // a temperature above 150 typed in degC
+  share_above_one,     // "90" for a fraction from 0 to 1 (90%), "1.95" for an efficiency (a factor per cycle)
   not_whole,           // an integer input given a fraction ("2.5" colonies)
   too_large,           // beyond the largest double
   list_entry,          // an entry of a list that does not read
@@ -98,10 +105,15 @@ struct TypedReading {
   std::optional<TypedValue> value;
   TypedRefusal refusal = TypedRefusal::none;
   std::string message;  // for the user, naming the input: "RCF: 13.000 may be 13 or 13000 ..."
-  // The value that means what was typed, where there is one, in the
-  // same unit as TypedValue::value ("13,000" in a box that takes no digit
-  // groups: 13000); a hint offers it.
+  // The value that means what was typed, where there is exactly one, in
+  // the same unit as TypedValue::value ("90" for a fraction from 0 to 1:
+  // 0.9; "310" with degC: 310 K); a hint offers it. `meant_text` writes it
+  // for the value box as the message names it ("0.9", "0.9%", "310") and
+  // `meant_unit` for the unit box ("K", "pS"; empty where that box is to
+  // stay as it is).
   std::optional<double> meant;
+  std::string meant_text;
+  std::string meant_unit;
   // Where the text reads two ways and the input rules neither out: each
   // reading, for the form to offer as a one-click choice (`meant` is then
   // empty). For a list, `entry` is the entry's text that reads two ways.

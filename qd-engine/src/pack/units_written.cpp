@@ -110,6 +110,10 @@ constexpr WrittenName kWrittenNames[] = {
 
 // Phrases of several words that name one unit, read as the name after them.
 constexpr WrittenPhrase kWrittenPhrases[] = {
+    {"degrees Celsius", "degC"},
+    {"degree Celsius", "degC"},
+    {"degrees C", "degC"},
+    {"degree C", "degC"},
     {"deg. C", "degC"},
     {"deg C", "degC"},
     {"\u00b0 C", "degC"},
@@ -567,6 +571,17 @@ const KindUnits* units_kind_units(std::string_view si_unit) {
     if (k.si_unit == si_unit) return &k;
   }
   return nullptr;
+}
+
+std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
+  const KindUnits* kind = units_kind_units(si_unit);
+  text = trim_white_space(text);
+  if (kind == nullptr || text.empty()) return std::nullopt;
+  for (std::string_view unit : kind->ladder) {
+    if (ascii_iequals(unit, text)) return unit;
+  }
+  if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return kind->usual;
+  return std::nullopt;
 }
 
 std::span<const KindUnits> units_kind_table() { return kKindUnits; }

@@ -106,6 +106,12 @@ struct KindUnits {
 // The kind's lab units, or nullptr for a kind without them.
 const KindUnits* units_kind_units(std::string_view si_unit);
 
+// The lab unit of a kind that a text names in another case ("ps" for pS,
+// "mv" for mV), or "C" or "°" for degrees Celsius in a box of
+// temperatures: the vocabulary reads each as a unit of another kind or as
+// none. nullopt for any other text.
+std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit);
+
 // Every kind with lab units, for tests that walk them.
 std::span<const KindUnits> units_kind_table();
 
