@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "form_hints.h"
@@ -211,6 +213,27 @@ std::optional<std::string> named_box_text(const InputForm& form, const FormReadi
   return std::nullopt;
 }
 
+// --- lists that pair up ------------------------------------------------------------------
+
+// Lists the engine pairs entry by entry (unequal_lengths of t and N), said
+// with the entries each holds as the form read them.
+std::optional<std::string> unequal_lists_text(const InputForm& form, const FormReading& read,
+                                              const Refusal* refusal) {
+  if (refusal == nullptr || refusal->code != RefusalCode::UnequalLengths) return std::nullopt;
+  std::vector<std::pair<const InputRow*, size_t>> lists;
+  for (const InputRow& row : form.rows) {
+    if (!refusal_names(*refusal, row)) continue;
+    const TypedReading* reading = form_reading_of(read, row);
+    if (reading == nullptr || !reading->ok() || !reading->value->is_list) return std::nullopt;
+    lists.emplace_back(&row, reading->value->list.size());
+  }
+  if (lists.size() != 2 || lists[0].second == lists[1].second) return std::nullopt;
+  const auto& [a, na] = lists[0];
+  const auto& [b, nb] = lists[1];
+  return a->name() + " has " + std::to_string(na) + (na == 1 ? " entry" : " entries") + " and " + b->name() +
+         " has " + std::to_string(nb) + ": give one " + b->name() + " for each " + a->name() + ".";
+}
+
 // The first thing the form can name that is wrong with a sent row. A
 // number's hint hears the engine's sentence only when the refusal names the
 // row: a row is never hinted for a word of another row's refusal.
@@ -237,6 +260,7 @@ std::optional<std::string> form_refusal_text(const InputForm& form, const FormRe
     if (is_target(form, row) || trim_white_space(row.value).empty()) continue;
     if (std::optional<std::string> text = row_fault(row, message, refusal)) return text;
   }
+  if (std::optional<std::string> text = unequal_lists_text(form, read, refusal)) return text;
   return named_box_text(form, read, refusal);
 }
 

@@ -40,7 +40,8 @@ namespace qd::desktop {
 //   shorter than the box takes, in letters;
 // - otherwise, for a check that names several boxes at once ("C1, C2 and
 //   V2 must be a positive number": not_positive of C1, C2 and V2), the box
-//   or boxes whose value, as `read` read it, fails it.
+//   or boxes whose value, as `read` read it, fails it; for lists the engine
+//   pairs entry by entry (unequal_lengths), the entries each holds.
 std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
                                              std::string_view outcome, std::string_view message,
                                              const Refusal* refusal);

@@ -1,6 +1,6 @@
 // The form marks the boxes of a refusal by the engine's refusal code and the
 // inputs it names, not by the words of its message: every capability's
-// number boxes are given values the model's checks refuse, and the answer
+// number and list boxes are given values the model's checks refuse, and the answer
 // card must say the same when each message is worded anew.
 #include <gtest/gtest.h>
 
@@ -52,8 +52,12 @@ TEST(FormRefusalCodes, RewordingEverySharedCheckLeavesEveryMarkedRowTheSame) {
     if (!opened) continue;
     for (size_t i = 0; i < opened->rows.size(); ++i) {
       const InputRow& row = opened->rows[i];
-      if (row.type() != "number" && row.type() != "integer") continue;
-      for (const char* bad : {"-1", "0"}) {
+      // Numbers below and at zero; lists too short, or of another length
+      // than the lists they pair with, or with an entry below zero.
+      std::vector<const char*> bads;
+      if (row.type() == "number" || row.type() == "integer") bads = {"-1", "0"};
+      if (row.type() == "vector") bads = {"1 2", "1 2 3 4 5 6 7", "-1 1 2 3 4"};
+      for (const char* bad : bads) {
         SCOPED_TRACE(procedure.key + " " + row.name() + "=" + bad);
         InputForm form = *opened;
         form.rows[i].value = bad;
@@ -91,7 +95,8 @@ TEST(FormRefusalCodes, RewordingEverySharedCheckLeavesEveryMarkedRowTheSame) {
   EXPECT_GT(marked, 20);
 }
 
-// A missing value and a sequence too long are marked by their codes too.
+// A missing value, a sequence too long and lists that do not pair up are
+// marked by their codes too.
 TEST(FormRefusalCodes, MissingAndTooLongAreReadByCode) {
   const ModelEntry& entry = data_model_table().front();
   const Model& model = entry.model();
@@ -105,6 +110,7 @@ TEST(FormRefusalCodes, MissingAndTooLongAreReadByCode) {
       {"cmb_c1v1_dilution", "C1", "", "Fill in C1, the stock concentration."},
       {"cmb_gc_content", "seq", std::string(2800, 'A'),
        "seq is too long: it takes at most 2000 letters (nucleotides), and this one has 2800."},
+      {"cmb_growth_rate_fit", "N", "1 2 4", "t has 5 entries and N has 3: give one N for each t."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
