@@ -212,8 +212,9 @@ PyResult<PyValue> proc_monod_batch_time(const PyValue& X0, const PyValue& S0, co
 PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilution,
                                    const PyValue& V) {
   QD_CHECK(require_colony_count(colonies));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)"));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution,
+                             "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
   QD_CHECK(bio_require_positive("the plated volume V", {{"V", V}}));
   const PyCalc n = colonies * dilution;
   const PyCalc V_mL = V * 1000000.0;
@@ -227,10 +228,11 @@ PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilut
 // None. Keys: mean_count, cells_per_mL, and with V total_cells.
 PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue& dilution,
                                            const PyValue& V) {
-  QD_CHECK(bio_require(1 <= len(counts), "give the counts of at least one square"));
+  QD_CHECK(bio_require_coded(1 <= len(counts), "give the counts of at least one square",
+                             qd::RefusalCode::TooFewEntries, {{"counts", counts}}));
   QD_CHECK(bio_require_all_non_negative({"counts", counts}, "counts must be zero or positive"));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1"));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution, "the dilution factor must be at least 1",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
   QD_TRY(const PyValue mean, bio_mean(counts));
   // A large square (1 mm x 1 mm x 0.1 mm) holds 1e-4 mL.
   const PyCalc cells = mean * dilution * 10000.0;

@@ -122,8 +122,8 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   QD_TRY(const PyValue factors, bio_a260_factor_table());
   // Exact spelling: solve has already matched the user's to a choice.
   QD_CHECK(bio_require(qd::py_contains(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1"));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution, "the dilution factor must be at least 1",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
   QD_CHECK(bio_require_positive("the path length l", {{"l", l}}));
   const PyCalc F = qd::py_getitem(factors, molecule);
   const PyCalc amount = A260 * F * dilution;

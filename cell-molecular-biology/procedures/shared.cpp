@@ -113,6 +113,11 @@ PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view 
   return bio_require(*condition, message);
 }
 
+PyResult<PyValue> bio_refuse_coded(std::string_view message, qd::RefusalCode code,
+                                   std::initializer_list<BioNamed> inputs) {
+  return refuse_listed(std::string(message), code, inputs);
+}
+
 PyResult<PyValue> bio_refuse_paired(std::string_view message, BioNamed a, BioNamed b) {
   // The lengths as the list's items count them, no step counted: the test
   // that failed has already counted its own.

@@ -184,6 +184,21 @@ qd::PyResult<qd::PyValue> bio_require(const T& test, std::string_view message) {
   return bio_require(holds, message);
 }
 
+// bio_require with a code: refused with `message` as `code`, naming the
+// inputs given ("the dilution factor must be at least 1": below_minimum of
+// dilution). An error of the test itself passes on unchanged.
+[[gnu::cold]] qd::PyResult<qd::PyValue> bio_refuse_coded(std::string_view message, qd::RefusalCode code,
+                                                         std::initializer_list<BioNamed> inputs);
+template <class T>
+qd::PyResult<qd::PyValue> bio_require_coded(const T& condition, std::string_view message, qd::RefusalCode code,
+                                            std::initializer_list<BioNamed> inputs) {
+  qd::PyResult<qd::PyValue> checked = bio_require(condition, message);
+  if (checked.ok() || checked.error().kind != qd::ErrKind::Value || checked.error().message != message) {
+    return checked;
+  }
+  return bio_refuse_coded(message, code, inputs);
+}
+
 // The body's own test that two lists pair up entry by entry and are long
 // enough (`len(t) == len(N) and 3 <= len(t)`), its steps counted as
 // written: refused with `message` as unequal_lengths when the two lengths
