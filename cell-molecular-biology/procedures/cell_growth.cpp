@@ -57,8 +57,8 @@ PyResult<PyValue> phase_hours(const PyValues& seconds) {
 }
 
 PyResult<PyValue> require_cycle_inputs(const PyValue& Tc, const PyValue& fractions) {
-  QD_CHECK(bio_require_positive("the cycle time Tc", {Tc}));
-  return bio_require_phase_fractions(fractions);
+  QD_CHECK(bio_require_positive("the cycle time Tc", {{"Tc", Tc}}));
+  return bio_require_phase_fractions({"fractions", fractions});
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ PyResult<PyValue> require_cycle_inputs(const PyValue& Tc, const PyValue& fractio
 // Keys: N, generations, fold, mu (1/s), mu_per_h.
 PyResult<PyValue> proc_exponential_growth(const PyValue& N0, const PyValue& td,
                                           const PyValue& t) {
-  QD_CHECK(bio_require_positive("N0 and the doubling time td", {N0, td}));
-  QD_CHECK(bio_require_non_negative("the time t", {t}));
+  QD_CHECK(bio_require_positive("N0 and the doubling time td", {{"N0", N0}, {"td", td}}));
+  QD_CHECK(bio_require_non_negative("the time t", {{"t", t}}));
   const PyCalc generations = t / td;
   // 2 ** generations directly, not e ** (mu t): 1024 generations or more
   // overflow here rather than as an infinite N.
@@ -89,7 +89,7 @@ PyResult<PyValue> proc_exponential_growth(const PyValue& N0, const PyValue& td,
 // Keys: td (s), td_h, generations, mu (1/s), mu_per_h.
 PyResult<PyValue> proc_doubling_time_from_counts(const PyValue& N0, const PyValue& N,
                                                  const PyValue& t) {
-  QD_CHECK(bio_require_positive("N0, N and t", {N0, N, t}));
+  QD_CHECK(bio_require_positive("N0, N and t", {{"N0", N0}, {"N", N}, {"t", t}}));
   QD_CHECK(bio_require(N0 < N, "the final count must exceed the initial count"));
   const PyCalc generations = log2(N / N0);
   const PyCalc td = t / generations;
@@ -106,14 +106,14 @@ PyResult<PyValue> proc_doubling_time_from_counts(const PyValue& N0, const PyValu
 // t: list of sampling times in hours, N: list of counts (or ODs), paired
 // by position. Keys: mu_per_h, td_h, N0_fit (unit of N), r2.
 PyResult<PyValue> proc_growth_rate_fit(const PyValue& t, const PyValue& N) {
-  QD_CHECK(bio_require(len(t) == len(N) && 3 <= len(t),
-                       "give at least 3 times and one count per time"));
+  QD_CHECK(bio_require_paired(len(t) == len(N) && 3 <= len(t), "give at least 3 times and one count per time",
+                              {"t", t}, {"N", N}));
   // Every count is tested before any time.
-  QD_CHECK(bio_require_all_positive(N, "counts must be positive"));
+  QD_CHECK(bio_require_all_positive({"N", N}, "counts must be positive"));
   // Times may be negative, repeated or unsorted; only a NaN or an infinity
   // is refused.
   QD_TRY(qd::PyIter times, qd::py_iter_new(t));
-  while (std::optional<PyValue> x = times.next()) QD_CHECK(bio_require_all_finite({*x}));
+  while (std::optional<PyValue> x = times.next()) QD_CHECK(bio_require_all_finite({{"t", *x}}));
   QD_TRY(const PyValue lnN, bio_map(N, [](const PyValue& n) { return log(n); }));
   BIO_TRY_UNPACK((slope, intercept, r2), bio_unpack<3>(bio_fit_line(t, lnN)));
   QD_CHECK(bio_require(0 < slope, "the counts do not increase: no growth rate can be fitted"));
@@ -130,8 +130,8 @@ PyResult<PyValue> proc_growth_rate_fit(const PyValue& t, const PyValue& N) {
 // Keys: N, dNdt (per s), dNdt_per_h, t_inflection (s), t_inflection_h.
 PyResult<PyValue> proc_logistic_growth(const PyValue& N0, const PyValue& K, const PyValue& r,
                                        const PyValue& t) {
-  QD_CHECK(bio_require_positive("N0, K and r", {N0, K, r}));
-  QD_CHECK(bio_require_non_negative("the time t", {t}));
+  QD_CHECK(bio_require_positive("N0, K and r", {{"N0", N0}, {"K", K}, {"r", r}}));
+  QD_CHECK(bio_require_non_negative("the time t", {{"t", t}}));
   QD_CHECK(bio_require(N0 < K, "the initial population must be below the carrying capacity"));
   const PyCalc a = (K - N0) / N0;
   const PyCalc e = exp(-r * t);
@@ -152,7 +152,7 @@ PyResult<PyValue> proc_logistic_growth(const PyValue& N0, const PyValue& K, cons
 // N0, K and N in one unit, r in 1/s. Keys: t (s), t_h.
 PyResult<PyValue> proc_logistic_time_to_reach(const PyValue& N0, const PyValue& K,
                                               const PyValue& r, const PyValue& N) {
-  QD_CHECK(bio_require_positive("N0, K, r and N", {N0, K, r, N}));
+  QD_CHECK(bio_require_positive("N0, K, r and N", {{"N0", N0}, {"K", K}, {"r", r}, {"N", N}}));
   QD_CHECK(bio_require(N0 < N && N < K,
                        "the target must lie between the initial population and the carrying "
                        "capacity"));
@@ -169,8 +169,8 @@ PyResult<PyValue> proc_logistic_time_to_reach(const PyValue& N0, const PyValue& 
 // mu_max in 1/s, S and Ks in kg/m^3. Keys: mu (1/s), mu_per_h, fraction, td_h.
 PyResult<PyValue> proc_monod_growth_rate(const PyValue& mu_max, const PyValue& S,
                                          const PyValue& Ks) {
-  QD_CHECK(bio_require_positive("mu_max and Ks", {mu_max, Ks}));
-  QD_CHECK(bio_require_non_negative("the substrate concentration S", {S}));
+  QD_CHECK(bio_require_positive("mu_max and Ks", {{"mu_max", mu_max}, {"Ks", Ks}}));
+  QD_CHECK(bio_require_non_negative("the substrate concentration S", {{"S", S}}));
   const PyCalc rate = mu_max * S;
   const PyCalc mu = rate / (Ks + S);
   const PyCalc mu_per_h = mu * bio_seconds_per_hour();
@@ -188,7 +188,8 @@ PyResult<PyValue> proc_monod_batch_time(const PyValue& X0, const PyValue& S0, co
                                         const PyValue& mu_max, const PyValue& Ks,
                                         const PyValue& X) {
   // X is bounded by the range test alone: X = 0 gets the range message.
-  QD_CHECK(bio_require_positive("X0, S0, Y, mu_max and Ks", {X0, S0, Y, mu_max, Ks}));
+  QD_CHECK(bio_require_positive("X0, S0, Y, mu_max and Ks",
+                                {{"X0", X0}, {"S0", S0}, {"Y", Y}, {"mu_max", mu_max}, {"Ks", Ks}}));
   // The biomass reached when all the substrate is used.
   const PyCalc B = X0 + Y * S0;
   QD_CHECK(bio_require(X0 < X && X < B, "the target biomass must lie between X0 and X0 + Y S0"));
@@ -211,9 +212,10 @@ PyResult<PyValue> proc_monod_batch_time(const PyValue& X0, const PyValue& S0, co
 PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilution,
                                    const PyValue& V) {
   QD_CHECK(require_colony_count(colonies));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)"));
-  QD_CHECK(bio_require_positive("the plated volume V", {V}));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution,
+                             "the dilution factor must be at least 1 (e.g. 1e6 for a 10^-6 dilution)",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
+  QD_CHECK(bio_require_positive("the plated volume V", {{"V", V}}));
   const PyCalc n = colonies * dilution;
   const PyCalc V_mL = V * 1000000.0;
   const PyCalc cfu = n / V_mL;
@@ -226,17 +228,18 @@ PyResult<PyValue> proc_plate_count(const PyValue& colonies, const PyValue& dilut
 // None. Keys: mean_count, cells_per_mL, and with V total_cells.
 PyResult<PyValue> proc_hemocytometer_count(const PyValue& counts, const PyValue& dilution,
                                            const PyValue& V) {
-  QD_CHECK(bio_require(1 <= len(counts), "give the counts of at least one square"));
-  QD_CHECK(bio_require_all_non_negative(counts, "counts must be zero or positive"));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1"));
+  QD_CHECK(bio_require_coded(1 <= len(counts), "give the counts of at least one square",
+                             qd::RefusalCode::TooFewEntries, {{"counts", counts}}));
+  QD_CHECK(bio_require_all_non_negative({"counts", counts}, "counts must be zero or positive"));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution, "the dilution factor must be at least 1",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
   QD_TRY(const PyValue mean, bio_mean(counts));
   // A large square (1 mm x 1 mm x 0.1 mm) holds 1e-4 mL.
   const PyCalc cells = mean * dilution * 10000.0;
   // The suspension volume is optional and tested only once the
   // concentration is known.
   if (bio_is_none(V)) return bio_result({{"mean_count", mean}, {"cells_per_mL", cells}});
-  QD_CHECK(bio_require_positive("the suspension volume V", {V}));
+  QD_CHECK(bio_require_positive("the suspension volume V", {{"V", V}}));
   return bio_result({{"mean_count", mean}, {"cells_per_mL", cells}, {"total_cells", cells * V * 1000000.0}});
 }
 
@@ -246,7 +249,8 @@ PyResult<PyValue> proc_transformation_efficiency(const PyValue& colonies, const 
                                                  const PyValue& V_plated,
                                                  const PyValue& V_total) {
   QD_CHECK(require_colony_count(colonies));
-  QD_CHECK(bio_require_positive("the DNA mass and the volumes", {m_DNA, V_plated, V_total}));
+  QD_CHECK(bio_require_positive("the DNA mass and the volumes",
+                                {{"m_DNA", m_DNA}, {"V_plated", V_plated}, {"V_total", V_total}}));
   QD_CHECK(bio_require(V_plated <= V_total, "the plated volume cannot exceed the total volume"));
   const PyCalc m_ug = m_DNA * 1e9;
   // Micrograms plated; the volume ratio needs no unit factor.
@@ -262,7 +266,7 @@ PyResult<PyValue> proc_transformation_efficiency(const PyValue& colonies, const 
 
 // d in m. Keys: V (m^3), V_fL, A (m^2), A_um2, SA_V_per_um.
 PyResult<PyValue> proc_cell_geometry(const PyValue& d) {
-  QD_CHECK(bio_require_positive("the diameter d", {d}));
+  QD_CHECK(bio_require_positive("the diameter d", {{"d", d}}));
   const PyCalc r = d / 2.0;
   const PyCalc sphere = PyCalc(4.0) / 3.0 * bio_pi();
   const PyCalc r3 = pow(r, 3);
@@ -278,7 +282,7 @@ PyResult<PyValue> proc_cell_geometry(const PyValue& d) {
 
 // c in mol/m^3, V in m^3. Keys: N, one_molecule (mol/m^3), one_molecule_nM.
 PyResult<PyValue> proc_molecules_per_cell(const PyValue& c, const PyValue& V) {
-  QD_CHECK(bio_require_positive("the concentration c and the volume V", {c, V}));
+  QD_CHECK(bio_require_positive("the concentration c and the volume V", {{"c", c}, {"V", V}}));
   const PyCalc N = c * V * bio_avogadro();
   // The concentration of a single molecule in V; N is never rounded to a
   // whole number of molecules.

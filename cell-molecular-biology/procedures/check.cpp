@@ -257,7 +257,9 @@ qd::RunResult bio_check(BioBody body, std::span<const qd::ProcInput> refetch,
                         std::optional<BioArgs> first_args) {
   if (!first.ok()) {
     const PyError& e = first.error();
-    if (e.kind == ErrKind::Value) return qd::RunInvalid{e.message};
+    if (e.kind == ErrKind::Value) {
+      return qd::RunInvalid{e.message, e.refusal ? std::make_shared<const qd::Refusal>(*e.refusal) : nullptr};
+    }
     // A float past the largest double or a division by a zero that the
     // inputs made: the same refusal as an infinity in the result.
     if (e.kind == ErrKind::Overflow || e.kind == ErrKind::ZeroDivision)

@@ -118,13 +118,13 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
                                          const PyValue& V) {
   const PyValue dilution = or_default(dilution_in, 1.0);
   const PyValue l = or_default(l_in, 0.01);
-  QD_CHECK(bio_require_non_negative("A260", {A260}));
+  QD_CHECK(bio_require_non_negative("A260", {{"A260", A260}}));
   QD_TRY(const PyValue factors, bio_a260_factor_table());
   // Exact spelling: solve has already matched the user's to a choice.
   QD_CHECK(bio_require(qd::py_contains(factors, molecule), "molecule: dsDNA, ssDNA or RNA"));
-  QD_CHECK(bio_require(bio_is_finite_number(dilution) && 1 <= dilution,
-                       "the dilution factor must be at least 1"));
-  QD_CHECK(bio_require_positive("the path length l", {l}));
+  QD_CHECK(bio_require_coded(bio_is_finite_number(dilution) && 1 <= dilution, "the dilution factor must be at least 1",
+                             qd::RefusalCode::BelowMinimum, {{"dilution", dilution}}));
+  QD_CHECK(bio_require_positive("the path length l", {{"l", l}}));
   const PyCalc F = qd::py_getitem(factors, molecule);
   const PyCalc amount = A260 * F * dilution;
   const PyCalc path_cm = l * 100.0;
@@ -133,7 +133,7 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
   // The volume is checked only once the concentration is known. Two
   // results written out rather than a list grown: no allocation.
   if (bio_is_none(V)) return bio_result({{"c", c}, {"c_ug_mL", c_ug_mL}});
-  QD_CHECK(bio_require_positive("the volume V", {V}));
+  QD_CHECK(bio_require_positive("the volume V", {{"V", V}}));
   return bio_result({{"c", c}, {"c_ug_mL", c_ug_mL}, {"mass_ug", c_ug_mL * V * 1000000.0}});
 }
 
@@ -142,14 +142,14 @@ PyResult<PyValue> proc_nucleic_acid_a260(const PyValue& A260, const PyValue& mol
 PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A280,
                                          const PyValue& A230, const PyValue& A320_in) {
   const PyValue A320 = or_default(A320_in, 0.0);
-  QD_CHECK(bio_require_positive("A260 and A280", {A260, A280}));
-  QD_CHECK(bio_require_non_negative("A320", {A320}));
+  QD_CHECK(bio_require_positive("A260 and A280", {{"A260", A260}, {"A280", A280}}));
+  QD_CHECK(bio_require_non_negative("A320", {{"A320", A320}}));
   const PyCalc b260 = A260 - A320;
   const PyCalc b280 = A280 - A320;
   QD_CHECK(bio_require(0 < b260 && 0 < b280, "the background A320 must be below A260 and A280"));
   const PyCalc ratio_260_280 = b260 / b280;
   if (bio_is_none(A230)) return bio_result({{"ratio_260_280", ratio_260_280}});
-  QD_CHECK(bio_require_positive("A230", {A230}));
+  QD_CHECK(bio_require_positive("A230", {{"A230", A230}}));
   const PyCalc b230 = A230 - A320;
   QD_CHECK(bio_require(0 < b230, "the background A320 must be below A230"));
   return bio_result({{"ratio_260_280", ratio_260_280}, {"ratio_260_230", b260 / b230}});
@@ -159,7 +159,7 @@ PyResult<PyValue> proc_absorbance_ratios(const PyValue& A260, const PyValue& A28
 // Keys: MW (kg/mol), MW_g_mol, pmol, copies.
 PyResult<PyValue> proc_dna_copy_number(const PyValue& m, const PyValue& n,
                                        const PyValue& molecule) {
-  QD_CHECK(bio_require_positive("the mass m", {m}));
+  QD_CHECK(bio_require_positive("the mass m", {{"m", m}}));
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
                        "the length n must be a whole number of bases or base pairs"));
   QD_TRY(const PyValue masses, bio_nucleic_acid_mass_table());
@@ -207,7 +207,7 @@ PyResult<PyValue> proc_oligo_extinction_coefficient(const PyValue& seq) {
 // Absorbances at 280 and 260 nm. Keys: protein (kg/m^3), protein_mg_mL,
 // ratio_280_260 (0.0 when A260 is 0).
 PyResult<PyValue> proc_warburg_christian(const PyValue& A280, const PyValue& A260) {
-  QD_CHECK(bio_require_non_negative("the absorbances", {A280, A260}));
+  QD_CHECK(bio_require_non_negative("the absorbances", {{"A280", A280}, {"A260", A260}}));
   const PyCalc a = 1.55 * A280;
   const PyCalc b = 0.76 * A260;
   const PyCalc p = a - b;
@@ -223,8 +223,8 @@ PyResult<PyValue> proc_warburg_christian(const PyValue& A280, const PyValue& A26
 PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyValue& eps,
                                                   const PyValue& MW, const PyValue& l_in) {
   const PyValue l = or_default(l_in, 0.01);
-  QD_CHECK(bio_require_non_negative("A280", {A280}));
-  QD_CHECK(bio_require_positive("the extinction coefficient and the path length", {eps, l}));
+  QD_CHECK(bio_require_non_negative("A280", {{"A280", A280}}));
+  QD_CHECK(bio_require_positive("the extinction coefficient and the path length", {{"eps", eps}, {"l", l}}));
   const PyCalc t = eps * l;
   // A product that underflows to 0 fails the division here, before the
   // molar mass is looked at.
@@ -232,7 +232,7 @@ PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyV
   BioOutputs out = {{"c", c}, {"c_uM", PyCalc(c) * 1000.0}};
   // The molar mass is checked after the concentration is known.
   if (!bio_is_none(MW)) {
-    QD_CHECK(bio_require_positive("the molar mass", {MW}));
+    QD_CHECK(bio_require_positive("the molar mass", {{"MW", MW}}));
     out.push_back({"c_mg_mL", PyCalc(c) * MW});
   }
   return bio_result(out);
@@ -244,7 +244,8 @@ PyResult<PyValue> proc_protein_concentration_a280(const PyValue& A280, const PyV
 // Keys: m_insert (kg), m_insert_ng, vector_fmol, insert_fmol.
 PyResult<PyValue> proc_ligation_insert_mass(const PyValue& m_vector, const PyValue& L_vector,
                                             const PyValue& L_insert, const PyValue& ratio) {
-  QD_CHECK(bio_require_positive("the vector mass, the lengths and the ratio", {m_vector, ratio}));
+  QD_CHECK(bio_require_positive("the vector mass, the lengths and the ratio",
+                                {{"m_vector", m_vector}, {"ratio", ratio}}));
   QD_CHECK(bio_require(L_vector.is_integral() && L_insert.is_integral() && 1 <= L_vector &&
                            1 <= L_insert,
                        "lengths are whole numbers of bp"));
@@ -259,9 +260,9 @@ PyResult<PyValue> proc_ligation_insert_mass(const PyValue& m_vector, const PyVal
 
 // G and I in bp, P a probability. Keys: clones_exact, clones (an int).
 PyResult<PyValue> proc_library_size(const PyValue& G, const PyValue& I, const PyValue& P) {
-  QD_CHECK(bio_require_positive("the genome size and the insert size", {G, I}));
+  QD_CHECK(bio_require_positive("the genome size and the insert size", {{"G", G}, {"I", I}}));
   QD_CHECK(bio_require(I < G, "the insert must be smaller than the genome"));
-  QD_CHECK(bio_require_fraction("the probability P", P, true, true));
+  QD_CHECK(bio_require_fraction("the probability P", {"P", P}, true, true));
   // N = ln(1 - P) / ln(1 - I/G)
   const PyCalc a = log(1.0 - P);
   const PyCalc q = I / PyCalc(G);
@@ -277,7 +278,7 @@ PyResult<PyValue> proc_library_size(const PyValue& G, const PyValue& I, const Py
 PyResult<PyValue> proc_genome_coverage(const PyValue& L, const PyValue& N, const PyValue& G) {
   QD_CHECK(bio_require(L.is_integral() && N.is_integral() && 1 <= L && 1 <= N,
                        "read length and read count are whole numbers"));
-  QD_CHECK(bio_require_positive("the genome size G", {G}));
+  QD_CHECK(bio_require_positive("the genome size G", {{"G", G}}));
   const PyCalc C = L * PyCalc(N) / G;
   const PyCalc f = exp(-C);
   return bio_result({{"coverage", C}, {"fraction_uncovered", f}, {"bases_uncovered", G * f},
@@ -289,7 +290,7 @@ PyResult<PyValue> proc_genome_coverage(const PyValue& L, const PyValue& N, const
 PyResult<PyValue> proc_mutation_rate_p0(const PyValue& n0, const PyValue& n, const PyValue& Nt) {
   QD_CHECK(bio_require(n0.is_integral() && n.is_integral() && 1 <= n0 && n0 < n,
                        "n0 must be a whole number between 1 and n - 1"));
-  QD_CHECK(bio_require_positive("the cells per culture Nt", {Nt}));
+  QD_CHECK(bio_require_positive("the cells per culture Nt", {{"Nt", Nt}}));
   const PyCalc p0 = n0 / PyCalc(n);
   const PyCalc m = -log(p0);
   return bio_result({{"p0", p0}, {"m", m}, {"mutation_rate", m / Nt}});
@@ -344,7 +345,7 @@ PyResult<PyValue> proc_tm_basic(const PyValue& seq) {
 PyResult<PyValue> proc_tm_salt_adjusted(const PyValue& seq, const PyValue& Na) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(14 <= len(q.s), "the salt-adjusted formula is for 14 nt or more"));
-  QD_CHECK(bio_require_positive("the sodium concentration", {Na}));
+  QD_CHECK(bio_require_positive("the sodium concentration", {{"Na", Na}}));
   const PyCalc n = len(q.s);
   const PyCalc gc = count(q.s, "G") + count(q.s, "C");
   const PyCalc gc_percent = 100.0 * gc / n;
@@ -364,8 +365,8 @@ PyResult<PyValue> proc_tm_nearest_neighbor(const PyValue& seq, const PyValue& Na
                                            const PyValue& c1, const PyValue& c2) {
   QD_TRY(const Cleaned q, clean(seq, false, true));
   QD_CHECK(bio_require(2 <= len(q.s), "the sequence needs at least 2 bases"));
-  QD_CHECK(bio_require_positive("Na and c1", {Na, c1}));
-  QD_CHECK(bio_require_non_negative("c2", {c2}));
+  QD_CHECK(bio_require_positive("Na and c1", {{"Na", Na}, {"c1", c1}}));
+  QD_CHECK(bio_require_non_negative("c2", {{"c2", c2}}));
   QD_TRY(const PyValue thermo, bio_nn_duplex_thermo(q.s));
   QD_TRY(const PyValue dH, qd::py_getitem(thermo, PyValue::from_int(0)));
   QD_TRY(const PyValue dS, qd::py_getitem(thermo, PyValue::from_int(1)));

@@ -40,7 +40,7 @@ using qd::PyValues;
 // L, K in mol/m^3 (free ligand, half saturation), n the Hill coefficient.
 // Keys: theta, theta_percent.
 PyResult<PyValue> proc_hill_equation(const PyValue& L, const PyValue& K, const PyValue& n) {
-  QD_CHECK(bio_require_positive("L, K and n", {L, K, n}));
+  QD_CHECK(bio_require_positive("L, K and n", {{"L", L}, {"K", K}, {"n", n}}));
   // x / (1 + x) with x = (L/K)^n: the same as L^n / (K^n + L^n), but one
   // power instead of two, so large L and K do not overflow on their own.
   const PyCalc x = pow(L / K, n);
@@ -52,8 +52,8 @@ PyResult<PyValue> proc_hill_equation(const PyValue& L, const PyValue& K, const P
 // strictly between 0 and 1. Keys: L (mol/m^3), L_uM.
 PyResult<PyValue> proc_hill_ligand_for_fraction(const PyValue& K, const PyValue& n,
                                                 const PyValue& theta) {
-  QD_CHECK(bio_require_positive("K and n", {K, n}));
-  QD_CHECK(bio_require_fraction("the fractional saturation theta", theta, true, true));
+  QD_CHECK(bio_require_positive("K and n", {{"K", K}, {"n", n}}));
+  QD_CHECK(bio_require_fraction("the fractional saturation theta", {"theta", theta}, true, true));
   const PyCalc r = theta / (1.0 - theta);
   const PyCalc L = K * pow(r, 1.0 / n);
   return bio_result({{"L", L}, {"L_uM", L * 1000.0}});
@@ -61,7 +61,7 @@ PyResult<PyValue> proc_hill_ligand_for_fraction(const PyValue& K, const PyValue&
 
 // EC10, EC90 in mol/m^3. Keys: n, EC50 (mol/m^3), ratio.
 PyResult<PyValue> proc_hill_coefficient_from_ec(const PyValue& EC10, const PyValue& EC90) {
-  QD_CHECK(bio_require_positive("EC10 and EC90", {EC10, EC90}));
+  QD_CHECK(bio_require_positive("EC10 and EC90", {{"EC10", EC10}, {"EC90", EC90}}));
   QD_CHECK(bio_require(EC10 < EC90, "EC90 must exceed EC10"));
   // From 10 % to 90 % a Hill curve spans a factor 81^(1/n) in concentration.
   const PyCalc a = log(81.0);
@@ -75,7 +75,7 @@ PyResult<PyValue> proc_hill_coefficient_from_ec(const PyValue& EC10, const PyVal
 // Keys: Y, R_fraction.
 PyResult<PyValue> proc_mwc_saturation(const PyValue& S, const PyValue& KR, const PyValue& c,
                                       const PyValue& L0, const PyValue& n) {
-  QD_CHECK(bio_require_positive("S, KR, c and L0", {S, KR, c, L0}));
+  QD_CHECK(bio_require_positive("S, KR, c and L0", {{"S", S}, {"KR", KR}, {"c", c}, {"L0", L0}}));
   // An int, a bool or a big int, as Python's isinstance(n, int); a whole
   // float is refused.
   QD_CHECK(bio_require(n.is_integral() && 1 <= n && n <= 12,
@@ -105,13 +105,13 @@ PyResult<PyValue> proc_mwc_saturation(const PyValue& S, const PyValue& KR, const
 // L, Kd in mol/m^3, Rt the total receptor in mol/m^3 or None.
 // Keys: theta, theta_percent, and with Rt also bound (mol/m^3).
 PyResult<PyValue> proc_fraction_bound(const PyValue& L, const PyValue& Kd, const PyValue& Rt) {
-  QD_CHECK(bio_require_positive("L and Kd", {L, Kd}));
+  QD_CHECK(bio_require_positive("L and Kd", {{"L", L}, {"Kd", Kd}}));
   QD_TRY(const PyValue theta, L / (Kd + L));
   QD_TRY(const PyValue percent, 100.0 * theta);
   BioOutputs out = {{"theta", theta}, {"theta_percent", percent}};
   // The receptor total is optional and checked only once theta is known.
   if (!bio_is_none(Rt)) {
-    QD_CHECK(bio_require_positive("the receptor concentration Rt", {Rt}));
+    QD_CHECK(bio_require_positive("the receptor concentration Rt", {{"Rt", Rt}}));
     out.push_back({"bound", theta * Rt});
   }
   return bio_result(out);
@@ -121,7 +121,7 @@ PyResult<PyValue> proc_fraction_bound(const PyValue& L, const PyValue& Kd, const
 // fraction_receptor_bound, free_ligand (mol/m^3), fraction_ligand_bound.
 PyResult<PyValue> proc_ligand_depletion_binding(const PyValue& Rt, const PyValue& Lt,
                                                 const PyValue& Kd) {
-  QD_CHECK(bio_require_positive("Rt, Lt and Kd", {Rt, Lt, Kd}));
+  QD_CHECK(bio_require_positive("Rt, Lt and Kd", {{"Rt", Rt}, {"Lt", Lt}, {"Kd", Kd}}));
   // The smaller root of RL^2 - b RL + Rt Lt = 0 as 2 Rt Lt / (b + sqrt(disc)):
   // (b - sqrt(disc)) / 2 subtracts two nearly equal numbers when Rt Lt is
   // small against b^2 and loses the digits this form keeps.
@@ -144,8 +144,8 @@ PyResult<PyValue> proc_ligand_depletion_binding(const PyValue& Rt, const PyValue
 // Keys: occupancy_L, occupancy_I, free_fraction, Kd_app (mol/m^3).
 PyResult<PyValue> proc_competitive_occupancy(const PyValue& L, const PyValue& Kd,
                                              const PyValue& I, const PyValue& Ki) {
-  QD_CHECK(bio_require_positive("Kd and Ki", {Kd, Ki}));
-  QD_CHECK(bio_require_non_negative("L and I", {L, I}));
+  QD_CHECK(bio_require_positive("Kd and Ki", {{"Kd", Kd}, {"Ki", Ki}}));
+  QD_CHECK(bio_require_non_negative("L and I", {{"L", L}, {"I", I}}));
   // D = 1 + L/Kd + I/Ki, summed from the left; each quotient is computed
   // afresh where an output uses it.
   const PyCalc a = 1.0 + L / Kd;
@@ -163,7 +163,7 @@ PyResult<PyValue> proc_competitive_occupancy(const PyValue& L, const PyValue& Kd
 // kon in m^3/(mol*s), koff in 1/s. Keys: Kd (mol/m^3), Kd_nM, Ka_per_M,
 // half_life (s), residence_time (s).
 PyResult<PyValue> proc_kd_from_rates(const PyValue& kon, const PyValue& koff) {
-  QD_CHECK(bio_require_positive("kon and koff", {kon, koff}));
+  QD_CHECK(bio_require_positive("kon and koff", {{"kon", kon}, {"koff", koff}}));
   const PyCalc Kd = koff / kon;
   // kon/koff is Ka in m^3/mol; 1 m^3/mol is 1000 L/mol.
   return bio_result({{"Kd", Kd},
@@ -175,7 +175,7 @@ PyResult<PyValue> proc_kd_from_rates(const PyValue& kon, const PyValue& koff) {
 
 // Kd in mol/m^3, T in K. Keys: dG (J/mol), dG_kJ_mol, dG_kcal_mol.
 PyResult<PyValue> proc_binding_free_energy(const PyValue& Kd, const PyValue& T) {
-  QD_CHECK(bio_require_positive("Kd and T", {Kd, T}));
+  QD_CHECK(bio_require_positive("Kd and T", {{"Kd", Kd}, {"T", T}}));
   const PyCalc RT = bio_gas_constant() * T;
   // Kd * 0.001 is Kd in mol/L, relative to the 1 M standard state. Below
   // about 2.5e-321 mol/m^3 it rounds to 0.0 and log refuses it.
@@ -191,10 +191,11 @@ PyResult<PyValue> proc_binding_free_energy(const PyValue& Kd, const PyValue& T) 
 PyResult<PyValue> proc_scatchard_fit(const PyValue& B, const PyValue& F) {
   QD_TRY(const PyValue nB, qd::py_len(B));
   QD_TRY(const PyValue nF, qd::py_len(F));
-  QD_CHECK(bio_require(nB == nF && 3 <= len(B), "give at least 3 bound and free concentrations"));
+  QD_CHECK(bio_require_paired(nB == nF && 3 <= len(B), "give at least 3 bound and free concentrations", {"B", B},
+                              {"F", F}));
   // Every bound value is tested before any free one.
-  QD_CHECK(bio_require_all_positive(B, "bound concentrations must be positive"));
-  QD_CHECK(bio_require_all_positive(F, "free concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive({"B", B}, "bound concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive({"F", F}, "free concentrations must be positive"));
   // The line B/F = a + m B through the points (B[i], B[i]/F[i]).
   QD_TRY(const int64_t points, qd::py_to_i64(nB));
   const PyCalc bs = B, fs = F;

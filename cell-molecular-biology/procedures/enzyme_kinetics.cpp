@@ -45,8 +45,8 @@ namespace {
 PyResult<PyValue> require_paired_points(const PyValue& S, const PyValue& v) {
   QD_TRY(const PyValue n_S, qd::py_len(S));
   QD_TRY(const PyValue n_v, qd::py_len(v));
-  return bio_require(qd::py_eq(n_S, n_v) && 3 <= len(S),
-                     "give at least 3 substrate concentrations with one rate each");
+  return bio_require_paired(qd::py_eq(n_S, n_v) && 3 <= len(S),
+                            "give at least 3 substrate concentrations with one rate each", {"S", S}, {"v", v});
 }
 
 // len(xs) as a count for a loop over the indices.
@@ -67,8 +67,8 @@ PyResult<PyValues> unpack(const PyValue& tuple, size_t count) {
 
 PyResult<PyValue> bio_inhibition_rate(const PyValue& Vmax, const PyValue& Km, const PyValue& S,
                                       const PyValue& I, const PyValue& Ki, const PyValue& mode) {
-  QD_CHECK(bio_require_positive("Vmax, Km and Ki", {Vmax, Km, Ki}));
-  QD_CHECK(bio_require_non_negative("S and I", {S, I}));
+  QD_CHECK(bio_require_positive("Vmax, Km and Ki", {{"Vmax", Vmax}, {"Km", Km}, {"Ki", Ki}}));
+  QD_CHECK(bio_require_non_negative("S and I", {{"S", S}, {"I", I}}));
   const PyCalc f = 1.0 + I / Ki;
   PyCalc Km_app = Km, Vmax_app = Vmax;
   if (bio_equals_text(mode, "competitive")) {
@@ -117,8 +117,9 @@ PyResult<PyValue> proc_noncompetitive_inhibition(const PyValue& Vmax, const PyVa
 PyResult<PyValue> proc_mixed_inhibition(const PyValue& Vmax, const PyValue& Km, const PyValue& S,
                                         const PyValue& I, const PyValue& Ki,
                                         const PyValue& Kii) {
-  QD_CHECK(bio_require_positive("Vmax, Km, Ki and Kii", {Vmax, Km, Ki, Kii}));
-  QD_CHECK(bio_require_non_negative("S and I", {S, I}));
+  QD_CHECK(bio_require_positive("Vmax, Km, Ki and Kii",
+                                {{"Vmax", Vmax}, {"Km", Km}, {"Ki", Ki}, {"Kii", Kii}}));
+  QD_CHECK(bio_require_non_negative("S and I", {{"S", S}, {"I", I}}));
   const PyCalc a = 1.0 + I / Ki;
   const PyCalc b = 1.0 + I / Kii;
   const PyCalc n = Vmax * S;
@@ -150,7 +151,7 @@ PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, cons
   QD_TRY(const bool known, qd::py_contains(bio_inhibition_modes(), mode));
   QD_CHECK(bio_require(known, "mode: competitive, uncompetitive or noncompetitive"));
   // S is required in every mode, also where the relation does not use it.
-  QD_CHECK(bio_require_positive("IC50, S and Km", {IC50, S, Km}));
+  QD_CHECK(bio_require_positive("IC50, S and Km", {{"IC50", IC50}, {"S", S}, {"Km", Km}}));
   PyCalc Ki = IC50;
   if (bio_equals_text(mode, "competitive")) {
     Ki = IC50 / (1.0 + S / Km);
@@ -165,8 +166,8 @@ PyResult<PyValue> proc_ic50_to_ki(const PyValue& mode, const PyValue& IC50, cons
 // Keys: v (mol/(m^3*s)), v_uM_min, fraction (S / (Km + S)).
 PyResult<PyValue> proc_michaelis_menten_rate(const PyValue& Vmax, const PyValue& Km,
                                              const PyValue& S) {
-  QD_CHECK(bio_require_positive("Vmax and Km", {Vmax, Km}));
-  QD_CHECK(bio_require_non_negative("the substrate concentration S", {S}));
+  QD_CHECK(bio_require_positive("Vmax and Km", {{"Vmax", Vmax}, {"Km", Km}}));
+  QD_CHECK(bio_require_non_negative("the substrate concentration S", {{"S", S}}));
   const PyCalc n = Vmax * S;
   const PyCalc v = n / (Km + S);
   const PyCalc v_uM_min = v * 1000.0 * bio_seconds_per_minute();
@@ -177,8 +178,8 @@ PyResult<PyValue> proc_michaelis_menten_rate(const PyValue& Vmax, const PyValue&
 
 // f strictly between 0 and 1. Keys: S (mol/m^3), S_uM, S_over_Km.
 PyResult<PyValue> proc_substrate_for_fraction_of_vmax(const PyValue& Km, const PyValue& f) {
-  QD_CHECK(bio_require_positive("Km", {Km}));
-  QD_CHECK(bio_require_fraction("the fraction of Vmax f", f, true, true));
+  QD_CHECK(bio_require_positive("Km", {{"Km", Km}}));
+  QD_CHECK(bio_require_fraction("the fraction of Vmax f", {"f", f}, true, true));
   const PyCalc n = Km * f;
   const PyCalc S = n / (1.0 - f);
   const PyCalc S_uM = S * 1000.0;
@@ -191,7 +192,7 @@ PyResult<PyValue> proc_substrate_for_fraction_of_vmax(const PyValue& Km, const P
 // (m^3/(mol*s)), efficiency_per_M_s, turnover_time (s).
 PyResult<PyValue> proc_kcat_catalytic_efficiency(const PyValue& Vmax, const PyValue& Et,
                                                  const PyValue& Km) {
-  QD_CHECK(bio_require_positive("Vmax, Et and Km", {Vmax, Et, Km}));
+  QD_CHECK(bio_require_positive("Vmax, Et and Km", {{"Vmax", Vmax}, {"Et", Et}, {"Km", Km}}));
   const PyCalc kcat = Vmax / Et;
   const PyCalc efficiency = kcat / Km;
   // kcat in 1/s is already per second; m^3/(mol*s) times 1000 is 1/(M s).
@@ -206,7 +207,7 @@ PyResult<PyValue> proc_kcat_catalytic_efficiency(const PyValue& Vmax, const PyVa
 // Ea_kJ_mol.
 PyResult<PyValue> proc_q10_temperature(const PyValue& k1, const PyValue& T1, const PyValue& T2,
                                        const PyValue& Q10) {
-  QD_CHECK(bio_require_positive("k1, T1, T2 and Q10", {k1, T1, T2, Q10}));
+  QD_CHECK(bio_require_positive("k1, T1, T2 and Q10", {{"k1", k1}, {"T1", T1}, {"T2", T2}, {"Q10", Q10}}));
   QD_CHECK(bio_require(!qd::py_eq(T1, T2), "the two temperatures must differ"));
   // k2 = k1 Q10 ** ((T2 - T1) / 10); the power fails (overflows) before
   // anything after it is computed.
@@ -232,8 +233,10 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
                                              const PyValue& eps, const PyValue& l,
                                              const PyValue& V_assay, const PyValue& V_enzyme,
                                              const PyValue& protein) {
-  QD_CHECK(bio_require_positive("dt, eps, l and the volumes", {dt, eps, l, V_assay, V_enzyme}));
-  QD_CHECK(bio_require_all_finite({dA}));
+  QD_CHECK(bio_require_positive("dt, eps, l and the volumes",
+                                {{"dt", dt}, {"eps", eps}, {"l", l}, {"V_assay", V_assay},
+                                 {"V_enzyme", V_enzyme}}));
+  QD_CHECK(bio_require_all_finite({{"dA", dA}}));
   // 0.0 and -0.0 alike: no change, no activity.
   QD_CHECK(bio_require(!qd::py_eq(dA, PyValue::from_int(0)),
                        "the absorbance change must not be zero"));
@@ -250,7 +253,7 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
   // The protein concentration is optional and checked only after the
   // activity is known; kg/m^3 is numerically mg/mL.
   if (!bio_is_none(protein)) {
-    QD_CHECK(bio_require_positive("the protein concentration", {protein}));
+    QD_CHECK(bio_require_positive("the protein concentration", {{"protein", protein}}));
     out.push_back({"specific_activity", units_per_mL / protein});
   }
   return bio_result(out);
@@ -262,8 +265,8 @@ PyResult<PyValue> proc_enzyme_assay_activity(const PyValue& dA, const PyValue& d
 // Keys: Km (unit of S), Vmax (unit of v), slope, intercept, r2.
 PyResult<PyValue> proc_lineweaver_burk_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
-  QD_CHECK(bio_require_all_positive(S, "substrate concentrations must be positive"));
-  QD_CHECK(bio_require_all_positive(v, "rates must be positive"));
+  QD_CHECK(bio_require_all_positive({"S", S}, "substrate concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive({"v", v}, "rates must be positive"));
   // The double-reciprocal points (1/S, 1/v).
   QD_TRY(const PyValue x, bio_map(S, [](const PyValue& s) { return 1.0 / s; }));
   QD_TRY(const PyValue y, bio_map(v, [](const PyValue& r) { return 1.0 / r; }));
@@ -329,8 +332,8 @@ PyResult<bool> gradient_turns(const PyValue& g0, const PyValue& g1) { return tru
 // Keys: Km (unit of S), Vmax (unit of v), rss, r2.
 PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const PyValue& v) {
   QD_CHECK(require_paired_points(S, v));
-  QD_CHECK(bio_require_all_positive(S, "substrate concentrations must be positive"));
-  QD_CHECK(bio_require_all_positive(v, "rates must be positive"));
+  QD_CHECK(bio_require_all_positive({"S", S}, "substrate concentrations must be positive"));
+  QD_CHECK(bio_require_all_positive({"v", v}, "rates must be positive"));
   const char* no_minimum =
       "the data do not define a Michaelis-Menten curve (no interior least-squares minimum)";
   // The scan runs from 1e-4 of the smallest concentration to 1e4 times the

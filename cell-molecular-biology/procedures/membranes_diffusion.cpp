@@ -58,7 +58,8 @@ PyResult<bool> is_dimension_count(const PyValue& dims) {
 // i the van 't Hoff factor, c in mol/m^3, T in K.
 // Keys: pi (Pa), pi_atm, pi_kPa.
 PyResult<PyValue> proc_osmotic_pressure(const PyValue& i, const PyValue& c, const PyValue& T) {
-  QD_CHECK(bio_require_positive("the van 't Hoff factor i, the concentration c and T", {i, c, T}));
+  QD_CHECK(bio_require_positive("the van 't Hoff factor i, the concentration c and T",
+                                {{"i", i}, {"c", c}, {"T", T}}));
   const PyCalc pi = i * c * bio_gas_constant() * T;
   return bio_result({{"pi", pi}, {"pi_atm", pi / 101325.0}, {"pi_kPa", pi / 1000.0}});
 }
@@ -70,11 +71,12 @@ PyResult<PyValue> proc_osmotic_pressure(const PyValue& i, const PyValue& c, cons
 PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
                                            const PyValue& osm_cell) {
   QD_TRY(const PyValue n_c, qd::py_len(c));
-  QD_CHECK(bio_require(n_c == len(i) && 1 <= n_c, "give one van 't Hoff factor per concentration"));
+  QD_CHECK(bio_require_paired(n_c == len(i) && 1 <= n_c, "give one van 't Hoff factor per concentration", {"c", c},
+                              {"i", i}));
   // Every concentration is tested before any factor.
-  QD_CHECK(bio_require_all_non_negative(c, "concentrations must be zero or positive"));
-  QD_CHECK(bio_require_all_positive(i, "van 't Hoff factors must be positive"));
-  QD_CHECK(bio_require_positive("the cell's osmolarity", {osm_cell}));
+  QD_CHECK(bio_require_all_non_negative({"c", c}, "concentrations must be zero or positive"));
+  QD_CHECK(bio_require_all_positive({"i", i}, "van 't Hoff factors must be positive"));
+  QD_CHECK(bio_require_positive("the cell's osmolarity", {{"osm_cell", osm_cell}}));
   // The concentrations are in mM as typed and osm_cell in mol/m^3: both are
   // mOsm/L, so no factor enters. Summed from the first solute to the last.
   QD_TRY(const int64_t solutes, qd::py_to_i64(n_c));
@@ -102,8 +104,8 @@ PyResult<PyValue> proc_osmolarity_tonicity(const PyValue& c, const PyValue& i,
 // in mol/m^3. Keys: V (m^3), V_fL, ratio (V / V0).
 PyResult<PyValue> proc_cell_volume_osmotic(const PyValue& V0, const PyValue& b,
                                            const PyValue& osm0, const PyValue& osm1) {
-  QD_CHECK(bio_require_positive("V0, osm0 and osm1", {V0, osm0, osm1}));
-  QD_CHECK(bio_require_fraction("the osmotically inactive fraction b", b, false, true));
+  QD_CHECK(bio_require_positive("V0, osm0 and osm1", {{"V0", V0}, {"osm0", osm0}, {"osm1", osm1}}));
+  QD_CHECK(bio_require_fraction("the osmotically inactive fraction b", {"b", b}, false, true));
   // Boyle-van 't Hoff: only the osmotically active part (V0 - Vb) scales
   // with osm0 / osm1.
   const PyCalc Vb = b * V0;
@@ -115,7 +117,7 @@ PyResult<PyValue> proc_cell_volume_osmotic(const PyValue& V0, const PyValue& b,
 
 // T in K, eta in Pa s, r in m. Keys: D (m^2/s), D_um2_s, friction (kg/s).
 PyResult<PyValue> proc_stokes_einstein(const PyValue& T, const PyValue& eta, const PyValue& r) {
-  QD_CHECK(bio_require_positive("T, eta and r", {T, eta, r}));
+  QD_CHECK(bio_require_positive("T, eta and r", {{"T", T}, {"eta", eta}, {"r", r}}));
   const PyCalc friction = PyCalc(6.0) * bio_pi() * eta * r;
   const PyCalc kT = bio_boltzmann() * PyCalc(T);
   const PyCalc D = kT / friction;
@@ -124,7 +126,7 @@ PyResult<PyValue> proc_stokes_einstein(const PyValue& T, const PyValue& eta, con
 
 // D in m^2/s, t in s, dims 1, 2 or 3. Keys: rms (m), rms_um, msd (m^2).
 PyResult<PyValue> proc_rms_displacement(const PyValue& D, const PyValue& t, const PyValue& dims) {
-  QD_CHECK(bio_require_positive("D and t", {D, t}));
+  QD_CHECK(bio_require_positive("D and t", {{"D", D}, {"t", t}}));
   QD_CHECK(bio_require(is_dimension_count(dims), "dims must be 1, 2 or 3"));
   // <r^2> = 2 d D t
   const PyCalc msd = 2.0 * PyCalc(dims) * D * t;
@@ -134,7 +136,7 @@ PyResult<PyValue> proc_rms_displacement(const PyValue& D, const PyValue& t, cons
 
 // x in m, D in m^2/s, dims 1, 2 or 3. Keys: t (s), t_min.
 PyResult<PyValue> proc_diffusion_time(const PyValue& x, const PyValue& D, const PyValue& dims) {
-  QD_CHECK(bio_require_positive("x and D", {x, D}));
+  QD_CHECK(bio_require_positive("x and D", {{"x", x}, {"D", D}}));
   QD_CHECK(bio_require(is_dimension_count(dims), "dims must be 1, 2 or 3"));
   const PyCalc x2 = PyCalc(x) * x;
   const PyCalc den = 2.0 * PyCalc(dims) * D;
@@ -145,7 +147,8 @@ PyResult<PyValue> proc_diffusion_time(const PyValue& x, const PyValue& D, const 
 // w the bleach radius in m, t_half in s.
 // Keys: D (m^2/s), D_um2_s, tauD (s), gamma (tauD / t_half).
 PyResult<PyValue> proc_frap_diffusion(const PyValue& w, const PyValue& t_half) {
-  QD_CHECK(bio_require_positive("the bleach radius w and the half-time t_half", {w, t_half}));
+  QD_CHECK(bio_require_positive("the bleach radius w and the half-time t_half",
+                                {{"w", w}, {"t_half", t_half}}));
   // Half recovery is g(x) = 0 with x = 2 tauD / t_half, a condition on x
   // alone; it is searched afresh on every run (the self-check's too).
   QD_TRY(const PyValue x, bio_find_root(bio_frap_half_recovery_function(), PyValue::from_float(0.1),
@@ -164,7 +167,7 @@ PyResult<PyValue> proc_nernst_potential(const PyValue& z, const PyValue& C_out,
                                         const PyValue& C_in, const PyValue& T) {
   QD_CHECK(bio_require(is_int_not_bool(z) && PyCalc(z) != 0,
                        "the charge number z must be a non-zero whole number"));
-  QD_CHECK(bio_require_positive("the concentrations and T", {C_out, C_in, T}));
+  QD_CHECK(bio_require_positive("the concentrations and T", {{"C_out", C_out}, {"C_in", C_in}, {"T", T}}));
   const PyCalc RT = bio_gas_constant() * PyCalc(T);
   const PyCalc zF = PyCalc(z) * bio_faraday();
   const PyCalc f = RT / zF;
@@ -180,7 +183,7 @@ PyResult<PyValue> proc_nernst_potential(const PyValue& z, const PyValue& C_out,
 PyResult<PyValue> proc_donnan_equilibrium(const PyValue& A, const PyValue& zA, const PyValue& c,
                                           const PyValue& T) {
   QD_CHECK(bio_require_positive(
-      "the impermeant anion concentration A, the salt concentration c and T", {A, c, T}));
+      "the impermeant anion concentration A, the salt concentration c and T", {{"A", A}, {"c", c}, {"T", T}}));
   QD_CHECK(bio_require(is_int_not_bool(zA) && 1 <= zA,
                        "zA is the magnitude of the anion's charge (1, 2, 3)"));
   // K_in Cl_in = c^2 and K_in = Cl_in + zA A: the positive root of
@@ -214,8 +217,8 @@ PyResult<PyValue> proc_donnan_equilibrium(const PyValue& A, const PyValue& zA, c
 PyResult<PyValue> proc_membrane_permeability(const PyValue& D, const PyValue& K,
                                              const PyValue& L, const PyValue& C_out,
                                              const PyValue& C_in) {
-  QD_CHECK(bio_require_positive("D, K and L", {D, K, L}));
-  QD_CHECK(bio_require_non_negative("the concentrations", {C_out, C_in}));
+  QD_CHECK(bio_require_positive("D, K and L", {{"D", D}, {"K", K}, {"L", L}}));
+  QD_CHECK(bio_require_non_negative("the concentrations", {{"C_out", C_out}, {"C_in", C_in}}));
   const PyCalc P = PyCalc(K) * D / L;
   // C_out - C_in: more solute outside gives a positive, inward flux.
   const PyCalc J = P * (PyCalc(C_out) - C_in);
@@ -226,8 +229,8 @@ PyResult<PyValue> proc_membrane_permeability(const PyValue& D, const PyValue& K,
 // Keys: J (mol/(m^2 s), positive from side 1 to side 2), J_nmol_cm2_s.
 PyResult<PyValue> proc_fick_flux(const PyValue& D, const PyValue& C1, const PyValue& C2,
                                  const PyValue& dx) {
-  QD_CHECK(bio_require_positive("the diffusion coefficient D and the distance dx", {D, dx}));
-  QD_CHECK(bio_require_non_negative("the concentrations C1 and C2", {C1, C2}));
+  QD_CHECK(bio_require_positive("the diffusion coefficient D and the distance dx", {{"D", D}, {"dx", dx}}));
+  QD_CHECK(bio_require_non_negative("the concentrations C1 and C2", {{"C1", C1}, {"C2", C2}}));
   const PyCalc d = PyCalc(C1) - C2;
   // The product before the division: D (C1 - C2) / dx.
   const PyCalc J = PyCalc(D) * d / dx;
@@ -240,8 +243,8 @@ PyResult<PyValue> proc_fick_flux(const PyValue& D, const PyValue& C1, const PyVa
 PyResult<PyValue> proc_cell_equilibration(const PyValue& r, const PyValue& P,
                                           const PyValue& C_out, const PyValue& C0,
                                           const PyValue& t) {
-  QD_CHECK(bio_require_positive("r and P", {r, P}));
-  QD_CHECK(bio_require_non_negative("the concentrations and t", {C_out, C0, t}));
+  QD_CHECK(bio_require_positive("r and P", {{"r", r}, {"P", P}}));
+  QD_CHECK(bio_require_non_negative("the concentrations and t", {{"C_out", C_out}, {"C0", C0}, {"t", t}}));
   // A sphere's surface over its volume is 3 / r; every output derives from
   // the one rate k = 3 P / r.
   const PyCalc k = 3.0 * PyCalc(P) / r;
@@ -256,7 +259,8 @@ PyResult<PyValue> proc_cell_equilibration(const PyValue& r, const PyValue& P,
 // DA, DB in m^2/s, rA, rB in m. Keys: k (m^3/(mol s)), k_per_M_s.
 PyResult<PyValue> proc_diffusion_limited_rate(const PyValue& DA, const PyValue& DB,
                                               const PyValue& rA, const PyValue& rB) {
-  QD_CHECK(bio_require_positive("the diffusion coefficients and radii", {DA, DB, rA, rB}));
+  QD_CHECK(bio_require_positive("the diffusion coefficients and radii",
+                                {{"DA", DA}, {"DB", DB}, {"rA", rA}, {"rB", rB}}));
   // Smoluchowski: k = 4 pi (DA + DB)(rA + rB) N_A, left to right.
   const PyCalc p = PyCalc(4.0) * bio_pi();
   const PyCalc u = p * (PyCalc(DA) + DB);
@@ -272,9 +276,9 @@ PyResult<PyValue> proc_channel_current(const PyValue& N, const PyValue& Po, cons
                                        const PyValue& V, const PyValue& E) {
   // A bool counts as a whole number here, as Python's int test has it.
   QD_CHECK(bio_require(N.is_integral() && 1 <= N, "N must be a whole number of channels, at least 1"));
-  QD_CHECK(bio_require_fraction("the open probability Po", Po, false, false));
-  QD_CHECK(bio_require_positive("the single-channel conductance gamma", {gamma}));
-  QD_CHECK(bio_require_all_finite({V, E}));
+  QD_CHECK(bio_require_fraction("the open probability Po", {"Po", Po}, false, false));
+  QD_CHECK(bio_require_positive("the single-channel conductance gamma", {{"gamma", gamma}}));
+  QD_CHECK(bio_require_all_finite({{"V", V}, {"E", E}}));
   const PyCalc G = PyCalc(N) * Po * gamma;
   const PyCalc I = G * (PyCalc(V) - E);
   // The single channel's driving force is V - E formed again.

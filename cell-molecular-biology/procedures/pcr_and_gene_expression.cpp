@@ -50,7 +50,7 @@ constexpr std::string_view kCtRange = "Ct values lie between 0 and 60 cycles";
 PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue& rate,
                                   const PyValue& k_init, BioKey engaged, BioKey spacing) {
   if (!bio_is_none(k_init)) {
-    QD_CHECK(bio_require_positive("the initiation rate", {k_init}));
+    QD_CHECK(bio_require_positive("the initiation rate", {{"k_init", k_init}}));
     out.push_back({engaged, k_init * t});
     out.push_back({spacing, rate / k_init});
   }
@@ -64,8 +64,8 @@ PyResult<PyValue> with_initiation(BioOutputs out, const PyCalc& t, const PyValue
 // N0 template copies, E the efficiency per cycle (0 < E <= 1), n an int of
 // cycles from 0 to 60. Keys: N, fold, log10_fold (n log10(1 + E)).
 PyResult<PyValue> proc_pcr_amplification(const PyValue& N0, const PyValue& E, const PyValue& n) {
-  QD_CHECK(bio_require_positive("the initial copies N0", {N0}));
-  QD_CHECK(bio_require_fraction("the efficiency E", E, true, false));
+  QD_CHECK(bio_require_positive("the initial copies N0", {{"N0", N0}}));
+  QD_CHECK(bio_require_fraction("the efficiency E", {"E", E}, true, false));
   QD_CHECK(bio_require(n.is_integral() && 0 <= n && n <= 60,
                        "the number of cycles must be a whole number from 0 to 60"));
   const PyCalc fold = pow(1.0 + E, n);
@@ -78,9 +78,9 @@ PyResult<PyValue> proc_pcr_amplification(const PyValue& N0, const PyValue& E, co
 // cycles (an int: the exact count snapped to a whole number within 1e-9,
 // else rounded up).
 PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, const PyValue& E) {
-  QD_CHECK(bio_require_positive("N0 and N", {N0, N}));
+  QD_CHECK(bio_require_positive("N0 and N", {{"N0", N0}, {"N", N}}));
   QD_CHECK(bio_require(N0 < N, "the target must exceed the starting copies"));
-  QD_CHECK(bio_require_fraction("the efficiency E", E, true, false));
+  QD_CHECK(bio_require_fraction("the efficiency E", {"E", E}, true, false));
   const PyCalc ln_ratio = log(N / N0);
   // Zero when 1.0 + E rounds to 1.0: the division below then fails.
   const PyCalc ln_factor = log(1.0 + E);
@@ -102,11 +102,11 @@ PyResult<PyValue> proc_pcr_cycles_needed(const PyValue& N0, const PyValue& N, co
 // standard. Keys: slope, intercept, r2 (of Ct on log10 quantity),
 // efficiency, amplification_factor.
 PyResult<PyValue> proc_qpcr_standard_curve(const PyValue& quantity, const PyValue& Ct) {
-  QD_CHECK(bio_require(len(quantity) == len(Ct) && 3 <= len(Ct),
-                       "give at least 3 standards with one Ct each"));
+  QD_CHECK(bio_require_paired(len(quantity) == len(Ct) && 3 <= len(Ct), "give at least 3 standards with one Ct each",
+                              {"quantity", quantity}, {"Ct", Ct}));
   // The quantities are tested; the Ct values are not (a NaN Ct leaves a NaN
   // slope, which the slope test refuses).
-  QD_CHECK(bio_require_all_positive(quantity, "standard quantities must be positive"));
+  QD_CHECK(bio_require_all_positive({"quantity", quantity}, "standard quantities must be positive"));
   QD_TRY(const PyValue x, bio_map(quantity, [](const PyValue& q) { return log10(q); }));
   // Ct on log10 of the quantity, not the reverse: the slope is cycles per
   // tenfold dilution.
@@ -124,7 +124,7 @@ PyResult<PyValue> proc_qpcr_quantify(const PyValue& slope, const PyValue& interc
                                      const PyValue& Ct) {
   QD_CHECK(bio_require(bio_is_finite_number(slope) && slope < 0,
                        "the slope of a standard curve is negative"));
-  QD_CHECK(bio_require_all_finite({intercept, Ct}));
+  QD_CHECK(bio_require_all_finite({{"intercept", intercept}, {"Ct", Ct}}));
   const PyCalc x = (Ct - intercept) / slope;
   return bio_result({{"quantity", pow(10.0, x)}, {"log10_quantity", (Ct - intercept) / slope}});
 }
@@ -136,7 +136,8 @@ PyResult<PyValue> proc_qpcr_delta_delta_ct(const PyValue& Ct_target_treated,
                                            const PyValue& Ct_target_control,
                                            const PyValue& Ct_ref_control) {
   QD_CHECK(bio_require_all_finite(
-      {Ct_target_treated, Ct_ref_treated, Ct_target_control, Ct_ref_control}));
+      {{"Ct_target_treated", Ct_target_treated}, {"Ct_ref_treated", Ct_ref_treated},
+       {"Ct_target_control", Ct_target_control}, {"Ct_ref_control", Ct_ref_control}}));
   for (const PyValue* ct :
        {&Ct_target_treated, &Ct_ref_treated, &Ct_target_control, &Ct_ref_control}) {
     QD_CHECK(bio_require(0 < *ct && *ct <= 60, kCtRange));
@@ -156,8 +157,8 @@ PyResult<PyValue> proc_qpcr_pfaffl_ratio(const PyValue& E_target, const PyValue&
                                          const PyValue& Ct_target_sample,
                                          const PyValue& Ct_ref_control,
                                          const PyValue& Ct_ref_sample) {
-  QD_CHECK(bio_require_fraction("E_target", E_target, true, false));
-  QD_CHECK(bio_require_fraction("E_ref", E_ref, true, false));
+  QD_CHECK(bio_require_fraction("E_target", {"E_target", E_target}, true, false));
+  QD_CHECK(bio_require_fraction("E_ref", {"E_ref", E_ref}, true, false));
   // No finiteness test of its own: a Ct that is not a finite number gets
   // the range message.
   for (const PyValue* ct : {&Ct_target_control, &Ct_target_sample, &Ct_ref_control, &Ct_ref_sample}) {
@@ -178,9 +179,9 @@ PyResult<PyValue> proc_qpcr_pfaffl_ratio(const PyValue& E_target, const PyValue&
 // t: times in minutes as entered (any order), level: positive levels, one
 // per time. Keys: k_per_min, half_life_min, initial_fit, r2.
 PyResult<PyValue> proc_mrna_half_life_fit(const PyValue& t, const PyValue& level) {
-  QD_CHECK(bio_require(len(t) == len(level) && 3 <= len(t),
-                       "give at least 3 times and one level per time"));
-  QD_CHECK(bio_require_all_positive(level, "levels must be positive"));
+  QD_CHECK(bio_require_paired(len(t) == len(level) && 3 <= len(t), "give at least 3 times and one level per time",
+                              {"t", t}, {"level", level}));
+  QD_CHECK(bio_require_all_positive({"level", level}, "levels must be positive"));
   QD_TRY(const PyValue logs, bio_map(level, [](const PyValue& v) { return log(v); }));
   // ln(level) on t, in the order entered; a time that is not a finite
   // number leaves sxx NaN, which the fit refuses.
@@ -199,7 +200,7 @@ PyResult<PyValue> proc_transcription_time(const PyValue& n, const PyValue& rate,
                                           const PyValue& k_init) {
   QD_CHECK(bio_require(n.is_integral() && 1 <= n,
                        "the gene length must be a whole number of nucleotides"));
-  QD_CHECK(bio_require_positive("the elongation rate", {rate}));
+  QD_CHECK(bio_require_positive("the elongation rate", {{"rate", rate}}));
   const PyCalc t = n / rate;
   return with_initiation({{"t", t}, {"t_min", t / bio_seconds_per_minute()}}, t, rate, k_init,
                          "polymerases", "spacing_nt");
@@ -212,7 +213,7 @@ PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate
                                         const PyValue& k_init) {
   QD_CHECK(bio_require(n_aa.is_integral() && 1 <= n_aa,
                        "the protein length must be a whole number of amino acids"));
-  QD_CHECK(bio_require_positive("the elongation rate", {rate}));
+  QD_CHECK(bio_require_positive("the elongation rate", {{"rate", rate}}));
   const PyCalc t = n_aa / rate;
   // One codon per amino acid and the stop codon, in exact integers.
   return with_initiation({{"t", t},
@@ -226,7 +227,8 @@ PyResult<PyValue> proc_translation_time(const PyValue& n_aa, const PyValue& rate
 // protein_half_life_h.
 PyResult<PyValue> proc_expression_steady_state(const PyValue& k_tx, const PyValue& delta_m,
                                                const PyValue& k_tl, const PyValue& delta_p) {
-  QD_CHECK(bio_require_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
+  QD_CHECK(bio_require_positive("all rates",
+                                {{"k_tx", k_tx}, {"delta_m", delta_m}, {"k_tl", k_tl}, {"delta_p", delta_p}}));
   const PyCalc m = k_tx / delta_m;
   const PyCalc p = k_tl * m / delta_p;
   return bio_result({{"m_ss", m},
@@ -242,8 +244,9 @@ PyResult<PyValue> proc_expression_steady_state(const PyValue& k_tx, const PyValu
 PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& delta_m,
                                           const PyValue& k_tl, const PyValue& delta_p,
                                           const PyValue& t) {
-  QD_CHECK(bio_require_positive("all rates", {k_tx, delta_m, k_tl, delta_p}));
-  QD_CHECK(bio_require_non_negative("the time t", {t}));
+  QD_CHECK(bio_require_positive("all rates",
+                                {{"k_tx", k_tx}, {"delta_m", delta_m}, {"k_tl", k_tl}, {"delta_p", delta_p}}));
+  QD_CHECK(bio_require_non_negative("the time t", {{"t", t}}));
   // m = (k_tx / delta_m) (1 - e^(-delta_m t))
   const PyCalc m_ss = k_tx / delta_m;
   const PyCalc m = m_ss * (1.0 - exp(-PyCalc(delta_m) * t));

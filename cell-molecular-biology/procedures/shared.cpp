@@ -49,15 +49,40 @@ PyResult<bool> finite_and_above_zero(const PyValue& v, bool or_equal) {
   return or_equal ? qd::py_le(zero, v) : qd::py_lt(zero, v);
 }
 
+// The code of a check that every value be above zero (or_equal: at zero
+// or above).
+qd::RefusalCode above_zero_code(bool or_equal) {
+  return or_equal ? qd::RefusalCode::Negative : qd::RefusalCode::NotPositive;
+}
+
+// The refusal of a check of the listed values: the symbols they were given
+// under, each once, in the order listed.
+[[gnu::cold]] PyError refuse_listed(std::string message, qd::RefusalCode code,
+                                    std::initializer_list<BioNamed> values) {
+  qd::Refusal refusal{code, {}};
+  for (const BioNamed& v : values) {
+    if (v.input.empty()) continue;
+    bool seen = false;
+    for (const std::string& s : refusal.inputs) seen = seen || s == v.input;
+    if (!seen) refusal.inputs.emplace_back(v.input);
+  }
+  return qd::py_value_refusal(std::move(message), std::move(refusal));
+}
+
+// The refusal of a check of one value, named by its input's symbol.
+[[gnu::cold]] PyError refuse_one(std::string message, qd::RefusalCode code, const BioNamed& value) {
+  return refuse_listed(std::move(message), code, {value});
+}
+
 // require_each_above_zero over values listed in the code with names given
 // as text: the values as a tuple literal lists them, without the tuple made,
 // and the names as their own str().
 PyResult<PyValue> require_each_listed_above_zero(std::string_view names,
-                                                 std::initializer_list<PyValue> values,
+                                                 std::initializer_list<BioNamed> values,
                                                  bool or_equal, std::string_view words) {
-  for (const PyValue& v : values) {
-    QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
-    if (!ok) return qd::py_value_error(std::string(names) + std::string(words));
+  for (const BioNamed& v : values) {
+    QD_TRY(bool ok, finite_and_above_zero(v.value, or_equal));
+    if (!ok) return refuse_listed(std::string(names) + std::string(words), above_zero_code(or_equal), values);
   }
   return none();
 }
@@ -68,7 +93,7 @@ PyResult<PyValue> require_each_above_zero(const PyValue& names, const PyValue& v
     QD_TRY(bool ok, finite_and_above_zero(v, or_equal));
     if (ok) return none();
     QD_TRY(std::string text, names_text(names));
-    return qd::py_value_error(text + std::string(words));
+    return qd::py_value_refusal(text + std::string(words), qd::Refusal{above_zero_code(or_equal), {}});
   });
 }
 
@@ -88,6 +113,24 @@ PyResult<PyValue> bio_require(const PyResult<bool>& condition, std::string_view 
   return bio_require(*condition, message);
 }
 
+PyResult<PyValue> bio_refuse_coded(std::string_view message, qd::RefusalCode code,
+                                   std::initializer_list<BioNamed> inputs) {
+  return refuse_listed(std::string(message), code, inputs);
+}
+
+PyResult<PyValue> bio_refuse_paired(std::string_view message, BioNamed a, BioNamed b) {
+  // The lengths as the list's items count them, no step counted: the test
+  // that failed has already counted its own.
+  auto items = [](const PyValue& x) -> std::optional<size_t> {
+    if (x.is(PyTag::List)) return x.list().items.size();
+    return std::nullopt;
+  };
+  const std::optional<size_t> na = items(a.value), nb = items(b.value);
+  const bool unequal = na && nb && *na != *nb;
+  return refuse_listed(std::string(message),
+                       unequal ? qd::RefusalCode::UnequalLengths : qd::RefusalCode::TooFewEntries, {a, b});
+}
+
 PyResult<bool> bio_is_finite_number(const PyValue& x) {
   // isinstance(x, bool) or not isinstance(x, (int, float)): False. A bool
   // has a tag of its own, so only the three number tags pass.
@@ -101,7 +144,7 @@ PyResult<PyValue> bio_require_positive(const PyValue& names, const PyValue& valu
 }
 
 PyResult<PyValue> bio_require_positive(std::string_view names,
-                                       std::initializer_list<PyValue> values) {
+                                       std::initializer_list<BioNamed> values) {
   return require_each_listed_above_zero(names, values, false, " must be a positive number");
 }
 
@@ -110,17 +153,18 @@ PyResult<PyValue> bio_require_non_negative(const PyValue& names, const PyValue& 
 }
 
 PyResult<PyValue> bio_require_non_negative(std::string_view names,
-                                           std::initializer_list<PyValue> values) {
+                                           std::initializer_list<BioNamed> values) {
   return require_each_listed_above_zero(names, values, true, " must be zero or positive");
 }
 
 namespace {
 
 // for x in xs: require(is_finite_number(x) and 0 < x, message) (0 <= x).
-PyResult<PyValue> require_all_above_zero(const PyValue& xs, bool or_equal, std::string_view message) {
-  return for_each_value(xs, [&](const PyValue& x) -> PyResult<PyValue> {
+PyResult<PyValue> require_all_above_zero(BioNamed xs, bool or_equal, std::string_view message) {
+  return for_each_value(xs.value, [&](const PyValue& x) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(x, or_equal));
-    return bio_require(ok, message);
+    if (ok) return none();
+    return refuse_one(std::string(message), above_zero_code(or_equal), xs);
   });
 }
 
@@ -142,13 +186,13 @@ bool all_floats_pass(const PyValue& xs, bool or_equal) {
 
 }  // namespace
 
-PyResult<PyValue> bio_require_all_positive(const PyValue& xs, std::string_view message) {
-  if (all_floats_pass(xs, false)) return none();
+PyResult<PyValue> bio_require_all_positive(BioNamed xs, std::string_view message) {
+  if (all_floats_pass(xs.value, false)) return none();
   return require_all_above_zero(xs, false, message);
 }
 
-PyResult<PyValue> bio_require_all_non_negative(const PyValue& xs, std::string_view message) {
-  if (all_floats_pass(xs, true)) return none();
+PyResult<PyValue> bio_require_all_non_negative(BioNamed xs, std::string_view message) {
+  if (all_floats_pass(xs.value, true)) return none();
   return require_all_above_zero(xs, true, message);
 }
 
@@ -166,33 +210,43 @@ PyResult<PyValue> bio_require_all_whole_nonzero(const PyValue& xs, std::string_v
   });
 }
 
+namespace {
+
+constexpr std::string_view kNotFinite = "every input must be a finite number";
+
+}  // namespace
+
 PyResult<PyValue> bio_require_all_finite(const PyValue& values) {
   return for_each_value(values, [](const PyValue& v) -> PyResult<PyValue> {
     QD_TRY(bool ok, bio_is_finite_number(v));
-    return bio_require(ok, "every input must be a finite number");
+    if (ok) return none();
+    return qd::py_value_refusal(std::string(kNotFinite), qd::Refusal{qd::RefusalCode::NotFinite, {}});
   });
 }
 
-PyResult<PyValue> bio_require_all_finite(std::initializer_list<PyValue> values) {
+PyResult<PyValue> bio_require_all_finite(std::initializer_list<BioNamed> values) {
   // The values as listed: the walk over a tuple of them, without the tuple.
-  for (const PyValue& v : values) {
-    QD_TRY(bool ok, bio_is_finite_number(v));
-    QD_CHECK(bio_require(ok, "every input must be a finite number"));
+  for (const BioNamed& v : values) {
+    QD_TRY(bool ok, bio_is_finite_number(v.value));
+    if (!ok) return refuse_listed(std::string(kNotFinite), qd::RefusalCode::NotFinite, values);
   }
   return none();
 }
 
-PyResult<PyValue> bio_require_phase_fractions(const PyValue& fractions) {
+PyResult<PyValue> bio_require_phase_fractions(BioNamed fractions) {
   // The count is tested before any fraction is looked at.
-  QD_TRY(PyValue n, qd::py_len(fractions));
-  if (!qd::py_eq(n, PyValue::from_int(4)))
-    return qd::py_value_error("give four fractions: G1, S, G2, M");
+  QD_TRY(PyValue n, qd::py_len(fractions.value));
+  if (!qd::py_eq(n, PyValue::from_int(4))) {
+    const bool few = n.is(PyTag::Int) && n.as_int() < 4;
+    return refuse_one("give four fractions: G1, S, G2, M",
+                      few ? qd::RefusalCode::TooFewEntries : qd::RefusalCode::TooManyEntries, fractions);
+  }
   // The sum and its test in PyCalc: a float's own operations inline, with
   // their steps; an error stops the walk where it arises.
   PyCalc total = 0.0;
-  QD_CHECK(for_each_value(fractions, [&](const PyValue& f) -> PyResult<PyValue> {
+  QD_CHECK(for_each_value(fractions.value, [&](const PyValue& f) -> PyResult<PyValue> {
     QD_TRY(bool ok, finite_and_above_zero(f, false));
-    QD_CHECK(bio_require(ok, "every phase fraction must be positive"));
+    if (!ok) return refuse_one("every phase fraction must be positive", qd::RefusalCode::NotPositive, fractions);
     total += f;
     if (!total.ok()) return total.error();
     return none();
@@ -204,12 +258,13 @@ namespace {
 
 // require_fraction with the name's text asked for only when the check fails.
 template <class NameText>
-PyResult<PyValue> require_fraction_named(NameText&& name_text, const PyValue& value, bool open_low,
+PyResult<PyValue> require_fraction_named(NameText&& name_text, BioNamed named, bool open_low,
                                          bool open_high) {
+  const PyValue& value = named.value;
   QD_TRY(bool finite, bio_is_finite_number(value));
   if (!finite) {
     QD_TRY(std::string text, name_text());
-    return qd::py_value_error(text + " must be a number");
+    return refuse_one(text + " must be a number", qd::RefusalCode::NotFinite, named);
   }
   const PyValue zero = PyValue::from_int(0);
   const PyValue one = PyValue::from_int(1);
@@ -219,7 +274,7 @@ PyResult<PyValue> require_fraction_named(NameText&& name_text, const PyValue& va
   }
   if (ok) return none();
   QD_TRY(std::string text, name_text());
-  return qd::py_value_error(text + " must be a fraction between 0 and 1");
+  return refuse_one(text + " must be a fraction between 0 and 1", qd::RefusalCode::NotFraction, named);
 }
 
 }  // namespace
@@ -231,7 +286,7 @@ PyResult<PyValue> bio_require_fraction(const PyValue& name, const PyValue& value
 }
 
 // A name given as text is its own str(): no str is made for it.
-PyResult<PyValue> bio_require_fraction(std::string_view name, const PyValue& value, bool open_low,
+PyResult<PyValue> bio_require_fraction(std::string_view name, BioNamed value, bool open_low,
                                        bool open_high) {
   return require_fraction_named([&]() -> PyResult<std::string> { return std::string(name); }, value,
                                 open_low, open_high);

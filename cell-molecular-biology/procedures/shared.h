@@ -3,7 +3,7 @@
 // messages the user sees for invalid input), the result dict with its
 // outputs rounded to 12 significant digits, and the module constants.
 //
-//   QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
+//   QD_CHECK(bio_require_positive("C1, C2 and V2", {{"C1", C1}, {"C2", C2}, {"V2", V2}}));
 //   QD_CHECK(bio_require(C2 <= C1, "the final concentration cannot exceed the stock concentration"));
 //   PyCalc V1 = C2 * V2 / C1;
 //   return bio_result({{"V1", V1}, {"V_diluent", V2 - V1}});
@@ -18,8 +18,10 @@
 //   QD_TRY(const PyValue lo, bio_min(S));            // min(S)
 //
 // A failed check is a Value error whose message is the sentence shown to the
-// user; any other error comes from a runtime operation and is returned
-// unchanged. Nothing here keeps state between calls except the per-thread
+// user; a shared check's error also carries its refusal code and the
+// symbols of the inputs it names (runtime/refusal.h), so that no caller
+// need read the sentence. Any other error comes from a runtime operation
+// and is returned unchanged. Nothing here keeps state between calls except the per-thread
 // slots of the tables.
 #pragma once
 
@@ -154,6 +156,16 @@ inline PyCalc bio_max(const PyCalc& a, const PyCalc& b) {
 // --- input checks ------------------------------------------------------------
 // Each check gives None on success. Values are read, never changed.
 
+// A value a check tests, with the symbol of the input it was given as
+// ("rpm" for the rotor speed omega a body computes with). A value without
+// a symbol is no one input's own: the check's refusal does not name it.
+struct BioNamed {
+  BioNamed(const qd::PyValue& v) : value(v) {}
+  BioNamed(std::string_view symbol, const qd::PyValue& v) : input(symbol), value(v) {}
+  std::string_view input;
+  const qd::PyValue& value;
+};
+
 // None when `condition` is truthy, else the Value error str(message).
 qd::PyResult<qd::PyValue> bio_require(const qd::PyValue& condition, const qd::PyValue& message);
 // The Value error of a failed check (out of line: the refusal is rare).
@@ -172,28 +184,63 @@ qd::PyResult<qd::PyValue> bio_require(const T& test, std::string_view message) {
   return bio_require(holds, message);
 }
 
+// bio_require with a code: refused with `message` as `code`, naming the
+// inputs given ("the dilution factor must be at least 1": below_minimum of
+// dilution). An error of the test itself passes on unchanged.
+[[gnu::cold]] qd::PyResult<qd::PyValue> bio_refuse_coded(std::string_view message, qd::RefusalCode code,
+                                                         std::initializer_list<BioNamed> inputs);
+template <class T>
+qd::PyResult<qd::PyValue> bio_require_coded(const T& condition, std::string_view message, qd::RefusalCode code,
+                                            std::initializer_list<BioNamed> inputs) {
+  qd::PyResult<qd::PyValue> checked = bio_require(condition, message);
+  if (checked.ok() || checked.error().kind != qd::ErrKind::Value || checked.error().message != message) {
+    return checked;
+  }
+  return bio_refuse_coded(message, code, inputs);
+}
+
+// The body's own test that two lists pair up entry by entry and are long
+// enough (`len(t) == len(N) and 3 <= len(t)`), its steps counted as
+// written: refused with `message` as unequal_lengths when the two lengths
+// differ, else as too_few_entries, naming both lists' inputs.
+[[gnu::cold]] qd::PyResult<qd::PyValue> bio_refuse_paired(std::string_view message, BioNamed a, BioNamed b);
+template <class T>
+qd::PyResult<qd::PyValue> bio_require_paired(const T& condition, std::string_view message, BioNamed a,
+                                             BioNamed b) {
+  qd::PyResult<qd::PyValue> checked = bio_require(condition, message);
+  // Only the check's own refusal is read again; an error of the test itself
+  // passes on unchanged.
+  if (checked.ok() || checked.error().kind != qd::ErrKind::Value || checked.error().message != message) {
+    return checked;
+  }
+  return bio_refuse_paired(message, a, b);
+}
+
 // An int (any size) or float, not a bool, that isfinite accepts. An int too
 // large for a double gives the Overflow error of the conversion.
 qd::PyResult<bool> bio_is_finite_number(const qd::PyValue& x);
 
 // Every item of `values` (any iterable) is a finite number > 0, else
-// "{names} must be a positive number", names taken by str().
+// "{names} must be a positive number", names taken by str(); refused as
+// not_positive, naming the symbols of the listed values.
 qd::PyResult<qd::PyValue> bio_require_positive(const qd::PyValue& names, const qd::PyValue& values);
 qd::PyResult<qd::PyValue> bio_require_positive(std::string_view names,
-                                               std::initializer_list<qd::PyValue> values);
+                                               std::initializer_list<BioNamed> values);
 
-// Every item is a finite number >= 0, else "{names} must be zero or positive".
+// Every item is a finite number >= 0, else "{names} must be zero or
+// positive"; refused as negative.
 qd::PyResult<qd::PyValue> bio_require_non_negative(const qd::PyValue& names,
                                                    const qd::PyValue& values);
 qd::PyResult<qd::PyValue> bio_require_non_negative(std::string_view names,
-                                                   std::initializer_list<qd::PyValue> values);
+                                                   std::initializer_list<BioNamed> values);
 
 // `for x in xs: require(is_finite_number(x) and 0 < x, message)`: every item
-// of xs (any iterable) a finite number above 0, else the Value error message.
-qd::PyResult<qd::PyValue> bio_require_all_positive(const qd::PyValue& xs, std::string_view message);
-// `for x in xs: require(is_finite_number(x) and 0 <= x, message)`.
-qd::PyResult<qd::PyValue> bio_require_all_non_negative(const qd::PyValue& xs,
-                                                       std::string_view message);
+// of xs (any iterable) a finite number above 0, else the Value error
+// message, refused as not_positive naming the list's input.
+qd::PyResult<qd::PyValue> bio_require_all_positive(BioNamed xs, std::string_view message);
+// `for x in xs: require(is_finite_number(x) and 0 <= x, message)`, refused
+// as negative.
+qd::PyResult<qd::PyValue> bio_require_all_non_negative(BioNamed xs, std::string_view message);
 // The same two without the case taken first (a list of floats that all
 // pass, their comparisons' steps counted at once): the path every other
 // value takes.
@@ -207,24 +254,26 @@ qd::PyResult<qd::PyValue> bio_require_all_non_negative_general(const qd::PyValue
 qd::PyResult<qd::PyValue> bio_require_all_whole_nonzero(const qd::PyValue& xs,
                                                         std::string_view message);
 
-// Every item is a finite number, else "every input must be a finite number".
+// Every item is a finite number, else "every input must be a finite
+// number", refused as not_finite naming the symbols of the listed values.
 qd::PyResult<qd::PyValue> bio_require_all_finite(const qd::PyValue& values);
-qd::PyResult<qd::PyValue> bio_require_all_finite(std::initializer_list<qd::PyValue> values);
+qd::PyResult<qd::PyValue> bio_require_all_finite(std::initializer_list<BioNamed> values);
 
 // Four fractions (G1, S, G2, M), each a finite number > 0, summing to 1
 // within 1e-6. Messages, in the order tested: "give four fractions: G1, S,
-// G2, M", "every phase fraction must be positive", "the four fractions must
-// add up to 1".
-qd::PyResult<qd::PyValue> bio_require_phase_fractions(const qd::PyValue& fractions);
+// G2, M" (too_few_entries or too_many_entries), "every phase fraction must
+// be positive" (not_positive), "the four fractions must add up to 1".
+qd::PyResult<qd::PyValue> bio_require_phase_fractions(BioNamed fractions);
 
 // A finite number in [0, 1]; open_low excludes 0, open_high excludes 1 (both
-// read by truth value). "{name} must be a number", then "{name} must be a
-// fraction between 0 and 1".
+// read by truth value). "{name} must be a number" (not_finite), then
+// "{name} must be a fraction between 0 and 1" (not_a_fraction), each
+// naming the value's input.
 qd::PyResult<qd::PyValue> bio_require_fraction(const qd::PyValue& name, const qd::PyValue& value,
                                                const qd::PyValue& open_low,
                                                const qd::PyValue& open_high);
-qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, const qd::PyValue& value,
-                                               bool open_low, bool open_high);
+qd::PyResult<qd::PyValue> bio_require_fraction(std::string_view name, BioNamed value, bool open_low,
+                                               bool open_high);
 
 // --- the result -------------------------------------------------------------------
 

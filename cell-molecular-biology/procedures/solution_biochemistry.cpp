@@ -40,7 +40,7 @@ using qd::PyValues;
 // C1, C2 in mol/m^3 (stock, final), V2 in m^3.
 // Keys: V1 (m^3), V1_uL, V_diluent (m^3), dilution_factor.
 PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const PyValue& V2) {
-  QD_CHECK(bio_require_positive("C1, C2 and V2", {C1, C2, V2}));
+  QD_CHECK(bio_require_positive("C1, C2 and V2", {{"C1", C1}, {"C2", C2}, {"V2", V2}}));
   QD_CHECK(bio_require(C2 <= C1, "the final concentration cannot exceed the stock concentration"));
   const PyCalc V1 = C2 * V2 / C1;
   return bio_result({{"V1", V1}, {"V1_uL", V1 * 1000000000.0}, {"V_diluent", V2 - V1},
@@ -52,7 +52,7 @@ PyResult<PyValue> proc_c1v1_dilution(const PyValue& C1, const PyValue& C2, const
 // concentrations_mM, and with V also transfer and diluent (m^3).
 PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, const PyValue& n,
                                        const PyValue& V) {
-  QD_CHECK(bio_require_positive("C0", {C0}));
+  QD_CHECK(bio_require_positive("C0", {{"C0", C0}}));
   QD_CHECK(bio_require(bio_is_finite_number(f) && 1 < f,
                        "the dilution factor per step must exceed 1"));
   QD_CHECK(bio_require(n.is_integral() && 1 <= n && n <= 30,
@@ -74,7 +74,7 @@ PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, cons
                     {"concentrations_mM", qd::py_list_new(std::move(concentrations))}};
   // The tube volume is optional and checked only once the series is known.
   if (!bio_is_none(V)) {
-    QD_CHECK(bio_require_positive("the tube volume V", {V}));
+    QD_CHECK(bio_require_positive("the tube volume V", {{"V", V}}));
     out.push_back({"transfer", V / f});
     out.push_back({"diluent", V - V / f});
   }
@@ -87,8 +87,8 @@ PyResult<PyValue> proc_serial_dilution(const PyValue& C0, const PyValue& f, cons
 // Keys: pH, ratio, fraction_base.
 PyResult<PyValue> proc_henderson_hasselbalch(const PyValue& pKa, const PyValue& A,
                                              const PyValue& HA) {
-  QD_CHECK(bio_require_all_finite({pKa}));
-  QD_CHECK(bio_require_positive("the base and acid concentrations", {A, HA}));
+  QD_CHECK(bio_require_all_finite({{"pKa", pKa}}));
+  QD_CHECK(bio_require_positive("the base and acid concentrations", {{"A", A}, {"HA", HA}}));
   const PyCalc pH = pKa + log10(A / HA);
   return bio_result({{"pH", pH}, {"ratio", A / HA}, {"fraction_base", A / (A + HA)}});
 }
@@ -99,8 +99,8 @@ PyResult<PyValue> proc_henderson_hasselbalch(const PyValue& pKa, const PyValue& 
 PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, const PyValue& pH,
                                           const PyValue& pKa, const PyValue& MW_acid,
                                           const PyValue& MW_base) {
-  QD_CHECK(bio_require_positive("C and V", {C, V}));
-  QD_CHECK(bio_require_all_finite({pH, pKa}));
+  QD_CHECK(bio_require_positive("C and V", {{"C", C}, {"V", V}}));
+  QD_CHECK(bio_require_all_finite({{"pH", pH}, {"pKa", pKa}}));
   // The ratio fails (overflows) before the molar masses are looked at.
   QD_TRY(const PyValue r, pow(10.0, pH - pKa));
   const PyCalc C_base = C * r / (1.0 + r);
@@ -110,11 +110,11 @@ PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, co
   // The molar masses are optional and checked after the recipe, so a bad
   // concentration, volume or pH is reported first.
   if (!bio_is_none(MW_acid)) {
-    QD_CHECK(bio_require_positive("the acid molar mass", {MW_acid}));
+    QD_CHECK(bio_require_positive("the acid molar mass", {{"MW_acid", MW_acid}}));
     out.push_back({"m_acid_g", C_acid * V * MW_acid * 1000.0});
   }
   if (!bio_is_none(MW_base)) {
-    QD_CHECK(bio_require_positive("the base molar mass", {MW_base}));
+    QD_CHECK(bio_require_positive("the base molar mass", {{"MW_base", MW_base}}));
     out.push_back({"m_base_g", C_base * V * MW_base * 1000.0});
   }
   return bio_result(out);
@@ -123,8 +123,8 @@ PyResult<PyValue> proc_buffer_preparation(const PyValue& C, const PyValue& V, co
 // C in mol/m^3, pKa, pH. Keys: beta (mol/m^3 per pH unit), beta_mM,
 // beta_buffer_mM (mM per pH unit).
 PyResult<PyValue> proc_buffer_capacity(const PyValue& C, const PyValue& pKa, const PyValue& pH) {
-  QD_CHECK(bio_require_positive("C", {C}));
-  QD_CHECK(bio_require_all_finite({pKa, pH}));
+  QD_CHECK(bio_require_positive("C", {{"C", C}}));
+  QD_CHECK(bio_require_all_finite({{"pKa", pKa}, {"pH", pH}}));
   // Concentrations in mol/L from here on, as Kw and Ka are.
   const PyCalc h = pow(10.0, -pH);
   const PyCalc Ka = pow(10.0, -pKa);
@@ -148,9 +148,9 @@ PyResult<PyValue> proc_buffer_capacity(const PyValue& C, const PyValue& pKa, con
 PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
                                              const PyValue& pH0, const PyValue& pKa,
                                              const PyValue& n_add, const PyValue& added) {
-  QD_CHECK(bio_require_positive("C and V", {C, V}));
-  QD_CHECK(bio_require_all_finite({pH0, pKa}));
-  QD_CHECK(bio_require_positive("the amount added", {n_add}));
+  QD_CHECK(bio_require_positive("C and V", {{"C", C}, {"V", V}}));
+  QD_CHECK(bio_require_all_finite({{"pH0", pH0}, {"pKa", pKa}}));
+  QD_CHECK(bio_require_positive("the amount added", {{"n_add", n_add}}));
   // Exact text: the solve step has already matched the user's spelling to
   // one of the two choices.
   const bool adds_base = bio_equals_text(added, "base");
@@ -182,9 +182,9 @@ PyResult<PyValue> proc_buffer_after_addition(const PyValue& C, const PyValue& V,
 // Keys: I (mol/m^3), I_mM, I_M.
 PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
   QD_TRY(const PyValue n_c, qd::py_len(c));
-  QD_CHECK(bio_require(n_c == len(z) && 1 <= n_c, "give one charge per concentration"));
+  QD_CHECK(bio_require_paired(n_c == len(z) && 1 <= n_c, "give one charge per concentration", {"c", c}, {"z", z}));
   // Every concentration is tested before any charge.
-  QD_CHECK(bio_require_all_non_negative(c, "concentrations must be zero or positive"));
+  QD_CHECK(bio_require_all_non_negative({"c", c}, "concentrations must be zero or positive"));
   QD_CHECK(bio_require_all_whole_nonzero(z, "charges must be non-zero whole numbers"));
   // I = 0.5 * sum((c_i z_i) z_i), summed from the first ion to the last.
   // The lengths are equal, so no subscript fails.
@@ -203,14 +203,14 @@ PyResult<PyValue> proc_ionic_strength(const PyValue& c, const PyValue& z) {
 
 // m in kg, MW in kg/mol, V in m^3. Keys: C (mol/m^3), C_mM, C_M, n (mol).
 PyResult<PyValue> proc_molarity_from_mass(const PyValue& m, const PyValue& MW, const PyValue& V) {
-  QD_CHECK(bio_require_positive("m, MW and V", {m, MW, V}));
+  QD_CHECK(bio_require_positive("m, MW and V", {{"m", m}, {"MW", MW}, {"V", V}}));
   const PyCalc C = m / MW / V;
   return bio_result({{"C", C}, {"C_mM", C}, {"C_M", C / 1000.0}, {"n", m / MW}});
 }
 
 // C in mol/m^3, V in m^3, MW in kg/mol. Keys: m (kg), m_g, m_mg, n (mol).
 PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, const PyValue& MW) {
-  QD_CHECK(bio_require_positive("C, V and MW", {C, V, MW}));
+  QD_CHECK(bio_require_positive("C, V and MW", {{"C", C}, {"V", V}, {"MW", MW}}));
   const PyCalc m = C * V * MW;
   return bio_result(
       {{"m", m}, {"m_g", m * 1000.0}, {"m_mg", m * 1000000.0}, {"n", C * V}});
@@ -219,8 +219,8 @@ PyResult<PyValue> proc_mass_for_molarity(const PyValue& C, const PyValue& V, con
 // p the per cent w/v as a fraction (0.9 % is 0.009), MW in kg/mol.
 // Keys: C (mol/m^3), C_mM, C_M, mass_concentration (kg/m^3), g_per_L.
 PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& MW) {
-  QD_CHECK(bio_require_fraction("the per cent w/v as a fraction", p, true, true));
-  QD_CHECK(bio_require_positive("MW", {MW}));
+  QD_CHECK(bio_require_fraction("the per cent w/v as a fraction", {"p", p}, true, true));
+  QD_CHECK(bio_require_positive("MW", {{"MW", MW}}));
   // 1 % w/v is 10 g/L, so the fraction times 1000 is kg/m^3 (numerically g/L).
   const PyCalc rho = p * 1000.0;
   const PyCalc C = rho / MW;
@@ -233,7 +233,7 @@ PyResult<PyValue> proc_percent_wv_to_molarity(const PyValue& p, const PyValue& M
 // omega the rotor speed in rad/s (the input named rpm), r in m.
 // Keys: RCF (multiples of g), rpm_value.
 PyResult<PyValue> proc_centrifuge_rcf(const PyValue& omega, const PyValue& r) {
-  QD_CHECK(bio_require_positive("the rotor speed and the radius", {omega, r}));
+  QD_CHECK(bio_require_positive("the rotor speed and the radius", {{"rpm", omega}, {"r", r}}));
   // RCF = omega^2 r / g with omega in rad/s (the input named rpm).
   const PyCalc RCF = omega * omega * r / bio_standard_gravity();
   return bio_result({{"RCF", RCF}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
@@ -241,7 +241,7 @@ PyResult<PyValue> proc_centrifuge_rcf(const PyValue& omega, const PyValue& r) {
 
 // RCF in multiples of g, r in m. Keys: omega (rad/s), rpm_value.
 PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
-  QD_CHECK(bio_require_positive("the RCF and the radius", {RCF, r}));
+  QD_CHECK(bio_require_positive("the RCF and the radius", {{"RCF", RCF}, {"r", r}}));
   // omega = sqrt(RCF g / r) in rad/s.
   const PyCalc omega = sqrt(RCF * bio_standard_gravity() / r);
   return bio_result({{"omega", omega}, {"rpm_value", omega / bio_rpm_to_rad_per_s()}});
@@ -252,7 +252,8 @@ PyResult<PyValue> proc_centrifuge_rpm(const PyValue& RCF, const PyValue& r) {
 // Keys: t (s), t_h (hours), k_factor (hours times svedbergs).
 PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& omega,
                                           const PyValue& r_min, const PyValue& r_max) {
-  QD_CHECK(bio_require_positive("s, the rotor speed and the radii", {s, omega, r_min, r_max}));
+  QD_CHECK(bio_require_positive("s, the rotor speed and the radii",
+                                {{"s", s}, {"rpm", omega}, {"r_min", r_min}, {"r_max", r_max}}));
   QD_CHECK(bio_require(r_min < r_max, "r_max must exceed r_min"));
   const PyCalc s_SI = s * 1e-13;  // svedbergs to seconds
   // t = ln(r_max / r_min) / (omega^2 s); the logarithm before the divisor.

@@ -271,8 +271,14 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
     // not read: the answer says so first.
     if (std::optional<std::string> note = form_unread_note(form))
       out.assumptions.insert(out.assumptions.begin(), std::move(*note));
-  } else if (std::optional<std::string> said = form_refusal_text(form, read, out.outcome, out.message)) {
-    out.message = std::move(*said);
+  } else {
+    // The boxes to mend are found by the refusal's code and inputs; the
+    // message is the engine's sentence for callers that show it as it is.
+    const std::optional<Refusal> refusal = answer_refusal_from_json(answer);
+    if (std::optional<std::string> said =
+            form_refusal_text(form, read, out.outcome, out.message, refusal ? &*refusal : nullptr)) {
+      out.message = std::move(*said);
+    }
   }
   return out;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "form_hints.h"
@@ -17,8 +19,6 @@ namespace qd::desktop {
 namespace {
 
 std::string echo(std::string_view text) { return form_echo(text); }
-
-bool names(std::string_view text, std::string_view name) { return form_message_names(text, name); }
 
 bool is_target(const InputForm& form, const InputRow& row) {
   return form.target.has_value() && row.name() == *form.target;
@@ -86,12 +86,18 @@ bool starts_with_article(std::string_view meaning) {
   return false;
 }
 
+// Whether the engine's refusal names the row's input.
+bool refusal_names(const Refusal& refusal, const InputRow& row) {
+  return std::find(refusal.inputs.begin(), refusal.inputs.end(), row.name()) != refusal.inputs.end();
+}
+
 // The blank boxes the engine says it needs, in the form's order.
-std::optional<std::string> missing_text(const InputForm& form, std::string_view message) {
+std::optional<std::string> missing_text(const InputForm& form, const Refusal* refusal) {
+  if (refusal == nullptr || refusal->code != RefusalCode::MissingInput) return std::nullopt;
   std::vector<const InputRow*> blank;
   for (const InputRow& row : form.rows) {
     if (row.required() && !is_target(form, row) && trim_white_space(row.value).empty() &&
-        names(message, row.name())) {
+        refusal_names(*refusal, row)) {
       blank.push_back(&row);
     }
   }
@@ -116,29 +122,28 @@ std::optional<std::string> missing_text(const InputForm& form, std::string_view 
 }
 
 // A sequence longer or shorter than the box takes, in letters: the engine
-// counts "entries" for every caller, a list's or a sequence's.
-std::optional<std::string> length_text(const InputRow& row, std::string_view v, std::string_view message) {
+// counts entries for every caller, a list's or a sequence's, and the box's
+// bounds are its input's.
+std::optional<std::string> length_text(const InputRow& row, std::string_view v, const Refusal* refusal) {
   // What a letter of the text is.
   const std::string_view letters_are = row.facts().letters == SequenceLetters::protein ? " (residues)"
                                       : sequence_rule(row)                              ? " (nucleotides)"
                                                                                         : "";
-  const std::string most = row.name() + ": allows at most ";
-  const std::string least = row.name() + ": needs at least ";
-  const bool too_long = message.starts_with(most);
-  if (!too_long && !message.starts_with(least)) return std::nullopt;
-  const size_t from = (too_long ? most : least).size();
-  const size_t end = message.find(" entries", from);
-  if (end == std::string_view::npos || !is_ascii_digits(message.substr(from, end - from))) return std::nullopt;
-  const std::string_view limit = message.substr(from, end - from);
+  if (refusal == nullptr || !refusal_names(*refusal, row)) return std::nullopt;
+  const bool too_long = refusal->code == RefusalCode::TooManyEntries;
+  if (!too_long && refusal->code != RefusalCode::TooFewEntries) return std::nullopt;
+  const std::optional<uint64_t>& bound = too_long ? row.input->max_length : row.input->min_length;
+  if (!bound) return std::nullopt;
+  const std::string limit = std::to_string(*bound);
   if (!too_long) {
-    return row.name() + " is too short: it takes at least " + std::string(limit) + " letters" +
+    return row.name() + " is too short: it takes at least " + limit + " letters" +
            std::string(letters_are) + ".";
   }
   size_t letters = 0, characters = 0;
   for (size_t i = 0; i < v.size(); ++characters) {
     if (!is_white_space(utf8_next(v, i))) ++letters;
   }
-  std::string text = row.name() + " is too long: it takes at most " + std::string(limit) + " letters" +
+  std::string text = row.name() + " is too long: it takes at most " + limit + " letters" +
                      std::string(letters_are);
   if (letters == characters) return text + ", and this one has " + std::to_string(letters) + ".";
   return text + ", blanks and line breaks included, and this one has " + std::to_string(characters) + " (" +
@@ -147,103 +152,34 @@ std::optional<std::string> length_text(const InputRow& row, std::string_view v, 
 
 // --- several boxes named at once ------------------------------------------------------------
 
-// The refusals that name several boxes in one check, and the test each box
-// failed: a number's sign, or only that it be finite.
+// The refusals that name several boxes in one check, the test each box
+// failed (a number's sign, or only that it be finite), and the form's words
+// for it.
 struct SharedCheck {
-  std::string_view words;  // what the engine says after the names
+  RefusalCode code;
+  std::string_view words;  // said after the box's name
   bool zero_allowed;
   bool any_sign;
 };
 constexpr SharedCheck kSharedChecks[] = {
-    {" must be a positive number", false, false},
-    {" must be zero or positive", true, false},
-    {" must be a finite number", true, true},  // "every input must be a finite number"
+    {RefusalCode::NotPositive, " must be a positive number", false, false},
+    {RefusalCode::Negative, " must be zero or positive", true, false},
+    {RefusalCode::NotFinite, " must be a finite number", true, true},
 };
 
-bool meaning_has_word(const std::string& meaning, std::string_view word) {
-  for (size_t at = meaning.find(word); at != std::string::npos; at = meaning.find(word, at + 1)) {
-    const size_t end = at + word.size();
-    if ((at == 0 || !is_ascii_letter(static_cast<unsigned char>(meaning[at - 1]))) &&
-        (end == meaning.size() || !is_ascii_letter(static_cast<unsigned char>(meaning[end])))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether a row's meaning holds a word of a name list, as one or many:
-// "volumes" holds for "final volume", "radii" for "radius".
-bool meaning_holds(const InputRow& row, std::string_view word) {
-  const std::string meaning = text_lower(row.meaning());
-  const std::string w = text_lower(word);
-  if (meaning_has_word(meaning, w)) return true;
-  if (w == "radii") return meaning_has_word(meaning, "radius");
-  return w.size() > 3 && w.back() == 's' && meaning_has_word(meaning, std::string_view(w).substr(0, w.size() - 1));
-}
-
-// The rows one item of a name list stands for: "C2" and "the path length l"
-// name a row by its symbol; "the volumes" and "the rotor speed" every row
-// whose meaning holds their words.
-std::vector<const InputRow*> rows_of_item(const std::vector<const InputRow*>& rows, std::string_view item) {
-  item = trim_white_space(item);
-  for (std::string_view lead : {"the ", "all ", "both "}) {
-    if (item.starts_with(lead)) item.remove_prefix(lead.size());
-  }
-  std::vector<std::string_view> words;
-  for (size_t i = 0; i < item.size();) {
-    const size_t end = std::min(item.find(' ', i), item.size());
-    if (end > i) words.push_back(item.substr(i, end - i));
-    i = end + 1;
-  }
-  if (words.empty()) return {};
-  for (const InputRow* row : rows) {
-    if (row->name() == words.back()) return {row};
-  }
-  std::vector<const InputRow*> found;
-  for (const InputRow* row : rows) {
-    if (std::all_of(words.begin(), words.end(), [&](std::string_view w) { return meaning_holds(*row, w); })) {
-      found.push_back(row);
-    }
-  }
-  return found;
-}
-
-// A refusal that names several boxes ("C1, C2 and V2 must be a positive
-// number") said of the box or boxes whose value fails the check.
+// A refusal that names several boxes (not_positive of C1, C2 and V2) said
+// of the box or boxes whose value fails the check.
 std::optional<std::string> named_box_text(const InputForm& form, const FormReading& read,
-                                          std::string_view message) {
-  std::string_view body = message;
-  if (body.ends_with('.')) body.remove_suffix(1);
+                                          const Refusal* refusal) {
+  if (refusal == nullptr) return std::nullopt;
   for (const SharedCheck& check : kSharedChecks) {
-    if (!body.ends_with(check.words)) continue;
-    std::string_view list = body.substr(0, body.size() - check.words.size());
-    if (const size_t colon = list.rfind(": "); colon != std::string_view::npos) list.remove_prefix(colon + 2);
-    const bool every = list == "every input";
-
-    std::vector<const InputRow*> sent;
+    if (check.code != refusal->code) continue;
+    std::vector<const InputRow*> named;
     for (const InputRow& row : form.rows) {
       if (!is_target(form, row) && !trim_white_space(row.value).empty() &&
-          (row.type() == "number" || row.type() == "integer")) {
-        sent.push_back(&row);
+          (row.type() == "number" || row.type() == "integer") && refusal_names(*refusal, row)) {
+        named.push_back(&row);
       }
-    }
-    // "C1, C2 and V2" -> "C1", "C2", "V2".
-    std::vector<const InputRow*> named;
-    size_t items = 0;
-    for (size_t i = 0; i <= list.size();) {
-      size_t end = list.size();
-      size_t next = list.size() + 1;
-      for (std::string_view sep : {", ", " and "}) {
-        if (const size_t at = list.find(sep, i); at != std::string_view::npos && at < end) {
-          end = at;
-          next = at + sep.size();
-        }
-      }
-      ++items;
-      for (const InputRow* row : every ? sent : rows_of_item(sent, list.substr(i, end - i))) {
-        if (std::find(named.begin(), named.end(), row) == named.end()) named.push_back(row);
-      }
-      i = next;
     }
     std::string text;
     int failing = 0;
@@ -270,35 +206,62 @@ std::optional<std::string> named_box_text(const InputForm& form, const FormReadi
     }
     // A check of one box already names it, unless what it holds is too
     // large rather than of the wrong sign.
-    const bool one_named = items == 1 && named.size() == 1 && names(list, named.front()->name());
+    const bool one_named = refusal->inputs.size() == 1 && named.size() == 1;
     if (failing == 0 || (one_named && !too_large)) return std::nullopt;
     return text;
   }
   return std::nullopt;
 }
 
-// The first thing the form can name that is wrong with a sent row.
-std::optional<std::string> row_fault(const InputRow& row, std::string_view engine_message) {
+// --- lists that pair up ------------------------------------------------------------------
+
+// Lists the engine pairs entry by entry (unequal_lengths of t and N), said
+// with the entries each holds as the form read them.
+std::optional<std::string> unequal_lists_text(const InputForm& form, const FormReading& read,
+                                              const Refusal* refusal) {
+  if (refusal == nullptr || refusal->code != RefusalCode::UnequalLengths) return std::nullopt;
+  std::vector<std::pair<const InputRow*, size_t>> lists;
+  for (const InputRow& row : form.rows) {
+    if (!refusal_names(*refusal, row)) continue;
+    const TypedReading* reading = form_reading_of(read, row);
+    if (reading == nullptr || !reading->ok() || !reading->value->is_list) return std::nullopt;
+    lists.emplace_back(&row, reading->value->list.size());
+  }
+  if (lists.size() != 2 || lists[0].second == lists[1].second) return std::nullopt;
+  const auto& [a, na] = lists[0];
+  const auto& [b, nb] = lists[1];
+  return a->name() + " has " + std::to_string(na) + (na == 1 ? " entry" : " entries") + " and " + b->name() +
+         " has " + std::to_string(nb) + ": give one " + b->name() + " for each " + a->name() + ".";
+}
+
+// The first thing the form can name that is wrong with a sent row. A
+// number's hint hears the engine's sentence only when the refusal names the
+// row: a row is never hinted for a word of another row's refusal.
+std::optional<std::string> row_fault(const InputRow& row, std::string_view engine_message,
+                                     const Refusal* refusal) {
   const std::string_view v = trim_white_space(row.value);
   if (row.type() == "text") {
-    if (std::optional<std::string> said = length_text(row, v, engine_message)) return said;
+    if (std::optional<std::string> said = length_text(row, v, refusal)) return said;
     return sequence_text(row, v);
   }
-  return form_number_hint(row, engine_message);
+  const bool named = refusal != nullptr && refusal_names(*refusal, row);
+  return form_number_hint(row, named ? engine_message : std::string_view());
 }
 
 }  // namespace
 
 std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
-                                             std::string_view outcome, std::string_view message) {
+                                             std::string_view outcome, std::string_view message,
+                                             const Refusal* refusal) {
   if (outcome == kOutcomeSolved) return std::nullopt;
-  if (outcome == kOutcomeNeedsInput || outcome == "MISSING_INPUT") return missing_text(form, message);
+  if (outcome == kOutcomeNeedsInput || outcome == "MISSING_INPUT") return missing_text(form, refusal);
   if (outcome != kOutcomeInvalidInput) return std::nullopt;
   for (const InputRow& row : form.rows) {
     if (is_target(form, row) || trim_white_space(row.value).empty()) continue;
-    if (std::optional<std::string> text = row_fault(row, message)) return text;
+    if (std::optional<std::string> text = row_fault(row, message, refusal)) return text;
   }
-  return named_box_text(form, read, message);
+  if (std::optional<std::string> text = unequal_lists_text(form, read, refusal)) return text;
+  return named_box_text(form, read, refusal);
 }
 
 std::optional<std::string> form_unsent_text(const FormReading& read) {

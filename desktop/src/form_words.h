@@ -4,8 +4,9 @@
 // solve(...)", "cannot read C1='10 mM mol/m^3': ..."); a person at the form
 // needs to hear which box to fill or mend and how, in the terms of the form.
 //
-//   ComputedAnswer answer = ...;  // refused
-//   if (auto said = form_refusal_text(form, read, answer.outcome, answer.message)) answer.message = *said;
+//   ComputedAnswer answer = ...;  // refused, with the engine's refusal code
+//   if (auto said = form_refusal_text(form, read, answer.outcome, answer.message, refusal))
+//     answer.message = *said;
 //   // "Fill in C1, the stock concentration."
 //   // "V1: the decimal mark is a point: write 1.5, not 1,5."
 //
@@ -18,26 +19,32 @@
 
 #include "form_reading.h"
 #include "input_form.h"
+#include "runtime/refusal.h"
 
 namespace qd::desktop {
 
 // The refusal of a compute of `form` said in the form's words, or nullopt
-// when the form has nothing truer to say than the engine's `message`:
-// - a missing value (NEEDS_INPUT) names the blank boxes the engine's message
-//   names, with their meanings;
+// when the form has nothing truer to say than the engine's `message`. The
+// boxes are found by the engine's `refusal` (its code and the inputs it
+// names; null when it gave none), never by the words of its message, which
+// only a number hint of a row the refusal names still hears (form_hints.h):
+// - a missing value (NEEDS_INPUT) names the blank boxes the refusal names,
+//   with their meanings;
 // - otherwise the first sent row, in the form's order, that is wrong in a
 //   way the form can name: a number written as people write numbers but
 //   the engine does not read (a decimal comma, digit groups, 5 kb, 1:2,
 //   10^-6, with the value that means it; form_hints.h), a unit typed in
 //   the value box, a number too large for a double, a unit the unit box does
 //   not read (with the written-out form of a molar shorthand such as mM), a
-//   FASTA header, a letter a sequence may not hold, or a sequence longer
-//   than the box takes, in letters;
+//   FASTA header, a letter a sequence may not hold, or a sequence longer or
+//   shorter than the box takes, in letters;
 // - otherwise, for a check that names several boxes at once ("C1, C2 and
-//   V2 must be a positive number"), the box or boxes whose value, as `read`
-//   read it, fails it.
+//   V2 must be a positive number": not_positive of C1, C2 and V2), the box
+//   or boxes whose value, as `read` read it, fails it; for lists the engine
+//   pairs entry by entry (unequal_lengths), the entries each holds.
 std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
-                                             std::string_view outcome, std::string_view message);
+                                             std::string_view outcome, std::string_view message,
+                                             const Refusal* refusal);
 
 // The refusal of a form that the engine would read without a word but not
 // as its user wrote it, judged on the form's one reading (form_read) of its

@@ -205,6 +205,16 @@ TEST_F(DispatchTest, RegisteredBodiesRunWithTheirCheck) {
   ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(refused));
   EXPECT_EQ(std::get<qd::RunInvalid>(refused).message,
             "the final concentration cannot exceed the stock concentration");
+  EXPECT_EQ(std::get<qd::RunInvalid>(refused).refusal, nullptr);  // a check of the body's own words
+
+  // A shared check's code and inputs reach the result beside its message.
+  qd::RunResult negative = run_capability(
+      "cmb_c1v1_dilution", {{"C1", num(50.0)}, {"C2", num(-1.0)}, {"V2", num(1e-5)}});
+  ASSERT_TRUE(std::holds_alternative<qd::RunInvalid>(negative));
+  const qd::RunInvalid& not_positive = std::get<qd::RunInvalid>(negative);
+  EXPECT_EQ(not_positive.message, "C1, C2 and V2 must be a positive number");
+  ASSERT_NE(not_positive.refusal, nullptr);
+  EXPECT_EQ(*not_positive.refusal, (qd::Refusal{qd::RefusalCode::NotPositive, {"C1", "C2", "V2"}}));
 
   // The int of an integer input reaches the body as an int: a float count is refused.
   qd::RunResult serial = run_capability(

@@ -96,6 +96,65 @@ TEST(BioRequirePositive, FirstFailingValueGivesTheNamedMessage) {
 // A finite float is compared with 0 inline: the same verdict, the same one
 // step and, at the budget's last step, the same work-limit error as the
 // runtime's comparison 0 < v (0 <= v for the non-negative check).
+// A shared check's error carries its code and the symbols of the inputs it
+// names, each once, beside the sentence; a value given without a symbol is
+// named by no input.
+TEST(BioInputChecks, ARefusalNamesItsCodeAndItsInputs) {
+  using qd::RefusalCode;
+  struct Case {
+    const char* what;
+    PyResult<PyValue> got;
+    RefusalCode code;
+    std::vector<std::string> inputs;
+  };
+  const PyValue bad = F(-1.0), good = F(2.0), list = L({F(1.0), F(0.0)});
+  const PyValue list_of_three = L({F(1.0), F(2.0), F(3.0)});
+  const std::vector<Case> cases = {
+      {"positive", bio_require_positive("C1, C2 and V2", {{"C1", good}, {"C2", bad}, {"V2", good}}),
+       RefusalCode::NotPositive, {"C1", "C2", "V2"}},
+      {"a value of no input", bio_require_positive("the rotor speed and r", {{"rpm", bad}, {good}}),
+       RefusalCode::NotPositive, {"rpm"}},
+      {"non-negative, a symbol twice", bio_require_non_negative("x", {{"x", bad}, {"x", good}}),
+       RefusalCode::Negative, {"x"}},
+      {"all finite", bio_require_all_finite({{"pH", good}, {"pKa", F(kNaN)}}), RefusalCode::NotFinite,
+       {"pH", "pKa"}},
+      {"list", bio_require_all_positive({"N", list}, "counts must be positive"), RefusalCode::NotPositive,
+       {"N"}},
+      {"list at zero or above", bio_require_all_non_negative({"c", L({F(-1.0)})}, "m"), RefusalCode::Negative,
+       {"c"}},
+      {"fraction", bio_require_fraction("the efficiency E", {"E", F(1.5)}, true, false),
+       RefusalCode::NotFraction, {"E"}},
+      {"fraction not a number", bio_require_fraction("E", {"E", F(kNaN)}, true, false), RefusalCode::NotFinite,
+       {"E"}},
+      {"three fractions", bio_require_phase_fractions({"fractions", L({F(0.5), F(0.5), F(0.0)})}),
+       RefusalCode::TooFewEntries, {"fractions"}},
+      {"a coded check of the body's own", bio_require_coded(false, "the dilution factor must be at least 1",
+                                                          RefusalCode::BelowMinimum, {{"dilution", good}}),
+       RefusalCode::BelowMinimum, {"dilution"}},
+      {"lists of unequal length", bio_require_paired(false, "m", {"t", L({F(1.0), F(2.0)})}, {"N", list_of_three}),
+       RefusalCode::UnequalLengths, {"t", "N"}},
+      {"paired lists too short", bio_require_paired(false, "m", {"t", list}, {"N", list}),
+       RefusalCode::TooFewEntries, {"t", "N"}},
+      {"a phase fraction at zero",
+       bio_require_phase_fractions({"fractions", L({F(0.5), F(0.5), F(0.0), F(0.0)})}),
+       RefusalCode::NotPositive, {"fractions"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PyError e = error_of(c.got);
+    ASSERT_TRUE(e.refusal) << e.message;
+    EXPECT_EQ(e.refusal->code, c.code);
+    EXPECT_EQ(e.refusal->inputs, c.inputs);
+  }
+  // A check of the body's own words has no code; a paired check passes an
+  // error of its own test on as it is.
+  EXPECT_FALSE(error_of(bio_require(false, "the final concentration cannot exceed the stock")).refusal);
+  const PyError raised = error_of(bio_require_paired(PyResult<bool>(qd::py_value_error("len")), "m", {"t", list},
+                                                     {"N", list}));
+  EXPECT_EQ(raised.message, "len");
+  EXPECT_FALSE(raised.refusal);
+}
+
 TEST(BioRequirePositive, AFloatCountsTheComparisonItsPythonMakes) {
   auto reference = [](const PyValue& v, bool or_equal) -> qd::PyResult<PyValue> {
     QD_TRY(bool finite, bio_is_finite_number(v));

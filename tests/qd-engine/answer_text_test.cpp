@@ -205,6 +205,29 @@ TEST(AnswerText, TheTextOfSolvedAndFailedAnswers) {
             R"(","equation":"V1 = C2 V2 / C1\n"})");
 }
 
+// A refusal's code and inputs follow the unit, in both writers, and read
+// back; a code the reader does not know is no refusal.
+TEST(AnswerText, ARefusalIsWrittenAfterTheUnitAndReadBack) {
+  const Refusal refusal{RefusalCode::NotPositive, {"C1", "V2"}};
+  const Answer refused =
+      answer_with_outcome(kOutcomeInvalidInput, "C1 and V2 must be a positive number.",
+                          std::make_shared<const Refusal>(refusal));
+  const std::string text = answer_json_text(refused);
+  EXPECT_EQ(text, R"({"outcome":"INVALID_INPUT","message":"C1 and V2 must be a positive number.",)"
+                  R"("value":null,"unit":null,"refusal":"not_positive","refusal_inputs":["C1","V2"]})");
+  EXPECT_EQ(text, json_write(answer_to_json(refused)));
+  const JsonParseResult parsed = json_parse(text);
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(answer_refusal_from_json(*parsed), refusal);
+  EXPECT_FALSE(answer_refusal_from_json(*json_parse(R"({"refusal":"too_blue"})")).has_value());
+  EXPECT_FALSE(answer_refusal_from_json(*json_parse(R"({"message":"x"})")).has_value());
+  // Every code's name reads back as the code.
+  for (uint8_t c = 0; c <= static_cast<uint8_t>(RefusalCode::UnequalLengths); ++c) {
+    const RefusalCode code = static_cast<RefusalCode>(c);
+    EXPECT_EQ(refusal_code_from_name(refusal_code_name(code)), code) << refusal_code_name(code);
+  }
+}
+
 TEST(AnswerText, LoaderWritesEachProceduresConstantMembersOnce) {
   ASSERT_NE(dilution().answer_texts, nullptr);
   EXPECT_EQ(dilution().answer_texts->json,

@@ -653,6 +653,42 @@ TEST(CoerceInput, Vector) {
   });
 }
 
+// The refusals a caller acts on carry their code and the input.
+TEST(CoerceInput, RefusalsCarryTheirCode) {
+  ProcInput n = typed("integer");
+  n.min = InputBound{1.0, "1"};
+  n.max = InputBound{3.0, "3"};
+  const ProcInput fractions = with_lengths(typed("vector"), 4, 4);
+  const ProcInput seq = with_lengths(typed("text"), std::nullopt, 3);
+  struct Case {
+    ProcInput input;
+    InputValue value;
+    std::optional<RefusalCode> code;
+  };
+  const std::vector<Case> cases = {
+      {n, I(0), RefusalCode::BelowMinimum},
+      {n, I(4), RefusalCode::AboveMaximum},
+      {fractions, T("0.1 0.9"), RefusalCode::TooFewEntries},
+      {fractions, T("0.1 0.2 0.3 0.3 0.1"), RefusalCode::TooManyEntries},
+      {seq, T("ACGT"), RefusalCode::TooManyEntries},
+      {typed("vector"), T("1 inf"), RefusalCode::NotFinite},
+      // No code: the shape or the spelling is wrong, not the value.
+      {typed("vector"), T("3 mM"), std::nullopt},
+      {n, T("9.5"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(input_value_repr(c.value));
+    const CoerceResult<InputArg> r = coerce_input(c.input, c.value);
+    ASSERT_FALSE(r.ok());
+    const std::shared_ptr<const Refusal>& refusal = r.error().refusal;
+    ASSERT_EQ(refusal != nullptr, c.code.has_value());
+    if (refusal) {
+      EXPECT_EQ(refusal->code, *c.code);
+      EXPECT_EQ(refusal->inputs, std::vector<std::string>{"x"});
+    }
+  }
+}
+
 TEST(CoerceInput, Matrix) {
   const ProcInput m = typed("matrix");
   const std::string rectangular = "error: x: expected a rectangular matrix (rows of equal length)";

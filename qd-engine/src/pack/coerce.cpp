@@ -39,6 +39,13 @@ CoerceError fail(std::string_view name, std::string_view rest) {
   return {std::move(m)};
 }
 
+// The same with the code a caller may act on, naming the input.
+CoerceError refuse(std::string_view name, std::string_view rest, RefusalCode code) {
+  CoerceError e = fail(name, rest);
+  e.refusal = std::make_shared<const Refusal>(Refusal{code, {std::string(name)}});
+  return e;
+}
+
 CoerceError no_message() { return {}; }
 
 // Unicode lower case of every character, as str.lower does.
@@ -59,12 +66,14 @@ std::optional<std::string> lower_case(std::string_view text) {
 
 std::optional<CoerceError> check_entry_count(const ProcInput& input, uint64_t count) {
   if (input.min_length && count < *input.min_length) {
-    return fail(input.symbol, "needs at least " + std::to_string(*input.min_length) +
-                                  " entries, got " + std::to_string(count));
+    return refuse(input.symbol,
+                  "needs at least " + std::to_string(*input.min_length) + " entries, got " + std::to_string(count),
+                  RefusalCode::TooFewEntries);
   }
   if (input.max_length && count > *input.max_length) {
-    return fail(input.symbol, "allows at most " + std::to_string(*input.max_length) +
-                                  " entries, got " + std::to_string(count));
+    return refuse(input.symbol,
+                  "allows at most " + std::to_string(*input.max_length) + " entries, got " + std::to_string(count),
+                  RefusalCode::TooManyEntries);
   }
   return std::nullopt;
 }
@@ -177,12 +186,12 @@ CoerceResult<InputArg> coerce_integer(const ProcInput& input, const InputValue& 
   }
   const double as_double = static_cast<double>(*n);
   if (input.min && input.min->value > as_double) {
-    return fail(input.symbol, "must be at least " + input.min->text + ", got " +
-                                  num_format_sig_digits(as_double, 6));
+    return refuse(input.symbol, "must be at least " + input.min->text + ", got " + num_format_sig_digits(as_double, 6),
+                  RefusalCode::BelowMinimum);
   }
   if (input.max && as_double > input.max->value) {
-    return fail(input.symbol, "must be at most " + input.max->text + ", got " +
-                                  num_format_sig_digits(as_double, 6));
+    return refuse(input.symbol, "must be at most " + input.max->text + ", got " + num_format_sig_digits(as_double, 6),
+                  RefusalCode::AboveMaximum);
   }
   return InputArg::make_int(*n);
 }

@@ -16,6 +16,7 @@
 // through the calling thread's cache of compiled regular expressions.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "pack/input_arg.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "runtime/refusal.h"
 #include "text/result.h"
 
 namespace qd {
@@ -34,10 +36,18 @@ namespace qd {
 // name, without its final full stop; or no message when the value's shape
 // does not fit the type at all (a number where a list was expected), and
 // the caller words its own sentence.
+// A refusal the caller may act on carries its code and the input
+// (runtime/refusal.h).
 struct CoerceError {
-  std::optional<std::string> message;
+  CoerceError() = default;
+  CoerceError(std::optional<std::string> m, std::shared_ptr<const Refusal> r = nullptr)
+      : message(std::move(m)), refusal(std::move(r)) {}
 
-  friend bool operator==(const CoerceError&, const CoerceError&) = default;
+  std::optional<std::string> message;
+  std::shared_ptr<const Refusal> refusal;
+
+  // The same when their messages are: the refusal is a reading of it.
+  friend bool operator==(const CoerceError& a, const CoerceError& b) { return a.message == b.message; }
 };
 
 template <class T>

@@ -121,7 +121,8 @@ CoerceResult<double> coerce_read_number(const InputValue& value, std::string_vie
     }
   }
   if (!std::isfinite(x)) {
-    return CoerceError{with_name(name, input_value_repr(value) + " is not a finite number")};
+    return CoerceError{with_name(name, input_value_repr(value) + " is not a finite number"),
+                       std::make_shared<const Refusal>(Refusal{RefusalCode::NotFinite, {std::string(name)}})};
   }
   return x;
 }

@@ -35,6 +35,7 @@
 #include "pack/input_facts.h"
 #include "pack/input_value.h"
 #include "json/json.h"
+#include "runtime/refusal.h"
 #include "text/ascii.h"
 #include "text/result.h"
 #include "pack/units.h"
@@ -322,9 +323,15 @@ struct RunDone {
   double residual = 0.0;
 };
 
-// The procedure refused its inputs; the message is its own sentence.
+// The procedure refused its inputs; the message is its own sentence, the
+// refusal (null when the check has none) its code and the inputs it names.
 struct RunInvalid {
+  RunInvalid() = default;
+  RunInvalid(std::string m, std::shared_ptr<const Refusal> r = nullptr)
+      : message(std::move(m)), refusal(std::move(r)) {}
+
   std::string message;
+  std::shared_ptr<const Refusal> refusal;
 };
 
 // No result: an unknown key, a missing required input, or a defect.
@@ -415,6 +422,9 @@ struct Answer {
   std::string message;  // empty for SOLVED
   std::optional<double> value;       // the quantity solved for, in SI
   std::optional<std::string> unit;   // its SI unit text (may be present and empty)
+  // Why the inputs were refused, as a code and the inputs it names; null
+  // for an answer that refuses nothing or whose refusal has no code.
+  std::shared_ptr<const Refusal> refusal;
   AnswerName solved_for;
   SiList si;  // number inputs, in the order of their first appearance
   std::vector<AnswerValue> values;

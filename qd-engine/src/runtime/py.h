@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "runtime/py_alloc.h"
+#include "runtime/refusal.h"
 #include "text/result.h"
 namespace qd {
 
@@ -77,14 +78,51 @@ enum class ErrKind : uint8_t {
   Other,         // any other failure
 };
 
+// A refusal held by one pointer, copied deep: an error grows by a word, and
+// is copied rarely (it moves as it climbs the calls).
+class RefusalBox {
+ public:
+  RefusalBox() = default;
+  RefusalBox(std::nullptr_t) {}
+  explicit RefusalBox(Refusal r) : p_(std::make_unique<Refusal>(std::move(r))) {}
+  RefusalBox(const RefusalBox& o) : p_(o.p_ ? std::make_unique<Refusal>(*o.p_) : nullptr) {}
+  RefusalBox(RefusalBox&&) noexcept = default;
+  RefusalBox& operator=(const RefusalBox& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<Refusal>(*o.p_) : nullptr;
+    return *this;
+  }
+  RefusalBox& operator=(RefusalBox&&) noexcept = default;
+
+  explicit operator bool() const { return p_ != nullptr; }
+  const Refusal& operator*() const { return *p_; }
+  const Refusal* operator->() const { return p_.get(); }
+  const Refusal* get() const { return p_.get(); }
+
+ private:
+  std::unique_ptr<Refusal> p_;
+};
+
 struct PyError {
+  PyError() = default;
+  PyError(ErrKind k, std::string m, RefusalBox r = nullptr)
+      : kind(k), message(std::move(m)), refusal(std::move(r)) {}
+
   ErrKind kind = ErrKind::Other;
   std::string message;
+  // Of a Value error that refuses inputs: its code and the inputs it names
+  // (refusal.h); empty for every other error.
+  RefusalBox refusal;
 
-  bool operator==(const PyError&) const = default;
+  // Errors are the same when their kind and message are: the refusal is a
+  // reading of the message for callers that act on it.
+  bool operator==(const PyError& o) const { return kind == o.kind && message == o.message; }
 };
 
 inline PyError py_value_error(std::string m) { return {ErrKind::Value, std::move(m)}; }
+// A Value error with its refusal.
+inline PyError py_value_refusal(std::string m, Refusal refusal) {
+  return {ErrKind::Value, std::move(m), RefusalBox(std::move(refusal))};
+}
 inline PyError py_type_error_new(std::string m) { return {ErrKind::Type, std::move(m)}; }
 inline PyError py_key_error(std::string m) { return {ErrKind::Key, std::move(m)}; }
 inline PyError py_unsupported(std::string m) { return {ErrKind::Unsupported, std::move(m)}; }

@@ -19,10 +19,12 @@ namespace qd {
 
 using namespace std::string_view_literals;
 
-Answer answer_with_outcome(std::string_view outcome, std::string message) {
+Answer answer_with_outcome(std::string_view outcome, std::string message,
+                           std::shared_ptr<const Refusal> refusal) {
   Answer a;
   a.outcome = outcome;
   a.message = std::move(message);
+  a.refusal = std::move(refusal);
   return a;
 }
 
@@ -53,12 +55,12 @@ AnswerName primary_name(const Procedure& procedure) {
 }  // namespace
 
 Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
-                                std::string_view reason) {
+                                std::string_view reason, std::shared_ptr<const Refusal> refusal) {
   std::string message = procedure.name;
   message += ": ";
   message += reason;
   message += '.';
-  Answer a = answer_with_outcome(kOutcomeInvalidInput, std::move(message));
+  Answer a = answer_with_outcome(kOutcomeInvalidInput, std::move(message), std::move(refusal));
   a.solved_for = primary_name(procedure);
   a.si = si;
   return a;
@@ -231,6 +233,13 @@ JsonValue answer_to_json(const Answer& answer) {
   // The double constructor writes a non-finite value as null.
   o.append("value", answer.value ? JsonValue(*answer.value) : JsonValue());
   o.append("unit", answer.unit ? JsonValue(*answer.unit) : JsonValue());
+  if (answer.refusal) {
+    o.append("refusal", JsonValue(std::string(refusal_code_name(answer.refusal->code))));
+    JsonArray inputs;
+    inputs.reserve(answer.refusal->inputs.size());
+    for (const std::string& input : answer.refusal->inputs) inputs.emplace_back(input);
+    o.append("refusal_inputs", JsonValue(std::move(inputs)));
+  }
   if (answer.solved_for) o.append("solved_for", JsonValue(*answer.solved_for));
   if (!answer.si.empty()) {
     JsonArray si;
@@ -268,6 +277,20 @@ JsonValue answer_to_json(const Answer& answer) {
   if (!answer.name().empty()) o.append("name", JsonValue(answer.name()));
   if (!answer.equation().empty()) o.append("equation", JsonValue(answer.equation()));
   return JsonValue(std::move(o));
+}
+
+std::optional<Refusal> answer_refusal_from_json(const JsonValue& answer) {
+  const JsonValue* code = answer.find("refusal");
+  const std::string* name = code != nullptr ? code->as_string() : nullptr;
+  std::optional<RefusalCode> read = name != nullptr ? refusal_code_from_name(*name) : std::nullopt;
+  if (!read) return std::nullopt;
+  Refusal refusal{*read, {}};
+  if (const JsonValue* inputs = answer.find("refusal_inputs"); inputs != nullptr && inputs->is_array()) {
+    for (const JsonValue& input : *inputs->as_array()) {
+      if (const std::string* symbol = input.as_string()) refusal.inputs.push_back(*symbol);
+    }
+  }
+  return refusal;
 }
 
 namespace {
@@ -361,6 +384,18 @@ void write_answer_text(std::string& out, const Answer& a) {
   }
   w.raw(R"(,"unit":)"sv);
   w.optional_text(a.unit);
+  if (a.refusal) {
+    w.raw(R"(,"refusal":)"sv);
+    w.text(refusal_code_name(a.refusal->code));
+    w.raw(R"(,"refusal_inputs":[)"sv);
+    bool first = true;
+    for (const std::string& input : a.refusal->inputs) {
+      if (!first) w.raw(',');
+      first = false;
+      w.text(input);
+    }
+    w.raw(']');
+  }
   if (a.solved_for) {
     w.raw(R"(,"solved_for":)"sv);
     w.text(*a.solved_for);

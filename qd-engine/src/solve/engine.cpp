@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "pack/coerce.h"
@@ -193,7 +194,7 @@ std::optional<Answer> read_typed_item(const Procedure& procedure, const ProcInpu
   CoerceResult<InputArg> arg = coerce_input(input, item.value);
   if (!arg.ok()) {
     const std::optional<std::string>& message = arg.error().message;
-    if (message) return answer_with_outcome(kOutcomeInvalidInput, *message + ".");
+    if (message) return answer_with_outcome(kOutcomeInvalidInput, *message + ".", arg.error().refusal);
     return answer_with_outcome(kOutcomeInvalidInput, item.name + ": expected a " + input.type_name +
                                                          ", got " + input_value_repr(item.value) + ".");
   }
@@ -338,6 +339,7 @@ std::optional<Answer> read_items(const Model& model, const Procedure& procedure,
 std::optional<Answer> check_required_inputs(const Procedure& procedure, const Inputs& state,
                                             const GivenInputs& given) {
   std::string missing_symbols, missing_meanings;
+  std::vector<std::string> missing;
   for (size_t i = 0; i < procedure.inputs.size(); ++i) {
     const ProcInput& input = procedure.inputs[i];
     // The map decides when the flag is not set: a pack that repeats a
@@ -349,11 +351,13 @@ std::optional<Answer> check_required_inputs(const Procedure& procedure, const In
     }
     missing_symbols += input.symbol;
     missing_meanings += input.meaning;
+    missing.push_back(input.symbol);
   }
   if (missing_symbols.empty()) return std::nullopt;
-  return answer_with_outcome(kOutcomeNeedsInput, procedure.key + " needs " + missing_symbols + " (" +
-                                                     missing_meanings + "). Example: " +
-                                                     procedure.structured_example + ".");
+  return answer_with_outcome(kOutcomeNeedsInput,
+                             procedure.key + " needs " + missing_symbols + " (" + missing_meanings +
+                                 "). Example: " + procedure.structured_example + ".",
+                             std::make_shared<const Refusal>(Refusal{RefusalCode::MissingInput, std::move(missing)}));
 }
 
 // Inputs of the kind "integer" are whole (an infinity is).
@@ -392,7 +396,7 @@ Answer run_dispatcher(const Model& model, const Procedure& procedure, Inputs& st
                          done->residual, std::move(state.si), state.args, model);
   }
   if (const RunInvalid* invalid = std::get_if<RunInvalid>(&result)) {
-    return answer_procedure_invalid(procedure, state.si, invalid->message);
+    return answer_procedure_invalid(procedure, state.si, invalid->message, invalid->refusal);
   }
   return answer_internal_error();
 }

@@ -60,16 +60,19 @@ inline constexpr std::string_view kMessageCheckFailed =
 
 // --- makers -----------------------------------------------------------------------
 
-// The outcome and message, every other field empty.
-Answer answer_with_outcome(std::string_view outcome, std::string message);
+// The outcome and message, every other field empty but the refusal, when
+// one is given.
+Answer answer_with_outcome(std::string_view outcome, std::string message,
+                           std::shared_ptr<const Refusal> refusal = nullptr);
 // INVALID_INPUT "cannot read {name}={raw}: give a number and a unit of {kind}
 // (e.g. '3 {unit}')." with the kind's name written with blanks.
 Answer answer_unreadable_input(const InputValue& raw, const QuantityKind& kind,
                                std::string_view input_name);
 // INVALID_INPUT "{procedure name}: {reason}.", solved_for the primary, si
-// the SI list.
+// the SI list, and the reason's refusal when it has one.
 Answer answer_procedure_invalid(const Procedure& procedure, const SiList& si,
-                                std::string_view reason);
+                                std::string_view reason,
+                                std::shared_ptr<const Refusal> refusal = nullptr);
 // INTERNAL_ERROR with kMessageInternalError.
 Answer answer_internal_error();
 
@@ -111,8 +114,12 @@ Answer finish_solved(const Procedure& procedure, std::vector<AnswerValue> values
 
 // One object: outcome, message, value and unit always (null when absent or
 // not finite), the other members only when present and not empty;
-// input_details never.
+// input_details never. A refusal is written after the unit as "refusal"
+// (its code's name) and "refusal_inputs" (an array of the inputs' symbols).
 JsonValue answer_to_json(const Answer& answer);
+// The refusal of an Answer's JSON form, as answer_to_json wrote it; nullopt
+// when it has none or its code is not one of refusal_code_name's.
+std::optional<Refusal> answer_refusal_from_json(const JsonValue& answer);
 
 // A deep copy of every field, input_details included.
 Answer answer_clone(const Answer& answer);
