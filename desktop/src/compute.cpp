@@ -276,7 +276,7 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
     // message is the engine's sentence for callers that show it as it is.
     const std::optional<Refusal> refusal = answer_refusal_from_json(answer);
     if (std::optional<std::string> said =
-            form_refusal_text(form, read, out.outcome, out.message, refusal ? &*refusal : nullptr)) {
+            form_refusal_text(form, read, out.outcome, refusal ? &*refusal : nullptr)) {
       out.message = std::move(*said);
     }
   }

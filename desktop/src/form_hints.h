@@ -24,14 +24,6 @@
 
 namespace qd::desktop {
 
-// Nothing: a number row is judged by its one reading alone, and the form
-// adds no hint of its own to the engine's refusal of a sent row.
-std::optional<std::string> form_number_hint(const InputRow& row, std::string_view engine_message);
-
-// Nothing: a row the one reading reads is sent as it reads it, and one it
-// refuses is refused in its words.
-std::optional<std::string> form_unsent_refusal(const InputRow& row);
-
 // The value a refused reading means, as its button shows it: the value
 // box's text and the unit box's, if the unit is to change ("310 K");
 // nullopt where the reading means no one value.
@@ -44,8 +36,6 @@ bool form_take_meant(InputRow& row, const TypedReading& reading);
 // The part of a typed text a message repeats: at most 40 characters.
 std::string form_echo(std::string_view text);
 
-// Whether `name` stands in `message` as a word of its own ("C1" in "C1, C2
-// and V2 must be ...", not in "C10").
-bool form_message_names(std::string_view message, std::string_view name);
+
 
 }  // namespace qd::desktop

@@ -234,31 +234,27 @@ std::optional<std::string> unequal_lists_text(const InputForm& form, const FormR
          " has " + std::to_string(nb) + ": give one " + b->name() + " for each " + a->name() + ".";
 }
 
-// The first thing the form can name that is wrong with a sent row. A
-// number's hint hears the engine's sentence only when the refusal names the
-// row: a row is never hinted for a word of another row's refusal.
-std::optional<std::string> row_fault(const InputRow& row, std::string_view engine_message,
-                                     const Refusal* refusal) {
+// The first thing the form can name that is wrong with a sent text row:
+// its length by the refusal's code, or a letter that is no base.
+std::optional<std::string> row_fault(const InputRow& row, const Refusal* refusal) {
   const std::string_view v = trim_white_space(row.value);
   if (row.type() == "text") {
     if (std::optional<std::string> said = length_text(row, v, refusal)) return said;
     return sequence_text(row, v);
   }
-  const bool named = refusal != nullptr && refusal_names(*refusal, row);
-  return form_number_hint(row, named ? engine_message : std::string_view());
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
-                                             std::string_view outcome, std::string_view message,
-                                             const Refusal* refusal) {
+                                             std::string_view outcome, const Refusal* refusal) {
   if (outcome == kOutcomeSolved) return std::nullopt;
   if (outcome == kOutcomeNeedsInput || outcome == "MISSING_INPUT") return missing_text(form, refusal);
   if (outcome != kOutcomeInvalidInput) return std::nullopt;
   for (const InputRow& row : form.rows) {
     if (is_target(form, row) || trim_white_space(row.value).empty()) continue;
-    if (std::optional<std::string> text = row_fault(row, message, refusal)) return text;
+    if (std::optional<std::string> text = row_fault(row, refusal)) return text;
   }
   if (std::optional<std::string> text = unequal_lists_text(form, read, refusal)) return text;
   return named_box_text(form, read, refusal);
@@ -266,7 +262,6 @@ std::optional<std::string> form_refusal_text(const InputForm& form, const FormRe
 
 std::optional<std::string> form_unsent_text(const FormReading& read) {
   for (const SentRowReading& sent : read.rows) {
-    const InputRow& row = *sent.row;
     // A number or a list is judged by the one reading of a typed value,
     // which the question reader shares: what it reads is sent ("1 000" is
     // 1000), what it refuses is not.
@@ -277,15 +272,8 @@ std::optional<std::string> form_unsent_text(const FormReading& read) {
       // refusal names both readings, and no word of the form's may offer
       // one of them as the one meant.
       if (form_two_readings(reading)) return reading.message;
-      // Else the form's own words where it has them: which box, and how to
-      // write it.
-      if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
-      if (row.type() != "vector") {
-        if (std::optional<std::string> hint = form_number_hint(row, "")) return hint;
-      }
       return reading.message;
     }
-    if (std::optional<std::string> text = form_unsent_refusal(row)) return text;
   }
   return std::nullopt;
 }

@@ -5,7 +5,7 @@
 // needs to hear which box to fill or mend and how, in the terms of the form.
 //
 //   ComputedAnswer answer = ...;  // refused, with the engine's refusal code
-//   if (auto said = form_refusal_text(form, read, answer.outcome, answer.message, refusal))
+//   if (auto said = form_refusal_text(form, read, answer.outcome, refusal))
 //     answer.message = *said;
 //   // "Fill in C1, the stock concentration."
 //   // "V1: the decimal mark is a point: write 1.5, not 1,5."
@@ -24,27 +24,21 @@
 namespace qd::desktop {
 
 // The refusal of a compute of `form` said in the form's words, or nullopt
-// when the form has nothing truer to say than the engine's `message`. The
+// when the form has nothing truer to say than the engine's message. The
 // boxes are found by the engine's `refusal` (its code and the inputs it
-// names; null when it gave none), never by the words of its message, which
-// only a number hint of a row the refusal names still hears (form_hints.h):
+// names; null when it gave none), never by the words of its message:
 // - a missing value (NEEDS_INPUT) names the blank boxes the refusal names,
 //   with their meanings;
-// - otherwise the first sent row, in the form's order, that is wrong in a
-//   way the form can name: a number written as people write numbers but
-//   the engine does not read (a decimal comma, digit groups, 5 kb, 1:2,
-//   10^-6, with the value that means it; form_hints.h), a unit typed in
-//   the value box, a number too large for a double, a unit the unit box does
-//   not read (with the written-out form of a molar shorthand such as mM), a
-//   FASTA header, a letter a sequence may not hold, or a sequence longer or
-//   shorter than the box takes, in letters;
+// - otherwise the first sent text row, in the form's order, whose sequence
+//   is longer or shorter than the box takes, in letters, or holds a letter
+//   a sequence may not hold (a number row was read before it was sent:
+//   what its one reading refuses is never sent, form_unsent_text);
 // - otherwise, for a check that names several boxes at once ("C1, C2 and
 //   V2 must be a positive number": not_positive of C1, C2 and V2), the box
 //   or boxes whose value, as `read` read it, fails it; for lists the engine
 //   pairs entry by entry (unequal_lengths), the entries each holds.
 std::optional<std::string> form_refusal_text(const InputForm& form, const FormReading& read,
-                                             std::string_view outcome, std::string_view message,
-                                             const Refusal* refusal);
+                                             std::string_view outcome, const Refusal* refusal);
 
 // The refusal of a form that the engine would read without a word but not
 // as its user wrote it, judged on the form's one reading (form_read) of its
