@@ -521,12 +521,8 @@ qd::PyStatus scan_strand(OrfScan& scan, std::string_view strand, const PyValue& 
             scan.found += 1;
             std::string protein;
             QD_TRY(const int64_t first, as_index(open_at));
-            for (int64_t j = first; j < at; j += 3) {
-              QD_TRY(const int64_t end, as_index(PyCalc::integer(j) + 3));  // text[j:j + 3]
-              QD_TRY(const qd::PyDictValueRef& residue,
-                     lookup_in_place(scan.code, dna.substr(size_t(j), size_t(end - j))));
-              QD_CHECK(qd::py_str_append(protein, *residue));
-            }
+            // for j in range(open_at, i, 3): protein += GENETIC_CODE[text[j:j + 3]]
+            QD_CHECK(qd::py_str_append_codons(protein, dna, scan.code, first, at));
             QD_TRY(const PyValue start, open_at + 1);
             QD_TRY(const PyValue end, i + 3);
             QD_TRY(const PyValue codons, n);

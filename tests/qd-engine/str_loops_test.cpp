@@ -1,6 +1,6 @@
-// The per-character loops of py_str_loops.h against the same loops written
-// with the runtime's own operations (py_iterate, py_getitem, py_add,
-// py_iadd): the same text or double to the bit, the same error, the same
+// The loops of py_str_loops.h (over a text's characters, over a frame's
+// codons) against the same loops written with the runtime's own operations
+// (py_iterate, py_getitem, py_slice, py_add, py_iadd): the same text or double to the bit, the same error, the same
 // steps, and the same text or sum built before an error, under every budget.
 #include <gtest/gtest.h>
 
@@ -406,6 +406,102 @@ TEST(StrLoops, SumEachIsTheLoopOfAdditions) {
     {
       const StepBudget limit(budget);
       general = sum_by_operations(F(0.0), s, masses);
+    }
+    EXPECT_EQ(fast, general);
+  }
+}
+
+// for j in range(from, to, 3): out += table[text[j:j + 3]] on the runtime's
+// operations: the slice's end added, the slice made, subscripted, added.
+Ran codons_by_operations(const std::string& start, const std::string& text, const PyValue& table, int64_t from,
+                         int64_t to) {
+  PyValue out = S(start);
+  const PyValue s = S(text);
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    for (int64_t j = from; j < to; j += 3) {
+      QD_TRY(const PyValue end, py_add(I(j), I(3)));
+      QD_TRY(const PyValue codon, py_slice(s, j, end.as_int(), std::nullopt));
+      QD_TRY(const PyValue piece, py_getitem(table, codon));
+      QD_TRY(out, py_add(out, piece));
+    }
+    return out;
+  });
+  return {o, py_repr(out)};
+}
+
+Ran append_codons(const std::string& start, const std::string& text, const PyValue& table, int64_t from,
+                  int64_t to) {
+  std::string out = start;
+  const Outcome o = run([&]() -> PyResult<PyValue> {
+    QD_CHECK(py_str_append_codons(out, text, table, from, to));
+    return S(out);
+  });
+  return {o, py_repr(S(out))};
+}
+
+// The genetic code's 64 codons, each its one-letter piece.
+PyValue codon_table() {
+  PyPairs pairs;
+  const std::string_view bases = "TCAG";
+  const std::string_view pieces = "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
+  for (size_t k = 0; k < 64; ++k) {
+    pairs.emplace_back(S(std::string{bases[k / 16], bases[k / 4 % 4], bases[k % 4]}), S(std::string(1, pieces[k])));
+  }
+  return D(std::move(pairs));
+}
+
+// Every codon's piece read through the table's index of packed texts, its
+// steps counted at once, against the loop of operations: frames that end
+// within the text and past it (a short last slice, an empty one), empty
+// ranges, a codon the table lacks, a piece that is not one character or
+// not a str, a table that is not a dict; each case asked several times, so
+// that a dict is taken both before its index exists and after.
+TEST(StrLoops, AppendCodonsIsTheLoopOfLookUpsAndAdditions) {
+  const std::string dna = random_bases(301, "ACGT", 7);
+  std::string with_n = dna;
+  with_n[151] = 'N';
+  PyPairs odd_pairs = codon_table().dict().items();
+  odd_pairs[10].second = S("ST");  // a piece of two characters
+  odd_pairs[20].second = I(7);     // a piece that is not a str
+  const std::vector<PyValue> tables = {codon_table(), D(std::move(odd_pairs)), L({S("M")}), D({})};
+  const std::vector<std::pair<int64_t, int64_t>> ranges = {{0, 0},   {5, 2},     {0, 3},     {1, 298},
+                                                           {2, 299}, {0, 301},   {299, 306}, {300, 303},
+                                                           {301, 310}, {400, 409}};
+  for (const std::string& text : {dna, with_n}) {
+    for (const PyValue& table : tables) {
+      for (const auto& [from, to] : ranges) {
+        for (const std::string& start : {std::string(), std::string("MK")}) {
+          SCOPED_TRACE(py_repr(table).substr(0, 60) + " from " + std::to_string(from) + " to " +
+                       std::to_string(to) + " after " + start);
+          for (int again = 0; again < 10; ++again) {
+            EXPECT_EQ(append_codons(start, text, table, from, to),
+                      codons_by_operations(start, text, table, from, to));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(tables[0].dict().packed_text_index().exists());
+}
+
+TEST(StrLoops, AppendCodonsEndsAtTheBudgetsVeryStep) {
+  const PyValue code = codon_table();
+  const std::string dna = random_bases(60, "ACGT", 8);
+  for (int warm = 0; warm < 2; ++warm) {  // the table's index of packed texts made
+    std::string out;
+    ASSERT_TRUE(py_str_append_codons(out, dna, code, 0, 60).ok());
+  }
+  ASSERT_TRUE(code.dict().packed_text_index().exists());
+  for (uint64_t budget = 0; budget <= 42; ++budget) {
+    SCOPED_TRACE(std::to_string(budget) + " steps");
+    Ran fast, general;
+    {
+      const StepBudget limit(budget);
+      fast = append_codons("", dna, code, 1, 58);
+    }
+    {
+      const StepBudget limit(budget);
+      general = codons_by_operations("", dna, code, 1, 58);
     }
     EXPECT_EQ(fast, general);
   }

@@ -513,17 +513,37 @@ class PyDictObj : public PyObj {
   // the slots' words, without the keys' strs read. Inline, for the look-up
   // of every codon; Undecided where the dict has no such index.
   [[gnu::always_inline]] PyTextKey find_packed_text(std::string_view key, const PyValue** value) const {
-    if (!text_index_packed_) return PyTextKey::Undecided;
-    if (key.size() > kPackedTextBytes) return PyTextKey::Missing;
-    const uint64_t word = packed_text(key);
-    for (size_t at = packed_slot(word);; at = (at + 1) & text_index_mask_) {
-      const uint64_t* slot = &text_index_[2 * at];
-      if (slot[1] == 0) return PyTextKey::Missing;
-      if (slot[0] == word) {
-        *value = reinterpret_cast<const PyValue*>(slot[1]);
-        return PyTextKey::Found;
+    return packed_text_index().find(key, value);
+  }
+  // The index of packed texts as a value of its own, for a loop that looks
+  // up many keys: its place and size read once, not again after every byte
+  // the loop writes (a char store may alias any field of the dict). Valid
+  // while the dict's keys are unchanged.
+  class PackedTextIndex {
+   public:
+    PackedTextIndex(const uint64_t* slots, uint32_t mask) : slots_(slots), mask_(mask) {}
+    // Whether the dict has such an index; otherwise find is Undecided.
+    bool exists() const { return slots_ != nullptr; }
+    [[gnu::always_inline]] PyTextKey find(std::string_view key, const PyValue** value) const {
+      if (slots_ == nullptr) return PyTextKey::Undecided;
+      if (key.size() > kPackedTextBytes) return PyTextKey::Missing;
+      const uint64_t word = packed_text(key);
+      for (size_t at = packed_slot(word, mask_);; at = (at + 1) & mask_) {
+        const uint64_t* slot = &slots_[2 * at];
+        if (slot[1] == 0) return PyTextKey::Missing;
+        if (slot[0] == word) {
+          *value = reinterpret_cast<const PyValue*>(slot[1]);
+          return PyTextKey::Found;
+        }
       }
     }
+
+   private:
+    const uint64_t* slots_;
+    uint32_t mask_;
+  };
+  [[gnu::always_inline]] PackedTextIndex packed_text_index() const {
+    return {text_index_packed_ ? text_index_.get() : nullptr, text_index_mask_};
   }
   // A text of up to seven bytes as one word: its bytes from the lowest,
   // its length in the highest byte, so that two texts have the same word
@@ -560,8 +580,8 @@ class PyDictObj : public PyObj {
   }
   PyTextKey find_text_by_index(std::string_view key, const PyValue** value) const;
   void make_text_index() const;
-  size_t packed_slot(uint64_t word) const {
-    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 32) & text_index_mask_;
+  static size_t packed_slot(uint64_t word, uint32_t mask) {
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 32) & mask;
   }
 
   // Only hints, each checked at its use: a wrong one costs a search, never

@@ -414,7 +414,7 @@ void PyDictObj::make_text_index() const {
     auto index = std::make_unique<uint64_t[]>(2 * slots);  // zeroed: every slot empty
     for (size_t i = 0; i < n; ++i) {
       const uint64_t word = packed_text(items_[i].first.str());
-      size_t at = packed_slot(word);
+      size_t at = packed_slot(word, text_index_mask_);
       while (index[2 * at + 1] != 0) at = (at + 1) & mask;
       index[2 * at] = word;
       index[2 * at + 1] = reinterpret_cast<uint64_t>(&items_[i].second);

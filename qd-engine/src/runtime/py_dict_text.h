@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "runtime/py.h"
 
@@ -34,17 +36,33 @@ PyResult<PyValue> py_dict_get_text_general(const PyValue& dict, std::string_view
 // or appends it (a codon's amino acid): no reference counted on the way in
 // and out. Valid while the dict is held and its values unchanged; a value
 // the general subscript makes (another kind of container) is held by the
-// reference itself.
+// reference itself. The made value is there only when there is one, so that
+// a reference into the dict is its address alone: made, moved through the
+// look-up's result and dropped with no value written or tested beside it
+// (a scan holds one for every codon).
 class PyDictValueRef {
  public:
   explicit PyDictValueRef(const PyValue* in_dict) : at_(in_dict) {}
-  explicit PyDictValueRef(PyValue made) : at_(nullptr), made_(std::move(made)) {}
+  explicit PyDictValueRef(PyValue made) : at_(nullptr) { new (&made_) PyValue(std::move(made)); }
+  PyDictValueRef(const PyDictValueRef& o) : at_(o.at_) {
+    if (!at_) [[unlikely]] new (&made_) PyValue(o.made_);
+  }
+  PyDictValueRef(PyDictValueRef&& o) noexcept : at_(o.at_) {
+    if (!at_) [[unlikely]] new (&made_) PyValue(std::move(o.made_));
+  }
+  PyDictValueRef& operator=(const PyDictValueRef&) = delete;
+  PyDictValueRef& operator=(PyDictValueRef&&) = delete;
+  ~PyDictValueRef() {
+    if (!at_) [[unlikely]] made_.~PyValue();
+  }
   const PyValue& operator*() const { return at_ ? *at_ : made_; }
   const PyValue* operator->() const { return &**this; }
 
  private:
   const PyValue* at_;  // in the dict, or null for made_
-  PyValue made_;
+  union {
+    PyValue made_;  // only while at_ is null
+  };
 };
 
 // py_dict_get_text's value left in place: the same value, or the same error.

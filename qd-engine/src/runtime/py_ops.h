@@ -121,6 +121,13 @@
 //   out += piece of one byte (a codon's amino     py_str_append (py_str_loops.h):
 //     acid) into a text with room for it           pushed inline
 //                                                  (str_loops_test)
+//   for j in range(a, b, 3):                       py_str_append_codons
+//     out += code[text[j:j + 3]]                   (py_str_loops.h): each codon
+//                                                  found through the dict's
+//                                                  index of packed texts, read
+//                                                  once, the pieces written and
+//                                                  the steps counted at once
+//                                                  (str_loops_test)
 //   v == "text" of a text given as bytes           py_eq_text: a str's text
 //                                                  compared in place, no str
 //                                                  made for the literal

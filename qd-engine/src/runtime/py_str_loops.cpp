@@ -420,6 +420,46 @@ bool sum_each_fast(PyValue& total, const PyValue& s, const PyValue& table) {
   return true;
 }
 
+// text[j:j + 3] for 0 <= j, as Python slices: clamped to the text's end.
+std::string_view codon_at(std::string_view text, uint64_t j) {
+  const size_t a = std::min<uint64_t>(j, text.size());
+  return {text.data() + a, std::min<size_t>(3, text.size() - a)};
+}
+
+// The codons' loop where the table's index by packed texts finds every
+// codon and each piece is one character: the pieces written in place and
+// the two steps a codon counted at once. False, with `out` as it was and
+// nothing counted, otherwise or where the budget would end within.
+bool append_codons_fast(std::string& out, std::string_view text, const PyValue& table, int64_t from,
+                        int64_t to) {
+  if (!table.is(PyTag::Dict) || from < 0 || to <= from) return false;
+  const PyDictObj::PackedTextIndex index = table.dict().packed_text_index();
+  if (!index.exists()) return false;
+  const uint64_t count = (uint64_t(to) - uint64_t(from) + 2) / 3;
+  const size_t start = out.size();
+  if (count > kPyMaxContainerSize - start) return false;
+  try {
+    out.resize(start + count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  char* o = out.data() + start;
+  for (uint64_t k = 0; k < count; ++k) {
+    const PyValue* piece = nullptr;
+    if (index.find(codon_at(text, uint64_t(from) + 3 * k), &piece) != PyTextKey::Found ||
+        !piece->is(PyTag::Str) || piece->str().size() != 1) {
+      out.resize(start);
+      return false;
+    }
+    o[k] = piece->str()[0];
+  }
+  if (!py_count_steps_if_within(2 * count)) {
+    out.resize(start);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -454,6 +494,20 @@ PyResult<PyValue> py_str_of_each(const PyValue& s, const PyValue* table, bool fr
   std::string out;
   QD_CHECK(append_each_by_operations(out, s, table, from_last));
   return py_str_new(std::move(out));
+}
+
+PyStatus py_str_append_codons(std::string& out, std::string_view text, const PyValue& table, int64_t from,
+                              int64_t to) {
+  if (append_codons_fast(out, text, table, from, to)) return PyOk{};
+  // Negative starts are not the loop's (Python would slice from the end).
+  for (int64_t j = std::max<int64_t>(from, 0); j < to;) {
+    // The slice's end, counted; the slice itself is the codon at j, clamped.
+    QD_CHECK(py_add(PyValue::from_int(j), PyValue::from_int(3)));
+    QD_TRY(const PyDictValueRef piece, py_dict_get_text_ref(table, codon_at(text, uint64_t(j))));
+    QD_CHECK(py_str_append(out, *piece));
+    if (__builtin_add_overflow(j, 3, &j)) break;
+  }
+  return PyOk{};
 }
 
 PyStatus py_str_extend_run(PyValue& s, const PyValue& source, size_t from, size_t n) {

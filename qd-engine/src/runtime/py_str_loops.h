@@ -9,6 +9,8 @@
 //   QD_CHECK(py_str_append_each(rev, s, nullptr, true));   // for i in range(len(s) - 1, -1, -1):
 //                                                          //     rev += s[i]
 //   QD_CHECK(py_str_extend_run(cleaned, s, 0, 3));         // for c in s[0:3]: cleaned += c
+//   QD_CHECK(py_str_append_codons(protein, dna, code, 4, 31));  // for j in range(4, 31, 3):
+//                                                                //     protein += code[dna[j:j + 3]]
 //   PyValue total = PyValue::from_float(0.0);
 //   QD_CHECK(py_sum_each(total, s, masses));               // for c in s: total += masses[c]
 //
@@ -20,7 +22,9 @@
 // list of fast paths.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/py.h"
 
@@ -56,6 +60,19 @@ PyStatus py_str_append_each(std::string& out, const PyValue& s, const PyValue* t
 // its str: the fast path writes the pieces straight into the str's own
 // text. The same str, steps and errors as py_str_append_each.
 PyResult<PyValue> py_str_of_each(const PyValue& s, const PyValue* table, bool from_last);
+
+// for j in range(from, to, 3): out += table[text[j:j + 3]], `text` the
+// bytes of a str whose bytes are its characters (a cleaned sequence) and
+// 0 <= from: a frame's codons read and their pieces added (an ORF's
+// protein). Each codon counts the int addition j + 3 (the slice's end) and
+// then the str addition, as those operations do; the look-up counts none. A
+// missing key is the table's Key error, a piece that is not a str the "+"
+// Type error; `out` then holds the pieces added before it. Where the table
+// is a dict indexed by its keys' packed texts and every codon's piece is one
+// character, the pieces are written at once and the steps counted at once,
+// when the budget holds them all.
+PyStatus py_str_append_codons(std::string& out, std::string_view text, const PyValue& table, int64_t from,
+                              int64_t to);
 
 // for c in source[from:from + n]: s += c, the run given by its bytes
 // [from, from + n) of a str `source` and s a str the caller holds: one
