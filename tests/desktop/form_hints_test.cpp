@@ -473,14 +473,16 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
   }
 }
 
+// A value typed into a box of the form, and its unit.
+struct Typed {
+  const char* row;
+  const char* value;
+  const char* unit = nullptr;  // as opened when null
+};
+
 // A check the model makes of several boxes at once names the box that fails
 // it, with what it holds.
 TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
-  struct Typed {
-    const char* row;
-    const char* value;
-    const char* unit = nullptr;  // as opened when null
-  };
   struct Case {
     const char* key;
     std::vector<Typed> typed;
@@ -543,11 +545,6 @@ TEST(FormHints, ARefusalOfSeveralBoxesNamesTheOneThatFails) {
 // the one reading's words where it refuses, never a rule of the form's
 // that blames another box or a unit's spelling.
 TEST(FormHints, EachMistakeIsRefusedForItsTrueReason) {
-  struct Typed {
-    const char* row;
-    const char* value;
-    const char* unit = nullptr;  // as opened when null
-  };
   struct Case {
     const char* key;
     std::vector<Typed> typed;
