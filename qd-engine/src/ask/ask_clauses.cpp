@@ -316,13 +316,17 @@ WordSet word_set_from_phrases(std::string_view text) {
   return set;
 }
 
-WordSet input_word_set(std::string_view meaning, std::string_view symbol) {
-  WordSet set;
-  for (std::string& w : ask_normalized_words(meaning)) set.insert(std::move(w));
+void add_symbol_pieces(WordSet& set, std::string_view symbol) {
   // A symbol's pieces are kept however short: "C_out" is told apart by "c".
   for_each_piece(text_lower(symbol), '_', [&](std::string_view piece) {
     if (!piece.empty()) set.insert(ask_normalize_word(piece));
   });
+}
+
+WordSet input_word_set(std::string_view meaning, std::string_view symbol) {
+  WordSet set;
+  for (std::string& w : ask_normalized_words(meaning)) set.insert(std::move(w));
+  add_symbol_pieces(set, symbol);
   return set;
 }
 

@@ -123,6 +123,10 @@ WordSet word_set_from_phrases(std::string_view text);
 // adds "c" and "out"; no stop-word or length filter for the symbol).
 WordSet input_word_set(std::string_view meaning, std::string_view symbol);
 
+// Inserts the pieces of a symbol between its '_'s, lower-cased and
+// normalised, however short.
+void add_symbol_pieces(WordSet& set, std::string_view symbol);
+
 // Inserts the normalised word unless it is a stop word or a list noun.
 void add_telling_word(WordSet& set, std::string_view word);
 

@@ -289,16 +289,7 @@ const ModelTextWords& ask_model_text(const ReaderModel* rm, std::string_view tex
 WordSet ask_input_word_set(const ReaderModel* rm, std::string_view meaning, std::string_view symbol) {
   WordSet set;
   ask_insert_model_words(set, rm, meaning);
-  // A symbol's pieces are kept however short: "C_out" is told apart by "c".
-  const std::string lower = text_lower(symbol);
-  size_t from = 0;
-  for (;;) {
-    const size_t at = lower.find('_', from);
-    const std::string_view piece = std::string_view(lower).substr(from, at == std::string::npos ? std::string::npos : at - from);
-    if (!piece.empty()) set.insert(ask_normalize_word(piece));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
+  add_symbol_pieces(set, symbol);
   return set;
 }
 
