@@ -18,6 +18,7 @@
 #include "pack/input_value.h"
 #include "pack/pack.h"
 #include "pack/units.h"
+#include "pack/units_shown.h"
 
 namespace qd {
 
@@ -95,12 +96,6 @@ struct FigureUnitChange {
   double offset = 0.0;
 
   double operator()(double value) const { return value * scale + offset; }
-};
-
-// The unit one dimension of an answer is shown in (figures_shown_units.h).
-struct ShownUnit {
-  Unit unit;         // as units_parse_unit reads `text`
-  std::string text;  // as the screen writes it: "mL", "µmol/L", "degC"
 };
 
 // One per dimension that the answer's items or the request's inputs have;

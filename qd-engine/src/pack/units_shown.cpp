@@ -1,0 +1,88 @@
+// The unit each quantity is shown in: typed, declared, read, or on the ladder.
+#include "pack/units_shown.h"
+
+#include <cmath>
+
+#include "pack/units_written.h"
+#include "text/num_text.h"
+
+namespace qd {
+namespace {
+
+// The digits an answer keeps: a changed value is written back to them.
+constexpr size_t kKeptDigits = 12;
+
+// The largest size among the values; nullopt when there is none finite.
+std::optional<double> size_of(std::span<const double> values) {
+  std::optional<double> largest;
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (!largest || std::fabs(v) > *largest) largest = std::fabs(v);
+  }
+  return largest;
+}
+
+// The size of an SI value (of the own unit) in `unit`.
+double size_in(double size_own, const Unit& own, const Unit& unit) {
+  return std::fabs(size_own * own.scale / unit.scale);
+}
+
+}  // namespace
+
+std::optional<ShownUnit> units_shown_written(std::string_view written) {
+  const std::optional<WrittenUnit> w = units_read_written(written);
+  if (!w || w->counted != Counted::none || w->unit.dim.is_none() || !(w->unit.scale > 0.0)) return std::nullopt;
+  std::string text = units_display_text(w->text);
+  const UnitResult read = units_parse_unit(text);
+  if (!read.ok()) return std::nullopt;
+  return ShownUnit{*read, std::move(text)};
+}
+
+std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::string_view declared,
+                                            std::span<const double> values, std::span<const ShownUnit> typed) {
+  const UnitResult own = units_parse_unit(own_unit);
+  if (!own.ok() || own->dim.is_none() || !(own->scale > 0.0)) return std::nullopt;
+  // What its record declares, where that is a unit of its dimension.
+  if (!declared.empty()) {
+    if (std::optional<ShownUnit> d = units_shown_written(declared); d && d->unit.dim == own->dim) return d;
+  }
+  // Sizes are compared without a temperature's offset: 0.5 K above 0 degC is
+  // no reason to show a temperature in K.
+  const std::optional<double> size = size_of(values);
+  const ShownUnit* first_typed = nullptr;
+  for (const ShownUnit& t : typed) {
+    if (t.unit.dim != own->dim) continue;
+    if (first_typed == nullptr) first_typed = &t;
+    if (!size) continue;
+    const double in_typed =
+        t.unit.offset != 0.0 || own->offset != 0.0
+            ? std::fabs(units_from_si(*size * own->scale + own->offset, t.unit))
+            : size_in(*size, *own, t.unit);
+    if (in_typed >= kShownReadsLow && in_typed <= kShownReadsHigh) return t;
+  }
+  const KindUnits* kind = units_kind_units(own_unit);
+  if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
+  if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
+  if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  std::optional<ShownUnit> last;
+  for (std::string_view step : kind->ladder) {
+    std::optional<ShownUnit> unit = units_shown_written(step);
+    if (!unit || unit->unit.dim != own->dim) continue;
+    // An offset unit (degC) is read at its value, not its size.
+    const double in_unit = unit->unit.offset != 0.0 || own->offset != 0.0
+                               ? std::fabs(units_from_si(*size * own->scale + own->offset, unit->unit))
+                               : size_in(*size, *own, unit->unit);
+    if (in_unit >= 1.0) return unit;
+    last = std::move(unit);
+  }
+  return last;
+}
+
+double units_shown_value(double value, const Unit& from, const Unit& to, bool difference) {
+  const double si = units_to_si(value, from, difference);
+  const double shown = units_from_si(si, to, difference);
+  if (!std::isfinite(shown)) return shown;
+  return num_read_double(num_format_sig_digits(shown, kKeptDigits)).value_or(shown);
+}
+
+}  // namespace qd
