@@ -284,6 +284,13 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
     if (member(row, "unit") != unit)
       return fail(file.path, "index.outputs" + at + ".unit must be the SI unit of its kind, " +
                                  json_write(unit));
+    // The unit a twin is shown in reads as the loader reads it; the loader
+    // would stop on it at start-up instead.
+    std::optional<Dimension> dim;
+    if (const JsonValue* k = kind.is_string() && kinds ? kinds->find(*kind.as_string()) : nullptr)
+      dim = units_dim_from_texts(pack_read_text_list(*k, "dim"));
+    const ExprResult<std::optional<std::string>> shown = pack_read_display_unit(out, dim ? &*dim : nullptr);
+    if (!shown.ok()) return fail(file.path, "procedure.outputs" + at + "." + shown.error());
   }
 
   if (const JsonObject* example = member(record, "example").as_object()) {

@@ -23,7 +23,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     // in a unit people read, its example written in it, and a box in per
     // cent shows its sign.
     if (example == nullptr || example->unit.empty()) {
-      OpeningValue opened = form_opening_value(row, cap ? std::string_view(cap->question) : std::string_view());
+      OpeningValue opened = form_opening_value(row);
       row.value = std::move(opened.value);
       row.unit = std::move(opened.unit);
     }

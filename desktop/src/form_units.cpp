@@ -20,22 +20,6 @@ namespace {
 // digits: 20 min rather than 0.333333333333 h.
 constexpr size_t kCleanDigits = 8;
 
-// The unit the worked question writes after the row's value: in
-// "C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2.
-std::optional<std::string_view> question_unit(std::string_view question, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  for (size_t at = question.find(name); at != std::string_view::npos; at = question.find(name, at + 1)) {
-    if (at > 0 && question[at - 1] != ' ') continue;
-    const size_t value = at + name.size() + 3;
-    if (question.compare(at + name.size(), 3, " = ") != 0) continue;
-    const size_t end = num_decimal_end(question, value);
-    if (end == value || end >= question.size() || question[end] != ' ') return std::nullopt;
-    const size_t unit_end = std::min(question.find(", ", end), question.size());
-    return trim_white_space(question.substr(end + 1, unit_end - end - 1));
-  }
-  return std::nullopt;
-}
-
 // The SI value x written in `unit`, or nullopt when the unit does not read
 // or, with `clean`, when the number takes more than kCleanDigits digits.
 std::optional<std::string> written_in(double x, std::string_view unit, bool clean, double* shown = nullptr) {
@@ -64,7 +48,7 @@ std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view
   return std::nullopt;
 }
 
-OpeningValue form_opening_value(const InputRow& row, std::string_view question) {
+OpeningValue form_opening_value(const InputRow& row) {
   const OpeningValue as_given{row.value, row.unit};
   if (!form_row_has_unit(row)) return as_given;
   const std::string_view text = trim_white_space(row.value);
@@ -82,11 +66,10 @@ OpeningValue form_opening_value(const InputRow& row, std::string_view question) 
           row.facts().shown_unit.empty() ? std::nullopt : form_lab_unit(row.facts().shown_unit, row.si_unit())) {
     if (std::optional<OpeningValue> o = opened(*named, false)) return *o;
   }
-  if (x) {
-    if (std::optional<std::string_view> written = question_unit(question, row.name())) {
-      if (std::optional<std::string> lab = form_lab_unit(*written, row.si_unit())) {
-        if (std::optional<OpeningValue> o = opened(*lab, true)) return *o;
-      }
+  // The unit the worked question writes for the row, as the loader read it.
+  if (x && !row.facts().question_unit.empty()) {
+    if (std::optional<std::string> lab = form_lab_unit(row.facts().question_unit, row.si_unit())) {
+      if (std::optional<OpeningValue> o = opened(*lab, true)) return *o;
     }
   }
   const KindUnits* kind = units_kind_units(row.si_unit());
@@ -118,7 +101,7 @@ std::string form_per_cent_text(const InputRow& row, std::string_view value_text)
 }
 
 std::string form_unit_examples(std::string_view si_unit) {
-  if (const KindUnits* kind = units_kind_units(si_unit)) return std::string(kind->examples);
+  if (const KindUnits* kind = units_kind_units(si_unit)) return units_kind_examples(*kind);
   return std::string(si_unit);
 }
 

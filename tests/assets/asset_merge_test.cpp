@@ -227,6 +227,16 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
       {"a declared range with no bound",
        [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","range":{"why":"w"}})"); },
        "a/growth/c_b.json: procedure.inputs[0].range needs min or max"},
+      {"a twin's display unit that does not read",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","display_unit":"furlongs"})");
+       },
+       R"(a/growth/c_b.json: procedure.outputs[1].display_unit "furlongs" does not read as a unit)"},
+      {"a display unit of another dimension than its output's kind",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"vee"})", R"("meaning":"vee","display_unit":"cm"})");
+       },
+       "a/growth/c_b.json: procedure.outputs[0].display_unit \"cm\" is not a unit of the output's kind (1)"},
       {"a form keyed to another capability",
        [](Files& f) {
          f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"},

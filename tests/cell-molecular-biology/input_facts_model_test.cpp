@@ -212,4 +212,24 @@ TEST(ModelInputFacts, PhysicalRangesOfRepresentativeInputs) {
   EXPECT_FALSE(input_of("cmb_c1v1_dilution", "C1").facts.range_declared);
 }
 
+// The unit the worked question writes after an input's value, read once by
+// the loader for the form: the last value of the question ends at its end,
+// and a value without a unit gives none.
+TEST(ModelInputFacts, TheWorkedQuestionsUnitOfEachInput) {
+  const struct {
+    const char* key;
+    const char* symbol;
+    const char* unit;
+  } cases[] = {
+      {"cmb_c1v1_dilution", "C1", "mM"},  // "C1V1 dilution: C1 = 1000 mM, ..."
+      {"cmb_c1v1_dilution", "V2", "mL"},
+      {"cmb_serial_dilution", "C0", "mM"},
+      {"cmb_serial_dilution", "f", ""},   // "f = 10, n = 4 steps": no unit
+      {"cmb_serial_dilution", "n", "steps"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(input_of(c.key, c.symbol).facts.question_unit, c.unit) << c.key << " " << c.symbol;
+  }
+}
+
 }}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "lib.h"
 #include "pack/pack.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace { namespace QD_UNITY_ID {
 
@@ -42,6 +44,26 @@ TEST(PackKinds, EveryKindsUnitReadsAsItsDimensionInSi) {
     EXPECT_EQ(u->dim, kind.dim) << kind.unit;
     EXPECT_EQ(u->scale, 1.0) << kind.unit;  // the SI unit itself
     EXPECT_EQ(u->offset, 0.0) << kind.unit;
+  }
+}
+
+// Every kind of the model has lab units to show its values in: a ladder of
+// units of its dimension, the largest first, its usual unit among them.
+TEST(PackKinds, EveryKindHasALadderOfLabUnits) {
+  for (const auto& [name, kind] : model().kinds) {
+    SCOPED_TRACE(name);
+    const qd::KindUnits* lab = qd::units_kind_units(kind.unit);
+    ASSERT_NE(lab, nullptr) << kind.unit;
+    ASSERT_FALSE(lab->ladder.empty());
+    double larger = INFINITY;
+    for (std::string_view unit : lab->ladder) {
+      const qd::UnitResult u = qd::units_parse_unit(unit);
+      ASSERT_TRUE(u.ok()) << unit << ": " << u.error();
+      EXPECT_EQ(u->dim, kind.dim) << unit;
+      EXPECT_LT(u->scale, larger) << unit;
+      larger = u->scale;
+    }
+    EXPECT_NE(std::find(lab->ladder.begin(), lab->ladder.end(), lab->usual), lab->ladder.end()) << lab->usual;
   }
 }
 

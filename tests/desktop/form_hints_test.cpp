@@ -305,7 +305,7 @@ TEST(FormHints, NoValueWhereNoneMeansWhatWasTyped) {
       // A per cent of a volume.
       {"cmb_c1v1_dilution", "V2", "5%",
        "V2 takes a value and its unit, not a per cent: type the value, and its unit in the unit box, e.g. mL, "
-       "\u00b5L or L."},
+       "\u00b5L, nL, pL, fL or L."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.typed + "]");

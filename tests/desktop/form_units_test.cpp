@@ -179,7 +179,7 @@ TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
   ComputedAnswer answer = compute_capability(entry(), *dilution).first;
   EXPECT_FALSE(answer.solved);
   EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-  EXPECT_EQ(answer.message, "Choose a unit for V2 (e.g. mL, \u00b5L or L).");
+  EXPECT_EQ(answer.message, "Choose a unit for V2 (e.g. mL, \u00b5L, nL, pL, fL or L).");
 
   // A unit typed with the value reads as typed.
   v2.value = "10 mL";
@@ -198,7 +198,7 @@ TEST(FormUnits, AnEmptiedUnitBoxIsRefused) {
       const ComputedAnswer refused = compute_capability(entry(), form).first;
       const KindUnits* kind = units_kind_units(row.si_unit());
       EXPECT_EQ(refused.message, "Choose a unit for " + row.name() +
-                                     (kind ? " (e.g. " + std::string(kind->examples) + ")." : "."))
+                                     (kind ? " (e.g. " + units_kind_examples(*kind) + ")." : "."))
           << key;
     }
   }

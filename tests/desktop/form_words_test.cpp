@@ -86,12 +86,12 @@ TEST(FormWords, RefusalsSayWhichBoxToMendAndHow) {
       
       
       {"a unit of the wrong kind in the value box", "cmb_c1v1_dilution", "C1", "10kg", "",
-       "C1: kg is a unit of another kind: write a unit such as mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or "
-       "mol/L."},
+       "C1: kg is a unit of another kind: write a unit such as mmol/L (= mol/m^3), \u00b5mol/L, nmol/L, "
+       "pmol/L or mol/L."},
       
       {"no unit at all in the unit box", "cmb_c1v1_dilution", "C1", "10", "furlong",
        "C1: the unit furlong is not one this program reads: write a unit such as mmol/L (= mol/m^3), "
-       "\u00b5mol/L, nmol/L or mol/L."},
+       "\u00b5mol/L, nmol/L, pmol/L or mol/L."},
       {"U in a DNA-only sequence", "cmb_tm_nearest_neighbor", "seq", "CGUUCCAAAGAUGUGGGCAUGAGCUUAC", "",
        "seq may contain only A, C, G or T (a DNA sequence), not U."},
       {"another letter in a DNA-only sequence", "cmb_tm_nearest_neighbor", "seq", "CGTTCCANNGATG", "",
@@ -206,7 +206,7 @@ TEST(FormWords, TheUnitsOfferedAreReadWithTheirKind) {
     const UnitResult si_unit = units_parse_unit(si);
     ASSERT_TRUE(si_unit.ok());
     std::string examples = form_unit_examples(si);
-    // "mmol/L (= mol/m^3), µmol/L, nmol/L or mol/L" -> each unit alone.
+    // "mmol/L (= mol/m^3), µmol/L, nmol/L, pmol/L or mol/L" -> each unit alone.
     if (size_t same = examples.find(" (= "); same != std::string::npos) {
       size_t close = same + 1;
       for (int depth = 0; close < examples.size(); ++close) {
@@ -231,7 +231,7 @@ TEST(FormWords, TheUnitsOfferedAreReadWithTheirKind) {
     EXPECT_GE(read, 1);
   }
   // A concentration's box offers the lab form first, the SI unit it equals beside it.
-  EXPECT_EQ(form_unit_hint("mol/m^3"), "Unit, e.g. mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L");
+  EXPECT_EQ(form_unit_hint("mol/m^3"), "Unit, e.g. mmol/L (= mol/m^3), \u00b5mol/L, nmol/L, pmol/L or mol/L");
 }
 
 }}  // namespace

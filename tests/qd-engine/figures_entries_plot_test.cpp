@@ -214,7 +214,7 @@ TEST(FiguresEntriesPlot, EntriesCaptionListsAtMostEightValues) {
 TEST(FiguresEntriesPlot, UnitInMeaningStaysInTitle) {
   const PlannerContext ctx = context_of({item("concentrations", "mM",
                                               "concentration after each step in mM",
-                                              numbers({10, 1, 0.1, 0.01}))});
+                                              numbers({10, 1, 0.1, 0.01}), "mmol/L")});
   const std::optional<FigureDraft> d = figures_entries_plot(ctx);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title, "The computed concentration after each step in mM");

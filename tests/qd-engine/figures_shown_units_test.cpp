@@ -36,11 +36,11 @@ TEST(FiguresShownUnits, OneUnitPerDimensionInThisOrder) {
       {"as the question reader writes it", {typed("Km", "50 (umol/L)")},
        {item("x", "mol/m^3", "", JsonValue(1.0))}, "mol/m^3", "\u00b5mol/L", 1e3},
       {"the unit a twin output states", {typed("A260", "0.5")},
-       {item("c", "kg/m^3", "", JsonValue(0.25)), item("c_ug_mL", "", "concentration in ug/mL", JsonValue(250.0))},
+       {item("c", "kg/m^3", "", JsonValue(0.25)), item("c_ug_mL", "", "concentration in ug/mL", JsonValue(250.0), "\u00b5g/mL")},
        "kg/m^3", "\u00b5g/mL", 1e3},
       {"the kind's lab unit", {}, {item("Vmax", "mol/(m^3*s)", "", JsonValue(1e-4))}, "mol/(m^3*s)",
        "\u00b5mol/(L*min)", 6e4},
-      {"a kind without one stays", {}, {item("dG", "J/mol", "", JsonValue(-4e4))}, "J/mol", "", 1.0},
+      {"a unit of no kind stays", {}, {item("P", "W", "", JsonValue(-4e4))}, "W", "", 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -404,24 +404,5 @@ TEST(InputFacts, WordsAPlainNumberCountsIn) {
   }
 }
 
-TEST(InputFacts, UnitsAnOutputsDescriptionStatesInWords) {
-  const struct {
-    const char* description;
-    const char* unit;
-  } cases[] = {
-      {"G1 duration in hours", "h"},
-      {"half-life in minutes", "min"},
-      {"specific growth rate per hour", "1/h"},
-      {"doubling time ln2/mu in hours (0 when mu = 0)", "h"},  // after its hint
-      {"melting temperature in degC", "degC"},
-      {"molecular weight in g/mol (5'-phosphate)", "g/mol"},
-      {"genome size in bp", ""},       // no unit the reader knows
-      {"total cells in V", ""},        // a quantity's letter, not volts
-      {"osmolarity of the cell interior", ""},
-      {"hours", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(meaning_stated_unit(c.description), c.unit) << c.description;
-}
-
 }}  // namespace
 }  // namespace qd

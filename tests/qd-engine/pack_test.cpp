@@ -436,6 +436,52 @@ TEST(PackLoad, EachInputKnowsHowItsPercentSignReads) {
   EXPECT_EQ(inputs[2].percent_reading, PercentReading::Fraction);
 }
 
+// An output's declared unit is read once, checked against the unit
+// vocabulary and its kind, and kept in the form a screen writes it; a unit
+// that does not read, or that contradicts its quantity's kind, ends the
+// load naming the output.
+TEST(PackLoad, OutputsDeclareTheUnitTheirValueIsIn) {
+  struct Case {
+    const char* kind;
+    const char* declared;  // the member's JSON, or nullptr for none
+    const char* shown;     // the stated unit, or nullptr for a failed load
+    const char* message = "";
+  };
+  const Case cases[] = {
+      {"number", R"u("um")u", "\u00b5m"},
+      {"number", R"u("1/(M*s)")u", "L/(mol*s)"},
+      {"number", R"u("nmol/(cm^2*s)")u", "nmol/(cm^2*s)"},
+      {"number", R"u(" mM ")u", "mmol/L"},
+      {"number", R"u("cells/mL")u", "cells/mL"},  // counted: as written
+      {"number", R"u("%")u", "%"},
+      {"number", nullptr, ""},
+      {"length", R"u("nm")u", "nm"},
+      {"number", R"u("furlongs")u", nullptr, "p, output y: display_unit \"furlongs\" does not read as a unit"},
+      {"number", R"u("")u", nullptr, "p, output y: display_unit \"\" does not read as a unit"},
+      {"number", R"u(3)u", nullptr, "p, output y: display_unit must be a unit text"},
+      {"length", R"u("ms")u", nullptr, "p, output y: display_unit \"ms\" is not a unit of the output's kind (L)"},
+      {"length", R"u("bp")u", nullptr, "p, output y: display_unit \"bp\" is not a unit of the output's kind (L)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + (c.declared ? c.declared : "none"));
+    const std::string member = c.declared ? std::string(R"(, "display_unit": )") + c.declared : std::string();
+    const PackLoadResult r = pack_load_model(
+        R"({"kinds": {"length": {"dim": ["0", "1"], "unit": "m"}}, "relations": [],
+            "procedures": [{"key": "p", "outputs": [{"symbol": "x", "kind": "number"},
+                                                   {"symbol": "y", "kind": ")" +
+        std::string(c.kind) + R"(", "meaning": "y in words")" + member + "}]}]}");
+    if (c.shown == nullptr) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), c.message);
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << r.error();
+    const std::vector<ProcOutput>& outputs = r->procedures.at(0).outputs;
+    EXPECT_EQ(outputs.at(1).stated_unit, c.shown);
+    EXPECT_EQ(outputs.at(0).stated_unit, "");  // a twin's unit is its own
+  }
+}
+
 TEST(PackLoad, DimensionTexts) {
   struct Case {
     const char* dim;  // JSON array

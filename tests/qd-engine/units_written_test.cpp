@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -322,7 +323,7 @@ TEST(UnitsWritten, DisplayTextReadsAsTheSameUnit) {
 }
 
 // Every unit of every ladder reads with its kind's dimension, shows as
-// written, and the usual unit is one a box of the kind reads.
+// written, and the usual unit is one of them.
 TEST(UnitsWritten, LadderUnitsReadWithTheirKind) {
   ASSERT_GE(units_kind_table().size(), 20u);
   std::set<std::string_view> kinds;
@@ -342,14 +343,37 @@ TEST(UnitsWritten, LadderUnitsReadWithTheirKind) {
       EXPECT_LT(w->unit.scale, larger);  // the largest first
       larger = w->unit.scale;
     }
-    const std::optional<WrittenUnit> usual = units_read_written(kind.usual);
-    ASSERT_TRUE(usual);
-    EXPECT_EQ(usual->unit.dim, si.dim);
-    EXPECT_FALSE(kind.examples.empty());
+    EXPECT_NE(std::find(kind.ladder.begin(), kind.ladder.end(), kind.usual), kind.ladder.end());
   }
   EXPECT_EQ(units_kind_units("mol/m^3")->usual, "mmol/L");
   EXPECT_EQ(units_kind_units("s")->usual, "s");
-  EXPECT_EQ(units_kind_units("m^3/s"), nullptr);
+  EXPECT_EQ(units_kind_units("W"), nullptr);
+}
+
+// A hover text names the whole ladder once, the usual unit first, the SI
+// unit beside the one equal to it.
+TEST(UnitsWritten, HoverTextsComeFromTheLadder) {
+  const struct {
+    const char* si_unit;
+    const char* examples;
+  } cases[] = {
+      {"mol/m^3", "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L, pmol/L or mol/L"},
+      {"Hz", "1/s (= Hz), 1/min or 1/h"},
+      {"s", "s, min or h"},  // the SI unit itself needs no "(= s)"
+      {"kg", "\u00b5g, ng, pg, mg, g or kg"},
+      {"J/mol", "kJ/mol or J/mol"},
+      {"rad", "\u00b0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(units_kind_examples(*units_kind_units(c.si_unit)), c.examples);
+  for (const KindUnits& kind : units_kind_table()) {
+    const std::string examples = units_kind_examples(kind);
+    for (std::string_view unit : kind.ladder) {
+      SCOPED_TRACE(examples + " / " + std::string(unit));
+      const size_t at = examples.find(unit);
+      ASSERT_NE(at, std::string::npos);
+    }
+    EXPECT_TRUE(examples.starts_with(kind.usual)) << examples;
+  }
 }
 
 // A unit of the kind typed in another case, which the vocabulary reads as

@@ -11,13 +11,13 @@
 
 #include "figures/figures_records.h"
 #include "json/json.h"
-#include "pack/input_facts_read.h"
 
 namespace qd::test {
 
-// The unit its meaning states is read as the loader reads an output's.
-inline NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
-  std::string stated = meaning_stated_unit(meaning);
+// `stated`: the unit its record declares (ProcOutput::stated_unit), as the
+// loader writes it ("h", "\u00b5g/mL"); none by default.
+inline NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value,
+                       std::string stated = {}) {
   return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value), std::move(stated)};
 }
 

@@ -112,6 +112,12 @@ struct InputFacts {
   // none, and the form then opens the box in its kind's usual lab unit.
   std::string shown_unit;
 
+  // The unit the capability's worked question (its first template) writes
+  // after the input's value, as written: "mL" for V2 in "C1V1 dilution: C1
+  // = 1000 mM, C2 = 50 mM, V2 = 10 mL"; "" where it writes none. The form
+  // opens the input's box in it where the example reads cleanly there.
+  std::string question_unit;
+
   // The default its meaning states, as written: "1" for "(default 1)", "1
   // cm" for "(default 1 cm)"; "" where it states none.
   std::string default_text;

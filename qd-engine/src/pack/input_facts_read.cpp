@@ -548,6 +548,23 @@ bool says_percent(std::string_view meaning) {
 }
 
 
+// The unit a worked question writes after the input's value: in "C1V1
+// dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2; "" where
+// the question gives the input no value with a unit.
+std::string worked_question_unit(std::string_view question, std::string_view symbol) {
+  if (symbol.empty()) return {};
+  for (size_t at = question.find(symbol); at != std::string_view::npos; at = question.find(symbol, at + 1)) {
+    if (at > 0 && question[at - 1] != ' ') continue;
+    if (question.compare(at + symbol.size(), 3, " = ") != 0) continue;
+    const size_t value = at + symbol.size() + 3;
+    const size_t end = num_decimal_end(question, value);
+    if (end == value || end >= question.size() || question[end] != ' ') return {};
+    const size_t unit_end = std::min(question.find(", ", end), question.size());
+    return std::string(trim_white_space(question.substr(end + 1, unit_end - end - 1)));
+  }
+  return {};
+}
+
 }  // namespace
 
 PerCentBox input_per_cent_box(const ProcInput& input) {
@@ -580,6 +597,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   InputFacts facts;
   facts.default_text = stated_default(input.meaning);
   facts.per_cent = input_per_cent_box(input);
+  if (!procedure.templates.empty()) facts.question_unit = worked_question_unit(procedure.templates.front(), input.symbol);
   size_t self = 0;
   while (self < procedure.inputs.size() && &procedure.inputs[self] != &input) ++self;
   if (self < procedure.inputs.size()) read_range(RangeReader{model, procedure, self, facts.per_cent}, input, facts);
@@ -631,21 +649,6 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
     }
   }
   return facts;
-}
-
-std::string meaning_stated_unit(std::string_view meaning) {
-  const std::string name(trim_white_space(outside_parentheses(meaning)));
-  const size_t blank = name.rfind(' ');
-  if (blank == std::string::npos || blank == 0) return {};
-  const std::string_view text(name);
-  const std::string_view word = text.substr(blank + 1);
-  const size_t before = text.rfind(' ', blank - 1);
-  const size_t from = before == std::string_view::npos ? 0 : before + 1;
-  const std::string_view preposition = text.substr(from, blank - from);
-  if ((preposition != "in" && preposition != "per") || word.size() < 2) return {};
-  const std::optional<WrittenUnit> unit = stated_unit_of(word);
-  if (!unit || unit->counted != Counted::none || unit->text.empty() || unit->unit.dim.is_none()) return {};
-  return preposition == "per" ? "1/" + unit->text : unit->text;
 }
 
 }  // namespace qd

@@ -1,10 +1,8 @@
 // input_facts_read.h: the loader's reading of an input's record into its
-// facts (input_facts.h), and of an output's meaning into the unit it
-// states. Only the loader calls these, once per record; every other layer
-// reads the facts.
+// facts (input_facts.h). Only the loader calls these, once per record;
+// every other layer reads the facts.
 //
 //   input.facts = input_facts_read(model, procedure, input);
-//   output.stated_unit = meaning_stated_unit(output.meaning);  // "G1 duration in hours" -> "h"
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -20,13 +18,6 @@ namespace qd {
 // The facts of `input`, one of procedure.inputs, with its kind looked up in
 // `model`. The loader calls this once per input.
 InputFacts input_facts_read(const Model& model, const Procedure& procedure, const ProcInput& input);
-
-// The unit a description states at its end for a plain number: "G1
-// duration in hours" -> "h", "time in minutes" -> "min", "rate per hour" ->
-// "1/h", "rotor speed in rpm" -> "rpm"; "" for none, and for a count ("in
-// bp") or a lone letter, which names a quantity more often than a unit.
-// The loader reads it once for each output (ProcOutput::stated_unit).
-std::string meaning_stated_unit(std::string_view meaning);
 
 // How a per cent is written for the input, from its meaning and type: the
 // one rule behind both facts.per_cent and ProcInput::percent_reading.

@@ -181,7 +181,9 @@ ProcInput read_input(const JsonValue& input) {
   return out;
 }
 
-ExprResult<ProcOutput> read_output(const JsonValue& output) {
+// `kinds` are the Model's, read before the procedures: a declared display
+// unit is checked against its output's kind.
+ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, std::string_view key) {
   ProcOutput out;
   if (const JsonValue* expr = output.find("expr"); expr && !expr->is_null()) {
     ExprResult<ExprNode> e = expr_node_from_json(*expr);
@@ -191,10 +193,16 @@ ExprResult<ProcOutput> read_output(const JsonValue& output) {
   out.symbol = pack_read_text(output, "symbol");
   out.kind = pack_read_text(output, "kind");
   out.meaning = pack_read_text(output, "meaning");
+  const QuantityKind* kind =
+      kind_class_of(out.kind) == KindClass::Quantity ? model_find_kind(kinds, out.kind) : nullptr;
+  ExprResult<std::optional<std::string>> shown =
+      pack_read_display_unit(output, kind != nullptr ? &kind->dim : nullptr);
+  if (!shown.ok()) return std::string(key) + ", output " + out.symbol + ": " + shown.error();
+  out.stated_unit = shown->value_or(std::string());
   return out;
 }
 
-ExprResult<Procedure> read_procedure(const JsonValue& proc) {
+ExprResult<Procedure> read_procedure(const JsonValue& proc, const Model& kinds) {
   Procedure out;
   if (const JsonArray* inputs = member_array(proc, "inputs")) {
     out.inputs.reserve(inputs->size());
@@ -206,8 +214,9 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc) {
     }
   }
   if (const JsonArray* outputs = member_array(proc, "outputs")) {
+    const std::string key = pack_read_text(proc, "key");  // for a message
     for (const JsonValue& output : *outputs) {
-      ExprResult<ProcOutput> o = read_output(output);
+      ExprResult<ProcOutput> o = read_output(output, kinds, key);
       if (!o.ok()) return o.error();
       o->first_of_symbol = std::none_of(out.outputs.begin(), out.outputs.end(),
                                         [&](const ProcOutput& earlier) { return earlier.symbol == o->symbol; });
@@ -304,7 +313,7 @@ PackLoadResult load(std::string_view text) {
   if (const JsonArray* procedures = member_array(doc, "procedures")) {
     model.procedures.reserve(procedures->size());
     for (const JsonValue& proc : *procedures) {
-      ExprResult<Procedure> p = read_procedure(proc);
+      ExprResult<Procedure> p = read_procedure(proc, model);
       if (!p.ok()) return p.error();
       model.procedures.push_back(std::move(*p));
     }
@@ -317,7 +326,6 @@ PackLoadResult load(std::string_view text) {
                                      ? nullptr
                                      : model_find_kind(model, output.kind);
       output.unit = kind == nullptr ? std::string() : kind->unit;
-      output.stated_unit = meaning_stated_unit(output.meaning);
     }
     for (ProcInput& input : procedure.inputs) {
       input.facts = input_facts_read(model, procedure, input);
@@ -537,6 +545,21 @@ ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value) {
     return std::string("range.why must say where its numbers come from");
   out.why = *why->as_string();
   return std::optional<InputRange>(std::move(out));
+}
+
+ExprResult<std::optional<std::string>> pack_read_display_unit(const JsonValue& output, const Dimension* kind_dim) {
+  const JsonValue* member = output.find("display_unit");
+  if (member == nullptr) return std::optional<std::string>();
+  const std::string* text = member->as_string();
+  if (text == nullptr) return std::string("display_unit must be a unit text");
+  const std::optional<WrittenUnit> unit = units_read_written(*text);
+  if (!unit) return "display_unit \"" + *text + "\" does not read as a unit";
+  if (kind_dim != nullptr && (unit->counted != Counted::none || unit->unit.dim != *kind_dim)) {
+    return "display_unit \"" + *text + "\" is not a unit of the output's kind (" + units_dim_text(*kind_dim) + ")";
+  }
+  // A counted unit ("cells/mL") has no strict text: it shows as written.
+  return std::optional<std::string>(
+      units_display_text(unit->counted == Counted::none ? std::string_view(unit->text) : trim_white_space(*text)));
 }
 
 std::optional<uint64_t> pack_read_count(const JsonValue& value) {

@@ -153,8 +153,10 @@ struct ProcOutput {
   // The unit text of its kind ("" for a plain number or a kind the Model
   // lacks), filled by the loader; empty in a record made by hand.
   std::optional<std::string> unit;
-  // The unit its meaning states for a plain number ("G1 duration in hours":
-  // "h"), read once by the loader (meaning_stated_unit); "" for none.
+  // The unit its record declares its value is written in ("display_unit":
+  // "um" for "root-mean-square displacement in micrometres"), checked and
+  // put in display form by the loader (pack_read_display_unit): "µm", "h",
+  // "cells/mL"; "" for none. It labels this output alone.
   std::string stated_unit = {};
   // No earlier output of its record has its symbol, as the loader found; so
   // where an Answer's value of this symbol stands at this output's place its
@@ -575,5 +577,14 @@ std::optional<uint64_t> pack_read_count(const JsonValue& value);
 // ("range.min must be below range.max"); the loader then takes no range,
 // and the asset build stops on it.
 ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value);
+// The unit an output's record declares in its "display_unit" member, as a
+// screen writes it (units_display_text: "um^2" -> "µm^2", "mM" ->
+// "mmol/L"; a counted unit as written, "cells/mL"); nullopt when the member
+// is absent. The unit must be text the unit vocabulary reads
+// (units_read_written), and, where `kind_dim` is given (an output whose
+// kind is a quantity), a unit of that dimension counting nothing. The
+// message names what is wrong; the loader and the asset build stop on it.
+ExprResult<std::optional<std::string>> pack_read_display_unit(const JsonValue& output,
+                                                              const Dimension* kind_dim);
 
 }  // namespace qd

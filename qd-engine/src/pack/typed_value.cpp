@@ -584,7 +584,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     if (n.per_cent) {
       std::string said = input.symbol + " takes a value and its unit, not a per cent";
       if (const KindUnits* lab = units_kind_units(kind.unit)) {
-        said += ": type the value, and its unit in the unit box, e.g. " + std::string(lab->examples);
+        said += ": type the value, and its unit in the unit box, e.g. " + units_kind_examples(*lab);
       }
       return refused(TypedRefusal::per_cent_not_taken, said + ".");
     }
@@ -592,7 +592,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     const KindUnits* lab = units_kind_units(kind.unit);
     if (unit_text.empty()) {
       return refused(TypedRefusal::unit_missing, "Choose a unit for " + input.symbol +
-                                                     (lab ? " (e.g. " + std::string(lab->examples) + ")." : "."));
+                                                     (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
     }
     std::optional<UnitRead> after = read_after_number(input, unit_text);
     if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
@@ -614,7 +614,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                  std::string(*meant_unit));
         }
       }
-      if (lab) said += ": write a unit such as " + std::string(lab->examples);
+      if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {

@@ -491,28 +491,46 @@ constexpr std::string_view kVoltage[] = {"V", "mV"};
 constexpr std::string_view kSpeed[] = {"m/s", "cm/s", "\u00b5m/s"};
 constexpr std::string_view kConductance[] = {"S", "nS", "pS"};
 constexpr std::string_view kViscosity[] = {"Pa*s", "mPa*s"};
+constexpr std::string_view kPressure[] = {"MPa", "kPa", "Pa"};
+constexpr std::string_view kArea[] = {"m^2", "cm^2", "mm^2", "\u00b5m^2", "nm^2"};
+constexpr std::string_view kMolarEnergy[] = {"kJ/mol", "J/mol"};
+constexpr std::string_view kMolarFlux[] = {"mol/(m^2*s)", "\u00b5mol/(cm^2*s)", "nmol/(cm^2*s)", "pmol/(cm^2*s)"};
+constexpr std::string_view kCurrent[] = {"A", "mA", "\u00b5A", "nA", "pA"};
+constexpr std::string_view kForce[] = {"N", "mN", "\u00b5N", "nN", "pN"};
+constexpr std::string_view kAcceleration[] = {"m/s^2"};
+constexpr std::string_view kAngle[] = {"\u00b0"};  // lab angles are in degrees
+constexpr std::string_view kFlowRate[] = {"L/min", "mL/min", "\u00b5L/min", "nL/min"};
 
 constexpr KindUnits kKindUnits[] = {
-    {"mol/m^3", "mmol/L", kConcentration, "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L or mol/L"},
-    {"kg/m^3", "g/L", kMassConcentration, "g/L (= kg/m^3), mg/mL or \u00b5g/mL"},
-    {"kg/mol", "g/mol", kMolarMass, "g/mol or kg/mol"},
-    {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate, "mmol/(L*s) (= mol/(m^3*s)) or \u00b5mol/(L*min)"},
-    {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder, "L/(mol*s)"},
-    {"m^2/mol", "L/(mol*cm)", kAbsorptivity, "L/(mol*cm)"},
-    {"m^3", "mL", kVolume, "mL, \u00b5L or L"},
-    {"m", "cm", kLength, "nm, \u00b5m, mm or cm"},
-    {"s", "s", kTime, "s, min or h"},
-    {"K", "degC", kCelsius, "degC or K"},
-    {"m^2/s", "\u00b5m^2/s", kDiffusivity, "cm^2/s or \u00b5m^2/s"},
-    {"1/s", "1/s", kPerTime, "1/s, 1/min or 1/h"},
-    {"Hz", "1/s", kPerTime, "1/s, 1/min or 1/h"},
-    {"rad/s", "rpm", kSpin, "rpm or rad/s"},
-    {"kg", "\u00b5g", kMass, "g, mg or \u00b5g"},
-    {"mol", "mmol", kAmount, "mol, mmol or \u00b5mol"},
-    {"V", "mV", kVoltage, "mV or V"},
-    {"m/s", "cm/s", kSpeed, "cm/s or m/s"},
-    {"S", "pS", kConductance, "nS, pS or S"},
-    {"Pa*s", "mPa*s", kViscosity, "mPa*s or Pa*s"},
+    {"mol/m^3", "mmol/L", kConcentration},
+    {"kg/m^3", "g/L", kMassConcentration},
+    {"kg/mol", "g/mol", kMolarMass},
+    {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate},
+    {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder},
+    {"m^2/mol", "L/(mol*cm)", kAbsorptivity},
+    {"m^3", "mL", kVolume},
+    {"m", "cm", kLength},
+    {"s", "s", kTime},
+    {"K", "degC", kCelsius},
+    {"m^2/s", "\u00b5m^2/s", kDiffusivity},
+    {"1/s", "1/s", kPerTime},
+    {"Hz", "1/s", kPerTime},
+    {"rad/s", "rpm", kSpin},
+    {"kg", "\u00b5g", kMass},
+    {"mol", "mmol", kAmount},
+    {"V", "mV", kVoltage},
+    {"m/s", "cm/s", kSpeed},
+    {"S", "pS", kConductance},
+    {"Pa*s", "mPa*s", kViscosity},
+    {"Pa", "kPa", kPressure},
+    {"m^2", "\u00b5m^2", kArea},
+    {"J/mol", "kJ/mol", kMolarEnergy},
+    {"mol/(m^2*s)", "nmol/(cm^2*s)", kMolarFlux},
+    {"A", "pA", kCurrent},
+    {"N", "pN", kForce},
+    {"m/s^2", "m/s^2", kAcceleration},
+    {"rad", "\u00b0", kAngle},
+    {"m^3/s", "mL/min", kFlowRate},
 };
 
 }  // namespace
@@ -571,6 +589,26 @@ const KindUnits* units_kind_units(std::string_view si_unit) {
     if (k.si_unit == si_unit) return &k;
   }
   return nullptr;
+}
+
+std::string units_kind_examples(const KindUnits& kind) {
+  const UnitResult si = units_parse_unit(kind.si_unit);
+  std::vector<std::string_view> order{kind.usual};
+  // The units below the usual one, then those above it, nearest first.
+  const auto usual = std::find(kind.ladder.begin(), kind.ladder.end(), kind.usual);
+  if (usual != kind.ladder.end()) order.insert(order.end(), usual + 1, kind.ladder.end());
+  for (auto it = usual; it != kind.ladder.begin();) order.push_back(*--it);
+  std::string out;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0) out += i + 1 == order.size() ? " or " : ", ";
+    out += order[i];
+    const UnitResult u = units_parse_unit(order[i]);
+    if (si.ok() && u.ok() && order[i] != kind.si_unit && u->dim == si->dim && u->offset == si->offset &&
+        std::fabs(u->scale - si->scale) <= 1e-12 * si->scale) {
+      out += " (= " + std::string(kind.si_unit) + ")";
+    }
+  }
+  return out;
 }
 
 std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {

@@ -96,15 +96,17 @@ struct KindUnits {
   std::string_view si_unit;  // "mol/m^3"
   std::string_view usual;    // what a box of the kind opens in when nothing else says: "mmol/L"
   // Units a value may be shown in, the largest first; a value is shown in
-  // the first in which it is at least 1.
+  // the first in which it is at least 1. `usual` is among them.
   std::span<const std::string_view> ladder;
-  // For a hover text: lab forms first, "(= SI)" after the one equal to it:
-  // "mmol/L (= mol/m^3), µmol/L, nmol/L or mol/L".
-  std::string_view examples;
 };
 
 // The kind's lab units, or nullptr for a kind without them.
 const KindUnits* units_kind_units(std::string_view si_unit);
+
+// The kind's ladder for a hover text: the usual unit first, then those
+// below it and those above it, nearest first, "(= SI)" after the one equal
+// to the SI unit: "mmol/L (= mol/m^3), µmol/L, nmol/L, pmol/L or mol/L".
+std::string units_kind_examples(const KindUnits& kind);
 
 // The lab unit of a kind that a text names in another case ("ps" for pS,
 // "mv" for mV), or "C" or "°" for degrees Celsius in a box of
