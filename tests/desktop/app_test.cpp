@@ -867,7 +867,7 @@ TEST_F(AppReadingTest, SubmittingQuestions) {
   app_submit_question(*app);
   ASSERT_NE(app_capability_page(*app), nullptr);
   EXPECT_EQ(app_capability_page(*app)->capability_id, kDilution);
-  EXPECT_EQ(values(), (std::vector<std::string>{"1000|(mmol/L)", "50|(mmol/L)", "10|mL"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"1000|mmol/L", "50|mmol/L", "10|mL"}));
   EXPECT_EQ(compute_jobs.size(), 1u);
   EXPECT_TRUE(app->reading);
   EXPECT_EQ(app->question_text, "  C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL ");
