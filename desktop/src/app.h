@@ -312,6 +312,23 @@ std::string app_copy_text(const AnswerLine& line);
 // floor(width / cell), kept within [1, most]; 1 for an undefined width.
 int app_cells_per_row(float width, float cell, int most);
 
+// A form cell's line split between the value box and the unit box beside it.
+struct FieldWidths {
+  float value;
+  float unit;
+};
+
+// The boxes of a cell `available` wide whose unit text is `unit_text` wide,
+// each box with `padding` inside on both sides: the unit box wide enough to
+// show its whole text with the caret after it ("µmol/(L*min)", never cut to
+// "µmol/(L*m"), at least kUnitBoxWidth; the value box the rest of the line,
+// at least kLeastValueBoxWidth, for which a very long unit is narrowed and
+// scrolls in its box.
+inline constexpr float kUnitBoxWidth = 84.0f;
+inline constexpr float kLeastInputCellWidth = 330.0f;  // the form's grid puts no cell narrower
+inline constexpr float kLeastValueBoxWidth = 60.0f;
+FieldWidths app_field_widths(float available, float unit_text, float padding);
+
 // The page column: its width and the space on its left.
 struct PageColumn {
   float width;

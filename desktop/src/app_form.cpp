@@ -127,9 +127,15 @@ void list_field(InputRow& row, float width) {
 void input_field(InputRow& row, const std::optional<std::string>& focus_input,
                  FormRequests& requests) {
   const bool unit = form_row_has_unit(row);
-  const float reserve = unit ? 96.0f : 0.0f;
-  const float width = std::max(ImGui::GetContentRegionAvail().x - reserve - 8.0f, 60.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 4.0f));
+  const ImVec2 padding(6.0f, 4.0f);
+  // The unit box is as wide as the longer of its text and the unit it
+  // opened in, so that it neither cuts the unit nor shrinks while retyped.
+  const float unit_text = unit ? std::max(ImGui::CalcTextSize(row.unit.c_str()).x,
+                                          ImGui::CalcTextSize(row.example_unit.c_str()).x)
+                               : 0.0f;
+  const FieldWidths widths = app_field_widths(ImGui::GetContentRegionAvail().x, unit_text, padding.x);
+  const float width = unit ? widths.value : std::max(ImGui::GetContentRegionAvail().x - 8.0f, kLeastValueBoxWidth);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
   if (row.type() == "boolean" || row.type() == "choice") {
     choice_field(row, width);
   } else if (row.type() == "vector") {
@@ -154,7 +160,7 @@ void input_field(InputRow& row, const std::optional<std::string>& focus_input,
   }
   if (unit) {
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(84.0f);
+    ImGui::SetNextItemWidth(widths.unit);
     ImGui::InputText("##unit", &row.unit);
     enter_requests_compute(requests);
     ui::hover_text(form_unit_hint(row.si_unit()));
@@ -227,7 +233,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
   const std::vector<size_t> visible = app_visible_rows(form);
   if (visible.empty()) return;
   const float width = ImGui::GetContentRegionAvail().x;
-  const int per_row = app_cells_per_row(width, 330.0f, 3);
+  const int per_row = app_cells_per_row(width, kLeastInputCellWidth, 3);
   // Half the item spacing on each side of a cell puts the item spacing
   // between columns; 2 above and below puts 4 between grid rows.
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,

@@ -118,6 +118,17 @@ std::string app_input_meaning(std::string_view meaning, bool required) {
   return text;
 }
 
+FieldWidths app_field_widths(float available, float unit_text, float padding) {
+  // Between the boxes and after them, as the form has always left.
+  constexpr float kGap = 12.0f;
+  constexpr float kMargin = 8.0f;
+  constexpr float kCaret = 2.0f;
+  const float room = std::isfinite(available) ? available - kGap - kMargin : 0.0f;
+  const float wanted = std::isfinite(unit_text) ? unit_text + 2.0f * padding + kCaret : 0.0f;
+  const float unit = std::max(std::min(std::max(wanted, kUnitBoxWidth), room - kLeastValueBoxWidth), kUnitBoxWidth);
+  return FieldWidths{std::max(room - unit, kLeastValueBoxWidth), unit};
+}
+
 PageColumn app_page_column(float available_width) {
   const float width = std::min(available_width - 14.0f, 1180.0f);
   const float left = std::max((available_width - width) / 2.0f, 0.0f);

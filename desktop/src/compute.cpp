@@ -286,13 +286,22 @@ ComputedAnswer compute_read_answer(std::string_view answer_text, const InputForm
 namespace {
 
 // Whether a value the reader wrote is the one the form sends: the same JSON,
-// a number the form sends as its own text ("0.5" for 0.5), or a list of
-// numbers the form's row read as those numbers ("52, 48" for [52.0, 48.0]).
-bool same_value(const JsonValue& read, const JsonValue& sent, const TypedReading* reading) {
+// a number the form sends as its own text ("0.5" for 0.5), a list of
+// numbers the form's row read as those numbers ("52, 48" for [52.0, 48.0]),
+// or a text the row reads as the value it sends ("1000 (mmol/L)", which the
+// box shows as "1000" "mmol/L").
+bool same_value(const JsonValue& read, const JsonValue& sent, const SentRowReading* row) {
   if (read == sent) return true;
   const std::string* text = sent.as_string();
   if (text == nullptr) return false;
+  const TypedReading* reading = row != nullptr && row->reading ? &*row->reading : nullptr;
   const bool read_well = reading != nullptr && reading->ok();
+  if (const std::string* written = read.as_string()) {
+    if (!read_well || row->row->input == nullptr) return false;
+    const TypedReading again = typed_value_read(*row->row->input, *written, "");
+    return again.ok() && again.value->is_list == reading->value->is_list &&
+           again.value->value == reading->value->value && again.value->list == reading->value->list;
+  }
   if (const std::string* number = read.as_number_text()) {
     // A number the form's row read as that number, in whatever digits.
     return *number == *text || (read_well && !reading->value->is_list && reading->value->unit_text.empty() &&
@@ -308,9 +317,9 @@ bool same_value(const JsonValue& read, const JsonValue& sent, const TypedReading
   return true;
 }
 
-const TypedReading* reading_named(const FormReading& form_read, std::string_view name) {
+const SentRowReading* row_named(const FormReading& form_read, std::string_view name) {
   for (const SentRowReading& sent : form_read.rows) {
-    if (sent.row->name() == name) return sent.reading ? &*sent.reading : nullptr;
+    if (sent.row->name() == name) return &sent;
   }
   return nullptr;
 }
@@ -332,7 +341,7 @@ bool same_request(const JsonValue& read, const JsonValue& sent, const FormReadin
     return false;
   for (const JsonMember& m : read_inputs->members) {
     const JsonValue* other = sent_inputs->find(m.name);
-    if (other == nullptr || !same_value(m.value, *other, reading_named(form_read, m.name))) return false;
+    if (other == nullptr || !same_value(m.value, *other, row_named(form_read, m.name))) return false;
   }
   return true;
 }

@@ -36,4 +36,20 @@ std::string number_text(double x, int most) {
 
 std::string form_number_text(double x) { return number_text(x, 15); }
 
+std::string form_whole_number_text(std::string_view text) {
+  const size_t point = text.find('.');
+  if (point == std::string_view::npos || text.find_first_of("eE") != std::string_view::npos) {
+    return std::string(text);
+  }
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = text.substr(point + 1);
+  const size_t sign = !whole.empty() && (whole[0] == '-' || whole[0] == '+') ? 1 : 0;
+  const bool digits = whole.size() > sign && whole.find_first_not_of("0123456789", sign) == std::string_view::npos;
+  const bool zeros = !fraction.empty() && fraction.find_first_not_of('0') == std::string_view::npos;
+  if (!digits || !zeros) return std::string(text);
+  // "-0.0" is the negative zero, which "-0" (an integer) is not.
+  if (whole[0] == '-' && whole.find_first_not_of('0', 1) == std::string_view::npos) return std::string(text);
+  return std::string(whole);
+}
+
 }  // namespace qd::desktop

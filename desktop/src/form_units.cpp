@@ -7,6 +7,7 @@
 
 #include "form_numbers.h"
 #include "pack/units.h"
+#include "pack/units_kept.h"
 #include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -25,7 +26,7 @@ constexpr size_t kCleanDigits = 8;
 std::optional<std::string> written_in(double x, std::string_view unit, bool clean, double* shown = nullptr) {
   const UnitResult u = units_parse_unit(unit);
   if (!u.ok() || !(u->scale > 0.0)) return std::nullopt;
-  const double v = units_from_si(x, *u);
+  const double v = units_from_si_kept(x, *u);
   if (!std::isfinite(v)) return std::nullopt;
   if (clean && v != 0.0 && num_rounded_digits(v, 12).digits.size() > kCleanDigits) return std::nullopt;
   if (shown != nullptr) *shown = v;

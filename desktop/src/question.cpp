@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ask/ask.h"
+#include "form_numbers.h"
+#include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -29,7 +31,9 @@ size_t leading_number(std::string_view t) {
 }
 
 // "25 mM" -> ("25", "mM"); a text without a number, blank and more stays
-// whole.
+// whole. The unit as a box shows it: the documented questions write
+// "0.1 (mmol/L)" and "6 (umol/L)/min", which read "mmol/L" and
+// "µmol/(L*min)".
 ReadValue split_value_text(std::string name, std::string_view text) {
   const std::string_view t = trim_white_space(text);
   const size_t n = leading_number(t);
@@ -37,7 +41,7 @@ ReadValue split_value_text(std::string name, std::string_view text) {
     size_t after = n;
     if (is_white_space(utf8_next(t, after)))
       return {std::move(name), std::string(t.substr(0, n)),
-              std::string(trim_white_space(t.substr(n)))};
+              units_display_text(trim_white_space(t.substr(n)))};
   }
   return {std::move(name), std::string(t), {}};
 }
@@ -146,7 +150,7 @@ ReadValue question_read_value(std::string name, const JsonValue& value) {
     case JsonKind::Bool:
       return {std::move(name), *value.as_bool() ? "true" : "false", {}};
     case JsonKind::Number:
-      return {std::move(name), *value.as_number_text(), {}};
+      return {std::move(name), form_whole_number_text(*value.as_number_text()), {}};
     case JsonKind::String:
       return split_value_text(std::move(name), *value.as_string());
     case JsonKind::Array: {
@@ -157,7 +161,9 @@ ReadValue question_read_value(std::string name, const JsonValue& value) {
       std::string text;
       for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += ", ";
-        text += items[i].as_string() ? *items[i].as_string() : json_write(items[i]);
+        text += items[i].as_string()   ? *items[i].as_string()
+                : items[i].is_number() ? form_whole_number_text(*items[i].as_number_text())
+                                       : json_write(items[i]);
       }
       return {std::move(name), std::move(text), {}};
     }

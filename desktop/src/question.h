@@ -65,7 +65,9 @@ inline constexpr std::string_view kMessageUnreadQuestion =
     "on the left.";
 
 // A read input value as a value text and a unit text: a string "25 mM"
-// splits at the blank after its leading number; lists of plain values are
+// splits at the blank after its leading number, its unit as a box shows it
+// ("6 (umol/L)/min" as "6", "µmol/(L*min)"); a whole number is written
+// without its zero fraction (100.0 as "100"); lists of plain values are
 // joined with ", "; anything else is written as compact JSON.
 ReadValue question_read_value(std::string name, const JsonValue& value);
 

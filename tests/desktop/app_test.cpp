@@ -23,8 +23,10 @@
 #include "app.h"
 #include "app_ui.h"
 #include "fonts.h"
+#include "form.h"
 #include "form_reading.h"
 #include "../support/form_rows.h"
+#include "pack/units_written.h"
 #include "runtime/py.h"
 #include "solve/engine.h"
 #include "solve/request.h"
@@ -426,6 +428,26 @@ TEST(AppRules, NumbersTimesAndValues) {
   EXPECT_EQ(app_copy_text(AnswerLine{"n", "", "4", "4", ""}), "4");
 }
 
+TEST(AppRules, FieldWidths) {
+  struct Case {
+    float available, unit_text;
+    FieldWidths widths;
+  };
+  const std::vector<Case> cases = {
+      {322, 40, {218, 84}},    // a short unit: the box as it always was
+      {322, 100, {188, 114}},  // a long one: as wide as its text, padding and caret
+      {322, 300, {60, 242}},   // too long for the cell: the value box keeps its least
+      {100, 100, {60, 84}},    // a cell too narrow for both: neither below its least
+      {NAN, 100, {60, 84}},
+      {322, NAN, {218, 84}},
+  };
+  for (const Case& c : cases) {
+    const FieldWidths w = app_field_widths(c.available, c.unit_text, 6.0f);
+    EXPECT_FLOAT_EQ(w.value, c.widths.value) << c.available << " / " << c.unit_text;
+    EXPECT_FLOAT_EQ(w.unit, c.widths.unit) << c.available << " / " << c.unit_text;
+  }
+}
+
 TEST(AppRules, CellsPerRowAndPageColumn) {
   struct Case {
     float width, cell;
@@ -516,6 +538,35 @@ TEST(AppRules, Palettes) {
 }
 
 // --- opening and computing ----------------------------------------------------------------
+
+// A unit box shows its whole unit in the narrowest cell the form's grid
+// makes (a 1366 x 768 screen has them): every unit a box opens in, every
+// lab unit of every kind and the rates people type, in the font the box
+// draws with. The box of 84 that once held every unit showed "µmol/(L*m".
+TEST_F(AppTest, AUnitBoxShowsItsWholeUnit) {
+  ImGui::NewFrame();
+  const float cell = kLeastInputCellWidth - ImGui::GetStyle().ItemSpacing.x;
+  constexpr float kPadding = 6.0f;
+  std::set<std::string> units = {"\u00b5mol/(L*min)", "nmol/(cm^2*s)", "L/(mol*cm)", "\u00b5mol/(L*h)"};
+  for (const KindUnits& kind : units_kind_table()) {
+    for (std::string_view unit : kind.ladder) units.insert(units_display_text(unit));
+  }
+  for (const Procedure& p : data_model_table().front().model().procedures) {
+    const std::optional<InputForm> form = form_build(p.key);
+    ASSERT_TRUE(form);
+    for (const InputRow& row : form->rows) {
+      if (form_row_has_unit(row)) units.insert(row.unit);
+    }
+  }
+  for (const std::string& unit : units) {
+    const float text = ImGui::CalcTextSize(unit.c_str()).x;
+    const FieldWidths w = app_field_widths(cell, text, kPadding);
+    EXPECT_GT(w.unit, text + 2.0f * kPadding) << unit;
+    EXPECT_GE(w.value, kLeastValueBoxWidth) << unit;
+  }
+  EXPECT_GT(ImGui::CalcTextSize("\u00b5mol/(L*min)").x + 2.0f * kPadding, kUnitBoxWidth);
+  ImGui::EndFrame();
+}
 
 TEST_F(AppTest, OpeningACapability) {
   CapabilityPage& page = open(kDilution, /*compute_now=*/false);
@@ -867,7 +918,7 @@ TEST_F(AppReadingTest, SubmittingQuestions) {
   app_submit_question(*app);
   ASSERT_NE(app_capability_page(*app), nullptr);
   EXPECT_EQ(app_capability_page(*app)->capability_id, kDilution);
-  EXPECT_EQ(values(), (std::vector<std::string>{"1000|(mmol/L)", "50|(mmol/L)", "10|mL"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"1000|mmol/L", "50|mmol/L", "10|mL"}));
   EXPECT_EQ(compute_jobs.size(), 1u);
   EXPECT_TRUE(app->reading);
   EXPECT_EQ(app->question_text, "  C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL ");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -303,6 +305,46 @@ TEST(ComputeCapability, WorkedExampleOfThisModel) {
   // The meanings of outputs that are no input come from the index.
   for (const AnswerLine& line : answer.lines) EXPECT_NE(line.meaning, "") << line.symbol;
   EXPECT_TRUE(answer.equation.starts_with("Dilution")) << answer.equation;
+}
+
+// A line changed into the unit typed for its dimension reads as a person
+// would write it: 0.48 1/h is held in SI as 0.000133333333333 1/s, and no
+// digit of that rounding shows, on the line or in what Copy copies.
+TEST(ComputeCapability, LinesInATypedUnitCarryNoNoiseOfSi) {
+  struct Case {
+    const char* key;
+    std::vector<std::array<const char*, 3>> rows;  // name, value, unit
+    const char* symbol;
+    const char* full_value;
+    const char* unit;
+  };
+  const std::vector<Case> cases = {
+      {"cmb_monod_growth_rate", {{"mu_max", "0.96", "1/h"}, {"S", "10", "mg/L"}, {"Ks", "10", "mg/L"}},
+       "mu", "0.48", "1/h"},
+      {"cmb_michaelis_menten_rate", {{"Vmax", "0.96", "uM/min"}, {"Km", "5", "uM"}, {"S", "5", "uM"}},
+       "v", "0.48", "\u00b5mol/(L*min)"},
+      {"cmb_c1v1_dilution", {{"C1", "1000", "mM"}, {"C2", "50", "mM"}, {"V2", "9.6", "mL"}},
+       "V1", "0.48", "mL"},
+  };
+  const ModelEntry& entry = data_model_table().front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::optional<InputForm> form = form_build(c.key);
+    ASSERT_TRUE(form.has_value());
+    for (const auto& [name, value, unit] : c.rows) {
+      InputRow& row = row_named(*form, name);
+      row.value = value;
+      row.unit = unit;
+    }
+    const ComputedAnswer answer = compute_capability(entry, *form).first;
+    ASSERT_TRUE(answer.solved) << answer.message;
+    const auto line = std::find_if(answer.lines.begin(), answer.lines.end(),
+                                   [&](const AnswerLine& l) { return l.symbol == c.symbol; });
+    ASSERT_NE(line, answer.lines.end());
+    EXPECT_EQ(line->full_value, c.full_value);
+    EXPECT_EQ(line->shown_value, c.full_value);
+    EXPECT_EQ(line->unit, c.unit);
+  }
 }
 
 // A list box is read by the one reading of a typed value, and the engine is

@@ -100,6 +100,32 @@ TEST(FormUnits, APathTypedOverTheOpenedBoxIsInTheUnitItShows) {
   EXPECT_NEAR(line_value(diluted, "V1_uL"), 500.0, 1e-6);
 }
 
+// An example the model keeps in SI opens in the unit its question writes as
+// the number the question writes: 0.48 1/h, held as 0.000133333333333 1/s,
+// is not 0.479999999999 (which, too long to read cleanly, would open the box
+// in another unit).
+TEST(FormUnits, AnExampleOpensAsItsQuestionWritesIt) {
+  struct Case {
+    const char* si_unit;
+    const char* held;  // the example in SI
+    const char* question;
+    OpeningValue opened;
+  };
+  const std::vector<Case> cases = {
+      {"1/s", "0.000133333333333", "Growth: mu = 0.48 1/h, S = 1 mM", {"0.48", "1/h"}},
+      {"mol/(m^3*s)", "8.33333333333e-06", "Rate: mu = 0.5 uM/min", {"0.5", "\u00b5mol/(L*min)"}},
+      {"m^3", "5e-07", "Dilution: mu = 0.5 mL", {"0.5", "mL"}},
+      {"K", "310.15", "Heat: mu = 37 degC", {"37", "degC"}},
+  };
+  for (const Case& c : cases) {
+    InputRow row;
+    row.input = &qd::test::hand_input("mu", c.si_unit);
+    row.value = c.held;
+    row.unit = c.si_unit;
+    EXPECT_EQ(form_opening_value(row, c.question), c.opened) << c.question;
+  }
+}
+
 // Every box with a unit, of every capability: its unit box is filled with a
 // unit of its kind, the unit its meaning names when it names one ("path
 // length (default 1 cm)"), and the worked example opened in it computes what

@@ -38,12 +38,25 @@ TEST(QuestionReadValue, TextsOfEveryKindOfValue) {
       {"false", "false", ""},
       {"1.50", "1.50", ""},
       {"-2e-3", "-2e-3", ""},
+      // A whole number without its zero fraction, no other digit changed.
+      {"100.0", "100", ""},
+      {"-2.000", "-2", ""},
+      {"0.0", "0", ""},
+      {"-0.0", "-0.0", ""},  // "-0" would read as the integer 0
+      {"0.1", "0.1", ""},
+      {"1e21", "1e21", ""},
+      {"1.0e+21", "1.0e+21", ""},
+      {"12345678901234567890.0", "12345678901234567890", ""},
       {R"("150 mM")", "150", "mM"},
       {R"("1.5e-3 mol/L")", "1.5e-3", "mol/L"},
       {R"("-.5 m")", "-.5", "m"},
       {R"("+3 \u00a0 mM ")", "+3", "mM"},
-      {R"("  25   mmol / L  ")", "25", "mmol / L"},
-      {R"j("1000 (mmol/L)")j", "1000", "(mmol/L)"},
+      {R"("  25   mmol / L  ")", "25", "mmol/L"},
+      // The documented questions' bracketed units as a box shows them.
+      {R"j("1000 (mmol/L)")j", "1000", "mmol/L"},
+      {R"j("6 (umol/L)/min")j", "6", "\u00b5mol/(L*min)"},
+      {R"j("2 1/((mol/L)*s)")j", "2", "L/(mol*s)"},
+      {R"("25 uM")", "25", "uM"},  // a shorthand as the question wrote it
       {R"("1e+5 copies")", "1e+5", "copies"},
       {R"("3kg")", "3kg", ""},        // no white space after the number
       {R"("2e m")", "2e m", ""},      // an exponent without digits ends nothing
@@ -54,6 +67,7 @@ TEST(QuestionReadValue, TextsOfEveryKindOfValue) {
       {R"("dsDNA")", "dsDNA", ""},
       {R"("")", "", ""},
       {R"(["52", 48, true, null, 1.5e3])", "52, 48, true, null, 1.5e3", ""},
+      {R"([52.0, 48.5, "7.0"])", "52, 48.5, 7.0", ""},
       {R"([])", "", ""},
       {R"([[1, 2], [3]])", "[[1,2],[3]]", ""},
       {R"([1, {"a": 2}])", R"([1,{"a":2}])", ""},
@@ -111,7 +125,7 @@ TEST(QuestionFromOutcome, SolvedReading) {
   EXPECT_EQ(reading->hit.title, "Dilution of a stock solution (C1 V1 = C2 V2)");
   EXPECT_EQ(reading->hit.topic, "Solution biochemistry");
   EXPECT_FLOAT_EQ(reading->hit.score, 1.25f);
-  EXPECT_EQ(reading->inputs, (std::vector<ReadValue>{{"C1", "1000", "(mmol/L)"},
+  EXPECT_EQ(reading->inputs, (std::vector<ReadValue>{{"C1", "1000", "mmol/L"},
                                                      {"C2", "50", ""},
                                                      {"V2", "10", "mL"}}));
   EXPECT_FALSE(reading->target);
@@ -294,8 +308,8 @@ TEST(AskQuestion, WorkedQuestionsReadAsTheirCapabilities) {
   }
   const QuestionReading reading = std::get<QuestionReading>(
       question_ask("C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL"));
-  EXPECT_EQ(reading.inputs, (std::vector<ReadValue>{{"C1", "1000", "(mmol/L)"},
-                                                    {"C2", "50", "(mmol/L)"},
+  EXPECT_EQ(reading.inputs, (std::vector<ReadValue>{{"C1", "1000", "mmol/L"},
+                                                    {"C2", "50", "mmol/L"},
                                                     {"V2", "10", "mL"}}));
   EXPECT_EQ(reading.message, "Dilution of a stock solution (C1 V1 = C2 V2).");
 }

@@ -7,15 +7,11 @@
 #include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
+#include "pack/units_kept.h"
 #include "pack/units_written.h"
-#include "text/num_text.h"
 
 namespace qd {
 namespace {
-
-// A converted value keeps the digits an output keeps (12), so that 5e-07 m^3
-// reads 0.5 mL, not 0.49999999999999994 mL.
-constexpr int kKeptDigits = 12;
 
 // A unit the screen may write for a dimension: read, of a dimension, and
 // counting nothing (a count of bases has no unit to change into).
@@ -37,11 +33,6 @@ const ShownUnit* shown_for(const ShownUnits& shown, const Dimension& dim) {
 
 void add_if_new(ShownUnits& shown, std::optional<ShownUnit> unit) {
   if (unit && shown_for(shown, unit->unit.dim) == nullptr) shown.push_back(std::move(*unit));
-}
-
-double kept(double x) {
-  const std::optional<double> back = num_read_double(num_format_sig_digits(x, kKeptDigits));
-  return back.value_or(x);
 }
 
 }  // namespace
@@ -86,7 +77,10 @@ namespace {
 
 // The item's number, or list of numbers, changed; its unit the shown one.
 void show_item(NamedValue& item, const FigureUnitChange& change, bool keep_digits) {
-  auto shown = [&](double x) { return keep_digits ? kept(change(x)) : change(x); };
+  // A shown value keeps the digits an output keeps, without the noise of
+  // their rounding in SI: 5e-07 m^3 reads 0.5 mL, 0.000133333333333 1/s
+  // 0.48 1/h.
+  auto shown = [&](double x) { return keep_digits ? units_change_kept(x, change.scale, change.offset) : change(x); };
   if (const std::optional<double> x = item.value.finite_number()) {
     item.value = JsonValue(shown(*x));
   } else if (const JsonArray* list = item.value.as_array()) {
