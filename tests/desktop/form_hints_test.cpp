@@ -232,7 +232,7 @@ TEST(FormHints, AUnitAsPapersWriteItIsAnsweredWithTheUnitTheBoxReads) {
       {"cmb_stokes_einstein", "T", "25", "C", "T: C is a unit of another kind: write degC.", "25", "degC"},
       {"cmb_channel_current", "gamma", "20", "ps", "gamma: ps is a unit of another kind: write pS.", "20", "pS"},
       {"cmb_exponential_growth", "td", "20", "m",
-       "td: m is a unit of another kind: write a unit such as s, min or h.", nullptr, nullptr},
+       "td: m is a unit of another kind: write a unit such as s, ms, min or h.", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.row + " [" + c.value + " " + c.unit + "]");

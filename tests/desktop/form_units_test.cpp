@@ -108,21 +108,23 @@ TEST(FormUnits, AnExampleOpensAsItsQuestionWritesIt) {
   struct Case {
     const char* si_unit;
     const char* held;  // the example in SI
-    const char* question;
+    const char* question;  // the unit the worked question writes for it
     OpeningValue opened;
   };
   const std::vector<Case> cases = {
-      {"1/s", "0.000133333333333", "Growth: mu = 0.48 1/h, S = 1 mM", {"0.48", "1/h"}},
-      {"mol/(m^3*s)", "8.33333333333e-06", "Rate: mu = 0.5 uM/min", {"0.5", "\u00b5mol/(L*min)"}},
-      {"m^3", "5e-07", "Dilution: mu = 0.5 mL", {"0.5", "mL"}},
-      {"K", "310.15", "Heat: mu = 37 degC", {"37", "degC"}},
+      {"1/s", "0.000133333333333", "1/h", {"0.48", "1/h"}},
+      {"mol/(m^3*s)", "8.33333333333e-06", "uM/min", {"0.5", "\u00b5mol/(L*min)"}},
+      {"m^3", "5e-07", "mL", {"0.5", "mL"}},
+      {"K", "310.15", "degC", {"37", "degC"}},
   };
   for (const Case& c : cases) {
+    ProcInput input = qd::test::hand_input("mu", c.si_unit);
+    input.facts.question_unit = c.question;
     InputRow row;
-    row.input = &qd::test::hand_input("mu", c.si_unit);
+    row.input = &input;
     row.value = c.held;
     row.unit = c.si_unit;
-    EXPECT_EQ(form_opening_value(row, c.question), c.opened) << c.question;
+    EXPECT_EQ(form_opening_value(row), c.opened) << c.question;
   }
 }
 

@@ -45,6 +45,8 @@ TEST(UnitsShown, AnOutputTakesItsDeclaredUnitThenATypedOneThenTheLadder) {
       {"m", "g", {7.746e-5}, {}, "\u00b5m"},
       // A temperature reads at its value in degC.
       {"K", "", {338.15}, {"degC"}, "degC"},
+      // Below a second, milliseconds.
+      {"s", "", {0.0167}, {}, "ms"},
       // No dimension, or a unit that does not read: shown as it is.
       {"", "g", {4.383}, {}, ""},
       {"1", "", {4.383}, {}, ""},

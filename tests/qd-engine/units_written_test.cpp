@@ -359,7 +359,7 @@ TEST(UnitsWritten, HoverTextsComeFromTheLadder) {
   } cases[] = {
       {"mol/m^3", "mmol/L (= mol/m^3), \u00b5mol/L, nmol/L, pmol/L or mol/L"},
       {"Hz", "1/s (= Hz), 1/min or 1/h"},
-      {"s", "s, min or h"},  // the SI unit itself needs no "(= s)"
+      {"s", "s, ms, min or h"},  // the SI unit itself needs no "(= s)"
       {"kg", "\u00b5g, ng, pg, mg, g or kg"},
       {"J/mol", "kJ/mol or J/mol"},
       {"rad", "\u00b0"},

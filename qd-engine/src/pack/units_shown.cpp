@@ -3,14 +3,11 @@
 
 #include <cmath>
 
+#include "pack/units_kept.h"
 #include "pack/units_written.h"
-#include "text/num_text.h"
 
 namespace qd {
 namespace {
-
-// The digits an answer keeps: a changed value is written back to them.
-constexpr size_t kKeptDigits = 12;
 
 // The largest size among the values; nullopt when there is none finite.
 std::optional<double> size_of(std::span<const double> values) {
@@ -79,10 +76,9 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
 }
 
 double units_shown_value(double value, const Unit& from, const Unit& to, bool difference) {
-  const double si = units_to_si(value, from, difference);
-  const double shown = units_from_si(si, to, difference);
-  if (!std::isfinite(shown)) return shown;
-  return num_read_double(num_format_sig_digits(shown, kKeptDigits)).value_or(shown);
+  if (!(to.scale != 0.0)) return units_from_si(units_to_si(value, from, difference), to, difference);
+  const double offset = difference ? 0.0 : (from.offset - to.offset) / to.scale;
+  return units_change_kept(value, from.scale / to.scale, offset);
 }
 
 }  // namespace qd

@@ -62,7 +62,7 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
                                             std::span<const double> values, std::span<const ShownUnit> typed);
 
 // A value in `from` written in `to` (both read by units_parse_unit, of one
-// dimension), kept to the engine's twelve significant digits so that the
+// dimension), with the digits the engine keeps (units_kept.h), so that the
 // change of unit adds no noise: 4.8e-4 m^3 is 0.48 L, not 0.47999999999999998.
 // `difference` leaves a temperature's offset out.
 double units_shown_value(double value, const Unit& from, const Unit& to, bool difference = false);
