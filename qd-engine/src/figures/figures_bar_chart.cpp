@@ -167,12 +167,9 @@ std::string figures_bar_chart(std::span<const std::string> labels,
       const double room = std::min(label_room, kPlotWidth) - kTextGap;
       std::vector<std::string> lines{labels[l]};
       if (figures_text_width(FigureFont::tick, labels[l]) > room) {
-        lines = figures_wrap_words(labels[l], FigureFont::tick, room);
-        const bool held = !staggered && lines.size() <= 2 &&
-                          std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
-                            return figures_text_width(FigureFont::tick, line) <= room;
-                          });
-        if (!held) lines = {figures_fit_words(labels[l], FigureFont::tick, room)};
+        const auto split = staggered ? std::nullopt : figures_split_title(labels[l], FigureFont::tick, room);
+        lines = split ? std::vector<std::string>{split->first, split->second}
+                      : std::vector<std::string>{figures_fit_words(labels[l], FigureFont::tick, room)};
       }
       for (size_t k = 0; k < lines.size(); ++k) {
         body += figures_template(

@@ -25,19 +25,6 @@ constexpr double kClearance = 4.0;
 // The step of the places tried along the plot's edges.
 constexpr double kSlideStep = 12.0;
 
-bool box_clear(const FigureBox& box, const FigureObstacles& obstacles) {
-  auto meets_dot = [&](const FigureDot& d) {
-    const double cx = std::clamp(d.x, box.x0, box.x1), cy = std::clamp(d.y, box.y0, box.y1);
-    return (cx - d.x) * (cx - d.x) + (cy - d.y) * (cy - d.y) <= d.r * d.r;
-  };
-  auto crosses = [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); };
-  return std::none_of(obstacles.dots.begin(), obstacles.dots.end(), meets_dot) &&
-         std::none_of(obstacles.boxes.begin(), obstacles.boxes.end(),
-                      [&](const FigureBox& b) { return figures_boxes_overlap(b, box); }) &&
-         std::none_of(obstacles.lines.begin(), obstacles.lines.end(), crosses) &&
-         std::none_of(obstacles.guides.begin(), obstacles.guides.end(), crosses);
-}
-
 }  // namespace
 
 std::vector<std::string> figures_wrap_words(std::string_view text, const FigureFont& font, double room) {
@@ -92,7 +79,7 @@ void figures_place_legend(std::string& body, std::span<const LegendEntry> entrie
   auto try_at = [&](double x0, double y0) {
     const FigureBox around{x0 - kClearance, y0 - kClearance, x0 + width + kClearance,
                            y0 + height + kClearance};
-    if (!spot && box_clear(around, obstacles)) spot = FigureBox{x0, y0, x0 + width, y0 + height};
+    if (!spot && !figures_box_meets_obstacles(around, obstacles)) spot = FigureBox{x0, y0, x0 + width, y0 + height};
   };
   if (!column.empty() && width <= x_room && height <= y_room) {
     const double left = kPlotLeft + kInset, right = kPlotRight - kInset - width;
