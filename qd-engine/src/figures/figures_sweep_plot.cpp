@@ -92,17 +92,18 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   // plot's rule), and the caption says so: neither stretched into a trend
   // nor left out without a word. Where its label changes meanwhile, the
   // bands alone show what does change.
-  bool any = false;
+  bool any = false, all_finite = true;
   double ymin = 0.0, ymax = 0.0;
   for (const SweepRecord* r : useful) {
     for (const std::optional<double>& y : r->values) {
-      if (!y || !std::isfinite(*y)) continue;
+      if (!y) continue;
+      all_finite = all_finite && std::isfinite(*y);
       if (!any || *y < ymin) ymin = *y;
       if (!any || *y > ymax) ymax = *y;
       any = true;
     }
   }
-  const bool flat = any && figures_near_flat(ymin, ymax);
+  const bool flat = any && all_finite && figures_near_flat(ymin, ymax);
   if (!any && !shading) return std::nullopt;
 
   // The plotted range covers the answering positions and the user's value.
