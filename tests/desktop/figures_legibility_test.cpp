@@ -424,6 +424,22 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
        ""},
       {"a text value cut between words",
        R"(<text class="qdp-mt" x="96" y="20">t = one two three…</text>)", ""},
+      {"a legend name cut short",
+       R"(<path class="qdp-c" d="M100,200 L500,100"/><path class="qdp-c2" d="M100,100 L500,250"/>)"
+       R"(<rect class="qdp-b" x="250" y="28" width="12" height="10"/><text class="qdp-lt" x="266" y="37">Complex concentrati…</text>)"
+       R"(<rect class="qdp-b2" x="420" y="28" width="12" height="10"/><text class="qdp-lt" x="436" y="37">b</text>)",
+       "is a name cut short"},
+      {"a legend inside the plot, its name on two lines",
+       R"(<path class="qdp-c" d="M100,200 L500,250"/><path class="qdp-c2" d="M100,210 L500,260"/>)"
+       R"(<rect class="qdp-b" x="300" y="60" width="12" height="10"/><text class="qdp-lt" x="316" y="69">Inside permeant anion</text>)"
+       R"(<text class="qdp-lt" x="316" y="84">concentration</text>)"
+       R"(<rect class="qdp-b2" x="300" y="93" width="12" height="10"/><text class="qdp-lt" x="316" y="102">b</text>)",
+       ""},
+      {"a bar name cut short",
+       R"(<rect class="qdp-f" x="96" y="44" width="408" height="234"/>)"
+       R"(<rect class="qdp-b" x="150" y="100" width="59.0" height="178"/>)"
+       R"(<text class="qdp-t" x="180" y="298" text-anchor="middle">Phosphat…</text>)",
+       "is a name cut short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -163,6 +163,40 @@ TEST(FiguresBarChart, EveryBarKeepsItsLabelOnTwoRows) {
   EXPECT_EQ(body.find("\u2026"), std::string::npos);
 }
 
+// A bar's value text is written as its axis writes numbers: in the power
+// of ten the axis title carries, never in e-notation beside it.
+TEST(FiguresBarChart, ValueTextsInTheAxisPowerOfTen) {
+  const std::vector<std::string> labels{"dsDNA", "ssDNA", "RNA"};
+  const std::vector<BarSeries> copies{{"copies", {3.248e8, 6.497e8, 6.262e8}}};
+  const std::vector<size_t> first{0};
+  const std::string body = figures_bar_chart(labels, copies, first, "Molecule", "Number of molecules", "");
+  EXPECT_NE(body.find("Number of molecules (10^6)"), std::string::npos) << body;
+  for (const char* text : {">324.8<", ">649.7<", ">626.2<"}) EXPECT_NE(body.find(text), std::string::npos) << text;
+  EXPECT_EQ(body.find("e+08"), std::string::npos) << body;
+  // Values the axis writes as they are keep their own text.
+  const std::string plain = chart(labels, {{"v", {2.0, 5.0, 0.25}}});
+  for (const char* text : {">2<", ">5<", ">0.25<"}) EXPECT_NE(plain.find(text), std::string::npos) << text;
+}
+
+// A name too wide for its slot takes the row below too, broken at a blank;
+// two series' long names go whole into a free corner of the plot.
+TEST(FiguresBarChart, LongNamesAreWrappedWhole) {
+  const std::vector<std::string> labels{"Sodium chloride", "KCl", "Calcium chloride", "MgCl2"};
+  const std::string body = chart(labels, {filled("v", 4)});
+  EXPECT_NE(body.find(R"(y="298" text-anchor="middle">Sodium</text>)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"(y="311" text-anchor="middle">chloride</text>)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"(y="298" text-anchor="middle">KCl</text>)"), std::string::npos) << body;
+  EXPECT_EQ(body.find("\u2026"), std::string::npos) << body;
+
+  // The tall bars stand left: the legend goes to the top right.
+  const std::string two = chart({"inside", "outside"}, {{"Inside cation concentration", {5.0, 0.5}},
+                                                        {"Inside permeant anion concentration", {4.0, 0.4}}});
+  EXPECT_EQ(two.find("\u2026"), std::string::npos) << two;
+  EXPECT_EQ(two.find(R"(y="37")"), std::string::npos) << two;
+  EXPECT_NE(two.find(">Inside cation concentration</text>"), std::string::npos) << two;
+  EXPECT_NE(two.find(">concentration</text>"), std::string::npos) << two;
+}
+
 TEST(FiguresBarChart, ColourModesAndLegend) {
   const std::vector<std::string> labels{"a", "b", "c"};
   const std::vector<size_t> second{1};

@@ -259,8 +259,9 @@ TEST(FiguresEntriesPlot, TextListSuppliesBarLabelsUpToFortyEntries) {
   });
   const std::optional<FigureDraft> d = figures_entries_plot(three);
   ASSERT_TRUE(d);
-  // Cut to its slot of 136 units: 14 monospace characters and the ellipsis.
-  EXPECT_NE(d->body.find(">Adenosine trip\u2026<"), std::string::npos) << d->body;
+  // Too wide for its slot of 136 units: whole on two rows, broken at the blank.
+  EXPECT_NE(d->body.find(R"(y="298" text-anchor="middle">Adenosine<)"), std::string::npos) << d->body;
+  EXPECT_NE(d->body.find(R"(y="311" text-anchor="middle">triphosphate<)"), std::string::npos) << d->body;
   EXPECT_NE(d->body.find(">AMP<"), std::string::npos);
   EXPECT_NE(d->body.find(">Entry<"), std::string::npos);
 

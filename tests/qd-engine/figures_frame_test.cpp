@@ -229,6 +229,21 @@ TEST(FiguresPathData, CommandsBreaksAndSkips) {
   }
 }
 
+// The texts of a legend row, left to right.
+std::vector<std::string> legend_texts(const std::string& body) {
+  std::vector<std::pair<double, std::string>> found;
+  const std::string open = R"(<text class="qdp-lt" x=")";
+  for (size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + 1)) {
+    const double x = std::atof(body.c_str() + at + open.size());
+    const size_t start = body.find('>', at) + 1;
+    found.emplace_back(x, body.substr(start, body.find("</text>", start) - start));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& [x, text] : found) out.push_back(text);
+  return out;
+}
+
 // Where an entry of this label starts when `right` is the end of the row:
 // its measured width, 16 units of swatch and gap and 6 before the next.
 double entry_start(double right, std::string_view label) {
@@ -263,13 +278,20 @@ TEST(FiguresLegend, EveryLabelledEntryInOrderFromTheRight) {
             std::string::npos)
       << body;
 
-  // A long label is cut to 150 units, ending in an ellipsis.
+  // A long name stays whole while the row holds it.
+  const std::vector<LegendEntry> two_long{{"Inside cation concentration", "qdp-b"},
+                                          {"Free ligand Lt - RL", "qdp-b2"}};
+  EXPECT_TRUE(figures_legend_row_holds(two_long));
+  std::string long_two;
+  figures_draw_legend(long_two, two_long);
+  EXPECT_EQ(legend_texts(long_two), (std::vector<std::string>{"Inside cation concentration", "Free ligand Lt - RL"}));
+  // One word wider than the row is cut to it, ending in an ellipsis.
   std::string long_one;
-  const std::vector<LegendEntry> long_entry{{std::string(30, 'w'), "qdp-b"}};
+  const std::vector<LegendEntry> long_entry{{std::string(50, 'w'), "qdp-b"}};
+  EXPECT_FALSE(figures_legend_row_holds(long_entry));
   figures_draw_legend(long_one, long_entry);
-  const std::string cut = figures_fit_text(std::string(30, 'w'), FigureFont::legend, 150.0);
+  const std::string cut = figures_fit_text(std::string(50, 'w'), FigureFont::legend, kPlotWidth - 1.0 - 22.0);
   EXPECT_TRUE(cut.ends_with("\u2026"));
-  EXPECT_LE(figures_text_width(FigureFont::legend, cut), 150.0);
   EXPECT_NE(long_one.find(">" + cut + "</text>"), std::string::npos) << long_one;
   EXPECT_NE(long_one.find(figures_template(R"(x="{:.1}")", {entry_start(504.0, cut)})),
             std::string::npos);
@@ -277,21 +299,6 @@ TEST(FiguresLegend, EveryLabelledEntryInOrderFromTheRight) {
   std::string none;
   figures_draw_legend(none, std::vector<LegendEntry>{{"", "qdp-b"}});
   EXPECT_EQ(none, "");
-}
-
-// The texts of a legend row, left to right.
-std::vector<std::string> legend_texts(const std::string& body) {
-  std::vector<std::pair<double, std::string>> found;
-  const std::string open = R"(<text class="qdp-lt" x=")";
-  for (size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + 1)) {
-    const double x = std::atof(body.c_str() + at + open.size());
-    const size_t start = body.find('>', at) + 1;
-    found.emplace_back(x, body.substr(start, body.find("</text>", start) - start));
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> out;
-  for (auto& [x, text] : found) out.push_back(text);
-  return out;
 }
 
 TEST(FiguresLegend, ACrowdedRowSharesItsRoomAndNamesEveryEntry) {
@@ -382,6 +389,8 @@ TEST(FiguresTexts, FitNameCutsAtAWordAndKeepsTheUnit) {
       {name, figures_text_width(f, "Well below the thr\u2026"), "Well below the\u2026"},
       // A first word longer than the room is cut inside.
       {"Transformation efficiency", figures_text_width(f, "Transform\u2026"), "Transform\u2026"},
+      // However little of the name the last whole word keeps.
+      {"Complex concentration", figures_text_width(f, "Complex concentrati\u2026"), "Complex\u2026"},
       // A cut right at a word's end stays.
       {name, figures_text_width(f, "Well below\u2026"), "Well below\u2026"},
       {"Free ligand concentration (umol/L)", figures_text_width(f, "Free ligand conc\u2026 (umol/L)"),

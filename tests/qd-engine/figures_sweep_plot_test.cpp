@@ -40,7 +40,8 @@ constexpr const char* kPack = R"json({
         {"symbol": "slow_lo", "kind": "number", "meaning": "slow from here", "required": false},
         {"symbol": "slow_hi", "kind": "number", "meaning": "slow up to here", "required": false},
         {"symbol": "flat", "kind": "number", "meaning": "y constant when given", "required": false},
-        {"symbol": "labels", "kind": "number", "meaning": "distinct labels", "required": false}
+        {"symbol": "labels", "kind": "number", "meaning": "distinct labels", "required": false},
+        {"symbol": "drift", "kind": "number", "meaning": "change of a flat y per x", "required": false}
       ],
       "outputs": [
         {"symbol": "y", "kind": "number", "meaning": "the square"},
@@ -67,6 +68,8 @@ struct Scenario {
   std::optional<double> slow_hi = std::nullopt;
   std::optional<double> flat = std::nullopt;
   std::optional<double> labels = std::nullopt;
+  // How much a flat answer changes for each unit of x, as a share of it.
+  std::optional<double> drift = std::nullopt;
 };
 
 // The answer's outputs at x; absent where there is none.
@@ -74,14 +77,15 @@ std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double
                                                   std::optional<double> hi,
                                                   std::optional<double> hole,
                                                   std::optional<double> flat,
-                                                  std::optional<double> labels) {
+                                                  std::optional<double> labels,
+                                                  std::optional<double> drift = std::nullopt) {
   if ((lo && x < *lo) || (hi && x > *hi) || (hole && x == *hole)) return std::nullopt;
   std::string state = x < 5 ? "low" : "high";
   if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
   return std::vector<NamedValue>{
       // A flat answer with the noise of a root found to 1e-8 of itself,
-      // which is no trend.
-      {"y", "", "", JsonValue(flat ? *flat * (1.0 + 1e-8 * x) : x * x)},
+      // which is no trend, or a drift of its own.
+      {"y", "", "", JsonValue(flat ? *flat * (1.0 + drift.value_or(1e-8) * x) : x * x)},
       {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
       {"state", "", "", JsonValue(state)}};
 }
@@ -96,7 +100,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
     }
   }
   auto out = outputs_at(x, arg(args, "lo"), arg(args, "hi"), arg(args, "hole"), arg(args, "flat"),
-                        arg(args, "labels"));
+                        arg(args, "labels"), arg(args, "drift"));
   if (!out) return RunInvalid{"no answer here"};
   RunDone done{{}, 0.0};
   for (const NamedValue& item : *out) done.items.push_back({item.name, item.value});
@@ -131,7 +135,8 @@ struct PlotRun {
     add("slow_hi", s.slow_hi);
     add("flat", s.flat);
     add("labels", s.labels);
-    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels)) context.items = *items;
+    add("drift", s.drift);
+    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels, s.drift)) context.items = *items;
     for (NamedValue& item : context.items) {
       if (item.name == "y") {
         item.meaning = "Reaction rate";
@@ -191,9 +196,10 @@ TEST(FiguresSweepPlot, NothingToDraw) {
       // 4 and 5.5 answer: 2 useful records.
       {"continuous with 2 useful", {.given = {1, 5.5, 7}, .lo = 3, .hi = 6}, false, false, false},
       {"integer with 2 useful", {.given = {1, 5.5, 7}, .lo = 3, .hi = 6}, false, true, true},
+      // A flat answer is drawn, flat, with or without bands.
       {"flat, 2 labels", {.flat = 3}, false, false, true},
-      {"flat, one label", {.flat = 3, .labels = 1}, false, false, false},
-      {"flat, five labels", {.given = {0, 1, 2, 3}, .flat = 3, .labels = 5}, false, false, false},
+      {"flat, one label", {.flat = 3, .labels = 1}, false, false, true},
+      {"flat, five labels", {.given = {0, 1, 2, 3}, .flat = 3, .labels = 5}, false, false, true},
       {"flat, four labels", {.given = {1, 2, 3}, .flat = 3, .labels = 4}, false, false, true},
   };
   for (const auto& c : cases) {
@@ -206,12 +212,6 @@ TEST(FiguresSweepPlot, NothingToDraw) {
     EXPECT_EQ(run.plot().has_value(), c.drawn) << c.name;
   }
   {
-    // A flat answer without a shading item is not drawn either.
-    PlotRun run(Scenario{.flat = 3});
-    run.spec.shading.reset();
-    EXPECT_FALSE(run.plot());
-  }
-  {
     // A stepped sweep needs only 2 useful records too.
     PlotRun run(Scenario{.given = {1, 5.5, 7}, .lo = 3, .hi = 6});
     run.spec.step = 1.0;
@@ -219,6 +219,52 @@ TEST(FiguresSweepPlot, NothingToDraw) {
     ASSERT_TRUE(d);
     EXPECT_NE(d->caption.find("(2 solutions)."), std::string::npos) << d->caption;
   }
+}
+
+// One rule on both sides of what reads as flat: an answer that changes by
+// rounding noise, by a few ppm or by just under a thousandth over the range
+// is drawn as a flat line on an axis about its value, marked, its caption
+// saying so; one that changes by a hundredth fills the plot as before.
+TEST(FiguresSweepPlot, NearFlatAnswersAreDrawnFlat) {
+  const struct {
+    const char* name;
+    double drift;  // per unit of x; x runs over 6 units
+    bool flat;
+  } cases[] = {
+      {"rounding noise", 1e-8, true},
+      {"8 ppm", 8e-6 / 6.0, true},
+      {"just under a thousandth", 0.9e-3 / 6.0, true},
+      {"a hundredth", 1e-2 / 6.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun run(Scenario{.flat = 3, .drift = c.drift});
+    run.spec.shading.reset();
+    const std::optional<FigureDraft> d = run.plot();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->title, "Reaction rate as substrate amount varies");
+    EXPECT_NE(d->caption.find(" Marked: your x = 4 gives y = "), std::string::npos) << d->caption;
+    EXPECT_EQ(d->caption.ends_with(" y changes by less than 0.1 % over this range and is drawn flat."), c.flat)
+        << d->caption;
+    // The line's ends: on the plot's middle rows when flat, at its bottom
+    // and top rows otherwise.
+    const size_t path = d->body.find(R"(<path class="qdp-c" d="M)");
+    ASSERT_NE(path, std::string::npos);
+    const double first_y = std::atof(d->body.c_str() + d->body.find(',', path) + 1);
+    const double last_y = std::atof(d->body.c_str() + d->body.rfind(',', d->body.find("\"/>", path)) + 1);
+    const double rise = first_y - last_y;  // canvas y grows downwards
+    // The data's span fills the plot but for 6 % a side; a flat one's
+    // axis spans a thousandth of the largest value, y(7) = 3 (1 + 7 drift).
+    const double full = kPlotHeight / 1.12;
+    const double spread = 3.0 * c.drift * 6.0;
+    EXPECT_NEAR(rise, c.flat ? full * spread / (1e-3 * 3.0 * (1.0 + 7.0 * c.drift)) : full, 0.2) << d->body;
+    EXPECT_NEAR((first_y + last_y) / 2.0, (kPlotTop + kPlotBottom) / 2.0, 0.2);
+  }
+  // Over a thousandth of a value near zero is no flat answer: the axis
+  // does not hide a change across zero.
+  EXPECT_FALSE(figures_near_flat(-1e-9, 1e-9));
+  EXPECT_TRUE(figures_near_flat(0.0, 0.0));
+  EXPECT_TRUE(figures_near_flat(5.0, 5.0));
 }
 
 TEST(FiguresSweepPlot, ShadingAlone) {

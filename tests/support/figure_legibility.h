@@ -8,9 +8,9 @@
 // or marker cut by the plot's clip, and, among two or more series, a marker
 // in the colour of the series it sits on, no leader line running along
 // a plotted line, and, where a legend is drawn, an entry for every series,
-// band and region. Besides: a title without entry hints and not cut, tick
-// labels of one axis that differ, like quantities on the two axes in one
-// unit, no temperature in degC called absolute, a y title that is a name
+// band and region, with every legend and bar name whole. Besides: a title
+// without entry hints and not cut, tick labels of one axis that differ,
+// like quantities on the two axes in one unit, no temperature in degC called absolute, a y title that is a name
 // and not an identifier, every marker label nearer its own marker than any
 // other point, and a leader line drawn visibly in a series' colour, never
 // along the frame or on a grid line. Over the figures of one answer:
@@ -74,7 +74,7 @@ struct DrawnFigureParts {
   std::vector<std::string> y_ticks;   // number labels left of the plot
   std::vector<std::string> x_title;   // the lines of the x-axis title
   std::vector<std::string> y_title;   // the lines of the y-axis title
-  std::vector<std::string> legend_texts;  // the legend row's texts, in order
+  std::vector<std::string> legend_texts;  // the legend's names (first lines), in order
   std::vector<FigureSegment> lines;  // of the plotted series paths
   std::vector<FigureDot> marks;      // markers and dots
   std::vector<FigureDot> markers;    // the user's points alone
@@ -84,7 +84,8 @@ struct DrawnFigureParts {
   std::vector<FigureDot> clipped_marks;  // dots and markers drawn under the clip
   std::vector<FigureSegment> thin;   // grid and leader lines
   std::vector<FigureBox> bars;       // bar rectangles, not legend swatches
-  std::vector<std::string> swatches;  // the legend row's swatch classes
+  std::vector<std::string> swatches;  // the legend's swatch classes
+  std::vector<std::pair<double, double>> swatch_at;  // and where each stands
   std::vector<std::string> fills;     // classes of bars, cells and bands drawn
   size_t category_labels = 0;        // texts under the plot, centred
   bool framed = false;               // has the plot's frame (a chart)
@@ -248,7 +249,17 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
         if (anchor == "end" && number_attr(n, "x") == 90.0) out.y_ticks.push_back(t.content);
       }
       if (cls == "qdp-l") (t.rotated ? out.y_title : out.x_title).push_back(t.content);
-      if (cls == "qdp-lt" && xml_attr(n, "y") == "37") out.legend_texts.push_back(t.content);
+      // A legend name's first line stands beside its swatch, in the row
+      // above the plot or in a column inside it; "+k more" ends the row.
+      if (cls == "qdp-lt" && !t.anchored) {
+        const double x = number_attr(n, "x"), y = number_attr(n, "y");
+        const bool beside = std::any_of(out.swatch_at.begin(), out.swatch_at.end(), [&](const auto& at) {
+          return std::fabs(at.first + 16.0 - x) < 0.05 && std::fabs(at.second + 9.0 - y) < 0.05;
+        });
+        if (beside || (t.content.starts_with("+") && t.content.ends_with(" more"))) {
+          out.legend_texts.push_back(t.content);
+        }
+      }
       out.texts.push_back(std::move(t));
       continue;
     }
@@ -276,8 +287,11 @@ inline void collect_parts(xmlNode* node, std::string_view prepared_svg, DrawnFig
       if (clipped) out.clipped_marks.push_back(out.marks.back());
     }
     if (tag == "rect" && cls == "qdp-f") out.framed = true;
-    const bool swatch = tag == "rect" && xml_attr(n, "y") == "28" && xml_attr(n, "height") == "10";
-    if (swatch) out.swatches.push_back(cls);
+    const bool swatch = tag == "rect" && xml_attr(n, "width") == "12" && xml_attr(n, "height") == "10";
+    if (swatch) {
+      out.swatches.push_back(cls);
+      out.swatch_at.emplace_back(number_attr(n, "x"), number_attr(n, "y"));
+    }
     if ((tag == "rect" || tag == "path") && !swatch &&
         (cls.rfind("qdp-b", 0) == 0 || cls.rfind("qdp-s", 0) == 0)) {
       out.fills.push_back(cls);
@@ -675,6 +689,14 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
     }
     if (has_class(t.cls, "qdp-mt") && !t.anchored && cuts_a_number_or_unit(t.content)) {
       fault(t, "is an answer note cut inside a number, a unit or a name");
+    }
+    // A legend's name, or a bar's under the plot, is drawn whole (on two
+    // lines where one cannot hold it).
+    const bool legend_name = t.cls == "qdp-lt" && !t.anchored;
+    const bool bar_name = t.cls == "qdp-t" && t.anchored && !t.rotated && t.box.y0 > kPlotBottom &&
+                          parts.framed && !parts.bars.empty();
+    if ((legend_name || bar_name) && t.content.find("\u2026") != std::string::npos) {
+      fault(t, "is a name cut short");
     }
   }
 

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "figures/figures_format.h"
+#include "figures/figures_layout.h"
+#include "figures/figures_legend.h"
 #include "figures/figures_text.h"
 #include "figures/figures_numbers.h"
 #include "figures/figures_text_width.h"
@@ -30,12 +32,18 @@ constexpr double kTextGap = 4.0;
 // The baseline of the second row of bar labels, above the x title's row.
 constexpr double kSecondLabelRow = 311.0;
 
+// A bar's value as the axis writes its numbers: in the axis's power of
+// ten, which its title carries ("324.8" under "(10^6)" for 3.248e8).
+std::string value_text(double v, int power) {
+  return figures_sig4(power == 0 ? v : v / std::pow(10.0, static_cast<double>(power)));
+}
+
 // True when every value text fits over its own bar.
-bool value_texts_fit(std::span<const BarSeries> series, size_t n, double room) {
+bool value_texts_fit(std::span<const BarSeries> series, size_t n, double room, int power) {
   for (const BarSeries& s : series) {
     for (size_t l = 0; l < n && l < s.values.size(); ++l) {
       if (!s.values[l]) continue;
-      if (figures_text_width(FigureFont::value, figures_sig4(*s.values[l])) > room) return false;
+      if (figures_text_width(FigureFont::value, value_text(*s.values[l], power)) > room) return false;
     }
   }
   return true;
@@ -92,7 +100,9 @@ std::string figures_bar_chart(std::span<const std::string> labels,
   if (labels.empty() || !axis) return {};
   const PlotAxis& y = *axis;
   std::string body;
-  figures_draw_axes(body, std::nullopt, y, x_title, y_title, note);
+  const FigureAxesTicks ticks = figures_axes_ticks(std::nullopt, y, y_title);
+  const int power = figures_axis_powers(ticks).y;
+  figures_draw_axes(body, std::nullopt, y, x_title, y_title, note, ticks);
 
   const size_t n = labels.size();
   const size_t m = series.size();
@@ -112,7 +122,9 @@ std::string figures_bar_chart(std::span<const std::string> labels,
   // Value texts that would run into each other are left out: the axis
   // still reads the bars.
   const bool texts = n * m <= kMaxTextBars &&
-                     value_texts_fit(series, n, (m < 2 ? slot : pitch) - kTextGap);
+                     value_texts_fit(series, n, (m < 2 ? slot : pitch) - kTextGap, power);
+  // What the legend must keep clear of, should it go inside the plot.
+  std::vector<FigureBox> drawn;
   const bool highlight_mode = !highlight.empty() && m < 2;
 
   for (size_t l = 0; l < n; ++l) {
@@ -137,21 +149,33 @@ std::string figures_bar_chart(std::span<const std::string> labels,
       body += figures_template(
           R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",
           {cls, x, top, width, height});
+      drawn.push_back(FigureBox{x, top, x + width, top + height});
       if (texts) {
         // Above a rising bar, below a hanging one.
-        const double baseline = (v >= 0.0 || y.log) ? top - 4.0 : top + reach + 13.0;
+        const double baseline =
+            std::max((v >= 0.0 || y.log) ? top - 4.0 : top + reach + 13.0, kTopTextBaseline);
+        const std::string text = value_text(v, power);
         body += figures_template(
             R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle">{}</text>)",
-            {x + pitch / 2.0, std::max(baseline, kTopTextBaseline),
-             figures_xml_escape(figures_sig4(v))});
+            {x + pitch / 2.0, baseline, figures_xml_escape(text)});
+        drawn.push_back(figures_text_box(FigureFont::value, text, x + pitch / 2.0, baseline, "middle"));
       }
     }
     if (l % label_every == 0) {
-      const std::string label = figures_fit_text(labels[l], FigureFont::tick,
-                                                 std::min(label_room, kPlotWidth) - kTextGap);
-      body += figures_template(
-          R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
-          {cx, staggered && l % 2 == 1 ? kSecondLabelRow : 298.0, figures_xml_escape(label)});
+      // A name too wide for its room takes the second row too, broken at
+      // a blank; only one that two rows cannot hold is cut, at a word.
+      const double room = std::min(label_room, kPlotWidth) - kTextGap;
+      std::vector<std::string> lines{labels[l]};
+      if (figures_text_width(FigureFont::tick, labels[l]) > room) {
+        const auto split = staggered ? std::nullopt : figures_split_title(labels[l], FigureFont::tick, room);
+        lines = split ? std::vector<std::string>{split->first, split->second}
+                      : std::vector<std::string>{figures_fit_words(labels[l], FigureFont::tick, room)};
+      }
+      for (size_t k = 0; k < lines.size(); ++k) {
+        body += figures_template(
+            R"(<text class="qdp-t" x="{:.1}" y="{}" text-anchor="middle">{}</text>)",
+            {cx, (staggered && l % 2 == 1) || k == 1 ? kSecondLabelRow : 298.0, figures_xml_escape(lines[k])});
+      }
     }
   }
   if (m >= 2) {
@@ -160,7 +184,7 @@ std::string figures_bar_chart(std::span<const std::string> labels,
     for (size_t k = 0; k < m; ++k) {
       entries.push_back(LegendEntry{series[k].name, figures_series_class("b", k)});
     }
-    figures_draw_legend(body, entries);
+    figures_place_legend(body, entries, FigureObstacles{{}, {}, drawn});
   }
   return body;
 }

@@ -482,11 +482,24 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
   return d;
 }
 
+namespace {
+
+// 16 units hold a legend swatch and its gap, 6 separate one entry from the
+// next; the row stays above the plot, right of the y tick labels.
+constexpr double kEntryGap = 22.0;
+constexpr double kLegendRow = kPlotWidth - 1.0;
+
+}  // namespace
+
+bool figures_legend_row_holds(std::span<const LegendEntry> entries) {
+  double row = 0.0;
+  for (const LegendEntry& entry : entries) {
+    if (!entry.label.empty()) row += figures_text_width(FigureFont::legend, entry.label) + kEntryGap;
+  }
+  return row <= kLegendRow;
+}
+
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries) {
-  // 16 units hold the swatch and its gap, 6 separate one entry from the
-  // next; the row stays above the plot, right of the y tick labels.
-  constexpr double kEntryGap = 22.0;
-  constexpr double kLabelMost = 150.0;
   // A label cut shorter than this no longer names anything.
   constexpr double kLabelLeast = 40.0;
   const FigureFont& font = FigureFont::legend;
@@ -495,7 +508,7 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
   for (const LegendEntry& entry : entries) {
     if (entry.label.empty()) continue;
     named.push_back(&entry);
-    widths.push_back(std::min(kLabelMost, figures_text_width(font, entry.label)));
+    widths.push_back(figures_text_width(font, entry.label));
   }
   if (named.empty()) return;
   // Every entry is named where the row can hold them all, each at least
@@ -509,15 +522,15 @@ void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries
     for (size_t k = 0; k < n; ++k) w += std::min(widths[k], kLabelLeast) + kEntryGap;
     return w;
   };
-  while (shown > 0 && least_row(shown) + more_width > kPlotWidth - 1.0) {
+  while (shown > 0 && least_row(shown) + more_width > kLegendRow) {
     --shown;
     more = figures_template("+{} more", {named.size() - shown});
     more_width = figures_text_width(font, more) + 6.0;
   }
   // The room is shared: short labels keep their length and the long ones
   // are cut to an equal share of what is left.
-  const double room = kPlotWidth - 1.0 - more_width - kEntryGap * static_cast<double>(shown);
-  double cap = kLabelMost;
+  const double room = kLegendRow - more_width - kEntryGap * static_cast<double>(shown);
+  double cap = kLegendRow;
   double total = 0.0;
   for (size_t k = 0; k < shown; ++k) total += widths[k];
   if (total > room) {

@@ -160,13 +160,17 @@ std::string figures_path_data(std::span<const PlotPoint> points, const PlotAxis&
                               const PlotAxis& y);
 
 // The legend row above the plot, ending at its right edge: every entry with
-// a label, in order, the last one rightmost, each label cut to 150 units.
-// Where they do not all fit the plot's width, the short labels stay whole
-// and the long ones are cut to an equal share of the rest of the row (at a
-// word where possible, a unit in parentheses kept whole). Only where even
-// 40 units a label would not fit are the first entries drawn, in order,
-// and "+k more" at the row's end counts the rest.
+// a label, in order, the last one rightmost, each label whole. Where they
+// do not all fit the plot's width, the short labels stay whole and the long
+// ones are cut to an equal share of the rest of the row (at a word, a unit
+// in parentheses kept whole). Only where even 40 units a label would not
+// fit are the first entries drawn, in order, and "+k more" at the row's end
+// counts the rest. figures_place_legend (figures_legend.h) first looks for
+// room inside the plot for names the row cannot hold whole.
 void figures_draw_legend(std::string& body, std::span<const LegendEntry> entries);
+
+// Whether the legend row holds every labelled entry whole.
+bool figures_legend_row_holds(std::span<const LegendEntry> entries);
 
 // The answer note in the top left corner, cut to the canvas with "…";
 // nothing for an empty text.

@@ -93,17 +93,19 @@ bool within(const FigureBox& b, const FigureDot& d, double reach) {
 
 }  // namespace
 
+bool figures_box_meets_obstacles(const FigureBox& box, const FigureObstacles& obstacles) {
+  return std::any_of(obstacles.dots.begin(), obstacles.dots.end(), [&](const FigureDot& d) { return dot_meets_box(d, box); }) ||
+         std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
+                     [&](const FigureBox& b) { return figures_boxes_overlap(b, box); }) ||
+         std::any_of(obstacles.lines.begin(), obstacles.lines.end(),
+                     [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); }) ||
+         std::any_of(obstacles.guides.begin(), obstacles.guides.end(),
+                     [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); });
+}
+
 bool figures_label_box_clear(const FigureBox& box, double px, double py, double r,
                              const FigureObstacles& obstacles) {
-  const bool covers =
-      std::any_of(obstacles.dots.begin(), obstacles.dots.end(), [&](const FigureDot& d) { return dot_meets_box(d, box); }) ||
-      std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(),
-                  [&](const FigureBox& b) { return figures_boxes_overlap(b, box); }) ||
-      std::any_of(obstacles.lines.begin(), obstacles.lines.end(),
-                  [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); }) ||
-      std::any_of(obstacles.guides.begin(), obstacles.guides.end(),
-                  [&](const FigureSegment& g) { return figures_segment_crosses_box(g, box); });
-  if (covers) return false;
+  if (figures_box_meets_obstacles(box, obstacles)) return false;
   const std::optional<double> reach = reach_of(box, px, py, r, true);
   const std::vector<FigureDot> others = other_points(px, py, obstacles);
   return !reach || std::none_of(others.begin(), others.end(), [&](const FigureDot& d) { return within(box, d, *reach); });

@@ -65,6 +65,10 @@ struct FigureObstacles {
   std::span<const FigureSegment> guides = {};
 };
 
+// Whether the box meets an obstacle: a line or guide crosses it, or it
+// covers a dot or overlaps a box.
+bool figures_box_meets_obstacles(const FigureBox& box, const FigureObstacles& obstacles);
+
 // Whether a label's box meets no obstacle (crosses no line, covers no dot
 // and no box) and stands nearer the mark at (px, py) of radius r than any
 // other point, as figures_place_label requires of a clear spot.

@@ -14,6 +14,7 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
+#include "figures/figures_legend.h"
 #include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
 
@@ -42,6 +43,12 @@ bool before(double a, double b) {
 }
 
 }  // namespace
+
+bool figures_near_flat(double lo, double hi) {
+  // Halves, so that a range across the whole double range stays finite.
+  const double size = std::max(std::fabs(lo), std::fabs(hi));
+  return std::fabs(hi / 2.0 - lo / 2.0) < 0.5 * kFiguresFlatShare * size || lo == hi;
+}
 
 PlotAxis figures_line_plot_x_axis(double lx, double hx, bool dots, bool log_x) {
   const bool log = log_x && lx > 0.0 && hx > lx;
@@ -107,6 +114,12 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
         hy = std::max(hy, marker.y);
       }
     }
+  }
+  if (ly < hy && figures_near_flat(ly, hy)) {
+    const double half = 0.5 * kFiguresFlatShare * std::max(std::fabs(ly), std::fabs(hy));
+    const double mid = ly / 2.0 + hy / 2.0;
+    ly = mid - half;
+    hy = mid + half;
   }
   pad_degenerate(ly, hy);
   // Halves first, so that a span beyond the double range stays finite.
@@ -485,7 +498,17 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
     }
   }
   entries.insert(entries.end(), band_entries.begin(), band_entries.end());
-  figures_draw_legend(body, entries);
+  // Names the row cannot hold whole go in a corner of the plot clear of
+  // the lines, the dots, the marker and its label; bands leave no corner
+  // bare.
+  std::vector<FigureDot> taken = obstacle_dots;
+  std::vector<FigureBox> boxes;
+  if (place) {
+    taken.push_back(FigureDot{place->x, place->y, kMarkerRadius});
+    if (!place->label.empty()) boxes.push_back(place->spot.box);
+  }
+  if (!shading.empty()) boxes.push_back(FigureBox{kPlotLeft, kPlotTop, kPlotRight, kPlotBottom});
+  figures_place_legend(body, entries, FigureObstacles{lines, taken, boxes});
   if (place) {
     // The user's point lies on the first series. With one series it and its
     // label wear the marker's own green against the line; with two or more

@@ -40,12 +40,24 @@ struct ShadeMark {
 // position.
 PlotAxis figures_line_plot_x_axis(double x_lo, double x_hi, bool dots, bool log_x);
 
+// A change of less than this share of the values' size reads as none at
+// the figures' four digits: such a line is drawn flat.
+inline constexpr double kFiguresFlatShare = 1e-3;
+
+// Whether values from lo to hi change by less than kFiguresFlatShare of the
+// larger's size (values all equal included).
+bool figures_near_flat(double lo, double hi);
+
 // The y axis a line figure draws for the present points of the series and
 // the marker (absent when not present): logarithmic when all values are
 // positive and span more than three decades, trimmed to the middle of the
-// values when a few lie far outside (the marker always stays inside), then
-// widened by 6 % a side; values that are not finite are left out and the
-// ends never pass the largest double. Absent when there is no finite value.
+// values when a few lie far outside (the marker always stays inside); a
+// near-flat range (figures_near_flat) spans kFiguresFlatShare of the
+// values' size about its middle, so that an 8 ppm drift is drawn flat and
+// not stretched to the plot, and values all equal are padded by a tenth of
+// their size; then widened by 6 % a side; values that are not finite are
+// left out and the ends never pass the largest double. Absent when there
+// is no finite value.
 std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
                                                  const PlotPoint& marker);
 

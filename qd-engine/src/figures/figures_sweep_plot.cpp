@@ -27,10 +27,6 @@ namespace {
 
 // Shading with more labels than this reads as noise, not as regimes.
 constexpr size_t kMaxShadeLabels = 4;
-// A spread below this share of the values is the answer's own rounding
-// (a root found to 1e-7 of itself, a sum of rounded terms), not a trend:
-// stretched to the frame it would draw the noise as a zigzag.
-constexpr double kFlatShare = 1e-6;
 
 bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; }
 
@@ -91,21 +87,24 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
   const bool shading = distinct.size() >= 2 && distinct.size() <= kMaxShadeLabels;
 
-  bool flat = true;
-  {
-    bool any = false;
-    double ymin = 0.0, ymax = 0.0;
-    for (const SweepRecord* r : useful) {
-      for (const std::optional<double>& y : r->values) {
-        if (!y) continue;
-        if (!any || *y < ymin) ymin = *y;
-        if (!any || *y > ymax) ymax = *y;
-        any = true;
-      }
+  // An answer that hardly changes (its own rounding, or a drift of a few
+  // ppm) is drawn as it is, flat on an axis about its value (the line
+  // plot's rule), and the caption says so: neither stretched into a trend
+  // nor left out without a word. Where its label changes meanwhile, the
+  // bands alone show what does change.
+  bool any = false, all_finite = true;
+  double ymin = 0.0, ymax = 0.0;
+  for (const SweepRecord* r : useful) {
+    for (const std::optional<double>& y : r->values) {
+      if (!y) continue;
+      all_finite = all_finite && std::isfinite(*y);
+      if (!any || *y < ymin) ymin = *y;
+      if (!any || *y > ymax) ymax = *y;
+      any = true;
     }
-    if (any) flat = std::max(std::fabs(ymax), std::fabs(ymin)) * kFlatShare >= ymax - ymin;
   }
-  if (flat && !shading) return std::nullopt;
+  const bool flat = any && all_finite && figures_near_flat(ymin, ymax);
+  if (!any && !shading) return std::nullopt;
 
   // The plotted range covers the answering positions and the user's value.
   double xmin = useful.front()->position, xmax = useful.front()->position;
@@ -139,17 +138,15 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string x_unit = x_change ? x_change->unit : spec.unit;
 
   std::vector<SweepSeries> series;
-  if (!flat) {
-    for (size_t j = 0; j < spec.plotted.size(); ++j) {
-      SweepSeries s{figures_series_name(context.items, spec.plotted[j]), {}};
-      size_t present = 0;
-      for (const SweepRecord* r : kept) {
-        const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
-        s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), y.value_or(0.0)});
-        present += y.has_value();
-      }
-      if (present >= 2) series.push_back(std::move(s));
+  for (size_t j = 0; j < spec.plotted.size() && !(flat && shading); ++j) {
+    SweepSeries s{figures_series_name(context.items, spec.plotted[j]), {}};
+    size_t present = 0;
+    for (const SweepRecord* r : kept) {
+      const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
+      s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), y.value_or(0.0)});
+      present += y.has_value();
     }
+    if (present >= 2) series.push_back(std::move(s));
   }
 
   std::vector<ShadeMark> shades;
@@ -167,7 +164,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
 
   std::optional<double> yv;
   if (!spec.plotted.empty()) yv = figures_input_number(context.items, spec.plotted.front());
-  const bool marked = !flat && yv.has_value();
+  const bool marked = !series.empty() && yv.has_value();
   const double shown_v = shown_x(v);
   const PlotPoint marker = marked ? PlotPoint{true, shown_v, *yv} : PlotPoint{};
   const std::string element = figures_element_name(spec);
@@ -217,6 +214,14 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   if (marked) {
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
                                 {element, figures_sig4(shown_v), units, first_name, figures_sig4(*yv), y_units});
+  }
+  if (flat && !series.empty()) {
+    const std::string share = figures_sig4(100.0 * kFiguresFlatShare);
+    caption += series.size() == 1
+                   ? figures_template(" {} changes by less than {} % over this range and is drawn flat.",
+                                      {first_name, share})
+                   : figures_template(" The values change by less than {} % over this range and are drawn flat.",
+                                      {share});
   }
   if (shading) {
     caption += figures_template(

@@ -107,10 +107,10 @@ std::string figures_fit_words(std::string_view text, const FigureFont& font, dou
   const std::string_view kept = std::string_view(cut).substr(0, cut.size() - kEllipsis.size());
   // Already at the end of a word.
   if (kept.size() < text.size() && (text[kept.size()] == ' ' || text[kept.size()] == ',')) return cut;
-  // Back to the last whole word, unless that loses more than half of what
-  // fits: a long first word is cut inside instead.
+  // Back to the last whole word: only a first word longer than the room
+  // is cut inside.
   const size_t blank = kept.find_last_of(' ');
-  if (blank == std::string_view::npos || blank * 2 < kept.size()) return cut;
+  if (blank == std::string_view::npos) return cut;
   std::string out(kept.substr(0, blank));
   while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
   if (out.empty()) return cut;

@@ -49,8 +49,8 @@ double figures_text_width(const FigureFont& font, std::string_view text);
 std::string figures_fit_text(std::string_view text, const FigureFont& font, double room);
 
 // As figures_fit_text, but a cut inside a word goes back to the end of the
-// word before it ("Well below…" rather than "Well below thre…") unless
-// that keeps less than half of what fits.
+// word before it ("Well below…" rather than "Well below thre…"); only a
+// first word wider than the room is cut inside.
 std::string figures_fit_words(std::string_view text, const FigureFont& font, double room);
 
 // A name as a legend writes it: cut at a word as figures_fit_words, and a
