@@ -139,11 +139,8 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
       {"cmb_cell_cycle_age_corrected", {Sweep, Side}},
       {"cmb_cell_cycle_phase_durations", {Sweep, Side}},
       {"cmb_cell_geometry", {Sweep, Side}},
-      // The same for the permeability beside its twin in cm/s, and the
-      // extinction coefficient beside its twin in L/(mol*cm). With the
-      // flux now shown in nmol/(cm^2*s), the permeability's leading sweep
-      // is refused and its budget spent: one sweep, then the pair.
-      {"cmb_membrane_permeability", {Sweep, Side}},
+      // The same for the extinction coefficient beside its twin in
+      // L/(mol*cm).
       // A choice that changes the number: its bars come in the first group,
       // between the two sweeps.
       {"cmb_dna_copy_number", {Sweep, Choice, Sweep}},
