@@ -528,22 +528,33 @@ class PyDictObj : public PyObj {
       if (slots_ == nullptr) return PyTextKey::Undecided;
       if (key.size() > kPackedTextBytes) return PyTextKey::Missing;
       const uint64_t word = packed_text(key);
-      for (size_t at = packed_slot(word, mask_);; at = (at + 1) & mask_) {
-        const uint64_t* slot = &slots_[2 * at];
-        if (slot[1] == 0) return PyTextKey::Missing;
-        if (slot[0] == word) {
-          *value = reinterpret_cast<const PyValue*>(slot[1]);
-          return PyTextKey::Found;
-        }
+      // A table's keys mostly sit in the slot their word hashes to: that
+      // slot's match is the look-up's straight path, every other case (an
+      // empty slot, a slot of another key) the search from that slot on.
+      const size_t at = packed_slot(word, mask_);
+      const uint64_t* slot = &slots_[2 * at];
+      if (slot[0] == word && slot[1] != 0) [[likely]] {
+        *value = reinterpret_cast<const PyValue*>(slot[1]);
+        return PyTextKey::Found;
       }
+      const PyValue* found = find_from(slots_, mask_, word, at);
+      if (found == nullptr) return PyTextKey::Missing;
+      *value = found;
+      return PyTextKey::Found;
     }
 
    private:
+    // The search from slot `at` on: the value's address at the slot of this
+    // word, null at an empty one (an address of 0, whatever its word). Of
+    // plain values, so that nothing of the look-up is kept in memory for it.
+    [[gnu::noinline]] static const PyValue* find_from(const uint64_t* slots, uint32_t mask, uint64_t word,
+                                                      size_t at);
+
     const uint64_t* slots_;
     uint32_t mask_;
   };
   [[gnu::always_inline]] PackedTextIndex packed_text_index() const {
-    return {text_index_packed_ ? text_index_.get() : nullptr, text_index_mask_};
+    return {packed_slots_, text_index_mask_};
   }
   // A text of up to seven bytes as one word: its bytes from the lowest,
   // its length in the highest byte, so that two texts have the same word
@@ -552,7 +563,7 @@ class PyDictObj : public PyObj {
   [[gnu::always_inline]] static uint64_t packed_text(std::string_view key) {
     const size_t n = key.size();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(key.data());
-    if (n == 3) {
+    if (n == 3) [[likely]] {
       // A codon: its first two bytes in one load, the word the shifts below
       // would make.
       uint16_t head;
@@ -575,7 +586,7 @@ class PyDictObj : public PyObj {
   void drop_text_index() {
     text_index_.reset();
     text_index_mask_ = 0;
-    text_index_packed_ = false;
+    packed_slots_ = nullptr;
     text_scans_ = 0;
   }
   PyTextKey find_text_by_index(std::string_view key, const PyValue** value) const;
@@ -595,8 +606,10 @@ class PyDictObj : public PyObj {
   // packed text and the address of its value (the pairs do not move while
   // the index lives: a change of keys drops it); an address of 0 is empty.
   mutable uint32_t text_index_mask_ = 0;
-  mutable bool text_index_packed_ = false;
   mutable std::unique_ptr<uint64_t[]> text_index_;
+  // The same slots when they hold packed texts, else null: a look-up tests
+  // this one word for both whether there is an index and what kind it is.
+  mutable const uint64_t* packed_slots_ = nullptr;
   mutable std::unique_ptr<PyDictBytes, PyDictBytesDrop> bytes_;
   Pairs items_;
 };

@@ -343,7 +343,7 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
   // A table searched often (its index made) is searched by its index: its
   // keys come in any order, and a hint would mostly miss.
   if (text_index_) {
-    if (text_index_packed_) return find_packed_text(key, value);
+    if (packed_slots_) return find_packed_text(key, value);
     return find_text_by_index(key, value);
   }
   const size_t hint = text_hint_;
@@ -396,6 +396,15 @@ PyTextKey PyDictObj::find_text(std::string_view key, const PyValue** value) cons
   return PyTextKey::Found;
 }
 
+const PyValue* PyDictObj::PackedTextIndex::find_from(const uint64_t* slots, uint32_t mask, uint64_t word,
+                                                     size_t at) {
+  for (;; at = (at + 1) & mask) {
+    const uint64_t* slot = &slots[2 * at];
+    if (slot[1] == 0) return nullptr;
+    if (slot[0] == word) return reinterpret_cast<const PyValue*>(slot[1]);
+  }
+}
+
 void PyDictObj::make_text_index() const {
   const size_t n = items_.size();
   for (const auto& kv : items_) {
@@ -419,8 +428,8 @@ void PyDictObj::make_text_index() const {
       index[2 * at] = word;
       index[2 * at + 1] = reinterpret_cast<uint64_t>(&items_[i].second);
     }
+    packed_slots_ = index.get();
     text_index_ = std::move(index);
-    text_index_packed_ = true;
     return;
   }
   auto index = std::make_unique<uint64_t[]>(slots);  // zeroed: every slot empty

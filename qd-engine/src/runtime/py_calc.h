@@ -506,8 +506,11 @@ template <class Op, bool kLiteralLeft>
   return kLiteralLeft ? Op::not_floats(PyCalc(literal), v) : Op::not_floats(v, PyCalc(literal));
 }
 template <class Op, bool kLiteralLeft>
+// An int beside the literal is the straight path: a loop's count (i + 3,
+// i += 3) takes it at every turn, where the taken jumps of a long loop's
+// body, not its instructions, set its pace.
 [[gnu::always_inline]] inline PyCalc with_int_literal(const PyCalc& v, int literal) {
-  if (v.is_small_int()) {
+  if (v.is_small_int()) [[likely]] {
     const int64_t m = kLiteralLeft ? literal : v.small_int_value();
     const int64_t n = kLiteralLeft ? v.small_int_value() : literal;
     int64_t r;
@@ -558,7 +561,7 @@ template <std::same_as<int> I>
 [[gnu::always_inline]] inline PyCalc& PyCalc::operator+=(I right) {
   int64_t r;
   if (is_small_int() && !__builtin_add_overflow(small_int_value(), int64_t(right), &r) &&
-      py_calc_detail::count_inline_step()) {
+      py_calc_detail::count_inline_step()) [[likely]] {
     new (&v_) PyValue(PyValue::from_int(r));
   } else if (is_float() && py_calc_detail::count_inline_step()) {
     new (&v_) PyValue(PyValue::from_float(float_value() + double(right)));
@@ -656,8 +659,10 @@ class PyCalcCompare {
  public:
   // A constructor rather than an aggregate: GCC clears the whole aggregate
   // before copying its members into it.
+  // Two ints laid out as the straight path (a loop's bound test at every
+  // turn); the copies of other operands cost more than the jump to them.
   [[gnu::always_inline]] PyCalcCompare(const PyCalc& left, const PyCalc& right, PyCalcOrder o) : order_(o) {
-    if (left.is_small_int() && right.is_small_int()) {
+    if (left.is_small_int() && right.is_small_int()) [[likely]] {
       i_ = left.small_int_value();
       j_ = right.small_int_value();
     } else {

@@ -324,10 +324,11 @@ inline bool py_eq(const PyValue& a, const PyValue& b) {
 // letter at every codon), any other value compared with the str made.
 bool py_eq_text_general(const PyValue& v, std::string_view text);
 [[gnu::always_inline]] inline bool py_eq_text(const PyValue& v, std::string_view text) {
-  if (v.is(PyTag::Str)) {
+  if (v.is(PyTag::Str)) [[likely]] {
     const std::string& x = v.str();
-    // A letter (a stop, a base): one byte compared, no call.
-    if (text.size() == 1) return x.size() == 1 && x[0] == text[0];
+    // A letter (a stop, a base): one byte compared, no call; the two tests
+    // joined into one branch (x[0] of an empty str is its terminating 0).
+    if (text.size() == 1) return (x.size() == 1) & (x[0] == text[0]);
     if (text.size() <= 16) return short_text_equals(x, text);
     return x == text;
   }
