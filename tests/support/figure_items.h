@@ -18,7 +18,10 @@ namespace qd::test {
 // The unit its meaning states is read as the loader reads an output's.
 inline NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value) {
   std::string stated = meaning_stated_unit(meaning);
-  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value), std::move(stated)};
+  std::string unit_of = meaning_unit_of_input(meaning);
+  const bool radius = meaning_speaks_of_radius(meaning);
+  return NamedValue{std::move(name), std::move(unit),     std::move(meaning), std::move(value),
+                    std::move(stated), std::move(unit_of), radius};
 }
 
 inline PlannerContext context_of(std::vector<NamedValue> items) {

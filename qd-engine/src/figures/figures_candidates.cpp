@@ -2,6 +2,7 @@
 // that probe each one, and the ranking by movement.
 
 #include "figures/figures_candidates.h"
+#include "figures/figures_shown_units.h"
 #include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
@@ -290,7 +291,8 @@ std::vector<std::vector<NamedValue>> run_group(Trial& trial, const SweepSpec& sp
         figures_input_with_sample(trial.context.request, spec, x);
     const std::optional<Answer> answer = figures_solve_sample(trial.budget, inputs);
     if (!answer) continue;
-    answers.push_back(figures_answer_items(*trial.budget.model, trial.budget.key, *answer));
+    // In the units of the user's answer, which the trial compares them with.
+    answers.push_back(figures_shown_answer_items(trial.context, *trial.budget.model, trial.budget.key, *answer));
   }
   return answers;
 }

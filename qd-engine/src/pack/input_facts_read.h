@@ -5,6 +5,7 @@
 //
 //   input.facts = input_facts_read(model, procedure, input);
 //   output.stated_unit = meaning_stated_unit(output.meaning);  // "G1 duration in hours" -> "h"
+//   output.unit_of_input = meaning_unit_of_input(output.meaning);  // "Km (unit of S)" -> "S"
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -27,6 +28,15 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
 // bp") or a lone letter, which names a quantity more often than a unit.
 // The loader reads it once for each output (ProcOutput::stated_unit).
 std::string meaning_stated_unit(std::string_view meaning);
+
+// The input an output's number is given in the unit of: "Michaelis constant
+// (unit of S)" -> "S"; "" for none. The loader reads it once for each output
+// (ProcOutput::unit_of_input).
+std::string meaning_unit_of_input(std::string_view meaning);
+
+// Whether an output's meaning speaks of a radius ("radius of the circle"),
+// read once for each output (ProcOutput::speaks_of_radius).
+bool meaning_speaks_of_radius(std::string_view meaning);
 
 // How a per cent is written for the input, from its meaning and type: the
 // one rule behind both facts.per_cent and ProcInput::percent_reading.

@@ -318,6 +318,8 @@ PackLoadResult load(std::string_view text) {
                                      : model_find_kind(model, output.kind);
       output.unit = kind == nullptr ? std::string() : kind->unit;
       output.stated_unit = meaning_stated_unit(output.meaning);
+      output.unit_of_input = meaning_unit_of_input(output.meaning);
+      output.speaks_of_radius = meaning_speaks_of_radius(output.meaning);
     }
     for (ProcInput& input : procedure.inputs) {
       input.facts = input_facts_read(model, procedure, input);
