@@ -48,14 +48,6 @@ std::string sent_text(const SentRowReading& sent) {
   return v.unit_text.empty() ? v.number_text : v.number_text + " " + v.unit_text;
 }
 
-// What the request sends, as the engine's items.
-std::vector<InputItem> sent_items(const FormReading& read) {
-  std::vector<InputItem> items;
-  items.reserve(read.rows.size());
-  for (const SentRowReading& sent : read.rows) items.push_back({sent.row->name(), InputValue::from_text(sent_text(sent))});
-  return items;
-}
-
 const std::string* string_member(const JsonValue& object, std::string_view name) {
   const JsonValue* v = object.find(name);
   return v == nullptr ? nullptr : v->as_string();
@@ -248,7 +240,7 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form, cons
   }
   compute_answer_details(answer, form, read, cap, explain, out);
   // The lines in the units the user works in; the answer object stays SI.
-  compute_show_lines(entry.model(), form.key, sent_items(read), out.lines, out.lines_in_si);
+  compute_show_lines(entry.model(), form.key, read, out.lines, out.lines_in_si);
 }
 
 std::optional<LastAnswer>& compute_last_answer() {

@@ -6,7 +6,6 @@
 
 #include "figures/figures_shown_units.h"
 #include "json/json.h"
-#include "pack/input_value.h"
 #include "solve/explain.h"
 
 namespace qd::desktop {
@@ -22,9 +21,15 @@ std::optional<JsonValue> line_value(const AnswerLine& line) {
 
 }  // namespace
 
-void compute_show_lines(const Model& model, std::string_view key, const std::vector<InputItem>& request,
+void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,
                         std::vector<AnswerLine>& lines, std::vector<std::string>& in_si) {
   in_si.assign(lines.size(), std::string());
+  // The unit each sent row was typed in, from its reading.
+  ShownUnits typed;
+  for (const SentRowReading& sent : read.rows) {
+    if (!sent.reading) continue;
+    if (std::optional<ShownUnit> unit = figures_typed_unit(*sent.reading)) typed.push_back({sent.row->name(), *unit});
+  }
   const Procedure* procedure = model_find_procedure(model, key);
   std::vector<NamedValue> items;
   std::vector<size_t> at;  // the line of each item
@@ -41,7 +46,7 @@ void compute_show_lines(const Model& model, std::string_view key, const std::vec
     items.push_back(std::move(item));
     at.push_back(i);
   }
-  const ShownUnits shown = figures_shown_units(request, items);
+  const ShownUnits shown = figures_shown_units(typed, items);
   std::vector<NamedValue> written = items;
   figures_show_items(shown, written);
   for (size_t k = 0; k < items.size(); ++k) {

@@ -299,10 +299,10 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"an axis title with an example after a comma",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Van 't Hoff factor, e.g. 2 for NaCl</text>)",
        "holds the entry hint"},
-      {"like quantities in two units",
+      {"like quantities in two units, each its own",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
-       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (mol/m^3)</text>)~",
-       "like quantities in two units"},
+       R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">Ki (nmol/L)</text>)~",
+       ""},
       {"a note in SI over axes in the user's unit",
        R"(<text class="qdp-mt" x="96" y="20">Ki = 0.003333 mol/m^3</text>)"
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Inhibitor concentration (umol/L)</text>)"
@@ -316,7 +316,7 @@ TEST(FiguresLegibility, TheChecksFindEachFault) {
       {"seconds against a duration in hours",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Total cell-cycle time (10^3 s)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">G1 duration in hours</text>)~",
-       "like quantities in two units"},
+       ""},
       {"hours against a duration in hours",
        R"(<text class="qdp-l" x="300" y="326" text-anchor="middle">Total cell-cycle time (h)</text>)"
        R"~(<text class="qdp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">G1 duration in hours</text>)~",

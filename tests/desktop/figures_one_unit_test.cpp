@@ -2,11 +2,13 @@
 // inputs retyped in other lab units, the worked inputs scaled by powers of
 // a thousand, and every example question put into the form as the window
 // puts it, everything one answer shows (its result lines, and the axis
-// titles, answer note, marker labels, legends, titles and captions of its
-// figures) gives each dimension in one unit, the one typed for it where one
-// was typed; no axis is in an SI unit where its kind has a lab unit; every
-// numeric axis has two distinct whole tick labels; no marker label names
-// a quantity by a symbol that reads as a unit of that quantity's own kind.
+// titles, answer note, marker labels, titles and captions of its figures)
+// gives each quantity in one unit wherever it appears, an input in the unit
+// typed for it; two quantities of one dimension may show in two units
+// (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis beside a marker is in
+// the marker's units; no axis is in an SI unit its kind's ladder leaves out;
+// every numeric axis has two distinct whole tick labels; no marker label
+// names a quantity by a symbol that reads as a unit of its own kind.
 //
 // The caption's closing " Your inputs: ..." repeats what was typed, as it
 // was typed, and is not read.
@@ -24,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app.h"
 #include "compute.h"
 #include "data.h"
 #include "form.h"
@@ -95,25 +98,32 @@ bool same_unit(const Unit& a, const Unit& b) {
   return a.dim == b.dim && std::fabs(a.scale / b.scale - 1.0) < 1e-9 && a.offset == b.offset;
 }
 
+// A unit shown for a quantity, and where.
 struct Shown {
+  std::string quantity;  // the input's or output's name ("c1", "v" for "v[2]")
   std::string where;
   std::string text;
   Unit unit;
 };
 
-// Every "number unit" of a text.
-void units_after_numbers(const std::string& where, const std::string& text, std::vector<Shown>& out) {
-  static const std::regex number_unit(
-      R"((?:^|[\s(=\[,])(?:-|\+|\u2212)?[0-9][0-9.]*(?:e[-+]?[0-9]+)?\]? ([^\s,;]+))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), number_unit); it != std::sregex_iterator(); ++it) {
-    const std::string token = (*it)[1].str();
-    if (const std::optional<Unit> u = shown_unit(token)) out.push_back({where, token, *u});
+// "name = number unit" and "name runs from a to b unit" in a text: the
+// unit each named quantity is shown in there.
+void named_units(const std::string& where, const std::string& text, std::vector<Shown>& out) {
+  static const std::regex named(
+      R"((?:^|[\s(;,])([A-Za-z][A-Za-z0-9_]*)(?:\[[0-9]+\])? = \[?(?:-|\+|\u2212)?[0-9][0-9.]*(?:e[-+]?[0-9]+)?(?:, [^\]]*)?\]? ([^\s,;]+))");
+  static const std::regex runs(
+      R"((?:^|\s)([A-Za-z][A-Za-z0-9_]*)(?:\[[0-9]+\])? runs from \S+ to (?:-|\u2212)?[0-9][0-9.e+-]* ([^\s,;]+))");
+  for (const std::regex* re : {&named, &runs}) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it) {
+      if (const std::optional<Unit> u = shown_unit((*it)[2].str())) out.push_back({(*it)[1].str(), where, (*it)[2].str(), *u});
+    }
   }
 }
 
-enum class Fault { mixed, not_typed, si_axis, ticks, unit_symbol, scaled_label, identifier };
-constexpr std::string_view kFaultNames[] = {"two units for one dimension", "a unit other than the typed one",
-                                            "an axis in SI where its kind has a lab unit",
+enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier };
+constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
+                                            "an axis in another unit than its marker",
+                                            "an axis in SI where its kind's ladder has none",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
                                             "a marker label off its axis's scale",
@@ -134,29 +144,23 @@ Faults unit_faults(const ShownAnswer& a) {
   Faults faults;
   auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
 
-  // The units typed, by dimension; and the unit an output's name states
-  // ("G1 duration in hours"), which cannot be written in another: like
-  // quantities beside it take it.
-  std::map<std::string, std::vector<Unit>> typed;
+  // The unit typed for each input.
+  std::map<std::string, Unit> typed;
+  std::set<std::string> typed_dims;
   for (const InputRow& row : a.form.rows) {
     if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name())) continue;
     std::string unit = row.unit;
     if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
-    if (const std::optional<Unit> u = shown_unit(unit)) typed[units_dim_text(u->dim)].push_back(*u);
-  }
-  if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
-    for (const ProcOutput& out : p->outputs) {
-      if (const std::optional<Unit> u = shown_unit(out.stated_unit)) {
-        const std::string dim = units_dim_text(u->dim);
-        if (typed.contains(dim)) typed[dim].push_back(*u);
-      }
+    if (const std::optional<Unit> u = shown_unit(unit)) {
+      typed[row.name()] = *u;
+      typed_dims.insert(units_dim_text(u->dim));
     }
   }
 
   std::vector<Shown> shown;
   for (const AnswerLine& line : a.lines) {
     if (const std::optional<Unit> u = shown_unit(line.unit))
-      shown.push_back({"line " + line.symbol, line.unit, *u});
+      shown.push_back({line.symbol, "line " + line.symbol, line.unit, *u});
   }
   for (const DrawnFigure& f : a.figures) {
     xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
@@ -167,20 +171,22 @@ Faults unit_faults(const ShownAnswer& a) {
     xmlFreeDoc(doc);
     const std::string where = "\"" + f.title + "\"";
 
-    units_after_numbers(where + " title", f.title, shown);
     const size_t inputs = f.caption.find(" Your inputs: ");
-    units_after_numbers(where + " caption", f.caption.substr(0, inputs), shown);
+    named_units(where + " caption", f.caption.substr(0, inputs), shown);
+    const std::string x_title = joined_lines(parts.x_title);
     const std::string y_title = joined_lines(parts.y_title);
-    for (const std::string& title : {joined_lines(parts.x_title), y_title}) {
-      const std::optional<std::string> text = title_unit_text(title);
+    std::optional<Unit> x_axis, y_axis;
+    for (const std::string* title : {&x_title, &y_title}) {
+      const std::optional<std::string> text = title_unit_text(*title);
       if (!text) continue;
       const std::optional<Unit> u = shown_unit(*text);
       if (!u) continue;
-      shown.push_back({where + " axis \"" + title + "\"", *text, *u});
+      (title == &x_title ? x_axis : y_axis) = u;
       const KindUnits* kind = units_kind_units(*text);
-      if (kind != nullptr && kind->usual != *text && units_display_text(*text) != kind->usual &&
-          !typed.contains(units_dim_text(u->dim))) {
-        fault(Fault::si_axis, where + " axis \"" + title + "\"");
+      if (kind != nullptr && !kind->ladder.empty() && units_display_text(*text) == units_display_text(kind->si_unit) &&
+          std::find(kind->ladder.begin(), kind->ladder.end(), units_display_text(*text)) == kind->ladder.end() &&
+          !typed_dims.contains(units_dim_text(u->dim))) {
+        fault(Fault::si_axis, where + " axis \"" + *title + "\"");
       }
     }
     for (const DrawnText& t : parts.texts) {
@@ -191,7 +197,7 @@ Faults unit_faults(const ShownAnswer& a) {
       if ((t.cls == "qdp-lt" || t.cls == "qdp-t") && std::regex_search(t.content, identifier))
         fault(Fault::identifier, where + " \"" + t.content + "\"");
       if (t.cls == "qdp-l" || t.cls == "qdp-t") continue;
-      units_after_numbers(where + " \"" + t.content + "\"", t.content, shown);
+      named_units(where + " \"" + t.content + "\"", t.content, shown);
       // "y = v unit at name = w unit", or "... at w unit": the name of what varies.
       static const std::regex marker(R"(^(.+?) = (\S+)(.*?) at (.+?) = (\S+)(?: (.+))?$)");
       std::smatch m;
@@ -206,6 +212,14 @@ Faults unit_faults(const ShownAnswer& a) {
       }
       if (y_title.find("(10^") != std::string::npos && m[2].str().find('e') != std::string::npos)
         fault(Fault::scaled_label, where + " \"" + t.content + "\" beside \"" + y_title + "\"");
+      // The axes in the units of the values marked on them.
+      const std::string y_unit = std::string(trim_white_space(m[3].str()));
+      const std::optional<Unit> marked_y = shown_unit(y_unit);
+      const std::optional<Unit> marked_x = m[6].matched ? shown_unit(m[6].str()) : std::nullopt;
+      if (y_axis && marked_y && !same_unit(*y_axis, *marked_y))
+        fault(Fault::axis_off, where + " \"" + y_title + "\" beside \"" + t.content + "\"");
+      if (x_axis && marked_x && !same_unit(*x_axis, *marked_x))
+        fault(Fault::axis_off, where + " \"" + x_title + "\" beside \"" + t.content + "\"");
     }
     for (const auto* ticks : {&parts.x_ticks, &parts.y_ticks}) {
       if (ticks->empty()) continue;
@@ -224,22 +238,20 @@ Faults unit_faults(const ShownAnswer& a) {
     if (std::regex_search(f.svg, cut_tick)) fault(Fault::ticks, "\"" + f.title + "\" a tick label cut");
   }
 
-  std::map<std::string, std::vector<const Shown*>> by_dim;
-  for (const Shown& s : shown) by_dim[units_dim_text(s.unit.dim)].push_back(&s);
-  for (const auto& [dim, list] : by_dim) {
+  std::map<std::string, std::vector<const Shown*>> by_quantity;
+  for (const Shown& s : shown) by_quantity[s.quantity].push_back(&s);
+  for (const auto& [quantity, list] : by_quantity) {
     const Shown* first = list.front();
     for (const Shown* s : list) {
-      if (!same_unit(s->unit, first->unit)) {
-        fault(Fault::mixed, first->where + " in " + first->text + ", " + s->where + " in " + s->text);
+      if (!same_unit(s->unit, first->unit) && s->unit.dim == first->unit.dim) {
+        fault(Fault::mixed, quantity + ": " + first->where + " in " + first->text + ", " + s->where + " in " + s->text);
         break;
       }
     }
-    const auto t = typed.find(dim);
+    const auto t = typed.find(quantity);
     if (t == typed.end()) continue;
     for (const Shown* s : list) {
-      bool one_typed = false;
-      for (const Unit& u : t->second) one_typed = one_typed || same_unit(u, s->unit);
-      if (!one_typed) {
+      if (s->unit.dim == t->second.dim && !same_unit(s->unit, t->second)) {
         fault(Fault::not_typed, s->where + " in " + s->text);
         break;
       }
@@ -274,6 +286,30 @@ std::vector<InputForm> worked_forms() {
     }
   }
   return forms;
+}
+
+// A question read and put into its capability's form as the window puts
+// it, then computed from the form.
+std::optional<ShownAnswer> question_answer(const std::string& question) {
+  const QuestionResult result = question_ask(question);
+  const QuestionReading* reading = std::get_if<QuestionReading>(&result);
+  if (reading == nullptr || !reading->answered) return std::nullopt;
+  std::optional<InputForm> form = form_build(reading->hit.key);
+  if (!form) return std::nullopt;
+  if (form->choose_target && reading->target) form->target = *reading->target;
+  for (InputRow& row : form->rows) {
+    const ReadValue* read = nullptr;
+    for (const ReadValue& v : reading->inputs) {
+      if (v.name == row.name()) read = &v;
+    }
+    if (read == nullptr) {
+      row.value.clear();
+      continue;
+    }
+    row.value = read->value;
+    if (form_row_has_unit(row)) row.unit = read->unit.empty() ? row.si_unit() : read->unit;
+  }
+  return shown_answer(question, *form);
 }
 
 std::optional<double> row_number(const InputRow& row) {
@@ -374,25 +410,7 @@ TEST(FiguresOneUnit, ExampleQuestions) {
   std::vector<ShownAnswer> answers;
   for (const Procedure& p : model.procedures) {
     for (const std::string& question : p.questions) {
-      const QuestionResult result = question_ask(question);
-      const QuestionReading* reading = std::get_if<QuestionReading>(&result);
-      if (reading == nullptr || !reading->answered) continue;
-      std::optional<InputForm> form = form_build(reading->hit.key);
-      if (!form) continue;
-      if (form->choose_target && reading->target) form->target = *reading->target;
-      for (InputRow& row : form->rows) {
-        const ReadValue* read = nullptr;
-        for (const ReadValue& v : reading->inputs) {
-          if (v.name == row.name()) read = &v;
-        }
-        if (read == nullptr) {
-          row.value.clear();
-          continue;
-        }
-        row.value = read->value;
-        if (form_row_has_unit(row)) row.unit = read->unit.empty() ? row.si_unit() : read->unit;
-      }
-      if (std::optional<ShownAnswer> a = shown_answer(question, *form)) answers.push_back(std::move(*a));
+      if (std::optional<ShownAnswer> a = question_answer(question)) answers.push_back(std::move(*a));
     }
   }
   EXPECT_GE(answers.size(), 150u);
@@ -465,12 +483,29 @@ TEST(FiguresOneUnit, Reproducers) {
        {"(mmol/L)"}, {"mol/m^3", "pmol/L"}},
       {"a speed typed in rad/s is no rpm", "cmb_centrifuge_rcf", {{"rpm", "314.2", "rad/s"}},
        {"314.2 rad/s"}, {"at rpm ="}},
-      {"a mass concentration in the ug/mL its twin states", "cmb_nucleic_acid_a260", {},
-       {"(\u00b5g/mL)"}, {"kg/m^3"}},
+      {"a mass concentration on its ladder, not in the unit its twin states", "cmb_nucleic_acid_a260", {},
+       {"c = 250 mg/L", "(mg/L)"}, {"kg/m^3", "\u00b5g/mL"}},
       {"an absorptivity in L/(mol*cm)", "cmb_oligo_extinction_coefficient", {},
        {"L/(mol*cm)"}, {"m^2/mol"}},
       {"a second-order constant in L/(mol*s)", "cmb_diffusion_limited_rate", {},
        {"L/(mol*s)"}, {"m^3/(mol*s)"}},
+      // Each output in a unit sized for its value, not its kind's one usual
+      // unit, and its twin's unit labels the twin alone.
+      {"the mass to weigh in grams", "cmb_mass_for_molarity", {},
+       {"m = 4.383 g\n", "m = 4.383 g;", "Mass to weigh (g)", "gives m = 4.383 g."}, {"\u00b5g", "e+06"}},
+      {"a cell's volume in femtolitres", "cmb_cell_geometry", {},
+       {"V = 523.599 fL\n", "V = 523.6 fL", "Cell volume (fL)"}, {" mL", "10^-9"}},
+      {"an rms displacement in micrometres", "cmb_rms_displacement", {},
+       {"rms = 77.4597 \u00b5m\n", "rms = 77.46 \u00b5m", "displacement (\u00b5m)"}, {" cm"}},
+      // A swept input in the unit typed for it, whatever a like input was
+      // typed in.
+      {"a strand concentration swept in its typed nmol/L", "cmb_tm_nearest_neighbor", {},
+       {"strand (nmol/L)", "your c1 = 250 nmol/L", "c1 runs from 129.5 to 437.5 nmol/L"}, {"10^-6", "0.00025"}},
+      // Two quantities of one dimension in two units; the note beside bars
+      // in mM in the unit the axis names.
+      {"a serial dilution's final concentration beside its steps in mM", "cmb_serial_dilution",
+       {{"C0", "1", "M"}, {"f", "2", ""}, {"n", "8", ""}},
+       {"C_final = 3.906 mmol/L", "your n = 8 gives C_final = 3.906 mmol/L"}, {"0.003906"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,6 +515,61 @@ TEST(FiguresOneUnit, Reproducers) {
     for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
     for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
   }
+}
+
+// A Km typed in umol/L is swept in it, beside an enzyme typed in nmol/L.
+TEST(FiguresOneUnit, EachSweptInputInItsTypedUnit) {
+  const std::optional<ShownAnswer> a = question_answer("kcat and catalytic efficiency: Vmax = 60 uM/min, Et = 10 nM, Km = 25 uM");
+  ASSERT_TRUE(a);
+  const std::string text = page_text(*a);
+  // Et in nmol/L and Km in umol/L, each as typed: neither takes the other's.
+  EXPECT_NE(text.find("your Et = 10 nmol/L"), std::string::npos) << text;
+  EXPECT_NE(text.find("Total enzyme concentration (nmol/L)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Km = 25 \u00b5mol/L"), std::string::npos) << text;
+  EXPECT_EQ(text.find("10^3 nmol/L"), std::string::npos) << text;
+  EXPECT_EQ(text.find("10^-3 \u00b5mol/L"), std::string::npos) << text;
+}
+
+// Bars whose title names their unit in words ("in mM") carry no note of a
+// like quantity in another unit: C_final = 100 umol/L above bars in mM
+// ending at 0.1 would read a thousand times off.
+TEST(FiguresOneUnit, ANoteBesideAnAxisThatNamesItsUnitInWords) {
+  const std::optional<ShownAnswer> a = worked_with("cmb_serial_dilution", {{"C0", "1", "M"}});
+  ASSERT_TRUE(a);
+  const DrawnFigure* bars = nullptr;
+  for (const DrawnFigure& f : a->figures) {
+    if (f.title.ends_with("after each step in mM")) bars = &f;
+  }
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(bars->svg.find("C_final"), std::string::npos) << bars->svg;
+  EXPECT_NE(bars->svg.find("concentrations_mM = [100, 10, 1, 0.1] mmol/L"), std::string::npos) << bars->svg;
+  // The other figures keep the answer's note, C_final in its one unit.
+  EXPECT_NE(page_text(*a).find("C_final = 100 \u00b5mol/L"), std::string::npos);
+}
+
+// Copy copies the value as the line shows it, with the engine's digits and
+// no noise of the change of unit.
+TEST(FiguresOneUnit, CopyGivesTheShownValue) {
+  const std::optional<ShownAnswer> a = worked_with("cmb_mass_for_molarity", {});
+  ASSERT_TRUE(a);
+  ASSERT_FALSE(a->lines.empty());
+  EXPECT_EQ(a->lines[0].symbol, "m");
+  EXPECT_EQ(app_copy_text(a->lines[0]), "4.383 g");
+}
+
+// 16.7 ms, where the time ladder has milliseconds: not 0.000277778 min (as
+// its twin "in minutes" would have it) nor 0.0166667 s.
+TEST(FiguresOneUnit, ADiffusionTimeInMilliseconds) {
+  const KindUnits* time = units_kind_units("s");
+  ASSERT_NE(time, nullptr);
+  if (std::find(time->ladder.begin(), time->ladder.end(), "ms") == time->ladder.end())
+    GTEST_SKIP() << "the time ladder has no ms yet";
+  const std::optional<ShownAnswer> a = worked_with("cmb_diffusion_time", {});
+  ASSERT_TRUE(a);
+  const std::string text = page_text(*a);
+  EXPECT_NE(text.find("t = 16.6667 ms\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("t = 16.67 ms"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" min"), std::string::npos) << text;
 }
 
 }  // namespace QD_UNITY_ID
@@ -574,3 +664,4 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
 }  // namespace QD_UNITY_ID
 }  // namespace
 }  // namespace qd::desktop
+

@@ -516,8 +516,9 @@ TEST(FiguresPlanePointsPlanned, EveryRequestDrawsItsPlane) {
        "coloured by side. Star: x = (0.5, 2). Line: where w.x + b = 0."},
       {"a learned line", "The points of points in the plane", "coloured by labels."},
       {"a sum of two displacements", "The vectors in the plane",
-       // Lengths typed without a unit, in m, drawn in the lab unit cm.
-       "u = (100, 0), v = (50, 200), r = (150, 200) (answers drawn bold)."},
+       // Lengths typed without a unit are shown in m, as given; the sum,
+       // whose entries reach 1 m, is shown in m beside them.
+       "u = (1, 0), v = (0.5, 2), r = (1.5, 2) (answers drawn bold)."},
       {"at its limits", "The points of points in the plane", "Squares: marks (20 points)."},
   };
   for (const Case& t : cases) {

@@ -404,5 +404,30 @@ TEST(InputFacts, WordsAPlainNumberCountsIn) {
   }
 }
 
+// What else the loader reads once from an output's meaning: the input whose
+// unit its number is given in, and whether it speaks of a radius.
+TEST(InputFacts, AnOutputInTheUnitOfAnInputOrOfARadius) {
+  const struct {
+    const char* meaning;
+    const char* unit_of;
+    bool radius;
+  } cases[] = {
+      {"Michaelis constant (unit of S)", "S", false},
+      {"rate at T2 (unit of k1)", "k1", false},
+      {"maximum rate (unit of  v )", "v", false},
+      {"slope (unit of the rate)", "", false},  // no symbol
+      {"a value (unit of S", "", false},       // never closed
+      {"Michaelis constant", "", false},
+      {"spectral radius", "", true},
+      {"the radius of convergence", "", true},
+      {"Spectral Radius", "", false},
+      {"the radii", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(meaning_unit_of_input(c.meaning), c.unit_of) << c.meaning;
+    EXPECT_EQ(meaning_speaks_of_radius(c.meaning), c.radius) << c.meaning;
+  }
+}
+
 }}  // namespace
 }  // namespace qd

@@ -11,14 +11,19 @@
 
 #include "figures/figures_records.h"
 #include "json/json.h"
+#include "pack/input_facts_read.h"
 
 namespace qd::test {
 
 // `stated`: the unit its record declares (ProcOutput::stated_unit), as the
-// loader writes it ("h", "\u00b5g/mL"); none by default.
+// loader writes it ("h", "\u00b5g/mL"); none by default. The unit of an
+// input and the radius are read from the meaning as the loader reads them.
 inline NamedValue item(std::string name, std::string unit, std::string meaning, JsonValue value,
                        std::string stated = {}) {
-  return NamedValue{std::move(name), std::move(unit), std::move(meaning), std::move(value), std::move(stated)};
+  std::string unit_of = meaning_unit_of_input(meaning);
+  const bool radius = meaning_speaks_of_radius(meaning);
+  return NamedValue{std::move(name), std::move(unit),     std::move(meaning), std::move(value),
+                    std::move(stated), std::move(unit_of), radius};
 }
 
 inline PlannerContext context_of(std::vector<NamedValue> items) {

@@ -726,7 +726,7 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
   }
 
   // The axis titles: no entry hint, no temperature in degC called
-  // absolute, like quantities in one unit, a y title that is a name.
+  // absolute, a y title that is a name.
   const std::string x_title = joined_lines(parts.x_title);
   const std::string y_title = joined_lines(parts.y_title);
   const std::optional<Unit> x_unit = title_unit(x_title);
@@ -739,13 +739,14 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       faults.push_back(slug + theme + ": the axis title \"" + *title + "\" calls a temperature in degC absolute");
     }
   }
-  if (x_unit && y_unit && !x_unit->dim.is_none() && x_unit->dim == y_unit->dim &&
-      (std::fabs(x_unit->scale / y_unit->scale - 1.0) > 1e-9 || x_unit->offset != y_unit->offset)) {
-    faults.push_back(slug + theme + ": like quantities in two units: \"" + x_title + "\" against \"" + y_title + "\"");
-  }
-  // The answer note above the plot gives a like quantity in the unit the
-  // axes show it in: "Ki = 0.003333 mol/m^3" over axes in umol/L reads as a
+  // Two like quantities may stand on the axes in two units (an input swept
+  // in the unit typed for it, an output in the one its value reads in);
+  // the answer note above the plot gives a like quantity in the unit of one
+  // of the axes: "Ki = 0.003333 mol/m^3" over axes in umol/L reads as a
   // thousandfold error.
+  auto same = [](const Unit& a, const Unit& b) {
+    return std::fabs(a.scale / b.scale - 1.0) <= 1e-9 && a.offset == b.offset;
+  };
   if (x_unit && y_unit && !y_unit->dim.is_none() && x_unit->dim == y_unit->dim) {
     static const std::regex noted(R"(= -?[0-9.]+(?:e[-+]?[0-9]+)? ([^ ;]+))");
     for (const DrawnText& t : parts.texts) {
@@ -753,8 +754,7 @@ inline std::vector<std::string> legibility_faults(const std::string& slug, const
       for (auto it = std::sregex_iterator(t.content.begin(), t.content.end(), noted); it != std::sregex_iterator();
            ++it) {
         const UnitResult u = units_parse_unit((*it)[1].str());
-        if (u.ok() && u->dim == y_unit->dim &&
-            (std::fabs(u->scale / y_unit->scale - 1.0) > 1e-9 || u->offset != y_unit->offset)) {
+        if (u.ok() && u->dim == y_unit->dim && !same(*u, *y_unit) && !same(*u, *x_unit)) {
           fault(t, "gives \"" + (*it)[1].str() + "\" over axes in \"" + y_title + "\"");
         }
       }

@@ -2,6 +2,7 @@
 // that probe each one, and the ranking by movement.
 
 #include "figures/figures_candidates.h"
+#include "figures/figures_shown_units.h"
 #include "text/ascii.h"
 #include "figures/figures_numbers.h"
 
@@ -273,6 +274,9 @@ struct Trial {
   SampleBudget& budget;
   std::vector<ItemRef> compared;
   std::vector<std::optional<double>> user_values;
+  // The change of each compared output into the unit the user's answer
+  // shows it in: a trial's answer is compared in that unit.
+  std::vector<std::optional<FigureUnitChange>> shown;
   std::vector<std::string> labelled;
   std::vector<std::optional<std::string>> user_labels;
 };
@@ -308,8 +312,9 @@ Movement measure(const Trial& trial, const std::vector<std::vector<NamedValue>>&
   for (const std::vector<NamedValue>& items : answers) {
     for (size_t j = 0; j < trial.compared.size(); ++j) {
       const std::optional<double>& a = trial.user_values[j];
-      const std::optional<double> b = figures_input_number(items, trial.compared[j]);
+      std::optional<double> b = figures_input_number(items, trial.compared[j]);
       if (!a || !b) continue;
+      if (trial.shown[j]) b = (*trial.shown[j])(*b);
       const double change = std::fabs(*a - *b) / (std::fabs(*a) + std::fabs(*b) + 1e-300);
       m.changes[j] = std::max(m.changes[j], change);
     }
@@ -442,9 +447,14 @@ std::vector<SweepSpec> figures_sweep_candidates(SampleBudget& budget, const Plan
   }
   if (budget.model == nullptr) return {};
 
-  Trial trial{context, budget, compared_outputs(context), {}, labelled_outputs(context), {}};
+  Trial trial{context, budget, compared_outputs(context), {}, {}, labelled_outputs(context), {}};
   for (const ItemRef& ref : trial.compared) {
     trial.user_values.push_back(figures_input_number(context.items, ref));
+    std::optional<FigureUnitChange> change;
+    for (const ShownChange& c : context.shown_changes) {
+      if (c.name == ref.name) change = c.change;
+    }
+    trial.shown.push_back(std::move(change));
   }
   for (const std::string& name : trial.labelled) {
     trial.user_labels.push_back(figures_item_value_label(context.items, name));

@@ -48,7 +48,7 @@ std::optional<FigureComplex> read_named(const std::vector<NamedValue>& items,
 
 bool speaks_of_radius(const std::vector<NamedValue>& items) {
   return std::any_of(items.begin(), items.end(), [](const NamedValue& item) {
-    return item.name == "radius" || item.meaning.find("radius") != std::string::npos;
+    return item.name == "radius" || item.speaks_of_radius;
   });
 }
 

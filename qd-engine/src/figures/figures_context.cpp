@@ -132,21 +132,12 @@ std::string whole_notes(std::span<const NamedValue* const> order) {
 }
 
 // An output given in the unit of an input ("Michaelis constant (unit of
-// S)") takes the unit the user typed for that input, when there is one; it
-// is written with the output's value then, in the note and on the axis.
-void take_units_of_inputs(std::vector<NamedValue>& items, std::span<const InputItem> request) {
-  constexpr std::string_view kUnitOf = "unit of ";
+// S)") takes the unit typed for that input, when one was; it is written
+// with the output's value then, in the note and on the axis.
+void take_units_of_inputs(std::vector<NamedValue>& items, const ShownUnits& typed) {
   for (NamedValue& item : items) {
-    if (unit_written(item.unit) || item.meaning.find("(unit of ") == std::string::npos) continue;
-    const std::string unit = figures_quantity_text(item.meaning).unit;
-    if (!std::string_view(unit).starts_with(kUnitOf)) continue;
-    const std::string_view of = std::string_view(unit).substr(kUnitOf.size());
-    for (const InputItem& input : request) {
-      if (input.name != of) continue;
-      const std::optional<std::string> text = figures_value_text(input.value);
-      const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
-      if (read && !read->second.empty() && units_parse_unit(read->second).ok()) item.unit = read->second;
-    }
+    if (unit_written(item.unit) || item.unit_of_input.empty()) continue;
+    if (const ShownUnit* unit = figures_shown_unit(typed, item.unit_of_input)) item.unit = unit->text;
   }
 }
 
@@ -315,8 +306,9 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
     cx.primary = *answer.target;  // a formula's asked quantity
   }
   cx.items = figures_answer_items(model, key, answer);
-  take_units_of_inputs(cx.items, request);
-  cx.shown = figures_shown_units(request, cx.items);
+  const ShownUnits typed = figures_typed_units(model, key, request);
+  take_units_of_inputs(cx.items, typed);
+  cx.shown = figures_shown_units(typed, cx.items);
   cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
   figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);

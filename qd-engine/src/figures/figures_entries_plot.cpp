@@ -11,11 +11,13 @@
 
 #include "figures/figures_bar_chart.h"
 #include "figures/figures_choice_bars.h"
+#include "figures/figures_context.h"
 #include "figures/figures_format.h"
 #include "figures/figures_numbers.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_text.h"
+#include "pack/units.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -152,6 +154,27 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
   return draft;
 }
 
+// The note above a plot of one list whose title names its unit in words
+// ("concentration after each step in mM"): the answer's note, unless that
+// shows a like quantity in another unit (C_final = 100 umol/L), which
+// beside this axis would read a thousand times off; then the list's own,
+// in the unit the axis names.
+std::string note_beside(const PlannerContext& context, const NamedValue& plotted) {
+  if (plotted.stated_unit.empty()) return context.note;
+  const UnitResult stated = units_parse_unit(plotted.stated_unit);
+  if (!stated.ok() || stated->dim.is_none()) return context.note;
+  for (const NamedValue& item : context.items) {
+    if (context.note.find(item.name + " = ") == std::string::npos) continue;
+    const UnitResult unit = units_parse_unit(item.unit);
+    if (!unit.ok() || unit->dim != stated->dim || unit->scale == stated->scale) continue;
+    NamedValue own = plotted;
+    own.unit = plotted.stated_unit;
+    const std::string note = figures_answer_note(std::span(&own, 1), own.name, {});
+    return note.empty() ? context.note : note;
+  }
+  return context.note;
+}
+
 FigureDraft entries_form(const PlannerContext& context, const std::vector<NumericList>& lists) {
   const NumericList& reference = lists.front();
   std::vector<const NumericList*> shown;
@@ -182,6 +205,7 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
         "Value{}", {unit.empty() || unit == "1" ? std::string() : figures_template(" ({})", {unit})});
   }
 
+  const std::string note = shown.size() == 1 ? note_beside(context, *reference.item) : context.note;
   FigureDraft draft;
   if (n <= kBarMaxEntries) {
     std::vector<BarSeries> series;
@@ -189,7 +213,7 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
       series.push_back(BarSeries{figures_series_name(context.items, ItemRef{l->item->name, std::nullopt}),
                                 {l->values.begin(), l->values.end()}});
     }
-    draft.body = figures_bar_chart(labels, series, {}, "Entry", y_title, context.note);
+    draft.body = figures_bar_chart(labels, series, {}, "Entry", y_title, note);
   } else {
     std::vector<SweepSeries> series;
     for (const NumericList* l : shown) {
@@ -200,7 +224,7 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
       series.push_back(std::move(s));
     }
     draft.body = figures_line_plot(series, {}, 1.0, static_cast<double>(n), "Entry", y_title,
-                                   PlotPoint{}, "", context.note, true, false);
+                                   PlotPoint{}, "", note, true, false);
   }
 
   std::vector<std::string> names;

@@ -367,14 +367,14 @@ std::optional<FigureDraft> vectors_form(const PlannerContext& context, PlaneInpu
   if (first_answer == nullptr) return std::nullopt;
 
   // Only vectors of the answer's unit share the axes. The answer's are in
-  // the answer's shown unit; an input's entries, in its kind's unit, are
-  // written in it too.
+  // their shown unit; an input's entries, in its kind's unit, are written in
+  // the unit typed for it.
   const std::string unit = figures_find_item(context.items, first_answer->name)->unit;
   auto unit_of = [&](PlaneVector& v) -> std::string {
     if (v.answer) return figures_find_item(context.items, v.name)->unit;
     const FigureInputRecord* record = figures_find_record(context.inputs, v.name);
     if (record == nullptr) return {};
-    const std::optional<FigureUnitChange> change = figures_shown_change(context.shown, record->unit);
+    const std::optional<FigureUnitChange> change = figures_shown_change(context.shown, v.name, record->unit);
     if (!change) return record->unit;
     v.x = (*change)(v.x);
     v.y = (*change)(v.y);

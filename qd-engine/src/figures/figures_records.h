@@ -31,6 +31,10 @@ struct NamedValue {
   // The unit a plain number's meaning states ("G1 duration in hours": "h"),
   // as the loader read it; "" for none.
   std::string stated_unit = {};
+  // The input whose unit its plain number is in ("Km (unit of S)": "S"),
+  // and whether its meaning speaks of a radius, as the loader read them.
+  std::string unit_of_input = {};
+  bool speaks_of_radius = false;
 };
 
 // A whole answer item by name, or entry n of its list value.
@@ -98,10 +102,23 @@ struct FigureUnitChange {
   double operator()(double value) const { return value * scale + offset; }
 };
 
-// One per dimension that the answer's items or the request's inputs have;
-// a dimension without a lab unit and with nothing typed is not listed (its
-// values stay in their own unit).
-using ShownUnits = std::vector<ShownUnit>;
+// The unit one quantity (an input or output, by name) is shown in.
+struct QuantityUnit {
+  std::string name;
+  ShownUnit shown;
+};
+
+// One per quantity of the request's inputs and the answer's items that has
+// a shown unit; a quantity not listed stays in its own unit.
+using ShownUnits = std::vector<QuantityUnit>;
+
+// The change of an answer item's values into its quantity's shown unit,
+// from the unit the answer gives them in (`from`); nullopt where they stay.
+struct ShownChange {
+  std::string name;
+  std::string from;
+  std::optional<FigureUnitChange> change;
+};
 
 // Built once per figure run, read by every kind, never changed.
 struct PlannerContext {
@@ -112,12 +129,12 @@ struct PlannerContext {
   std::vector<FigureInputRecord> inputs;
   std::optional<std::string> display_item;
   std::vector<InputItem> request;  // the request's inputs
-  // The unit each dimension is shown in; `items` are written in them, and
+  // The unit each quantity is shown in; `items` are written in them, and
   // every value a figure re-solves is written in them too.
   ShownUnits shown;
-  // The change into the shown units of each unit text the answer's items
-  // have in SI, worked out once: every re-solve's items have the same.
-  std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> shown_changes;
+  // The change of each answer item into its shown unit, worked out once:
+  // every re-solve's items have the same names and units.
+  std::vector<ShownChange> shown_changes;
 };
 
 // The classes of an answer (the short labels its bands and regions show,

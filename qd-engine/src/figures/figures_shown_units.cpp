@@ -1,4 +1,5 @@
-// The shown unit of each dimension of one answer: typed, stated, usual.
+// The shown unit of each quantity of one answer: typed, declared, read, or
+// on its kind's ladder.
 #include "figures/figures_shown_units.h"
 
 #include <algorithm>
@@ -7,80 +8,27 @@
 #include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
-#include "pack/units_kept.h"
+#include "pack/units_shown.h"
 #include "pack/units_written.h"
 
 namespace qd {
 namespace {
 
-// A unit the screen may write for a dimension: read, of a dimension, and
-// counting nothing (a count of bases has no unit to change into).
-std::optional<ShownUnit> screen_unit(std::string_view written) {
-  const std::optional<WrittenUnit> w = units_read_written(written);
-  if (!w || w->counted != Counted::none || w->unit.dim.is_none() || !(w->unit.scale > 0.0)) return std::nullopt;
-  std::string text = units_display_text(w->text);
-  const UnitResult read = units_parse_unit(text);
-  if (!read.ok()) return std::nullopt;
-  return ShownUnit{*read, std::move(text)};
-}
+bool has_unit(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
-const ShownUnit* shown_for(const ShownUnits& shown, const Dimension& dim) {
-  for (const ShownUnit& s : shown) {
-    if (s.unit.dim == dim) return &s;
+// The item's finite numbers: its number, or its list's entries.
+std::vector<double> item_numbers(const NamedValue& item) {
+  if (const std::optional<double> x = item.value.finite_number()) return {*x};
+  if (const JsonArray* list = item.value.as_array()) {
+    if (std::optional<std::vector<double>> xs = figures_numbers_from_values(*list)) return std::move(*xs);
   }
-  return nullptr;
+  return {};
 }
 
-void add_if_new(ShownUnits& shown, std::optional<ShownUnit> unit) {
-  if (unit && shown_for(shown, unit->unit.dim) == nullptr) shown.push_back(std::move(*unit));
-}
-
-}  // namespace
-
-ShownUnits figures_shown_units(std::span<const InputItem> request, std::span<const NamedValue> items) {
-  ShownUnits shown;
-  // What the user typed: the first input of each dimension decides.
-  for (const InputItem& input : request) {
-    std::optional<std::string> text = figures_value_text(input.value);
-    // "26 (umol/L)", as the question reader writes it, is typed in umol/L.
-    if (text) {
-      if (std::optional<std::string> plain = figures_unit_unwrapped(*text)) text = std::move(plain);
-    }
-    const auto read = text ? figures_parse_number_prefix(*text) : std::nullopt;
-    if (read && !read->second.empty()) add_if_new(shown, screen_unit(read->second));
-  }
-  // What a plain number of the answer says its unit is ("in ug/mL"): its
-  // twin of a dimension shows in that unit beside it.
-  for (const NamedValue& item : items) {
-    if (!item.stated_unit.empty()) add_if_new(shown, screen_unit(item.stated_unit));
-  }
-  // The lab unit of each kind the answer gives.
-  for (const NamedValue& item : items) {
-    if (const KindUnits* kind = units_kind_units(item.unit)) add_if_new(shown, screen_unit(kind->usual));
-  }
-  return shown;
-}
-
-std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, std::string_view unit) {
-  if (unit.empty() || unit == "1") return std::nullopt;
-  const UnitResult from = units_parse_unit(unit);
-  if (!from.ok() || from->dim.is_none()) return std::nullopt;
-  const ShownUnit* to = shown_for(shown, from->dim);
-  if (to == nullptr || to->text == unit) return std::nullopt;
-  // value in `unit` -> SI: v * from.scale + from.offset; SI -> shown: (s - to.offset) / to.scale.
-  FigureUnitChange change{to->text, from->scale / to->unit.scale, (from->offset - to->unit.offset) / to->unit.scale};
-  if (!std::isfinite(change.scale) || !std::isfinite(change.offset)) return std::nullopt;
-  return change;
-}
-
-namespace {
-
-// The item's number, or list of numbers, changed; its unit the shown one.
-void show_item(NamedValue& item, const FigureUnitChange& change, bool keep_digits) {
-  // A shown value keeps the digits an output keeps, without the noise of
-  // their rounding in SI: 5e-07 m^3 reads 0.5 mL, 0.000133333333333 1/s
-  // 0.48 1/h.
-  auto shown = [&](double x) { return keep_digits ? units_change_kept(x, change.scale, change.offset) : change(x); };
+// The item's number, or list of numbers, each changed by `shown`; its unit
+// then `unit`.
+template <class Change>
+void show_item(NamedValue& item, const std::string& unit, const Change& shown) {
   if (const std::optional<double> x = item.value.finite_number()) {
     item.value = JsonValue(shown(*x));
   } else if (const JsonArray* list = item.value.as_array()) {
@@ -93,25 +41,87 @@ void show_item(NamedValue& item, const FigureUnitChange& change, bool keep_digit
   } else {
     return;
   }
-  item.unit = change.unit;
+  item.unit = unit;
 }
 
 }  // namespace
 
+std::optional<ShownUnit> figures_typed_unit(const TypedReading& reading) {
+  if (!reading.value || reading.value->unit_text.empty()) return std::nullopt;
+  return units_shown_written(reading.value->unit_text);
+}
+
+ShownUnits figures_typed_units(const Model& model, std::string_view key, std::span<const InputItem> request) {
+  ShownUnits typed;
+  const Procedure* procedure = model_find_procedure(model, key);
+  if (procedure == nullptr) return typed;
+  for (const InputItem& input : request) {
+    const ProcInput* declared = procedure_find_input(*procedure, input.name);
+    if (declared == nullptr || declared->kind_class != KindClass::Quantity) continue;
+    const std::optional<std::string> text = figures_value_text(input.value);
+    if (!text) continue;
+    if (std::optional<ShownUnit> unit = figures_typed_unit(typed_value_read(*declared, *text, "")))
+      typed.push_back({input.name, std::move(*unit)});
+  }
+  return typed;
+}
+
+const ShownUnit* figures_shown_unit(const ShownUnits& shown, std::string_view name) {
+  for (const QuantityUnit& q : shown) {
+    if (q.name == name) return &q.shown;
+  }
+  return nullptr;
+}
+
+ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items) {
+  ShownUnits shown(typed.begin(), typed.end());
+  std::vector<ShownUnit> typed_units;
+  typed_units.reserve(typed.size());
+  for (const QuantityUnit& t : typed) typed_units.push_back(t.shown);
+  for (const NamedValue& item : items) {
+    // An input the answer repeats keeps the unit typed for it.
+    if (figures_shown_unit(shown, item.name) != nullptr || !has_unit(item.unit)) continue;
+    const std::vector<double> values = item_numbers(item);
+    if (values.empty()) continue;
+    // A number given in the unit of an input declares that input's unit.
+    std::string_view declared = item.stated_unit;
+    if (!item.unit_of_input.empty() && figures_shown_unit(shown, item.unit_of_input) != nullptr)
+      declared = item.unit;
+    if (std::optional<ShownUnit> unit = units_shown_output(item.unit, declared, values, typed_units))
+      shown.push_back({item.name, std::move(*unit)});
+  }
+  return shown;
+}
+
+std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, std::string_view name,
+                                                     std::string_view unit) {
+  if (!has_unit(unit)) return std::nullopt;
+  const ShownUnit* to = figures_shown_unit(shown, name);
+  if (to == nullptr || to->text == unit) return std::nullopt;
+  const UnitResult from = units_parse_unit(unit);
+  if (!from.ok() || from->dim.is_none() || from->dim != to->unit.dim) return std::nullopt;
+  // value in `unit` -> SI: v * from.scale + from.offset; SI -> shown: (s - to.offset) / to.scale.
+  FigureUnitChange change{to->text, from->scale / to->unit.scale, (from->offset - to->unit.offset) / to->unit.scale};
+  if (!std::isfinite(change.scale) || !std::isfinite(change.offset)) return std::nullopt;
+  return change;
+}
+
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
   for (NamedValue& item : items) {
-    if (const std::optional<FigureUnitChange> change = figures_shown_change(shown, item.unit))
-      show_item(item, *change, true);
+    const std::optional<FigureUnitChange> change = figures_shown_change(shown, item.name, item.unit);
+    if (!change) continue;
+    // The user's own answer keeps the engine's digits, without the noise of
+    // the change: 5e-07 m^3 is 0.5 mL, not 0.49999999999999994 mL.
+    const Unit from = *units_parse_unit(item.unit);
+    const Unit to = figures_shown_unit(shown, item.name)->unit;
+    show_item(item, change->unit, [&](double x) { return units_shown_value(x, from, to); });
   }
 }
 
-std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> figures_shown_changes(
-    const ShownUnits& shown, std::span<const NamedValue> items) {
-  std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> out;
-  for (const NamedValue& item : items) {
-    const bool known = std::any_of(out.begin(), out.end(), [&](const auto& c) { return c.first == item.unit; });
-    if (!known) out.emplace_back(item.unit, figures_shown_change(shown, item.unit));
-  }
+std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items) {
+  std::vector<ShownChange> out;
+  out.reserve(items.size());
+  for (const NamedValue& item : items) out.push_back({item.name, item.unit, figures_shown_change(shown, item.name, item.unit)});
   return out;
 }
 
@@ -119,28 +129,22 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
   for (NamedValue& item : items) {
     std::optional<FigureUnitChange> change;
     const auto known = std::find_if(context.shown_changes.begin(), context.shown_changes.end(),
-                                    [&](const auto& c) { return c.first == item.unit; });
-    if (known != context.shown_changes.end()) {
-      change = known->second;
+                                    [&](const ShownChange& c) { return c.name == item.name; });
+    if (known != context.shown_changes.end() && known->from == item.unit) {
+      change = known->change;
     } else {
-      change = figures_shown_change(context.shown, item.unit);
+      change = figures_shown_change(context.shown, item.name, item.unit);
     }
-    if (change) show_item(item, *change, false);
+    if (change) show_item(item, change->unit, *change);
   }
 }
 
-bool figures_same_dimension(std::string_view a, std::string_view b) {
-  const UnitResult x = units_parse_unit(a);
-  const UnitResult y = units_parse_unit(b);
-  return x.ok() && y.ok() && x->dim == y->dim;
-}
-
 std::string figures_named_value(std::string_view name, double value, std::string_view unit) {
-  const bool has_unit = !unit.empty() && unit != "1";
+  const bool named_unit = has_unit(unit);
   std::string number = figures_sig4(value);
-  if (has_unit) number += " " + std::string(unit);
+  if (named_unit) number += " " + std::string(unit);
   const std::optional<WrittenUnit> as_unit = units_read_written(name);
-  if (has_unit && as_unit && as_unit->counted == Counted::none && !as_unit->unit.dim.is_none()) {
+  if (named_unit && as_unit && as_unit->counted == Counted::none && !as_unit->unit.dim.is_none()) {
     const UnitResult u = units_parse_unit(unit);
     if (u.ok() && u->dim == as_unit->unit.dim) return number;
   }

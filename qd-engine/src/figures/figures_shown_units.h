@@ -1,18 +1,16 @@
-// figures_shown_units.h: the one unit each dimension of an answer is shown
-// in, on its result lines and in every axis, note, label, legend and
-// caption of its figures. A volume typed in mL shows V1 = 0.5 mL, not
-// 5e-07 m^3 on the lines and 0.5 mL in the figure; a Km typed in umol/L
-// shows its EC50 in umol/L too.
+// figures_shown_units.h: the one unit each quantity of an answer (an input
+// or output, by name) is shown in, on its result line and in every axis,
+// note, label, legend and caption of its figures, by the rule of
+// pack/units_shown.h: an input in the unit typed for it; an output in the
+// unit its record declares, else in a unit of its dimension typed for an
+// input where its value reads between 0.1 and 1000 in it, else on its
+// kind's ladder. Two quantities of one dimension may show in two units
+// (C0 = 1 mmol/L typed beside C_final = 10 nmol/L); one quantity never does.
 //
-// The unit of a dimension is, in this order: the one the user typed for
-// an input of it (the first such input of the request); the one a plain
-// number of the answer states for it ("c_ug_mL": ug/mL); the usual lab unit
-// of its kind (mL for m^3, mmol/L for mol/m^3); its SI unit where the kind
-// has no lab unit.
-//
-//   ShownUnits shown = figures_shown_units(request, items);   // V2 = "10 mL"
-//   figures_shown_change(shown, "m^3")   -> {"mL", 1e6, 0}
-//   figures_show_items(shown, items)     // V1: 5e-07 m^3 -> 0.5 mL
+//   ShownUnits typed = figures_typed_units(model, key, request);  // V2 = "10 mL"
+//   ShownUnits shown = figures_shown_units(typed, items);         // V1 = 5e-07 m^3
+//   figures_shown_change(shown, "V1", "m^3")   -> {"mL", 1e6, 0}
+//   figures_show_items(shown, items)           // V1: 5e-07 m^3 -> 0.5 mL
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -26,43 +24,60 @@
 #include "figures/figures_like_units.h"
 #include "figures/figures_records.h"
 #include "pack/input_value.h"
+#include "pack/pack.h"
+#include "pack/typed_value.h"
 #include "pack/units.h"
 #include "solve/engine.h"
 
 namespace qd {
 
-// The shown unit of each dimension of the request's typed inputs and the
-// answer's items (whose units are the answer's own, SI).
-ShownUnits figures_shown_units(std::span<const InputItem> request, std::span<const NamedValue> items);
+// The unit the one reading of a typed value (typed_value_read) found
+// written for an input, as the screen shows it; nullopt for a reading
+// without a unit, or with one that is no unit of a dimension.
+std::optional<ShownUnit> figures_typed_unit(const TypedReading& reading);
 
-// The unit a value in `unit` is shown in: the change into its dimension's
-// shown unit, with that unit's text also when the two are of one size
-// ("mol/m^3" shown as "mmol/L" writes the same numbers under another name);
-// nullopt when the unit is not read, has no dimension, has no shown unit or
-// is written as its dimension's shown unit already.
-std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, std::string_view unit);
+// The unit typed for each input of the request to the procedure `key`, in
+// the request's order, each read once by the one reading against its
+// declaration; inputs typed without a unit, and requests to no procedure,
+// list none.
+ShownUnits figures_typed_units(const Model& model, std::string_view key, std::span<const InputItem> request);
 
-// The items with every number, and every list of numbers, in a unit that
-// has a shown unit written in it (the item's unit then is the shown one);
-// other items as they are.
+// The shown unit of each quantity: the typed inputs' as typed; each
+// answer item's (whose unit is the answer's own, SI) by
+// units_shown_output, from its values, the unit its record declares (or,
+// for a number given in the unit of an input, that input's) and the units
+// typed. An item without a shown unit is not listed: it stays as it is.
+ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items);
+
+// The shown unit of the quantity of this name, or null.
+const ShownUnit* figures_shown_unit(const ShownUnits& shown, std::string_view name);
+
+// The change of a value of the quantity `name`, given in `unit`, into the
+// quantity's shown unit, with that unit's text also when the two are of one
+// size ("mol/m^3" shown as "mmol/L" writes the same numbers under another
+// name); nullopt when the unit is not read, has no dimension, the quantity
+// has no shown unit of that dimension, or `unit` is written as it already.
+std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, std::string_view name,
+                                                     std::string_view unit);
+
+// The items with every number, and every list of numbers, of a quantity
+// with a shown unit written in it (the item's unit then is the shown one),
+// kept to the engine's twelve digits; other items as they are.
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items);
 
-// Whether two unit texts read as units of one dimension.
-bool figures_same_dimension(std::string_view a, std::string_view b);
+// The change of each item's quantity into its shown unit, worked out once
+// for figures_show_sample_items.
+std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items);
 
 // "name = 4.2 unit" for a marked value, the unit left out when empty or
 // "1"; "314.2 rad/s" alone when the name reads as a unit of the value's own
 // dimension ("rpm"), which would say the number is in it.
 std::string figures_named_value(std::string_view name, double value, std::string_view unit);
 
-// The changes into the shown units of the items' unit texts, one per
-// distinct text, for figures_show_sample_items.
-std::vector<std::pair<std::string, std::optional<FigureUnitChange>>> figures_shown_changes(
-    const ShownUnits& shown, std::span<const NamedValue> items);
-
-// A re-solved answer's items in the context's shown units, by its
-// shown_changes (a unit text it lacks is worked out here); the values keep
-// every digit of the change, which only a plot reads.
+// A re-solved answer's items, each quantity in the unit the user's answer
+// shows it in, by the context's shown_changes (an item it lacks is worked
+// out here); the values keep every digit of the change, which only a plot
+// reads.
 void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items);
 
 // A re-solved answer's items written in the units the context shows the

@@ -125,15 +125,18 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
 
   // The plotted values are in the answer's shown units already (the
   // context's items and every sample's). What varies is shown in the unit
-  // of its dimension too, or, beside a quantity that states its unit in its
-  // name ("in hours") and so is written in no other, in that one.
+  // typed for it; an input typed without one, beside a quantity that states
+  // its unit in its name ("in hours") and so is written in no other, in
+  // that one.
   const NamedValue* first_item =
       spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
   const auto [first_unit, stated] = y_unit(first_item);
   std::optional<FigureUnitChange> x_change;
-  if (stated) x_change = figures_unit_change(spec.unit, first_unit);
-  if (!x_change && !(stated && figures_same_dimension(spec.unit, first_unit)))
-    x_change = figures_shown_change(context.shown, spec.unit);
+  if (figures_shown_unit(context.shown, spec.input) != nullptr) {
+    x_change = figures_shown_change(context.shown, spec.input, spec.unit);
+  } else if (stated) {
+    x_change = figures_unit_change(spec.unit, first_unit);
+  }
   auto shown_x = [&](double x) { return x_change ? (*x_change)(x) : x; };
   const std::string x_unit = x_change ? x_change->unit : spec.unit;
 

@@ -128,10 +128,10 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   }
   if (categories.size() < kMinCategories || cells.size() < kMinCells) return std::nullopt;
 
-  // Both axes in the units their dimensions are shown in across the
-  // answer, so that like quantities share one.
-  const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.unit);
-  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.unit);
+  // Both axes in the units typed for their inputs, as every figure of the
+  // answer shows them.
+  const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.input, first.unit);
+  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.input, second.unit);
   // Without shown units of theirs, the second in the first's.
   if (!x_change && !y_change) y_change = figures_unit_change(second.unit, first.unit);
   std::vector<double> xs_shown = xs;

@@ -92,6 +92,21 @@ std::vector<InputItem> with_text(std::span<const InputItem> inputs, std::string_
   return out;
 }
 
+const ProcOutput* output_named(const Procedure& proc, std::string_view name) {
+  for (const ProcOutput& o : proc.outputs) {
+    if (o.symbol == name) return &o;
+  }
+  return nullptr;
+}
+
+// What the loader read of the output, for the item of its name.
+void take_facts(const ProcOutput& o, NamedValue& item) {
+  item.meaning = o.meaning;
+  item.stated_unit = o.stated_unit;
+  item.unit_of_input = o.unit_of_input;
+  item.speaks_of_radius = o.speaks_of_radius;
+}
+
 }  // namespace
 
 std::vector<NamedValue> figures_answer_items(const Model& model, std::string_view key,
@@ -100,16 +115,9 @@ std::vector<NamedValue> figures_answer_items(const Model& model, std::string_vie
   if (const Procedure* proc = model_find_procedure(model, key)) {
     out.reserve(answer.values.size());
     for (const AnswerValue& v : answer.values) {
-      std::string meaning;
-      std::string stated;
-      for (const ProcOutput& o : proc->outputs) {
-        if (o.symbol == v.name) {
-          meaning = o.meaning;
-          stated = o.stated_unit;
-          break;
-        }
-      }
-      out.push_back(NamedValue{v.name, v.unit, std::move(meaning), v.value, std::move(stated)});
+      NamedValue item{v.name, v.unit, {}, v.value};
+      if (const ProcOutput* o = output_named(*proc, v.name)) take_facts(*o, item);
+      out.push_back(std::move(item));
     }
     return out;
   }
@@ -144,14 +152,8 @@ std::vector<NamedValue> figures_answer_items_named(const Model& model, std::stri
   std::vector<NamedValue> out;
   for (const AnswerValue& v : answer.values) {
     if (!named(v.name)) continue;
-    NamedValue item{v.name, v.unit, {}, v.value, {}};
-    for (const ProcOutput& o : proc->outputs) {
-      if (o.symbol == v.name) {
-        item.meaning = o.meaning;
-        item.stated_unit = o.stated_unit;
-        break;
-      }
-    }
+    NamedValue item{v.name, v.unit, {}, v.value};
+    if (const ProcOutput* o = output_named(*proc, v.name)) take_facts(*o, item);
     out.push_back(std::move(item));
   }
   return out;

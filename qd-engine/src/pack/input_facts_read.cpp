@@ -651,4 +651,19 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   return facts;
 }
 
+std::string meaning_unit_of_input(std::string_view meaning) {
+  constexpr std::string_view kOpen = "(unit of ";
+  const size_t at = meaning.find(kOpen);
+  if (at == std::string_view::npos) return {};
+  const size_t from = at + kOpen.size();
+  const size_t close = meaning.find(')', from);
+  if (close == std::string_view::npos) return {};
+  const std::string_view symbol = trim_white_space(meaning.substr(from, close - from));
+  // One symbol, as the record names its inputs.
+  if (symbol.empty() || symbol.find(' ') != std::string_view::npos) return {};
+  return std::string(symbol);
+}
+
+bool meaning_speaks_of_radius(std::string_view meaning) { return has_word(meaning, "radius"); }
+
 }  // namespace qd

@@ -326,6 +326,8 @@ PackLoadResult load(std::string_view text) {
                                      ? nullptr
                                      : model_find_kind(model, output.kind);
       output.unit = kind == nullptr ? std::string() : kind->unit;
+      output.unit_of_input = meaning_unit_of_input(output.meaning);
+      output.speaks_of_radius = meaning_speaks_of_radius(output.meaning);
     }
     for (ProcInput& input : procedure.inputs) {
       input.facts = input_facts_read(model, procedure, input);

@@ -158,6 +158,13 @@ struct ProcOutput {
   // put in display form by the loader (pack_read_display_unit): "µm", "h",
   // "cells/mL"; "" for none. It labels this output alone.
   std::string stated_unit = {};
+  // The input whose unit this plain number is given in ("Michaelis constant
+  // (unit of S)": "S"), read once by the loader (meaning_unit_of_input); ""
+  // for none.
+  std::string unit_of_input = {};
+  // Its meaning speaks of a radius ("radius of the unit circle"), read once
+  // by the loader (meaning_speaks_of_radius).
+  bool speaks_of_radius = false;
   // No earlier output of its record has its symbol, as the loader found; so
   // where an Answer's value of this symbol stands at this output's place its
   // unit is found without a search. False in a record made by hand.
