@@ -8,7 +8,9 @@
 // (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis beside a marker is in
 // the marker's units; no axis is in an SI unit its kind's ladder leaves out;
 // every numeric axis has two distinct whole tick labels; no marker label
-// names a quantity by a symbol that reads as a unit of its own kind.
+// names a quantity by a symbol that reads as a unit of its own kind; each
+// output's line reads between 0.1 and 1000 in its unit wherever its kind's
+// ladder has a unit in which it would.
 //
 // The caption's closing " Your inputs: ..." repeats what was typed, as it
 // was typed, and is not read.
@@ -120,14 +122,15 @@ void named_units(const std::string& where, const std::string& text, std::vector<
   }
 }
 
-enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier };
+enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size };
 constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
                                             "an axis in SI where its kind's ladder has none",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
                                             "a marker label off its axis's scale",
-                                            "a legend entry or bar name that is an identifier"};
+                                            "a legend entry or bar name that is an identifier",
+                                            "an output outside 0.1 to 1000 where its kind's ladder has a unit for it"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -328,10 +331,59 @@ std::string number_text(double x) {
   return buf;
 }
 
+// The largest size among a line's numbers; nullopt for none.
+std::optional<double> line_size(const AnswerLine& line) {
+  JsonParseResult parsed = json_parse(line.full_value);
+  if (!parsed.ok()) return std::nullopt;
+  std::optional<double> largest;
+  auto take = [&](const JsonValue& v) {
+    if (const std::optional<double> x = v.finite_number(); x && (!largest || std::fabs(*x) > *largest))
+      largest = std::fabs(*x);
+  };
+  if (const JsonArray* list = parsed->as_array()) {
+    for (const JsonValue& v : *list) take(v);
+  } else {
+    take(*parsed);
+  }
+  return largest;
+}
+
+// Each output's line reads between 0.1 and 1000 in its unit, where its
+// kind's ladder has a unit in which it would; a unit its record declares,
+// or the unit of an input it is given in, is kept whatever the value.
+void size_faults(const ShownAnswer& a, Faults& faults) {
+  const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
+  if (p == nullptr) return;
+  for (const AnswerLine& line : a.lines) {
+    const ProcOutput* out = nullptr;
+    for (const ProcOutput& o : p->outputs) {
+      if (o.symbol == line.symbol) out = &o;
+    }
+    if (out == nullptr || !out->unit || !out->stated_unit.empty() || !out->unit_of_input.empty()) continue;
+    const KindUnits* kind = units_kind_units(*out->unit);
+    const UnitResult shown = units_parse_unit(line.unit);
+    const std::optional<double> size = line_size(line);
+    if (kind == nullptr || !shown.ok() || shown->offset != 0.0 || !size || *size == 0.0) continue;
+    if (*size >= 0.1 && *size <= 1000.0) continue;
+    const double si = *size * shown->scale;
+    for (std::string_view step : kind->ladder) {
+      const UnitResult u = units_parse_unit(step);
+      if (!u.ok() || u->dim != shown->dim || u->offset != 0.0) continue;
+      const double in_step = si / u->scale;
+      if (in_step >= 0.1 && in_step <= 1000.0) {
+        faults.emplace_back(Fault::size, a.label + ": " + line.symbol + " = " + line.shown_value + " " + line.unit +
+                                             " (" + number_text(in_step) + " " + std::string(step) + ")");
+        break;
+      }
+    }
+  }
+}
+
 void check(const std::vector<ShownAnswer>& answers) {
   Faults all;
   for (const ShownAnswer& a : answers) {
     Faults f = unit_faults(a);
+    size_faults(a, f);
     all.insert(all.end(), f.begin(), f.end());
   }
   EXPECT_TRUE(all.empty()) << summary(all, answers.size());

@@ -45,6 +45,9 @@ TEST(UnitsShown, AnOutputTakesItsDeclaredUnitThenATypedOneThenTheLadder) {
       {"m", "g", {7.746e-5}, {}, "\u00b5m"},
       // A temperature reads at its value in degC.
       {"K", "", {338.15}, {"degC"}, "degC"},
+      // Steps more than a thousand apart: the one above while it reads.
+      {"m/s", "", {0.005}, {}, "cm/s"},
+      {"m/s", "", {5e-7}, {}, "\u00b5m/s"},
       // Below a second, milliseconds.
       {"s", "", {0.0167}, {}, "ms"},
       // No dimension, or a unit that does not read: shown as it is.

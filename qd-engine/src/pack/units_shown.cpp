@@ -61,7 +61,10 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
   if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
   if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
   if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  // The step above, when a ladder's steps are more than a thousand apart
+  // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
   std::optional<ShownUnit> last;
+  double last_in = 0.0;
   for (std::string_view step : kind->ladder) {
     std::optional<ShownUnit> unit = units_shown_written(step);
     if (!unit || unit->unit.dim != own->dim) continue;
@@ -69,8 +72,12 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
     const double in_unit = unit->unit.offset != 0.0 || own->offset != 0.0
                                ? std::fabs(units_from_si(*size * own->scale + own->offset, unit->unit))
                                : size_in(*size, *own, unit->unit);
-    if (in_unit >= 1.0) return unit;
+    if (in_unit >= 1.0) {
+      if (in_unit > kShownReadsHigh && last && last_in >= kShownReadsLow) return last;
+      return unit;
+    }
     last = std::move(unit);
+    last_in = in_unit;
   }
   return last;
 }
