@@ -133,14 +133,11 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
       // One input moves the answer (changing one of the fractions breaks
       // their sum of 1; a sphere has one diameter): one sweep leaves a
       // single figure. The fallback then sets the four phase durations,
-      // all "in hours", side by side. A sphere's volume stands there beside
-      // its twin in femtolitres: today's shown units let the twin's
-      // declared unit decide the unit of every volume of the answer.
+      // all "in hours", side by side; a sphere's volume beside its twin in
+      // femtolitres is one number twice, so nothing stands there.
       {"cmb_cell_cycle_age_corrected", {Sweep, Side}},
       {"cmb_cell_cycle_phase_durations", {Sweep, Side}},
-      {"cmb_cell_geometry", {Sweep, Side}},
-      // The same for the extinction coefficient beside its twin in
-      // L/(mol*cm).
+      {"cmb_cell_geometry", {Sweep}},
       // A choice that changes the number: its bars come in the first group,
       // between the two sweeps.
       {"cmb_dna_copy_number", {Sweep, Choice, Sweep}},
@@ -154,7 +151,7 @@ const std::map<std::string, std::vector<Kind>, std::less<>>& kinds_not_two_sweep
       // no stated unit, so nothing stands side by side.
       {"cmb_tm_basic", {Prefix}},
       {"cmb_tm_wallace", {Prefix}},
-      {"cmb_oligo_extinction_coefficient", {Prefix, Side}},
+      {"cmb_oligo_extinction_coefficient", {Prefix}},
       {"cmb_gc_content", {Prefix}},
       {"cmb_translate", {Prefix}},
       // A sequence beside one number: one sweep, then the prefixes.

@@ -137,9 +137,14 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     auto it = std::find_if(unit_groups.begin(), unit_groups.end(), same_unit);
     if (it == unit_groups.end()) {
       unit_groups.push_back({unit, {Member{&item, *v}}});
-    } else {
-      it->members.push_back(Member{&item, *v});
+      continue;
     }
+    // A twin in its own unit ("V" beside "V_fL", both in fL) is the same
+    // number again: two equal bars would read as two results.
+    const bool twin = std::any_of(it->members.begin(), it->members.end(), [&](const Member& m) {
+      return std::fabs(m.value - *v) <= 1e-9 * std::max(std::fabs(m.value), std::fabs(*v));
+    });
+    if (!twin) it->members.push_back(Member{&item, *v});
   }
   std::vector<std::vector<Member>> groups;
   for (Group& g : unit_groups) groups.push_back(std::move(g.members));
