@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "figure_raster.h"
+#include "platform/figure_raster.h"
 
 namespace {
 

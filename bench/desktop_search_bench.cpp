@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search.h"
+#include "data/search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The program's entry point.
-#include "app_create.h"
+#include "app/app_create.h"
 
 int main(int argc, char** argv) { return qd::desktop::app_main(argc, argv); }

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "app_ui.h"
-#include "fonts.h"
-#include "form.h"
-#include "form_reading.h"
+#include "app/app.h"
+#include "app/app_ui.h"
+#include "platform/fonts.h"
+#include "form/form.h"
+#include "form/form_reading.h"
 #include "../support/form_rows.h"
 #include "pack/units_written.h"
 #include "runtime/py.h"

@@ -1,6 +1,6 @@
 // The command line: its rules in-process, and the built program's one-shot
 // outputs and its start without a display.
-#include "app_create.h"
+#include "app/app_create.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "embedded.h"
 #include "lib.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -5,7 +5,7 @@
 // nothing, like the planner's stand-in; a test can hand it figures to return,
 // and every test can see whether it was given a cached answer.
 
-#include "compute.h"
+#include "compute/compute.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 
 #include "solve/engine.h"
 #include "figures/figures.h"
-#include "form.h"
-#include "form_reading.h"
+#include "form/form.h"
+#include "form/form_reading.h"
 #include "json/json.h"
 #include "pack/pack.h"
 #include "../support/form_rows.h"

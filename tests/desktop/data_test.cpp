@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "data.h"
+#include "data/data.h"
 #include "embedded.h"
 #include "pack/units.h"
 #include "solve/engine.h"
 #include "lib.h"
 
 #if __has_include("math_tree.h")
-#include "math_tree.h"
+#include "math/math_tree.h"
 #define QD_HAVE_MATH_TREE 1
 #endif
 

@@ -1,6 +1,6 @@
 // Figure rasterising: the geometry bounds, the dark greys, the image size and
 // pixel format, the embedded fonts, and drawing from many threads at once.
-#include "figure_raster.h"
+#include "platform/figure_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data.h"
+#include "data/data.h"
 #include "json/json.h"
 #include "solve/request.h"
 

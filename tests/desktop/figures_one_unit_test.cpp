@@ -28,11 +28,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "question.h"
+#include "app/app.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/question.h"
 #include "json/json.h"
 #include "pack/units.h"
 #include "pack/units_written.h"

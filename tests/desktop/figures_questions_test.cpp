@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ask/ask.h"
-#include "data.h"
+#include "data/data.h"
 #include "json/json.h"
 #include "solve/request.h"
 

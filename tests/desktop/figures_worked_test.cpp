@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
 #include "json/json.h"
 #include "lib.h"
 #include "solve/request.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "embedded.h"
-#include "fonts.h"
+#include "platform/fonts.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {

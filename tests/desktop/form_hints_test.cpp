@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "form_numbers.h"
-#include "form_reading.h"
-#include "form_hints.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/form_numbers.h"
+#include "form/form_reading.h"
+#include "form/form_hints.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "form_numbers.h"
+#include "form/form_numbers.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "form_reading.h"
-#include "form_words.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/form_reading.h"
+#include "form/form_words.h"
 #include "json/json.h"
 #include "solve/engine.h"
 #include "solve/request.h"

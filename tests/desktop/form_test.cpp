@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
 #include "pack/coerce.h"
-#include "form_reading.h"
-#include "form_units.h"
+#include "form/form_reading.h"
+#include "form/form_units.h"
 #include "pack/pack.h"
 #include "../support/test_pack.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "form_units.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/form_units.h"
 #include "pack/units.h"
 #include "text/num_text.h"
 #include "../support/form_rows.h"

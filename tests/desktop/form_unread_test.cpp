@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "form_unread.h"
-#include "question.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/form_unread.h"
+#include "form/question.h"
 #include "../support/form_rows.h"
 
 namespace qd::desktop {

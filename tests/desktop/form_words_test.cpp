@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
-#include "form_words.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
+#include "form/form_words.h"
 #include "pack/units.h"
 #include "solve/request.h"
 #include "../support/form_rows.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "fonts.h"
+#include "platform/fonts.h"
 #include "json/json.h"
-#include "math_layout.h"
-#include "math_tree.h"
-#include "math_widget.h"
+#include "math/math_layout.h"
+#include "math/math_tree.h"
+#include "math/math_widget.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "math_tree.h"
+#include "math/math_tree.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

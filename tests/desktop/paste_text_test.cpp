@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "paste_text.h"
+#include "form/paste_text.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "data.h"
+#include "data/data.h"
 #include "json/json.h"
-#include "question.h"
+#include "form/question.h"
 #include "../support/test_pack.h"
 
 namespace qd::desktop {

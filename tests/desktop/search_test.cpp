@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data.h"
-#include "search.h"
+#include "data/data.h"
+#include "data/search.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

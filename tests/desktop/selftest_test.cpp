@@ -1,5 +1,5 @@
 // The self-test runner: its report's lines, its counts and its status.
-#include "selftest.h"
+#include "app/selftest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "data.h"
+#include "data/data.h"
 #include "lib.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app_create.h"
-#include "platform.h"
+#include "app/app_create.h"
+#include "platform/platform.h"
 
 extern char** environ;
 

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app_ui.h"
-#include "compute.h"
-#include "data.h"
+#include "app/app_ui.h"
+#include "compute/compute.h"
+#include "data/data.h"
 #include "embedded.h"
-#include "fonts.h"
-#include "form.h"
+#include "platform/fonts.h"
+#include "form/form.h"
 #include "text/unicode_text.h"
-#include "text_wrap.h"
+#include "platform/text_wrap.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {

@@ -1,5 +1,5 @@
 // The result channel and the background workers.
-#include "workers.h"
+#include "compute/workers.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

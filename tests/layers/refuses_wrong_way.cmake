@@ -1,6 +1,7 @@
 # Shows that the tree's checks refuse what they are for and pass the rest:
 # check_layers.cmake over the fixture tree wrong_way/, each of whose
-# refused.h files includes against the rooms on every line and whose
+# refused.h files includes against the rooms on every line (the desktop's
+# platform reaching its form or top, the form its top, among them) and whose
 # allowed.h files never do, and whose engine has a folder that is no layer;
 # check_unity_namespaces.cmake over unity/, where one test file forgets its
 # namespace. Run by ctest:
@@ -14,9 +15,11 @@ set(rooms
     "sym|qd-engine/src/sym|qd-engine/src|runtime"
     "solve|qd-engine/src/solve|qd-engine/src|runtime"
     "model|cell-molecular-biology|cell-molecular-biology/src,qd-engine/src|runtime,sym,solve"
-    "desktop|desktop|desktop/src,cell-molecular-biology/src,qd-engine/src|model,runtime,sym,solve")
+    "desktop_platform|desktop/src/platform|desktop/src,cell-molecular-biology/src,qd-engine/src|model,runtime,sym,solve"
+    "desktop_form|desktop/src/form|desktop/src,cell-molecular-biology/src,qd-engine/src|desktop_platform,model,runtime,sym,solve"
+    "desktop|desktop|desktop/src,cell-molecular-biology/src,qd-engine/src|desktop_form,desktop_platform,model,runtime,sym,solve")
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} "-DROOMS=${rooms}" -DROOM_PARENTS=qd-engine/src
+  COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} "-DROOMS=${rooms}" -DROOM_PARENTS=qd-engine/src,desktop/src
           -P ${LAYERS}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(APPEND out "${err}")

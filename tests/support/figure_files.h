@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figure_raster.h"
+#include "platform/figure_raster.h"
 
 namespace qd::test {
 

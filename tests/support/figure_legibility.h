@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-#include "figure_raster.h"
+#include "platform/figure_raster.h"
 #include "figures/figures_colour.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_text_width.h"

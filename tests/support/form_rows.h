@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "form.h"
+#include "form/form.h"
 #include "pack/units.h"
 
 namespace qd::test {

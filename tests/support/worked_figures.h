@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "compute.h"
-#include "data.h"
-#include "form.h"
+#include "compute/compute.h"
+#include "data/data.h"
+#include "form/form.h"
 #include "json/json.h"
 #include "solve/request.h"
 

@@ -1,0 +1,36 @@
+// compute_units.h: an answer's result lines in the units the user works in.
+// The engine answers in SI; each number of a unit is written in the unit
+// its quantity is shown in across the answer (figures_shown_units.h), so
+// that the lines and the figures agree: an output in the unit its record
+// declares, else in a unit of its dimension typed for an input where its
+// value reads between 0.1 and 1000 in it, else on its kind's ladder. The
+// line keeps its SI value beside it, for those who read SI.
+//
+//   // C1V1 with V2 = "10 mL": V1 = 5e-07 m^3
+//   compute_show_lines(model, "cmb_c1v1_dilution", read, lines, in_si);
+//   // V1 = 0.5 mL, in_si "5e-07 m^3"
+//
+// Pure function of its arguments; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compute/answer_line.h"
+#include "form/form_reading.h"
+#include "pack/pack.h"
+
+namespace qd::desktop {
+
+// Rewrites every line whose value is a number, or a list of numbers, of a
+// quantity with a shown unit: shown_value, full_value and unit in the shown
+// unit (full_value, which Copy copies, keeps the engine's twelve digits
+// without the noise of the change); `in_si` gets one text per line, the
+// value and unit as the answer gave them ("5e-07 m^3") for a rewritten
+// line, empty for the others. `read` is the form as the compute read it for
+// the capability `key`: the units its rows were typed in.
+void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,
+                        std::vector<AnswerLine>& lines, std::vector<std::string>& in_si);
+
+}  // namespace qd::desktop

@@ -1,0 +1,41 @@
+// form_hints.h: what the form says about a number box it will not send.
+// The form keeps no rule of its own about numbers or units: what a box
+// holds is judged by the one reading of a typed value (pack/typed_value.h),
+// which the question reader shares, and its refusal is said in that
+// reading's words, with the value it means (`meant`) where there is exactly
+// one, or each reading (`choices`) where the text reads two ways.
+//
+//   f.value = "90";  // a fraction from 0 to 1
+//   TypedReading r = form_row_reading(f);  // "f is a fraction from 0 to 1: type 0.9 for 90%."
+//   form_meant_label(r)     // "0.9"
+//   form_take_meant(f, r);  // f.value == "0.9"
+//   t.value = "310";  t.unit = "deg C";
+//   form_meant_label(form_row_reading(t))  // "310 K"
+//
+// No state of their own; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "form/input_form.h"
+#include "pack/typed_value.h"
+
+namespace qd::desktop {
+
+// The value a refused reading means, as its button shows it: the value
+// box's text and the unit box's, if the unit is to change ("310 K");
+// nullopt where the reading means no one value.
+std::optional<std::string> form_meant_label(const TypedReading& reading);
+
+// Puts the value a refused reading means into the row's boxes; false, and
+// the row unchanged, where it means no one value.
+bool form_take_meant(InputRow& row, const TypedReading& reading);
+
+// The part of a typed text a message repeats: at most 40 characters.
+std::string form_echo(std::string_view text);
+
+
+
+}  // namespace qd::desktop

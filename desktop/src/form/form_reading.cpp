@@ -1,0 +1,63 @@
+// form_reading.cpp: a row's boxes read through the engine's one reading of
+// a typed value.
+#include "form/form_reading.h"
+
+#include <string_view>
+
+#include "text/unicode_text.h"
+
+namespace qd::desktop {
+
+TypedReading form_row_reading(const InputRow& row) {
+  const std::string_view unit = form_row_has_unit(row) ? trim_white_space(row.unit) : std::string_view();
+  return typed_value_read(*row.input, row.value, unit, row.input->facts.example);
+}
+
+bool form_two_readings(const TypedReading& reading) {
+  if (reading.ok()) return false;
+  if (!reading.choices.empty()) return true;
+  switch (reading.refusal) {
+    case TypedRefusal::thousands_point:
+    case TypedRefusal::thousands_comma:
+    case TypedRefusal::list_two_readings:
+    case TypedRefusal::parts_ratio:
+      return true;
+    default:
+      return false;
+  }
+}
+
+FormReading form_read(const InputForm& form, const FormReadingObserver* observer) {
+  FormReading read;
+  read.rows.reserve(form.rows.size());
+  for (const InputRow& row : form.rows) {
+    if (form.target && row.name() == *form.target) continue;
+    const std::string_view value = trim_white_space(row.value);
+    if (value.empty()) continue;
+    SentRowReading sent;
+    sent.row = &row;
+    sent.value = value;
+    // A plain number takes no unit, whatever the unit box still holds.
+    if (form_row_has_unit(row)) sent.unit = trim_white_space(row.unit);
+    if (form_sends_number(row)) {
+      if (observer != nullptr && *observer) (*observer)(row);
+      sent.reading = form_row_reading(row);
+    }
+    read.rows.push_back(std::move(sent));
+  }
+  return read;
+}
+
+const TypedReading* form_reading_of(const FormReading& read, const InputRow& row) {
+  for (const SentRowReading& sent : read.rows) {
+    if (sent.row == &row) return sent.reading ? &*sent.reading : nullptr;
+  }
+  return nullptr;
+}
+
+bool form_sends_number(const InputRow& row) {
+  if (trim_white_space(row.value).empty()) return false;
+  return row.type() == "number" || row.type() == "integer" || row.type() == "vector";
+}
+
+}  // namespace qd::desktop

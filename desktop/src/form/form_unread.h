@@ -1,0 +1,36 @@
+// form_unread.h: what the form says when a question stated a value the
+// reader could not place and a row is left at its default: the default
+// would otherwise be used silently for a value the user gave.
+//
+//   form.unread = {"1/20"};  // the dilution row left empty, "(default 1)"
+//   form_row_unread_note(form, dilution) -> "left at its default 1: "1/20" in the question was not read"
+//   form_unread_note(form)               -> "dilution left at its default 1; "1/20" in the question was not read"
+//
+// Pure; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "form/input_form.h"
+
+namespace qd::desktop {
+
+// The default the row's input states ("(default 1 cm)" gives "1 cm"), as
+// the loader read it (InputFacts::default_text), or empty.
+std::string form_default_text(const InputRow& row);
+
+// Whether a compute leaves the row at its default: an optional row, not
+// the target, with nothing typed in it.
+bool form_row_at_default(const InputForm& form, const InputRow& row);
+
+// The note beside a row left at its default while the question's unread
+// phrases stand: nullopt when the question left nothing unread.
+std::optional<std::string> form_row_unread_note(const InputForm& form, const InputRow& row);
+
+// The note an answer computed so carries: every row left at its default and
+// the phrases of the question that were not read; nullopt when the question
+// left nothing unread or no row is at its default.
+std::optional<std::string> form_unread_note(const InputForm& form);
+
+}  // namespace qd::desktop

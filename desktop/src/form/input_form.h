@@ -1,0 +1,72 @@
+// input_form.h: a capability's input form as the page holds it: one row per
+// input of its procedure (the input, and the value and unit the user
+// edits), and the chosen target.
+// form.h builds one from a worked example; form_reading.h reads a row.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data.h"
+#include "pack/pack.h"
+
+namespace qd::desktop {
+
+// One input of a form: the input it is for, and what the user edits. What
+// the input is (its symbol, meaning, kind, type, choices and the facts the
+// loader read from its record) is read through the input, never copied, so
+// that no row reads one way for its hints and another for its value.
+struct InputRow {
+  // The input the row is for, held by the Model, which lives for the whole
+  // process (or, in a test, by the test); never null in a row of a form.
+  const ProcInput* input = nullptr;
+  std::string value;  // what the user edits
+  std::string unit;
+  std::string example_value;  // the value and unit as first filled
+  std::string example_unit;
+
+  // The input's symbol.
+  const std::string& name() const { return input->symbol; }
+  const std::string& meaning() const { return input->meaning; }
+  // The SI unit of the input's kind; empty for a plain number.
+  const std::string& si_unit() const {
+    static const std::string kNone;
+    return input->quantity ? input->quantity->unit : kNone;
+  }
+  // "number", "integer", "vector", "text" or "choice"; "number" where the
+  // record names no type.
+  std::string_view type() const {
+    return input->type_name.empty() ? std::string_view("number") : std::string_view(input->type_name);
+  }
+  const std::vector<std::string>& choices() const { return input->choices; }
+  bool required() const { return input->required; }
+  // What the input's record says of its values, as the loader read it: its
+  // range, per cent, written forms, what it counts and the unit it states.
+  // The form reads these fields and never the meaning for a fact.
+  const InputFacts& facts() const { return input->facts; }
+
+  friend bool operator==(const InputRow&, const InputRow&) = default;
+};
+
+// Whether the row's kind has a unit, so that the form shows a unit box
+// beside its value and a compute sends the unit with it; a plain number
+// (no SI unit, or "1") takes none.
+inline bool form_row_has_unit(const InputRow& row) { return !row.si_unit().empty() && row.si_unit() != "1"; }
+
+struct InputForm {
+  std::string key;  // the capability key
+  std::vector<InputRow> rows;  // in the procedure's input order
+  std::optional<std::string> target;          // the row to be found instead of given
+  std::optional<std::string> initial_target;  // the target as built
+  std::string_view model = kModelId;
+  bool choose_target = false;  // whether the page asks which quantity to find
+  // The phrases of the question the form was filled from that the reader
+  // could not place ("1/20"): a row left at its default says so.
+  std::vector<std::string> unread;
+
+  friend bool operator==(const InputForm&, const InputForm&) = default;
+};
+
+}  // namespace qd::desktop

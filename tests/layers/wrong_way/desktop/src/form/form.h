@@ -1,0 +1,2 @@
+// Stands for a header of the desktop's form, above the platform.
+#pragma once

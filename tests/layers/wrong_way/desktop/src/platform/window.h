@@ -1,0 +1,2 @@
+// Stands for a header of the desktop's platform, its lowest folder.
+#pragma once
