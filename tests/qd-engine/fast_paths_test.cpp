@@ -838,6 +838,22 @@ TEST(FastPaths, CachedStaticNamesAreTheirTextsAndMadeOnce) {
   EXPECT_EQ(py_str_cached_static(whole.substr(0, 7)).str(), "reverse");
 }
 
+// Literals that are tails of one another end at one byte when the linker
+// merges them ("reverse_complement", "complement", ""): used in turn, as a
+// result's keys are at every call, each is still made once.
+TEST(FastPaths, CachedStaticNamesThatShareTheirEndAreMadeOnce) {
+  static constexpr std::string_view kWhole = "reverse_complement";
+  const std::string_view tails[] = {kWhole, kWhole.substr(8), kWhole.substr(11), kWhole.substr(18)};
+  std::vector<PyValue> made;
+  for (std::string_view tail : tails) made.push_back(py_str_cached_static(tail));
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(tails); ++i) {
+      EXPECT_TRUE(py_is(py_str_cached_static(tails[i]), made[i])) << tails[i];
+      EXPECT_EQ(made[i].str(), tails[i]);
+    }
+  }
+}
+
 // Each thread has its own cache, made at its first name and freed when the
 // thread ends (the sanitizer build sees a leak or a use after the end), and
 // a second thread starts afresh.

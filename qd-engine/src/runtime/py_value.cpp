@@ -288,10 +288,15 @@ struct CachedNames {
   static constexpr size_t kSets = 128;
   std::array<CachedWays<kStatic>, kSets> sets;
   // Fibonacci hashing: the top bits of the product depend on every bit of
-  // the address, so names laid out side by side spread over the sets.
+  // the key, so names laid out side by side spread over the sets. The length
+  // goes in at a weight of its own, not added to the address: the linker lays
+  // a literal that is another's tail ("complement", "") inside it, so their
+  // ends, the address plus the length, are one byte, and three such names of
+  // one call in one set of two ways would put each other out at every call.
   CachedWays<kStatic>& ways_of(std::string_view text) {
     const auto address = reinterpret_cast<uintptr_t>(text.data());
-    return sets[((address + text.size()) * 0x9E3779B97F4A7C15ull) >> 57];
+    const uint64_t key = address + (uint64_t(text.size()) << 32);
+    return sets[(key * 0x9E3779B97F4A7C15ull) >> 57];
   }
 };
 
