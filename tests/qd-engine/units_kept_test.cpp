@@ -10,14 +10,10 @@
 
 #include "text/num_text.h"
 
+#include "../support/strict_unit.h"
+
 namespace qd {
 namespace { namespace QD_UNITY_ID {
-
-Unit strict(std::string_view text) {
-  const UnitResult u = units_parse_unit(text);
-  EXPECT_TRUE(u.ok()) << text;
-  return u.ok() ? *u : Unit{};
-}
 
 // The engine's rounding of an output: 12 significant digits.
 double engine_rounded(double x) { return *num_read_double(num_format_sig_digits(x, 12)); }
@@ -48,7 +44,7 @@ TEST(UnitsKept, FromSiTable) {
       {1.0 / 3.0, "1/h", 1200.0},                 // more than 12 digits: kept to 12
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(units_from_si_kept(c.si, strict(c.unit)), c.shown) << c.si << " in " << c.unit;
+    EXPECT_EQ(units_from_si_kept(c.si, test::strict_unit(c.unit)), c.shown) << c.si << " in " << c.unit;
   }
 }
 
@@ -60,7 +56,7 @@ TEST(UnitsKept, ShortValuesReadBackAsWritten) {
                                           "day",  "kg/mol", "um^2/s",      "L/(mol*cm)"};
   const std::vector<double> values = {0.48, 1.0, 2.5, 37.0, 0.001, 123.456, 999.999, 6.02, 1e-9, 4.2e9, -0.3};
   for (const char* text : units) {
-    const Unit unit = strict(text);
+    const Unit unit = test::strict_unit(text);
     for (double v : values) {
       const double si = engine_rounded(units_to_si(v, unit, false));
       EXPECT_EQ(units_from_si_kept(si, unit), v) << v << " " << text << " held as " << si;

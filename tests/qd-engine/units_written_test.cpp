@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/strict_unit.h"
+
 namespace qd {
 namespace { namespace QD_UNITY_ID {
-
-Unit strict(std::string_view text) {
-  const UnitResult u = units_parse_unit(text);
-  EXPECT_TRUE(u.ok()) << text;
-  return u.ok() ? *u : Unit{};
-}
 
 bool same_scale(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); }
 
@@ -193,7 +189,7 @@ TEST(UnitsWritten, EachSpellingReadsAsItsUnitAndCount) {
     ASSERT_TRUE(w.has_value());
     EXPECT_EQ(w->text, c.text);
     EXPECT_EQ(w->counted, c.counted);
-    const Unit measured = std::string_view(c.text).empty() ? Unit{} : strict(c.text);
+    const Unit measured = std::string_view(c.text).empty() ? Unit{} : test::strict_unit(c.text);
     EXPECT_EQ(w->unit.dim, measured.dim);
     EXPECT_TRUE(same_scale(w->unit.scale, measured.scale * c.count_scale)) << w->unit.scale;
     EXPECT_EQ(w->unit.offset, measured.offset);
@@ -219,7 +215,7 @@ TEST(UnitsWritten, EverySpellingOfTheVocabularyIsTested) {
     const std::optional<WrittenUnit> w = units_read_written(row.written);
     ASSERT_TRUE(w.has_value());
     EXPECT_EQ(w->counted, row.counted);
-    const Unit measured = row.text.empty() ? Unit{} : strict(row.text);
+    const Unit measured = row.text.empty() ? Unit{} : test::strict_unit(row.text);
     EXPECT_EQ(w->unit.dim, measured.dim);
     EXPECT_TRUE(same_scale(w->unit.scale, measured.scale * row.count_scale));
   }
@@ -266,7 +262,7 @@ TEST(UnitsWritten, FromSiUndoesToSi) {
     for (std::string_view unit : kind.ladder) texts.emplace_back(unit);
   }
   for (const std::string& text : texts) {
-    const Unit u = strict(text);
+    const Unit u = test::strict_unit(text);
     for (const double v : {0.0, 1.0, -37.5, 2.5e-9, 6.02e23}) {
       for (const bool difference : {false, true}) {
         const double back = units_from_si(units_to_si(v, u, difference), u, difference);
@@ -274,10 +270,10 @@ TEST(UnitsWritten, FromSiUndoesToSi) {
       }
     }
   }
-  EXPECT_DOUBLE_EQ(units_from_si(310.15, strict("degC")), 37.0);
-  EXPECT_DOUBLE_EQ(units_from_si(10.0, strict("degC"), true), 10.0);
-  EXPECT_DOUBLE_EQ(units_from_si(0.01, strict("mmol/L")), 0.01);
-  EXPECT_DOUBLE_EQ(units_from_si(1e-5, strict("mL")), 10.0);
+  EXPECT_DOUBLE_EQ(units_from_si(310.15, test::strict_unit("degC")), 37.0);
+  EXPECT_DOUBLE_EQ(units_from_si(10.0, test::strict_unit("degC"), true), 10.0);
+  EXPECT_DOUBLE_EQ(units_from_si(0.01, test::strict_unit("mmol/L")), 0.01);
+  EXPECT_DOUBLE_EQ(units_from_si(1e-5, test::strict_unit("mL")), 10.0);
 }
 
 TEST(UnitsWritten, DisplayTextReadsAsTheSameUnit) {
@@ -331,7 +327,7 @@ TEST(UnitsWritten, LadderUnitsReadWithTheirKind) {
     SCOPED_TRACE(std::string(kind.si_unit));
     EXPECT_TRUE(kinds.insert(kind.si_unit).second);
     EXPECT_EQ(units_kind_units(kind.si_unit), &kind);
-    const Unit si = strict(kind.si_unit);
+    const Unit si = test::strict_unit(kind.si_unit);
     ASSERT_FALSE(kind.ladder.empty());
     double larger = INFINITY;
     for (std::string_view unit : kind.ladder) {
