@@ -19,8 +19,12 @@ std::optional<double> size_of(std::span<const double> values) {
   return largest;
 }
 
-// The size of an SI value (of the own unit) in `unit`.
+// How large a value of size `size_own` (in `own`) reads in `unit`. An
+// offset unit (degC) is read at its value, not its size.
 double size_in(double size_own, const Unit& own, const Unit& unit) {
+  if (unit.offset != 0.0 || own.offset != 0.0) {
+    return std::fabs(units_from_si(size_own * own.scale + own.offset, unit));
+  }
   return std::fabs(size_own * own.scale / unit.scale);
 }
 
@@ -51,10 +55,7 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
     if (t.unit.dim != own->dim) continue;
     if (first_typed == nullptr) first_typed = &t;
     if (!size) continue;
-    const double in_typed =
-        t.unit.offset != 0.0 || own->offset != 0.0
-            ? std::fabs(units_from_si(*size * own->scale + own->offset, t.unit))
-            : size_in(*size, *own, t.unit);
+    const double in_typed = size_in(*size, *own, t.unit);
     if (in_typed >= kShownReadsLow && in_typed <= kShownReadsHigh) return t;
   }
   const KindUnits* kind = units_kind_units(own_unit);
@@ -68,10 +69,7 @@ std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::stri
   for (std::string_view step : kind->ladder) {
     std::optional<ShownUnit> unit = units_shown_written(step);
     if (!unit || unit->unit.dim != own->dim) continue;
-    // An offset unit (degC) is read at its value, not its size.
-    const double in_unit = unit->unit.offset != 0.0 || own->offset != 0.0
-                               ? std::fabs(units_from_si(*size * own->scale + own->offset, unit->unit))
-                               : size_in(*size, *own, unit->unit);
+    const double in_unit = size_in(*size, *own, unit->unit);
     if (in_unit >= 1.0) {
       if (in_unit > kShownReadsHigh && last && last_in >= kShownReadsLow) return last;
       return unit;
