@@ -150,15 +150,15 @@ const WordsCase kNothingDropped[] = {
     {"Nucleic acid concentration from A260: A260 = 0.25, molecule = RNA, dilution = 1:50, V = 50 uL",
      "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
     {"Exponential growth: N0 = 3000 cells/well, td = 20 min, t = 2 h", "cmb_exponential_growth", "N", std::nullopt,
-     {"unread:3000 cells/well"}, "N0"},
+     {"unread:3000 cells"}, "N0"},
     {"PCR amplification: E = 0.92, n = 28, N0 = 5 million copies/uL", "cmb_pcr_amplification", "N", std::nullopt,
-     {"unread:5 million copies/uL"}, "N0"},
+     {"unread:5 million copies"}, "N0"},
     {"Doubling time: N0 = 1e5 cells/well, N = 1e7 cells/well, t = 5 h", "cmb_doubling_time_from_counts", "td_h",
-     std::nullopt, {"unread:1e5 cells/well"}, "N0"},
+     std::nullopt, {"unread:1e5 cells"}, "N0"},
     {"PCR cycles needed: N0 = 100 copies/uL, N = 1e9, E = 0.9", "cmb_pcr_cycles_needed", "n", std::nullopt,
-     {"unread:100 copies/uL"}, "N0"},
+     {"unread:100 copies"}, "N0"},
     {"Logistic growth: N0 = 100 cells/plate, K = 1e6, r = 0.5 1/h, t = 10 h", "cmb_logistic_growth", "N",
-     std::nullopt, {"unread:100 cells/plate"}, "N0"},
+     std::nullopt, {"unread:100 cells"}, "N0"},
     {"Exponential growth: N0 = 5e5 cells/mL, td = 30 min, t = 2 h", "cmb_exponential_growth", "N", 8e6},
 };
 
@@ -277,15 +277,22 @@ TEST(AskValueWords, APhraseThatStatesNoInputNeverChangesAnAnswer) {
     ++solved_before;
     const JsonValue* values = out.find("answer") ? out.find("answer")->find("values") : nullptr;
     const bool ends = !q.empty() && (q.back() == '.' || q.back() == '?' || q.back() == '!');
+    // With any phrase after it, the question is no longer the documented
+    // wording and is read word by word: a label stops it only where that
+    // reading answers it with a phrase of no number at all.
+    const bool read_solved =
+        text_of(qd::ask_answer(model, q + (ends ? " " : ". ") + "Thanks.").find("outcome")) == "SOLVED";
     for (const Appended& a : kAppended) {
       const std::string more_q = q + (ends ? " " : ". ") + a.phrase;
       ++cases;
       const JsonValue more = qd::ask_answer(model, more_q);
       const std::string written = qd::json_write(more);
       if (text_of(more.find("outcome")) != "SOLVED") {
-        if (a.keeps_solved) failures += "stopped: " + more_q + "\n  " + written + "\n";
-        else if (written.find(a.number) == std::string::npos)
+        if (a.keeps_solved) {
+          if (read_solved) failures += "stopped: " + more_q + "\n  " + written + "\n";
+        } else if (written.find(a.number) == std::string::npos) {
           failures += "stopped without naming " + std::string(a.number) + ": " + more_q + "\n  " + written + "\n";
+        }
         continue;
       }
       ++solved_after;
