@@ -362,9 +362,24 @@ bool counts_parts(const InputFacts& f) {
   return false;
 }
 
-// A dilution factor's written forms: 1:10 is 10, 10^-6 and 10-6 are 1e6,
-// and a dilution typed as itself (1/20, 0.5, 2.5e-6) is its factor (20, 2,
-// 400000). nullopt when the number is no such form.
+// "a in b" after the number a: b, a number of no unit at least a ("1 in 50").
+std::optional<double> one_in(const TypedNumber& n) {
+  const std::string_view rest = n.rest;
+  if (n.per_cent || !(n.value > 0.0) || rest.size() < 4 || !ascii_iequals(rest.substr(0, 3), "in ")) {
+    return std::nullopt;
+  }
+  const std::optional<TypedNumber> b = read_typed_number(rest.substr(3));
+  if (!b || !b->rest.empty() || b->per_cent || (b->shape != NumberShape::Plain && b->shape != NumberShape::Power) ||
+      !std::isfinite(b->value) || !(b->value >= n.value)) {
+    return std::nullopt;
+  }
+  return b->value;
+}
+
+// A dilution factor's written forms: 1:10, 1 in 10 and 1/10 are 10,
+// 1:10^5 and 1 in 10^5 are 1e5, 10^-6 and 10-6 are 1e6, and a dilution typed
+// as itself (0.5, 2.5e-6, 0,0001 with a decimal comma) is its factor (2,
+// 400000, 10000). nullopt when the number is no such form.
 std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_view text, const TypedNumber& n) {
   const InputFacts& f = input.facts;
   if (!f.dilution_factor) return std::nullopt;
@@ -376,6 +391,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
   }
   switch (n.shape) {
     case NumberShape::Ratio: {
+      if (!n.rest.empty()) return std::nullopt;
       for (const InputRatioForm& form : f.ratios) {
         if (form.a == n.first && form.b == n.second) return with_value(input, form.value, number_text(form.value), "");
       }
@@ -398,9 +414,15 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
       if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(n.second, n.first));
       return std::nullopt;
     case NumberShape::Power:
+    case NumberShape::DecimalComma:
+      // "2.5 x 10^-6", and "0,0001" or "4,0e-6" with a decimal comma: a
+      // dilution's comma is its decimal mark, never a group of thousands.
       if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));
       return std::nullopt;
     case NumberShape::Plain: {
+      // "1 in 50", "1 in 10^5": one part in the whole, whatever the
+      // dilution counts, as "1:50" reads for a dilution that counts no parts.
+      if (std::optional<double> whole = one_in(n)) return with_factor(input, exact_ratio(*whole, n.value));
       // "10-6" for 10^-6.
       const std::string_view rest = n.rest;
       if (n.value == 10.0 && rest.size() > 1 && rest.size() <= 3 && rest[0] == '-' &&
