@@ -55,6 +55,8 @@ const WordsCase kLabels[] = {
     {"Osmotic pressure: i = 2, c = 150 mM at 37 °C in tube 9", "cmb_osmotic_pressure", "pi_atm", 7.635},
     {"Michaelis-Menten rate: Vmax = 10 uM/s, Km = 5 uM, S = 5 uM, lane 2", "cmb_michaelis_menten_rate",
      "v_uM_min", 300.0},
+    // "speed" is the rotor's quantity noun, no verb: the rotor is a thing.
+    {"Relative centrifugal force: rpm = 12500 rpm in rotor 3, r = 10 cm", "cmb_centrifuge_rcf", "RCF", 17472.56},
     // A number followed by a unit is never part of a name.
     {"A gene 3 kb long is transcribed at 50 nt/s. Transcription time?", "cmb_transcription_time", "t", 60.0},
     // The input's own quantity named by its own word is its value.

@@ -178,7 +178,9 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
   const size_t chars = utf8_char_count(lower);
-  return chars > 4 && (lower.ends_with("ed") || lower.ends_with("ing") || lower.ends_with("ly"));
+  // "speed" and "breed" are no past forms.
+  const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly"));
 }
 
 WordSet ask_quantity_nouns(const Procedure& procedure) {
