@@ -62,6 +62,8 @@ const WordsCase kLabels[] = {
     // The input's own quantity named by its own word is its value.
     {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution 50", "cmb_nucleic_acid_a260",
      "c_ug_mL", 1250.0},
+    {"Plate count: count 150, dilution = 1e-6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 1.5e9},
+    {"Nernst potential: charge 2, C_out = 2 mM, C_in = 0.1 uM, T = 37 °C", "cmb_nernst_potential", "E_mV", 132.344},
     // A time word before a number is no name: a time where an input is one,
     // else unread.
     {"PCR amplification: E = 0.92, N0 = 1000, cycle 20", "cmb_pcr_amplification", "N", std::nullopt,
