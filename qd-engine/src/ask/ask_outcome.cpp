@@ -151,6 +151,7 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
         offer.append("input", JsonValue(s.input));
         offer.append("value", input_value_to_json(s.value));
         offer.append("text", JsonValue(s.written));
+        if (!s.reason.empty()) offer.append("reason", JsonValue(s.reason));
         offer.append("note", JsonValue(s.note));
         offers.push_back(JsonValue(std::move(offer)));
       }
