@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "pack/typed_value.h"
 #include "ask/ask.h"
 #include "ask/ask_values.h"
 #include "json/json.h"
@@ -91,24 +90,9 @@ TEST(AskAnswerPack, EveryDocumentedQuestionIsAnsweredAsDocumented) {
 // states is a wrong result. A few checks change a value into one that the
 // engine itself refuses (a buffer the addition exhausts, a rate unit "2/s"):
 // those are counted apart, and must not come back solved.
-// Whether a question states a number with a point or comma before exactly
-// three digits ("MW = 80.163 g/mol": 80.163 or 80163): the reader refuses
-// it where the input may take either reading, so it is never solved.
-bool states_two_way_number(const std::string& q) {
-  size_t i = 0;
-  while (i < q.size()) {
-    const size_t end = std::min(q.find(' ', i), q.size());
-    std::string word = q.substr(i, end - i);
-    while (!word.empty() && (word.back() == ',' || word.back() == ';')) word.pop_back();
-    if (qd::typed_number_two_readings(word)) return true;
-    i = end + 1;
-  }
-  return false;
-}
-
 TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
   const qd::Model& model = cmb::bio_model();
-  size_t checks = 0, solved = 0, refused_by_engine = 0, two_ways = 0;
+  size_t checks = 0, solved = 0, refused_by_engine = 0;
   std::string failures;
   for (const JsonValue& form : model.forms) {
     const JsonValue* list = form.find("checks");
@@ -126,12 +110,6 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
       if (qd::solve(model, key, items, std::nullopt).outcome != qd::kOutcomeSolved) {
         ++refused_by_engine;
         EXPECT_NE(text_of(out.find("outcome")), qd::kOutcomeSolved) << q;
-        continue;
-      }
-      if (states_two_way_number(q) && text_of(out.find("outcome")) != qd::kOutcomeSolved) {
-        // A stated number that the input may take either way ("MW = 80.163
-        // g/mol": 80.163 or 80163) is refused, not guessed.
-        ++two_ways;
         continue;
       }
       const JsonValue* read = out.find("inputs");
@@ -152,8 +130,7 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
   }
   EXPECT_GT(checks, model.procedures.size());  // checks were found
   EXPECT_EQ(refused_by_engine, 9u);
-  EXPECT_EQ(solved, checks - refused_by_engine - two_ways) << failures;
-  EXPECT_LT(two_ways, checks / 20) << "most checks state numbers that read one way";
+  EXPECT_EQ(solved, checks - refused_by_engine) << failures;
 }
 
 // The pairs "name = value" after a documented question's title, split at the

@@ -74,6 +74,14 @@ const WrittenCase kCases[] = {
     {"Centrifuge speed for an RCF: RCF = 16.000 g, r = 7 cm", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
     {"Henderson-Hasselbalch: pKa = 4,760, A = 60 mM, HA = 40 mM", "cmb_henderson_hasselbalch", "pH",
      4.936091259055681},
+
+    // Dilutions with a decimal comma, and written 1 in b or 1:10^k: 64
+    // colonies of a 1 in 500 dilution in 0.2 mL are 160000 cfu/mL.
+    {"Plate count: colonies = 64, dilution = 0,002, V = 0.2 mL", "cmb_plate_count", "cfu_per_mL", 160000.0},
+    {"Plate count: 64 colonies at a 0,002 dilution, V = 0.2 mL", "cmb_plate_count", "cfu_per_mL", 160000.0},
+    {"Plate count: colonies = 64, dilution = 1 in 500, V = 0.2 mL", "cmb_plate_count", "cfu_per_mL", 160000.0},
+    {"Plate count: colonies = 64, dilution = 1:10^5, V = 0.2 mL", "cmb_plate_count", "cfu_per_mL", 3.2e7},
+    {"Plate count: colonies = 64, dilution = 0,0001, V = 0.2 mL", "cmb_plate_count", "cfu_per_mL", 3.2e6},
 };
 
 using qd::test::answer_value;

@@ -59,6 +59,18 @@ bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
          tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
 
+// "1 in 50": a number, "in", and a number at least as large with nothing
+// after it that counts or measures it ("1 in 50 cells" is no dilution, "1
+// in 10 min" no ratio).
+bool one_in_at(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 2 >= tokens.size() || tokens[at + 1].lower != "in" || tokens[at + 2].kind != TokenKind::number ||
+      !(tokens[at].value > 0.0) || !(tokens[at + 2].value >= tokens[at].value))
+    return false;
+  if (at + 3 >= tokens.size() || tokens[at + 3].kind != TokenKind::word) return tokens.size() <= at + 3 || tokens[at + 3].text != "%";
+  const std::string& next = tokens[at + 3].lower;
+  return next.starts_with("dilut") || next == "and" || next == "then" || next == "or" || next == "followed";
+}
+
 // A number glued to "/" and another number: "1/50".
 bool numerator_at(const std::vector<QuestionToken>& tokens, size_t at) {
   return at + 2 < tokens.size() && tokens[at + 1].text == "/" && !tokens[at + 1].space_before &&
@@ -110,6 +122,13 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
                                   const NumberSlot& slot) {
   if (number.ratio) {
     const auto [a, b] = *number.ratio;
+    if (tokens[number.token + 1].lower == "in") {
+      // "1 in 50" is one part in the whole: only a dilution reads it.
+      if (!slot.input->facts.dilution_factor) return std::nullopt;
+      const TypedReading typed =
+          typed_value_read(*slot.input, tokens[number.token].text + " in " + tokens[number.token + 2].text, "");
+      return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
+    }
     for (const InputRatioForm& form : slot.input->facts.ratios)
       if (form.a == a && form.b == b) return form.value;
     // A dilution's ratio as its box reads it: "1:1000" is a thousandfold
@@ -158,7 +177,7 @@ size_t StatedNumber::extent() const {
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at) {
   StatedNumber number;
   number.token = at;
-  if (ratio_at(tokens, at)) {
+  if (ratio_at(tokens, at) || one_in_at(tokens, at)) {
     number.ratio = std::pair(tokens[at].value, tokens[at + 2].value);
     number.words_end = at + 3;
     return number;
@@ -251,9 +270,11 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   } else if (!plain_value(number)) {
     return std::nullopt;
   } else if (!number.ratio && number.magnitude == 1.0 &&
-             (typed_number_two_readings(token.text) || ask_is_written_span(token))) {
+             (typed_number_two_readings(token.text) || ask_is_written_span(token) ||
+              token.text.find(',') != std::string::npos)) {
     // "13.000" and "4,760": the input's range and example tell which; a
-    // span ("2 400", "3.5 million") is the input's to read whole.
+    // span ("2 400", "3.5 million") is the input's to read whole, and so
+    // is a decimal comma ("0,002" is no 2).
     const TypedReading typed = typed_value_read(input, token.text, "", input.facts.example);
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;

@@ -317,7 +317,12 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
     if (at < t.size() && (t[at] == '/' || t[at] == ':')) {
       const size_t from = skip_white_space(t, at + 1);
       if (digit_at(t, from) || (t.substr(from, 1) == "." && digit_at(t, from + 1))) {
-        if (auto second = plain_decimal(t, from); second && second->first != 0.0) {
+        std::optional<std::pair<double, size_t>> second = plain_decimal(t, from);
+        // "1:10^5" and "1/10⁶": the second part a power of ten.
+        if (second && t.substr(from, second->second - from) == "10") {
+          if (auto p = power_of_ten(t, second->second)) second = std::pair(std::pow(10.0, p->first), p->second);
+        }
+        if (second && second->first != 0.0) {
           n.first = n.value;
           n.second = second->first;
           n.value = n.first / n.second;

@@ -12,6 +12,7 @@
 
 #include "pack/input_facts.h"
 #include "pack/number_shapes.h"
+#include "pack/reading_context.h"
 #include "pack/units_written.h"
 #include "runtime/pyfrac.h"
 #include "text/ascii.h"
@@ -98,8 +99,11 @@ bool admissible(const ProcInput& input, double value) {
 // "2.1250" keeps a fourth decimal so that it is no group of three).
 struct TwoReadings {
   char separator = '.';
+  std::string digits;   // the three digits after the mark: "163", "000"
   std::string decimal;  // the whole text with the number rewritten
   std::string thousands;
+  std::string decimal_number;  // the number alone, as a note shows it: "80.163", "13"
+  std::string thousands_number;  // "80163"
 };
 
 std::optional<TwoReadings> two_readings_of(std::string_view text) {
@@ -128,8 +132,13 @@ std::optional<TwoReadings> two_readings_of(std::string_view text) {
   if (decimals.size() == 3) decimals += '0';
   TwoReadings r;
   r.separator = separator;
+  r.digits = std::string(digits);
   r.decimal = std::string(head) + (decimals.empty() ? "" : "." + decimals) + std::string(tail);
   r.thousands = std::string(head) + std::string(digits) + std::string(tail);
+  std::string shown(digits);
+  while (!shown.empty() && shown.back() == '0') shown.pop_back();
+  r.decimal_number = std::string(head) + (shown.empty() ? "" : "." + shown);
+  r.thousands_number = r.thousands.substr(0, head.size() + 3);
   return r;
 }
 
@@ -353,9 +362,24 @@ bool counts_parts(const InputFacts& f) {
   return false;
 }
 
-// A dilution factor's written forms: 1:10 is 10, 10^-6 and 10-6 are 1e6,
-// and a dilution typed as itself (1/20, 0.5, 2.5e-6) is its factor (20, 2,
-// 400000). nullopt when the number is no such form.
+// "a in b" after the number a: b, a number of no unit at least a ("1 in 50").
+std::optional<double> one_in(const TypedNumber& n) {
+  const std::string_view rest = n.rest;
+  if (n.per_cent || !(n.value > 0.0) || rest.size() < 4 || !ascii_iequals(rest.substr(0, 3), "in ")) {
+    return std::nullopt;
+  }
+  const std::optional<TypedNumber> b = read_typed_number(rest.substr(3));
+  if (!b || !b->rest.empty() || b->per_cent || (b->shape != NumberShape::Plain && b->shape != NumberShape::Power) ||
+      !std::isfinite(b->value) || !(b->value >= n.value)) {
+    return std::nullopt;
+  }
+  return b->value;
+}
+
+// A dilution factor's written forms: 1:10, 1 in 10 and 1/10 are 10,
+// 1:10^5 and 1 in 10^5 are 1e5, 10^-6 and 10-6 are 1e6, and a dilution typed
+// as itself (0.5, 2.5e-6, 0,0001 with a decimal comma) is its factor (2,
+// 400000, 10000). nullopt when the number is no such form.
 std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_view text, const TypedNumber& n) {
   const InputFacts& f = input.facts;
   if (!f.dilution_factor) return std::nullopt;
@@ -367,6 +391,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
   }
   switch (n.shape) {
     case NumberShape::Ratio: {
+      if (!n.rest.empty()) return std::nullopt;
       for (const InputRatioForm& form : f.ratios) {
         if (form.a == n.first && form.b == n.second) return with_value(input, form.value, number_text(form.value), "");
       }
@@ -389,9 +414,15 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
       if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(n.second, n.first));
       return std::nullopt;
     case NumberShape::Power:
+    case NumberShape::DecimalComma:
+      // "2.5 x 10^-6", and "0,0001" or "4,0e-6" with a decimal comma: a
+      // dilution's comma is its decimal mark, never a group of thousands.
       if (n.rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));
       return std::nullopt;
     case NumberShape::Plain: {
+      // "1 in 50", "1 in 10^5": one part in the whole, whatever the
+      // dilution counts, as "1:50" reads for a dilution that counts no parts.
+      if (std::optional<double> whole = one_in(n)) return with_factor(input, exact_ratio(*whole, n.value));
       // "10-6" for 10^-6.
       const std::string_view rest = n.rest;
       if (n.value == 10.0 && rest.size() > 1 && rest.size() <= 3 && rest[0] == '-' &&
@@ -415,7 +446,11 @@ bool takes_per_cent(const ProcInput& input) {
   return f.per_cent != PerCentBox::none || f.share;
 }
 
-TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge);
+// Reads one number. `judge` is the writing's context where the text is as
+// typed, so that a number that reads two ways is judged; null where the
+// text is one reading already.
+TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                         const ReadingContext* judge);
 
 // The per cent sign in words: "5 percent", "5 per cent", and "5 pc" where
 // the input takes a per cent (elsewhere "pc" may be a parsec or pieces).
@@ -464,25 +499,43 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
 
 // A number that reads two ways ("2.400 kb/min"): each reading is read in
 // full, its unit applied, and judged for the input. The one the input can
-// take is the value; where it can take both or neither, the text is
-// refused with both readings offered.
+// take is the value. Where it can take both or neither, the writing decides
+// (reading_context.h: the writer's own marks, the system's convention, the
+// grammar of numbers), and a reading the writing decides is taken even
+// where its range refuses it, so that the range says why; where nothing
+// decides, the text is refused with both readings offered.
 TypedReading judge_two_readings(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                                const TwoReadings& two) {
-  TypedReading a = read_number(input, two.decimal, unit_box, false);
-  TypedReading b = read_number(input, two.thousands, unit_box, false);
+                                const TwoReadings& two, const ReadingContext& context) {
+  TypedReading a = read_number(input, two.decimal, unit_box, nullptr);
+  TypedReading b = read_number(input, two.thousands, unit_box, nullptr);
   // "1,250 cells" counts whole cells, whatever else the input may take.
-  bool whole = false;
+  bool whole = counts_whole_things(input);
   if (const std::optional<TypedNumber> n = read_typed_number(two.thousands)) {
     const std::string_view rest = n->rest.empty() ? trim_white_space(unit_box) : n->rest;
     if (const std::optional<UnitRead> after = rest.empty() ? std::nullopt : read_after_number(input, rest)) {
-      whole = after->count_noun || (after->unit && after->unit->unit.dim.is_none() &&
-                                    (after->unit->counted == Counted::bases || after->unit->counted == Counted::residues ||
-                                     after->unit->counted == Counted::cells));
+      whole = whole || after->count_noun ||
+              (after->unit && after->unit->unit.dim.is_none() &&
+               (after->unit->counted == Counted::bases || after->unit->counted == Counted::residues ||
+                after->unit->counted == Counted::cells));
     }
   }
-  const bool a_ok = a.ok() && admissible(input, a.value->value) && (!whole || is_whole(a.value->value));
-  const bool b_ok = b.ok() && admissible(input, b.value->value);
+  const auto whole_fits = [&](const TypedReading& r) { return r.ok() && (!whole || is_whole(r.value->value)); };
+  const bool a_ok = whole_fits(a) && admissible(input, a.value->value);
+  const bool b_ok = whole_fits(b) && admissible(input, b.value->value);
   if (a_ok != b_ok) return a_ok ? a : b;
+  const MarkDecision decided = reading_context_decide(context, two.separator, two.digits);
+  if (decided.reading != MarkReading::undecided) {
+    const bool decimal = decided.reading == MarkReading::decimal;
+    TypedReading& taken = decimal ? a : b;
+    if (whole_fits(taken)) {
+      if (!decided.why.empty()) {
+        const std::string note = (decimal ? two.decimal_number : two.thousands_number) + ": " + decided.why;
+        std::string& read_as = taken.value->read_as;
+        read_as = read_as.empty() ? note : read_as + " (" + note + ")";
+      }
+      return taken;
+    }
+  }
   // Neither reads, for one reason that is not the number's (a unit no one
   // reads): that reason.
   if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) return a;
@@ -497,11 +550,12 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
   return r;
 }
 
-TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box, bool judge) {
+TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                         const ReadingContext* judge) {
   const std::string head = input.symbol + ": ";
-  if (judge) {
+  if (judge != nullptr) {
     if (const std::optional<TwoReadings> two = two_readings_of(text)) {
-      return judge_two_readings(input, text, unit_box, *two);
+      return judge_two_readings(input, text, unit_box, *two, *judge);
     }
   }
   std::optional<TypedNumber> shaped = read_typed_number(text);
@@ -801,7 +855,8 @@ TypedReading two_lists(const ProcInput& input, std::string_view entry, std::stri
 std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view entry, std::string_view unit_text) {
   std::string whole(entry);
   if (!unit_text.empty()) whole += " " + std::string(unit_text);
-  TypedReading one = read_number(input, whole, "", true);
+  const ReadingContext grammar;
+  TypedReading one = read_number(input, whole, "", &grammar);
   std::vector<TypedChoice> out;
   const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
   auto bare = [&](std::string s) {
@@ -819,7 +874,8 @@ std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view e
   return out;
 }
 
-TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box) {
+TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                       const ReadingContext& context) {
   std::string_view t = trim_white_space(text);
   // A unit after the last number or after the list's bracket: "0, 1, 2, 4
   // h", "[0, 1, 2, 4] h". Written there and in the unit box, the two must
@@ -953,7 +1009,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   for (const Span& span : spans) {
     std::string entry = ascii_minus(list_text.substr(span.begin, span.end - span.begin));
     entry += suffix;
-    TypedReading one = read_number(input, entry, "", true);
+    TypedReading one = read_number(input, entry, "", &context);
     if (!one.ok()) return list_refused(input, list_text, span, std::move(one), suffix);
     const double x = one.value->value;
     if (!v.list.empty()) v.number_text += ", ";
@@ -984,11 +1040,19 @@ bool typed_number_two_readings(std::string_view text) {
 }
 
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
-                              std::optional<double> /*example*/) {
+                              const ReadingContext& context) {
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
-  if (input.type == InputType::Vector) return read_list(input, t, unit_text);
-  return read_number(input, t, unit_text, true);
+  // The text is a writing of its own: a list's "0.5" says how its "1.250"
+  // reads, whatever the rest of the page says.
+  const ReadingContext own = reading_context_within(context, t);
+  if (input.type == InputType::Vector) return read_list(input, t, unit_text, own);
+  return read_number(input, t, unit_text, &own);
+}
+
+TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                              std::optional<double> /*example*/) {
+  return typed_value_read(input, text, unit_text, ReadingContext{});
 }
 
 }  // namespace qd

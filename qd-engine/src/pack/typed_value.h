@@ -2,9 +2,13 @@
 // by the form's boxes, a pasted column and the question reader. Given the
 // input and the text written for it (and the unit text where it is written
 // apart), the value in the input's own unit, or a refusal with a code and a
-// sentence. It never guesses: a number that reads two ways is taken only
-// where the input rules the other reading out, and is otherwise refused
-// with both readings offered.
+// sentence. It never guesses. A number with a point or a comma before
+// exactly three digits reads two ways ("2,500": 2.5 or 2500); it is taken
+// as the evidence says, in this order: the input (a reading its range or
+// wholeness rules out, where the other is possible); the writer's own marks
+// in the same writing, the system's number convention and the grammar of
+// numbers (reading_context.h: "80.163" is 80.163); where nothing decides,
+// it is refused with both readings offered.
 //
 //   rate: "elongation rate in nucleotides per second", 0 to 1000 nt/s
 //   typed_value_read(rate, "2400 nt/min", "")   -> 40
@@ -12,6 +16,11 @@
 //   RCF: "in multiples of g"
 //   typed_value_read(rcf, "13000", "")          -> 13000
 //   typed_value_read(rcf, "13,000", "")         -> refused, thousands_comma: choices "13" and "13000"
+//   typed_value_read(rcf, "13.000", "")         -> refused, thousands_point: choices "13" and "13000"
+//   typed_value_read(rcf, "13,000", "", reading_context_of("at 4.5 min")) -> 13000,
+//       read_as "13000: your decimals have a point, as in 4.5, so a comma sets thousands apart"
+//   MW: molar mass
+//   typed_value_read(mw, "80.163 g/mol", "")    -> 80.163 g/mol (a point is the decimal point)
 //   counts: "cells counted in each large square", a list
 //   typed_value_read(counts, "1 042, 38", "")   -> [1042, 38]
 //   typed_value_read(counts, "1,042; 1,038", "")-> [1042, 1038] (1.042 cells is no count)
@@ -42,6 +51,7 @@
 
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 
 namespace qd {
 
@@ -124,9 +134,18 @@ struct TypedReading {
 };
 
 // Reads `text` (and `unit_text`, the unit typed apart, may be empty) for
-// `input`, whose facts and quantity kind the loader filled. `example` is
-// not read: nearness to a worked example never decides between two
-// readings; the parameter stays for the callers that pass it.
+// `input`, whose facts and quantity kind the loader filled, within the
+// writing `context` describes (the question, the form page; the text's own
+// marks come first). A reading the writer's marks or the system's
+// convention decided says so in TypedValue::read_as ("74.551: your
+// decimals have a point, as in 0.2").
+TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                              const ReadingContext& context);
+
+// The same with no evidence beyond the text itself and the grammar of
+// numbers. `example` is not read: nearness to a worked example never
+// decides between two readings; the parameter stays for the callers that
+// pass it.
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> example = std::nullopt);
 

@@ -1,0 +1,175 @@
+// reading_context.cpp: the evidence of one writing about its decimal mark.
+#include "pack/reading_context.h"
+
+#include <vector>
+
+#include "text/ascii.h"
+
+namespace qd {
+
+namespace {
+
+bool digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
+
+bool is_mark(char c) { return c == '.' || c == ','; }
+
+// What the writing's numbers say: the first number whose point, and the
+// first whose comma, reads as a decimal mark and nothing else.
+struct Marks {
+  std::string point;  // "0.2", "12,500.5"
+  std::string comma;  // "7,5", "1.000.000"
+};
+
+// One run of digits and marks as written, "12,500.5".
+struct Run {
+  std::vector<std::string_view> groups;  // the digits between marks
+  std::vector<char> marks;               // marks[i] stands after groups[i]
+};
+
+// A leading group of thousands: one to three digits, no leading zero.
+bool leads_thousands(std::string_view g) { return !g.empty() && g.size() <= 3 && g[0] != '0'; }
+
+bool groups_of_three(const Run& run, size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    if (run.groups[k].size() != 3) return false;
+  }
+  return true;
+}
+
+// The decimal mark a run shows, or 0 where it shows none: "0.2", "1.5e3",
+// "7,5" and "0,250" show theirs; "1.000.000" and "1.234,5" a comma,
+// "12,500.5" a point; "13.000" and "2,500" read two ways and show none.
+// Commas alone in two or more places ("1,000,000", "52,48,55") may part the
+// entries of a list and show none.
+char decimal_mark_of(const Run& run) {
+  const size_t n = run.marks.size();
+  if (n == 0) return 0;
+  const char first = run.marks.front();
+  const char last = run.marks.back();
+  bool same = true;
+  for (size_t k = 0; k + 1 < n; ++k) same = same && run.marks[k] == first;
+  if (same && last == first) {
+    if (n == 1) {
+      const bool two_ways = leads_thousands(run.groups[0]) && run.groups[1].size() == 3;
+      return two_ways ? 0 : first;
+    }
+    if (first == ',') return 0;
+    // "1.000.000": points between thousands, so the decimal mark is a comma.
+    return leads_thousands(run.groups[0]) && groups_of_three(run, 1, n + 1) ? ',' : 0;
+  }
+  // "12,500.5", "1.234,5": groups of thousands, then the decimal mark once.
+  if (same && leads_thousands(run.groups[0]) && groups_of_three(run, 1, n)) return last;
+  return 0;
+}
+
+// Whether a comma of a list of numbers stands just before `at` ("4, 7,5")
+// or from `end` on ("7,5, 9").
+bool comma_between_numbers_before(std::string_view t, size_t at) {
+  while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
+  if (at == 0 || t[at - 1] != ',') return false;
+  --at;
+  while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
+  return at > 0 && digit_at(t, at - 1);
+}
+bool comma_between_numbers_after(std::string_view t, size_t end) {
+  while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
+  if (end >= t.size() || t[end] != ',') return false;
+  ++end;
+  while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
+  return digit_at(t, end) || (end < t.size() && t[end] == '-');
+}
+
+void read_marks(std::string_view t, Marks& out) {
+  size_t i = 0;
+  while (i < t.size()) {
+    if (!digit_at(t, i) || (i > 0 && (digit_at(t, i - 1) || is_mark(t[i - 1])))) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    Run run;
+    size_t end = i;
+    while (digit_at(t, end)) ++end;
+    run.groups.push_back(t.substr(i, end - i));
+    while (end + 1 < t.size() && is_mark(t[end]) && digit_at(t, end + 1)) {
+      const size_t from = end + 1;
+      size_t to = from;
+      while (digit_at(t, to)) ++to;
+      run.marks.push_back(t[end]);
+      run.groups.push_back(t.substr(from, to - from));
+      end = to;
+    }
+    i = end;
+    const char mark = decimal_mark_of(run);
+    if (mark == 0) continue;
+    // A comma inside a run that stands between a list's commas ("16, 29,5,
+    // 49") may be one of the list's: it shows nothing. Between semicolons
+    // ("0,15; 0,30") the commas are the numbers' own, and so is one before
+    // the words of the next clause ("C = 7,5, V = 10 mL").
+    const bool in_comma_list = comma_between_numbers_before(t, start) || comma_between_numbers_after(t, end);
+    bool has_comma = false;
+    for (const char m : run.marks) has_comma = has_comma || m == ',';
+    if (has_comma && in_comma_list) continue;
+    std::string& example = mark == '.' ? out.point : out.comma;
+    if (example.empty()) example = std::string(t.substr(start, end - start));
+  }
+}
+
+ReadingContext from_marks(const Marks& marks, NumberConvention system) {
+  ReadingContext cx;
+  cx.system = system;
+  if (!marks.point.empty() && marks.comma.empty()) {
+    cx.writer_decimal = '.';
+    cx.writer_example = marks.point;
+  } else if (!marks.comma.empty() && marks.point.empty()) {
+    cx.writer_decimal = ',';
+    cx.writer_example = marks.comma;
+  }
+  return cx;
+}
+
+std::string mark_name(char mark) { return mark == ',' ? "comma" : "point"; }
+
+}  // namespace
+
+ReadingContext reading_context_of(std::string_view writing, NumberConvention system) {
+  Marks marks;
+  read_marks(writing, marks);
+  return from_marks(marks, system);
+}
+
+ReadingContext reading_context_of(std::span<const std::string_view> parts, NumberConvention system) {
+  Marks marks;
+  for (const std::string_view part : parts) read_marks(part, marks);
+  return from_marks(marks, system);
+}
+
+ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text) {
+  Marks marks;
+  read_marks(text, marks);
+  if (marks.point.empty() && marks.comma.empty()) return wider;
+  return from_marks(marks, wider.system);
+}
+
+MarkDecision reading_context_decide(const ReadingContext& context, char mark, std::string_view digits) {
+  if (mark != '.' && mark != ',') return {};
+  const char other = mark == '.' ? ',' : '.';
+  if (context.writer_decimal != 0) {
+    const std::string why = "your decimals have a " + mark_name(context.writer_decimal) + ", as in " +
+                            context.writer_example;
+    if (context.writer_decimal == mark) return {MarkReading::decimal, why};
+    return {MarkReading::thousands, why + ", so a " + mark_name(mark) + " sets thousands apart"};
+  }
+  const NumberConvention& system = context.system;
+  if (system.decimal == mark) {
+    return {MarkReading::decimal, "this computer writes decimals with a " + mark_name(mark)};
+  }
+  if (system.decimal == other && system.thousands == mark) {
+    return {MarkReading::thousands, "this computer writes decimals with a " + mark_name(other) +
+                                        " and sets thousands apart with a " + mark_name(mark)};
+  }
+  if (mark == '.' && digits != "000") return {MarkReading::decimal, {}};
+  return {};
+}
+
+}  // namespace qd

@@ -1,0 +1,91 @@
+// reading_context.h: what one writing says about the way its writer writes
+// numbers, so that a number with a point or a comma before exactly three
+// digits ("74.551", "2,500", "13.000") is read as its writer means it. A
+// writing is one question, one pasted or typed list, or the boxes of one
+// form page the person typed in; the context is built once for it and
+// handed to every reading of a number in it (typed_value_read).
+//
+//   ReadingContext cx = reading_context_of("C = 0.2 M, V = 150 mL, MW = 74.551 g/mol");
+//   cx.writer_decimal        // '.': "0.2" reads one way only
+//   cx.writer_example        // "0.2"
+//   reading_context_decide(cx, '.', "551")  // decimal, "your decimals have a point, as in 0.2"
+//   reading_context_decide(cx, ',', "500")  // thousands: this writer's comma groups digits
+//
+//   reading_context_decide(ReadingContext{}, '.', "163")  // decimal: a point is the decimal point
+//   reading_context_decide(ReadingContext{}, '.', "000")  // undecided: "13.000" may be 13000
+//   reading_context_decide(ReadingContext{}, ',', "500")  // undecided
+//
+// The evidence, in the order it decides (the input's own range and
+// wholeness come before all of it, and are judged by the reader):
+//   1. the writer's own marks: a number in the writing whose point or comma
+//      reads one way only ("0.2", "7,5", "12,500.5", "1.000.000") says which
+//      mark is this writer's decimal mark, where all such numbers agree; the
+//      commas of a list between its entries say nothing;
+//   2. the number convention of the system the program runs on (its
+//      decimal mark and digit-group mark), given by the caller: the engine
+//      never reads the system's locale;
+//   3. the grammar of numbers: a point before three digits that are not all
+//      zeros is the decimal point ("80.163"); "13.000" and a comma before
+//      three digits stay undecided, for the reader to refuse with both.
+//
+// A context built with nothing (ReadingContext{}) is the grammar alone.
+// Pure; any thread.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+// How the system the program runs on writes numbers: its decimal mark and
+// the mark between groups of digits, each '.' or ','; 0 where it is not
+// known or is neither (a blank between groups).
+struct NumberConvention {
+  char decimal = 0;
+  char thousands = 0;
+
+  friend bool operator==(const NumberConvention&, const NumberConvention&) = default;
+};
+
+// The evidence of one writing about its numbers.
+struct ReadingContext {
+  // The writer's decimal mark, '.' or ',', where the numbers of the writing
+  // that read one way only all say it; 0 where none does or they disagree.
+  char writer_decimal = 0;
+  std::string writer_example;  // the first number that shows it: "0.2", "7,5"
+  NumberConvention system;
+
+  friend bool operator==(const ReadingContext&, const ReadingContext&) = default;
+};
+
+// The context of one writing (a question, a list, a box), with the
+// system's convention.
+ReadingContext reading_context_of(std::string_view writing, NumberConvention system = {});
+
+// The context of a writing in parts (the boxes of one form page): their
+// marks are read together, as one writer's.
+ReadingContext reading_context_of(std::span<const std::string_view> parts, NumberConvention system = {});
+
+// A context for a text read within a wider writing: the text's own marks
+// where they decide, else the wider writing's.
+ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text);
+
+enum class MarkReading : unsigned char {
+  undecided,  // both readings stay possible
+  decimal,    // the mark is the decimal mark: "74.551" is 74.551
+  thousands,  // the mark sets thousands apart: "2,500" is 2500
+};
+
+struct MarkDecision {
+  MarkReading reading = MarkReading::undecided;
+  // Why, where the writer's marks or the system decided, for the user:
+  // "your decimals have a point, as in 0.2"; "" where the grammar did.
+  std::string why;
+};
+
+// How the mark `mark` ('.' or ',') before the three digits `digits` reads
+// in this writing.
+MarkDecision reading_context_decide(const ReadingContext& context, char mark, std::string_view digits);
+
+}  // namespace qd
