@@ -417,11 +417,14 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
 // Each output's line reads between kShownKeptLow and kShownKeptHigh in its
 // unit, where its kind's ladder has a unit in which it would read between
 // 0.1 and 1000; a unit of its pair, or of the input it is given in, is
-// kept whatever the value, for the order of the two.
+// kept whatever the value, for the order of the two, and so is a list's
+// declared one.
 void size_faults(const ShownAnswer& a, Faults& faults) {
   for (const AnswerLine& line : a.lines) {
     const ProcOutput* out = output_of(a, line.symbol);
     if (out == nullptr || !out->unit_of_input.empty()) continue;
+    // A list keeps the unit its record declares.
+    if (!out->stated_unit.empty() && line.full_value.starts_with("[")) continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
     if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;

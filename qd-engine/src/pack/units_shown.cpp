@@ -108,6 +108,9 @@ std::optional<ShownUnit> units_shown_quantity(const ShownFor& f, std::span<const
     if (std::optional<ShownUnit> d = units_shown_written(f.declared); d && d->unit.dim == own->dim) declared = d;
   }
   if (f.typed && f.typed->unit.dim == own->dim && kept(*f.typed)) return f.typed;
+  // A list stays in the unit its record declares: its entries span decades,
+  // and its figures name that unit.
+  if (declared && values.size() > 1) return declared;
   std::optional<ShownUnit> chosen;
   for (const std::optional<ShownUnit>* unit : {&f.pair, static_cast<const std::optional<ShownUnit>*>(&declared)}) {
     if (*unit && (*unit)->unit.dim == own->dim && kept(**unit)) {

@@ -6,7 +6,8 @@
 //   - an output in the first of these in which its value reads between
 //     kShownKeptLow and kShownKeptHigh: the unit typed for it, the unit its
 //     pair (the quantity it is read against: mu against mu_max) is shown
-//     in, the unit its record declares ("m_g", mass in grams: g);
+//     in, the unit its record declares ("m_g", mass in grams: g); a list
+//     in its declared unit whatever its entries;
 //   - else by the display rule: a unit of its dimension typed for an input
 //     in which its value reads between kShownReadsLow and kShownReadsHigh;
 //     else on its kind's ladder, in the largest unit in which its absolute
