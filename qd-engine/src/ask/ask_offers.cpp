@@ -72,7 +72,7 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
   std::string written = tokens[number.token].text;
   if (number.unit) written += " " + number.unit->text;
   else if (number.percent) written += "%";
-  return Suggestion{slot.input->symbol, std::move(*value), written, written + " could be " + slot.input->symbol};
+  return Suggestion{slot.input->symbol, std::move(*value), written, {}, written + " could be " + slot.input->symbol};
 }
 
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
@@ -87,10 +87,9 @@ std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>&
   const TypedReading typed = typed_value_read(*slot.input, size, number.unit->text, slot.input->facts.example);
   if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
   const std::string written = token.text + " " + number.unit->text;
-  const std::string offered = size + " " + number.unit->text;
-  return Suggestion{slot.input->symbol, typed.value->engine_value(), written,
-                    offered + (half ? " (half the " + written + " diameter)" : " (double the " + written + " radius)") +
-                        " could be " + slot.input->symbol};
+  const std::string reason = (half ? "half the " : "double the ") + written + (half ? " diameter" : " radius");
+  return Suggestion{slot.input->symbol, typed.value->engine_value(), written, reason,
+                    size + " " + number.unit->text + " (" + reason + ") could be " + slot.input->symbol};
 }
 
 }  // namespace qd

@@ -21,6 +21,7 @@ struct Suggestion {
   std::string input;    // the input's symbol
   InputValue value;     // what the input would take ("3 um" for a 6 um diameter)
   std::string written;  // the question's text it comes from ("6 um")
+  std::string reason;   // how it comes from that text: "half the 6 um diameter", or empty
   std::string note;     // "3 um (half the 6 um diameter) could be w"
 };
 
