@@ -863,6 +863,21 @@ TEST_F(AppReadingTest, AReadingThatLacksAValueFocusesIt) {
   EXPECT_TRUE(compute_jobs.empty());
 }
 
+TEST_F(AppReadingTest, AValueOfferedToARowIsShownBesideItAndNotComputedOver) {
+  // Nothing placed, one value offered: the form is the question's, with
+  // the offer beside its row, never the worked example computed.
+  QuestionReading r = reading_of(kDilution, {}, false);
+  r.needs = {"C1", "C2", "V2"};
+  r.offers = {{"V2", "100", "mL", "", "100 mL could be V2"}};
+  app->reading = r;
+  app_select_capability(*app, kModelId, kDilution);
+  EXPECT_EQ(values(), (std::vector<std::string>{"|mmol/L", "|mmol/L", "|mL"}));
+  EXPECT_TRUE(compute_jobs.empty());
+  ASSERT_NE(app_capability_page(*app), nullptr);
+  EXPECT_EQ(app_capability_page(*app)->form.offers, r.offers);
+  frame();  // the offer is laid out beside its row
+}
+
 TEST_F(AppReadingTest, AlternativeReadings) {
   // Nothing of the question fits the alternative: its worked example computes.
   app->reading = reading_of(kDilution, {{"C1", "2", "M"}}, true);

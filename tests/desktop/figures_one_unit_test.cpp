@@ -10,7 +10,9 @@
 // every numeric axis has two distinct whole tick labels; no marker label
 // names a quantity by a symbol that reads as a unit of its own kind; each
 // output's line reads between 0.1 and 1000 in its unit wherever its kind's
-// ladder has a unit in which it would.
+// ladder has a unit in which it would. And every curve stays in its frame:
+// one "drawn flat" spans under 2 units, one that leaves the plot is said
+// in the caption.
 //
 // The caption's closing " Your inputs: ..." repeats what was typed, as it
 // was typed, and is not read.
@@ -122,7 +124,8 @@ void named_units(const std::string& where, const std::string& text, std::vector<
   }
 }
 
-enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size };
+enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
+                   out_of_frame };
 constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
                                             "an axis in SI where its kind's ladder has none",
@@ -130,7 +133,9 @@ constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an inp
                                             "a marker label whose symbol is a unit",
                                             "a marker label off its axis's scale",
                                             "a legend entry or bar name that is an identifier",
-                                            "an output outside 0.1 to 1000 where its kind's ladder has a unit for it"};
+                                            "an output outside 0.1 to 1000 where its kind's ladder has a unit for it",
+                                            "a \"drawn flat\" caption over a curve spanning 2 units or more",
+                                            "a curve out of its frame, its caption silent on where and why"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -379,11 +384,45 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
+// What a figure's curves do in its frame: a curve drawn flat under the
+// caption that says so spans less than 2 units (2 pixels at the self-test's
+// scale) from its lowest point to its highest; a curve leaves the plot only
+// where the caption says where and why it is cut ("Cut at the frame so
+// that the rest shows: ...").
+void frame_faults(const ShownAnswer& a, Faults& faults) {
+  for (const DrawnFigure& f : a.figures) {
+    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) continue;
+    DrawnFigureParts parts;
+    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
+    xmlFreeDoc(doc);
+    if (parts.lines.empty()) continue;
+    double low = parts.lines.front().ay, high = low;
+    double out = 0.0;  // the farthest a vertex lies outside the clip
+    for (const FigureSegment& g : parts.lines) {
+      for (const auto& [x, y] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
+        low = std::min(low, y);
+        high = std::max(high, y);
+        if (!parts.clip) continue;
+        const FigureBox& c = *parts.clip;
+        out = std::max({out, c.x0 - x, x - c.x1, c.y0 - y, y - c.y1});
+      }
+    }
+    const std::string where = a.label + ": \"" + f.title + "\"";
+    if (f.caption.find("drawn flat") != std::string::npos && high - low >= 2.0)
+      faults.emplace_back(Fault::flat, where + " spans " + number_text(high - low) + " units");
+    if (out > 0.5 && f.caption.find("Cut at the frame") == std::string::npos)
+      faults.emplace_back(Fault::out_of_frame, where + " runs " + number_text(out) + " units out");
+  }
+}
+
 void check(const std::vector<ShownAnswer>& answers) {
   Faults all;
   for (const ShownAnswer& a : answers) {
     Faults f = unit_faults(a);
     size_faults(a, f);
+    frame_faults(a, f);
     all.insert(all.end(), f.begin(), f.end());
   }
   EXPECT_TRUE(all.empty()) << summary(all, answers.size());
@@ -452,6 +491,29 @@ TEST(FiguresOneUnit, WorkedInputsScaled) {
       answers.push_back(std::move(*a));
   }
   EXPECT_GE(answers.size(), 30u);
+  check(answers);
+}
+
+// Every input with a unit scaled by a factor that is no power of ten, each
+// worked example once by each: the figures' ranges off the round values.
+TEST(FiguresOneUnit, WorkedInputsScaledByOtherFactors) {
+  std::vector<ShownAnswer> answers;
+  for (const double factor : {0.02, 37.0}) {
+    for (const InputForm& form : worked_forms()) {
+      InputForm scaled = form;
+      bool any = false;
+      for (InputRow& row : scaled.rows) {
+        const std::optional<double> x = row_number(row);
+        if (!form_row_has_unit(row) || !x) continue;
+        row.value = number_text(*x * factor);
+        any = true;
+      }
+      if (!any) continue;
+      if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), scaled))
+        answers.push_back(std::move(*a));
+    }
+  }
+  EXPECT_GE(answers.size(), 100u);
   check(answers);
 }
 
@@ -697,8 +759,14 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
       SCOPED_TRACE(std::string(key) + " " + std::to_string(n));
       const std::optional<ShownAnswer> a = worked_with(key, {{name, seq.substr(0, n), ""}});
       ASSERT_TRUE(a);
+      // A figure that is a close-up at one length may be drawn flat at
+      // another: the same kind of the same quantities.
       std::vector<std::string> titles;
-      for (const DrawnFigure& f : a->figures) titles.push_back(f.title);
+      for (const DrawnFigure& f : a->figures) {
+        std::string t = f.title;
+        if (t.ends_with(" (close-up)")) t.resize(t.size() - std::string_view(" (close-up)").size());
+        titles.push_back(t);
+      }
       if (n == 100) {
         short_titles = titles;
         continue;
@@ -717,3 +785,49 @@ TEST(FiguresOneUnit, LongSequencesKeepTheirFigures) {
 }  // namespace
 }  // namespace qd::desktop
 
+
+namespace qd::desktop {
+namespace { namespace QD_UNITY_ID {
+
+// Inputs scaled one at a time, that once gave a line "drawn flat" across
+// much of its plot or a line running out of its frame unsaid: each curve
+// now flat only when flat, and in its frame. Hill's theta with K a
+// thousand times smaller stays within 0.8 % of 1 as n varies: flat on an
+// axis from 0, where before it ran six frame heights below a plot that
+// ended at 0.9991.
+TEST(FiguresOneUnit, FlatOnlyWhenFlatAndInFrame) {
+  const struct {
+    const char* key;
+    const char* input;
+    double factor;
+  } cases[] = {
+      {"cmb_hill_equation", "K", 1e-3},           {"cmb_hill_equation", "L", 1e3},
+      {"cmb_michaelis_menten_rate", "Km", 1e-3},  {"cmb_monod_growth_rate", "Ks", 1e-3},
+      {"cmb_monod_batch_time", "S0", 1e3},
+  };
+  std::vector<ShownAnswer> answers;
+  for (const auto& c : cases) {
+    std::optional<InputForm> form = form_build(c.key);
+    ASSERT_TRUE(form) << c.key;
+    for (InputRow& row : form->rows) {
+      const std::optional<double> x = row_number(row);
+      if (row.name() == c.input && x) row.value = number_text(*x * c.factor);
+    }
+    std::optional<ShownAnswer> a =
+        shown_answer(std::string(c.key) + " with " + c.input + " x " + number_text(c.factor), *form);
+    ASSERT_TRUE(a) << c.key;
+    ASSERT_FALSE(a->figures.empty()) << c.key;
+    answers.push_back(std::move(*a));
+  }
+  Faults faults;
+  for (const ShownAnswer& a : answers) frame_faults(a, faults);
+  EXPECT_TRUE(faults.empty()) << summary(faults, answers.size());
+  // The Hill coefficient's sweep, drawn flat from 0 to 1, says so.
+  const DrawnFigure& hill = answers[0].figures.front();
+  EXPECT_NE(hill.caption.find("theta changes by only "), std::string::npos) << hill.caption;
+  EXPECT_NE(hill.caption.find("drawn flat, on an axis from 0."), std::string::npos) << hill.caption;
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
+}  // namespace qd::desktop

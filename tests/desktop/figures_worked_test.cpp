@@ -52,7 +52,7 @@ std::optional<Kind> kind_of_title(std::string_view title) {
   if (title.starts_with("How far each letter of ")) return Kind::Letters;
   if (holds(" for growing prefixes of ")) return Kind::Prefix;
   if (holds(" for each choice of ")) return Kind::Choice;
-  if (ends_with(" varies")) return Kind::Sweep;
+  if (ends_with(" varies") || ends_with(" varies (close-up)")) return Kind::Sweep;
   if (title.starts_with("The computed ")) return Kind::Entries;
   return std::nullopt;
 }

@@ -63,10 +63,11 @@ TEST(AskAskedOutput, KeyWordNamesTheOutput) {
   check(buffer, {
       // "change" heads delta_pH's meaning and names nothing else.
       {"What is the change in pH?", "delta_pH"},
-      // "ph" ("new" is a leading word) names pH by its meaning and delta_pH
-      // by a symbol piece; each holds it once: no output is singled out.
-      {"What is the new pH?", std::nullopt},
-      {"What is the pH?", std::nullopt},
+      // "pH" ("new" is a leading word) is pH's own symbol written whole;
+      // delta_pH holds it only as a piece, and is written "delta pH".
+      {"What is the new pH?", "pH"},
+      {"What is the pH?", "pH"},
+      {"What is delta pH?", "delta_pH"},
       // A symbol piece names an output.
       {"What is the delta?", "delta_pH"},
       {"Find the acid.", "n_acid"},

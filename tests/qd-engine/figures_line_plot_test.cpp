@@ -91,6 +91,12 @@ TEST(FiguresLinePlotRanges, YAxis) {
        100 + 0.06 * 99, false},
       {"ten values are not trimmed", {ten}, kNoMarker, 1 - 0.06 * 99, 100 + 0.06 * 99, false},
       {"one value is padded", {{"v", {pt(0, 3)}}}, kNoMarker, 2.664, 3.336, false},
+      // A change of 0.5 % would span 1.04 units from 0: flat, on that axis.
+      {"a near-flat line from 0", {{"v", {pt(0, 100), pt(1, 100.5)}}}, kNoMarker, -0.06 * 100.5,
+       1.06 * 100.5, false},
+      {"a near-flat negative line to 0", {{"v", {pt(0, -100), pt(1, -100.5)}}}, kNoMarker, -1.06 * 100.5,
+       0.06 * 100.5, false},
+      {"a change of 1 % to scale", {{"v", {pt(0, 99), pt(1, 100)}}}, kNoMarker, 98.94, 100.06, false},
       {"the marker alone", {}, pt(1, 0), -1.12, 1.12, false},
       {"NaN values are ignored", {{"v", {pt(0, kNaN), pt(1, 2), pt(2, 4)}}}, kNoMarker, 1.88,
        4.12, false},

@@ -16,6 +16,7 @@
 #include "figures/figures_budget.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_sweep_plot.h"
+#include "figures/figures_numbers.h"
 #include "runtime/py.h"
 #include "solve/engine.h"
 #include "../support/test_pack.h"
@@ -41,7 +42,8 @@ constexpr const char* kPack = R"json({
         {"symbol": "slow_hi", "kind": "number", "meaning": "slow up to here", "required": false},
         {"symbol": "flat", "kind": "number", "meaning": "y constant when given", "required": false},
         {"symbol": "labels", "kind": "number", "meaning": "distinct labels", "required": false},
-        {"symbol": "drift", "kind": "number", "meaning": "change of a flat y per x", "required": false}
+        {"symbol": "drift", "kind": "number", "meaning": "change of a flat y per x", "required": false},
+        {"symbol": "pole", "kind": "number", "meaning": "y = 1 / (x - pole) when given", "required": false}
       ],
       "outputs": [
         {"symbol": "y", "kind": "number", "meaning": "the square"},
@@ -70,6 +72,7 @@ struct Scenario {
   std::optional<double> labels = std::nullopt;
   // How much a flat answer changes for each unit of x, as a share of it.
   std::optional<double> drift = std::nullopt;
+  std::optional<double> pole = std::nullopt;
 };
 
 // The answer's outputs at x; absent where there is none.
@@ -78,14 +81,15 @@ std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double
                                                   std::optional<double> hole,
                                                   std::optional<double> flat,
                                                   std::optional<double> labels,
-                                                  std::optional<double> drift = std::nullopt) {
+                                                  std::optional<double> drift = std::nullopt,
+                                                  std::optional<double> pole = std::nullopt) {
   if ((lo && x < *lo) || (hi && x > *hi) || (hole && x == *hole)) return std::nullopt;
   std::string state = x < 5 ? "low" : "high";
   if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
   return std::vector<NamedValue>{
       // A flat answer with the noise of a root found to 1e-8 of itself,
       // which is no trend, or a drift of its own.
-      {"y", "", "", JsonValue(flat ? *flat * (1.0 + drift.value_or(1e-8) * x) : x * x)},
+      {"y", "", "", JsonValue(pole ? 1.0 / (x - *pole) : flat ? *flat * (1.0 + drift.value_or(1e-8) * x) : x * x)},
       {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
       {"state", "", "", JsonValue(state)}};
 }
@@ -100,7 +104,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
     }
   }
   auto out = outputs_at(x, arg(args, "lo"), arg(args, "hi"), arg(args, "hole"), arg(args, "flat"),
-                        arg(args, "labels"), arg(args, "drift"));
+                        arg(args, "labels"), arg(args, "drift"), arg(args, "pole"));
   if (!out) return RunInvalid{"no answer here"};
   RunDone done{{}, 0.0};
   for (const NamedValue& item : *out) done.items.push_back({item.name, item.value});
@@ -136,7 +140,8 @@ struct PlotRun {
     add("flat", s.flat);
     add("labels", s.labels);
     add("drift", s.drift);
-    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels, s.drift)) context.items = *items;
+    add("pole", s.pole);
+    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels, s.drift, s.pole)) context.items = *items;
     for (NamedValue& item : context.items) {
       if (item.name == "y") {
         item.meaning = "Reaction rate";
@@ -221,50 +226,97 @@ TEST(FiguresSweepPlot, NothingToDraw) {
   }
 }
 
-// One rule on both sides of what reads as flat: an answer that changes by
-// rounding noise, by a few ppm or by just under a thousandth over the range
-// is drawn as a flat line on an axis about its value, marked, its caption
-// saying so; one that changes by a hundredth fills the plot as before.
-TEST(FiguresSweepPlot, NearFlatAnswersAreDrawnFlat) {
+// One rule on both sides of what reads as flat: an answer whose change
+// would span under 2 units of the plot on an axis from 0 to its values
+// (under 1.9 before the path's rounding: a change under about 0.91 % of
+// its size) is drawn flat on that axis,
+// marked, its caption saying by how much it changes; one that changes by
+// more fills the plot, and where that magnifies its values ten times or
+// more the title and caption say it is a close-up. y = 3 (1 + drift x)
+// for x from 1 to 7.
+TEST(FiguresSweepPlot, FlatOnlyWhenFlat) {
   const struct {
     const char* name;
-    double drift;  // per unit of x; x runs over 6 units
+    double change;  // (y(7) - y(1)) / y(7)
     bool flat;
+    bool close_up;
   } cases[] = {
-      {"rounding noise", 1e-8, true},
-      {"8 ppm", 8e-6 / 6.0, true},
-      {"just under a thousandth", 0.9e-3 / 6.0, true},
-      {"a hundredth", 1e-2 / 6.0, false},
+      {"rounding noise", 1e-8, true, false},
+      {"8 ppm", 8e-6, true, false},
+      // Drawn flat once by a rule of a thousandth, filling 89 % of the plot.
+      {"just under a thousandth", 0.9e-3, true, false},
+      {"just under 2 units", 0.009, true, false},
+      {"just over 2 units", 0.0092, false, true},
+      {"a twentieth", 0.05, false, true},
+      {"a fifth", 0.2, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PlotRun run(Scenario{.flat = 3, .drift = c.drift});
+    // change = 6 d / (1 + 7 d)
+    const double drift = c.change / (6.0 - 7.0 * c.change);
+    PlotRun run(Scenario{.flat = 3, .drift = drift});
     run.spec.shading.reset();
     const std::optional<FigureDraft> d = run.plot();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->title, "Reaction rate as substrate amount varies");
+    EXPECT_EQ(d->title, c.close_up ? "Reaction rate as substrate amount varies (close-up)"
+                                   : "Reaction rate as substrate amount varies");
     EXPECT_NE(d->caption.find(" Marked: your x = 4 gives y = "), std::string::npos) << d->caption;
-    EXPECT_EQ(d->caption.ends_with(" y changes by less than 0.1 % over this range and is drawn flat."), c.flat)
+    const std::string share = c.change < 1e-5 ? "less than 0.001" : figures_sig4(100.0 * c.change);
+    const std::string by = c.change < 1e-5 ? " by " : " by only ";
+    EXPECT_EQ(d->caption.ends_with(" y changes" + by + share + " % over this range and is drawn flat, on an axis from 0."),
+              c.flat)
         << d->caption;
-    // The line's ends: on the plot's middle rows when flat, at its bottom
-    // and top rows otherwise.
+    EXPECT_EQ(d->caption.ends_with(" A close-up: y changes by " + share + " % over this range."), c.close_up)
+        << d->caption;
+    EXPECT_EQ(d->caption.find("drawn flat") != std::string::npos, c.flat);
+    // The line's ends: under 2 units apart at the top of an axis from 0
+    // when flat, at the plot's bottom and top rows otherwise.
     const size_t path = d->body.find(R"(<path class="qdp-c" d="M)");
     ASSERT_NE(path, std::string::npos);
     const double first_y = std::atof(d->body.c_str() + d->body.find(',', path) + 1);
     const double last_y = std::atof(d->body.c_str() + d->body.rfind(',', d->body.find("\"/>", path)) + 1);
     const double rise = first_y - last_y;  // canvas y grows downwards
-    // The data's span fills the plot but for 6 % a side; a flat one's
-    // axis spans a thousandth of the largest value, y(7) = 3 (1 + 7 drift).
     const double full = kPlotHeight / 1.12;
-    const double spread = 3.0 * c.drift * 6.0;
-    EXPECT_NEAR(rise, c.flat ? full * spread / (1e-3 * 3.0 * (1.0 + 7.0 * c.drift)) : full, 0.2) << d->body;
-    EXPECT_NEAR((first_y + last_y) / 2.0, (kPlotTop + kPlotBottom) / 2.0, 0.2);
+    if (c.flat) {
+      EXPECT_LT(rise, 2.0);
+      EXPECT_NEAR(rise, full * c.change, 0.1);
+      // y(7) = 3 (1 + 7 drift) stands 6 % of the axis below its top.
+      EXPECT_NEAR(last_y, kPlotTop + 0.06 / 1.12 * kPlotHeight, 0.1);
+    } else {
+      EXPECT_NEAR(rise, full, 0.2) << d->body;
+    }
   }
-  // Over a thousandth of a value near zero is no flat answer: the axis
-  // does not hide a change across zero.
+  // A change across zero is never flat; values all equal are.
   EXPECT_FALSE(figures_near_flat(-1e-9, 1e-9));
   EXPECT_TRUE(figures_near_flat(0.0, 0.0));
   EXPECT_TRUE(figures_near_flat(5.0, 5.0));
+  EXPECT_TRUE(figures_near_flat(-100.5, -100.0));
+  EXPECT_FALSE(figures_near_flat(-101.0, -100.0));
+}
+
+// A line trimmed to the middle of its values (a few far outside, near a
+// pole) is cut at the frame, and the caption says where and how far it
+// runs: y = 1 / (x - 0.9) for x = 1 .. 20 keeps its axis to 1.86, and
+// y(1) = 10 runs above it.
+TEST(FiguresSweepPlot, ALineCutAtTheFrameIsSaid) {
+  std::vector<double> given;
+  for (int i = 1; i <= 20; ++i) given.push_back(i);
+  PlotRun run(Scenario{.given = given, .pole = 0.9});
+  run.spec.shading.reset();
+  const std::optional<FigureDraft> d = run.plot();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->caption.ends_with(" Cut at the frame so that the rest shows: y runs above the plot at x = 1 (up to 10 mM/s)."))
+      << d->caption;
+  // The path's first point lies above the frame, under the clip.
+  const size_t path = d->body.find(R"(<path class="qdp-c" d="M)");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_LT(std::atof(d->body.c_str() + d->body.find(',', path) + 1), kPlotTop);
+  // Untrimmed, nothing is cut and nothing said.
+  PlotRun whole(Scenario{.given = {1, 2, 3, 5}, .pole = 0.9});
+  whole.spec.shading.reset();
+  const std::optional<FigureDraft> w = whole.plot();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->caption.find("Cut at the frame"), std::string::npos) << w->caption;
 }
 
 TEST(FiguresSweepPlot, ShadingAlone) {

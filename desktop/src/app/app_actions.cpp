@@ -176,13 +176,15 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   for (const InputRow& row : form.rows) {
     if (!is_target_row(form, row) && read_input(reading, row.name()) != nullptr) ++placed;
   }
-  if (placed == 0 && !own) {
-    // The question says nothing this capability reads: show its worked example.
+  if (placed == 0 && !own && reading.offers.empty()) {
+    // The question says nothing this capability reads or offers: show its
+    // worked example.
     app_start_compute(app);
     return;
   }
 
   form.unread = reading.unread;
+  form.offers = reading.offers;
   for (InputRow& row : form.rows) {
     if (is_target_row(form, row)) continue;
     if (const ReadValue* value = read_input(reading, row.name())) {

@@ -13,6 +13,7 @@
 #include "app/app_ui.h"
 #include "form/form_hints.h"
 #include "form/form_reading.h"
+#include "form/form_offers.h"
 #include "form/form_unread.h"
 #include "form/form_units.h"
 #include "form/form_words.h"
@@ -228,6 +229,21 @@ void unread_mark(const InputForm& form, const InputRow& row, ImU32 accent) {
   ui::label(*note, accent, FontFamily::Proportional, ui::kSmallText);
 }
 
+// A value the question offered for the row: a button that takes it, and
+// once taken, a mark that says where the row's value came from.
+void offer_mark(InputForm& form, InputRow& row, ImU32 muted, ImU32 accent) {
+  if (const std::optional<std::string> taken = form_row_taken_note(form, row)) {
+    ui::label(*taken, muted, FontFamily::Proportional, ui::kSmallText);
+    return;
+  }
+  const FormOffer* offer = form_row_offer(form, row);
+  if (offer == nullptr) return;
+  const std::string label = form_offer_label(*offer);
+  ui::label(offer->note, accent, FontFamily::Proportional, ui::kSmallText);
+  if (ImGui::SmallButton(label.c_str())) form_take_offer(form, row);
+  ui::hover_text("The question states this value, but the words beside it may mean something else");
+}
+
 void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
                 const std::optional<std::string>& focus_input, FormRequests& requests) {
   const std::vector<size_t> visible = app_visible_rows(form);
@@ -254,6 +270,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       input_field(row, focus_input, requests);
       reading_note(row, muted, accent, requests);
       unread_mark(form, row, accent);
+      offer_mark(form, row, muted, accent);
       ImGui::PopID();
       ImGui::PopID();
     }
@@ -358,6 +375,7 @@ void app_restore_worked_example(InputForm& form) {
   }
   form.target = form.initial_target;
   form.unread.clear();
+  form.offers.clear();
 }
 
 }  // namespace qd::desktop

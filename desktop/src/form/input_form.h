@@ -55,6 +55,20 @@ struct InputRow {
 // (no SI unit, or "1") takes none.
 inline bool form_row_has_unit(const InputRow& row) { return !row.si_unit().empty() && row.si_unit() != "1"; }
 
+// A value the question stated that the reader offered to a row rather
+// than placing it ("the incubator at 37 °C" for T, half a diameter for a
+// radius): shown beside the row for the user to take with one click.
+struct FormOffer {
+  std::string name;    // the row's input symbol
+  std::string value;   // as the row's box shows it
+  std::string unit;
+  std::string reason;  // "half the 6 um diameter", or empty
+  std::string note;    // the reader's words for it: "4 °C could be T"
+  bool taken = false;  // the user took it; the row says where its value came from
+
+  friend bool operator==(const FormOffer&, const FormOffer&) = default;
+};
+
 struct InputForm {
   std::string key;  // the capability key
   std::vector<InputRow> rows;  // in the procedure's input order
@@ -65,6 +79,8 @@ struct InputForm {
   // The phrases of the question the form was filled from that the reader
   // could not place ("1/20"): a row left at its default says so.
   std::vector<std::string> unread;
+  // The values the question offered to rows, each taken or not.
+  std::vector<FormOffer> offers;
 
   friend bool operator==(const InputForm&, const InputForm&) = default;
 };

@@ -116,6 +116,16 @@ QuestionReading make_reading(const JsonValue& outcome, std::string_view question
   if (const JsonValue* unread = outcome.find("unread"); unread && unread->as_array())
     for (const JsonValue& u : *unread->as_array())
       if (u.as_string()) reading.unread.push_back(*u.as_string());
+  if (const JsonValue* offers = outcome.find("suggestions"); offers && offers->as_array()) {
+    for (const JsonValue& o : *offers->as_array()) {
+      const JsonValue* value = o.find("value");
+      const std::string_view name = text_member(o, "input");
+      if (name.empty() || value == nullptr) continue;
+      ReadValue shown = question_read_value(std::string(name), *value);
+      reading.offers.push_back(FormOffer{std::move(shown.name), std::move(shown.value), std::move(shown.unit),
+                                         std::string(text_member(o, "reason")), std::string(text_member(o, "note"))});
+    }
+  }
   return reading;
 }
 

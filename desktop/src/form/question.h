@@ -21,6 +21,7 @@
 #include "ask/ask.h"
 #include "json/json.h"
 #include "data/search.h"
+#include "form/input_form.h"
 
 namespace qd::desktop {
 
@@ -42,6 +43,7 @@ struct QuestionReading {
   std::string message;
   std::vector<std::string> needs;         // what the question lacks, in order
   std::vector<std::string> unread;        // the stated values it could not place, as written
+  std::vector<FormOffer> offers;          // values offered to inputs rather than placed
   std::optional<std::string> target;
   bool answered = false;  // the reader solved the read capability
 

@@ -7,6 +7,7 @@
 // pick one: the caller notes the doubt.
 #include "ask/ask_asked_output.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -178,48 +179,109 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
 
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens) {
-  if (ask_asked_head_words(tokens).empty()) return std::nullopt;
+  if (tokens.empty()) return std::nullopt;
   const AskedClause clause = ask_find_asked_clause(tokens);
-  // Runs of up to three words of the clause, joined as a symbol joins them.
-  std::unordered_set<std::string> written;
-  for (size_t i = clause.start; i < clause.end && i < tokens.size(); ++i) {
-    std::string run;
-    for (size_t k = i; k < i + 3 && k < clause.end && k < tokens.size() && tokens[k].kind == TokenKind::word; ++k) {
-      std::string piece = tokens[k].lower;
-      for (char& c : piece)
-        if (c == '-') c = '_';
-      run += (run.empty() ? "" : "_") + piece;
-      written.insert(run);
+  const size_t end = std::min(clause.end, tokens.size());
+  // Runs of up to three words of the clause, joined as a symbol joins them,
+  // each with where it starts and ends, in any case and as written.
+  struct Run {
+    std::string lower, text;
+    size_t from = 0, to = 0;
+  };
+  // A symbol given a value ("m = 4 g", "C: 150 mM") is an input's, asked
+  // or not; a title before its colon is not ("CFU per mL: ...").
+  const auto assigned = [&](size_t k) {
+    if (k >= tokens.size()) return false;
+    if (tokens[k].text == "=") return true;
+    return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+  };
+  std::vector<Run> runs;
+  for (size_t i = clause.start; i < end; ++i) {
+    Run run{{}, {}, i, i};
+    for (size_t k = i; k < i + 3 && k < end && tokens[k].kind == TokenKind::word; ++k) {
+      const char* joint = run.lower.empty() ? "" : "_";
+      run.lower += joint + tokens[k].lower;
+      run.text += joint + tokens[k].text;
+      std::replace(run.lower.begin(), run.lower.end(), '-', '_');
+      std::replace(run.text.begin(), run.text.end(), '-', '_');
+      run.to = k + 1;
+      if (!assigned(k + 1)) runs.push_back(run);
     }
   }
-  const std::string* found = nullptr;
+  // The outputs written, each by its longest run: "delta pH" writes
+  // delta_pH, and its "pH" is no second output.
+  struct Written {
+    const ProcOutput* output;
+    const Run* run;
+  };
+  std::vector<Written> written;
   for (const ProcOutput& output : procedure.outputs) {
-    if (!written.contains(text_lower(output.symbol))) continue;
-    if (found != nullptr) return std::nullopt;
-    found = &output.symbol;
+    const std::string own = text_lower(output.symbol);
+    const Run* best = nullptr;
+    for (const Run& r : runs) {
+      if (r.lower != own) continue;
+      if (best == nullptr || (r.text == output.symbol && best->text != output.symbol)) best = &r;
+    }
+    if (best != nullptr) written.push_back({&output, best});
   }
-  if (found == nullptr) return std::nullopt;
-  // Every asked word is the symbol's: "the new pH" or "the change in pH"
-  // asks more than the symbol says.
-  const std::string own = text_lower(*found);
-  std::unordered_set<std::string> pieces;
-  for (std::string_view piece : split_at(own, '_'))
-    if (!piece.empty()) pieces.insert(ask_normalize_word(piece));
-  pieces.insert(ask_normalize_word(own));
-  for (const std::string& w : asked_words(tokens))
-    if (!pieces.contains(w)) return std::nullopt;
-  // Another output of which the symbol is a part (delta_pH beside pH) fits
-  // the word as well; the same quantity in another unit (kcat_per_s beside
-  // kcat, Kd_nM beside Kd) does not stand against it.
-  for (const ProcOutput& output : procedure.outputs) {
-    const std::string other = text_lower(output.symbol);
-    if (other == own || other.starts_with(own + "_")) continue;
-    for (std::string_view piece : split_at(other, '_'))
-      if (piece == own) return std::nullopt;
+  std::erase_if(written, [&](const Written& w) {
+    return std::any_of(written.begin(), written.end(), [&](const Written& o) {
+      return &o != &w && o.run->from <= w.run->from && w.run->to <= o.run->to &&
+             o.run->to - o.run->from > w.run->to - w.run->from;
+    });
+  });
+  if (written.empty()) return std::nullopt;
+  // Several results asked together ("Km and Vmax?"): the one written first.
+  const Written* first = &written.front();
+  for (const Written& w : written)
+    if (w.run->from < first->run->from) first = &w;
+  const std::string& found = first->output->symbol;
+  const bool as_written = first->run->text == found;
+
+  if (ask_asked_head_words(tokens).empty()) {
+    // "A?" or "What is I?": a symbol that reads as a common word asks for
+    // nothing unless it is written as the symbol is, and is all the clause
+    // asks.
+    if (!as_written) return std::nullopt;
+    for (size_t i = clause.start; i < end; ++i) {
+      if (tokens[i].kind != TokenKind::word) continue;
+      const bool in_symbol = std::any_of(written.begin(), written.end(), [&](const Written& w) {
+        return w.run->text == w.output->symbol && w.run->from <= i && i < w.run->to;
+      });
+      if (!in_symbol && !ask_is_stop_word(ask_normalize_word(ask_without_apostrophes(tokens[i].lower))) &&
+          !ask_is_question_word(ask_without_apostrophes(tokens[i].lower)))
+        return std::nullopt;
+    }
+  } else {
+    // Every other asked word is a piece of a written symbol, a word of its
+    // meaning, or a word of the capability's own name that no other result
+    // is described by ("Wallace Tm"): "the change in pH" asks more than the
+    // symbol says, and "Fraction bound" asks the fraction, not the amount
+    // bound. A hyphenated word is judged by its pieces.
+    WordSet said, others;
+    for (const ProcOutput& output : procedure.outputs) {
+      const bool is_written = std::any_of(written.begin(), written.end(),
+                                          [&](const Written& w) { return w.output == &output; });
+      if (!is_written) {
+        for (const std::string& w : output_words(nullptr, output, false)) others.insert(w);
+        continue;
+      }
+      for (const std::string& w : output_words(nullptr, output, true)) said.insert(w);
+    }
+    const WordSet named = word_set_from_phrases(procedure.name);
+    for (const std::string& w : asked_words(tokens)) {
+      if (w.find('-') != std::string::npos || said.contains(w)) continue;
+      if (!named.contains(w) || others.contains(w)) return std::nullopt;
+    }
   }
-  for (const ProcInput& input : procedure.inputs)
-    if (text_lower(input.symbol) == text_lower(*found)) return std::nullopt;
-  return *found;
+  // An input of the same symbol in another case ("N" beside "n") is told
+  // apart only by the case written; in the same case the word may name the
+  // input.
+  for (const ProcInput& input : procedure.inputs) {
+    if (text_lower(input.symbol) != text_lower(found)) continue;
+    if (!as_written || input.symbol == found) return std::nullopt;
+  }
+  return found;
 }
 
 std::optional<std::string> ask_asked_output(const Procedure& procedure,

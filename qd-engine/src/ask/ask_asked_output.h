@@ -22,8 +22,10 @@ std::optional<std::string> ask_asked_output(const Procedure& procedure,
 
 // The output the asked clause writes by its very symbol, in any case, with
 // its subscript's "_" written as a hyphen or a blank ("What is kcat?",
-// "Kd from kon and koff", "Half-life?", "Cells per mL?"); nullopt when no
-// output's symbol is written, when two are, or when an input has the same
+// "Kd from kon and koff", "Half-life?", "Wallace Tm for ...?"); of several
+// written ("Km and Vmax?"), the first. nullopt when none is written, when
+// another asked word is neither a piece of a written symbol nor a word of
+// the capability's name ("the new pH"), or when an input has the same
 // symbol (then the word may name the input).
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens);

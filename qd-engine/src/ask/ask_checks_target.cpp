@@ -124,7 +124,11 @@ void check_asked_output(ReadContext& cx) {
 
 void check_asked_words(ReadContext& cx) {
   const ContentWords asked = ask_asked_words(cx.tokens);
-  if (asked.head.empty()) cx.reading.doubts.push_back("the question does not say which quantity it asks for");
+  // Written as its own symbol ("What is I?"), the result is named whole:
+  // no word beside it, nor an input that shares one, asks otherwise.
+  const bool by_symbol = cx.reading.target && ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target;
+  if (asked.head.empty() && !by_symbol)
+    cx.reading.doubts.push_back("the question does not say which quantity it asks for");
   WordSet words;
   for (const std::string& w : asked.head) add_telling_word(words, w);
   for (const std::string& w : asked.complement) add_telling_word(words, w);
@@ -141,7 +145,7 @@ void check_asked_words(ReadContext& cx) {
   if (target == cx.procedure.primary) own = own + 1.5f;
   cx.reading.own_score = own;
 
-  if (ask_states_as_documented(cx)) return;
+  if (by_symbol || ask_states_as_documented(cx)) return;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (shared_count(words, ask_input_word_set(&cx.rm, in.meaning, in.symbol)) > m) {
       cx.reading.doubts.push_back("the asked quantity is the input " + in.symbol);

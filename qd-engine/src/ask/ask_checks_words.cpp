@@ -119,7 +119,14 @@ std::string unmentioned_doubt(std::string_view word) {
 void check_unmentioned_words(ReadContext& cx) {
   const std::optional<size_t> entry = entry_index(cx.rm, cx.procedure.key);
   if (!entry) return;
-  const auto mentions = [&](const std::string& w) { return capability_phrase_has_word(cx.rm.entries, *entry, w); };
+  // A result's own symbol ("Km_app", "ratio", "tau") is a word of the
+  // capability that gives it, though no phrase of it may write the symbol.
+  WordSet gives;
+  for (const ProcOutput& out : cx.procedure.outputs) gives.insert(ask_normalize_word(text_lower(out.symbol)));
+  if (cx.reading.target) add_symbol_pieces(gives, *cx.reading.target);
+  const auto mentions = [&](const std::string& w) {
+    return gives.contains(w) || capability_phrase_has_word(cx.rm.entries, *entry, w);
+  };
 
   // A symbol-like word anywhere names a thing ("DNA"); when other
   // capabilities know it and this one does not, it speaks against this one.
@@ -234,12 +241,29 @@ void check_asked_head_words(ReadContext& cx) {
     vocabulary.insert(ask_normalize_word(lowered));
   }
 
+  // The results' own symbols, but one an input shares in another case
+  // ("N" beside "n") only when it is the target, which the case decided.
+  WordSet gives;
+  for (const ProcOutput& out : cx.procedure.outputs) {
+    const std::string own = text_lower(out.symbol);
+    const bool shared = std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(),
+                                    [&](const ProcInput& in) { return text_lower(in.symbol) == own; });
+    if (!shared || out.symbol == cx.reading.target) gives.insert(ask_normalize_word(own));
+  }
+  // A piece of the target's symbol ("GC" of gc_percent) that names no input.
+  if (cx.reading.target) {
+    WordSet pieces, inputs;
+    add_symbol_pieces(pieces, *cx.reading.target);
+    for (const ProcInput& in : cx.procedure.inputs) inputs.insert(ask_normalize_word(text_lower(in.symbol)));
+    for (const std::string& piece : pieces)
+      if (!inputs.contains(piece)) gives.insert(piece);
+  }
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
-    // A short word is a symbol; the asked output's own symbol says which.
-    if (utf8_char_count(w) < 3 &&
-        !(cx.reading.target && ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target)) {
+    // A short word is a symbol; a result's own symbol says which ("Tm",
+    // "Km and Vmax").
+    if (utf8_char_count(w) < 3 && !gives.contains(w)) {
       cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + w + "'");
       return;
     }

@@ -271,8 +271,18 @@ AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
     question_word = true;
   }
   // With no question word, a last sentence of words alone that ends in "?"
-  // is what is asked: "... delta_p = 0.36 1/h. Protein half-life?".
-  if (!question_word && tokens.size() > 1 && tokens.back().text == "?") {
+  // is what is asked: "... delta_p = 0.36 1/h. Protein half-life?"; so it
+  // is after a command that ends with its sentence ("Find the longest ORF:
+  // ... . Strand?").
+  bool command_closed = false;
+  if (question_word) {
+    for (size_t i = start + 1; i < tokens.size(); ++i) {
+      if (!symbol_in(tokens[i], ".?!;")) continue;
+      command_closed = tokens[i].text != "?" && i + 1 < tokens.size();
+      break;
+    }
+  }
+  if ((!question_word || command_closed) && tokens.size() > 1 && tokens.back().text == "?") {
     size_t k = tokens.size() - 1;
     bool words_only = true;
     while (k > 0 && !symbol_in(tokens[k - 1], ".?!;")) {

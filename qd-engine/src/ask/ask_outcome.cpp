@@ -45,6 +45,7 @@ std::string needs_message(const std::string& name, const Reading& reading) {
     }
     notes.push_back(std::move(note));
   }
+  for (const Suggestion& s : reading.suggestions) notes.push_back(s.note);
   notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
   return "This looks like " + name + ", but the question could not be read completely (" +
          text_join(notes, "; ") + "). Check the inputs and solve it from the form.";
@@ -141,6 +142,23 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
     // inputs it leaves at their defaults.
     if (!reading.unread_texts.empty())
       out.append("unread", JsonValue(JsonArray(reading.unread_texts.begin(), reading.unread_texts.end())));
+    // The values offered to inputs, so that the form can show each beside
+    // its row for the user to take.
+    if (!reading.suggestions.empty()) {
+      JsonArray offers;
+      for (const Suggestion& s : reading.suggestions) {
+        JsonObject offer;
+        offer.append("input", JsonValue(s.input));
+        offer.append("value", input_value_to_json(s.value));
+        offer.append("text", JsonValue(s.written));
+        if (!s.reason.empty()) offer.append("reason", JsonValue(s.reason));
+        offer.append("note", JsonValue(s.note));
+        offers.push_back(JsonValue(std::move(offer)));
+      }
+      out.append("suggestions", JsonValue(std::move(offers)));
+    }
+    if (!reading.not_used.empty())
+      out.append("not_used", JsonValue(JsonArray(reading.not_used.begin(), reading.not_used.end())));
     out.append("message", JsonValue(needs_message(nk.name, reading)));
   }
   return JsonValue(std::move(out));

@@ -22,6 +22,7 @@
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
 #include "ask/ask_stated_number.h"
+#include "ask/ask_value_words.h"
 #include "ask/ask_whole_numbers.h"
 
 namespace qd {
@@ -53,7 +54,28 @@ bool is_meaning_changing(std::string_view word) {
 // value is not solved directly, whatever its steps counted.
 void account_for_every_value(const Procedure& procedure, const WholeNumbers& whole, ReadingState& state,
                              Reading& reading) {
-  const QuestionAccount account = ask_account_question(procedure, whole.tokens, state, whole.fragments);
+  QuestionAccount account = ask_account_question(procedure, whole.tokens, state, whole.fragments);
+  // What the words beside a value say it is stands over what it could be:
+  // a name's number or a date is no value, a wavelength or a storage
+  // temperature is the value of no input, and a value offered to an input
+  // is named with its offer.
+  const auto said_in = [&](const QuestionAccount::Item& item, auto&& test) {
+    for (size_t k = item.first; k < item.end && k < state.said.size(); ++k)
+      if (test(k)) return true;
+    return false;
+  };
+  std::vector<QuestionAccount::Item> unread;
+  for (QuestionAccount::Item& item : account.unread) {
+    if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::name || state.offered_from[k] != 0; }))
+      continue;
+    if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::other; }))
+      account.not_used.push_back(std::move(item));
+    else
+      unread.push_back(std::move(item));
+  }
+  account.unread = std::move(unread);
+  std::stable_sort(account.not_used.begin(), account.not_used.end(),
+                   [](const QuestionAccount::Item& a, const QuestionAccount::Item& b) { return a.first < b.first; });
   // The steps count every value they leave; where the account finds none
   // that could be an input's, what they left is of no input's kind or a
   // name's, and does not stop the answer.
@@ -87,6 +109,12 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
     for (size_t k = first; k <= last; ++k) state.consumed[k] = 1;
     reading.unread += 1;
   }
+
+  // What the words beside each number say it is, before any step offers
+  // it to an input: a name's number and a value of no input are read here.
+  state.said = ask_value_words(whole.tokens, procedure, rm.symbols);
+  for (size_t k = 0; k < state.said.size(); ++k)
+    if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other) state.consumed[k] = 1;
 
   // The values the question states, most explicit first, so that a token
   // read by one step is not read again by the next; a list of names first

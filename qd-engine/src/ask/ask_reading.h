@@ -14,6 +14,17 @@
 
 namespace qd {
 
+// A value the question states that only its kind would give an input, with
+// words beside it that say it may be something else ("the incubator at 37
+// °C", "a spot of 6 um diameter"): offered to the input, never placed.
+struct Suggestion {
+  std::string input;    // the input's symbol
+  InputValue value;     // what the input would take ("3 um" for a 6 um diameter)
+  std::string written;  // the question's text it comes from ("6 um")
+  std::string reason;   // how it comes from that text: "half the 6 um diameter", or empty
+  std::string note;     // "3 um (half the 6 um diameter) could be w"
+};
+
 struct Reading {
   std::string key;                  // the capability's key
   InputItems values;                // in the capability's input order
@@ -29,10 +40,13 @@ struct Reading {
   // Values the question states whose unit is of no input's kind ("at 37
   // °C" for a capability without a temperature): named, and not used.
   std::vector<std::string> not_used;
+  // Values offered to inputs and not placed: the reading is not solved
+  // directly while it offers one.
+  std::vector<Suggestion> suggestions;
 };
 
 inline bool reading_complete(const Reading& r) {
-  return r.needs.empty() && r.doubts.empty() && r.unread == 0;
+  return r.needs.empty() && r.doubts.empty() && r.unread == 0 && r.suggestions.empty();
 }
 
 }  // namespace qd

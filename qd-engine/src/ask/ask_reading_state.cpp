@@ -17,6 +17,8 @@ ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
   state.consumed.assign(token_count, 0);
   state.list_name.assign(token_count, 0);
   state.placed_from.assign(token_count, 0);
+  state.said.assign(token_count, ValueSaid::nothing);
+  state.offered_from.assign(token_count, 0);
   state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
   return state;
 }

@@ -16,6 +16,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_stated_number.h"
+#include "ask/ask_value_words.h"
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
@@ -27,6 +28,10 @@ struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
   std::vector<uint8_t> list_name;          // 1: the token names an input inside a list of names
   std::vector<uint8_t> placed_from;        // 1: a placed value was read from the token
+  // What the words beside each number say it is (ask_value_words), and
+  // the tokens of a value offered to an input rather than placed.
+  std::vector<ValueSaid> said;
+  std::vector<uint8_t> offered_from;
   std::map<std::string, InputValue> placed;  // input symbol to its value
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
   // Whether the question opens as the capability's documented questions

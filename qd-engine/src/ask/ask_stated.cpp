@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
+#include "ask/ask_offers.h"
+#include "ask/ask_value_words.h"
 #include "ask/ask_place.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
@@ -121,7 +124,20 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // same text in its boxes. Where it reads no value, the assignment
       // places none, unless words of the sentence go on after the value
       // ("rate = 40 nt/s for a 20 kb gene"), which the steps below read.
-      const size_t end = assignment_end(tokens, v);
+      // A count in a "per" unit no reader reads ("3000 cells/well", "5
+      // million copies/uL") is no bare count: unread, not placed.
+      if (const size_t per_end = ask_unread_per_unit_end(tokens, v); per_end > v) {
+        for (size_t k = v; k < per_end; ++k) cx.state.consumed[k] = 1;
+        cx.reading.unread += 1;
+        return std::nullopt;
+      }
+      size_t end = assignment_end(tokens, v);
+      // A ratio is its three tokens; the words after it are the
+      // sentence's ("dilution = 1:40 in a 5 mm cuvette").
+      // A word after it ("Tc = 1:10 h", "1:10 nt") is read with it.
+      if (ask_read_stated_number(tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
+          (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
+        end = v + 3;
       const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
@@ -274,6 +290,8 @@ class PairsAllowed {
     if (m < 0) m = pair_allowed(cx_, numbers_[r], slots_[c]) ? 1 : 0;
     return m == 1;
   }
+  // The words beside the number say it is not the slot's: no step places it there.
+  void refuse(size_t r, size_t c) { memo_[r * slots_.size() + c] = 0; }
 
  private:
   const ReadContext& cx_;
@@ -664,6 +682,38 @@ void read_assignments(ReadContext& cx) {
   }
 }
 
+namespace {
+
+// "at day 3" is a time: where one input of time is left open it takes the
+// number in the unit the word before it names; elsewhere it is no value
+// ("cycle 20" is no number of cycles), and stays unread.
+void read_time_points(ReadContext& cx, const std::vector<size_t>& time_points, const std::vector<NumberSlot>& slots,
+                      const std::vector<bool>& col_done) {
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  for (const size_t t : time_points) {
+    const QuestionToken& word = cx.tokens[t - 1];
+    const std::optional<WrittenUnit> unit = ask_parse_unit(word.lower);
+    if (!unit || unit->unit.dim != time) continue;
+    const NumberSlot* only = nullptr;
+    size_t open = 0;
+    for (size_t c = 0; c < slots.size(); ++c) {
+      if (col_done[c] || !slots[c].dim || *slots[c].dim != time || cx.state.placed.contains(slots[c].input->symbol))
+        continue;
+      ++open;
+      only = &slots[c];
+    }
+    if (open != 1) continue;
+    const TypedReading typed = typed_value_read(*only->input, cx.tokens[t].text, word.lower, cx.evidence);
+    if (!typed.ok() || !input_facts_admit(only->input->facts, typed.value->value)) continue;
+    cx.state.placed.insert_or_assign(only->input->symbol, typed.value->engine_value());
+    cx.state.consumed[t - 1] = cx.state.consumed[t] = 1;
+    reading_state_mark_placed(cx.state, t - 1, t + 1);
+  }
+}
+
+}  // namespace
+
 void read_stated_numbers(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
 
@@ -674,11 +724,16 @@ void read_stated_numbers(ReadContext& cx) {
 
   std::vector<StatedNumber> numbers;
   std::vector<size_t> floors;  // where the words of each number's clause may begin
+  std::vector<size_t> time_points;  // "day 3": read only by an input of time
   size_t unit_end = 0;  // past the last token of the unit of the number before
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
+    if (t < cx.state.said.size() && cx.state.said[t] == ValueSaid::time_point) {
+      time_points.push_back(t);
+      continue;
+    }
     // A ratio "1:50" is one stated value; each input reads it its own way.
     StatedNumber number = ask_stated_number_at(cx.state, tokens, t);
     // The words after a fraction ("a 1/500 dilution") are its own, after its denominator.
@@ -725,19 +780,43 @@ void read_stated_numbers(ReadContext& cx) {
     floors.push_back(floor);
     numbers.push_back(std::move(number));
   }
-  if (numbers.empty()) return;
-
   std::vector<NumberSlot> slots;
   for (const ProcInput& in : cx.procedure.inputs) {
     if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
     slots.push_back(ask_number_slot(cx.model, cx.rm, cx.procedure, in));
+  }
+  if (numbers.empty()) {
+    read_time_points(cx, time_points, slots, std::vector<bool>(slots.size(), false));
+    return;
   }
   if (slots.empty()) {
     cx.reading.unread += numbers.size();
     return;
   }
 
-  const PairsAllowed allowed(cx, numbers, slots);
+  PairsAllowed refusing(cx, numbers, slots);
+  // A value offered only ("overnight at 4 °C") is placed by no step; a
+  // diameter is no radius, nor a radius a diameter.
+  std::vector<uint8_t> offered_only(numbers.size(), 0);
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    const size_t t = numbers[r].token;
+    offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
+    const RoundSize size = ask_number_size(numbers[r]);
+    for (size_t c = 0; c < slots.size(); ++c) {
+      const RoundSize wanted = ask_input_size(*slots[c].input);
+      if (offered_only[r] || (size != RoundSize::none && wanted != RoundSize::none && size != wanted))
+        refusing.refuse(r, c);
+    }
+  }
+  const PairsAllowed& allowed = refusing;
+  // Words of the capability's own texts name no other thing beside a value.
+  std::optional<size_t> entry;
+  for (size_t i = 0; i < cx.rm.entries.size() && !entry; ++i)
+    if (cx.rm.entries[i].key == cx.procedure.key) entry = i;
+  const std::function<bool(const std::string&)> own_word = [&](const std::string& w) {
+    return entry && capability_phrase_has_word(cx.rm.entries, *entry, w);
+  };
+  std::vector<std::pair<size_t, Suggestion>> offers;  // (row, what it offers)
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
     const auto named = [&](size_t c) {
@@ -839,6 +918,18 @@ void read_stated_numbers(ReadContext& cx) {
       for (size_t o = 0; o < numbers.size() && rivals < 2; ++o)
         rivals += !row_done[o] && own_kind[counts][o] && allowed(o, *only) ? 1 : 0;
       if (rivals != 1) continue;
+      // A word beside it naming another thing: its kind alone does not
+      // say it is this input's; the user is offered it.
+      const size_t clause = std::max(floors[r], own_clause_start(tokens, numbers[r].token));
+      // A count in a unit of its own ("240 amino acids per minute") is
+      // named by that unit.
+      if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
+        if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[r], slots[*only])) {
+          offers.emplace_back(r, std::move(*offer));
+          row_done[r] = true;
+        }
+        continue;
+      }
       pairs.emplace_back(r, *only);
       row_done[r] = col_done[*only] = true;
     }
@@ -851,6 +942,28 @@ void read_stated_numbers(ReadContext& cx) {
   while (match_stage(false)) {
   }
   place_by_kind(false);
+
+  // What is offered rather than placed: a value the words say is the
+  // measurement's own perhaps, offered to the one input that takes it; a
+  // diameter offered to a radius as its half, a radius to a diameter as
+  // its double.
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (row_done[r]) continue;
+    std::optional<Suggestion> only;
+    size_t takers = 0;
+    for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
+      if (col_done[c]) continue;
+      std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c])
+                                                        : ask_offer_other_size(tokens, numbers[r], slots[c]);
+      if (!offer) continue;
+      ++takers;
+      only = std::move(offer);
+    }
+    if (takers != 1) continue;
+    offers.emplace_back(r, std::move(*only));
+    row_done[r] = true;
+  }
+  read_time_points(cx, time_points, slots, col_done);
 
   std::vector<size_t> unplaced_rows, unfilled_columns;
   for (size_t r = 0; r < numbers.size(); ++r)
@@ -926,6 +1039,19 @@ void read_stated_numbers(ReadContext& cx) {
       reading_state_mark_placed(cx.state, number.token, last + 1);
     }
     for (size_t i = number.token; i <= last && i < tokens.size(); ++i) cx.state.consumed[i] = 1;
+  }
+  // An offer stands only while its input has no value of its own.
+  for (auto& [row, offer] : offers) {
+    if (cx.state.placed.contains(offer.input)) {
+      ++cx.reading.unread;
+      continue;
+    }
+    const StatedNumber& number = numbers[row];
+    for (size_t i = number.token; i <= number.token + number.extent() && i < tokens.size(); ++i) {
+      cx.state.consumed[i] = 1;
+      cx.state.offered_from[i] = 1;
+    }
+    cx.reading.suggestions.push_back(std::move(offer));
   }
   cx.reading.unread += unplaced_rows.size();
 }

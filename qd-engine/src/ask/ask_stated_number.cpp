@@ -295,6 +295,20 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   return InputValue::from_float(*value);
 }
 
+size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at) {
+  const StatedNumber number = ask_read_stated_number(tokens, at);
+  if (number.unit || number.count || number.percent || number.ratio || number.numerator) return at;
+  const size_t k = at + 1 + (number.magnitude != 1.0 ? 1 : 0);
+  const auto word = [&](size_t i) { return i < tokens.size() && tokens[i].kind == TokenKind::word; };
+  // The thing counted is a noun, not a unit or a scale ("3k per hour").
+  if (!word(k) || !word(k + 2) || ask_is_stop_word(tokens[k].lower) || utf8_char_count(tokens[k].text) < 3 ||
+      ask_parse_unit(tokens[k].text))
+    return at;
+  const QuestionToken& per = tokens[k + 1];
+  const bool slash = per.text == "/" && !per.space_before && !tokens[k + 2].space_before;
+  return slash || per.lower == "per" ? k + 3 : at;
+}
+
 bool ask_is_written_span(const QuestionToken& token) {
   return token.kind == TokenKind::number &&
          (token.text.find(' ') != std::string::npos || std::count(token.text.begin(), token.text.end(), '.') > 1);

@@ -107,6 +107,12 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
                                            const NumberSlot& slot, bool leftover = false,
                                            const ReadingContext& evidence = kNoReadingEvidence);
 
+// The end of a count written in a "per" unit that no reader of units or
+// counts reads, "3000 cells/well", "5 million copies/uL", "100 cells per
+// well": the count is of something per something else, and no bare count.
+// The number's own index when it is not written so.
+size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at);
+
 // Whether a number token is a span the reader of whole numbers joined
 // (ask_whole_numbers.h): digit groups ("2 400", "3.200.000"), a number and
 // its scaling word ("3.5 million"), a compound time ("1 h 45 min"). Such a

@@ -44,10 +44,63 @@ bool before(double a, double b) {
 
 }  // namespace
 
+namespace {
+
+// 6 % a side, by halves first so that a span beyond the double range
+// stays finite, and the ends never past the largest double.
+PlotAxis widened_y(double ly, double hy, bool log = false) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const double e = 0.12 * (hy / 2.0 - ly / 2.0);
+  return PlotAxis{std::max(ly - e, -kLargest), std::min(hy + e, kLargest), kPlotBottom, kPlotTop, log};
+}
+
+// Half the span of an axis, which stays finite for any two doubles.
+double half_span(double lo, double hi) { return hi / 2.0 - lo / 2.0; }
+
+}  // namespace
+
+PlotAxis figures_values_axis(double lo, double hi) {
+  double ly = std::min(lo, 0.0);
+  double hy = std::max(hi, 0.0);
+  pad_degenerate(ly, hy);
+  return widened_y(ly, hy);
+}
+
 bool figures_near_flat(double lo, double hi) {
-  // Halves, so that a range across the whole double range stays finite.
-  const double size = std::max(std::fabs(lo), std::fabs(hi));
-  return std::fabs(hi / 2.0 - lo / 2.0) < 0.5 * kFiguresFlatShare * size || lo == hi;
+  if (lo == hi) return true;
+  if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return false;
+  const PlotAxis axis = figures_values_axis(lo, hi);
+  return kPlotHeight * half_span(lo, hi) / half_span(axis.lo, axis.hi) < kFiguresFlatSpan;
+}
+
+double figures_axis_zoom(const PlotAxis& drawn, double lo, double hi) {
+  if (drawn.log || !(drawn.lo < drawn.hi)) return 1.0;
+  const PlotAxis sized = figures_values_axis(lo, hi);
+  return half_span(sized.lo, sized.hi) / half_span(drawn.lo, drawn.hi);
+}
+
+std::vector<FigureLineCut> figures_line_plot_cuts(std::span<const SweepSeries> series, const PlotAxis& y) {
+  std::vector<FigureLineCut> cuts;
+  for (size_t i = 0; i < series.size(); ++i) {
+    std::optional<FigureLineCut> run;
+    for (const PlotPoint& p : series[i].points) {
+      if (!p.present || !std::isfinite(p.y) || !std::isfinite(p.x) || (y.log && !(p.y > 0.0))) continue;
+      const bool above = p.y > y.hi, below = p.y < y.lo;
+      if (run && (!(above || below) || above != run->above)) {
+        cuts.push_back(*run);
+        run.reset();
+      }
+      if (!above && !below) continue;
+      if (!run) {
+        run = FigureLineCut{i, p.x, p.x, above, p.y};
+      } else {
+        run->x_last = p.x;
+        run->farthest = above ? std::max(run->farthest, p.y) : std::min(run->farthest, p.y);
+      }
+    }
+    if (run) cuts.push_back(*run);
+  }
+  return cuts;
 }
 
 PlotAxis figures_line_plot_x_axis(double lx, double hx, bool dots, bool log_x) {
@@ -89,6 +142,10 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
     mn = std::min(mn, v);
     mx = std::max(mx, v);
   }
+  // A line that would show no change on the axis sized for its values is
+  // drawn on that axis, flat as it is; values all equal keep the padding
+  // below.
+  if (mn < mx && figures_near_flat(mn, mx)) return figures_values_axis(mn, mx);
   constexpr double kLargest = std::numeric_limits<double>::max();
   if (mn > 0.0 && mx / mn > 1000.0) {
     // The padded ends stay finite: near the top of the double range the
@@ -115,17 +172,8 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
       }
     }
   }
-  if (ly < hy && figures_near_flat(ly, hy)) {
-    const double half = 0.5 * kFiguresFlatShare * std::max(std::fabs(ly), std::fabs(hy));
-    const double mid = ly / 2.0 + hy / 2.0;
-    ly = mid - half;
-    hy = mid + half;
-  }
   pad_degenerate(ly, hy);
-  // Halves first, so that a span beyond the double range stays finite.
-  const double e = 0.12 * (hy / 2.0 - ly / 2.0);
-  return PlotAxis{std::max(ly - e, -kLargest), std::min(hy + e, kLargest), kPlotBottom, kPlotTop,
-                  false};
+  return widened_y(ly, hy);
 }
 
 namespace {

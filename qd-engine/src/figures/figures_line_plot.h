@@ -40,26 +40,58 @@ struct ShadeMark {
 // position.
 PlotAxis figures_line_plot_x_axis(double x_lo, double x_hi, bool dots, bool log_x);
 
-// A change of less than this share of the values' size reads as none at
-// the figures' four digits: such a line is drawn flat.
-inline constexpr double kFiguresFlatShare = 1e-3;
+// A line whose whole change spans less than 2 units of the plot's height
+// on the axis sized for its values (figures_values_axis) shows no change
+// to the eye: 2 pixels at the figures' own size. Such a line is drawn
+// flat, on that axis; any other is drawn to scale. The bound leaves room
+// for the tenth of a unit the path's coordinates are rounded to.
+inline constexpr double kFiguresFlatSpan = 1.9;
 
-// Whether values from lo to hi change by less than kFiguresFlatShare of the
-// larger's size (values all equal included).
+// The y axis sized for values from lo to hi: from 0 to the farther of them
+// (from lo to hi when they lie on both sides of 0; -1 to 1 for 0 alone),
+// widened by 6 % a side as every linear y axis is.
+PlotAxis figures_values_axis(double lo, double hi);
+
+// Whether values from lo to hi span less than kFiguresFlatSpan on
+// figures_values_axis (values all equal included).
 bool figures_near_flat(double lo, double hi);
 
+// An axis that magnifies the values it shows at least this many times
+// against the axis sized for them is a close-up, and its figure says so:
+// drawn to scale, a change of a few per mille would otherwise read as a
+// steep fall.
+inline constexpr double kFiguresCloseUp = 10.0;
+
+// How many times the linear axis `drawn` magnifies values from lo to hi
+// against figures_values_axis(lo, hi); 1 for a logarithmic axis.
+double figures_axis_zoom(const PlotAxis& drawn, double lo, double hi);
+
 // The y axis a line figure draws for the present points of the series and
-// the marker (absent when not present): logarithmic when all values are
-// positive and span more than three decades, trimmed to the middle of the
-// values when a few lie far outside (the marker always stays inside); a
-// near-flat range (figures_near_flat) spans kFiguresFlatShare of the
-// values' size about its middle, so that an 8 ppm drift is drawn flat and
-// not stretched to the plot, and values all equal are padded by a tenth of
-// their size; then widened by 6 % a side; values that are not finite are
-// left out and the ends never pass the largest double. Absent when there
-// is no finite value.
+// the marker (absent when not present): a line drawn flat
+// (figures_near_flat over all its values) on the axis sized for its values;
+// else logarithmic when all values are positive and span more than three
+// decades, trimmed to the middle of the values when a few lie far outside
+// (the marker always stays inside; figures_line_plot_cuts tells what is
+// cut), values all equal padded by a tenth of their size; then widened by
+// 6 % a side; values that are not finite are left out and the ends never
+// pass the largest double. Absent when there is no finite value.
 std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
                                                  const PlotPoint& marker);
+
+// A run of one series' points beyond the y axis, which the plot's clip
+// cuts at the frame: the series, the first and last x of the run, whether
+// it lies above the axis, and its farthest y.
+struct FigureLineCut {
+  size_t series = 0;
+  double x_first = 0.0;
+  double x_last = 0.0;
+  bool above = false;
+  double farthest = 0.0;
+};
+
+// The runs of present, finite points that lie beyond the y axis, series by
+// series, in x order; on a logarithmic axis only points it can place.
+std::vector<FigureLineCut> figures_line_plot_cuts(std::span<const SweepSeries> series, const PlotAxis& y);
 
 // The body of a line figure (elements only). `shading` is in increasing
 // position; `marker` is the user's point (absent when not present); `dots`

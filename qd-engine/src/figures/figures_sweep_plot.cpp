@@ -57,6 +57,29 @@ std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, s
   return "Value";
 }
 
+// " Cut at the frame so that the rest shows: v runs above the plot for S
+// from 0.1 to 0.3 mM (up to 250 mM/s)." The runs of a trimmed line that
+// its plot leaves out, at most three, the others counted.
+std::string cut_sentence(std::span<const std::string> names, std::span<const FigureLineCut> cuts,
+                         const std::string& element, const std::string& x_unit, const std::string& y_units) {
+  constexpr size_t kRunsSaid = 3;
+  std::vector<std::string> said;
+  for (size_t k = 0; k < cuts.size() && k < kRunsSaid; ++k) {
+    const FigureLineCut& c = cuts[k];
+    const std::string where =
+        c.x_first == c.x_last
+            ? figures_template("at {} = {}{}", {element, figures_sig4(c.x_first), unit_part(x_unit)})
+            : figures_template("for {} from {} to {}{}",
+                               {element, figures_sig4(c.x_first), figures_sig4(c.x_last), unit_part(x_unit)});
+    said.push_back(figures_template("{} runs {} the plot {} ({} to {}{})",
+                                    {names[c.series], c.above ? "above" : "below", where,
+                                     c.above ? "up" : "down", figures_sig4(c.farthest), y_units}));
+  }
+  std::string sentence = " Cut at the frame so that the rest shows: " + text_join(said, "; ");
+  if (cuts.size() > kRunsSaid) sentence += figures_template("; and {} more", {cuts.size() - kRunsSaid});
+  return sentence + ".";
+}
+
 }  // namespace
 
 std::string figures_ref_display_name(const ItemRef& ref) {
@@ -87,11 +110,11 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
   const bool shading = distinct.size() >= 2 && distinct.size() <= kMaxShadeLabels;
 
-  // An answer that hardly changes (its own rounding, or a drift of a few
-  // ppm) is drawn as it is, flat on an axis about its value (the line
-  // plot's rule), and the caption says so: neither stretched into a trend
-  // nor left out without a word. Where its label changes meanwhile, the
-  // bands alone show what does change.
+  // An answer whose change would not show on an axis sized for its values
+  // (its own rounding, a drift of a few per mille) is drawn as it is, flat
+  // on that axis (the line plot's rule), and the caption says so: neither
+  // stretched into a trend nor left out without a word. Where its label
+  // changes meanwhile, the bands alone show what does change.
   bool any = false, all_finite = true;
   double ymin = 0.0, ymax = 0.0;
   for (const SweepRecord* r : useful) {
@@ -141,6 +164,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string x_unit = x_change ? x_change->unit : spec.unit;
 
   std::vector<SweepSeries> series;
+  std::vector<std::string> series_names;  // as the caption names each line
   for (size_t j = 0; j < spec.plotted.size() && !(flat && shading); ++j) {
     SweepSeries s{figures_series_name(context.items, spec.plotted[j]), {}};
     size_t present = 0;
@@ -149,7 +173,10 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
       s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), y.value_or(0.0)});
       present += y.has_value();
     }
-    if (present >= 2) series.push_back(std::move(s));
+    if (present >= 2) {
+      series.push_back(std::move(s));
+      series_names.push_back(figures_ref_display_name(spec.plotted[j]));
+    }
   }
 
   std::vector<ShadeMark> shades;
@@ -181,6 +208,14 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
 
   SweepSpec shown_spec = spec;
   shown_spec.unit = x_unit;
+  // The axis the line plot draws: a close-up where it magnifies the values
+  // (said in the title and caption, so that a change of a few per mille is
+  // not read as a steep fall), and the runs of a trimmed line it cuts at
+  // the frame (said in the caption).
+  const std::optional<PlotAxis> y_axis =
+      series.empty() ? std::nullopt : figures_line_plot_y_axis(series, marker);
+  const bool close_up = y_axis && !flat && figures_axis_zoom(*y_axis, ymin, ymax) >= kFiguresCloseUp;
+  const std::vector<FigureLineCut> cuts = y_axis ? figures_line_plot_cuts(series, *y_axis) : std::vector<FigureLineCut>{};
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
       y_axis_title(context, spec, series.size()), marker, marker_label, context.note,
@@ -194,8 +229,8 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
 
   FigureDraft draft;
-  draft.title = figures_template("{} as {} varies",
-                                 {subject, figures_lowercase_first(figures_swept_name(shown_spec))});
+  draft.title = figures_template("{} as {} varies{}", {subject, figures_lowercase_first(figures_swept_name(shown_spec)),
+                                                      close_up ? " (close-up)" : ""});
   const std::string units = unit_part(x_unit);
   std::string caption = figures_template(
       "{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
@@ -218,14 +253,24 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
                                 {element, figures_sig4(shown_v), units, first_name, figures_sig4(*yv), y_units});
   }
+  // How much the lines change, as a share of their size.
+  const double size = std::max(std::fabs(ymin), std::fabs(ymax));
+  const double percent = size > 0.0 ? 100.0 * (ymax - ymin) / size : 0.0;
+  const std::string change = percent < 1e-3 ? "less than 0.001" : figures_sig4(percent);
+  const std::string changing = series.size() == 1 ? first_name + " changes" : "The values change";
   if (flat && !series.empty()) {
-    const std::string share = figures_sig4(100.0 * kFiguresFlatShare);
-    caption += series.size() == 1
-                   ? figures_template(" {} changes by less than {} % over this range and is drawn flat.",
-                                      {first_name, share})
-                   : figures_template(" The values change by less than {} % over this range and are drawn flat.",
-                                      {share});
+    caption += ymin == ymax
+                   ? figures_template(" {} over this range and {} drawn flat.",
+                                      {series.size() == 1 ? first_name + " does not change" : "The values do not change",
+                                       series.size() == 1 ? "is" : "are"})
+                   : figures_template(" {} by {}{} % over this range and {} drawn flat, on an axis from 0.",
+                                      {changing, percent < 1e-3 ? "" : "only ", change,
+                                       series.size() == 1 ? "is" : "are"});
   }
+  if (close_up) {
+    caption += figures_template(" A close-up: {} by {} % over this range.", {changing, change});
+  }
+  if (!cuts.empty()) caption += cut_sentence(series_names, cuts, element, x_unit, y_units);
   if (shading) {
     caption += figures_template(
         " Shaded by {}: {}.",

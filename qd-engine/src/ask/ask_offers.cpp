@@ -1,0 +1,95 @@
+// Values offered to an input rather than placed: where the words beside a
+// value say it may be something else, the reader does not choose for the
+// user, and the form shows the value beside the input to take or leave.
+#include "ask/ask_offers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ask/ask_value_words.h"
+#include "ask/ask_values.h"
+#include "pack/typed_value.h"
+#include "text/num_text.h"
+
+namespace qd {
+namespace {
+
+RoundSize size_of_words(bool radius, bool diameter) {
+  if (radius == diameter) return RoundSize::none;
+  return radius ? RoundSize::radius : RoundSize::diameter;
+}
+
+bool is_radius_word(std::string_view w) { return w == "radius" || w == "radii"; }
+
+// A word that says how or where rather than what: a small word, a verb's
+// or an adverb's form, a unit.
+bool names_nothing(const QuestionToken& word) {
+  const std::string& w = word.lower;
+  return ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) ||
+         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_parse_unit(word.text).has_value();
+}
+
+}  // namespace
+
+RoundSize ask_number_size(const StatedNumber& number) {
+  bool radius = false, diameter = false;
+  for (const ContextWord& w : number.context) {
+    radius = radius || is_radius_word(w.text);
+    diameter = diameter || w.text == "diameter";
+  }
+  return size_of_words(radius, diameter);
+}
+
+RoundSize ask_input_size(const ProcInput& input) {
+  bool radius = false, diameter = false;
+  for (const std::string& w : ask_normalized_words(input.meaning)) {
+    radius = radius || is_radius_word(w);
+    diameter = diameter || w == "diameter";
+  }
+  return size_of_words(radius, diameter);
+}
+
+bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const StatedNumber& number, size_t floor,
+                            const NumberSlot& slot, const std::function<bool(const std::string&)>& own_word) {
+  // Before it: the nearest words of its clause, at most four.
+  size_t counted = 0;
+  for (size_t k = number.token; k-- > floor && counted < 4;) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::word) break;
+    ++counted;
+    if (names_nothing(t)) continue;
+    const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
+    if (slot.words.contains(w) || own_word(w)) continue;
+    return true;
+  }
+  return false;
+}
+
+std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                          const NumberSlot& slot) {
+  std::optional<InputValue> value = ask_stated_value(tokens, number, slot);
+  if (!value) return std::nullopt;
+  std::string written = tokens[number.token].text;
+  if (number.unit) written += " " + number.unit->text;
+  else if (number.percent) written += "%";
+  return Suggestion{slot.input->symbol, std::move(*value), written, {}, written + " could be " + slot.input->symbol};
+}
+
+std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                               const NumberSlot& slot) {
+  const RoundSize said = ask_number_size(number);
+  const RoundSize wanted = ask_input_size(*slot.input);
+  if (said == RoundSize::none || wanted == RoundSize::none || said == wanted) return std::nullopt;
+  if (!number.unit || !slot.dim || number.unit->unit.dim != *slot.dim) return std::nullopt;
+  const bool half = said == RoundSize::diameter;
+  const QuestionToken& token = tokens[number.token];
+  const std::string size = num_format_sig_digits(half ? token.value / 2.0 : token.value * 2.0, 12);
+  const TypedReading typed = typed_value_read(*slot.input, size, number.unit->text, slot.input->facts.example);
+  if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
+  const std::string written = token.text + " " + number.unit->text;
+  const std::string reason = (half ? "half the " : "double the ") + written + (half ? " diameter" : " radius");
+  return Suggestion{slot.input->symbol, typed.value->engine_value(), written, reason,
+                    size + " " + number.unit->text + " (" + reason + ") could be " + slot.input->symbol};
+}
+
+}  // namespace qd

@@ -1,0 +1,59 @@
+// ask_offers.h: values offered to an input rather than placed on it. A
+// value that only its kind would give an input ("at 37 °C" for the one
+// temperature) is placed only where no word beside it names something
+// else; "the incubator at 37 °C" and "tube length 10 cm" name another
+// thing, and the value is offered to the input for the user to take. A
+// diameter is never a radius as it stands, nor a radius a diameter: its
+// half (or double) is offered, saying so.
+//
+//   "a bleached spot of 6 um diameter", input w "radius of the bleached spot"
+//       -> offer w = 3 um, "3 um (half the 6 um diameter) could be w"
+//   "the antibody buffer at 4 °C", input T -> offer T = 4 °C, "4 °C could be T"
+//
+// Pure; reads its arguments only.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <optional>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "ask/ask_stated_number.h"
+#include "pack/pack.h"
+#include "text/tokens.h"
+
+namespace qd {
+
+// Which size of a round thing a value or an input is.
+enum class RoundSize { none, radius, diameter };
+
+// What the words of the number's own clause call it ("6 um diameter",
+// "radius 5 um"); none where they say neither, or both.
+RoundSize ask_number_size(const StatedNumber& number);
+
+// What the input's description calls it ("cell radius", "cell diameter").
+RoundSize ask_input_size(const ProcInput& input);
+
+// Whether a word before the number in its clause (back to `floor`) names
+// another thing or quantity than the slot's input: a noun that is no word
+// of the slot's description nor of the capability's own texts (`own_word`):
+// "the incubator at 37 °C", "tube length 10 cm". Verbs and small words
+// name nothing ("incubated at 37 °C", "in a 5 mm cuvette"), and neither
+// does the capability's own subject ("Centrifuge at 3000 rpm").
+bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const StatedNumber& number, size_t floor,
+                            const NumberSlot& slot, const std::function<bool(const std::string&)>& own_word);
+
+// The value the slot's input takes from the number, offered: "4 °C could
+// be T". nullopt when the input does not take it.
+std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                          const NumberSlot& slot);
+
+// A diameter offered to a radius input as its half, a radius to a
+// diameter input as its double; nullopt where the sizes are not those two
+// or the input does not take the result.
+std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                               const NumberSlot& slot);
+
+}  // namespace qd

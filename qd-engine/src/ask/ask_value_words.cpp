@@ -1,0 +1,264 @@
+// What the words beside a stated number say it is. Each rule reads the
+// roles of the words next to the number (a noun before it, a verb that
+// stored or read it, a month), never which input it could fill: that is
+// the placing steps' question, asked only of what is left.
+#include "ask/ask_value_words.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ask/ask_stated_number.h"
+#include "text/unicode_text.h"
+
+namespace qd {
+namespace {
+
+template <size_t N>
+bool in_list(const std::array<std::string_view, N>& list, std::string_view w) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+bool is_word(const std::vector<QuestionToken>& tokens, size_t k) {
+  return k < tokens.size() && tokens[k].kind == TokenKind::word;
+}
+
+bool digits_only(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool letters_only(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '-';
+  });
+}
+
+// The months, as dates write them; "May" only capitalised, since "may" is
+// a verb.
+bool is_month(const QuestionToken& word) {
+  static constexpr std::array<std::string_view, 23> kMonths = {
+      "january", "february", "march", "april", "june", "july", "august", "september", "october", "november",
+      "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+  if (word.kind != TokenKind::word) return false;
+  return in_list(kMonths, word.lower) || word.text == "May";
+}
+
+bool day_of_month(const QuestionToken& token) {
+  return token.kind == TokenKind::number && digits_only(token.text) && token.value >= 1 && token.value <= 31;
+}
+
+bool year(const QuestionToken& token) {
+  return token.kind == TokenKind::number && digits_only(token.text) && token.text.size() == 4;
+}
+
+// Marks the date the number at t belongs to ("3 March", "March 3, 2025",
+// "March 2025"); false when it belongs to none.
+bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<ValueSaid>& said) {
+  const QuestionToken& number = tokens[t];
+  const auto mark = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < tokens.size(); ++k) said[k] = ValueSaid::name;
+    return true;
+  };
+  // "3 March" and "3 March 2025".
+  if (day_of_month(number) && t + 1 < tokens.size() && is_month(tokens[t + 1]))
+    return mark(t, t + 2 + (t + 2 < tokens.size() && year(tokens[t + 2]) ? 1 : 0));
+  if (t > 0 && is_month(tokens[t - 1]) && (day_of_month(number) || year(number))) {
+    size_t end = t + 1;
+    // "March 3, 2025".
+    if (day_of_month(number) && end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
+    return mark(t - 1, end);
+  }
+  return false;
+}
+
+// A word of time, before a number a point in time rather than a name:
+// "day 3", "week 2", "cycle 20".
+bool is_time_point_word(std::string_view lower) {
+  return ask_is_time_unit_word(lower) || lower == "cycle" || lower == "generation";
+}
+
+// A word written as a symbol is: with a digit, a capital after its first
+// letter ("pH", "RCF"), or of two letters at most.
+bool written_as_symbol(std::string_view text) {
+  if (utf8_char_count(text) <= 2) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isdigit(c) != 0 || (i > 0 && std::isupper(c) != 0)) return true;
+  }
+  return false;
+}
+
+// Whether the noun right before a bare whole number names a thing, so the
+// number is part of its name: "tube 9", "protein 8", "sample 14".
+bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const WordSet& symbols,
+                   std::optional<WordSet>& quantity_nouns) {
+  const std::string& w = word.lower;
+  if (!letters_only(w) || utf8_char_count(w) < 3) return false;
+  if (ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
+      ask_is_statement_opener(w))
+    return false;
+  if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w)) return false;
+  // A plural counts what the number is: "colonies 150", "cycles 28".
+  const std::string normal = ask_normalize_word(w);
+  if (normal != w && w.back() == 's') return false;
+  // An input's symbol: this capability's ("dilution 50"), or one written
+  // as a symbol is ("pH 7", "Q10 2") of another; "protein", a symbol
+  // elsewhere, is a word here.
+  for (const ProcInput& in : procedure.inputs)
+    if (ask_word_is_symbol(word, in)) return false;
+  if (symbols.contains(w) && written_as_symbol(word.text)) return false;
+  // A unit written before its number ("min 5") is no thing's name.
+  if (ask_parse_unit(word.text).has_value()) return false;
+  if (!quantity_nouns) quantity_nouns = ask_quantity_nouns(procedure);
+  return !quantity_nouns->contains(normal);
+}
+
+// Whether the number is one of a run of values ("square 52, 47, 50",
+// "free 1, 2, 4 nM", "lanes 1 to 4"): a list's, not a name's.
+bool in_a_run(const std::vector<QuestionToken>& tokens, size_t t) {
+  const auto joins = [](const QuestionToken& j) {
+    return j.text == "," || j.text == "-" || j.lower == "and" || j.lower == "or" || j.lower == "to";
+  };
+  if (t + 2 < tokens.size() && joins(tokens[t + 1]) && tokens[t + 2].kind == TokenKind::number) return true;
+  return t >= 2 && joins(tokens[t - 1]) && tokens[t - 2].kind == TokenKind::number;
+}
+
+// Whether the question measures an absorbance: it writes one ("A260",
+// "OD600", "absorbance") or the capability reads one.
+bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedure& procedure) {
+  for (const QuestionToken& t : tokens) {
+    if (t.kind != TokenKind::word) continue;
+    const std::string& w = t.lower;
+    if (w.starts_with("absorbance") || w == "od" || w == "optical") return true;
+    const size_t letters = w.starts_with("od") ? 2 : w.starts_with("a") ? 1 : 0;
+    if (letters > 0 && w.size() == letters + 3 && digits_only(std::string_view(w).substr(letters))) return true;
+  }
+  return std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
+                     [](const ProcInput& in) { return in.meaning.find("absorbance") != std::string::npos; });
+}
+
+bool is_nanometres(std::string_view unit) {
+  static constexpr std::array<std::string_view, 5> kNames = {"nm", "nanometer", "nanometers", "nanometre",
+                                                              "nanometres"};
+  return in_list(kNames, unit);
+}
+
+// "read at 280 nm", "measured at 260 nm", "at 340 nm", "(260 nm)", "λ 280
+// nm": the words that make a length in nm a wavelength.
+bool written_as_wavelength(const std::vector<QuestionToken>& tokens, size_t t, size_t end) {
+  if (t > 0 && tokens[t - 1].text == "(" && end < tokens.size() && tokens[end].text == ")") return true;
+  if (t == 0 || tokens[t - 1].kind != TokenKind::word) return false;
+  const std::string& before = tokens[t - 1].lower;
+  return before == "at" || before == "wavelength" || before == "lambda" || before == "\xCE\xBB";
+}
+
+
+// What the words before a temperature say of it: kept, stored or shipped
+// at it, it is no temperature of the sample measured; overnight or on ice,
+// it is often the measurement's own, and is offered.
+// With it, the token of the verb that stored it.
+std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& tokens, size_t t) {
+  static constexpr std::array<std::string_view, 16> kStorage = {
+      "stored", "store",  "storing", "storage", "kept",   "keep",    "keeping",  "frozen",
+      "freeze", "froze",  "freezing", "thawed",  "thaw",  "shipped", "shipping", "ship"};
+  static constexpr std::array<std::string_view, 2> kOffered = {"overnight", "ice"};
+  // The nearest words before it in its own clause, at most four.
+  ValueSaid said = ValueSaid::nothing;
+  for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
+    if (in_list(kStorage, tokens[k].lower)) return {ValueSaid::other, k};
+    if (in_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
+  }
+  return {said, t};
+}
+
+}  // namespace
+
+bool ask_is_verb_or_adverb_form(std::string_view lower) {
+  const size_t chars = utf8_char_count(lower);
+  return chars > 4 && (lower.ends_with("ed") || lower.ends_with("ing") || lower.ends_with("ly"));
+}
+
+WordSet ask_quantity_nouns(const Procedure& procedure) {
+  WordSet out;
+  for (const ProcInput& in : procedure.inputs) {
+    // The description without its brackets: "gene (transcript) length".
+    std::string meaning;
+    int depth = 0;
+    for (const char c : in.meaning) {
+      if (c == '(' || c == '[') ++depth;
+      if (depth == 0) meaning += c;
+      if ((c == ')' || c == ']') && depth > 0) --depth;
+    }
+    const std::vector<QuestionToken> words = ask_tokenize(meaning);
+    const ContentWords content = ask_content_words(words, 0, words.size());
+    const std::string symbol = text_lower(in.symbol);
+    for (auto it = content.head.rbegin(); it != content.head.rend(); ++it) {
+      const std::string w = text_lower(*it);
+      if (w == symbol || !letters_only(w) || utf8_char_count(w) < 3 || ask_is_verb_or_adverb_form(w)) continue;
+      out.insert(ask_normalize_word(w));
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
+                                       const WordSet& symbols) {
+  std::vector<ValueSaid> said(tokens.size(), ValueSaid::nothing);
+  std::optional<WordSet> quantity_nouns;
+  std::optional<bool> absorbance;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
+    if (t > 0 && tokens[t - 1].text == "^") continue;
+    const StatedNumber number = ask_read_stated_number(tokens, t);
+    const bool bare = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
+                      !number.unknown_unit && !number.ratio && !number.numerator;
+    if (bare) {
+      if (mark_date(tokens, t, said)) continue;
+      if (!digits_only(tokens[t].text)) continue;
+      // "clone #4", "#12": a number after "#" is a name.
+      if (t > 0 && tokens[t - 1].text == "#") {
+        said[t] = said[t - 1] = ValueSaid::name;
+        if (is_word(tokens, t - 2)) said[t - 2] = ValueSaid::name;
+        continue;
+      }
+      if (!is_word(tokens, t - 1) || t == 0 || in_a_run(tokens, t)) continue;
+      const QuestionToken& word = tokens[t - 1];
+      if (is_time_point_word(word.lower)) {
+        said[t] = ValueSaid::time_point;
+      } else if (names_a_thing(word, procedure, symbols, quantity_nouns)) {
+        said[t] = said[t - 1] = ValueSaid::name;
+      }
+      continue;
+    }
+    if (!number.unit || number.percent) continue;
+    const Dimension& dim = number.unit->unit.dim;
+    const size_t end = t + 1 + number.unit->count;
+    Dimension length, temperature;
+    length[BaseDim::Length] = Exponent{1, 1};
+    temperature[BaseDim::Temperature] = Exponent{1, 1};
+    ValueSaid what = ValueSaid::nothing;
+    size_t from = t;
+    if (dim == length && is_nanometres(number.unit->text) && written_as_wavelength(tokens, t, end)) {
+      if (!absorbance) absorbance = measures_absorbance(tokens, procedure);
+      if (*absorbance) what = ValueSaid::other;
+      // "read at", "measured at": the verb is the wavelength's phrase.
+      if (what == ValueSaid::other && t >= 2 && tokens[t - 1].lower == "at" && is_word(tokens, t - 2) &&
+          (tokens[t - 2].lower == "read" || ask_is_verb_or_adverb_form(tokens[t - 2].lower)))
+        from = t - 2;
+    } else if (dim == temperature) {
+      const auto [said_of, verb] = temperature_said(tokens, t);
+      what = said_of;
+      if (what == ValueSaid::other) from = verb;
+    }
+    if (what == ValueSaid::nothing) continue;
+    for (size_t k = from; k < end && k < tokens.size(); ++k)
+      if (k == from || k >= t) said[k] = what;
+  }
+  return said;
+}
+
+}  // namespace qd

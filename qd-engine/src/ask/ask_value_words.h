@@ -1,0 +1,59 @@
+// ask_value_words.h: what the words beside a stated number say it is,
+// before any input is offered it. Its kind says only what it could be; the
+// words say what it is:
+//
+//   "tube 9", "clone #4", "Tween 20"       the number is part of a name
+//   "on 3 March", "March 3, 2025"           part of a date
+//   "A280 = 0.62 read at 280 nm"            a wavelength, beside an absorbance
+//   "the antibody was stored at 4 °C"       a storage temperature
+//   "incubated overnight at 4 °C", "on ice at 0 °C"   the measurement's own,
+//                                           often: offered, never placed
+//   "at day 3", "cycle 20"                  a time, read only as a time
+//
+// A number is part of a name when it stands right after a noun, with no
+// "=", ":", "of" or "is" between, as a whole number with nothing written
+// after it that makes it a quantity (a unit, "%", a count's unit, a ratio),
+// and the noun names a thing rather than a quantity of the capability: not
+// an input's symbol (of any capability: "pH 7", "n 28"), not the noun its
+// description is a quantity of ("length" of "protein length in amino
+// acids", "factor" of "dilution factor"), not a plural (a count: "colonies
+// 150"), a verb ("diluted 50") or an adverb ("approximately 28"). After
+// "#" a number is a name whatever stands before it.
+//
+// Pure; reads its arguments only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "pack/pack.h"
+#include "text/tokens.h"
+
+namespace qd {
+
+enum class ValueSaid : uint8_t {
+  nothing = 0,
+  name,         // part of a name or a date: no value at all
+  other,        // the value of something no input is (a wavelength, a storage temperature)
+  offered,      // the measurement's own, perhaps: offered to its input, not placed
+  time_point,   // "day 3", "cycle 20": read only by an input of time
+};
+
+// For each token, what the words beside it say of the number there (the
+// number token, and the word, "#" or month that makes it a name).
+// `symbols` are the lower-cased input symbols of every capability.
+std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
+                                       const WordSet& symbols);
+
+// Whether a lower-case word is written as a verb's form ("diluted",
+// "incubating") or an adverb ("approximately"): a word of how, not of what.
+bool ask_is_verb_or_adverb_form(std::string_view lower);
+
+// The nouns the inputs' descriptions are quantities of: the last noun of
+// each description's head phrase, brackets left out ("length" of "gene
+// (transcript) length in nucleotides"), normalised.
+WordSet ask_quantity_nouns(const Procedure& procedure);
+
+}  // namespace qd

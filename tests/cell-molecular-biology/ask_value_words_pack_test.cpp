@@ -1,0 +1,321 @@
+// The words beside a stated number say what it is, and they win over its
+// kind: a number right after a thing's name is part of the name ("tube 9",
+// "clone #4"), a date is a date, a length read at beside an absorbance is a
+// wavelength, a temperature something was stored at is not the sample's, a
+// diameter is not a radius. A value that only its kind would place, with a
+// word beside it that names something else, is offered to its input, not
+// placed. The tables hold, for each shape, the value a question must be
+// answered with, or that it must not be answered directly with what it must
+// name (a suggestion, or an unread text). The property appends phrases that
+// state no input to every documented question and check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "json/json.h"
+#include "lib.h"
+#include "../support/answer_values.h"
+
+namespace { namespace QD_UNITY_ID {
+
+using qd::JsonValue;
+using qd::test::answer_value;
+
+struct WordsCase {
+  const char* question;
+  const char* key;     // the capability it is about
+  const char* output;  // the answer's value to compare, when answered
+  std::optional<double> meant;  // nullopt: must not be answered directly
+  // Not answered: the suggestion it must make, "input=value as written"
+  // ("T=4 °C"), or an unread text it must quote ("unread:20").
+  std::vector<std::string> named = {};
+  // An input that must not be read from the question.
+  const char* not_placed = nullptr;
+};
+
+// Labels: a number right after a thing's name is part of that name.
+const WordsCase kLabels[] = {
+    {"Sample 5, dsDNA, A260 = 0.4. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 20.0},
+    {"Translation time for protein 8 at 5 aa/s?", "cmb_translation_time", "t", std::nullopt, {}, "n_aa"},
+    {"PCR amplification: E = 0.92, n = 28, template 4", "cmb_pcr_amplification", "N", std::nullopt, {}, "N0"},
+    {"Channel current: Po = 0.5, gamma = 20 pS, V = -40 mV, E = 0 mV, channel 3", "cmb_channel_current", "I_pA",
+     std::nullopt, {}, "N"},
+    {"Nucleic acid concentration from A260 of clone #4: A260 = 0.5, molecule = dsDNA, dilution = 10",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 250.0},
+    {"Plate count of plate 3: 150 colonies, dilution = 1e-6, V = 0.1 mL. CFU per mL?", "cmb_plate_count",
+     "cfu_per_mL", 1.5e9},
+    {"Transcription time: gene 7, n = 12 000, rate = 50", "cmb_transcription_time", "t", 240.0},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, protein 8", "cmb_translation_time", "t", 50.0},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, clone #4", "cmb_translation_time", "t", 50.0},
+    {"Binding free energy of sample 14: Kd = 10 nM at 37 °C", "cmb_binding_free_energy", "dG_kJ_mol", -47.502},
+    {"Osmotic pressure: i = 2, c = 150 mM at 37 °C in tube 9", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    {"Michaelis-Menten rate: Vmax = 10 uM/s, Km = 5 uM, S = 5 uM, lane 2", "cmb_michaelis_menten_rate",
+     "v_uM_min", 300.0},
+    // A number followed by a unit is never part of a name.
+    {"A gene 3 kb long is transcribed at 50 nt/s. Transcription time?", "cmb_transcription_time", "t", 60.0},
+    // The input's own quantity named by its own word is its value.
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution 50", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 1250.0},
+    // A time word before a number is no name: a time where an input is one,
+    // else unread.
+    {"PCR amplification: E = 0.92, N0 = 1000, cycle 20", "cmb_pcr_amplification", "N", std::nullopt,
+     {"unread:20"}, "n"},
+    {"Exponential growth: N0 = 1000, td = 1 day, at day 3", "cmb_exponential_growth", "N", 8000.0},
+    // A date is part of no value.
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution = 10. Run on 3 March.",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 250.0},
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution = 10, measured on March 3, 2025",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 250.0},
+};
+
+// Words that say what a value is: a wavelength, a storage temperature, a
+// diameter.
+const WordsCase kSaidWords[] = {
+    {"Protein concentration from A280: A280 = 0.62 read at 280 nm, eps = 5500 L/(mol*cm)",
+     "cmb_protein_concentration_a280", "c_uM", 112.727},
+    {"Nucleic acid concentration from A260: molecule = dsDNA, A260 = 0.5 (260 nm)", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 25.0},
+    {"Protein concentration from A280: A280 = 0.62 measured at 280 nm, eps = 5500 L/(mol*cm), in a 0.5 cm cuvette",
+     "cmb_protein_concentration_a280", "c_uM", 225.4545},
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, read at 260 nm in a 0.5 cm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 50.0},
+    {"Enzyme assay at 340 nm: dA = 0.1, dt = 1 min, eps = 6220 L/(mol*cm), V_assay = 1 mL, V_enzyme = 10 uL",
+     "cmb_enzyme_assay_activity", "activity", std::nullopt, {}, "l"},
+    {"Kd = 50 nM; the antibody was stored at 4 °C. Binding free energy?", "cmb_binding_free_energy", "dG_kJ_mol",
+     std::nullopt, {}, "T"},
+    {"Binding free energy: Kd = 10 nM at 37 °C; the ligand was frozen at -70 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", -47.502},
+    {"Binding free energy: Kd = 10 nM at 37 °C, shipped at -20 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     -47.502},
+    {"Osmotic pressure: i = 2, c = 150 mM; stock kept at 4 °C", "cmb_osmotic_pressure", "pi_atm", std::nullopt, {},
+     "T"},
+    {"Osmotic pressure: i = 2, c = 150 mM, thawed at 25 °C, at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    // The measurement's own conditions, often: offered, not placed.
+    {"Binding free energy: Kd = 10 nM, incubated overnight at 4 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     std::nullopt, {"T=4 °C"}},
+    {"Binding free energy: Kd = 10 nM, on ice at 0 °C", "cmb_binding_free_energy", "dG_kJ_mol", std::nullopt,
+     {"T=0 °C"}},
+    // A diameter is offered to a radius as its half, a radius to a diameter
+    // as its double; the words that say which it is are read.
+    {"FRAP diffusion coefficient: t_half = 1.5 s for a bleached spot of 6 um diameter", "cmb_frap_diffusion",
+     "D_um2_s", std::nullopt, {"w=3 um"}},
+    {"FRAP diffusion coefficient: t_half = 1.5 s, spot radius 3 um", "cmb_frap_diffusion", "D_um2_s", 1.34189},
+    {"Cell equilibration: a cell 9 um in diameter, P = 1e-6 cm/s, C_out = 10 mM, C0 = 1 mM, t = 10 s",
+     "cmb_cell_equilibration", "C_in", std::nullopt, {"r=4.5 um"}},
+    {"Volume and surface area of a spherical cell of radius 5 um", "cmb_cell_geometry", "V_fL", std::nullopt,
+     {"d=10 um"}},
+    {"Stokes-Einstein: eta = 0.89 mPa*s, particle diameter 4 nm, at 25 °C. What is D?", "cmb_stokes_einstein",
+     "D_um2_s", std::nullopt, {"r=2 nm"}},
+    {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
+     122.687},
+    {"Volume of a spherical cell 10 um in diameter", "cmb_cell_geometry", "V_fL", 523.599},
+};
+
+// A value its kind alone would place: placed only where no word beside it
+// names another quantity or a thing; else offered.
+const WordsCase kKindOnly[] = {
+    {"Nernst potential: z = 1, C_out = 5 mM, C_in = 140 mM, at 37 °C", "cmb_nernst_potential", "E_mV", -89.0587},
+    {"Translation time: n_aa = 300 aa at 6 aa/s", "cmb_translation_time", "t", 50.0},
+    {"Binding free energy: Kd = 10 nM at 37 °C", "cmb_binding_free_energy", "dG_kJ_mol", -47.502},
+    {"Osmotic pressure: i = 2, c = 150 mM at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    {"Fick flux: D = 1e-5 cm^2/s over 10 um, C1 = 10 mM, C2 = 2 mM", "cmb_fick_flux", "J_nmol_cm2_s", 80.0},
+    {"Centrifuge at 3000 rpm, rotor radius 15 cm. RCF?", "cmb_centrifuge_rcf", "RCF", 1509.63},
+    {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, in a 5 mm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 42.0},
+    {"Binding free energy: Kd = 10 nM, the antibody buffer at 4 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     std::nullopt, {"T=4 °C"}},
+    {"Osmotic pressure: i = 2, c = 150 mM, the incubator at 37 °C", "cmb_osmotic_pressure", "pi_atm", std::nullopt,
+     {"T=37 °C"}},
+    {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, water bath at 25 °C. What is D?", "cmb_stokes_einstein",
+     "D_um2_s", std::nullopt, {"T=25 °C"}},
+    {"Centrifuge RCF: rpm = 12 500 rpm, tube length 10 cm", "cmb_centrifuge_rcf", "RCF", std::nullopt,
+     {"r=10 cm"}},
+    {"Diffusion time: D = 1e-7 cm^2/s, dims = 3, a vesicle of 10 um", "cmb_diffusion_time", "t", std::nullopt,
+     {"x=10 um"}},
+};
+
+// Nothing dropped: the words after a ratio are read, a count in a "per"
+// unit the reader cannot read is named, not placed as a bare count.
+const WordsCase kNothingDropped[] = {
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution = 1:40 in a 5 mm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 2000.0},
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution = 40 in a 5 mm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 2000.0},
+    {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution = 1:10 in 0.5 cm path",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
+    {"Nucleic acid concentration from A260: A260 = 0.25, molecule = RNA, dilution = 1:50, V = 50 uL",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
+    {"Exponential growth: N0 = 3000 cells/well, td = 20 min, t = 2 h", "cmb_exponential_growth", "N", std::nullopt,
+     {"unread:3000 cells"}, "N0"},
+    {"PCR amplification: E = 0.92, n = 28, N0 = 5 million copies/uL", "cmb_pcr_amplification", "N", std::nullopt,
+     {"unread:5 million copies"}, "N0"},
+    {"Doubling time: N0 = 1e5 cells/well, N = 1e7 cells/well, t = 5 h", "cmb_doubling_time_from_counts", "td_h",
+     std::nullopt, {"unread:1e5 cells"}, "N0"},
+    {"PCR cycles needed: N0 = 100 copies/uL, N = 1e9, E = 0.9", "cmb_pcr_cycles_needed", "n", std::nullopt,
+     {"unread:100 copies"}, "N0"},
+    {"Logistic growth: N0 = 100 cells/plate, K = 1e6, r = 0.5 1/h, t = 10 h", "cmb_logistic_growth", "N",
+     std::nullopt, {"unread:100 cells"}, "N0"},
+    {"Exponential growth: N0 = 5e5 cells/mL, td = 30 min, t = 2 h", "cmb_exponential_growth", "N", 8e6},
+};
+
+std::string text_of(const JsonValue* v) { return v != nullptr && v->as_string() != nullptr ? *v->as_string() : ""; }
+
+// Whether the outcome offers `value` (as written) to `input`.
+bool suggests(const JsonValue& out, const std::string& input, const std::string& value) {
+  const JsonValue* list = out.find("suggestions");
+  if (list == nullptr || !list->is_array()) return false;
+  for (const JsonValue& s : *list->as_array())
+    if (text_of(s.find("input")) == input && text_of(s.find("value")) == value) return true;
+  return false;
+}
+
+bool quotes_unread(const JsonValue& out, const std::string& text) {
+  const JsonValue* list = out.find("unread");
+  if (list == nullptr || !list->is_array()) return false;
+  for (const JsonValue& u : *list->as_array())
+    if (text_of(&u).find(text) != std::string::npos) return true;
+  return false;
+}
+
+void expect_case(const WordsCase& c) {
+  SCOPED_TRACE(c.question);
+  const JsonValue out = qd::ask_answer(cmb::bio_model(), c.question);
+  const std::string written = qd::json_write(out);
+  EXPECT_EQ(text_of(out.find("capability")), c.key) << written;
+  const bool solved = text_of(out.find("outcome")) == "SOLVED";
+  if (c.not_placed != nullptr) {
+    const JsonValue* inputs = out.find("inputs");
+    EXPECT_TRUE(inputs == nullptr || inputs->find(c.not_placed) == nullptr) << c.not_placed << " in " << written;
+  }
+  if (!c.meant) {
+    EXPECT_FALSE(solved) << written;
+    for (const std::string& n : c.named) {
+      if (n.starts_with("unread:")) {
+        EXPECT_TRUE(quotes_unread(out, n.substr(7))) << n << " in " << written;
+      } else {
+        const size_t eq = n.find('=');
+        EXPECT_TRUE(suggests(out, n.substr(0, eq), n.substr(eq + 1))) << n << " in " << written;
+      }
+    }
+    return;
+  }
+  const std::optional<double> v = solved ? answer_value(out, c.output) : std::nullopt;
+  ASSERT_TRUE(v.has_value()) << "not answered: " << written;
+  EXPECT_NEAR(*v, *c.meant, std::fabs(*c.meant) * 2e-3) << written;
+}
+
+TEST(AskValueWords, ANumberAfterAThingsNameIsPartOfTheName) {
+  for (const WordsCase& c : kLabels) expect_case(c);
+}
+
+TEST(AskValueWords, WordsThatSayWhatAValueIsWinOverItsKind) {
+  for (const WordsCase& c : kSaidWords) expect_case(c);
+}
+
+TEST(AskValueWords, AValueOfItsKindAloneIsOfferedWhereAWordBesideItNamesAnotherThing) {
+  for (const WordsCase& c : kKindOnly) expect_case(c);
+}
+
+TEST(AskValueWords, NothingWrittenAfterAValueIsDropped) {
+  for (const WordsCase& c : kNothingDropped) expect_case(c);
+}
+
+// A suggestion says what it offers, and the message names it.
+TEST(AskValueWords, ASuggestionIsNamedInTheOutcomeAndItsMessage) {
+  const JsonValue out =
+      qd::ask_answer(cmb::bio_model(), "FRAP diffusion coefficient: t_half = 1.5 s for a bleached spot of 6 um diameter");
+  const JsonValue* list = out.find("suggestions");
+  ASSERT_TRUE(list != nullptr && list->is_array() && list->as_array()->size() == 1) << qd::json_write(out);
+  const JsonValue& s = list->as_array()->front();
+  EXPECT_EQ(text_of(s.find("input")), "w");
+  EXPECT_EQ(text_of(s.find("value")), "3 um");
+  EXPECT_EQ(text_of(s.find("note")), "3 um (half the 6 um diameter) could be w");
+  EXPECT_NE(text_of(out.find("message")).find("3 um (half the 6 um diameter) could be w"), std::string::npos)
+      << qd::json_write(out);
+  EXPECT_EQ(out.find("inputs")->find("w"), nullptr);
+}
+
+// Appending a phrase that states no input to a documented question never
+// changes a solved answer's numbers; a label or a date does not even stop
+// it; the number of any other phrase may stop it, and is then named.
+struct Appended {
+  const char* phrase;
+  const char* number;  // the phrase's number as the outcome names it
+  bool keeps_solved;   // a label or a date
+};
+
+const Appended kAppended[] = {
+    {"Tube #12.", "12", true},
+    {"Clone 4.", "4", true},
+    {"Run on 3 March.", "3", true},
+    {"Read at 260 nm.", "260 nm", false},
+    {"Samples were stored at -20 °C.", "-20 °C", false},
+};
+
+std::vector<std::string> documented_solved_questions(const qd::Model& model) {
+  std::vector<std::string> out;
+  for (const JsonValue& form : model.forms) {
+    if (text_of(form.find("outcome")) != "SOLVED") continue;
+    out.push_back(text_of(form.find("q")));
+    if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
+      for (const JsonValue& check : *checks->as_array()) out.push_back(text_of(check.find("q")));
+  }
+  return out;
+}
+
+TEST(AskValueWords, APhraseThatStatesNoInputNeverChangesAnAnswer) {
+  const qd::Model& model = cmb::bio_model();
+  size_t solved_before = 0, cases = 0, solved_after = 0;
+  std::string failures;
+  for (const std::string& q : documented_solved_questions(model)) {
+    const JsonValue out = qd::ask_answer(model, q);
+    if (text_of(out.find("outcome")) != "SOLVED") continue;
+    ++solved_before;
+    const JsonValue* values = out.find("answer") ? out.find("answer")->find("values") : nullptr;
+    const bool ends = !q.empty() && (q.back() == '.' || q.back() == '?' || q.back() == '!');
+    // With any phrase after it, the question is no longer the documented
+    // wording and is read word by word: a label stops it only where that
+    // reading answers it with a phrase of no number at all.
+    const bool read_solved =
+        text_of(qd::ask_answer(model, q + (ends ? " " : ". ") + "Thanks.").find("outcome")) == "SOLVED";
+    for (const Appended& a : kAppended) {
+      const std::string more_q = q + (ends ? " " : ". ") + a.phrase;
+      ++cases;
+      const JsonValue more = qd::ask_answer(model, more_q);
+      const std::string written = qd::json_write(more);
+      if (text_of(more.find("outcome")) != "SOLVED") {
+        if (a.keeps_solved) {
+          if (read_solved) failures += "stopped: " + more_q + "\n  " + written + "\n";
+        } else if (written.find(a.number) == std::string::npos) {
+          failures += "stopped without naming " + std::string(a.number) + ": " + more_q + "\n  " + written + "\n";
+        }
+        continue;
+      }
+      ++solved_after;
+      if (values == nullptr || !values->is_array()) continue;
+      for (const JsonValue& triple : *values->as_array()) {
+        const std::string name = text_of(&(*triple.as_array())[0]);
+        const std::optional<double> want = answer_value(out, name);
+        if (!want) continue;
+        const std::optional<double> got = answer_value(more, name);
+        if (!got || !(std::fabs(*got - *want) <= std::fabs(*want) * 1e-9)) {
+          failures += "changed " + name + ": " + more_q + "\n  " + written + "\n";
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(solved_before, 400u);
+  EXPECT_TRUE(failures.empty()) << failures;
+  // The generated set's count, for the record of what it answers.
+  RecordProperty("solved_before", static_cast<int>(solved_before));
+  RecordProperty("appended_cases", static_cast<int>(cases));
+  RecordProperty("appended_solved", static_cast<int>(solved_after));
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
