@@ -58,6 +58,10 @@ const WrittenCase kCases[] = {
     {"Exponential cell growth: N0 = 1000, td = 20 minutes, t = 2 hours", "cmb_exponential_growth", "N", 64000.0},
     {"Exponential cell growth: N0 = 500, td = 30 mins, t = 3 hrs", "cmb_exponential_growth", "N", 32000.0},
     {"Exponential cell growth: N0 = 100, td = 1 day, t = 3 days", "cmb_exponential_growth", "N", 800.0},
+    {"Exponential cell growth: N0 = 100, td = 1 d, t = 3 d", "cmb_exponential_growth", "N", 800.0},
+    {"Growth rate fit: t = [0, 1, 2, 3] d, N = [100, 200, 400, 800]", "cmb_growth_rate_fit", "mu_per_h",
+     std::log(2.0) / 24.0},
+    {"C1V1 dilution: C1 = 250 MM, C2 = 50 mM, V2 = 10 mL", "cmb_c1v1_dilution", "V1", std::nullopt},
 
     // Osmolar and molar shorthands, mixed prefixes.
     {"Cell volume after an osmotic change: V0 = 90 fL, b = 40%, osm0 = 290 mOsm/L, osm1 = 580 mOsm/L",

@@ -435,6 +435,67 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
   EXPECT_GT(read, 0u);
 }
 
+// Every choice a refusal offers is a reading of what was typed: its text,
+// typed in the same box, reads as the value it offers (for a list, with
+// that value among its entries, or is refused for another entry in doubt),
+// and a choice that sets entries apart reads as a list.
+TEST(TypedReadingsTable, EachChoiceReadsAsTheValueItOffers) {
+  const Model& model = cmb::bio_model();
+  size_t choices = 0;
+  for (const Row& row : read_table()) {
+    if (row.question) continue;
+    const ProcInput* input = find_input(model, row.key, row.symbol);
+    if (input == nullptr) continue;
+    const TypedReading r = typed_value_read(*input, row.text, row.unit, input->facts.example);
+    for (const TypedChoice& c : r.choices) {
+      SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source + " -> choice " + c.text);
+      ++choices;
+      const TypedReading again = typed_value_read(*input, c.text, row.unit, input->facts.example);
+      // A list may hold another entry in doubt, named in its turn.
+      if (!again.ok() && !again.entry.empty() && again.entry != r.entry) continue;
+      ASSERT_TRUE(again.ok()) << reading_text(again);
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(again.value->is_list);
+        continue;
+      }
+      const std::vector<double> got = again.value->is_list ? again.value->list : std::vector<double>{again.value->value};
+      EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](double x) { return same(x, c.value, false); }))
+          << reading_text(again);
+    }
+  }
+  EXPECT_GT(choices, 40u);
+}
+
+// The texts offered for the shapes a person is most often misled by: each
+// is what was typed with the one doubtful number or separator rewritten.
+TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
+  const Model& model = cmb::bio_model();
+  struct Case {
+    const char* key;
+    const char* symbol;
+    const char* text;
+    std::vector<std::string> offered;
+  };
+  const Case cases[] = {
+      {"cmb_michaelis_menten_nonlinear_fit", "v", "16, 29,5, 49", {"16, 29, 5, 49", "16, 29.5, 49"}},
+      {"cmb_hemocytometer_count", "counts", "145,5", {"145, 5", "145.5"}},
+      {"cmb_percent_wv_to_molarity", "p", "0.02", {"0.02%", "2%"}},
+      {"cmb_hemocytometer_count", "counts", "1 342 1 298 1 311", {"1, 342, 1, 298, 1, 311", "1342, 1298, 1311"}},
+      {"cmb_hemocytometer_count", "counts", "47 53 1 262", {"47, 53, 1, 262", "47, 53, 1262"}},
+      {"cmb_michaelis_menten_nonlinear_fit", "S", "5 10 20 50 100 200", {"5, 10, 20, 50, 100, 200"}},
+      {"cmb_lineweaver_burk_fit", "v", "2,1, 3,4, 5,1", {"2, 1, 3,4, 5,1", "2.1, 3,4, 5,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ProcInput* input = find_input(model, c.key, c.symbol);
+    ASSERT_NE(input, nullptr);
+    const TypedReading r = typed_value_read(*input, c.text, "");
+    std::vector<std::string> offered;
+    for (const TypedChoice& choice : r.choices) offered.push_back(choice.text);
+    EXPECT_EQ(offered, c.offered) << reading_text(r);
+  }
+}
+
 TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
   const Model& model = cmb::bio_model();
   const std::vector<Row> rows = read_table();

@@ -249,11 +249,14 @@ TEST(FormUnits, APerCentBoxNeverReadsAPlainNumberAsAFraction) {
       {"0.9%", 154.004106776, ""},
       {"0.9 %", 154.004106776, ""},
       {" 5% ", 855.578370979, ""},
+      // Each reading the message names is one it offers.
       {"0.9", std::nullopt,
-       "p: write the per cent with its sign: 0.9%. Without it, 0.9 would be read as a fraction, 90%."},
+       "p: 0.9 has no per cent sign: it may be 0.9% or, as a fraction, 90%: choose the one you mean, or write it "
+       "with its sign."},
       {"0.009", std::nullopt,
-       "p: write the per cent with its sign: 0.009%. Without it, 0.009 would be read as a fraction, 0.9%."},
-      {"5", std::nullopt, "p: write the per cent with its sign: 5%. Without it, 5 would be read as a fraction, 500%."},
+       "p: 0.009 has no per cent sign: it may be 0.009% or, as a fraction, 0.9%: choose the one you mean, or "
+       "write it with its sign."},
+      {"5", std::nullopt, "p: write the per cent with its sign: 5%."},  // 500% is no fraction
       {"0.9 percent", 154.004106776, ""},
       {"0.9 per cent", 154.004106776, ""},
   };

@@ -397,7 +397,9 @@ TEST(AskChecks, AskedHeadWordsAgainstTheVocabulary) {
   };
   check_vocabulary(check_asked_head_words,
                    {
-                       {"t_mm", "v", "What is the Km?", {symbol("km")}},
+                       // Km is an input here: it asks for the input, not
+                       // for a result written as a symbol.
+                       {"t_mm", "v", "What is the Km?", {"the asked quantity is the input Km"}},
                        {"t_melting", "Tm", "What is the melting Km?", {symbol("km")}},
                        {"t_melting", "Tm", "What is the melting temperature?", {}},
                        // The target's meaning counts only with a target.
@@ -467,7 +469,7 @@ TEST(AskChecks, AllStepsInOrder) {
        0.0f,
        {"the question does not name a result this capability gives",
         "the question does not say 'competitive', which tells this capability from Michaelis-Menten rate",
-        "the asked quantity is written as the symbol 'km'"}},
+        "the asked quantity is the input Km"}},
   };
   for (const Case& c : cases) {
     const Reading r = run_steps(base(), procedure(base().model, c.key), c.question, std::nullopt,

@@ -79,6 +79,7 @@ const Spelling kSpellings[] = {
     {"hour", "h"},
     {"hours", "h"},
     {"days", "day"},
+    {"d", "day"},  // a day as a time is written, "3 d"
     {"per minute", "1/min"},
     {"per hour", "1/h"},
     {"Per hour", "1/h"},

@@ -14,7 +14,10 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_stated_number.h"
+#include "ask/ask_value_words.h"
 #include "ask/ask_values.h"
+#include "pack/units_written.h"
+#include "text/unicode_text.h"
 #include "pack/typed_value.h"
 
 namespace qd {
@@ -89,20 +92,35 @@ std::optional<std::string> stray_unit(const std::vector<QuestionToken>& tokens, 
   return std::nullopt;
 }
 
-// The number words a dilution or a factor is written with.
+// The number words a count, a dilution or a factor is written with.
 bool number_word(std::string_view lower) {
-  static constexpr std::array<std::string_view, 28> kWords = {
-      "two",     "three",   "four",    "five",     "six",     "seven",   "eight",
-      "nine",    "ten",     "eleven",  "twelve",   "fifteen", "twenty",  "thirty",
-      "forty",   "fifty",   "sixty",   "seventy",  "eighty",  "ninety",  "hundred",
-      "thousand", "million", "billion", "hundreds", "thousands", "one", "half"};
+  static constexpr std::array<std::string_view, 35> kWords = {
+      "one",     "two",       "three",    "four",     "five",      "six",      "seven",
+      "eight",   "nine",      "ten",      "eleven",   "twelve",    "thirteen", "fourteen",
+      "fifteen", "sixteen",   "seventeen", "eighteen", "nineteen", "twenty",   "thirty",
+      "forty",   "fifty",     "sixty",    "seventy",  "eighty",    "ninety",   "hundred",
+      "thousand", "million",  "billion",  "hundreds", "thousands", "dozen",    "half"};
   return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
+}
+
+// A word that is a number in words, compounds included ("seventy-two").
+bool cardinal_word(const QuestionToken& token) {
+  if (token.kind != TokenKind::word || token.lower == "half" || token.lower == "hundreds" ||
+      token.lower == "thousands")
+    return false;
+  size_t from = 0;
+  for (;;) {
+    const size_t dash = token.lower.find('-', from);
+    const std::string_view piece = std::string_view(token.lower).substr(from, dash == std::string::npos ? dash : dash - from);
+    if (!number_word(piece) || piece == "half") return false;
+    if (dash == std::string::npos) return true;
+    from = dash + 1;
+  }
 }
 
 // A number written in words, as a dilution or a factor is ("diluted one in
 // fifty", "fifty times", "by a factor of fifty", "fifty-fold"): the tokens
-// it spans from `k`, or 0. Elsewhere a number word ("two samples") is not
-// read as a stated value.
+// it spans from `k`, or 0.
 size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   const size_t n = tokens.size();
   const auto word = [&](size_t at) { return at < n && tokens[at].kind == TokenKind::word; };
@@ -119,6 +137,76 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   if (w != "one" && number_word(w) && word(k + 1) && (tokens[k + 1].lower == "times" || tokens[k + 1].lower == "fold"))
     return 2;
   return 0;
+}
+
+// A count or a quantity written in words ("seventy-two colonies", "two
+// days", "thirty cycles"): number words, then a unit, or a noun that an
+// input of the capability counts or measures. The tokens it spans from
+// `k`, or 0. Words of the capability's own name ("from two counts") and a
+// count of the values listed right after it ("two concentrations, 5 uM and
+// 50 uM") are no value; "one" is a value only before a unit ("one day").
+size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, const Procedure& procedure,
+                         const WordSet& input_nouns) {
+  const size_t n = tokens.size();
+  size_t at = k;
+  while (at < n && cardinal_word(tokens[at])) ++at;
+  if (at == k || at >= n || tokens[at].kind != TokenKind::word) return 0;
+  const QuestionToken& noun = tokens[at];
+  const std::optional<WrittenUnit> unit = units_read_written(noun.text);
+  const bool is_unit = unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
+  const bool one = at == k + 1 && tokens[k].lower == "one";
+  if (!is_unit && (one || !input_nouns.contains(ask_normalize_word(noun.lower)))) return 0;
+  if (at + 2 < n && (tokens[at + 1].text == "," || tokens[at + 1].text == ":") &&
+      tokens[at + 2].kind == TokenKind::number)
+    return 0;
+  const std::string written = text_lower(ask_token_run_text(tokens, k, at + 1));
+  if (text_lower(procedure.name).find(written) != std::string::npos) return 0;
+  return at + 1 - k;
+}
+
+// The words an input of the capability is written by: its symbol and the
+// words of its description ("colonies", "cycles" of "number of cycles").
+WordSet input_nouns_of(const Procedure& procedure) {
+  WordSet nouns = ask_quantity_nouns(procedure);
+  for (const ProcInput& input : procedure.inputs) {
+    nouns.insert(ask_normalize_word(text_lower(input.symbol)));
+    for (std::string& w : ask_normalized_words(input.meaning))
+      if (!ask_is_stop_word(w) && !ask_is_list_noun(w)) nouns.insert(std::move(w));
+  }
+  return nouns;
+}
+
+// The power of a unit written after it ("M^-1", "cm-1", "s^-1"): no value
+// of its own.
+bool unit_power(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t == 0 || tokens[t].space_before) return false;
+  if (is_text(tokens[t - 1], "^")) return true;
+  if (!is_text(tokens[t - 1], "-") || tokens[t - 1].space_before || t < 2) return false;
+  const QuestionToken& before = tokens[t - 2];
+  return is_text(before, "^") || (before.kind == TokenKind::word && ask_parse_unit(before.text).has_value());
+}
+
+// The end of a number's unit written in pieces apart ("43824 M-1 cm-1",
+// "2.5e6 M^-1 s^-1", "M-1·cm-1"): from `end`, past each further piece with
+// which the unit still reads as one.
+size_t unit_pieces_end(const std::vector<QuestionToken>& tokens, size_t unit_from, size_t end) {
+  const size_t n = tokens.size();
+  std::string unit = ask_token_run_text(tokens, unit_from, end);
+  for (int pieces = 0; pieces < 3 && end < n; ++pieces) {
+    const bool joint = tokens[end].text == "\xC2\xB7" || tokens[end].text == "*";
+    const size_t first = joint ? end + 1 : end;
+    if (first >= n || tokens[first].kind != TokenKind::word || (joint && tokens[first].space_before)) break;
+    size_t last = first + 1;
+    while (last < n && !tokens[last].space_before && tokens[last].kind != TokenKind::list &&
+           (tokens[last].kind != TokenKind::symbol || tokens[last].text == "^" || tokens[last].text == "-"))
+      ++last;
+    const std::string piece = ask_token_run_text(tokens, end, last);
+    const std::string longer = unit + (tokens[end].space_before ? " " : "") + piece;
+    if (!units_read_written(longer)) break;
+    unit = longer;
+    end = last;
+  }
+  return end;
 }
 
 }  // namespace
@@ -178,6 +266,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     }
     if (token.kind != TokenKind::number) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
+    if (unit_power(tokens, t)) continue;
     if (part_of_name(tokens, t)) continue;
     const StatedNumber& number = ask_stated_number_at(state, tokens, t);
     // A word written as a unit that no unit reads is the value's: "2
@@ -188,7 +277,8 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
                              tokens[t + 1].kind == TokenKind::word && !ask_is_stop_word(tokens[t + 1].lower) &&
                              std::isalpha(static_cast<unsigned char>(token.text.back()));
     const size_t extent = number.extent() + (number.unknown_unit || scaled_noun ? 1 : 0);
-    const size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
+    size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
+    if (number.unit && !number.numerator) end = unit_pieces_end(tokens, t + 1, end);
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
     if (placed) continue;
@@ -201,11 +291,20 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
       out.unread.push_back({t, end, std::move(text)});
   }
 
+  std::optional<WordSet> input_nouns;
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
-    const size_t words = number_words_at(tokens, k);
+    size_t words = number_words_at(tokens, k);
+    if (words == 0 && cardinal_word(tokens[k])) {
+      if (!input_nouns) input_nouns = input_nouns_of(procedure);
+      words = count_in_words_at(tokens, k, procedure, *input_nouns);
+    }
     if (words == 0 || placed_in(k, k + words)) continue;
-    for (size_t i = k; i < k + words; ++i) told[i] = 1;
+    for (size_t i = k; i < k + words; ++i) {
+      told[i] = 1;
+      // A value, not words a later check reads as asked.
+      if (i < state.consumed.size()) state.consumed[i] = 1;
+    }
     out.unread.push_back({k, k + words, ask_token_run_text(tokens, k, k + words)});
   }
 

@@ -17,6 +17,7 @@
 #include "ask/ask_asked_output.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
+#include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -258,9 +259,35 @@ void check_asked_head_words(ReadContext& cx) {
     for (const std::string& piece : pieces)
       if (!inputs.contains(piece)) gives.insert(piece);
   }
+  // Words of the asked clause that are a unit or a piece of one ("mL",
+  // the "x" of "x g") or part of a value read: no symbol of anything.
+  WordSet unit_words;
+  const AskedClause clause = ask_find_asked_clause(cx.tokens);
+  const auto reads_as_unit = [&](size_t from, size_t to) {
+    if (to > cx.tokens.size()) return false;
+    const std::optional<WrittenUnit> unit = units_read_written(ask_token_run_text(cx.tokens, from, to));
+    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
+  };
+  for (size_t k = clause.start; k < clause.end && k < cx.tokens.size(); ++k) {
+    if (cx.tokens[k].kind != TokenKind::word) continue;
+    if ((k < cx.state.consumed.size() && cx.state.consumed[k]) || reads_as_unit(k, k + 1) ||
+        (k + 1 < clause.end && reads_as_unit(k, k + 2)) || (k > clause.start && reads_as_unit(k - 1, k + 1)))
+      unit_words.insert(ask_normalize_word(cx.tokens[k].lower));
+  }
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
+    if (unit_words.contains(w) && !gives.contains(w)) continue;
+    // An input's symbol asks for the input, not for a result.
+    const auto input = std::find_if(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
+      return ask_normalize_word(text_lower(in.symbol)) == w;
+    });
+    if (input != cx.procedure.inputs.end() && !gives.contains(w)) {
+      const std::string doubt = "the asked quantity is the input " + input->symbol;
+      if (std::find(cx.reading.doubts.begin(), cx.reading.doubts.end(), doubt) == cx.reading.doubts.end())
+        cx.reading.doubts.push_back(doubt);
+      return;
+    }
     // A short word is a symbol; a result's own symbol says which ("Tm",
     // "Km and Vmax").
     if (utf8_char_count(w) < 3 && !gives.contains(w)) {

@@ -37,7 +37,11 @@ std::string needs_message(const std::string& name, const Reading& reading) {
   std::vector<std::string> notes;
   if (!reading.needs.empty()) notes.push_back("it needs: " + text_join(reading.needs, ", "));
   if (reading.unread != 0) {
-    std::string note = std::to_string(reading.unread) + " stated value(s) could not be placed";
+    // The steps count some values one number at a time; the texts name each
+    // stated value once, whole ("5 uM and 50 uM", "43824 M-1 cm-1"): the
+    // count said is the count of texts quoted.
+    const size_t count = reading.unread_texts.empty() ? reading.unread : reading.unread_texts.size();
+    std::string note = std::to_string(count) + " stated value(s) could not be placed";
     if (!reading.unread_texts.empty()) {
       std::vector<std::string> quoted;
       for (const std::string& text : reading.unread_texts) quoted.push_back("\"" + text + "\"");

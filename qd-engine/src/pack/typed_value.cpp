@@ -57,6 +57,8 @@ TypedReading refused(TypedRefusal code, std::string message) {
 TypedReading refused_meaning(TypedRefusal code, std::string message, double meant, std::string text,
                              std::string unit = {}) {
   TypedReading r = refused(code, std::move(message));
+  // A value no double holds is offered to no one.
+  if (!std::isfinite(meant)) return r;
   r.meant = meant;
   r.meant_text = std::move(text);
   r.meant_unit = std::move(unit);
@@ -170,6 +172,43 @@ std::optional<WrittenUnit> read_unit(const ProcInput& input, std::string_view te
   // "km^103/m^103" overflows its scale: no value can be read in it.
   if (u && !(std::isfinite(u->unit.scale) && u->unit.scale != 0.0)) return std::nullopt;
   return u;
+}
+
+// The first character of the text after a number that no number and no
+// unit is written with ("±" of "5 ±2 mL", "=" of "5 = 6"; a comma, a
+// semicolon or a colon sets numbers apart and is none): a message names
+// it rather than calling the text a unit. nullopt where every character
+// may be a unit's.
+std::optional<std::string> stray_mark(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const char32_t c = utf8_next(text, i);
+    if (c < 0x80) {
+      if (is_ascii_letter(static_cast<unsigned char>(c)) || is_ascii_digit(static_cast<unsigned char>(c)) ||
+          std::string_view(" /*^().-%'_,;:").find(static_cast<char>(c)) != std::string_view::npos) {
+        continue;
+      }
+      return std::string(text.substr(at, i - at));
+    }
+    // Micro, degree, middle dot, times, the ohm and angstrom signs, a
+    // superscript minus or digit, a blank of another width.
+    const bool unit_mark = c == U'\u00b5' || c == U'\u03bc' || c == U'\u00b0' || c == U'\u00b7' ||
+                           c == U'\u00d7' || c == U'\u03a9' || c == U'\u2126' || c == U'\u00c5' ||
+                           c == U'\u212b' || c == U'\u207b' || c == U'\u00b9' || c == U'\u00b2' ||
+                           c == U'\u00b3' || (c >= U'\u2070' && c <= U'\u2079') || c == U'\u22c5' ||
+                           is_white_space(c);
+    if (!unit_mark) return std::string(text.substr(at, i - at));
+  }
+  return std::nullopt;
+}
+
+// What follows a number that does not read: the mark in it that no unit is
+// written with where there is one, else the unit it is as a whole.
+std::string unread_after_number(std::string_view number_text, std::string_view after) {
+  if (const std::optional<std::string> mark = stray_mark(after)) {
+    return "the " + *mark + " in " + echo(number_text) + " is no part of a number or a unit";
+  }
+  return "the unit " + echo(after) + " is not one this program reads";
 }
 
 // Whether the input is a plain number of no dimension that takes no unit
@@ -573,7 +612,13 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (!std::isfinite(n.value) || !std::isfinite(n.first) || !std::isfinite(n.second)) return too_large(input);
   if (n.value == 0.0 && shaped->shape != NumberShape::Ratio) {
     // "1e-400" is no zero: it is beyond the smallest number a double holds.
-    const std::string_view digits = text.substr(0, text.size() - n.rest.size());
+    std::string_view digits = text.substr(0, text.size() - n.rest.size());
+    if (shaped->shape == NumberShape::Power) {
+      // "0 x 10^3" is 0: only the digits before the power can make it no zero.
+      for (const std::string_view times : {"x", "X", "*", "\u00d7", "\u00b7", "\u22c5"}) {
+        if (const size_t at = digits.find(times); at != std::string_view::npos) digits = digits.substr(0, at);
+      }
+    }
     const size_t e = digits.find_first_of("eE");
     if (digits.substr(0, e).find_first_of("123456789") != std::string_view::npos) {
       return refused(TypedRefusal::too_large, input.symbol + ": " + echo(text) +
@@ -643,9 +688,11 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                      (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
     }
     std::optional<UnitRead> after = read_after_number(input, unit_text);
+    double value_factor = 1.0;  // a multiplier after the number, its unit in the unit box
     if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
       // "1k" with its unit in the unit box.
       const double factor = after->factor;
+      value_factor = factor;
       unit_text = trim_white_space(unit_box);
       after = read_after_number(input, unit_text);
       if (after) after->factor *= factor;
@@ -666,6 +713,13 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {
+      if (stray_mark(unit_text)) {
+        return refused(TypedRefusal::unit_unknown,
+                       head + unread_after_number(n.rest.empty() ? std::string(text) + " " + std::string(unit_text)
+                                                                 : std::string(text),
+                                                  unit_text) +
+                           ": write one number and its unit.");
+      }
       return unit_refused(TypedRefusal::unit_unknown,
                           head + "the unit " + echo(unit_text) + " is not one this program reads");
     }
@@ -675,6 +729,19 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return unit_refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind");
     }
     const double number = n.value * after->factor;
+    if (!std::isfinite(number)) return too_large(input);
+    Unit scaled = u.unit;  // "MM" reads as a million molar; "13k" is the number's
+    scaled.scale *= after->factor / value_factor;
+    if (const std::optional<std::string> lab = units_kind_unit_unusual(unit_text, scaled, kind.unit)) {
+      // "20 ML" for a tube's volume: megalitres are no one's, millilitres are.
+      const std::optional<WrittenUnit> w = units_read_written(*lab);
+      const double typed = n.value * value_factor;
+      std::string said = head + echo(unit_text) + " is a unit no laboratory uses for " + input.symbol + ": for " +
+                         number_text(typed) + " " + *lab + ", write " + *lab + ".";
+      if (!w) return refused(TypedRefusal::unit_unknown, std::move(said));
+      return refused_meaning(TypedRefusal::unit_unknown, std::move(said),
+                             units_to_si(typed, w->unit, kind.difference), number_text(typed), *lab);
+    }
     if (u.unit.offset != 0.0 && number > kHottestCelsius) {
       // However the degrees Celsius are spelled, in the unit box or after
       // the number: 310 deg C is a body's temperature in kelvin.
@@ -716,11 +783,22 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     return with_value(input, share, number_text(share), "");
   }
   if (f.per_cent == PerCentBox::fraction && n.rest.empty()) {
-    return refused_meaning(TypedRefusal::per_cent_sign,
-                           head + "write the per cent with its sign: " + number_text(number) + "%. Without it, " +
-                               number_text(number) + " would be read as a fraction, " +
-                               number_text(round_to_digits(number * 100.0, 15)) + "%.",
-                           exact_per_cent(number), number_text(number) + "%");
+    // "0.02" with no sign is 0.02% or, as a fraction, 2%: each reading is
+    // offered as the message names it. Above 1 it is no fraction.
+    const std::string as_typed = number_text(number) + "%";
+    const double hundredfold = round_to_digits(number * 100.0, 15);
+    if (!(std::fabs(number) <= 1.0)) {
+      return refused_meaning(TypedRefusal::per_cent_sign,
+                             head + "write the per cent with its sign: " + as_typed + ".", exact_per_cent(number),
+                             as_typed);
+    }
+    const std::string as_fraction = number_text(hundredfold) + "%";
+    TypedReading r = refused(TypedRefusal::per_cent_sign,
+                             head + echo(text) + " has no per cent sign: it may be " + as_typed +
+                                 " or, as a fraction, " + as_fraction + ": choose the one you mean, or write it "
+                                 "with its sign.");
+    r.choices = {TypedChoice{as_typed, exact_per_cent(number)}, TypedChoice{as_fraction, number}};
+    return r;
   }
   if (f.per_cent == PerCentBox::written && n.rest.empty()) {
     return with_value(input, number, number_text(number), "");
@@ -731,9 +809,15 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   if (!n.rest.empty()) {
     const std::optional<UnitRead> after = read_after_number(input, n.rest);
     if (!after) {
+      // A mark that no number or unit is written with is named ("the ± in
+      // 5 ±2"), not called a unit.
+      const bool stray = stray_mark(n.rest).has_value();
       if (!is_ascii_letter(static_cast<unsigned char>(n.rest[0])) && n.rest[0] != '/') {
-        return refused(TypedRefusal::not_one_number, head + echo(text) + " is not one number: write one number.");
+        return refused(TypedRefusal::not_one_number,
+                       head + (stray ? unread_after_number(text, n.rest) : echo(text) + " is not one number") +
+                           ": write one number.");
       }
+      if (stray) return refused(TypedRefusal::unit_unknown, head + unread_after_number(text, n.rest) + ".");
       return refused(TypedRefusal::unit_unknown, not_counted(input, n.rest));
     }
     number *= after->factor;
@@ -778,14 +862,21 @@ struct Span {
 };
 
 // The entries between the separators `is_separator` finds, white space
-// trimmed, empty ones left out.
+// trimmed. Separators at either end set nothing apart; an empty entry
+// between two entries is no entry, and its place (1 for the first) is
+// kept in `empty_at` where the caller asks for it.
 template <class Separator>
-std::vector<Span> split_list(std::string_view t, Separator is_separator) {
+std::vector<Span> split_list(std::string_view t, Separator is_separator, size_t* empty_at = nullptr) {
   std::vector<Span> spans;
   size_t start = 0;
+  size_t pending_empty = 0;
   auto flush = [&](size_t end) {
     const std::string_view inner = trim_white_space(t.substr(start, end - start));
-    if (inner.empty()) return;
+    if (inner.empty()) {
+      if (!spans.empty() && pending_empty == 0) pending_empty = spans.size() + 1;
+      return;
+    }
+    if (pending_empty != 0 && empty_at != nullptr && *empty_at == 0) *empty_at = pending_empty;
     const size_t begin = static_cast<size_t>(inner.data() - t.data());
     spans.push_back(Span{begin, begin + inner.size()});
   };
@@ -809,6 +900,17 @@ bool one_grouped_number(std::string_view t) {
   const std::optional<TypedNumber> n = read_typed_number(t);
   return n && n->rest.empty() && !n->per_cent &&
          (n->shape == NumberShape::Grouped || two_readings_of(t).has_value());
+}
+
+// Whether a list of `count` entries is one the input takes by its length.
+bool length_fits(const ProcInput& input, size_t count) {
+  return (!input.min_length || count >= *input.min_length) && (!input.max_length || count <= *input.max_length);
+}
+
+std::string ordinal(size_t n) {
+  const size_t tens = n % 100;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
 }
 
 TypedReading list_refused(const ProcInput& input, std::string_view text, const Span& span, TypedReading entry,
@@ -845,7 +947,9 @@ TypedReading two_lists(const ProcInput& input, std::string_view entry, std::stri
   return r;
 }
 
-// The readings of a text as one number, for a list that may be one entry.
+// The readings of a text as one number, for a list that may be one entry,
+// each written as a text that reads as that number alone: "29,5" as 29.5,
+// "1,042" as 1042.
 std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view entry, std::string_view unit_text) {
   std::string whole(entry);
   if (!unit_text.empty()) whole += " " + std::string(unit_text);
@@ -858,14 +962,74 @@ std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view e
     return s;
   };
   if (one.ok()) {
-    std::string digits;
-    for (char c : entry) {
-      if (is_ascii_digit(static_cast<unsigned char>(c)) || c == '-' || c == '.') digits += c;
+    const std::optional<TypedNumber> written = read_typed_number(entry);
+    if (written && written->rest.empty() && std::isfinite(written->value)) {
+      out.push_back(TypedChoice{number_text(written->value), one.value->value});
     }
-    out.push_back(TypedChoice{digits, one.value->value});
   }
   for (TypedChoice& c : one.choices) out.push_back(TypedChoice{bare(std::move(c.text)), c.value});
   return out;
+}
+
+// The text with a comma and a blank for each comma inside `from`..`to`.
+std::string commas_apart(std::string_view t, size_t from, size_t to) {
+  std::string out(t.substr(0, from));
+  for (size_t i = from; i < to; ++i) out += t[i] == ',' ? std::string(", ") : std::string(1, t[i]);
+  return out + std::string(t.substr(to));
+}
+
+// The unit written after the last number of a text: what follows its last
+// digit, point or closing bracket ("h" of "0, 1, 2 h", "%" of "55 %"); a
+// unit that opens with "1/" keeps its 1 ("2.5 4.0 1/min" ends in "1/min").
+// Where it begins in the text, t.size() for none.
+size_t unit_tail_begin(std::string_view t) {
+  size_t end = t.size();
+  while (end > 0) {
+    const unsigned char c = static_cast<unsigned char>(t[end - 1]);
+    if (is_ascii_digit(c) || c == '.' || c == ']' || c == ')') break;
+    --end;
+  }
+  if (end > 0 && end < t.size() && t[end] == '/' && t[end - 1] == '1' &&
+      (end == 1 || t[end - 2] == ' ' || t[end - 2] == ',' || t[end - 2] == ';' || t[end - 2] == '\t' ||
+       t[end - 2] == '\n')) {
+    --end;
+  }
+  return end;
+}
+
+// In a list apart at blanks, which blanks may as well group digits: the
+// one before a group of exactly three digits that follows one to three
+// digits with no leading zero ("1 342", "47 53 1 262"). Each such run of
+// groups is a chain; the reading that joins every chain is offered only
+// where each chain has two groups (one way to join it).
+struct BlankGroups {
+  size_t groupable = 0;           // blanks that may group digits
+  std::optional<size_t> first;    // the entry after the first of them
+  bool one_way = true;            // every chain joins one way
+  std::string joined;             // the list with each chain joined, entries apart at ", "
+};
+
+BlankGroups blank_groups(std::string_view t, const std::vector<Span>& spans) {
+  BlankGroups g;
+  auto text_of = [&](size_t k) { return t.substr(spans[k].begin, spans[k].end - spans[k].begin); };
+  auto leads = [&](std::string_view s) { return !s.empty() && s.size() <= 3 && s[0] != '0' && is_ascii_digits(s); };
+  auto group = [&](std::string_view s) { return s.size() == 3 && is_ascii_digits(s); };
+  size_t chain = 1;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const bool joins = k > 0 && group(text_of(k)) && (chain > 1 ? true : leads(text_of(k - 1)));
+    if (joins) {
+      ++g.groupable;
+      if (!g.first) g.first = k;
+      ++chain;
+      if (chain > 2) g.one_way = false;
+      g.joined += std::string(text_of(k));
+      continue;
+    }
+    chain = 1;
+    if (!g.joined.empty()) g.joined += ", ";
+    g.joined += std::string(text_of(k));
+  }
+  return g;
 }
 
 TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
@@ -876,12 +1040,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   // be one.
   std::string_view unit_text = trim_white_space(unit_box);
   const auto unit_after = [&](std::string_view& list) -> bool {
-    size_t end = list.size();
-    while (end > 0) {
-      const unsigned char c = static_cast<unsigned char>(list[end - 1]);
-      if (is_ascii_digit(c) || c == '.' || c == ']' || c == ')') break;
-      --end;
-    }
+    const size_t end = unit_tail_begin(list);
     const std::string_view tail = trim_white_space(list.substr(end));
     if (tail.empty() || tail == "," || tail == ";") return true;
     if (!unit_text.empty() && unit_text != tail) return false;
@@ -913,59 +1072,93 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   // where a comma followed by a blank sets entries apart and a comma
   // inside an entry leaves it two readings; else a blank.
   std::vector<Span> spans;
-  bool has_cells = false, has_semicolons = false, has_commas = false, spaced_comma = false, bare_comma = false;
+  size_t empty_at = 0;
+  bool has_cells = false, has_semicolons = false, spaced_comma = false;
+  size_t commas = 0, bare_commas = 0;
+  // A comma between two digits is bare ("29,5"); any other sets entries apart.
+  const auto bare_at = [](std::string_view s, size_t at) {
+    return at > 0 && at + 1 < s.size() && is_ascii_digit(static_cast<unsigned char>(s[at - 1])) &&
+           is_ascii_digit(static_cast<unsigned char>(s[at + 1]));
+  };
   for (size_t i = 0; i < t.size();) {
+    const size_t at = i;
     const char32_t c = utf8_next(t, i);
     if (is_cell_break(c)) has_cells = true;
     if (c == U';') has_semicolons = true;
     if (c == U',') {
-      has_commas = true;
-      if (i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i]))) bare_comma = true;
+      ++commas;
+      if (bare_at(t, at)) ++bare_commas;
       else spaced_comma = true;
     }
   }
+  const auto at_any_comma = [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; };
   if (has_cells) {
-    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_cell_break(c) ? 1 : 0; });
+    // "\r\n" is one break.
+    spans = split_list(
+        t,
+        [](std::string_view s, size_t at, char32_t c) -> size_t {
+          if (c == U'\r' && at + 1 < s.size() && s[at + 1] == '\n') return 2;
+          return is_cell_break(c) ? 1 : 0;
+        },
+        &empty_at);
   } else if (has_semicolons) {
-    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U';' ? 1 : 0; });
-  } else if (has_commas && spaced_comma) {
-    spans = split_list(t, [](std::string_view s, size_t at, char32_t c) -> size_t {
-      if (c != U',') return 0;
-      return at + 1 < s.size() && is_ascii_digit(static_cast<unsigned char>(s[at + 1])) ? 0 : 1;
-    });
-    if (bare_comma) {
-      for (const Span& span : spans) {
-        const std::string_view entry = t.substr(span.begin, span.end - span.begin);
-        if (entry.find(',') == std::string_view::npos) continue;
-        std::string apart;
-        for (char ch : entry) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
-        TypedReading r = two_lists(input, entry, apart, as_one_entry(input, entry, unit_text));
-        // The choices rewrite the entry within the whole list.
-        for (TypedChoice& c : r.choices) {
-          c.text = std::string(t.substr(0, span.begin)) + c.text + std::string(t.substr(span.end));
+    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U';' ? 1 : 0; }, &empty_at);
+  } else if (commas > 0 && spaced_comma) {
+    spans = split_list(
+        t, [&](std::string_view s, size_t at, char32_t c) -> size_t { return c == U',' && !bare_at(s, at) ? 1 : 0; },
+        &empty_at);
+    if (bare_commas > 0 && empty_at == 0) {
+      // "16, 29,5, 49": only the bare commas are in doubt. The list's
+      // length decides where one reading of them is a list the input takes
+      // and the other is none; else each is offered.
+      const bool as_written = length_fits(input, spans.size());
+      const bool apart = length_fits(input, spans.size() + bare_commas);
+      if (apart && !as_written) {
+        spans = split_list(t, at_any_comma);
+      } else if (!(as_written && !apart)) {
+        for (const Span& span : spans) {
+          const std::string_view entry = t.substr(span.begin, span.end - span.begin);
+          if (entry.find(',') == std::string_view::npos) continue;
+          std::string entries_apart;
+          for (char ch : entry) entries_apart += ch == ',' ? std::string(", ") : std::string(1, ch);
+          TypedReading r = two_lists(input, entry, entries_apart, as_one_entry(input, entry, unit_text));
+          // The choices rewrite the entry within the whole list.
+          for (TypedChoice& c : r.choices) {
+            c.text = std::string(t.substr(0, span.begin)) + c.text + std::string(t.substr(span.end));
+          }
+          return r;
         }
-        return r;
       }
     }
-  } else if (has_commas) {
-    if (one_grouped_number(t)) {
-      std::string apart;
-      for (char ch : t) apart += ch == ',' ? std::string(", ") : std::string(1, ch);
-      return two_lists(input, t, apart, as_one_entry(input, t, unit_text));
+  } else if (commas > 0) {
+    // Every comma bare: each separates ("52,48,55,45"), but one comma alone
+    // ("145,5") or the commas of one grouped number ("1,250,000") may be
+    // one number: the list's length decides where it can, else both are
+    // offered.
+    const bool one_number = commas == 1 ? t.find_first_of(" \t") == std::string_view::npos && bare_commas == 1
+                                        : one_grouped_number(t);
+    if (one_number) {
+      const bool as_one = length_fits(input, 1);
+      const bool apart = length_fits(input, commas + 1);
+      if (as_one && !apart && commas == 1) {
+        spans = {Span{0, t.size()}};
+      } else if (!(apart && !as_one && commas == 1)) {
+        return two_lists(input, t, commas_apart(t, 0, t.size()), as_one_entry(input, t, unit_text));
+      }
     }
-    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; });
+    if (spans.empty()) spans = split_list(t, at_any_comma, &empty_at);
   } else {
     // "100 200 400" for at least three standards is three: one number is
     // no list the input takes, and no group is a run of thousands ("000").
     const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
     if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
-      std::string apart;
+      std::string entries_apart;
       for (size_t i = 0; i < t.size();) {
         const size_t at = i;
         const char32_t c = utf8_next(t, i);
-        apart += is_blank(c) ? std::string(", ") : std::string(t.substr(at, i - at));
+        entries_apart += is_blank(c) ? std::string(", ") : std::string(t.substr(at, i - at));
       }
-      return two_lists(input, t, apart, as_one_entry(input, t, unit_text));
+      return two_lists(input, t, entries_apart, as_one_entry(input, t, unit_text));
     }
     spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
     // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
@@ -980,11 +1173,43 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       r.entry = std::string(grouped);
       return r;
     }
+    // "1 342 1 298 1 311", "47 53 1 262": a blank before three digits may
+    // group them with the digits before it, where other blanks part
+    // entries. Read apart only where no joined reading is a list of a
+    // length the input takes.
+    if (const BlankGroups g = blank_groups(t, spans); g.groupable > 0) {
+      bool joined_fits = false;
+      for (size_t j = 1; j <= g.groupable; ++j) joined_fits = joined_fits || length_fits(input, spans.size() - j);
+      if (joined_fits || !length_fits(input, spans.size())) {
+        const std::string_view grouped =
+            t.substr(spans[*g.first - 1].begin, spans[*g.first].end - spans[*g.first - 1].begin);
+        std::string entries_apart;
+        for (size_t k = 0; k < spans.size(); ++k) {
+          entries_apart += (k > 0 ? ", " : "") + std::string(t.substr(spans[k].begin, spans[k].end - spans[k].begin));
+        }
+        TypedReading r = refused(TypedRefusal::list_two_readings,
+                                 input.symbol + ": in " + echo(t) + " a blank may set digits apart in " +
+                                     echo(grouped) + " (" + echo(std::string(grouped.substr(0, grouped.find(' '))) +
+                                                                  std::string(grouped.substr(grouped.rfind(' ') + 1))) +
+                                     ") or entries: set entries apart with a comma or a semicolon.");
+        r.entry = std::string(grouped);
+        r.choices.push_back(TypedChoice{entries_apart, std::nan("")});
+        if (g.one_way) r.choices.push_back(TypedChoice{g.joined, std::nan("")});
+        return r;
+      }
+    }
+  }
+  if (empty_at != 0) {
+    return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(empty_at) + " entry of " + echo(text) +
+                                                 " is empty: fill it in or take it out.");
   }
   if (spans.empty()) {
     return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
   }
 
+  // The list's unit, written after its last entry, may be written after
+  // each of them ("140 mM, 140 mM, 4 mM", "55 %, 25 %"): it is the list's.
+  const std::string list_unit(per_cent.empty() ? unit_text : per_cent);
   // Each entry is read as one number, with the list's unit. A plain list
   // in whatever unit its user counts in ("cell counts or optical
   // densities") takes its numbers as written, the unit the user's.
@@ -1001,7 +1226,19 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   v.is_list = true;
   v.list.reserve(spans.size());
   for (const Span& span : spans) {
-    std::string entry = ascii_minus(list_text.substr(span.begin, span.end - span.begin));
+    std::string_view written = list_text.substr(span.begin, span.end - span.begin);
+    if (!list_unit.empty()) {
+      const size_t tail = unit_tail_begin(written);
+      const std::string_view own = trim_white_space(written.substr(tail));
+      if (own == list_unit) {
+        written = trim_white_space(written.substr(0, tail));
+      } else if (!own.empty() && tail > 0) {
+        return refused(TypedRefusal::unit_other_kind, input.symbol + ", the entry " + echo(written) +
+                                                          ": it writes its own unit, and the list's is " +
+                                                          echo(list_unit) + ": write one unit for the list.");
+      }
+    }
+    std::string entry = ascii_minus(written);
     entry += suffix;
     TypedReading one = read_number(input, entry, "", &context);
     if (!one.ok()) return list_refused(input, list_text, span, std::move(one), suffix);

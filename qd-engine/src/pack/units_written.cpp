@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -60,6 +61,7 @@ constexpr WrittenName kWrittenNames[] = {
     {"hour", "h", Counted::none, 1.0, true},
     {"hours", "h", Counted::none, 1.0, true},
     {"days", "day", Counted::none, 1.0, true},
+    {"d", "day", Counted::none, 1.0, false},
     // litres in lower case
     {"l", "L", Counted::none, 1.0, false},
     {"ml", "mL", Counted::none, 1.0, false},
@@ -620,6 +622,52 @@ std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, 
   }
   if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return kind->usual;
   return std::nullopt;
+}
+
+std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
+                                                   std::string_view si_unit) {
+  const KindUnits* kind = units_kind_units(si_unit);
+  text = trim_white_space(text);
+  if (kind == nullptr || text.empty() || !(unit.scale > 0.0)) return std::nullopt;
+  // The scales of the ladder, each unit of it read as written.
+  std::vector<double> ladder;
+  for (std::string_view lab : kind->ladder) {
+    const UnitResult u = units_parse_unit(lab);
+    if (u.ok() && u->dim == unit.dim && u->offset == unit.offset) ladder.push_back(u->scale);
+  }
+  if (ladder.empty()) return std::nullopt;
+  const auto [least, most] = std::minmax_element(ladder.begin(), ladder.end());
+  constexpr double kBeyond = 1000.0;
+  if (unit.scale < *most * kBeyond && unit.scale > *least / kBeyond) return std::nullopt;
+  // The letters in every other case, up to eight of them: the one that
+  // reads as a unit of the ladder, written as the ladder writes it where
+  // it does so ("mL" for "ML"), else as the case reads ("mM" for "MM").
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (is_ascii_letter(static_cast<unsigned char>(text[i]))) letters.push_back(i);
+  }
+  if (letters.empty() || letters.size() > 8) return std::nullopt;
+  std::optional<std::string> found;
+  for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+    std::string variant(text);
+    for (size_t k = 0; k < letters.size(); ++k) {
+      char& c = variant[letters[k]];
+      c = (mask >> k) & 1u ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                           : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (variant == text) continue;
+    const std::optional<WrittenUnit> w = units_read_written(variant);
+    if (!w || w->counted != Counted::none || w->unit.dim != unit.dim || w->unit.offset != unit.offset) continue;
+    const bool on_ladder = std::any_of(ladder.begin(), ladder.end(), [&](double scale) {
+      return std::fabs(w->unit.scale - scale) <= 1e-12 * scale;
+    });
+    if (!on_ladder) continue;
+    for (std::string_view lab : kind->ladder) {
+      if (lab == variant) return variant;
+    }
+    if (!found) found = variant;
+  }
+  return found;
 }
 
 std::span<const KindUnits> units_kind_table() { return kKindUnits; }

@@ -114,6 +114,14 @@ std::string units_kind_examples(const KindUnits& kind);
 // none. nullopt for any other text.
 std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit);
 
+// Where a unit of the kind lies a thousand times or more beyond the kind's
+// lab units, so that no laboratory writes it for the kind ("ML", megalitres,
+// for a volume; "MM", megamolar, for a concentration): the lab unit its
+// letters name in another case ("mL", "mM"). nullopt for a unit within
+// reach of the lab units, or whose letters name none of them.
+std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
+                                                   std::string_view si_unit);
+
 // Every kind with lab units, for tests that walk them.
 std::span<const KindUnits> units_kind_table();
 

@@ -1,0 +1,205 @@
+// The messages of a question that is not answered directly say what
+// happened: each value they count unread is quoted whole, as written, and
+// the count is the number of texts quoted; the asked quantity is never said
+// to be written as a symbol when the word is an input's symbol or a unit's;
+// the words before a number are never said to describe a result rather than
+// the input they name. The table holds sentences of each shape with the
+// texts their message must quote (or the value meant, should a later reader
+// place it); the property runs over the documented questions with a phrase
+// appended.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "json/json.h"
+#include "lib.h"
+#include "../support/answer_values.h"
+
+namespace { namespace QD_UNITY_ID {
+
+using qd::test::answer_value;
+
+std::string text_of(const qd::JsonValue* v) {
+  return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
+}
+
+std::vector<std::string> texts_of(const qd::JsonValue& out, const char* name) {
+  std::vector<std::string> texts;
+  const qd::JsonValue* list = out.find(name);
+  if (list == nullptr || !list->is_array()) return texts;
+  for (const qd::JsonValue& v : *list->as_array())
+    if (v.as_string() != nullptr) texts.push_back(*v.as_string());
+  return texts;
+}
+
+// The count and the quoted texts of the note "N stated value(s) could not
+// be placed: "a", "b"", or nullopt when the message has none.
+struct CountNote {
+  size_t count = 0;
+  std::vector<std::string> quoted;
+};
+
+std::optional<CountNote> count_note(const std::string& message) {
+  static const std::regex note(R"re((\d+) stated value\(s\) could not be placed((?:[:,] "(?:[^"\\]|\\.)*")*))re");
+  std::smatch m;
+  if (!std::regex_search(message, m, note)) return std::nullopt;
+  CountNote out;
+  out.count = std::stoul(m[1].str());
+  static const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
+  const std::string tail = m[2].str();
+  for (auto it = std::sregex_iterator(tail.begin(), tail.end(), quoted); it != std::sregex_iterator(); ++it)
+    out.quoted.push_back((*it)[1].str());
+  return out;
+}
+
+struct QuotedCase {
+  const char* question;
+  const char* key;
+  // The value meant, should the reader place every value: then it must be
+  // answered with it.
+  const char* output;
+  double meant;
+  // Texts the message must quote, each whole, when it is not answered.
+  std::vector<std::string> quoted;
+};
+
+const QuotedCase kQuoted[] = {
+    // A unit written in pieces with powers is one value's, quoted whole;
+    // its "1"s are no values.
+    {"Protein concentration from A280: A280 = 0.5, MW = 50000 g/mol, with 43824 M^-1 cm^-1",
+     "cmb_protein_concentration_a280", "c_mg_mL", 0.5 / 43824 * 50000, {"43824 M^-1 cm^-1"}},
+    {"Protein concentration from A280: A280 = 0.5, 43824 M-1 cm-1, MW = 50000 g/mol", "cmb_protein_concentration_a280",
+     "c_mg_mL", 0.5 / 43824 * 50000, {"43824 M-1 cm-1"}},
+    {"Protein concentration from A280: A280 = 0.5, MW = 50000 g/mol, extinction 43824 M-1 cm-1",
+     "cmb_protein_concentration_a280", "c_mg_mL", 0.5 / 43824 * 50000, {"43824 M-1 cm-1"}},
+    {"Protein concentration from A280: A280 = 0.62, MW = 66000 g/mol; 43824 M-1·cm-1",
+     "cmb_protein_concentration_a280", "c_mg_mL", 0.62 / 43824 * 66000, {"43824 M-1·cm-1"}},
+    {"Kd from kon and koff: koff = 1e-3 /s, kon 2.5e6 M-1 s-1", "cmb_kd_from_rates", "Kd_nM", 0.4,
+     {"2.5e6 M-1 s-1"}},
+    {"Kd from kon and koff: koff = 1e-3 /s, kon 2.5e6 M^-1 s^-1", "cmb_kd_from_rates", "Kd_nM", 0.4,
+     {"2.5e6 M^-1 s^-1"}},
+    {"Kd from kon and koff: koff = 0.01 s-1 and kon is 1e5 M-1 s-1", "cmb_kd_from_rates", "Kd_nM", 100.0,
+     {"1e5 M-1 s-1"}},
+    {"Kd from kon and koff: association 2e6 M-1 s-1, koff = 2e-3 /s", "cmb_kd_from_rates", "Kd_nM", 1.0,
+     {"2e6 M-1 s-1"}},
+    {"Enzyme assay activity: dA = 0.12, dt = 1 min, l = 1 cm, V_assay = 1 mL, V_enzyme = 20 uL, "
+     "protein = 0.5 mg/mL, NADH 6220 M^-1 cm^-1",
+     "cmb_enzyme_assay_activity", "units_per_mL", 0.96463, {"6220 M^-1 cm^-1"}},
+    {"Enzyme assay activity: dA = 0.12, dt = 1 min, l = 1 cm, V_assay = 1 mL, V_enzyme = 20 uL, "
+     "protein = 0.5 mg/mL, with 6220 M-1 cm-1",
+     "cmb_enzyme_assay_activity", "units_per_mL", 0.96463, {"6220 M-1 cm-1"}},
+
+    // A number written in words is a stated value: counted, and quoted
+    // when no input reads it.
+    {"Plate count: seventy-two colonies, dilution = 1e6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 7.2e8,
+     {"seventy-two colonies"}},
+    {"Plate count: colonies = 72, dilution = 1e6, V = 0.1 mL, after two days", "cmb_plate_count", "cfu_per_mL",
+     7.2e8, {"two days"}},
+    {"Doubling time from cell counts: N0 = 10000, N = 160000 after two days", "cmb_doubling_time_from_counts",
+     "td_h", 12.0, {"two days"}},
+    {"Doubling time from cell counts: N0 = 10000, N = 160000, grown for eight hours",
+     "cmb_doubling_time_from_counts", "td_h", 2.0, {"eight hours"}},
+    {"Exponential cell growth: N0 = 1000, td = 20 min, for three hours", "cmb_exponential_growth", "N", 512000.0,
+     {"three hours"}},
+    {"Exponential cell growth: N0 = 1000, td = 20 min, t = 2 h, seeded with fifty cells", "cmb_exponential_growth",
+     "N", 64000.0, {"fifty cells"}},
+    {"PCR amplification: N0 = 100, E = 100%, thirty cycles", "cmb_pcr_amplification", "N", 100 * std::pow(2.0, 30),
+     {"thirty cycles"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, over twenty minutes", "cmb_translation_time", "t", 50.0,
+     {"twenty minutes"}},
+    {"Transcription time: n = 20000 nt, rate = 40 nt/s, five minutes later", "cmb_transcription_time", "t", 500.0,
+     {"five minutes"}},
+    {"Nernst potential: z = 1, C_out = 145 mM, C_in = 12 mM, T = 310 K, after ten minutes", "cmb_nernst_potential",
+     "E_mV", 66.6, {"ten minutes"}},
+};
+
+TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {
+  const qd::Model& model = cmb::bio_model();
+  for (const QuotedCase& c : kQuoted) {
+    SCOPED_TRACE(c.question);
+    const qd::JsonValue out = qd::ask_answer(model, c.question);
+    EXPECT_EQ(text_of(out.find("capability")), c.key) << qd::json_write(out);
+    if (text_of(out.find("outcome")) == "SOLVED") {
+      const std::optional<double> v = answer_value(out, c.output);
+      ASSERT_TRUE(v.has_value()) << qd::json_write(out);
+      EXPECT_NEAR(*v, c.meant, std::fabs(c.meant) * 3e-3) << qd::json_write(out);
+      continue;
+    }
+    const std::string message = text_of(out.find("message"));
+    const std::optional<CountNote> note = count_note(message);
+    ASSERT_TRUE(note.has_value()) << message;
+    EXPECT_EQ(note->count, note->quoted.size()) << message;
+    const std::vector<std::string> unread = texts_of(out, "unread");
+    EXPECT_EQ(unread, note->quoted) << message;
+    for (const std::string& text : c.quoted)
+      EXPECT_NE(std::find(note->quoted.begin(), note->quoted.end(), text), note->quoted.end())
+          << text << " not quoted in " << message;
+    // No piece of a unit is quoted as a value of its own.
+    for (const std::string& q : note->quoted) EXPECT_NE(q, "1") << message;
+  }
+}
+
+// "the asked quantity is written as the symbol '{}'" is said of a word that
+// could be a result's symbol; a word that is an input's symbol, a unit or a
+// piece of one is none.
+TEST(AskMessages, TheSymbolNoteNeverNamesAnInputOrAUnit) {
+  const struct {
+    const char* question;
+    std::vector<std::string> never;  // words the note may not name
+  } cases[] = {
+      {"At what x g does 12000 rpm spin with r = 8 cm?", {"x", "g"}},
+      {"What x g is 12000 rpm at r = 8 cm?", {"x", "g"}},
+      {"What C1 is needed for V1 = 1 mL, C2 = 50 mM, V2 = 10 mL?", {"c1"}},
+      {"C1V1 dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL. V1 in uL?", {"c1", "ul"}},
+      {"What is Km for Vmax = 10 uM/min, S = 5 uM and v = 3 uM/min?", {"km"}},
+      {"What is S for Km = 50 uM at 90% of Vmax?", {"s"}},
+      {"What is the Kd for kon = 1e6 /M/s and koff = 1e-3 /s in nM?", {"nm"}},
+      {"What is the rate in uM/min for Vmax = 100 uM/min, Km = 50 uM, S = 100 uM?", {"um"}},
+      {"What mL of stock for C1 = 1 M, C2 = 50 mM, V2 = 10 mL?", {"ml"}},
+      {"What is E in mV for z = 1, C_out = 145 mM, C_in = 12 mM, T = 310 K?", {"mv"}},
+      {"What is t in h for N0 = 1000, N = 8000 and td = 20 min?", {"h"}},
+      {"What is pi in atm for i = 2, c = 150 mM, T = 310 K?", {"atm"}},
+  };
+  for (const auto& c : cases) {
+    const qd::JsonValue out = qd::ask_answer(cmb::bio_model(), c.question);
+    const std::string message = text_of(out.find("message"));
+    for (const std::string& w : c.never)
+      EXPECT_EQ(message.find("written as the symbol '" + w + "'"), std::string::npos) << c.question << "\n" << message;
+  }
+}
+
+// The documented questions that are answered, each with a phrase appended.
+// Where the question is then not answered, the count its message gives is
+// the number of texts it quotes, and the unread list holds the same texts.
+TEST(AskMessages, TheCountIsTheNumberOfTextsQuoted) {
+  const qd::Model& model = cmb::bio_model();
+  const char* const phrases[] = {
+      " Tube #12.",          " Read at 260 nm.",      " Samples were stored at -20 °C.", " Run on 3 March.",
+      " Clone 4.",           ", and 17",              " (7 replicates of 3)",            " after two days",
+      " with 43824 M-1 cm-1", " kon 2.5e6 M^-1 s^-1", " in 1 mL and 2 mL",
+  };
+  size_t counted = 0;
+  for (const qd::JsonValue& form : model.forms) {
+    if (text_of(form.find("outcome")) != "SOLVED") continue;
+    const std::string q = text_of(form.find("q"));
+    for (const char* phrase : phrases) {
+      const std::string question = q + phrase;
+      const qd::JsonValue out = qd::ask_answer(model, question);
+      const std::string message = text_of(out.find("message"));
+      const std::optional<CountNote> note = count_note(message);
+      if (!note) continue;
+      ++counted;
+      EXPECT_EQ(note->count, note->quoted.size()) << question << "\n" << message;
+      EXPECT_EQ(texts_of(out, "unread"), note->quoted) << question << "\n" << message;
+    }
+  }
+  EXPECT_GT(counted, 200u);
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
