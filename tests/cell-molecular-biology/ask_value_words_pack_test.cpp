@@ -55,11 +55,15 @@ const WordsCase kLabels[] = {
     {"Osmotic pressure: i = 2, c = 150 mM at 37 °C in tube 9", "cmb_osmotic_pressure", "pi_atm", 7.635},
     {"Michaelis-Menten rate: Vmax = 10 uM/s, Km = 5 uM, S = 5 uM, lane 2", "cmb_michaelis_menten_rate",
      "v_uM_min", 300.0},
+    // "speed" is the rotor's quantity noun, no verb: the rotor is a thing.
+    {"Relative centrifugal force: rpm = 12500 rpm in rotor 3, r = 10 cm", "cmb_centrifuge_rcf", "RCF", 17472.56},
     // A number followed by a unit is never part of a name.
     {"A gene 3 kb long is transcribed at 50 nt/s. Transcription time?", "cmb_transcription_time", "t", 60.0},
     // The input's own quantity named by its own word is its value.
     {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution 50", "cmb_nucleic_acid_a260",
      "c_ug_mL", 1250.0},
+    {"Plate count: count 150, dilution = 1e-6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 1.5e9},
+    {"Nernst potential: charge 2, C_out = 2 mM, C_in = 0.1 uM, T = 37 °C", "cmb_nernst_potential", "E_mV", 132.344},
     // A time word before a number is no name: a time where an input is one,
     // else unread.
     {"PCR amplification: E = 0.92, N0 = 1000, cycle 20", "cmb_pcr_amplification", "N", std::nullopt,

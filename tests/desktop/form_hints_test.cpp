@@ -17,6 +17,7 @@
 #include "form/form_numbers.h"
 #include "form/form_reading.h"
 #include "form/form_hints.h"
+#include "form/form_words.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -633,6 +634,36 @@ TEST(FormHints, ASequenceIsCountedInLetters) {
   EXPECT_EQ(compute(form).message,
             "seq is too long: it takes at most 2000 letters (nucleotides), blanks and line breaks included, and "
             "this one has 2044 (2004 letters).");
+}
+
+// Every refusal a compute gives before sending is said beside the box it
+// names, in the same words: a refusal with no button to offer (a mark that
+// does not read, an empty entry, a unit no laboratory uses) once showed
+// only under the answer, below Compute, out of sight on a laptop's screen.
+TEST(FormHints, EachRefusalBeforeSendingIsSaidBesideItsBox) {
+  const std::vector<std::string> typed = {"5 \u00b12", "0, 1, , 3", "20 ML", "250 MM", "1,250", "abc",
+                                          "1 5",        "5-10",      "1e999", "16, 29,5, 49", "0.02", "1 342 1 298 1 311"};
+  size_t refused = 0;
+  for (const Procedure& p : data_model_table().front().model().procedures) {
+    const std::optional<InputForm> built = form_build(p.key);
+    ASSERT_TRUE(built.has_value());
+    for (size_t i = 0; i < built->rows.size(); ++i) {
+      if (!form_sends_number(built->rows[i])) continue;
+      for (const std::string& text : typed) {
+        InputForm form = *built;
+        form.rows[i].value = text;
+        const std::optional<std::string> unsent = form_unsent_text(form_read(form));
+        const std::optional<std::string> beside = form_row_refusal(form_row_reading(form.rows[i]));
+        if (!unsent) {
+          EXPECT_FALSE(beside.has_value()) << p.key << " " << text << ": " << *beside;
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(beside, unsent) << p.key << " " << form.rows[i].name() << " = " << text;
+      }
+    }
+  }
+  EXPECT_GT(refused, 1000u);
 }
 
 }}  // namespace

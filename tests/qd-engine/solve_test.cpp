@@ -299,6 +299,14 @@ TEST(Solve, OutcomesAndMessages) {
        "cannot read C1='abc': give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
       {"unreadable unit", "t_dilution", {text("C1", "3 mM")}, kOutcomeInvalidInput,
        "cannot read C1='3 mM': give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
+      // A unit whose scale no double holds reads as no unit, as in the form.
+      {"a unit's scale overflows", "t_dilution", {text("C1", "5 mmol/L*km^103/m^103")}, kOutcomeInvalidInput,
+       "cannot read C1='5 mmol/L*km^103/m^103': give a number and a unit of molar concentration (e.g. '3 "
+       "mol/m^3')."},
+      {"a unit's scale is below every double", "t_dilution", {text("C1", "5 mmol/L*m^110/km^110")},
+       kOutcomeInvalidInput,
+       "cannot read C1='5 mmol/L*m^110/km^110': give a number and a unit of molar concentration (e.g. '3 "
+       "mol/m^3')."},
       {"a quantity from JSON", "t_dilution", {json("C1", "true")}, kOutcomeInvalidInput,
        "cannot read C1=True: give a number and a unit of molar concentration (e.g. '3 mol/m^3')."},
       {"an offset unit in a product", "t_dilution", {text("T", "25 degC/s")}, kOutcomeInvalidInput,

@@ -185,11 +185,12 @@ std::string choice_label(std::string_view text) {
 }
 
 // What the one reading of the row's boxes says under them: a dilution read
-// as its factor ("read as factor 2"); for a text that reads two ways where
-// the input rules neither out, the refusal with a button for each reading,
-// which puts that reading's text in the box and computes; for a text that
-// means one value the box does not take as typed ("90" for a fraction),
-// the refusal with a button for that value.
+// as its factor ("read as factor 2"); a refusal, always, in sight beside
+// the box it names (not only under the answer, below Compute): with a
+// button for each reading of a text that reads two ways, which puts that
+// reading's text in the box and computes; with a button for the value of a
+// text that means one value the box does not take as typed ("90" for a
+// fraction); else alone ("the ± in 5 ±2 is no part of a number or a unit").
 void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& requests) {
   if (row.input == nullptr || !form_sends_number(row)) return;
   const TypedReading reading = form_row_reading(row);
@@ -199,13 +200,13 @@ void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& reques
     }
     return;
   }
+  if (const std::optional<std::string> said = form_row_refusal(reading)) {
+    ui::label(*said, accent, FontFamily::Proportional, ui::kSmallText);
+  }
   if (const std::optional<std::string> meant = form_meant_label(reading)) {
-    ui::label(reading.message, accent, FontFamily::Proportional, ui::kSmallText);
     if (ImGui::SmallButton(meant->c_str()) && form_take_meant(row, reading)) requests.compute = true;
     return;
   }
-  if (reading.choices.empty()) return;
-  ui::label(reading.message, accent, FontFamily::Proportional, ui::kSmallText);
   ui::FlowRow buttons;
   for (size_t i = 0; i < reading.choices.size(); ++i) {
     const TypedChoice& choice = reading.choices[i];

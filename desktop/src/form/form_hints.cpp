@@ -19,6 +19,11 @@ bool form_take_meant(InputRow& row, const TypedReading& reading) {
   return true;
 }
 
+std::optional<std::string> form_row_refusal(const TypedReading& reading) {
+  if (reading.ok() || reading.refusal == TypedRefusal::empty || reading.message.empty()) return std::nullopt;
+  return reading.message;
+}
+
 std::string form_echo(std::string_view text) { return text_excerpt(text, 40); }
 
 }  // namespace qd::desktop

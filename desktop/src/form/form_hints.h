@@ -33,6 +33,15 @@ std::optional<std::string> form_meant_label(const TypedReading& reading);
 // the row unchanged, where it means no one value.
 bool form_take_meant(InputRow& row, const TypedReading& reading);
 
+// What a refused reading of a number box says beside the box, in the
+// reading's words: every refusal of something typed, whether or not it
+// offers a value, so that no refusal is shown only under the answer, out
+// of sight below Compute. nullopt for a reading that reads, or an empty box.
+//
+//   c1.value = "5 ±2";  c1.unit = "mM";
+//   form_row_refusal(form_row_reading(c1))  // "C1: the ± in 5 ±2 is no part of ..."
+std::optional<std::string> form_row_refusal(const TypedReading& reading);
+
 // The part of a typed text a message repeats: at most 40 characters.
 std::string form_echo(std::string_view text);
 

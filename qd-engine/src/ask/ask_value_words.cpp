@@ -178,7 +178,9 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
   const size_t chars = utf8_char_count(lower);
-  return chars > 4 && (lower.ends_with("ed") || lower.ends_with("ing") || lower.ends_with("ly"));
+  // "speed" and "breed" are no past forms.
+  const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly"));
 }
 
 WordSet ask_quantity_nouns(const Procedure& procedure) {
@@ -197,7 +199,14 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
     const std::string symbol = text_lower(in.symbol);
     for (auto it = content.head.rbegin(); it != content.head.rend(); ++it) {
       const std::string w = text_lower(*it);
-      if (w == symbol || !letters_only(w) || utf8_char_count(w) < 3 || ask_is_verb_or_adverb_form(w)) continue;
+      if (w == symbol || !letters_only(w) || utf8_char_count(w) < 3) continue;
+      // "colonies counted": the verb's noun names the quantity too.
+      if (ask_is_verb_or_adverb_form(w)) {
+        if (w.ends_with("ed")) out.insert(w.substr(0, w.size() - 2));
+        continue;
+      }
+      // A list noun names no quantity: in "charge number" the charge does.
+      if (ask_is_list_noun(ask_normalize_word(w))) continue;
       out.insert(ask_normalize_word(w));
       break;
     }

@@ -53,7 +53,9 @@ bool ask_is_verb_or_adverb_form(std::string_view lower);
 
 // The nouns the inputs' descriptions are quantities of: the last noun of
 // each description's head phrase, brackets left out ("length" of "gene
-// (transcript) length in nucleotides"), normalised.
+// (transcript) length in nucleotides"), passing over a list noun ("charge"
+// of "charge number of the ion"); a verb's form there gives its noun
+// ("count" of "colonies counted on the plate"). Normalised.
 WordSet ask_quantity_nouns(const Procedure& procedure);
 
 }  // namespace qd

@@ -71,7 +71,9 @@ struct Inputs {
       if (seen_units[i].seen.text == text) return &seen_units[i].seen.unit;
     }
     UnitResult unit = units_parse_unit(text);
-    if (!unit.ok()) return nullptr;
+    // "km^103/m^103" overflows its scale: no value reads in it, as none
+    // does in the form's reading of the same text.
+    if (!unit.ok() || !(std::isfinite(unit->scale) && unit->scale != 0.0)) return nullptr;
     if (seen_count == kSeenUnits) return &spare_unit.emplace(*unit);
     SeenUnit* slot = new (&seen_units[seen_count++].seen) SeenUnit{text, *unit};
     return &slot->unit;
