@@ -14,6 +14,7 @@
 #include "lib.h"
 #include "solve/engine.h"
 #include "../tests/support/figures_synthetic_all.h"
+#include "../tests/support/fit_request.h"
 #include "../tests/support/worked_requests.h"
 
 namespace {
@@ -76,26 +77,11 @@ void BM_FiguresOfTheSlowestAnswer(benchmark::State& state) {
 BENCHMARK(BM_FiguresOfTheSlowestAnswer)->Unit(benchmark::kMillisecond);
 
 // The nonlinear Michaelis-Menten fit's figures as its data grow: n points
-// (6, 12, 25 and 50, the input's limit) on one curve, Km 8 and Vmax 100,
-// with a few percent of fixed scatter. The goal: the 50-point plan at most
-// three times the 6-point one, so that the sampling limit, not the clock,
-// decides what is drawn.
-std::vector<qd::InputItem> fit_request(size_t n) {
-  std::string S = "[", v = "[";
-  for (size_t i = 0; i < n; ++i) {
-    const double s = 0.5 * std::pow(200.0, double(i) / double(n - 1));
-    const double rate = 100.0 * s / (8.0 + s) * (1.0 + 0.03 * std::sin(2.3 * double(i)));
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%.4g", i == 0 ? "" : ", ", s);
-    S += text;
-    std::snprintf(text, sizeof text, "%s%.4g", i == 0 ? "" : ", ", rate);
-    v += text;
-  }
-  return {{"S", qd::InputValue::from_text(S + "]")}, {"v", qd::InputValue::from_text(v + "]")}};
-}
-
+// (6, 12, 25 and 50, the input's limit) on one curve (fit_request). The
+// goal: the 50-point plan at most three times the 6-point one's floor, so
+// that the run's step total, not the clock, decides what is drawn.
 void BM_FiguresOfTheFitAtPoints(benchmark::State& state) {
-  const std::vector<qd::InputItem> items = fit_request(size_t(state.range(0)));
+  const std::vector<qd::InputItem> items = qd::test::fit_request(size_t(state.range(0)));
   size_t figures = 0;
   for (auto _ : state) {
     const std::vector<qd::Figure> planned = qd::figures_plan(

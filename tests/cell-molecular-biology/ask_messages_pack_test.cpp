@@ -173,6 +173,45 @@ TEST(AskMessages, TheSymbolNoteNeverNamesAnInputOrAUnit) {
   }
 }
 
+// "the words before {} describe a result, not {}" is never said of a value
+// whose words name that input: "rotor radius" is the radius, whatever the
+// rotor's speed is called. Each is answered with the value meant, or its
+// message has no such note for the input the words name.
+TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
+  const struct {
+    const char* question;
+    const char* input;  // the input the words before its value name
+    const char* output;
+    double meant;
+  } cases[] = {
+      {"RCF 3000 x g with rotor radius 10 cm: speed?", "r", "rpm_value", 5179.6},
+      {"Rotor speed for 3000 x g at a rotor radius of 10 cm?", "r", "rpm_value", 5179.6},
+      {"Centrifuge at 12000 rpm, rotor radius 8 cm: RCF?", "r", "RCF", 12880.0},
+      {"Relative centrifugal force at rotor speed 12000 rpm and radius 8 cm?", "rpm", "RCF", 12880.0},
+      {"Diffusion time over distance 10 um with diffusion coefficient 1e-8 cm^2/s?", "x", "t", 50.0},
+      {"Time to transcribe a gene: gene length 20000 nt, transcription rate 40 nt/s", "rate", "t", 500.0},
+      {"Translation time: protein length 300 aa, elongation rate 6 aa/s", "rate", "t", 50.0},
+      {"Michaelis-Menten rate: maximum velocity 100 uM/min, Km 50 uM, substrate 100 uM", "Vmax", "v_uM_min", 66.667},
+      {"Kd from rates: association rate constant 1e6 /M/s, dissociation rate constant 1e-3 /s", "kon", "Kd_nM",
+       1.0},
+      {"Osmotic pressure: van 't Hoff factor 2, concentration 150 mM, temperature 310 K", "c", "pi_atm", 7.63},
+  };
+  const qd::Model& model = cmb::bio_model();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    const qd::JsonValue out = qd::ask_answer(model, c.question);
+    if (text_of(out.find("outcome")) == "SOLVED") {
+      const std::optional<double> v = answer_value(out, c.output);
+      ASSERT_TRUE(v.has_value()) << qd::json_write(out);
+      EXPECT_NEAR(*v, c.meant, std::fabs(c.meant) * 3e-3) << qd::json_write(out);
+      continue;
+    }
+    const std::string message = text_of(out.find("message"));
+    const std::regex note(std::string("the words before [^ ]+ describe a result, not ") + c.input + "[;)]");
+    EXPECT_FALSE(std::regex_search(message, note)) << message;
+  }
+}
+
 // The documented questions that are answered, each with a phrase appended.
 // Where the question is then not answered, the count its message gives is
 // the number of texts it quotes, and the unread list holds the same texts.

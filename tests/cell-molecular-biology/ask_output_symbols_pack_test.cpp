@@ -140,6 +140,8 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"Buffer pH after adding acid or base: C = 100 mM, V = 100 mL, pH0 = 7.21, pKa = 7.21, n_add = 1 mmol, "
        "added = base. pH?",
        "cmb_buffer_after_addition", "pH"},
+      // After a colon as after a stop.
+      {"Centrifuge at 12000 rpm, rotor radius 8 cm: RCF?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.
       {"Find the longest ORF: seq = CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG, "
        "min_aa = 10. Strand?",

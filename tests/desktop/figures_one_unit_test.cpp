@@ -125,7 +125,7 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 }
 
 enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
-                   out_of_frame };
+                   out_of_frame, marker_cut };
 constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
                                             "an axis in SI where its kind's ladder has none",
@@ -135,7 +135,8 @@ constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an inp
                                             "a legend entry or bar name that is an identifier",
                                             "an output outside 0.1 to 1000 where its kind's ladder has a unit for it",
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
-                                            "a curve out of its frame, its caption silent on where and why"};
+                                            "a curve out of its frame, its caption silent on where and why",
+                                            "a marker label cut"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -388,7 +389,7 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
 // caption that says so spans less than 2 units (2 pixels at the self-test's
 // scale) from its lowest point to its highest; a curve leaves the plot only
 // where the caption says where and why it is cut ("Cut at the frame so
-// that the rest shows: ...").
+// that the rest shows: ..."); a marker label is never cut.
 void frame_faults(const ShownAnswer& a, Faults& faults) {
   for (const DrawnFigure& f : a.figures) {
     xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
@@ -397,6 +398,14 @@ void frame_faults(const ShownAnswer& a, Faults& faults) {
     DrawnFigureParts parts;
     collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
     xmlFreeDoc(doc);
+    const std::string where = a.label + ": \"" + f.title + "\"";
+    // A marker label (anchored, unlike the answer note) is whole: cut, it
+    // ends inside a number or a unit.
+    for (const DrawnText& t : parts.texts) {
+      if (t.anchored && t.cls.starts_with("qdp-mt") &&
+          (t.content.ends_with("\u2026") || t.content.ends_with("...")))
+        faults.emplace_back(Fault::marker_cut, where + " \"" + t.content + "\"");
+    }
     if (parts.lines.empty()) continue;
     double low = parts.lines.front().ay, high = low;
     double out = 0.0;  // the farthest a vertex lies outside the clip
@@ -409,7 +418,6 @@ void frame_faults(const ShownAnswer& a, Faults& faults) {
         out = std::max({out, c.x0 - x, x - c.x1, c.y0 - y, y - c.y1});
       }
     }
-    const std::string where = a.label + ": \"" + f.title + "\"";
     if (f.caption.find("drawn flat") != std::string::npos && high - low >= 2.0)
       faults.emplace_back(Fault::flat, where + " spans " + number_text(high - low) + " units");
     if (out > 0.5 && f.caption.find("Cut at the frame") == std::string::npos)
@@ -790,8 +798,9 @@ namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 // Inputs scaled one at a time, that once gave a line "drawn flat" across
-// much of its plot or a line running out of its frame unsaid: each curve
-// now flat only when flat, and in its frame. Hill's theta with K a
+// much of its plot, a line running out of its frame unsaid or a marker
+// label cut: each curve now flat only when flat, in its frame, its marker
+// label whole. Hill's theta with K a
 // thousand times smaller stays within 0.8 % of 1 as n varies: flat on an
 // axis from 0, where before it ran six frame heights below a plot that
 // ended at 0.9991.
@@ -804,6 +813,10 @@ TEST(FiguresOneUnit, FlatOnlyWhenFlatAndInFrame) {
       {"cmb_hill_equation", "K", 1e-3},           {"cmb_hill_equation", "L", 1e3},
       {"cmb_michaelis_menten_rate", "Km", 1e-3},  {"cmb_monod_growth_rate", "Ks", 1e-3},
       {"cmb_monod_batch_time", "S0", 1e3},
+      // Marker labels that were cut inside their unit ("at S = 100 ×
+      // 10^3 µm…"): the answer's value stands whole instead.
+      {"cmb_michaelis_menten_rate", "S", 1e3},    {"cmb_mixed_inhibition", "Ki", 1e3},
+      {"cmb_mixed_inhibition", "Kii", 1e3},
   };
   std::vector<ShownAnswer> answers;
   for (const auto& c : cases) {

@@ -153,7 +153,7 @@ TEST(FiguresBudgetArithmetic, StepTotalAndSampleCap) {
       {"fast solve: at most 400 solves' worth", 0.5, 10'000, 9, 4'000'000, 9},
       {"slow solve truncates", 1000.0, 2001, 400, 900, 400},
       {"a costly solve: the run's ceiling", std::nullopt, 150'000, 400, 7'500'000, 400},
-      {"costlier still: 18 solves' worth", std::nullopt, 1'000'000, 400, 18'000'000, 400},
+      {"costlier still: 22 solves' worth", std::nullopt, 1'000'000, 400, 22'000'000, 400},
       {"the ceiling with a time figure too", 2.0, 200'000, 9, 7'500'000, 400},
       {"below the ceiling: 1.5 x cost x n", std::nullopt, 100'000, 40, 6'000'000, 40},
       {"product saturates before halving", std::nullopt, kMax / 2, 400, kMax / 2, 400},

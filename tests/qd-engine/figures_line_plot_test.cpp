@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "figures/figures_line_plot.h"
+#include "figures/figures_text_width.h"
 #include "../support/figure_items.h"
 
 namespace qd {
@@ -306,6 +307,18 @@ TEST(FiguresLinePlot, MarkerAndItsLabel) {
     ASSERT_GE(body.size(), tail.size()) << c.what;
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail) << c.what;
   }
+}
+
+// A marker label too wide for the plot is never cut inside a number or a
+// unit: its first part, the answer's value, stands whole instead (the x
+// value stands on the axis below the point).
+TEST(FiguresLinePlot, AMarkerLabelIsWholeOrItsFirstPart) {
+  const std::vector<SweepSeries> series{{"v", {pt(0, 0), pt(10, 5)}}};
+  const std::string label = "v = 99.95 \u00b5mol/(L*min) at S = 100 \u00d7 10^3 \u00b5mol/L";
+  ASSERT_GT(figures_text_width(FigureFont::note, label), kPlotWidth);
+  const std::string body = plot(series, pt(5, 2), label);
+  EXPECT_NE(body.find(">v = 99.95 \u00b5mol/(L*min)</text>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("\u2026"), std::string::npos) << body;
 }
 
 TEST(FiguresLinePlot, LinesAreCutAtPolesAndOutliers) {

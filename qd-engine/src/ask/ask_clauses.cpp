@@ -285,11 +285,12 @@ AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
   if ((!question_word || command_closed) && tokens.size() > 1 && tokens.back().text == "?") {
     size_t k = tokens.size() - 1;
     bool words_only = true;
-    while (k > 0 && !symbol_in(tokens[k - 1], ".?!;")) {
+    // "..., rotor radius 8 cm: RCF?" asks after a colon as after a stop.
+    while (k > 0 && !symbol_in(tokens[k - 1], ".?!;:")) {
       words_only = words_only && tokens[k - 1].kind != TokenKind::number;
       --k;
     }
-    if (k > 0 && words_only && k + 1 < tokens.size() && symbol_in(tokens[k - 1], ".?!")) start = k;
+    if (k > 0 && words_only && k + 1 < tokens.size() && symbol_in(tokens[k - 1], ".?!:")) start = k;
   }
   size_t end = tokens.size();
   for (size_t i = start + 1; i < tokens.size(); ++i) {

@@ -1017,6 +1017,14 @@ void read_stated_numbers(ReadContext& cx) {
     std::erase_if(context, [&](const ContextWord& w) { return asking.contains(w.text); });
     const float own =
         phrase_match_score(context, slots[col].words, cx.rm.idf) + verb_family_score(context, slots[col].words);
+    // Words that name the input and no result ("rotor radius 10 cm") say
+    // what the number is, whatever else beside them names a result.
+    const bool names_input = std::any_of(context.begin(), context.end(), [&](const ContextWord& w) {
+      return slots[col].words.contains(w.text) &&
+             std::none_of(output_words.begin(), output_words.end(),
+                          [&](const WordSet& words) { return words.contains(w.text); });
+    });
+    if (names_input) continue;
     for (const WordSet& words : output_words) {
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",

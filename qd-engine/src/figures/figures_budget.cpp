@@ -26,8 +26,12 @@ constexpr double kTimeFigureMs = 450.0;
 // kLeastSolves solves' worth where that is more: the run's work grows far
 // more slowly than the solve's (a fit over 50 points costs eight times one
 // over 6), so that the step total, not the clock, decides what is sampled.
+// 22 solves are what two sweeps need: the first solve, two candidates
+// tried with two solves each (the trials keep one candidate for every ten
+// samples left, so 20 must be left to keep two), a leading sweep of 10
+// and a further one of at least 5.
 constexpr uint64_t kRunStepsMax = 7'500'000;
-constexpr uint64_t kLeastSolves = 18;
+constexpr uint64_t kLeastSolves = 22;
 
 uint64_t sat_add(uint64_t a, uint64_t b) { return a > kMaxCount - b ? kMaxCount : a + b; }
 

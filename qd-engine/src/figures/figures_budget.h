@@ -72,7 +72,7 @@ uint64_t figures_point_count(std::optional<uint64_t> points);
 std::optional<double> figures_time_figure(std::optional<double> solve_ms);
 
 // The run's total step budget T; absent until the cost is known. At most 7.5
-// million steps, or 18 solves' worth where that is more, however costly the solve.
+// million steps, or 22 solves' worth where that is more, however costly the solve.
 std::optional<uint64_t> figures_total_steps(const SampleBudget& budget);
 // 400 with a time figure and a known cost of 20000 or more; otherwise n.
 uint64_t figures_sample_cap(const SampleBudget& budget);

@@ -13,6 +13,7 @@
 
 #include "figures/figures_budget.h"
 #include "figures/figures_format.h"
+#include "figures/figures_text_width.h"
 #include "figures/figures_layout.h"
 #include "figures/figures_numbers.h"
 #include "figures/figures_plane_scale.h"
@@ -222,7 +223,10 @@ std::optional<FigureDraft> figures_complex_roots(SampleBudget& budget,
     for (size_t i = 0; i < dots.size(); ++i) {
       if (i != j) others.push_back(dots[i]);
     }
-    std::string label = figures_fit_text(root_label(roots[j]), FigureFont::note, kPlotWidth / 2.0);
+    // A root's value whole, or its name alone (the caption gives every
+    // value): never a value cut inside its digits.
+    std::string label = root_label(roots[j]);
+    if (figures_text_width(FigureFont::note, label) > kPlotWidth / 2.0) label = roots[j].name;
     FigureLabelSpot spot = figures_place_label(FigureFont::note, label, dots[j].x, dots[j].y, 6.0,
                                                frame, {lines, others, placed, circle}, kNearRoot);
     // Where no place beside the root is clear of the traces and the

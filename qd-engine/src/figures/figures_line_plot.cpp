@@ -327,6 +327,11 @@ std::optional<MarkerPlace> place_marker(const PlotPoint& marker, std::string_vie
   std::optional<std::pair<std::string, FigureLabelSpot>> far;
   for (const std::string_view text : {marker_label, first, value}) {
     if (far && text.size() == far->first.size()) continue;  // no shorter label
+    // A label is shown whole or not at all: cut, it would end inside a
+    // number or a unit ("at S = 100 × 10^3 µm…"); a shorter one follows.
+    // Only the value alone, which always fits, would be cut.
+    const bool whole = figures_text_width(FigureFont::note, text) <= frame.x1 - frame.x0;
+    if (!whole && text.data() != value.data()) continue;
     const std::string label = figures_fit_text(text, FigureFont::note, frame.x1 - frame.x0);
     const FigureLabelSpot spot = placer.place(FigureFont::note, label, frame, kNearMarker, true);
     if (near_and_clear(m, spot)) {
