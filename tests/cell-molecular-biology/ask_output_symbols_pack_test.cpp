@@ -140,6 +140,8 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"Buffer pH after adding acid or base: C = 100 mM, V = 100 mL, pH0 = 7.21, pKa = 7.21, n_add = 1 mmol, "
        "added = base. pH?",
        "cmb_buffer_after_addition", "pH"},
+      // A piece of its symbol no other result has: rpm_value beside omega.
+      {"What rpm gives 3000 x g at r = 10 cm?", "cmb_centrifuge_rpm", "rpm_value"},
       // After a colon as after a stop.
       {"Centrifuge at 12000 rpm, rotor radius 8 cm: RCF?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.

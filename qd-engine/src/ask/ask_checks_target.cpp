@@ -112,6 +112,18 @@ void check_asked_output(ReadContext& cx) {
     return !twin && last_head(o.meaning) == quantity;
   });
   if (!another) return;
+  // A piece of its own symbol that no other result is written or described
+  // by tells it apart ("What rpm ...?" of rpm_value beside omega).
+  WordSet pieces;
+  add_symbol_pieces(pieces, own);
+  for (const ProcOutput& o : cx.procedure.outputs) {
+    if (o.symbol == own) continue;
+    WordSet theirs = output_word_set(cx.rm, o);
+    add_symbol_pieces(theirs, o.symbol);
+    for (const std::string& w : theirs) pieces.erase(w);
+  }
+  for (const std::string& h : ask_asked_head_words(cx.tokens))
+    if (pieces.contains(ask_normalize_word(h))) return;
   const WordSet said = ask_question_words(cx.tokens);
   for (size_t i = 0; i + 1 < head.size(); ++i) {
     const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);
