@@ -112,7 +112,9 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
 
   // What the words beside each number say it is, before any step offers
   // it to an input: a name's number and a value of no input are read here.
-  state.said = ask_value_words(whole.tokens, procedure, rm.symbols);
+  state.said = ask_value_words(whole.tokens, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
+    return ask_stated_number_at(state, whole.tokens, t);
+  });
   for (size_t k = 0; k < state.said.size(); ++k)
     if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other) state.consumed[k] = 1;
 

@@ -798,15 +798,15 @@ void read_stated_numbers(ReadContext& cx) {
   // A value offered only ("overnight at 4 °C") is placed by no step; a
   // diameter is no radius, nor a radius a diameter.
   std::vector<uint8_t> offered_only(numbers.size(), 0);
+  std::vector<RoundSize> wanted(slots.size(), RoundSize::none);
+  for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
     const RoundSize size = ask_number_size(numbers[r]);
-    for (size_t c = 0; c < slots.size(); ++c) {
-      const RoundSize wanted = ask_input_size(*slots[c].input);
-      if (offered_only[r] || (size != RoundSize::none && wanted != RoundSize::none && size != wanted))
+    for (size_t c = 0; c < slots.size(); ++c)
+      if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
-    }
   }
   const PairsAllowed& allowed = refusing;
   // Words of the capability's own texts name no other thing beside a value.

@@ -215,14 +215,14 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
 }
 
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
-                                       const WordSet& symbols) {
+                                       const WordSet& symbols, const StatedNumberAt& stated) {
   std::vector<ValueSaid> said(tokens.size(), ValueSaid::nothing);
   std::optional<WordSet> quantity_nouns;
   std::optional<bool> absorbance;
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
-    const StatedNumber number = ask_read_stated_number(tokens, t);
+    const StatedNumber& number = stated(t);
     const bool bare = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
                       !number.unknown_unit && !number.ratio && !number.numerator;
     if (bare) {

@@ -23,11 +23,14 @@
 // Pure; reads its arguments only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "ask/ask_clauses.h"
+#include "ask/ask_stated_number.h"
 #include "pack/pack.h"
 #include "text/tokens.h"
 
@@ -43,9 +46,12 @@ enum class ValueSaid : uint8_t {
 
 // For each token, what the words beside it say of the number there (the
 // number token, and the word, "#" or month that makes it a name).
-// `symbols` are the lower-cased input symbols of every capability.
+// `symbols` are the lower-cased input symbols of every capability;
+// `stated` gives the stated number at a number token (ask_read_stated_number,
+// or a reading's cached one).
+using StatedNumberAt = std::function<const StatedNumber&(size_t)>;
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
-                                       const WordSet& symbols);
+                                       const WordSet& symbols, const StatedNumberAt& stated);
 
 // Whether a lower-case word is written as a verb's form ("diluted",
 // "incubating") or an adverb ("approximately"): a word of how, not of what.
