@@ -57,8 +57,10 @@ const WordsCase kLabels[] = {
      "v_uM_min", 300.0},
     // "speed" is the rotor's quantity noun, no verb: the rotor is a thing.
     {"Relative centrifugal force: rpm = 12500 rpm in rotor 3, r = 10 cm", "cmb_centrifuge_rcf", "RCF", 17472.56},
-    // A number followed by a unit is never part of a name.
+    // A number followed by a unit is never part of a name, nor one that
+    // counts the noun after it.
     {"A gene 3 kb long is transcribed at 50 nt/s. Transcription time?", "cmb_transcription_time", "t", 60.0},
+    {"PCR amplification: E = 0.9, n = 30, template 1000 copies", "cmb_pcr_amplification", "N", 2.30466617897e11},
     // The input's own quantity named by its own word is its value.
     {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution 50", "cmb_nucleic_acid_a260",
      "c_ug_mL", 1250.0},

@@ -126,6 +126,19 @@ bool in_a_run(const std::vector<QuestionToken>& tokens, size_t t) {
   return t >= 2 && joins(tokens[t - 1]) && tokens[t - 2].kind == TokenKind::number;
 }
 
+// Whether the number counts the plural noun after it that an input's
+// description counts: "template 1000 copies" is 1000 copies of template.
+bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
+  if (!is_word(tokens, t + 1)) return false;
+  const std::string& w = tokens[t + 1].lower;
+  const std::string normal = ask_normalize_word(w);
+  if (normal == w || w.back() != 's') return false;
+  for (const ProcInput& in : procedure.inputs)
+    for (const std::string& m : ask_normalized_words(in.meaning))
+      if (m == normal) return true;
+  return false;
+}
+
 // Whether the question measures an absorbance: it writes one ("A260",
 // "OD600", "absorbance") or the capability reads one.
 bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedure& procedure) {
@@ -234,7 +247,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         if (is_word(tokens, t - 2)) said[t - 2] = ValueSaid::name;
         continue;
       }
-      if (!is_word(tokens, t - 1) || t == 0 || in_a_run(tokens, t)) continue;
+      if (!is_word(tokens, t - 1) || t == 0 || in_a_run(tokens, t) || counts_a_noun(tokens, t, procedure)) continue;
       const QuestionToken& word = tokens[t - 1];
       if (is_time_point_word(word.lower)) {
         said[t] = ValueSaid::time_point;
