@@ -7,6 +7,7 @@
 #include <array>
 
 
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -127,12 +128,7 @@ std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t 
   return out;
 }
 
-bool ask_is_time_unit_word(std::string_view word) {
-  static constexpr std::array<std::string_view, 15> kWords = {
-      "day", "days", "hour", "hours", "hr", "hrs", "minute", "minutes", "min", "mins",
-      "second", "seconds", "sec", "week", "weeks"};
-  return in_list(kWords, word);
-}
+bool ask_is_time_unit_word(std::string_view word) { return value_words_is_time(word, false); }
 
 bool ask_is_verb_after_value(std::string_view word) {
   // Past forms in -ed ("measured", "yielded", "obtained") and the few

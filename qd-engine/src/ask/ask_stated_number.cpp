@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -49,8 +50,7 @@ bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
 // else 1.
 double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
   if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
-  const std::string& w = tokens[at + 1].lower;
-  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+  return value_words_multiplier(tokens[at + 1].lower).value_or(1.0);
 }
 
 // Two numbers written as a ratio, "a:b" with no blank around the ":".

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -207,12 +208,7 @@ std::optional<Whole> read_point_groups(const std::vector<QuestionToken>& t, size
   return Whole{k, std::move(text)};
 }
 
-bool time_word(std::string_view lower) {
-  static constexpr std::array<std::string_view, 20> kWords = {
-      "d",   "day",  "days",   "h",       "hr",     "hrs", "hour", "hours", "min",     "mins",
-      "minute", "minutes", "s", "sec",   "secs",   "second", "seconds", "wk", "week", "weeks"};
-  return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
-}
+bool time_word(std::string_view lower) { return value_words_is_time(lower, true); }
 
 // A time written in two units: "1 h 45 min", "3 days 6 h", "2 min 30 s".
 // The span is the value; neither part is one.
@@ -230,8 +226,7 @@ std::optional<Whole> read_compound_time(const std::vector<QuestionToken>& t, siz
 // or 1.
 double multiplier_word(const std::vector<QuestionToken>& t, size_t k) {
   if (k >= t.size() || t[k].kind != TokenKind::word || !t[k].space_before) return 1.0;
-  const std::string& w = t[k].lower;
-  return w == "thousand" ? 1e3 : w == "million" ? 1e6 : w == "billion" ? 1e9 : 1.0;
+  return value_words_multiplier(t[k].lower).value_or(1.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -344,12 +345,7 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
 }
 
 std::optional<CountMultiplier> read_count_multiplier(std::string_view rest) {
-  struct Word {
-    std::string_view word;
-    double factor;
-  };
-  constexpr Word kWords[] = {{"thousand", 1e3}, {"million", 1e6}, {"billion", 1e9}, {"bn", 1e9}};
-  for (const Word& w : kWords) {
+  for (const MultiplierWord& w : value_words_multipliers()) {
     if (starts_word(rest, w.word)) return CountMultiplier{w.factor, trim_white_space(rest.substr(w.word.size()))};
   }
   if (rest.empty()) return std::nullopt;
