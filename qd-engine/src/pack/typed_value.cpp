@@ -73,17 +73,11 @@ const QuantityKind* dimensioned(const ProcInput& input) {
   return input.quantity && !input.quantity->dim.is_none() ? &*input.quantity : nullptr;
 }
 
-// Whether the input counts whole things: an integer, a length in bases or
-// residues, a number of cells. A count per unit of time or volume (nt/s,
-// cells/mL) is a rate or a concentration, and takes fractions.
+// Whether the input counts whole things: an integer, or a plain number
+// whose every reading counts them (InputFacts::whole_words: "cells counted",
+// "in bp"; not "cell counts or optical densities", nor copies).
 bool counts_whole_things(const ProcInput& input) {
-  if (input.type == InputType::Integer) return true;
-  // "cells counted in each square", "number of reads": whole, unless the
-  // input may as well be a concentration.
-  if (!input.facts.count_nouns.empty() && !input.facts.any_unit && !input.facts.stated_unit) return true;
-  const Counted c = input.facts.counted;
-  if (c != Counted::bases && c != Counted::residues && c != Counted::cells) return false;
-  return !input.facts.stated_unit || input.facts.stated_unit->unit.dim.is_none();
+  return input.type == InputType::Integer || !input.facts.whole_words.empty();
 }
 
 // Whether a value in the input's own unit is one the input may take at all:
@@ -719,8 +713,9 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {
-      if (stray_mark(unit_text)) {
-        return refused(TypedRefusal::unit_unknown,
+      if (const std::optional<std::string> mark = stray_mark(unit_text)) {
+        // "5 ±2 mL" is no one number; "5 mL ±2" a unit that does not read.
+        return refused(unit_text.starts_with(*mark) ? TypedRefusal::not_one_number : TypedRefusal::unit_unknown,
                        head + unread_after_number(n.rest.empty() ? std::string(text) + " " + std::string(unit_text)
                                                                  : std::string(text),
                                                   unit_text) +
