@@ -41,6 +41,9 @@ namespace { namespace QD_UNITY_ID {
 const std::vector<std::string> kNumbers = {
     "12",   "0.5",   "2.5e-3", "250",  "13,000", "13.000", "4,760", "2.500", "1,5",    "1 5",  "10^3",
     "1x10^-6", "3/4", "1:10",  "5-10", "3k",     "40%",    "\u22122", "1.234.567", "0.125", "7.21", "16.000",
+    // Dilutions with a decimal comma or written 1 in b, 1:10^k; marks no
+    // number or unit is written with; zero times a power of ten.
+    "0,002", "0,0001", "4,0e-6", "1:10^5", "5 \u00b12", "0 x 10^3",
 };
 
 // Unit spellings by the dimension of the input's kind (its SI unit), and
@@ -86,6 +89,11 @@ const std::vector<std::string> kLists = {
     "1,250",          "1,000,000",      "1,250, 2,500",   "2 5, 3",          "1,250\n2,500\n4,750\n9,500",
     "0,15\n0,30\n0,61\n1,22",          "1 042\n1 038",   "\u22121.5, 2",    "5., 6",
     "1e308, 2",       "0.5, 0.25, 1e-3", "1, 2, 3 h",      "a, b",            "1,, 2",
+    // A decimal comma among commas that part entries, one bare comma, an
+    // empty entry, blanks that may group digits, a unit after each entry
+    // or opening with 1/.
+    "16, 29,5, 49",   "145,5",          "0, 1, , 3",      "1 342 1 298 1 311", "47 53 1 262",
+    "2.5 4.0 5.2 1/min", "0 min, 30 min, 60 min", "55 %, 25 %, 15 %, 5 %", "0, 2, 4 d",
 };
 
 // The value the engine reads from an input's value, as solve reads it: a
@@ -155,7 +163,7 @@ void each_typed_text(const Model& model, Check check) {
       for (const std::string& number : list ? kLists : kNumbers) {
         for (const std::string& unit : unit_spellings(input)) {
           // A list that writes its own unit ("1, 2, 3 h") takes no second one.
-          if (list && !unit.empty() && is_ascii_letter(static_cast<unsigned char>(number.back()))) continue;
+          if (list && !unit.empty() && !is_ascii_digit(static_cast<unsigned char>(number.back()))) continue;
           const std::string text = unit.empty() ? number : number + " " + unit;
           if (form_row_has_unit(row)) {
             row.value = number;

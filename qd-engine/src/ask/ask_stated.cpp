@@ -182,6 +182,11 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (const StatedNumber whole = ask_read_stated_number(tokens, v);
           whole.ratio || whole.numerator || (whole.count && (whole.count->count_scale != 1.0 || !whole.count->unit.dim.is_none())))
         return std::nullopt;
+      // "dilution = 1 in 50 mL": a dilution in words its box does not
+      // read is no factor of 1.
+      if (input.facts.dilution_factor && v + 2 < tokens.size() && tokens[v + 1].lower == "in" &&
+          tokens[v + 2].kind == TokenKind::number)
+        return std::nullopt;
       const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
       const InputFacts& bounds = input.facts;
       if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {

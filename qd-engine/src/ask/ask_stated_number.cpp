@@ -148,6 +148,10 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     return std::nullopt;
   }
   const QuestionToken& token = tokens[number.token];
+  // "1 in 50 mL": the 1 of a dilution written in words is no factor of 1.
+  if (slot.input->facts.dilution_factor && number.token + 2 < tokens.size() &&
+      tokens[number.token + 1].lower == "in" && tokens[number.token + 2].kind == TokenKind::number)
+    return std::nullopt;
   if (slot.input->facts.dilution_factor && number.dilution_named && plain_value(number) && !number.percent &&
       number.magnitude == 1.0) {
     if (const std::optional<double> k = negative_power_of_ten(token)) return std::pow(10.0, *k);

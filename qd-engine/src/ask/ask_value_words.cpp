@@ -109,6 +109,8 @@ bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const 
   // elsewhere, is a word here.
   for (const ProcInput& in : procedure.inputs)
     if (ask_word_is_symbol(word, in)) return false;
+  for (const ProcOutput& out : procedure.outputs)
+    if (text_lower(out.symbol) == w) return false;
   if (symbols.contains(w) && written_as_symbol(word.text)) return false;
   // A unit written before its number ("min 5") is no thing's name.
   if (ask_parse_unit(word.text).has_value()) return false;

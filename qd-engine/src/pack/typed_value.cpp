@@ -719,8 +719,9 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {
-      if (stray_mark(unit_text)) {
-        return refused(TypedRefusal::unit_unknown,
+      if (const std::optional<std::string> mark = stray_mark(unit_text)) {
+        // "5 ±2 mL" is no one number; "5 mL ±2" a unit that does not read.
+        return refused(unit_text.starts_with(*mark) ? TypedRefusal::not_one_number : TypedRefusal::unit_unknown,
                        head + unread_after_number(n.rest.empty() ? std::string(text) + " " + std::string(unit_text)
                                                                  : std::string(text),
                                                   unit_text) +
