@@ -125,7 +125,7 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 }
 
 enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
-                   out_of_frame, marker_cut };
+                   out_of_frame, marker_cut, close_up };
 constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
                                             "an axis in SI where its kind's ladder has none",
@@ -136,7 +136,8 @@ constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an inp
                                             "an output outside 0.1 to 1000 where its kind's ladder has a unit for it",
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
                                             "a curve out of its frame, its caption silent on where and why",
-                                            "a marker label cut"};
+                                            "a marker label cut",
+                                            "a sweep magnified ten times or more, its title silent"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -389,7 +390,8 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
 // caption that says so spans less than 2 units (2 pixels at the self-test's
 // scale) from its lowest point to its highest; a curve leaves the plot only
 // where the caption says where and why it is cut ("Cut at the frame so
-// that the rest shows: ..."); a marker label is never cut.
+// that the rest shows: ..."); a marker label is never cut; a sweep whose
+// axis magnifies its line ten times or more says it is a close-up.
 void frame_faults(const ShownAnswer& a, Faults& faults) {
   for (const DrawnFigure& f : a.figures) {
     xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
@@ -422,6 +424,25 @@ void frame_faults(const ShownAnswer& a, Faults& faults) {
       faults.emplace_back(Fault::flat, where + " spans " + number_text(high - low) + " units");
     if (out > 0.5 && f.caption.find("Cut at the frame") == std::string::npos)
       faults.emplace_back(Fault::out_of_frame, where + " runs " + number_text(out) + " units out");
+    // A sweep's y axis, read from its first and last tick labels (their
+    // baselines 5 below their ticks), magnifies its line against an axis
+    // from 0 to its values; ten times or more (11, for the tick labels'
+    // rounding) is a close-up, and its title says so.
+    static const std::regex tick(R"re(<text class="qdp-t" x="90" y="([-0-9.]+)" text-anchor="end">([-0-9.e]+)</text>)re");
+    std::vector<std::pair<double, double>> at;  // (canvas y, value)
+    for (auto it = std::sregex_iterator(f.svg.begin(), f.svg.end(), tick); it != std::sregex_iterator(); ++it)
+      at.emplace_back(std::stod((*it)[1].str()) - 5.0, std::stod((*it)[2].str()));
+    if (f.title.find(" varies") == std::string::npos || at.size() < 2 || at.front().first == at.back().first ||
+        f.caption.find("drawn flat") != std::string::npos)
+      continue;
+    const auto [y1, v1] = at.front();
+    const auto [y2, v2] = at.back();
+    auto value = [&](double y) { return v1 + (y - y1) * (v2 - v1) / (y2 - y1); };
+    const double axis = std::fabs(value(278.0) - value(44.0));
+    const double lowest = value(high), highest = value(low);
+    const double sized = std::max(highest, 0.0) - std::min(lowest, 0.0);
+    if (axis > 0.0 && sized / axis >= 11.0 && !f.title.ends_with(" (close-up)"))
+      faults.emplace_back(Fault::close_up, where + " magnified " + number_text(sized / axis) + " times");
   }
 }
 
