@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -131,6 +132,119 @@ TEST(AskAnswerPack, EveryCheckIsSolvedWithItsOwnInputs) {
   EXPECT_GT(checks, model.procedures.size());  // checks were found
   EXPECT_EQ(refused_by_engine, 9u);
   EXPECT_EQ(solved, checks - refused_by_engine) << failures;
+}
+
+// Whether an answer is the documented one: solved for the capability, with
+// the same primary value and the same inputs in SI, to 1e-9.
+bool answers_as(const JsonValue& out, const std::string& key, const qd::Answer& documented) {
+  if (text_of(out.find("outcome")) != qd::kOutcomeSolved || text_of(out.find("capability")) != key) return false;
+  const JsonValue* answer = out.find("answer");
+  if (answer == nullptr) return false;
+  const JsonValue* value = answer->find("value");
+  if (documented.value && (value == nullptr || !value->finite_number() || !qd::close(*value->finite_number(), *documented.value)))
+    return false;
+  const JsonValue* si = answer->find("si");
+  const qd::JsonArray* pairs = si != nullptr ? si->as_array() : nullptr;
+  if (pairs == nullptr || pairs->size() != documented.si.size()) return documented.si.empty() && pairs == nullptr;
+  // The inputs in SI come in the order the request names them.
+  for (const JsonValue& item : *pairs) {
+    const qd::JsonArray* pair = item.as_array();
+    if (pair == nullptr || pair->size() != 2 || !(*pair)[1].finite_number()) return false;
+    const std::string name = text_of(&(*pair)[0]);
+    const auto want = std::find_if(documented.si.begin(), documented.si.end(),
+                                   [&](const qd::SiValue& v) { return v.name == name; });
+    if (want == documented.si.end() || !qd::close(*(*pair)[1].finite_number(), want->value)) return false;
+  }
+  return true;
+}
+
+// A number written elsewhere in a text with a point before one or two
+// digits, or after a lone 0 ("0.2", "58.44", "0.150"): the writer's point
+// is their decimal point.
+bool shows_decimal_mark(const std::string& text, char mark) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != mark || i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1]))) continue;
+    size_t lead = i;
+    while (lead > 0 && std::isdigit(static_cast<unsigned char>(text[lead - 1]))) --lead;
+    size_t end = i + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    const size_t digits = end - i - 1;
+    if (lead > 0 && (text[lead - 1] == '.' || text[lead - 1] == ',')) continue;
+    if (end < text.size() && (text[end] == '.' || text[end] == ',') && end + 1 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[end + 1])))
+      continue;
+    if (digits >= 1 && (digits != 3 || text.compare(lead, i - lead, "0") == 0)) return true;
+  }
+  return false;
+}
+
+// Each check rewritten with one stated number given three decimals, as a
+// person pads a value ("V = 150.000 mL", "MW = 58.440 g/mol"), first with a
+// point and then, every point of the question turned into a comma, with a
+// comma. Where another number of the question shows the writer's decimal
+// mark, the padded number is read as documented; with none, a point before
+// digits other than 000 is the decimal point and reads as documented too,
+// while "150.000" and "150,000" read two ways: refused, unless the input
+// rules the thousands out, and never solved with another value.
+TEST(AskAnswerPack, ChecksWithAPaddedNumberReadByTheWritersMarks) {
+  const qd::Model& model = cmb::bio_model();
+  const std::regex pair(R"(\b([A-Za-z][A-Za-z0-9_]*) = (\d{1,3}(?:\.\d{1,2})?)(?=[ ,%]|$))");
+  size_t variants = 0, decided = 0, refused = 0;
+  std::string failures;
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* list = form.find("checks");
+    if (list == nullptr || !list->is_array()) continue;
+    const std::string key = text_of(form.find("key"));
+    for (const JsonValue& check : *list->as_array()) {
+      const std::string q = text_of(check.find("q"));
+      if (q.find_first_of("[(;") != std::string::npos) continue;  // lists read their commas apart
+      qd::InputItems items;
+      for (const auto& m : check.find("inputs")->as_object()->members)
+        items.push_back({m.name, qd::input_value_from_json(m.value)});
+      const qd::Answer documented = qd::solve(model, key, items, std::nullopt);
+      if (documented.outcome != qd::kOutcomeSolved) continue;
+      std::string with_commas = q;
+      for (size_t i = 1; i + 1 < with_commas.size(); ++i)
+        if (with_commas[i] == '.' && std::isdigit(static_cast<unsigned char>(with_commas[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(with_commas[i + 1])))
+          with_commas[i] = ',';
+      // The checks whose decimal commas the reader reads as their points.
+      const bool commas_read = answers_as(qd::ask_answer(model, with_commas), key, documented);
+      for (auto it = std::sregex_iterator(q.begin(), q.end(), pair); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (check.find("inputs")->find(m[1].str()) == nullptr) continue;
+        const std::string number = m[2].str();
+        const size_t point = number.find('.');
+        const std::string whole = number.substr(0, point);
+        std::string decimals = point == std::string::npos ? "" : number.substr(point + 1);
+        decimals.resize(3, '0');
+        const size_t at = static_cast<size_t>(m.position(2));
+        for (const char mark : {'.', ','}) {
+          if (mark == ',' && !commas_read) continue;
+          const std::string& base = mark == '.' ? q : with_commas;
+          const std::string asked = base.substr(0, at) + whole + mark + decimals + base.substr(at + number.size());
+          const std::string others = base.substr(0, at) + base.substr(at + number.size());
+          const bool two_ways = whole != "0" && (decimals == "000" || mark == ',');
+          const bool deciding_mark = shows_decimal_mark(others, mark);
+          const JsonValue out = qd::ask_answer(model, asked);
+          const bool as_documented = answers_as(out, key, documented);
+          ++variants;
+          if (!two_ways || deciding_mark) {
+            ++decided;
+            if (!as_documented) failures += asked + "\n  -> " + qd::json_write(out).substr(0, 300) + "\n";
+          } else if (text_of(out.find("outcome")) == qd::kOutcomeSolved && !as_documented) {
+            failures += asked + " (reads two ways)\n  -> " + qd::json_write(out).substr(0, 300) + "\n";
+          } else if (!as_documented) {
+            ++refused;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(variants, 200u);
+  EXPECT_GT(decided, variants / 2);
+  EXPECT_GT(refused, 10u) << "numbers that read two ways with nothing to decide are refused";
+  EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // The pairs "name = value" after a documented question's title, split at the

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib.h"
@@ -101,6 +103,46 @@ TEST(ModelInputFacts, UnitsAndCountsOfThePlainNumbers) {
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_genome_coverage", "N").facts, "reads"));
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_plate_count", "colonies").facts, "colonies"));
   EXPECT_TRUE(input_facts_count_in(input_of("cmb_pcr_cycles_needed", "N").facts, "copies"));
+}
+
+// The plain numbers that count whole things, and the words of their
+// meanings that make them whole, written from the meanings: a count of
+// cells or a length in bases is whole in every reading; a meaning that
+// offers another reading ("cell counts or optical densities", "(or
+// concentration)") or counts copies (an average, as a concentration gives
+// them) takes fractions. Every other plain number takes fractions too.
+TEST(ModelInputFacts, OnlyInputsWholeInEveryReadingCountWholeThings) {
+  struct Whole {
+    std::string_view key, symbol, words;
+  };
+  const Whole whole[] = {
+      {"cmb_hemocytometer_count", "counts", "cells counted"},  // cells counted in each large square
+      {"cmb_mutation_rate_p0", "Nt", "number of cells"},        // final number of cells per culture
+      {"cmb_library_size", "G", "in bp"},                       // genome size in bp
+      {"cmb_library_size", "I", "in bp"},                       // insert size in bp
+      {"cmb_genome_coverage", "G", "in bp"},                    // genome size in bp
+  };
+  size_t found = 0;
+  for (const Procedure& p : cmb::bio_model().procedures) {
+    for (const ProcInput& in : p.inputs) {
+      if (in.facts.whole_words.empty()) continue;
+      ++found;
+      SCOPED_TRACE(p.key + " " + in.symbol + ": " + in.meaning);
+      const auto it = std::find_if(std::begin(whole), std::end(whole),
+                                   [&](const Whole& w) { return w.key == p.key && w.symbol == in.symbol; });
+      ASSERT_NE(it, std::end(whole)) << "judged whole by \"" << in.facts.whole_words << "\"";
+      EXPECT_EQ(in.facts.whole_words, it->words);
+    }
+  }
+  EXPECT_EQ(found, std::size(whole));
+  // Fractions in some reading: never whole, whatever they count.
+  for (const auto& [key, symbol] : {std::pair{"cmb_growth_rate_fit", "N"}, std::pair{"cmb_pcr_amplification", "N0"},
+                                    std::pair{"cmb_pcr_cycles_needed", "N0"}, std::pair{"cmb_pcr_cycles_needed", "N"},
+                                    std::pair{"cmb_doubling_time_from_counts", "N0"},
+                                    std::pair{"cmb_exponential_growth", "N0"}}) {
+    SCOPED_TRACE(std::string(key) + " " + symbol);
+    EXPECT_EQ(input_of(key, symbol).facts.whole_words, "");
+  }
 }
 
 // The numbers the worked example gives an input: its one value, or each of

@@ -48,6 +48,10 @@ struct Expected {
   std::optional<double> meant;    // the one value the refusal offers as meant
   std::optional<std::string> entry;
   std::optional<std::string> read_as;
+  // The writing the text is read within (the other boxes of the page, or
+  // the rest of a paste), and the system's number convention.
+  std::string within;
+  NumberConvention system;
 };
 
 struct Row {
@@ -177,6 +181,23 @@ std::optional<std::vector<double>> numbers_of(std::string_view text) {
 std::optional<Expected> parse_expected(std::string_view cell) {
   Expected e;
   std::string s = trim(cell);
+  // A trailing clause `NAME "text"`, taken off the cell.
+  const auto clause = [&](std::string_view name) -> std::optional<std::string> {
+    const size_t at = s.find(std::string(name) + " \"");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t open = at + name.size() + 2;
+    const size_t close = s.find('"', open);
+    if (close == std::string::npos) return std::nullopt;
+    std::string text = s.substr(open, close - open);
+    s = trim(s.substr(0, at) + s.substr(close + 1));
+    return text;
+  };
+  if (const std::optional<std::string> within = clause("within")) e.within = *within;
+  if (const std::optional<std::string> system = clause("system")) {
+    // "," or ".": the decimal mark; the other mark groups thousands.
+    if (*system != "," && *system != ".") return std::nullopt;
+    e.system = NumberConvention{(*system)[0], *system == "," ? '.' : ','};
+  }
   const size_t read_as = s.find("read_as \"");
   if (read_as != std::string::npos) {
     const size_t close = s.find('"', read_as + 9);
@@ -364,8 +385,9 @@ std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
 }
 
 // The value a question's outcome placed on an input, as numbers: a number,
-// a number's text ("1200"), or a list's text ("[0, 30, 60]") or array.
-std::optional<std::vector<double>> placed_numbers(const JsonValue& v) {
+// a number's text ("1200"), a list's text ("[0, 30, 60]") or array, or a
+// quantity's text with its unit ("74.551 g/mol"), in the input's own unit.
+std::optional<std::vector<double>> placed_numbers(const JsonValue& v, const ProcInput& input) {
   if (const JsonArray* a = v.as_array()) {
     std::vector<double> out;
     for (const JsonValue& x : *a) {
@@ -380,7 +402,11 @@ std::optional<std::vector<double>> placed_numbers(const JsonValue& v) {
     if (!d) return std::nullopt;
     return std::vector<double>{*d};
   }
-  if (const std::string* s = v.as_string()) return numbers_of(*s);
+  if (const std::string* s = v.as_string()) {
+    if (std::optional<std::vector<double>> numbers = numbers_of(*s)) return numbers;
+    const TypedReading r = typed_value_read(input, *s, "");
+    if (r.ok() && !r.value->is_list) return std::vector<double>{r.value->value};
+  }
   return std::nullopt;
 }
 
@@ -400,7 +426,8 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
       ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
       continue;
     }
-    const TypedReading r = typed_value_read(*input, row.text, row.unit, input->facts.example);
+    const TypedReading r =
+        typed_value_read(*input, row.text, row.unit, reading_context_of(row.expected.within, row.expected.system));
     const std::optional<std::string> wrong = mismatch(r, row.expected);
     EXPECT_FALSE(wrong.has_value()) << *wrong << ": " << reading_text(r);
     ++read;
@@ -475,11 +502,12 @@ TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
   for (const Row& row : rows) {
     if (!row.question) continue;
     SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source);
-    if (find_input(model, row.key, row.symbol) == nullptr) {
+    const ProcInput* input = find_input(model, row.key, row.symbol);
+    if (input == nullptr) {
       ADD_FAILURE() << "no input " << row.key << " " << row.symbol;
       continue;
     }
-    const JsonValue out = ask_answer(model, row.text);
+    const JsonValue out = ask_answer(model, row.text, row.expected.system);
     const JsonValue* inputs = out.find("inputs");
     const JsonValue* placed = inputs != nullptr ? inputs->find(row.symbol) : nullptr;
     const bool solved = string_of(out.find("outcome")) == kOutcomeSolved;
@@ -495,7 +523,7 @@ TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
       ADD_FAILURE() << "nothing placed on " << row.symbol << ": " << json_write(out);
       continue;
     }
-    const std::optional<std::vector<double>> got = placed_numbers(*placed);
+    const std::optional<std::vector<double>> got = placed_numbers(*placed, *input);
     if (!got) {
       ADD_FAILURE() << "placed no numbers: " << json_write(*placed);
       continue;

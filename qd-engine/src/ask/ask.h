@@ -20,6 +20,7 @@
 
 #include "json/json.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 #include "solve/engine.h"
 
 namespace qd {
@@ -36,8 +37,10 @@ std::string ask_rank_capabilities(const Model& model, std::string_view text, siz
 // "answer" (the solve's Answer whatever its outcome; removed again when the
 // question is ambiguous), else "outcome", "needs" and "message"; one that no
 // capability reads has "outcome", "capability" null, "inputs" {}, "target"
-// null and "message".
-JsonValue ask_answer(const Model& model, std::string_view question);
+// null and "message". `system` is how the system the question was typed on
+// writes numbers (its decimal mark), where the caller knows it: with the
+// question's own numbers it decides how "2,500" or "13.000" reads.
+JsonValue ask_answer(const Model& model, std::string_view question, NumberConvention system = {});
 
 // The solved Answer of a question, for a caller that shows it without
 // solving it again: keyed by the outcome's "request" (request_cache_key), with
@@ -51,6 +54,6 @@ struct AskSolved {
 // SOLVED and the request reads back as the very inputs solved, and is empty
 // otherwise.
 JsonValue ask_answer(const Model& model, std::string_view question,
-                     std::optional<AskSolved>& solved);
+                     std::optional<AskSolved>& solved, NumberConvention system = {});
 
 }  // namespace qd

@@ -55,7 +55,7 @@ struct DocumentedMatch {
 // rotor's RCF may be 16 or 16000; "[1,250, 2,500]"): the reading route then
 // leaves that value unplaced.
 bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<const QuestionToken> tokens,
-                         InputItems& items) {
+                         const ReadingContext& evidence, InputItems& items) {
   const Procedure* procedure = model_find_by_key(model.procedures, form.key);
   if (procedure == nullptr) return true;
   for (size_t k = 0; k < form.inputs.size() && k < items.size(); ++k) {
@@ -66,7 +66,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     if (input == nullptr) continue;
     if (token.kind == TokenKind::list) {
       if (input->type != InputType::Vector) continue;
-      const TypedReading typed = typed_value_read(*input, token.text, "");
+      const TypedReading typed = typed_value_read(*input, token.text, "", evidence);
       if (!typed.ok()) return false;
       const std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
       if (!literal || !ask_list_holds(*literal, typed.value->list)) items[k].value = typed.value->engine_value();
@@ -77,7 +77,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     if (plain_number &&
         (std::holds_alternative<FormPlain>(slot->form) || std::holds_alternative<FormPercent>(slot->form))) {
       const bool percent = std::holds_alternative<FormPercent>(slot->form);
-      const TypedReading typed = typed_value_read(*input, token.text + (percent ? "%" : ""), "");
+      const TypedReading typed = typed_value_read(*input, token.text + (percent ? "%" : ""), "", evidence);
       if (!typed.ok() || typed.value->is_list || !typed.value->unit_text.empty()) return false;
       items[k].value = typed.value->engine_value();
       continue;
@@ -85,7 +85,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     if (!typed_number_two_readings(token.text)) continue;
     std::string unit;
     if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
-    const TypedReading typed = typed_value_read(*input, token.text, unit);
+    const TypedReading typed = typed_value_read(*input, token.text, unit, evidence);
     if (!typed.ok()) return false;
     const double written = std::strtod(typed.value->number_text.c_str(), nullptr);
     if (written != token.value) return false;
@@ -95,11 +95,11 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
 
 // The documented questions that the core tokens match, in pack order.
 std::vector<DocumentedMatch> documented_matches(const Model& model, const ReaderModel& rm,
-                                                std::span<const QuestionToken> core) {
+                                                std::span<const QuestionToken> core, const ReadingContext& evidence) {
   std::vector<DocumentedMatch> matches;
   for (const LearnedForm& form : rm.forms) {
     std::optional<InputItems> items = ask_match_form(form, core);
-    if (!items || !read_as_inputs_read(model, form, core, *items)) continue;
+    if (!items || !read_as_inputs_read(model, form, core, evidence, *items)) continue;
     matches.push_back({&form, std::move(*items)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
@@ -117,13 +117,14 @@ std::vector<DocumentedMatch> documented_matches(const Model& model, const Reader
 // 7.4, pKa = 7.2, C = 100 mM" states what the documented "C = ..., pKa =
 // ..., pH = ..." states, and is answered the same way.
 std::vector<DocumentedMatch> documented_matches_in_pair_order(const Model& model, const ReaderModel& rm,
-                                                              std::span<const QuestionToken> core) {
+                                                              std::span<const QuestionToken> core,
+                                                              const ReadingContext& evidence) {
   std::vector<DocumentedMatch> matches;
   for (const LearnedForm& form : rm.forms) {
     const std::optional<std::vector<QuestionToken>> laid = ask_pairs_in_form_order(form.tokens, core);
     if (!laid) continue;
     std::optional<InputItems> items = ask_match_form(form, *laid);
-    if (!items || !read_as_inputs_read(model, form, *laid, *items)) continue;
+    if (!items || !read_as_inputs_read(model, form, *laid, evidence, *items)) continue;
     matches.push_back({&form, std::move(*items)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
@@ -256,7 +257,8 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings,
 
 JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
                             const std::vector<QuestionToken>& tokens,
-                            std::span<const QuestionToken> core, std::optional<AskSolved>* kept) {
+                            std::span<const QuestionToken> core, const ReadingContext& evidence,
+                            std::optional<AskSolved>* kept) {
   const std::vector<std::string> words = ranking_words(core);
   std::vector<MatchGroup> groups;
   groups.reserve(words.size());
@@ -267,7 +269,7 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
                              "No capability of this model matches these words. Search the "
                              "capabilities or use one of the documented examples.");
 
-  const QuestionReadings read = ask_read_candidates(model, rm, tokens, candidates);
+  const QuestionReadings read = ask_read_candidates(model, rm, tokens, candidates, evidence);
   if (read.readings.empty()) {
     std::string notes;
     for (const std::string& note : read.notes) notes += (notes.empty() ? "" : "; ") + note;
@@ -287,7 +289,7 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
 // The outcome object; a solved Answer goes to `kept` when one is given. Only
 // an unambiguous reading is solved for keeps (an ambiguous one's Answer is
 // dropped with its "answer" member, below in ask_answer).
-JsonValue answer_question(const Model& model, std::string_view question,
+JsonValue answer_question(const Model& model, std::string_view question, NumberConvention system,
                           std::optional<AskSolved>* kept) {
   if (utf8_char_count(question) > kAskMaxChars)
     return ask_short_outcome(kOutcomeInvalidInput,
@@ -304,22 +306,25 @@ JsonValue answer_question(const Model& model, std::string_view question,
   const auto [start, end] = ask_question_core(tokens);
   const std::span<const QuestionToken> core(tokens.data() + start, end - start);
 
-  std::vector<DocumentedMatch> matches = documented_matches(model, *rm, core);
-  if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, core);
+  // What the question's own numbers say of its decimal mark, read once for
+  // every number of it that reads two ways.
+  const ReadingContext evidence = reading_context_of(question, system);
+  std::vector<DocumentedMatch> matches = documented_matches(model, *rm, core, evidence);
+  if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, core, evidence);
   if (!matches.empty()) return answer_documented(model, tokens, matches, kept);
-  return answer_by_reading(model, *rm, tokens, core, kept);
+  return answer_by_reading(model, *rm, tokens, core, evidence, kept);
 }
 
 }  // namespace
 
-JsonValue ask_answer(const Model& model, std::string_view question) {
-  return answer_question(model, question, nullptr);
+JsonValue ask_answer(const Model& model, std::string_view question, NumberConvention system) {
+  return answer_question(model, question, system, nullptr);
 }
 
 JsonValue ask_answer(const Model& model, std::string_view question,
-                     std::optional<AskSolved>& solved) {
+                     std::optional<AskSolved>& solved, NumberConvention system) {
   solved.reset();
-  JsonValue out = answer_question(model, question, &solved);
+  JsonValue out = answer_question(model, question, system, &solved);
   const JsonValue* outcome = out.find("outcome");
   const bool answered = outcome != nullptr && outcome->as_string() != nullptr &&
                         *outcome->as_string() == kOutcomeSolved && out.find("answer") != nullptr;

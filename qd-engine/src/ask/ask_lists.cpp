@@ -64,9 +64,9 @@ struct FoundList {
 // is handed to the one reading as written, so each entry is judged as the
 // user wrote it.
 std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
-                                       const std::string& text) {
+                                       const std::string& text, const ReadingContext& evidence) {
   if (unit.empty() && (input.type != InputType::Vector || text.empty())) return value;
-  const TypedReading typed = typed_value_read(input, text.empty() ? json_write(value) : text, unit);
+  const TypedReading typed = typed_value_read(input, text.empty() ? json_write(value) : text, unit, evidence);
   if (!typed.ok() || !typed.value->is_list) return std::nullopt;
   // A written list that reads as its literal keeps its whole numbers whole.
   if (unit.empty() && ask_list_holds(value, typed.value->list)) return value;
@@ -92,15 +92,15 @@ std::optional<JsonValue> in_count_unit(const ProcInput& input, const JsonValue& 
 }
 
 // The found list in the input's own unit, or nullopt.
-std::optional<JsonValue> list_in_input_unit(const ProcInput& input, const FoundList& list) {
+std::optional<JsonValue> list_in_input_unit(const ReadContext& cx, const ProcInput& input, const FoundList& list) {
   return list.count ? in_count_unit(input, list.value, *list.count)
-                    : in_input_unit(input, list.value, list.unit, list.text);
+                    : in_input_unit(input, list.value, list.unit, list.text, cx.evidence);
 }
 
 // Whether the input takes the list: its depth, and every number inside the
 // input's range ("counts >= 0").
 bool list_fits(const ReadContext& cx, const FoundList& list, const ProcInput& input) {
-  const std::optional<JsonValue> converted = list_in_input_unit(input, list);
+  const std::optional<JsonValue> converted = list_in_input_unit(cx, input, list);
   if (!converted) return false;
   const JsonValue& value = *converted;
   const size_t depth = ask_list_depth(value);
@@ -333,7 +333,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
 }
 
 void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
-  std::optional<JsonValue> converted = list_in_input_unit(input, list);
+  std::optional<JsonValue> converted = list_in_input_unit(cx, input, list);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
   reading_state_mark_placed(cx.state, list.first, list.last + 1);

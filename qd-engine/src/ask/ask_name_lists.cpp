@@ -310,8 +310,8 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
   // A bare value as written, else with the unit of the last ("i and c are 2
   // and 150 mM": the 2 is the plain i, the 150 mM the concentration).
   const auto value_for = [&](size_t k, size_t c) {
-    std::optional<InputValue> v = ask_stated_value(cx.tokens, values[k], slots[c]);
-    return v ? v : ask_stated_value(cx.tokens, shared[k], slots[c]);
+    std::optional<InputValue> v = ask_stated_value(cx.tokens, values[k], slots[c], false, cx.evidence);
+    return v ? v : ask_stated_value(cx.tokens, shared[k], slots[c], false, cx.evidence);
   };
   const std::optional<std::vector<size_t>> inputs = inputs_of_names(list, slots, value_for);
   if (!inputs) {
@@ -357,7 +357,9 @@ bool all_fit(const ReadContext& cx, const std::vector<StatedNumber>& values, con
   std::vector<StatedNumber> shared = named;
   share_last_unit(shared);
   for (size_t k = 0; k < named.size(); ++k)
-    if (!ask_stated_value(cx.tokens, named[k], slot) && !ask_stated_value(cx.tokens, shared[k], slot)) return false;
+    if (!ask_stated_value(cx.tokens, named[k], slot, false, cx.evidence) &&
+        !ask_stated_value(cx.tokens, shared[k], slot, false, cx.evidence))
+      return false;
   return true;
 }
 

@@ -93,14 +93,15 @@ bool is_formula_key(const Model& model, std::string_view key) {
 
 Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
                                     const Procedure& procedure,
-                                    const std::vector<QuestionToken>& tokens) {
+                                    const std::vector<QuestionToken>& tokens,
+                                    const ReadingContext& evidence) {
   Reading reading;
   reading.key = procedure.key;
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
   const WholeNumbers whole = ask_read_whole_numbers(ask_read_notations(tokens, procedure), takes_lists);
   ReadingState state = reading_state_start(rm, whole.tokens.size());
-  ReadContext cx{model, rm, procedure, whole.tokens, state, reading};
+  ReadContext cx{model, rm, procedure, whole.tokens, state, reading, evidence};
 
   // A number that cannot be read whole places nothing: a piece of it on an
   // input would be a wrong value waiting for one click.
@@ -142,7 +143,8 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
 
 QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
                                      const std::vector<QuestionToken>& tokens,
-                                     const std::vector<RankedCandidate>& candidates) {
+                                     const std::vector<RankedCandidate>& candidates,
+                                     const ReadingContext& evidence) {
   QuestionReadings out;
   if (!model.formulas.empty()) {
     LexiconResult lexicon = ask_read_with_lexicon(model, rm, tokens, candidates);
@@ -158,7 +160,7 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
     const Procedure* procedure =
         model_find_by_key(model.procedures, rm.entries[candidate.index].key);
     if (procedure == nullptr) continue;
-    Reading reading = ask_read_against_capability(model, rm, *procedure, tokens);
+    Reading reading = ask_read_against_capability(model, rm, *procedure, tokens, evidence);
     reading.score = candidate.score + reading.own_score;
     for (const std::string& note : out.notes) {
       if (note.size() >= 11 && note.starts_with(kWordingNote)) reading.doubts.push_back(note);

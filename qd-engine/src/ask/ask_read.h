@@ -11,6 +11,7 @@
 #include "ask/ask_reading.h"
 #include "text/tokens.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 
 namespace qd {
 
@@ -22,14 +23,17 @@ struct QuestionReadings {
 // One question (all its tokens) read against one procedure: the values it
 // places, the needs, the target, the unread count, the doubts and the own
 // score; the total score is left at 0 for the caller.
+// `evidence` is the question's reading context (pack/reading_context.h).
 Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
                                     const Procedure& procedure,
-                                    const std::vector<QuestionToken>& tokens);
+                                    const std::vector<QuestionToken>& tokens,
+                                    const ReadingContext& evidence = kNoReadingEvidence);
 
 // The readings of the question (all its tokens) against the candidates,
 // which come ranked, best first.
 QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
                                      const std::vector<QuestionToken>& tokens,
-                                     const std::vector<RankedCandidate>& candidates);
+                                     const std::vector<RankedCandidate>& candidates,
+                                     const ReadingContext& evidence = kNoReadingEvidence);
 
 }  // namespace qd

@@ -20,6 +20,7 @@
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 
 namespace qd {
 
@@ -67,6 +68,9 @@ struct ReadContext {
   const std::vector<QuestionToken>& tokens;
   ReadingState& state;
   Reading& reading;
+  // What the question's own numbers and the system say of its decimal
+  // mark, built once per question; every typed reading of a step uses it.
+  const ReadingContext& evidence = kNoReadingEvidence;
 };
 
 }  // namespace qd

@@ -138,7 +138,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (ask_read_stated_number(tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
-      const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", input.facts.example);
+      const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
           // Read, but outside the input's range: no number of it is a value
@@ -194,7 +194,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
           cx.reading.doubts.push_back(fill("{} needs a unit of its kind", input.symbol));
           return std::nullopt;
         }
-        const TypedReading typed = typed_value_read(input, token.text, unit->text, input.facts.example);
+        const TypedReading typed = typed_value_read(input, token.text, unit->text, cx.evidence);
         // Not as written, or outside the input's range: left for the later
         // steps to read, or unread.
         if (!typed.ok() || !input_facts_admit(bounds, typed.value->value)) return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if ((unit && !unit->unit.dim.is_none()) || stated.count) {
         // A plain number in the unit its input states ("rate = 2400 nt/min"
         // for nucleotides per second) is read into that unit.
-        const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, stated), "", input.facts.example);
+        const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, stated), "", cx.evidence);
         if (!typed.ok()) {
           cx.reading.doubts.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       double value = percent ? token.value / 100.0 : token.value;
       if (typed_number_two_readings(token.text)) {
         // "RCF = 13.000" may be 13 or 13000: the input's range and example tell.
-        const TypedReading typed = typed_value_read(input, token.text + (percent ? "%" : ""), "", input.facts.example);
+        const TypedReading typed = typed_value_read(input, token.text + (percent ? "%" : ""), "", cx.evidence);
         if (!typed.ok()) return std::nullopt;
         value = typed.value->value;
       }
@@ -239,7 +239,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
                !(end + 1 < tokens.size() && is_text(tokens[end + 1], "=")))
           ++end;
         const std::string unit = end > v + 1 ? ask_token_run_text(tokens, v + 1, end) : std::string();
-        const TypedReading typed = typed_value_read(input, token.text, unit);
+        const TypedReading typed = typed_value_read(input, token.text, unit, cx.evidence);
         if (!typed.ok()) return std::nullopt;
         for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
         // Where the literal reads the same numbers, it keeps its whole numbers whole.
@@ -281,7 +281,7 @@ const ProcInput* input_by_lower_symbol(const Procedure& procedure, std::string_v
 }
 
 bool pair_allowed(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
-  return ask_stated_value(cx.tokens, number, slot).has_value();
+  return ask_stated_value(cx.tokens, number, slot, false, cx.evidence).has_value();
 }
 
 // Whether each stated number may go to each slot, read once per pair: the
@@ -310,7 +310,7 @@ class PairsAllowed {
 // items") and no result's words stand around the number.
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   if (slot.dim || number.ratio) return false;
-  if (!ask_stated_value(cx.tokens, number, slot, true)) return false;
+  if (!ask_stated_value(cx.tokens, number, slot, true, cx.evidence)) return false;
   for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
     if (!ask_is_list_noun(w) && utf8_char_count(w) != 1) return false;
   }
@@ -654,7 +654,7 @@ void read_assignments(ReadContext& cx) {
         continue;
       const size_t end = assignment_end(tokens, i + 2);
       const TypedReading typed =
-          typed_value_read(*input, ask_token_run_text(tokens, i + 2, end), "", input->facts.example);
+          typed_value_read(*input, ask_token_run_text(tokens, i + 2, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
                                                           ? InputValue::from_float(typed.value->value)
@@ -709,7 +709,7 @@ void read_time_points(ReadContext& cx, const std::vector<size_t>& time_points, c
       only = &slots[c];
     }
     if (open != 1) continue;
-    const TypedReading typed = typed_value_read(*only->input, cx.tokens[t].text, word.lower, only->input->facts.example);
+    const TypedReading typed = typed_value_read(*only->input, cx.tokens[t].text, word.lower, cx.evidence);
     if (!typed.ok() || !input_facts_admit(only->input->facts, typed.value->value)) continue;
     cx.state.placed.insert_or_assign(only->input->symbol, typed.value->engine_value());
     cx.state.consumed[t - 1] = cx.state.consumed[t] = 1;
@@ -1043,7 +1043,7 @@ void read_stated_numbers(ReadContext& cx) {
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
-    std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k);
+    std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k, cx.evidence);
     const StatedNumber& number = numbers[row];
     // A fraction "1/500" is its three tokens.
     const size_t last = number.token + (number.numerator ? 2 : number.extent());

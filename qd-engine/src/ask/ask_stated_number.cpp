@@ -238,7 +238,8 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 }
 
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                           const NumberSlot& slot, bool leftover) {
+                                           const NumberSlot& slot, bool leftover,
+                                           const ReadingContext& evidence) {
   const ProcInput& input = *slot.input;
   const QuestionToken& token = tokens[number.token];
   if (number.numerator) {
@@ -260,7 +261,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.facts)) return std::nullopt;
     // "2400 nt/min" for a rate in nucleotides per second is 40.
-    const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, number), "", input.facts.example);
+    const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, number), "", evidence);
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
   } else if (slot.dim) {
@@ -268,7 +269,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     const bool span = ask_is_written_span(token);
     if (!(span && !number.unit) && (!number.unit || number.unit->unit.dim != *slot.dim)) return std::nullopt;
     const TypedReading typed =
-        typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", input.facts.example);
+        typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", evidence);
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     return typed.value->engine_value();
   } else if (!plain_value(number)) {
@@ -279,7 +280,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     // "13.000" and "4,760": the input's range and example tell which; a
     // span ("2 400", "3.5 million") is the input's to read whole, and so
     // is a decimal comma ("0,002" is no 2).
-    const TypedReading typed = typed_value_read(input, token.text, "", input.facts.example);
+    const TypedReading typed = typed_value_read(input, token.text, "", evidence);
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
   }

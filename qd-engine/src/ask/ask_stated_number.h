@@ -30,6 +30,7 @@
 #include "ask/ask_values.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 
 namespace qd {
 
@@ -101,8 +102,10 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 // dimensioned input takes the number with its unit as written ("5 (mmol/L)").
 // The one number no word speaks for (`leftover`) goes to an integer input
 // when it is whole as written, "%" or not, and then stays the share it says.
+// `evidence` is the question's reading context (pack/reading_context.h).
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                           const NumberSlot& slot, bool leftover = false);
+                                           const NumberSlot& slot, bool leftover = false,
+                                           const ReadingContext& evidence = kNoReadingEvidence);
 
 // The end of a count written in a "per" unit that no reader of units or
 // counts reads, "3000 cells/well", "5 million copies/uL", "100 cells per

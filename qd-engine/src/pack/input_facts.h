@@ -95,6 +95,13 @@ struct InputFacts {
   // "colonies", "cells", "copies"), lower case, singular.
   Counted counted = Counted::none;
   std::vector<std::string> count_nouns;
+  // The words of its meaning that make a plain number count whole things,
+  // as written: "number of cells", "cells counted", "in bp"; "" where some
+  // reading of its meaning takes fractions: an alternative that is no count
+  // ("cell counts or optical densities"), a unit of the user's own ("(or
+  // concentration)", "(copies or ng)"), copies (an average of molecules, as
+  // a concentration gives them). An integer input is whole by its type.
+  std::string whole_words;
   // A plain number in whatever unit its user counts in ("any one unit",
   // "same unit", "relative units", "(or concentration)", a population): a
   // unit written after it is the user's, and the number is taken as written.

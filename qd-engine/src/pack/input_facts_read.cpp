@@ -540,6 +540,40 @@ void read_count_nouns(std::string_view outside, InputFacts& facts) {
   }
 }
 
+// The words that make a plain number count whole things (InputFacts::
+// whole_words), read from its meaning outside parentheses, lower case, once
+// the other facts are read: "" where any reading of the meaning takes a
+// fraction.
+std::string read_whole_words(std::string_view outside, const InputFacts& facts) {
+  if (facts.any_unit || has_word(outside, "or")) return {};
+  const Counted c = facts.counted;
+  if (facts.stated_unit) {
+    const bool counts_units = c == Counted::bases || c == Counted::residues || c == Counted::cells;
+    return counts_units && facts.stated_unit->unit.dim.is_none() ? "in " + facts.stated_unit_text : std::string();
+  }
+  // Copies are an average, as a concentration gives them: 2.5 copies per
+  // reaction is a value.
+  const auto whole_noun = [](std::string_view noun) { return input_facts_singular(std::string(noun)) != "copy"; };
+  const std::vector<QuestionToken> t = ask_tokenize(outside);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind != TokenKind::word) continue;
+    const std::string& w = t[i].lower;
+    if ((w == "number" || w == "numbers") && i + 2 < t.size() && t[i + 1].lower == "of" &&
+        t[i + 2].kind == TokenKind::word) {
+      size_t k = i + 2;
+      while (k + 1 < t.size() && t[k + 1].kind == TokenKind::word && !ask_is_stop_word(t[k + 1].lower)) ++k;
+      if (!whole_noun(t[k].lower)) return {};
+      std::string words = w;
+      for (size_t j = i + 1; j <= k; ++j) words += " " + t[j].lower;
+      return words;
+    }
+    if ((w == "counted" || w == "count" || w == "counts") && i > 0 && t[i - 1].kind == TokenKind::word &&
+        !ask_is_stop_word(t[i - 1].lower) && whole_noun(t[i - 1].lower))
+      return t[i - 1].lower + " " + w;
+  }
+  return {};
+}
+
 bool says_percent(std::string_view meaning) {
   constexpr std::string_view kWord = "percent";
   for (size_t i = 0; i + kWord.size() <= meaning.size(); ++i)
@@ -648,6 +682,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
       facts.any_unit = facts.any_unit || (names_unit(inner.substr(0, at)) && names_unit(inner.substr(at + 4)));
     }
   }
+  if (input.type_name != "integer") facts.whole_words = read_whole_words(text_lower(outside), facts);
   return facts;
 }
 

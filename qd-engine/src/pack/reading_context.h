@@ -59,6 +59,10 @@ struct ReadingContext {
   friend bool operator==(const ReadingContext&, const ReadingContext&) = default;
 };
 
+// No evidence beyond the text read and the grammar of numbers: the
+// default where a caller has no writing to hand on.
+inline const ReadingContext kNoReadingEvidence{};
+
 // The context of one writing (a question, a list, a box), with the
 // system's convention.
 ReadingContext reading_context_of(std::string_view writing, NumberConvention system = {});

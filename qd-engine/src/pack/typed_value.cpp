@@ -73,17 +73,11 @@ const QuantityKind* dimensioned(const ProcInput& input) {
   return input.quantity && !input.quantity->dim.is_none() ? &*input.quantity : nullptr;
 }
 
-// Whether the input counts whole things: an integer, a length in bases or
-// residues, a number of cells. A count per unit of time or volume (nt/s,
-// cells/mL) is a rate or a concentration, and takes fractions.
+// Whether the input counts whole things: an integer, or a plain number
+// whose every reading counts them (InputFacts::whole_words: "cells counted",
+// "in bp"; not "cell counts or optical densities", nor copies).
 bool counts_whole_things(const ProcInput& input) {
-  if (input.type == InputType::Integer) return true;
-  // "cells counted in each square", "number of reads": whole, unless the
-  // input may as well be a concentration.
-  if (!input.facts.count_nouns.empty() && !input.facts.any_unit && !input.facts.stated_unit) return true;
-  const Counted c = input.facts.counted;
-  if (c != Counted::bases && c != Counted::residues && c != Counted::cells) return false;
-  return !input.facts.stated_unit || input.facts.stated_unit->unit.dim.is_none();
+  return input.type == InputType::Integer || !input.facts.whole_words.empty();
 }
 
 // Whether a value in the input's own unit is one the input may take at all:
