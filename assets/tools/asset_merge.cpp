@@ -6,6 +6,7 @@
 
 #include "pack/pack.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 #include <initializer_list>
 #include <map>
@@ -36,6 +37,26 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // The first object, depth first, whose member names repeat, as a path such
 // as "procedure.inputs[2]"; nullopt when every object's names are unique.
 // The reader keeps one member per name, so a repeat would silently drop text.
+// The dimension of the kind of the record's input (when `inputs`) or
+// output named `name`; nullopt for no such quantity or a plain number.
+std::optional<Dimension> dim_of(const JsonValue& procedure, const JsonObject* kinds, const JsonValue& name,
+                                bool inputs) {
+  if (kinds == nullptr || !name.is_string()) return std::nullopt;
+  for (const char* list : {"inputs", "outputs"}) {
+    if (!inputs && std::string_view(list) == "inputs") continue;
+    const JsonValue* entries = procedure.find(list);
+    if (entries == nullptr || !entries->is_array()) continue;
+    for (const JsonValue& e : *entries->as_array()) {
+      const JsonValue* symbol = e.find("symbol");
+      const JsonValue* kind = e.find("kind");
+      if (symbol == nullptr || *symbol != name || kind == nullptr || !kind->is_string()) continue;
+      if (const JsonValue* k = kinds->find(*kind->as_string())) return units_dim_from_texts(pack_read_text_list(*k, "dim"));
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> repeated_names_at(const JsonValue& v, const std::string& at) {
   if (const JsonObject* o = v.as_object()) {
     if (o->repeated_names) return at.empty() ? std::string("the top level") : at;
@@ -291,6 +312,18 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
       dim = units_dim_from_texts(pack_read_text_list(*k, "dim"));
     const ExprResult<std::optional<std::string>> shown = pack_read_display_unit(out, dim ? &*dim : nullptr);
     if (!shown.ok()) return fail(file.path, "procedure.outputs" + at + "." + shown.error());
+    // A pair is read against a quantity of the record of its own dimension;
+    // a twin repeats an output of the record in its stated unit.
+    const std::optional<Dimension> pair_dim = dim_of(procedure, kinds, member(out, "pair"), true);
+    if (member(out, "pair") != none && (!dim || !pair_dim || *pair_dim != *dim))
+      return fail(file.path, "procedure.outputs" + at + ".pair must name an input or output of its dimension");
+    if (member(out, "repeats") != none) {
+      const std::optional<Dimension> base = dim_of(procedure, kinds, member(out, "repeats"), false);
+      const std::optional<WrittenUnit> stated =
+          shown->has_value() ? units_read_written(**shown) : std::optional<WrittenUnit>();
+      if (!base || !stated || stated->counted != Counted::none || stated->unit.dim != *base)
+        return fail(file.path, "procedure.outputs" + at + ".repeats must name an output of its display_unit's dimension");
+    }
   }
 
   if (const JsonObject* example = member(record, "example").as_object()) {

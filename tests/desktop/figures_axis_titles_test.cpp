@@ -76,13 +76,13 @@ TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
   } cases[] = {
       // A sign convention or a form the description states stays with the
       // unit: without it the sign, or the 5'-phosphate, is left open. A
-      // molecular weight on its ladder: kg/mol, in which it is at least 1.
+      // molecular weight in the g/mol its twin states, as labs write it.
       {"the current's sign", R"~({"key":"cmb_channel_current","inputs":{"N":"1000","Po":"0.3","gamma":"2e-11","V":"-0.04","E":"-0.09"},"target":null})~",
        1, "Number of channels", "Macroscopic current, positive outward (pA)", "", "", "A"},
       {"the potential's sign", R"~({"key":"cmb_nernst_potential","inputs":{"z":"1","C_out":"5 mmol/L","C_in":"140 mmol/L","T":"37 degC"},"target":null})~",
        1, "Inside concentration (mmol/L)", "Equilibrium potential, inside minus outside (mV)", "", "", ""},
       {"the oligo's form", R"~({"key":"cmb_oligo_molecular_weight","inputs":{"seq":"ATGCATGCAT","strands":"single"},"target":null})~",
-       1, "Length of the prefix of seq", "Molecular weight, 5'-phosphate (kg/mol)", "your full input", "", ""},
+       1, "Length of the prefix of seq", "Molecular weight, 5'-phosphate (g/mol)", "your full input", "", ""},
       // A unit given as another quantity's: that one's, as it was typed
       // (a list of plain numbers has none to give).
       {"the fit's unit", R"~({"key":"cmb_michaelis_menten_nonlinear_fit","inputs":{"S":"1, 2, 5, 10, 20, 50","v":"16, 29.5, 49, 68, 79, 92"},"target":null})~",
@@ -106,12 +106,12 @@ TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
        0, "Maximum specific growth rate (1/h)", "Specific growth rate (1/h)", "mu = 0.6 1/h", "", ""},
       // Phases stated in hours: the cycle time beside them in hours too.
       {"a cycle in hours", R"~({"key":"cmb_cell_cycle_phase_durations","inputs":{"Tc":"86400","fractions":"0.45, 0.35, 0.15, 0.05"},"target":null})~",
-       0, "Total cell-cycle time (h)", "G1 duration in hours", "G1_h = 10.8 h",
+       0, "Total cell-cycle time (h)", "G1 duration (h)", "G1_h = 10.8 h",
        "as Tc runs from 6 to 42 h", ""},
       // A y title is the quantity's name, which says which side is
       // subtracted; never its identifier.
       {"a difference's name", R"~({"key":"cmb_osmolarity_tonicity","inputs":{"c":"150","i":"2","osm_cell":"300 mmol/L"},"target":null})~",
-       0, "Osmolarity of the cell interior (mmol/L)", "Solution minus cell osmolarity in mOsm/L", "", "", ""},
+       0, "Osmolarity of the cell interior (mmol/L)", "Solution minus cell osmolarity (mmol/L)", "", "", ""},
       {"a ratio's name", R"~({"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9","A280":"0.5","A230":"0.42"},"target":null})~",
        0, "Absorbance at 260 nm", "A260/A280 after background subtraction", "", "", ""},
   };

@@ -37,6 +37,7 @@
 #include "form/question.h"
 #include "json/json.h"
 #include "pack/units.h"
+#include "pack/units_shown.h"
 #include "pack/units_written.h"
 #include "solve/request.h"
 #include "../support/figure_legibility.h"
@@ -124,16 +125,18 @@ void named_units(const std::string& where, const std::string& text, std::vector<
   }
 }
 
-enum class Fault { mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
+enum class Fault { pair,
+                   mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
                    out_of_frame, marker_cut, close_up };
-constexpr std::string_view kFaultNames[] = {"one quantity in two units", "an input in a unit other than the typed one",
+constexpr std::string_view kFaultNames[] = {"an output and its pair in units that reverse their order",
+                                            "one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
                                             "an axis in SI where its kind's ladder has none",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
                                             "a marker label off its axis's scale",
                                             "a legend entry or bar name that is an identifier",
-                                            "an output outside 0.1 to 1000 where its kind's ladder has a unit for it",
+                                            "an output outside 0.01 to 10000 where its kind's ladder has a unit for it",
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
                                             "a curve out of its frame, its caption silent on where and why",
                                             "a marker label cut",
@@ -355,23 +358,90 @@ std::optional<double> line_size(const AnswerLine& line) {
   return largest;
 }
 
-// Each output's line reads between 0.1 and 1000 in its unit, where its
-// kind's ladder has a unit in which it would; a unit its record declares,
-// or the unit of an input it is given in, is kept whatever the value.
-void size_faults(const ShownAnswer& a, Faults& faults) {
-  const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
-  if (p == nullptr) return;
+// The unit its pair (the quantity it is read against) is shown in, with
+// the pair's shown number: an input's typed value, or an output's line.
+struct PairShown {
+  double number;
+  Unit unit;
+  std::string text;
+};
+std::optional<PairShown> pair_shown(const ShownAnswer& a, std::string_view pair) {
+  for (const InputRow& row : a.form.rows) {
+    if (row.name() != pair || (a.form.target && *a.form.target == row.name()) || !form_row_has_unit(row)) continue;
+    const std::optional<double> x = row_number(row);
+    std::string unit = row.unit;
+    if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
+    const std::optional<Unit> u = shown_unit(unit);
+    if (x && u) return PairShown{*x, *u, unit};
+  }
   for (const AnswerLine& line : a.lines) {
-    const ProcOutput* out = nullptr;
-    for (const ProcOutput& o : p->outputs) {
-      if (o.symbol == line.symbol) out = &o;
+    if (line.symbol != pair) continue;
+    JsonParseResult parsed = json_parse(line.full_value);
+    const std::optional<Unit> u = shown_unit(line.unit);
+    if (parsed.ok() && u) {
+      if (const std::optional<double> x = parsed->finite_number()) return PairShown{*x, *u, line.unit};
     }
-    if (out == nullptr || !out->unit || !out->stated_unit.empty() || !out->unit_of_input.empty()) continue;
-    const KindUnits* kind = units_kind_units(*out->unit);
+  }
+  return std::nullopt;
+}
+
+const ProcOutput* output_of(const ShownAnswer& a, std::string_view symbol) {
+  const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
+  if (p == nullptr) return nullptr;
+  for (const ProcOutput& o : p->outputs) {
+    if (o.symbol == symbol) return &o;
+  }
+  return nullptr;
+}
+
+// No output and its pair in units whose numbers reverse the order of their
+// values (mu = 0.96 1/h beside mu_max = 0.02 1/min, where mu is 80 % of
+// it): the shown numbers, read back in SI, against the numbers themselves.
+void pair_faults(const ShownAnswer& a, Faults& faults) {
+  for (const AnswerLine& line : a.lines) {
+    const ProcOutput* out = output_of(a, line.symbol);
+    if (out == nullptr || out->pair.empty()) continue;
+    const std::optional<PairShown> pair = pair_shown(a, out->pair);
+    JsonParseResult parsed = json_parse(line.full_value);
+    const std::optional<Unit> unit = shown_unit(line.unit);
+    if (!pair || !parsed.ok() || !unit || unit->dim != pair->unit.dim) continue;
+    const std::optional<double> x = parsed->finite_number();
+    if (!x) continue;
+    const double x_si = units_to_si(*x, *unit, false);
+    const double pair_si = units_to_si(pair->number, pair->unit, false);
+    // Within the six digits a line shows, the two are equal.
+    if (std::fabs(x_si - pair_si) <= 1e-5 * std::max(std::fabs(x_si), std::fabs(pair_si))) continue;
+    if ((x_si < pair_si) != (*x < pair->number) || *x == pair->number)
+      faults.emplace_back(Fault::pair, a.label + ": " + line.symbol + " = " + line.shown_value + " " + line.unit +
+                                           " beside " + out->pair + " = " + number_text(pair->number) + " " + pair->text);
+  }
+}
+
+// Each output's line reads between kShownKeptLow and kShownKeptHigh in its
+// unit, where its kind's ladder has a unit in which it would read between
+// 0.1 and 1000; a unit of its pair, or of the input it is given in, is
+// kept whatever the value, for the order of the two, and so is a list's
+// declared one.
+void size_faults(const ShownAnswer& a, Faults& faults) {
+  for (const AnswerLine& line : a.lines) {
+    const ProcOutput* out = output_of(a, line.symbol);
+    if (out == nullptr || !out->unit_of_input.empty()) continue;
+    // A list keeps the unit its record declares.
+    if (!out->stated_unit.empty() && line.full_value.starts_with("[")) continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
-    if (kind == nullptr || !shown.ok() || shown->offset != 0.0 || !size || *size == 0.0) continue;
-    if (*size >= 0.1 && *size <= 1000.0) continue;
+    if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;
+    if (*size >= kShownKeptLow && *size <= kShownKeptHigh) continue;
+    if (!out->pair.empty()) {
+      const std::optional<PairShown> pair = pair_shown(a, out->pair);
+      if (pair && same_unit(pair->unit, *shown)) continue;
+    }
+    const KindUnits* kind = nullptr;
+    for (const KindUnits& k : units_kind_table()) {
+      const UnitResult si = units_parse_unit(k.si_unit);
+      if (kind == nullptr && si.ok() && si->dim == shown->dim && si->offset == 0.0) kind = &k;
+    }
+    if (kind == nullptr) continue;
     const double si = *size * shown->scale;
     for (std::string_view step : kind->ladder) {
       const UnitResult u = units_parse_unit(step);
@@ -451,6 +521,7 @@ void check(const std::vector<ShownAnswer>& answers) {
   for (const ShownAnswer& a : answers) {
     Faults f = unit_faults(a);
     size_faults(a, f);
+    pair_faults(a, f);
     frame_faults(a, f);
     all.insert(all.end(), f.begin(), f.end());
   }
@@ -521,6 +592,51 @@ TEST(FiguresOneUnit, WorkedInputsScaled) {
   }
   EXPECT_GE(answers.size(), 30u);
   check(answers);
+}
+
+// Every worked example scaled by each factor, and each of its inputs of a
+// kind with lab units retyped in each other unit of its kind's ladder: no
+// output beside its pair in units that reverse their order.
+TEST(FiguresOneUnit, PairsKeepTheirOrderRetypedAndScaled) {
+  constexpr double kFactors[] = {1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9, 0.02, 37};
+  size_t answers = 0;
+  Faults faults;
+  auto read = [&](std::string label, const InputForm& form) {
+    if (const std::optional<ShownAnswer> a = shown_answer(std::move(label), form)) {
+      ++answers;
+      pair_faults(*a, faults);
+    }
+  };
+  for (const InputForm& form : worked_forms()) {
+    for (double factor : kFactors) {
+      InputForm scaled = form;
+      bool any = false;
+      for (InputRow& row : scaled.rows) {
+        const std::optional<double> x = row_number(row);
+        if (!form_row_has_unit(row) || !x) continue;
+        row.value = number_text(*x * factor);
+        any = true;
+      }
+      if (any) read(form.key + " scaled by " + number_text(factor), scaled);
+    }
+    for (size_t r = 0; r < form.rows.size(); ++r) {
+      const InputRow& row = form.rows[r];
+      const KindUnits* kind = units_kind_units(row.si_unit());
+      const std::optional<double> x = row_number(row);
+      const std::optional<WrittenUnit> from = units_read_written(row.unit);
+      if (kind == nullptr || !x || !from) continue;
+      for (std::string_view to_text : kind->ladder) {
+        const std::optional<WrittenUnit> to = units_read_written(to_text);
+        if (!to || same_unit(to->unit, from->unit)) continue;
+        InputForm retyped = form;
+        retyped.rows[r].value = number_text(units_from_si(units_to_si(*x, from->unit, false), to->unit));
+        retyped.rows[r].unit = std::string(to_text);
+        read(form.key + " with " + row.name() + " = " + retyped.rows[r].value + " " + retyped.rows[r].unit, retyped);
+      }
+    }
+  }
+  EXPECT_GE(answers, 1000u);
+  EXPECT_TRUE(faults.empty()) << summary(faults, answers);
 }
 
 // Every input with a unit scaled by a factor that is no power of ten, each
@@ -626,8 +742,9 @@ TEST(FiguresOneUnit, Reproducers) {
        {"(mmol/L)"}, {"mol/m^3", "pmol/L"}},
       {"a speed typed in rad/s is no rpm", "cmb_centrifuge_rcf", {{"rpm", "314.2", "rad/s"}},
        {"314.2 rad/s"}, {"at rpm ="}},
-      {"a mass concentration on its ladder, not in the unit its twin states", "cmb_nucleic_acid_a260", {},
-       {"c = 250 mg/L", "(mg/L)"}, {"kg/m^3", "\u00b5g/mL"}},
+      // A nucleic acid in the µg/mL its twin states (= ng/µL), never mg/L.
+      {"a mass concentration in the unit its twin states", "cmb_nucleic_acid_a260", {},
+       {"c = 250 \u00b5g/mL", "(\u00b5g/mL)"}, {"kg/m^3", "mg/L"}},
       {"an absorptivity in L/(mol*cm)", "cmb_oligo_extinction_coefficient", {},
        {"L/(mol*cm)"}, {"m^2/mol"}},
       {"a second-order constant in L/(mol*s)", "cmb_diffusion_limited_rate", {},

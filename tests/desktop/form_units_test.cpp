@@ -5,6 +5,8 @@
 // SI units; a per-cent box never reads a plain number as a fraction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <regex>
 #include <string>
@@ -25,10 +27,22 @@ const ModelEntry& entry() { return data_model_table().front(); }
 
 using qd::test::row_named;
 
-// A result line's number, by its symbol.
+// A result line's number, by its symbol; a twin's (an output that repeats
+// another in its stated unit, shown as that one's line) in its own unit.
 double line_value(const ComputedAnswer& answer, std::string_view symbol) {
   for (const AnswerLine& line : answer.lines) {
     if (line.symbol == symbol) return std::stod(line.full_value);
+  }
+  for (const AnswerLine& line : answer.lines) {
+    if (std::find(line.twins.begin(), line.twins.end(), symbol) == line.twins.end()) continue;
+    for (const Procedure& p : entry().model().procedures) {
+      for (const ProcOutput& out : p.outputs) {
+        if (out.symbol != symbol || out.repeats != line.symbol) continue;
+        const UnitResult from = units_parse_unit(line.unit);
+        const UnitResult to = units_parse_unit(out.stated_unit);
+        if (from.ok() && to.ok()) return units_to_si(std::stod(line.full_value), *from, false) / to->scale;
+      }
+    }
   }
   ADD_FAILURE() << "no line " << symbol << ": " << answer.message;
   return std::nan("");

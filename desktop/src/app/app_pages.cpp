@@ -165,6 +165,10 @@ void result_line(const AnswerLine& line, std::string_view in_si, const Palette& 
   // A run holds a view of its text: the text lives as long as the runs.
   const std::string si_text = in_si.empty() ? std::string() : "   (" + std::string(in_si) + ")";
   if (!si_text.empty()) runs.push_back({si_text, FontFamily::Proportional, 14.0f, palette.muted});
+  // The outputs that only repeat this value in a fixed unit, by name.
+  std::string twins_text;
+  for (const std::string& twin : line.twins) twins_text += (twins_text.empty() ? "   also " : ", ") + twin;
+  if (!twins_text.empty()) runs.push_back({twins_text, FontFamily::Monospace, 14.0f, palette.muted});
   runs_label(runs, available - 60.0f);
   ui::hover_text(line.full_value);
   float bottom = ImGui::GetItemRectMax().y;

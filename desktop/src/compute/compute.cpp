@@ -120,7 +120,7 @@ std::string shown_value(const JsonValue& value) {
 
 std::string full_value(const JsonValue& value) {
   if (const std::string* s = value.as_string()) return *s;
-  if (const std::string* n = value.as_number_text()) return *n;
+  if (std::optional<std::string> digits = compute_full_digits(value)) return std::move(*digits);
   return json_write(value);
 }
 
@@ -240,7 +240,15 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form, cons
   }
   compute_answer_details(answer, form, read, cap, explain, out);
   // The lines in the units the user works in; the answer object stays SI.
-  compute_show_lines(entry.model(), form.key, read, out.lines, out.lines_in_si);
+  SiList si;
+  if (const JsonValue* list = answer.find("si"); list != nullptr && list->is_array()) {
+    for (const JsonValue& pair : *list->as_array()) {
+      const JsonArray* p = pair.as_array();
+      if (p == nullptr || p->size() != 2 || !(*p)[0].as_string()) continue;
+      if (const std::optional<double> x = (*p)[1].finite_number()) si.push_back({*(*p)[0].as_string(), *x});
+    }
+  }
+  compute_show_lines(entry.model(), form.key, read, si, out.lines, out.lines_in_si);
 }
 
 std::optional<LastAnswer>& compute_last_answer() {

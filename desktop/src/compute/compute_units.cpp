@@ -1,15 +1,20 @@
 // An answer's result lines in the answer's shown units.
 #include "compute/compute_units.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "figures/figures_shown_units.h"
 #include "json/json.h"
 #include "solve/explain.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 namespace {
+
+// Digits enough for any double to read back as itself.
+constexpr size_t kRoundTripDigits = 17;
 
 // The line's value as the answer held it: a number or a list of numbers.
 std::optional<JsonValue> line_value(const AnswerLine& line) {
@@ -19,10 +24,45 @@ std::optional<JsonValue> line_value(const AnswerLine& line) {
   return std::move(*parsed);
 }
 
+const ProcOutput* output_named(const Procedure* procedure, std::string_view name) {
+  if (procedure == nullptr) return nullptr;
+  for (const ProcOutput& out : procedure->outputs) {
+    if (out.symbol == name) return &out;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
+std::optional<std::string> compute_full_digits(const JsonValue& value) {
+  if (const std::string* text = value.as_number_text()) {
+    // A whole number keeps every digit, as the line does.
+    if (text->find_first_of(".eE") == std::string::npos) return *text == "-0" ? std::string("0") : *text;
+    const std::optional<double> x = value.finite_number();
+    if (!x) return std::nullopt;
+    // The fewest digits that read back as the same number.
+    for (size_t digits = 1; digits < kRoundTripDigits; ++digits) {
+      std::string text = num_format_sig_digits(*x, digits);
+      if (num_read_double(text) == *x) return text;
+    }
+    return num_format_sig_digits(*x, kRoundTripDigits);
+  }
+  if (const JsonArray* list = value.as_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < list->size(); ++i) {
+      const std::optional<std::string> entry = compute_full_digits((*list)[i]);
+      if (!entry) return std::nullopt;
+      if (i > 0) out += ", ";
+      out += *entry;
+    }
+    return out + "]";
+  }
+  return std::nullopt;
+}
+
 void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,
-                        std::vector<AnswerLine>& lines, std::vector<std::string>& in_si) {
+                        std::span<const SiValue> inputs_si, std::vector<AnswerLine>& lines,
+                        std::vector<std::string>& in_si) {
   in_si.assign(lines.size(), std::string());
   // The unit each sent row was typed in, from its reading.
   ShownUnits typed;
@@ -38,24 +78,41 @@ void compute_show_lines(const Model& model, std::string_view key, const FormRead
     std::optional<JsonValue> value = line_value(line);
     if (!value) continue;
     NamedValue item{line.symbol, line.unit, line.meaning, std::move(*value)};
-    if (procedure != nullptr) {
-      for (const ProcOutput& out : procedure->outputs) {
-        if (out.symbol == line.symbol) item.stated_unit = out.stated_unit;
-      }
+    if (const ProcOutput* out = output_named(procedure, line.symbol)) {
+      item.stated_unit = out->stated_unit;
+      item.pair = out->pair;
+      item.repeats = out->repeats;
     }
     items.push_back(std::move(item));
     at.push_back(i);
   }
-  const ShownUnits shown = figures_shown_units(typed, items);
+  const ShownUnits shown = figures_shown_units(typed, items, inputs_si);
   std::vector<NamedValue> written = items;
   figures_show_items(shown, written);
   for (size_t k = 0; k < items.size(); ++k) {
-    if (written[k].unit == items[k].unit) continue;
+    if (written[k].unit == items[k].unit && written[k].value == items[k].value) continue;
     AnswerLine& line = lines[at[k]];
-    in_si[at[k]] = line.shown_value + " " + line.unit;
+    // The value as the engine gave it, where that was in a unit of its own.
+    if (!line.unit.empty()) in_si[at[k]] = line.shown_value + " " + line.unit;
     line.shown_value = explain_format_value(written[k].value).value_or(json_write(written[k].value));
-    line.full_value = json_write(written[k].value);
+    line.full_value = compute_full_digits(written[k].value).value_or(json_write(written[k].value));
     line.unit = written[k].unit;
+  }
+  // A plain number stated in a unit of no dimension, or of a count, is
+  // written with it ("gc_percent = 52 %", "RCF = 5000 x g").
+  for (AnswerLine& line : lines) {
+    const ProcOutput* out = output_named(procedure, line.symbol);
+    if (line.unit.empty() && out != nullptr && !out->stated_unit.empty() && line_value(line)) line.unit = out->stated_unit;
+  }
+  // A twin shows as the line of the output it repeats, its name beside it.
+  for (size_t i = lines.size(); i-- > 0;) {
+    const ProcOutput* out = output_named(procedure, lines[i].symbol);
+    if (out == nullptr || out->repeats.empty()) continue;
+    const auto base = std::find_if(lines.begin(), lines.end(), [&](const AnswerLine& l) { return l.symbol == out->repeats; });
+    if (base == lines.end() || !line_value(*base)) continue;
+    base->twins.insert(base->twins.begin(), lines[i].symbol);
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    in_si.erase(in_si.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 

@@ -13,12 +13,15 @@
 // Pure function of its arguments; any thread.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute/answer_line.h"
 #include "form/form_reading.h"
+#include "json/json.h"
 #include "pack/pack.h"
 
 namespace qd::desktop {
@@ -28,9 +31,20 @@ namespace qd::desktop {
 // unit (full_value, which Copy copies, keeps the engine's twelve digits
 // without the noise of the change); `in_si` gets one text per line, the
 // value and unit as the answer gave them ("5e-07 m^3") for a rewritten
-// line, empty for the others. `read` is the form as the compute read it for
-// the capability `key`: the units its rows were typed in.
+// line, empty for the others. A plain number whose record states its unit
+// carries it; a twin (an output that only repeats another in a fixed unit)
+// is no line of its own but a name in the twins of the line it repeats.
+// `read` is the form as the compute read it for the capability `key`: the
+// units its rows were typed in; `inputs_si` the answer's number inputs in
+// SI, against which a pair is read.
 void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,
-                        std::vector<AnswerLine>& lines, std::vector<std::string>& in_si);
+                        std::span<const SiValue> inputs_si, std::vector<AnswerLine>& lines,
+                        std::vector<std::string>& in_si);
+
+// A number, or a list of numbers, with every digit the answer gives (the
+// fewest that read back as the same double), written as an answer line
+// writes numbers ("2", not the engine's "2.0"; "5e-07"); nullopt for any
+// other value.
+std::optional<std::string> compute_full_digits(const JsonValue& value);
 
 }  // namespace qd::desktop

@@ -169,7 +169,11 @@ std::vector<ItemRef> figures_tracked_outputs(std::span<const NamedValue> items,
     const double a = std::fabs(*main->value.finite_number());
     for (const NamedValue& item : items) {
       if (tracked.size() > kMaxFurtherTracked) break;
-      if (item.name == main->name || item.unit != main->unit) continue;
+      // A twin is its output again; a plain number stated in a unit is
+      // read on its own.
+      if (item.name == main->name || item.unit != main->unit || !item.repeats.empty() ||
+          !item.stated_unit.empty() || !main->stated_unit.empty())
+        continue;
       const std::optional<double> x = item.value.finite_number();
       if (!x) continue;
       const double b = std::fabs(*x);
@@ -215,7 +219,7 @@ std::string figures_answer_note(std::span<const NamedValue> items, std::string_v
   if (is_finite_number(*note_item)) {
     if (a_chars <= kShortNote) {
       for (const NamedValue& item : items) {
-        if (item.name == note_item->name) continue;
+        if (item.name == note_item->name || item.repeats == note_item->name) continue;
         const std::optional<std::string> b = figures_item_note(item);
         if (!b) continue;
         if (a_chars + utf8_char_count(*b) <= kJoinedNote) order.push_back(&item);
@@ -224,7 +228,7 @@ std::string figures_answer_note(std::span<const NamedValue> items, std::string_v
     }
   } else {
     for (const NamedValue& item : items) {
-      if (item.name == note_item->name || !is_finite_number(item)) continue;
+      if (item.name == note_item->name || item.repeats == note_item->name || !is_finite_number(item)) continue;
       if (const std::optional<std::string> b = figures_item_note(item)) {
         if (a_chars + utf8_char_count(*b) > kLongJoinedNote) {
           order.insert(order.begin(), &item);
@@ -308,7 +312,7 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
   cx.items = figures_answer_items(model, key, answer);
   const ShownUnits typed = figures_typed_units(model, key, request);
   take_units_of_inputs(cx.items, typed);
-  cx.shown = figures_shown_units(typed, cx.items);
+  cx.shown = figures_shown_units(typed, cx.items, answer.si);
   cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
   figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);

@@ -35,6 +35,10 @@ struct NamedValue {
   // and whether its meaning speaks of a radius, as the loader read them.
   std::string unit_of_input = {};
   bool speaks_of_radius = false;
+  // The quantity it is read against and the output it repeats in its
+  // stated unit, from its record ("pair", "repeats"); "" for none.
+  std::string pair = {};
+  std::string repeats = {};
 };
 
 // A whole answer item by name, or entry n of its list value.
@@ -106,6 +110,9 @@ struct FigureUnitChange {
 struct QuantityUnit {
   std::string name;
   ShownUnit shown;
+  // The answer's value is a float residue below what its siblings of this
+  // unit are kept to (10 mL - 10 mL = -1.7e-18 m^3): it is shown as 0.
+  bool residue = false;
 };
 
 // One per quantity of the request's inputs and the answer's items that has

@@ -44,7 +44,66 @@ void show_item(NamedValue& item, const std::string& unit, const Change& shown) {
   item.unit = unit;
 }
 
+// The largest size among the values; nullopt for none.
+std::optional<double> largest_size(std::span<const double> values) {
+  std::optional<double> largest;
+  for (double v : values) {
+    if (std::isfinite(v) && (!largest || std::fabs(v) > *largest)) largest = std::fabs(v);
+  }
+  return largest;
+}
+
+// A value below what the largest quantity of its dimension in the answer
+// is kept to is a float residue: shown as 0 in that quantity's unit.
+void mark_residues(std::span<const QuantityUnit> typed, std::span<const NamedValue> items,
+                   std::span<const SiValue> inputs_si, ShownUnits& shown) {
+  struct Sized {
+    std::string_view name;
+    Dimension dim;
+    double si;
+  };
+  std::vector<Sized> sized;
+  for (const QuantityUnit& t : typed) {
+    for (const SiValue& in : inputs_si) {
+      if (in.name == t.name && std::isfinite(in.value)) sized.push_back({t.name, t.shown.unit.dim, std::fabs(in.value)});
+    }
+  }
+  for (const NamedValue& item : items) {
+    const UnitResult own = units_parse_unit(figures_values_unit(item));
+    const std::optional<double> size = largest_size(item_numbers(item));
+    if (own.ok() && !own->dim.is_none() && own->offset == 0.0 && size)
+      sized.push_back({item.name, own->dim, *size * own->scale});
+  }
+  for (const Sized& s : sized) {
+    if (s.si == 0.0 || std::find_if(items.begin(), items.end(), [&](const NamedValue& i) { return i.name == s.name; }) == items.end())
+      continue;
+    const Sized* largest = nullptr;
+    for (const Sized& o : sized) {
+      if (o.dim == s.dim && (largest == nullptr || o.si > largest->si)) largest = &o;
+    }
+    if (largest == nullptr || !(s.si < kShownResidue * largest->si)) continue;
+    const ShownUnit* unit = figures_shown_unit(shown, largest->name);
+    if (unit == nullptr) continue;
+    auto at = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& q) { return q.name == s.name; });
+    if (at == shown.end()) {
+      shown.push_back({std::string(s.name), *unit, true});
+    } else {
+      at->shown = *unit;
+      at->residue = true;
+    }
+  }
+}
+
 }  // namespace
+
+std::string figures_values_unit(const NamedValue& item) {
+  if (has_unit(item.unit)) return item.unit;
+  // A plain number stated in a unit of a dimension is a value in it.
+  if (item.stated_unit.empty()) return {};
+  const std::optional<WrittenUnit> stated = units_read_written(item.stated_unit);
+  if (!stated || stated->counted != Counted::none || stated->unit.dim.is_none()) return {};
+  return item.stated_unit;
+}
 
 std::optional<ShownUnit> figures_typed_unit(const TypedReading& reading) {
   if (!reading.value || reading.value->unit_text.empty()) return std::nullopt;
@@ -73,23 +132,88 @@ const ShownUnit* figures_shown_unit(const ShownUnits& shown, std::string_view na
   return nullptr;
 }
 
-ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items) {
+ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items,
+                               std::span<const SiValue> inputs_si) {
   ShownUnits shown(typed.begin(), typed.end());
   std::vector<ShownUnit> typed_units;
   typed_units.reserve(typed.size());
   for (const QuantityUnit& t : typed) typed_units.push_back(t.shown);
-  for (const NamedValue& item : items) {
-    // An input the answer repeats keeps the unit typed for it.
-    if (figures_shown_unit(shown, item.name) != nullptr || !has_unit(item.unit)) continue;
-    const std::vector<double> values = item_numbers(item);
-    if (values.empty()) continue;
-    // A number given in the unit of an input declares that input's unit.
-    std::string_view declared = item.stated_unit;
-    if (!item.unit_of_input.empty() && figures_shown_unit(shown, item.unit_of_input) != nullptr)
-      declared = item.unit;
-    if (std::optional<ShownUnit> unit = units_shown_output(item.unit, declared, values, typed_units))
-      shown.push_back({item.name, std::move(*unit)});
+  auto item_named = [&](std::string_view name) -> const NamedValue* {
+    for (const NamedValue& item : items) {
+      if (item.name == name) return &item;
+    }
+    return nullptr;
+  };
+  // An item's pair first, then the item; a twin after the output it repeats.
+  std::vector<bool> done(items.size(), false);
+  for (size_t pass = 0; pass <= items.size(); ++pass) {
+    bool waited = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const NamedValue& item = items[i];
+      if (done[i]) continue;
+      // An input the answer repeats keeps the unit typed for it.
+      const std::string own = figures_values_unit(item);
+      const std::vector<double> values = item_numbers(item);
+      if (figures_shown_unit(shown, item.name) != nullptr || own.empty() || values.empty()) {
+        done[i] = true;
+        continue;
+      }
+      const NamedValue* pair = item.pair.empty() ? nullptr : item_named(item.pair);
+      const NamedValue* base = item.repeats.empty() ? nullptr : item_named(item.repeats);
+      const bool pair_waits = pair != nullptr && !done[static_cast<size_t>(pair - items.data())];
+      const bool base_waits = base != nullptr && !done[static_cast<size_t>(base - items.data())];
+      if ((pair_waits || base_waits) && pass < items.size()) {
+        waited = true;
+        continue;
+      }
+      done[i] = true;
+      const UnitResult own_unit = units_parse_unit(own);
+      // A twin is its output in another unit: it shows as that output does.
+      if (base != nullptr) {
+        const ShownUnit* as_base = figures_shown_unit(shown, base->name);
+        if (as_base != nullptr && own_unit.ok() && as_base->unit.dim == own_unit->dim) {
+          shown.push_back({item.name, *as_base});
+          continue;
+        }
+      }
+      ShownFor f;
+      f.own_unit = own;
+      f.typed_all = typed_units;
+      // The unit it is stated in; for an output its twins repeat, the first
+      // of theirs in which its value is kept; a number given in the unit of
+      // an input, that input's.
+      std::string declared = item.stated_unit;
+      if (has_unit(item.unit)) {
+        for (const NamedValue& twin : items) {
+          if (twin.repeats != item.name || twin.stated_unit.empty()) continue;
+          if (declared.empty()) declared = twin.stated_unit;
+          const std::optional<ShownUnit> t = units_shown_written(twin.stated_unit);
+          const std::optional<double> size = largest_size(values);
+          if (t && own_unit.ok() && size) {
+            const double in_twin = units_shown_value(*size, *own_unit, t->unit);
+            if (std::fabs(in_twin) >= kShownKeptLow && std::fabs(in_twin) <= kShownKeptHigh) {
+              declared = twin.stated_unit;
+              break;
+            }
+          }
+        }
+      }
+      if (!item.unit_of_input.empty() && figures_shown_unit(shown, item.unit_of_input) != nullptr) declared = item.unit;
+      f.declared = declared;
+      if (!item.pair.empty()) {
+        if (const ShownUnit* p = figures_shown_unit(shown, item.pair)) f.pair = *p;
+        for (const SiValue& in : inputs_si) {
+          if (in.name == item.pair) f.pair_value = in.value;
+        }
+        if (pair != nullptr && pair->unit == item.unit) {
+          if (const std::optional<double> x = pair->value.finite_number()) f.pair_value = *x;
+        }
+      }
+      if (std::optional<ShownUnit> unit = units_shown_quantity(f, values)) shown.push_back({item.name, std::move(*unit)});
+    }
+    if (!waited) break;
   }
+  mark_residues(typed, items, inputs_si, shown);
   return shown;
 }
 
@@ -106,14 +230,35 @@ std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, st
   return change;
 }
 
+namespace {
+
+// The change of an item's values into its quantity's shown unit; a plain
+// number stated in a unit gets that unit written even where its numbers
+// stay.
+std::optional<FigureUnitChange> item_change(const ShownUnits& shown, const NamedValue& item) {
+  const std::string from = figures_values_unit(item);
+  std::optional<FigureUnitChange> change = figures_shown_change(shown, item.name, from);
+  if (change || has_unit(item.unit) || from.empty()) return change;
+  const ShownUnit* to = figures_shown_unit(shown, item.name);
+  if (to == nullptr) return std::nullopt;
+  return FigureUnitChange{to->text, 1.0, 0.0};
+}
+
+}  // namespace
+
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
   for (NamedValue& item : items) {
-    const std::optional<FigureUnitChange> change = figures_shown_change(shown, item.name, item.unit);
+    const std::optional<FigureUnitChange> change = item_change(shown, item);
     if (!change) continue;
+    const auto q = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& u) { return u.name == item.name; });
+    if (q->residue) {
+      show_item(item, change->unit, [](double) { return 0.0; });
+      continue;
+    }
     // The user's own answer keeps the engine's digits, without the noise of
     // the change: 5e-07 m^3 is 0.5 mL, not 0.49999999999999994 mL.
-    const Unit from = *units_parse_unit(item.unit);
-    const Unit to = figures_shown_unit(shown, item.name)->unit;
+    const Unit from = *units_parse_unit(figures_values_unit(item));
+    const Unit to = q->shown.unit;
     show_item(item, change->unit, [&](double x) { return units_shown_value(x, from, to); });
   }
 }
@@ -121,7 +266,7 @@ void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items)
 std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items) {
   std::vector<ShownChange> out;
   out.reserve(items.size());
-  for (const NamedValue& item : items) out.push_back({item.name, item.unit, figures_shown_change(shown, item.name, item.unit)});
+  for (const NamedValue& item : items) out.push_back({item.name, item.unit, item_change(shown, item)});
   return out;
 }
 
@@ -133,7 +278,7 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
     if (known != context.shown_changes.end() && known->from == item.unit) {
       change = known->change;
     } else {
-      change = figures_shown_change(context.shown, item.name, item.unit);
+      change = item_change(context.shown, item);
     }
     if (change) show_item(item, change->unit, *change);
   }

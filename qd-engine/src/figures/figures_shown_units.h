@@ -42,12 +42,24 @@ std::optional<ShownUnit> figures_typed_unit(const TypedReading& reading);
 // list none.
 ShownUnits figures_typed_units(const Model& model, std::string_view key, std::span<const InputItem> request);
 
+// The unit an item's values are in: the answer's unit for it, or for a
+// plain number the unit of a dimension its record states ("h" for G1_h);
+// "" for none.
+std::string figures_values_unit(const NamedValue& item);
+
 // The shown unit of each quantity: the typed inputs' as typed; each
-// answer item's (whose unit is the answer's own, SI) by
-// units_shown_output, from its values, the unit its record declares (or,
-// for a number given in the unit of an input, that input's) and the units
-// typed. An item without a shown unit is not listed: it stays as it is.
-ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items);
+// answer item's by units_shown_quantity, from its values (in
+// figures_values_unit), the unit its pair is shown in (an input typed, or an
+// item before it) with the pair's value (from `inputs_si`, the request's
+// number inputs in SI, or the pair's item), the unit its record declares
+// (for an output that twins repeat, the first of theirs in which its value
+// is kept; for a number given in the unit of an input, that input's) and
+// the units typed. A twin shows as the output it repeats. A float residue
+// (kShownResidue) takes the unit of the largest quantity of its dimension
+// and is marked. An item without a shown unit is not listed: it stays as
+// it is.
+ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<const NamedValue> items,
+                               std::span<const SiValue> inputs_si = {});
 
 // The shown unit of the quantity of this name, or null.
 const ShownUnit* figures_shown_unit(const ShownUnits& shown, std::string_view name);
@@ -62,7 +74,8 @@ std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, st
 
 // The items with every number, and every list of numbers, of a quantity
 // with a shown unit written in it (the item's unit then is the shown one),
-// kept to the engine's twelve digits; other items as they are.
+// kept to the engine's twelve digits, a residue as 0; other items as they
+// are.
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items);
 
 // The change of each item's quantity into its shown unit, worked out once

@@ -38,7 +38,7 @@ std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " +
 // whether it is the stated one.
 std::pair<std::string, bool> y_unit(const NamedValue* item) {
   if (item == nullptr) return {};
-  if (unit_shown(item->unit)) return {item->unit, false};
+  if (unit_shown(item->unit)) return {item->unit, !item->stated_unit.empty() && item->unit == item->stated_unit};
   return {item->stated_unit, !item->stated_unit.empty()};
 }
 

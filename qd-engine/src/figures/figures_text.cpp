@@ -346,13 +346,27 @@ std::string figures_quantity_label(std::string_view description, std::string_vie
   return out;
 }
 
+namespace {
+
+// "G1 duration in hours" as "G1 duration", where the unit is written apart.
+std::string without_stated_unit(std::string name) {
+  const size_t in = name.rfind(" in ");
+  if (in != std::string::npos && in > 0 && stated_unit_of(std::string_view(name).substr(in + 4))) name.erase(in);
+  return name;
+}
+
+}  // namespace
+
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref) {
   const NamedValue* item = figures_find_item(items, ref.name);
   const std::string suffix = ref.entry ? ", entry " + std::to_string(*ref.entry + 1) : std::string();
   if (item == nullptr || item->meaning.empty()) {
     return figures_quantity_label(ref.name, suffix, item != nullptr ? item->unit : std::string());
   }
-  return figures_quantity_label(item->meaning, suffix, item->unit);
+  // A plain number stated in a unit is shown in a unit written after its
+  // label, which may no longer be the one its meaning names.
+  const bool unit_apart = !item->stated_unit.empty() && !item->unit.empty() && item->unit != "1";
+  return figures_quantity_label(unit_apart ? without_stated_unit(item->meaning) : item->meaning, suffix, item->unit);
 }
 
 std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref) {
@@ -366,11 +380,7 @@ std::string figures_quantity_name(std::span<const NamedValue> items, const ItemR
 std::string figures_name_of(std::string_view meaning, std::string_view identifier, bool unit_stated) {
   std::string name = figures_without_hints(meaning);
   // "G1 duration in hours": the unit is the axis's to say.
-  const size_t in = name.rfind(" in ");
-  if (unit_stated && in != std::string::npos && in > 0 &&
-      stated_unit_of(std::string_view(name).substr(in + 4))) {
-    name.erase(in);
-  }
+  if (unit_stated) name = without_stated_unit(std::move(name));
   if (name.empty()) {
     // A symbol keeps its case: "k" and "K" are two quantities.
     name = identifier;

@@ -105,6 +105,8 @@ void take_facts(const ProcOutput& o, NamedValue& item) {
   item.stated_unit = o.stated_unit;
   item.unit_of_input = o.unit_of_input;
   item.speaks_of_radius = o.speaks_of_radius;
+  item.pair = o.pair;
+  item.repeats = o.repeats;
 }
 
 }  // namespace

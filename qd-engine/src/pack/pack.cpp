@@ -199,6 +199,8 @@ ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, 
       pack_read_display_unit(output, kind != nullptr ? &kind->dim : nullptr);
   if (!shown.ok()) return std::string(key) + ", output " + out.symbol + ": " + shown.error();
   out.stated_unit = shown->value_or(std::string());
+  out.pair = pack_read_text(output, "pair");
+  out.repeats = pack_read_text(output, "repeats");
   return out;
 }
 

@@ -165,6 +165,14 @@ struct ProcOutput {
   // Its meaning speaks of a radius ("radius of the unit circle"), read once
   // by the loader (meaning_speaks_of_radius).
   bool speaks_of_radius = false;
+  // The quantity, an input or output of its record, this one is read
+  // against ("pair": mu against mu_max, V against V0), of its dimension: the
+  // two are shown in one unit. "" for none.
+  std::string pair = {};
+  // The output this plain number repeats in its stated unit ("repeats":
+  // t_min repeats t in minutes): the screen shows the two as one. "" for
+  // none.
+  std::string repeats = {};
   // No earlier output of its record has its symbol, as the loader found; so
   // where an Answer's value of this symbol stands at this output's place its
   // unit is found without a search. False in a record made by hand.

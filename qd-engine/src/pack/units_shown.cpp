@@ -1,6 +1,7 @@
 // The unit each quantity is shown in: typed, declared, read, or on the ladder.
 #include "pack/units_shown.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pack/units_kept.h"
@@ -28,6 +29,49 @@ double size_in(double size_own, const Unit& own, const Unit& unit) {
   return std::fabs(size_own * own.scale / unit.scale);
 }
 
+// The lab units of the kind of `own` (by its text, else by its dimension:
+// a value stated in hours is a time).
+const KindUnits* kind_of(std::string_view own_text, const Unit& own) {
+  if (const KindUnits* kind = units_kind_units(own_text)) return kind;
+  for (const KindUnits& kind : units_kind_table()) {
+    const UnitResult si = units_parse_unit(kind.si_unit);
+    if (si.ok() && si->dim == own.dim && si->offset == own.offset) return &kind;
+  }
+  return nullptr;
+}
+
+std::optional<ShownUnit> display_choice(const Unit& own, std::string_view own_text, std::optional<double> size,
+                                        std::span<const ShownUnit> typed) {
+  const ShownUnit* first_typed = nullptr;
+  for (const ShownUnit& t : typed) {
+    if (t.unit.dim != own.dim) continue;
+    if (first_typed == nullptr) first_typed = &t;
+    if (!size) continue;
+    const double in_typed = size_in(*size, own, t.unit);
+    if (in_typed >= kShownReadsLow && in_typed <= kShownReadsHigh) return t;
+  }
+  const KindUnits* kind = kind_of(own_text, own);
+  if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
+  if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
+  if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  // The step above, when a ladder's steps are more than a thousand apart
+  // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
+  std::optional<ShownUnit> last;
+  double last_in = 0.0;
+  for (std::string_view step : kind->ladder) {
+    std::optional<ShownUnit> unit = units_shown_written(step);
+    if (!unit || unit->unit.dim != own.dim) continue;
+    const double in_unit = size_in(*size, own, unit->unit);
+    if (in_unit >= 1.0) {
+      if (in_unit > kShownReadsHigh && last && last_in >= kShownReadsLow) return last;
+      return unit;
+    }
+    last = std::move(unit);
+    last_in = in_unit;
+  }
+  return last;
+}
+
 }  // namespace
 
 std::optional<ShownUnit> units_shown_written(std::string_view written) {
@@ -41,43 +85,59 @@ std::optional<ShownUnit> units_shown_written(std::string_view written) {
 
 std::optional<ShownUnit> units_shown_output(std::string_view own_unit, std::string_view declared,
                                             std::span<const double> values, std::span<const ShownUnit> typed) {
-  const UnitResult own = units_parse_unit(own_unit);
+  ShownFor shown_for;
+  shown_for.own_unit = own_unit;
+  shown_for.declared = declared;
+  shown_for.typed_all = typed;
+  return units_shown_quantity(shown_for, values);
+}
+
+std::optional<ShownUnit> units_shown_quantity(const ShownFor& f, std::span<const double> values) {
+  const UnitResult own = units_parse_unit(f.own_unit);
   if (!own.ok() || own->dim.is_none() || !(own->scale > 0.0)) return std::nullopt;
-  // What its record declares, where that is a unit of its dimension.
-  if (!declared.empty()) {
-    if (std::optional<ShownUnit> d = units_shown_written(declared); d && d->unit.dim == own->dim) return d;
-  }
   // Sizes are compared without a temperature's offset: 0.5 K above 0 degC is
   // no reason to show a temperature in K.
   const std::optional<double> size = size_of(values);
-  const ShownUnit* first_typed = nullptr;
-  for (const ShownUnit& t : typed) {
-    if (t.unit.dim != own->dim) continue;
-    if (first_typed == nullptr) first_typed = &t;
-    if (!size) continue;
-    const double in_typed = size_in(*size, *own, t.unit);
-    if (in_typed >= kShownReadsLow && in_typed <= kShownReadsHigh) return t;
+  auto kept = [&](const ShownUnit& unit) {
+    if (!size || *size == 0.0) return true;
+    const double in_unit = size_in(*size, *own, unit.unit);
+    return in_unit >= kShownKeptLow && in_unit <= kShownKeptHigh;
+  };
+  std::optional<ShownUnit> declared;
+  if (!f.declared.empty()) {
+    if (std::optional<ShownUnit> d = units_shown_written(f.declared); d && d->unit.dim == own->dim) declared = d;
   }
-  const KindUnits* kind = units_kind_units(own_unit);
-  if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
-  if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
-  if (!size || *size == 0.0) return units_shown_written(kind->usual);
-  // The step above, when a ladder's steps are more than a thousand apart
-  // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
-  std::optional<ShownUnit> last;
-  double last_in = 0.0;
-  for (std::string_view step : kind->ladder) {
-    std::optional<ShownUnit> unit = units_shown_written(step);
-    if (!unit || unit->unit.dim != own->dim) continue;
-    const double in_unit = size_in(*size, *own, unit->unit);
-    if (in_unit >= 1.0) {
-      if (in_unit > kShownReadsHigh && last && last_in >= kShownReadsLow) return last;
-      return unit;
+  if (f.typed && f.typed->unit.dim == own->dim && kept(*f.typed)) return f.typed;
+  // A list stays in the unit its record declares: its entries span decades,
+  // and its figures name that unit.
+  if (declared && values.size() > 1) return declared;
+  std::optional<ShownUnit> chosen;
+  for (const std::optional<ShownUnit>* unit : {&f.pair, static_cast<const std::optional<ShownUnit>*>(&declared)}) {
+    if (*unit && (*unit)->unit.dim == own->dim && kept(**unit)) {
+      chosen = *unit;
+      break;
     }
-    last = std::move(unit);
-    last_in = in_unit;
   }
-  return last;
+  if (!chosen) chosen = display_choice(*own, f.own_unit, size, f.typed_all);
+  // Never a unit whose numbers put the value on the other side of its
+  // pair's: a list, or a pair of unknown value, keeps the pair's unit.
+  if (f.pair && f.pair->unit.dim == own->dim && !(chosen && *chosen == *f.pair)) {
+    const Unit to = chosen ? chosen->unit : *own;
+    const bool one = values.size() == 1 && std::isfinite(values[0]);
+    if (!one || !f.pair_value || !std::isfinite(*f.pair_value) ||
+        !units_shown_keep_order(units_shown_value(values[0], *own, to), to,
+                                units_shown_value(*f.pair_value, *own, f.pair->unit), f.pair->unit)) {
+      return f.pair;
+    }
+  }
+  return chosen;
+}
+
+bool units_shown_keep_order(double a, const Unit& a_unit, double b, const Unit& b_unit) {
+  const double a_si = units_to_si(a, a_unit, false);
+  const double b_si = units_to_si(b, b_unit, false);
+  if (std::fabs(a_si - b_si) <= 1e-12 * std::max(std::fabs(a_si), std::fabs(b_si))) return true;
+  return a_si < b_si ? !(a > b) : !(a < b);
 }
 
 double units_shown_value(double value, const Unit& from, const Unit& to, bool difference) {
