@@ -286,6 +286,13 @@ TEST(FiguresSweepPlot, FlatOnlyWhenFlat) {
       EXPECT_NEAR(rise, full, 0.2) << d->body;
     }
   }
+  // Below zero the axis runs up to 0.
+  PlotRun negative(Scenario{.flat = -3, .drift = 1e-4});
+  negative.spec.shading.reset();
+  const std::optional<FigureDraft> below = negative.plot();
+  ASSERT_TRUE(below);
+  EXPECT_TRUE(below->caption.ends_with(" y changes by only 0.05996 % over this range and is drawn flat, on an axis up to 0."))
+      << below->caption;
   // A change across zero is never flat; values all equal are.
   EXPECT_FALSE(figures_near_flat(-1e-9, 1e-9));
   EXPECT_TRUE(figures_near_flat(0.0, 0.0));

@@ -263,9 +263,9 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
                    ? figures_template(" {} over this range and {} drawn flat.",
                                       {series.size() == 1 ? first_name + " does not change" : "The values do not change",
                                        series.size() == 1 ? "is" : "are"})
-                   : figures_template(" {} by {}{} % over this range and {} drawn flat, on an axis from 0.",
+                   : figures_template(" {} by {}{} % over this range and {} drawn flat, on an axis {} 0.",
                                       {changing, percent < 1e-3 ? "" : "only ", change,
-                                       series.size() == 1 ? "is" : "are"});
+                                       series.size() == 1 ? "is" : "are", ymax <= 0.0 ? "up to" : "from"});
   }
   if (close_up) {
     caption += figures_template(" A close-up: {} by {} % over this range.", {changing, change});
