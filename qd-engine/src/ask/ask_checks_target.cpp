@@ -140,7 +140,7 @@ void check_asked_output(ReadContext& cx) {
   }
   for (const std::string& h : ask_asked_head_words_at(cx.state, cx.tokens))
     if (pieces.contains(ask_normalize_word(h))) return;
-  const WordSet said = ask_question_words(cx.tokens);
+  const WordSet said = ask_question_words_of(cx.state, cx.tokens);
   for (size_t i = 0; i + 1 < head.size(); ++i) {
     const std::vector<std::string> kept = keep_telling_words(word_pieces_normalized(head[i]), said);
     if (!kept.empty()) {

@@ -226,7 +226,7 @@ void check_same_inputs(ReadContext& cx) {
 
   ModelTextWords scratch;
   const WordSet own_words = word_set_from_words(ask_model_text(&cx.rm, own.name, scratch).words);
-  const WordSet said = ask_question_words(cx.tokens);
+  const WordSet said = ask_question_words_of(cx.state, cx.tokens);
   size_t examined = 0;
   for (const std::string& key : keys) {
     if (key == own.key) continue;

@@ -103,4 +103,28 @@ std::vector<std::string> ask_asked_head_words_at(ReadingState& state, const std:
   return *memo;
 }
 
+WordSet ask_question_words_of(ReadingState& state, const std::vector<QuestionToken>& tokens,
+                              const std::vector<uint8_t>* skip) {
+  const auto skipped = [&](size_t k) { return skip != nullptr && k < skip->size() && (*skip)[k] != 0; };
+  if (!memo_of(state, tokens)) {
+    std::vector<QuestionToken> kept;
+    for (size_t k = 0; k < tokens.size(); ++k)
+      if (!skipped(k)) kept.push_back(tokens[k]);
+    return ask_question_words(kept);
+  }
+  std::vector<std::vector<std::string>>& words = state.memo->token_words;
+  if (words.size() != tokens.size()) {
+    words.assign(tokens.size(), {});
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      if (tokens[k].kind != TokenKind::word) continue;
+      for (const std::string& piece : ask_split_hyphenated_words(std::vector<QuestionToken>{tokens[k]}))
+        words[k].push_back(ask_normalize_word(piece));
+    }
+  }
+  WordSet out;
+  for (size_t k = 0; k < tokens.size(); ++k)
+    if (!skipped(k)) out.insert(words[k].begin(), words[k].end());
+  return out;
+}
+
 }  // namespace qd

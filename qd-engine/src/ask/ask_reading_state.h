@@ -45,6 +45,9 @@ struct TokensMemo {
   // ask_asked_head_words and ask_asked_words of the tokens, once read.
   std::optional<std::vector<std::string>> asked_head_words;
   std::optional<ContentWords> asked_words;
+  // Each token's question words (ask_question_words of it alone), once
+  // read; empty until then.
+  std::vector<std::vector<std::string>> token_words;
 };
 
 struct QuestionMemo {
@@ -92,6 +95,11 @@ std::optional<UnitReading> ask_unit_text_at(ReadingState& state, const std::vect
 
 // ask_asked_head_words(tokens), read once per question.
 std::vector<std::string> ask_asked_head_words_at(ReadingState& state, const std::vector<QuestionToken>& tokens);
+
+// ask_question_words of the tokens, leaving out those where `skip` is not
+// 0 (a reading's consumed tokens), each token's words read once per question.
+WordSet ask_question_words_of(ReadingState& state, const std::vector<QuestionToken>& tokens,
+                              const std::vector<uint8_t>* skip = nullptr);
 
 // ask_value_tokens(tokens), worked out once per question.
 std::vector<uint8_t> ask_value_tokens_at(ReadingState& state, const std::vector<QuestionToken>& tokens);

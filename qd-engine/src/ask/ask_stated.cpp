@@ -1153,10 +1153,7 @@ void read_stated_sequence(ReadContext& cx) {
 void read_values_and_needs(ReadContext& cx) {
   // The words not read as a value or its unit: the "cm" of "L/(mol*cm)"
   // speaks of no path length.
-  std::vector<QuestionToken> unread_words;
-  for (size_t k = 0; k < cx.tokens.size(); ++k)
-    if (!cx.state.consumed[k]) unread_words.push_back(cx.tokens[k]);
-  const WordSet question = ask_question_words(unread_words);
+  const WordSet question = ask_question_words_of(cx.state, cx.tokens, &cx.state.consumed);
   WordSet own_name;
   for (std::string& w : ask_normalized_words(cx.procedure.name)) own_name.insert(std::move(w));
   for (const ProcInput& in : cx.procedure.inputs) {

@@ -15,6 +15,7 @@
 
 #include "pack/typed_value.h"
 #include "pack/value_words.h"
+#include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -332,6 +333,24 @@ bool ask_is_written_span(const QuestionToken& token) {
 }
 
 bool ask_symbol_written_as(std::string_view lower, const ProcInput& input) {
+  // An ASCII symbol lowers letter by letter, to ASCII: the word is
+  // compared with it in place, with no lowered copy made.
+  if (const std::string_view sym = input.symbol; is_ascii_text(sym)) {
+    const auto lowered = [](char c) { return is_ascii_upper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c; };
+    // Whether the word is the symbol lowered, its '_' kept or left out.
+    const auto written = [&](bool keep_underscores) {
+      size_t k = 0;
+      for (const char c : sym) {
+        if (c == '_' && !keep_underscores) continue;
+        if (k == lower.size() || lower[k] != lowered(c)) return false;
+        ++k;
+      }
+      return k == lower.size();
+    };
+    if (written(true)) return true;
+    // "Cin" for C_in, "Vplated" for V_plated: a subscript written on the line.
+    return sym.find('_') != std::string_view::npos && written(false) && !ask_is_stop_word(lower);
+  }
   const std::string symbol = text_lower(input.symbol);
   if (lower == symbol) return true;
   // "Cin" for C_in, "Vplated" for V_plated: a subscript written on the line.
