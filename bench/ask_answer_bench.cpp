@@ -4,6 +4,8 @@
 // capabilities. Goal: an answer under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "ask/ask.h"
@@ -52,6 +54,33 @@ BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, kinetics,
 BENCHMARK_CAPTURE(BM_AskAnswerUndocumented, read_and_solved,
                   "Relative centrifugal force: r = 10 cm, rpm = 5000 rpm")
     ->Unit(benchmark::kMicrosecond);
+
+// Lab questions as a bench worker writes them, each read against its
+// candidates (no documented question matches them): plates, cultures,
+// nucleic acids, PCR, enzymes, membranes and solutions. One pass asks each
+// once. Goal: at most 3.5 million instructions a question on average.
+constexpr const char* kLabQuestions[] = {
+    "We counted 143 colonies after plating 100 uL of a 10^-5 dilution: CFU per mL?",
+    "Doubling time of a culture growing from 2e5 to 8e6 cells in 6 h",
+    "dsDNA at A260 = 0.35 with a 1:20 dilution, what concentration?",
+    "PCR with efficiency 0.95, 30 cycles and 500 starting copies: how many copies?",
+    "Reaction rate with Vmax = 40 umol/min, Km = 1.5 mM and substrate 0.8 mM",
+    "Nernst potential of K+ at 37 °C, 5 mM outside and 140 mM inside",
+    "How much 2 M NaCl stock to make 250 mL of 150 mM?",
+    "Spin at 12000 rpm in a rotor of radius 8 cm: what g force?",
+    "Time to translate a 450 aa protein at 5 aa/s",
+    "Buffer pH with pKa 7.2, 30 mM base and 10 mM acid",
+    "Fraction bound at 20 nM ligand with Kd = 5 nM",
+};
+
+void BM_AskAnswerLabSet(benchmark::State& state) {
+  const qd::Model& model = cmb::bio_model();
+  for (const char* q : kLabQuestions) (void)qd::ask_answer(model, q);
+  for (auto _ : state)
+    for (const char* q : kLabQuestions) benchmark::DoNotOptimize(qd::ask_answer(model, q));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kLabQuestions)));
+}
+BENCHMARK(BM_AskAnswerLabSet)->Unit(benchmark::kMicrosecond);
 
 void BM_AskAnswerLongest(benchmark::State& state) {
   std::string q;

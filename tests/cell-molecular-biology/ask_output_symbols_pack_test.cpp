@@ -140,6 +140,11 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"Buffer pH after adding acid or base: C = 100 mM, V = 100 mL, pH0 = 7.21, pKa = 7.21, n_add = 1 mmol, "
        "added = base. pH?",
        "cmb_buffer_after_addition", "pH"},
+      // A word of the capability's name beside the symbol; but words that
+      // name another result whole ask for that one.
+      {"Donnan equilibrium: A = 100 mM, zA = 1, c = 100 mM, T = 298.15 K. Donnan K_in?", "cmb_donnan_equilibrium",
+       "K_in"},
+      {"Fraction bound: L = 10 nM, Kd = 5 nM. Fraction bound?", "cmb_fraction_bound", "theta"},
       // A piece of its symbol no other result has: rpm_value beside omega.
       {"What rpm gives 3000 x g at r = 10 cm?", "cmb_centrifuge_rpm", "rpm_value"},
       // After a colon as after a stop.

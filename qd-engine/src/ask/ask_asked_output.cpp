@@ -254,16 +254,26 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     }
   } else {
     // Every other asked word is a piece of a written symbol, a word of its
-    // meaning, or a word of the capability's own name that no other result
-    // is described by ("Wallace Tm"): "the change in pH" asks more than the
-    // symbol says, and "Fraction bound" asks the fraction, not the amount
-    // bound. A hyphenated word is judged by its pieces.
+    // meaning, or a word of the capability's own name that is not what
+    // another result is ("Wallace Tm", "Donnan K_in"): "the change in pH"
+    // asks more than the symbol says, and "Fraction bound" asks the
+    // fraction, not the amount bound. A hyphenated word is judged by its
+    // pieces.
     WordSet said, others;
     for (const ProcOutput& output : procedure.outputs) {
       const bool is_written = std::any_of(written.begin(), written.end(),
                                           [&](const Written& w) { return w.output == &output; });
       if (!is_written) {
-        for (const std::string& w : output_words(nullptr, output, false)) others.insert(w);
+        if (std::optional<std::string> head = last_head_word(nullptr, output.meaning)) others.insert(*head);
+        // The asked words are another result's name whole ("fraction bound").
+        const std::vector<QuestionToken> meaning = ask_tokenize(output.meaning);
+        std::vector<std::string> name;
+        for (const std::string& h : ask_content_words(meaning, 0, meaning.size()).head)
+          name.push_back(ask_normalize_word(h));
+        std::vector<std::string> asked = asked_words(tokens);
+        std::sort(name.begin(), name.end());
+        std::sort(asked.begin(), asked.end());
+        if (name.size() > 1 && name == asked) return std::nullopt;
         continue;
       }
       for (const std::string& w : output_words(nullptr, output, true)) said.insert(w);

@@ -43,6 +43,12 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
   return nullptr;
 }
 
+// ask_output_written_as_symbol of the reading, read once for its checks.
+const std::optional<std::string>& output_written_as_symbol(ReadContext& cx) {
+  if (!cx.state.written_as_symbol) cx.state.written_as_symbol = ask_output_written_as_symbol(cx.procedure, cx.tokens);
+  return *cx.state.written_as_symbol;
+}
+
 }  // namespace
 
 bool ask_opens_as_documented(const ReadContext& cx) {
@@ -89,7 +95,7 @@ void check_asked_output(ReadContext& cx) {
   const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
   if (output == nullptr) return;
   // Written as its own symbol ("What is kcat?"), the output is named whole.
-  if (ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target) return;
+  if (output_written_as_symbol(cx) == cx.reading.target) return;
 
   // "initial velocity of the object": a question about the velocity that
   // never says "initial" may mean another velocity. The last head word is
@@ -138,7 +144,7 @@ void check_asked_words(ReadContext& cx) {
   const ContentWords asked = ask_asked_words(cx.tokens);
   // Written as its own symbol ("What is I?"), the result is named whole:
   // no word beside it, nor an input that shares one, asks otherwise.
-  const bool by_symbol = cx.reading.target && ask_output_written_as_symbol(cx.procedure, cx.tokens) == cx.reading.target;
+  const bool by_symbol = cx.reading.target && output_written_as_symbol(cx) == cx.reading.target;
   if (asked.head.empty() && !by_symbol)
     cx.reading.doubts.push_back("the question does not say which quantity it asks for");
   WordSet words;

@@ -115,6 +115,36 @@ std::string unmentioned_doubt(std::string_view word) {
   return "the question asks about '" + std::string(word) + "', which this capability does not mention";
 }
 
+
+// For each token, 2 where it is a word of the asked clause that is a unit or
+// a piece of one, alone or with the word before or after it ("mL", the "x"
+// of "x g"); 1 for the clause's other words; 0 elsewhere. The question's
+// alone: worked out once for all its readings.
+std::vector<uint8_t> read_asked_unit_words(const std::vector<QuestionToken>& tokens) {
+  std::vector<uint8_t> out(tokens.size(), 0);
+  const AskedClause clause = ask_find_asked_clause(tokens);
+  const auto reads_as_unit = [&](size_t from, size_t to) {
+    if (to > tokens.size()) return false;
+    const std::optional<WrittenUnit> unit = units_read_written(ask_token_run_text(tokens, from, to));
+    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
+  };
+  for (size_t k = clause.start; k < clause.end && k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::word) continue;
+    out[k] = reads_as_unit(k, k + 1) || (k + 1 < clause.end && reads_as_unit(k, k + 2)) ||
+                     (k > clause.start && reads_as_unit(k - 1, k + 1))
+                 ? 2
+                 : 1;
+  }
+  return out;
+}
+
+std::vector<uint8_t> asked_unit_words(const ReadContext& cx) {
+  if (cx.state.memo == nullptr || cx.state.memo_tokens != &cx.tokens) return read_asked_unit_words(cx.tokens);
+  std::optional<std::vector<uint8_t>>& memo = cx.state.memo->asked_unit_words;
+  if (!memo) memo = read_asked_unit_words(cx.tokens);
+  return *memo;
+}
+
 }  // namespace
 
 void check_unmentioned_words(ReadContext& cx) {
@@ -194,7 +224,8 @@ void check_same_inputs(ReadContext& cx) {
   // "Transcription time: ..." names this capability and no sibling.
   if (ask_opens_as_documented(cx)) return;
 
-  const WordSet own_words = word_set_from_phrases(own.name);
+  ModelTextWords scratch;
+  const WordSet own_words = word_set_from_words(ask_model_text(&cx.rm, own.name, scratch).words);
   const WordSet said = ask_question_words(cx.tokens);
   size_t examined = 0;
   for (const std::string& key : keys) {
@@ -203,7 +234,7 @@ void check_same_inputs(ReadContext& cx) {
     ++examined;
     const Procedure* sibling = find_procedure(cx.model, key);
     if (sibling == nullptr) continue;
-    const WordSet sibling_words = word_set_from_phrases(sibling->name);
+    const WordSet sibling_words = word_set_from_words(ask_model_text(&cx.rm, sibling->name, scratch).words);
     std::vector<std::string> telling;
     for (const std::string& w : own_words) {
       if (!sibling_words.contains(w)) telling.push_back(w);
@@ -262,16 +293,10 @@ void check_asked_head_words(ReadContext& cx) {
   // Words of the asked clause that are a unit or a piece of one ("mL",
   // the "x" of "x g") or part of a value read: no symbol of anything.
   WordSet unit_words;
-  const AskedClause clause = ask_find_asked_clause(cx.tokens);
-  const auto reads_as_unit = [&](size_t from, size_t to) {
-    if (to > cx.tokens.size()) return false;
-    const std::optional<WrittenUnit> unit = units_read_written(ask_token_run_text(cx.tokens, from, to));
-    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
-  };
-  for (size_t k = clause.start; k < clause.end && k < cx.tokens.size(); ++k) {
+  const std::vector<uint8_t> asked_units = asked_unit_words(cx);
+  for (size_t k = 0; k < asked_units.size(); ++k) {
     if (cx.tokens[k].kind != TokenKind::word) continue;
-    if ((k < cx.state.consumed.size() && cx.state.consumed[k]) || reads_as_unit(k, k + 1) ||
-        (k + 1 < clause.end && reads_as_unit(k, k + 2)) || (k > clause.start && reads_as_unit(k - 1, k + 1)))
+    if (asked_units[k] == 2 || (asked_units[k] == 1 && k < cx.state.consumed.size() && cx.state.consumed[k]))
       unit_words.insert(ask_normalize_word(cx.tokens[k].lower));
   }
   for (const std::string& h : asked.head) {

@@ -311,9 +311,11 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
   return ask_content_words(tokens, clause.start, clause.end).head;
 }
 
-WordSet word_set_from_phrases(std::string_view text) {
+WordSet word_set_from_phrases(std::string_view text) { return word_set_from_words(ask_normalized_words(text)); }
+
+WordSet word_set_from_words(std::vector<std::string> words) {
   WordSet set;
-  for (std::string& w : ask_normalized_words(text)) {
+  for (std::string& w : words) {
     // Words of one or two characters ("ph", "k") are too ambiguous to tell
     // a phrase apart.
     if (utf8_char_count(w) >= 3 && w.find('-') == std::string::npos && !ask_is_list_noun(w)) {

@@ -117,6 +117,9 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
 // The normalised content words of a text that have at least 3 characters,
 // no '-' and are not list nouns.
 WordSet word_set_from_phrases(std::string_view text);
+// The same of a text's words as ask_normalized_words gives them (the
+// reader model's, read once).
+WordSet word_set_from_words(std::vector<std::string> words);
 
 // The words that describe an input: the normalised content words of its
 // meaning and the normalised pieces of its symbol split at '_' ("C_out"

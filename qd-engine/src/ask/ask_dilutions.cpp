@@ -54,7 +54,7 @@ std::optional<Volume> volume_at(const ReadContext& cx, size_t i) {
   if (i >= t.size() || t[i].kind != TokenKind::number || cx.state.consumed[i] || !std::isfinite(t[i].value) ||
       t[i].value <= 0.0)
     return std::nullopt;
-  const std::optional<UnitReading> unit = ask_read_unit_text(t, i);
+  const std::optional<UnitReading> unit = ask_unit_text_at(cx.state, t, i);
   if (!unit) return std::nullopt;
   static const UnitResult litre = units_parse_unit("L");
   if (!litre.ok() || unit->unit.dim != litre->dim) return std::nullopt;

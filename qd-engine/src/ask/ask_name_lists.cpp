@@ -58,8 +58,8 @@ struct Names {
   // input ("elapsed time")
   std::vector<uint64_t> verb_named;
 
-  Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots)
-      : tokens(t), of_value(ask_value_tokens(t)), symbols(t.size(), 0), named(t.size(), 0), verb_named(t.size(), 0) {
+  Names(const std::vector<QuestionToken>& t, const std::vector<NumberSlot>& slots, std::vector<uint8_t> value_tokens)
+      : tokens(t), of_value(std::move(value_tokens)), symbols(t.size(), 0), named(t.size(), 0), verb_named(t.size(), 0) {
     for (size_t i = 0; i < t.size(); ++i) {
       if (t[i].kind != TokenKind::word || of_value[i]) continue;
       symbols[i] = symbol_of(i, slots);
@@ -453,7 +453,7 @@ void read_name_lists(ReadContext& cx) {
       slots.push_back(ask_number_slot(cx.model, cx.rm, cx.procedure, in));
   if (slots.size() < 2) return;
 
-  const Names names(tokens, slots);
+  const Names names(tokens, slots, ask_value_tokens_at(cx.state, tokens));
 
   for (size_t i = 0; i < tokens.size();) {
     std::optional<Element> first = element_at(names, i);

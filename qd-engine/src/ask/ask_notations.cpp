@@ -100,6 +100,11 @@ bool some_input_takes(const Procedure& procedure, const std::string& written) {
 }  // namespace
 
 std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& t, const Procedure& procedure) {
+  return ask_read_notations(t, procedure, [&](size_t i) { return ask_read_unit_text(t, i); });
+}
+
+std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& t, const Procedure& procedure,
+                                              const UnitTextAt& unit_at) {
   std::vector<QuestionToken> out;
   out.reserve(t.size());
   for (size_t i = 0; i < t.size(); ++i) {
@@ -177,7 +182,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
     // light's path, a value wherever an input takes it ("a 5 mm cuvette").
     if (token.kind == TokenKind::number) {
-      if (const std::optional<UnitReading> unit = ask_read_unit_text(t, i)) {
+      if (const std::optional<UnitReading> unit = unit_at(i)) {
         const size_t noun = i + 1 + unit->count;
         if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {

@@ -10,13 +10,23 @@
 // Pure; may run on any thread.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "ask/ask_values.h"
 #include "pack/pack.h"
 #include "text/tokens.h"
 
 namespace qd {
 
 std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& tokens, const Procedure& procedure);
+
+// The same, the unit written after tokens[i] given by `unit_at(i)` (as
+// ask_read_unit_text reads it, perhaps read once for every procedure).
+using UnitTextAt = std::function<std::optional<UnitReading>(size_t)>;
+std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
+                                              const UnitTextAt& unit_at);
 
 }  // namespace qd

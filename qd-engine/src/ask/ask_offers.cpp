@@ -29,6 +29,18 @@ bool names_nothing(const QuestionToken& word) {
          ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_parse_unit(word.text).has_value();
 }
 
+bool ascii_without_size_word(std::string_view text) {
+  const auto lower_at = [&](size_t k) { return static_cast<char>(text[k] | 0x20); };  // ASCII letters
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    if (i + 4 > text.size()) continue;
+    const bool radi = lower_at(i) == 'r' && lower_at(i + 1) == 'a' && lower_at(i + 2) == 'd' && lower_at(i + 3) == 'i';
+    const bool diam = lower_at(i) == 'd' && lower_at(i + 1) == 'i' && lower_at(i + 2) == 'a' && lower_at(i + 3) == 'm';
+    if (radi || diam) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RoundSize ask_number_size(const StatedNumber& number) {
@@ -41,6 +53,9 @@ RoundSize ask_number_size(const StatedNumber& number) {
 }
 
 RoundSize ask_input_size(const ProcInput& input) {
+  // Most descriptions name no size: an ASCII one with neither "radi" nor
+  // "diam" in it, in any case, has no word that normalises to either.
+  if (ascii_without_size_word(input.meaning)) return RoundSize::none;
   bool radius = false, diameter = false;
   for (const std::string& w : ask_normalized_words(input.meaning)) {
     radius = radius || is_radius_word(w);

@@ -95,12 +95,23 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
                                     const Procedure& procedure,
                                     const std::vector<QuestionToken>& tokens,
                                     const ReadingContext& evidence) {
+  QuestionMemo memo;
+  return ask_read_against_capability(model, rm, procedure, tokens, evidence, memo);
+}
+
+Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
+                                    QuestionMemo& memo) {
   Reading reading;
   reading.key = procedure.key;
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
-  const WholeNumbers whole = ask_read_whole_numbers(ask_read_notations(tokens, procedure), takes_lists);
+  TokensMemo& question = question_memo_for(memo, tokens);
+  const WholeNumbers whole = ask_read_whole_numbers(
+      ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }), takes_lists);
   ReadingState state = reading_state_start(rm, whole.tokens.size());
+  state.memo = &question_memo_for(memo, whole.tokens);
+  state.memo_tokens = &whole.tokens;
   ReadContext cx{model, rm, procedure, whole.tokens, state, reading, evidence};
 
   // A number that cannot be read whole places nothing: a piece of it on an
@@ -154,13 +165,14 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   if (candidates.empty()) return out;
 
   const float cut = candidates.front().score * kCandidateCut;
+  QuestionMemo memo;
   for (size_t i = 0; i < candidates.size() && i < kMaxExamined; ++i) {
     const RankedCandidate& candidate = candidates[i];
     if (candidate.score < cut) break;
     const Procedure* procedure =
         model_find_by_key(model.procedures, rm.entries[candidate.index].key);
     if (procedure == nullptr) continue;
-    Reading reading = ask_read_against_capability(model, rm, *procedure, tokens, evidence);
+    Reading reading = ask_read_against_capability(model, rm, *procedure, tokens, evidence, memo);
     reading.score = candidate.score + reading.own_score;
     for (const std::string& note : out.notes) {
       if (note.size() >= 11 && note.starts_with(kWordingNote)) reading.doubts.push_back(note);

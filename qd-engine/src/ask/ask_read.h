@@ -9,6 +9,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_rank.h"
 #include "ask/ask_reading.h"
+#include "ask/ask_reading_state.h"
 #include "text/tokens.h"
 #include "pack/pack.h"
 #include "pack/reading_context.h"
@@ -28,6 +29,12 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
                                     const Procedure& procedure,
                                     const std::vector<QuestionToken>& tokens,
                                     const ReadingContext& evidence = kNoReadingEvidence);
+
+// The same, sharing with the question's other readings what the question
+// says whatever procedure reads it.
+Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
+                                    QuestionMemo& memo);
 
 // The readings of the question (all its tokens) against the candidates,
 // which come ranked, best first.

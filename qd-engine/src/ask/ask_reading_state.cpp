@@ -3,6 +3,7 @@
 // word of exactly fifteen entries compares equal to it.
 #include "ask/ask_reading_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qd {
@@ -34,11 +35,65 @@ WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {
   return words;
 }
 
+namespace {
+
+bool same_token(const QuestionToken& a, const QuestionToken& b) {
+  // A word's value is NaN: two tokens hold the same value when both do.
+  const bool same_value = a.value == b.value || (std::isnan(a.value) && std::isnan(b.value));
+  return a.kind == b.kind && a.space_before == b.space_before && same_value && a.text == b.text &&
+         a.lower == b.lower;
+}
+
+bool memo_of(const ReadingState& state, const std::vector<QuestionToken>& tokens) {
+  return state.memo != nullptr && state.memo_tokens == &tokens;
+}
+
+}  // namespace
+
+TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens) {
+  for (TokensMemo& m : memo.token_lists) {
+    if (m.tokens.size() == tokens.size() &&
+        std::equal(tokens.begin(), tokens.end(), m.tokens.begin(), same_token))
+      return m;
+  }
+  TokensMemo& made = memo.token_lists.emplace_back();
+  made.tokens = tokens;
+  made.stated_numbers.resize(tokens.size());
+  made.unit_texts.resize(tokens.size());
+  return made;
+}
+
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
+  if (memo_of(state, tokens) && t < state.memo->stated_numbers.size()) {
+    std::optional<StatedNumber>& at = state.memo->stated_numbers[t];
+    if (!at) at = ask_read_stated_number(tokens, t);
+    return *at;
+  }
   if (state.stated_numbers.size() < tokens.size()) state.stated_numbers.resize(tokens.size());
   std::optional<StatedNumber>& at = state.stated_numbers[t];
   if (!at) at = ask_read_stated_number(tokens, t);
   return *at;
+}
+
+std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t) {
+  if (t >= memo.unit_texts.size()) return ask_read_unit_text(memo.tokens, t);
+  std::optional<std::optional<UnitReading>>& at = memo.unit_texts[t];
+  if (!at) at = ask_read_unit_text(memo.tokens, t);
+  return *at;
+}
+
+std::optional<UnitReading> ask_unit_text_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
+  if (!memo_of(state, tokens)) return ask_read_unit_text(tokens, t);
+  return tokens_memo_unit_text(*state.memo, t);
+}
+
+std::vector<uint8_t> ask_value_tokens_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {
+  if (!memo_of(state, tokens)) return ask_value_tokens(tokens);
+  std::optional<std::vector<uint8_t>>& memo = state.memo->value_tokens;
+  if (!memo) memo = ask_value_tokens(tokens, [&](size_t t) -> const StatedNumber& {
+    return ask_stated_number_at(state, tokens, t);
+  });
+  return *memo;
 }
 
 }  // namespace qd

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,12 +18,38 @@
 #include "ask/ask_reading.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_value_words.h"
+#include "ask/ask_values.h"
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
 #include "pack/reading_context.h"
 
 namespace qd {
+
+// What the question says whatever procedure reads it, read once per
+// question and shared by the readings of its candidates. The tokens a
+// reading reads depend on its procedure only where its notations join
+// some ("1:40", "x g"); each distinct token list has its own entries.
+struct TokensMemo {
+  std::vector<QuestionToken> tokens;
+  // The stated number at each token, once read (ask_read_stated_number).
+  std::vector<std::optional<StatedNumber>> stated_numbers;
+  // 1 where a word of the asked clause is a unit or a piece of one, alone
+  // or with the word before or after it ("mL", the "x" of "x g"), once
+  // worked out (ask_asked_unit_words).
+  std::optional<std::vector<uint8_t>> asked_unit_words;
+  // The unit written after each token, once read (ask_read_unit_text).
+  std::vector<std::optional<std::optional<UnitReading>>> unit_texts;
+  // ask_value_tokens of the tokens, once worked out.
+  std::optional<std::vector<uint8_t>> value_tokens;
+};
+
+struct QuestionMemo {
+  std::deque<TokensMemo> token_lists;  // a deque keeps each entry in place
+};
+
+// The entry of `memo` for these tokens, made where there is none.
+TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens);
 
 struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
@@ -40,10 +67,27 @@ struct ReadingState {
   // The stated number read at each token, once read (ask_stated_number_at):
   // several steps read the same number, and each reading reads its unit.
   std::vector<std::optional<StatedNumber>> stated_numbers;
+  // The output the question writes as its symbol (ask_output_written_as_symbol),
+  // once read.
+  std::optional<std::optional<std::string>> written_as_symbol;
+  // The question's memo for the tokens this reading reads, and those
+  // tokens: a step reading other tokens reads them itself.
+  TokensMemo* memo = nullptr;
+  const std::vector<QuestionToken>* memo_tokens = nullptr;
 };
 
-// ask_read_stated_number(tokens, t), read once per reading.
+// ask_read_stated_number(tokens, t), read once per question (once per
+// reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_read_unit_text(memo.tokens, t), read once per question.
+std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t);
+
+// ask_read_unit_text(tokens, t), read once per question.
+std::optional<UnitReading> ask_unit_text_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_value_tokens(tokens), worked out once per question.
+std::vector<uint8_t> ask_value_tokens_at(ReadingState& state, const std::vector<QuestionToken>& tokens);
 
 // ln(n / 15 + 1) in the steps of an idf: n as float, the quotient and sum in
 // float, the logarithm in double rounded to float. A word whose idf is at

@@ -126,7 +126,8 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // ("rate = 40 nt/s for a 20 kb gene"), which the steps below read.
       // A count in a "per" unit no reader reads ("3000 cells/well", "5
       // million copies/uL") is no bare count: unread, not placed.
-      if (const size_t per_end = ask_unread_per_unit_end(tokens, v); per_end > v) {
+      if (const size_t per_end = ask_unread_per_unit_end(tokens, ask_stated_number_at(cx.state, tokens, v));
+          per_end > v) {
         for (size_t k = v; k < per_end; ++k) cx.state.consumed[k] = 1;
         cx.reading.unread += 1;
         return std::nullopt;
@@ -135,7 +136,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // A ratio is its three tokens; the words after it are the
       // sentence's ("dilution = 1:40 in a 5 mm cuvette").
       // A word after it ("Tc = 1:10 h", "1:10 nt") is read with it.
-      if (ask_read_stated_number(tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
+      if (ask_stated_number_at(cx.state, tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
       const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", cx.evidence);
@@ -179,7 +180,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // stated numbers' step reads as the input reads such forms; so is a
       // count that is not its bare number ("n = 3 kb", "rate = 2.4
       // kb/min"), which that step places in the input's own unit.
-      if (const StatedNumber whole = ask_read_stated_number(tokens, v);
+      if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
           whole.ratio || whole.numerator || (whole.count && (whole.count->count_scale != 1.0 || !whole.count->unit.dim.is_none())))
         return std::nullopt;
       // "dilution = 1 in 50 mL": a dilution in words its box does not
@@ -187,7 +188,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (input.facts.dilution_factor && v + 2 < tokens.size() && tokens[v + 1].lower == "in" &&
           tokens[v + 2].kind == TokenKind::number)
         return std::nullopt;
-      const std::optional<UnitReading> unit = ask_read_unit_text(tokens, v);
+      const std::optional<UnitReading> unit = ask_unit_text_at(cx.state, tokens, v);
       const InputFacts& bounds = input.facts;
       if (const std::optional<Dimension> dim = ask_kind_dimension(cx.model, input)) {
         if (!unit || unit->unit.dim != *dim) {
@@ -201,7 +202,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
         return typed.value->engine_value();
       }
-      const StatedNumber stated = ask_read_stated_number(tokens, v);
+      const StatedNumber stated = ask_stated_number_at(cx.state, tokens, v);
       if ((unit && !unit->unit.dim.is_none()) || stated.count) {
         // A plain number in the unit its input states ("rate = 2400 nt/min"
         // for nucleotides per second) is read into that unit.
@@ -311,12 +312,13 @@ class PairsAllowed {
 bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, const NumberSlot& slot) {
   if (slot.dim || number.ratio) return false;
   if (!ask_stated_value(cx.tokens, number, slot, true, cx.evidence)) return false;
-  for (const std::string& w : ask_normalized_words(slot.input->meaning)) {
+  ModelTextWords scratch;
+  for (const std::string& w : ask_model_text(&cx.rm, slot.input->meaning, scratch).words) {
     if (!ask_is_list_noun(w) && utf8_char_count(w) != 1) return false;
   }
   for (const ProcOutput& out : cx.procedure.outputs) {
     WordSet words;
-    for (std::string& w : ask_normalized_words(out.meaning)) words.insert(std::move(w));
+    ask_insert_model_words(words, &cx.rm, out.meaning);
     if (phrase_match_score(number.context, words, cx.rm.idf) > 0.0f) return false;
   }
   return true;
@@ -1083,7 +1085,7 @@ void read_choices(ReadContext& cx) {
       pieces.push_back({std::move(split[k]), i, joined});
     }
   }
-  const std::vector<uint8_t> of_value = ask_value_tokens(tokens);
+  const std::vector<uint8_t> of_value = ask_value_tokens_at(cx.state, tokens);
   const auto written = [&](const std::string& choice, const ProcInput& input) {
     const std::vector<std::string> phrase = phrase_word_list(choice);
     if (phrase.empty() || phrase.size() > pieces.size()) return false;

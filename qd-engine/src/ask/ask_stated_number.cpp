@@ -202,11 +202,20 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
 }
 
 std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens) {
+  StatedNumber read;
+  return ask_value_tokens(tokens, [&](size_t i) -> const StatedNumber& {
+    read = ask_read_stated_number(tokens, i);
+    return read;
+  });
+}
+
+std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens,
+                                      const std::function<const StatedNumber&(size_t)>& stated) {
   std::vector<uint8_t> out(tokens.size(), 0);
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::number || out[i] != 0) continue;
     out[i] = 1;
-    const size_t end = ask_read_stated_number(tokens, i).words_end;
+    const size_t end = stated(i).words_end;
     for (size_t k = i + 1; k < end && k < tokens.size(); ++k) out[k] = 2;
   }
   return out;
@@ -300,7 +309,11 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 }
 
 size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at) {
-  const StatedNumber number = ask_read_stated_number(tokens, at);
+  return ask_unread_per_unit_end(tokens, ask_read_stated_number(tokens, at));
+}
+
+size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const size_t at = number.token;
   if (number.unit || number.count || number.percent || number.ratio || number.numerator) return at;
   const size_t k = at + 1 + (number.magnitude != 1.0 ? 1 : 0);
   const auto word = [&](size_t i) { return i < tokens.size() && tokens[i].kind == TokenKind::word; };

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ std::optional<Dimension> ask_kind_dimension(const Model& model, const ProcInput&
 // the number before it (its unit, "%", count unit, magnitude word, unit
 // phrase such as "per second", the rest of a ratio, the 1 of "1/s"), else 0.
 std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens);
+// The same, the stated number at a number token given by `stated` (a
+// reading's cached ones).
+std::vector<uint8_t> ask_value_tokens(const std::vector<QuestionToken>& tokens,
+                                      const std::function<const StatedNumber&(size_t)>& stated);
 
 // A number input as stated numbers are placed on it.
 struct NumberSlot {
@@ -112,6 +117,8 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 // well": the count is of something per something else, and no bare count.
 // The number's own index when it is not written so.
 size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at);
+// The same, given the stated number there (number.token is its index).
+size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
 
 // Whether a number token is a span the reader of whole numbers joined
 // (ask_whole_numbers.h): digit groups ("2 400", "3.200.000"), a number and
