@@ -36,6 +36,7 @@
 #include "form/form.h"
 #include "form/question.h"
 #include "data/search.h"
+#include "pack/reading_context.h"
 #include "compute/workers.h"
 
 namespace qd::desktop {
@@ -166,6 +167,9 @@ struct AppServices {
   std::function<bool(RerenderJob)> start_rerender = workers_start_rerender;
   RepaintRequest repaint;
   std::unique_ptr<TextureStore> textures;
+  // How the system writes numbers, which decides how a typed "2,500" reads
+  // where the person's own numbers do not; nothing known without a window.
+  NumberConvention number_convention;
 
   // OpenGL textures and the real workers, which ask for repaints with `repaint`.
   static AppServices for_window(RepaintRequest repaint);

@@ -9,6 +9,7 @@
 #include "form/form_units.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
+#include "platform/number_convention.h"
 
 namespace qd::desktop {
 
@@ -65,6 +66,7 @@ AppServices AppServices::for_window(RepaintRequest repaint) {
   AppServices services;
   services.repaint = std::move(repaint);
   services.textures = app_gl_texture_store();
+  services.number_convention = platform_number_convention();
   return services;
 }
 
@@ -116,6 +118,7 @@ bool app_open_capability(App& app, std::string_view model_id, std::string_view k
   page->title = std::move(opening->title);
   page->topic = std::move(opening->topic);
   page->form = std::move(opening->form);
+  page->form.number_convention = app.services.number_convention;
   page->model_entry = opening->model_entry;
   page->cap_data = opening->cap_data;
   page->figures_dark = app.dark;
@@ -133,7 +136,7 @@ void app_submit_question(App& app) {
   const std::string_view question = trim_white_space(app.question_text);
   if (question.empty()) return;
   std::optional<AskSolved> solved;
-  QuestionResult result = question_ask(question, solved);
+  QuestionResult result = question_ask(question, solved, app.services.number_convention);
   app.reading_solved.reset();
   if (auto* unread = std::get_if<UnreadQuestion>(&result)) {
     app.reading.reset();
@@ -184,6 +187,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   }
 
   form.unread = reading.unread;
+  form.question = app.question_text;
   form.offers = reading.offers;
   for (InputRow& row : form.rows) {
     if (is_target_row(form, row)) continue;

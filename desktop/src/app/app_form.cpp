@@ -191,9 +191,10 @@ std::string choice_label(std::string_view text) {
 // reading's text in the box and computes; with a button for the value of a
 // text that means one value the box does not take as typed ("90" for a
 // fraction); else alone ("the ± in 5 ±2 is no part of a number or a unit").
-void reading_note(InputRow& row, ImU32 muted, ImU32 accent, FormRequests& requests) {
+void reading_note(InputRow& row, const ReadingContext& context, ImU32 muted, ImU32 accent,
+                  FormRequests& requests) {
   if (row.input == nullptr || !form_sends_number(row)) return;
-  const TypedReading reading = form_row_reading(row);
+  const TypedReading reading = form_row_reading(row, context);
   if (reading.ok()) {
     if (!reading.value->read_as.empty()) {
       ui::label("read as " + reading.value->read_as, muted, FontFamily::Proportional, ui::kSmallText);
@@ -249,6 +250,8 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
                 const std::optional<std::string>& focus_input, FormRequests& requests) {
   const std::vector<size_t> visible = app_visible_rows(form);
   if (visible.empty()) return;
+  // The page's writing, read once a frame for every box.
+  const ReadingContext context = form_reading_context(form);
   const float width = ImGui::GetContentRegionAvail().x;
   const int per_row = app_cells_per_row(width, kLeastInputCellWidth, 3);
   // Half the item spacing on each side of a cell puts the item spacing
@@ -269,7 +272,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       ImGui::PushID(row.name().c_str());
       input_label(row, muted, accent);
       input_field(row, focus_input, requests);
-      reading_note(row, muted, accent, requests);
+      reading_note(row, context, muted, accent, requests);
       unread_mark(form, row, accent);
       offer_mark(form, row, muted, accent);
       ImGui::PopID();

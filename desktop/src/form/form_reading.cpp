@@ -3,14 +3,25 @@
 #include "form/form_reading.h"
 
 #include <string_view>
+#include <vector>
 
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
 
-TypedReading form_row_reading(const InputRow& row) {
+ReadingContext form_reading_context(const InputForm& form) {
+  std::vector<std::string_view> writing;
+  writing.reserve(form.rows.size() + 1);
+  if (!form.question.empty()) writing.push_back(form.question);
+  for (const InputRow& row : form.rows) {
+    if (row.value != row.example_value) writing.push_back(row.value);
+  }
+  return reading_context_of(writing, form.number_convention);
+}
+
+TypedReading form_row_reading(const InputRow& row, const ReadingContext& context) {
   const std::string_view unit = form_row_has_unit(row) ? trim_white_space(row.unit) : std::string_view();
-  return typed_value_read(*row.input, row.value, unit, row.input->facts.example);
+  return typed_value_read(*row.input, row.value, unit, context);
 }
 
 bool form_two_readings(const TypedReading& reading) {
@@ -30,6 +41,7 @@ bool form_two_readings(const TypedReading& reading) {
 FormReading form_read(const InputForm& form, const FormReadingObserver* observer) {
   FormReading read;
   read.rows.reserve(form.rows.size());
+  const ReadingContext context = form_reading_context(form);
   for (const InputRow& row : form.rows) {
     if (form.target && row.name() == *form.target) continue;
     const std::string_view value = trim_white_space(row.value);
@@ -41,7 +53,7 @@ FormReading form_read(const InputForm& form, const FormReadingObserver* observer
     if (form_row_has_unit(row)) sent.unit = trim_white_space(row.unit);
     if (form_sends_number(row)) {
       if (observer != nullptr && *observer) (*observer)(row);
-      sent.reading = form_row_reading(row);
+      sent.reading = form_row_reading(row, context);
     }
     read.rows.push_back(std::move(sent));
   }

@@ -55,9 +55,17 @@ FormReading form_read(const InputForm& form, const FormReadingObserver* observer
 // no number row.
 const TypedReading* form_reading_of(const FormReading& read, const InputRow& row);
 
+// What the page says of how its writer writes numbers, built once for a
+// reading of the form: the question the form was filled from and every box
+// the person typed (a value other than the worked example's), with the
+// system's number convention. "13.000" in one box reads as 13 where another
+// box holds "8.4", as 13000 where one holds "8,4".
+ReadingContext form_reading_context(const InputForm& form);
+
 // The reading of the row's value box with its unit box (a row without a
-// unit box sends none).
-TypedReading form_row_reading(const InputRow& row);
+// unit box sends none), within the page's reading context; with none, the
+// text and the grammar of numbers alone.
+TypedReading form_row_reading(const InputRow& row, const ReadingContext& context = kNoReadingEvidence);
 
 // Whether a refusal is of a text that reads two ways, each possible for the
 // input ("2,500": 2.5 or 2500; "1:4" for a dilution counted in parts): the

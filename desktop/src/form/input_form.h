@@ -11,6 +11,7 @@
 
 #include "data/data.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 
 namespace qd::desktop {
 
@@ -79,6 +80,13 @@ struct InputForm {
   // The phrases of the question the form was filled from that the reader
   // could not place ("1/20"): a row left at its default says so.
   std::vector<std::string> unread;
+  // The question the form was filled from, "" for none: its numbers are
+  // the person's own writing, and say how they write a decimal
+  // (form_reading_context).
+  std::string question;
+  // How the system the window runs on writes numbers; nothing known in a
+  // form built without a window.
+  NumberConvention number_convention;
   // The values the question offered to rows, each taken or not.
   std::vector<FormOffer> offers;
 

@@ -196,13 +196,14 @@ QuestionResult question_ask(std::string_view question) {
   return question_ask(question, solved);
 }
 
-QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved) {
+QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved,
+                            NumberConvention system) {
   solved.reset();
   const std::string_view trimmed = trim_white_space(question);
   if (trimmed.empty()) return UnreadQuestion{std::string(kMessageEmptyQuestion), {}};
   const ModelEntry& entry = data_model_table().front();
   const Model& model = entry.model();
-  const JsonValue outcome = ask_answer(model, trimmed, solved);
+  const JsonValue outcome = ask_answer(model, trimmed, solved, system);
   const QuestionServices services{
       [&](std::string_view text, size_t limit) {
         return ask_rank_capabilities(model, text, limit);

@@ -92,6 +92,8 @@ QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view 
 QuestionResult question_ask(std::string_view question);
 // The same, keeping the Answer the reader solved (empty when it solved none),
 // so that a compute of the very request it read need not solve it again.
-QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved);
+// `system` is how the system writes numbers (platform/number_convention.h).
+QuestionResult question_ask(std::string_view question, std::optional<AskSolved>& solved,
+                            NumberConvention system = {});
 
 }  // namespace qd::desktop
