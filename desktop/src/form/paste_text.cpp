@@ -1,6 +1,8 @@
 // paste_text.cpp: pasted text made to mean what was copied.
 #include "form/paste_text.h"
 
+#include <algorithm>
+
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -29,6 +31,24 @@ bool is_number_text(std::string_view t) {
   return true;
 }
 
+// Cells that each open with a number ("140 mM", "30 min", "−3.3"): numbers
+// with their units, copied apart.
+bool cells_open_with_numbers(std::string_view t) {
+  bool any = false;
+  size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (is_break(t[i]) || t[i] == ' ')) ++i;
+    if (i >= t.size()) break;
+    std::string_view cell = t.substr(i);
+    if (cell.starts_with("\u2212")) cell.remove_prefix(3);
+    else if (cell[0] == '-' || cell[0] == '+' || cell[0] == '.') cell.remove_prefix(1);
+    if (cell.empty() || !is_ascii_digit(static_cast<unsigned char>(cell[0]))) return false;
+    any = true;
+    while (i < t.size() && !is_break(t[i])) ++i;
+  }
+  return any;
+}
+
 // Sequence letters, lines of them, and a FASTA header: the box joining the
 // lines is what is meant.
 bool is_sequence_text(std::string_view t) {
@@ -51,7 +71,7 @@ std::string paste_text(std::string_view clipboard, PasteBox box) {
     // One cell or line: its line end dropped.
     return clipboard.find_first_of("\t\r\n") == std::string_view::npos ? std::string(clipboard) : std::string(t);
   }
-  const bool numbers = is_number_text(t);
+  const bool numbers = is_number_text(t) || cells_open_with_numbers(t);
   if (!numbers && is_sequence_text(t)) return std::string(clipboard);
   // Cells one per line where the box keeps lines; in a one-line box apart
   // at a separator that still leaves each cell whole.
@@ -63,9 +83,16 @@ std::string paste_text(std::string_view clipboard, PasteBox box) {
       out += t[i++];
       continue;
     }
-    while (i < t.size() && (is_break(t[i]) || t[i] == ' ')) ++i;
+    // Each break ends a cell ("\r\n" one break): an empty cell between
+    // two is kept, so that the reading names it rather than moving the
+    // cells after it up by one.
+    size_t breaks = 0;
+    while (i < t.size() && (is_break(t[i]) || t[i] == ' ')) {
+      if (t[i] == '\t' || t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))) ++breaks;
+      ++i;
+    }
     while (!out.empty() && out.back() == ' ') out.pop_back();
-    out += joiner;
+    for (size_t k = 0; k < (numbers ? std::max<size_t>(breaks, 1) : 1); ++k) out += joiner;
   }
   return out;
 }
