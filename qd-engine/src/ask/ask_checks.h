@@ -17,6 +17,8 @@ namespace qd {
 // question asks for no quantity ("Verify that ...").
 //   "What is the molar mass of glucose?" -> head {molar, mass}, complement {glucose}
 ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens);
+// The same of a reading's tokens, read once per question.
+const ContentWords& ask_asked_words_of(ReadContext& cx);
 
 // The asked output as the reading's target, or the doubt that none is named;
 // the doubt when the target's meaning is qualified by a word the question

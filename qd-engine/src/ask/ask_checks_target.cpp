@@ -71,6 +71,16 @@ bool ask_states_as_documented(const ReadContext& cx) {
   return !asks && ask_opens_as_documented(cx);
 }
 
+const ContentWords& ask_asked_words_of(ReadContext& cx) {
+  if (cx.state.memo == nullptr || cx.state.memo_tokens != &cx.tokens) {
+    cx.state.own_asked_words = ask_asked_words(cx.tokens);
+    return cx.state.own_asked_words;
+  }
+  std::optional<ContentWords>& memo = cx.state.memo->asked_words;
+  if (!memo) memo = ask_asked_words(cx.tokens);
+  return *memo;
+}
+
 ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
   if (ask_asked_head_words(tokens).empty()) return {};
   const AskedClause clause = ask_find_asked_clause(tokens);
@@ -128,7 +138,7 @@ void check_asked_output(ReadContext& cx) {
     add_symbol_pieces(theirs, o.symbol);
     for (const std::string& w : theirs) pieces.erase(w);
   }
-  for (const std::string& h : ask_asked_head_words(cx.tokens))
+  for (const std::string& h : ask_asked_head_words_at(cx.state, cx.tokens))
     if (pieces.contains(ask_normalize_word(h))) return;
   const WordSet said = ask_question_words(cx.tokens);
   for (size_t i = 0; i + 1 < head.size(); ++i) {
@@ -141,7 +151,7 @@ void check_asked_output(ReadContext& cx) {
 }
 
 void check_asked_words(ReadContext& cx) {
-  const ContentWords asked = ask_asked_words(cx.tokens);
+  const ContentWords& asked = ask_asked_words_of(cx);
   // Written as its own symbol ("What is I?"), the result is named whole:
   // no word beside it, nor an input that shares one, asks otherwise.
   const bool by_symbol = cx.reading.target && output_written_as_symbol(cx) == cx.reading.target;

@@ -254,7 +254,7 @@ void check_same_inputs(ReadContext& cx) {
 
 void check_asked_head_words(ReadContext& cx) {
   if (ask_states_as_documented(cx)) return;
-  const ContentWords asked = ask_asked_words(cx.tokens);
+  const ContentWords& asked = ask_asked_words_of(cx);
   if (asked.head.empty()) return;
 
   WordSet vocabulary;
@@ -337,7 +337,7 @@ void check_asked_head_words(ReadContext& cx) {
 
 void check_asked_complement(ReadContext& cx) {
   if (ask_states_as_documented(cx)) return;
-  const ContentWords asked = ask_asked_words(cx.tokens);
+  const ContentWords& asked = ask_asked_words_of(cx);
   if (asked.complement.empty()) return;
 
   WordSet words;

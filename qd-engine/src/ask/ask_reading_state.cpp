@@ -96,4 +96,11 @@ std::vector<uint8_t> ask_value_tokens_at(ReadingState& state, const std::vector<
   return *memo;
 }
 
+std::vector<std::string> ask_asked_head_words_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {
+  if (!memo_of(state, tokens)) return ask_asked_head_words(tokens);
+  std::optional<std::vector<std::string>>& memo = state.memo->asked_head_words;
+  if (!memo) memo = ask_asked_head_words(tokens);
+  return *memo;
+}
+
 }  // namespace qd

@@ -42,6 +42,9 @@ struct TokensMemo {
   std::vector<std::optional<std::optional<UnitReading>>> unit_texts;
   // ask_value_tokens of the tokens, once worked out.
   std::optional<std::vector<uint8_t>> value_tokens;
+  // ask_asked_head_words and ask_asked_words of the tokens, once read.
+  std::optional<std::vector<std::string>> asked_head_words;
+  std::optional<ContentWords> asked_words;
 };
 
 struct QuestionMemo {
@@ -70,6 +73,7 @@ struct ReadingState {
   // The output the question writes as its symbol (ask_output_written_as_symbol),
   // once read.
   std::optional<std::optional<std::string>> written_as_symbol;
+  ContentWords own_asked_words;  // ask_asked_words_of where the reading has no memo
   // The question's memo for the tokens this reading reads, and those
   // tokens: a step reading other tokens reads them itself.
   TokensMemo* memo = nullptr;
@@ -85,6 +89,9 @@ std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t);
 
 // ask_read_unit_text(tokens, t), read once per question.
 std::optional<UnitReading> ask_unit_text_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_asked_head_words(tokens), read once per question.
+std::vector<std::string> ask_asked_head_words_at(ReadingState& state, const std::vector<QuestionToken>& tokens);
 
 // ask_value_tokens(tokens), worked out once per question.
 std::vector<uint8_t> ask_value_tokens_at(ReadingState& state, const std::vector<QuestionToken>& tokens);

@@ -1015,7 +1015,7 @@ void read_stated_numbers(ReadContext& cx) {
   const AskedClause asked_clause = ask_find_asked_clause(tokens);
   if (asked_clause.start > 0 || (!tokens.empty() && tokens[0].kind == TokenKind::word &&
                                  ask_is_question_word(ask_without_apostrophes(tokens[0].lower))))
-    for (const std::string& w : ask_asked_head_words(tokens)) asking.insert(ask_normalize_word(w));
+    for (const std::string& w : ask_asked_head_words_at(cx.state, tokens)) asking.insert(ask_normalize_word(w));
   // A number bound to a name written next to it is named as plainly as by
   // "=": the words farther off do not put it in doubt.
   for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {

@@ -16,6 +16,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "text/ascii.h"
@@ -593,7 +596,9 @@ const KindUnits* units_kind_units(std::string_view si_unit) {
   return nullptr;
 }
 
-std::string units_kind_examples(const KindUnits& kind) {
+namespace {
+
+std::string kind_examples_of(const KindUnits& kind) {
   const UnitResult si = units_parse_unit(kind.si_unit);
   std::vector<std::string_view> order{kind.usual};
   // The units below the usual one, then those above it, nearest first.
@@ -611,6 +616,23 @@ std::string units_kind_examples(const KindUnits& kind) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string units_kind_examples(const KindUnits& kind) {
+  // The table is fixed: each kind's examples are written once, the first
+  // time any is asked (a refused value's message writes them, and the
+  // question reader reads a value against many inputs).
+  static const std::vector<std::string> written = [] {
+    std::vector<std::string> out;
+    for (const KindUnits& k : kKindUnits) out.push_back(kind_examples_of(k));
+    return out;
+  }();
+  const std::less<const KindUnits*> before;
+  if (!before(&kind, std::begin(kKindUnits)) && before(&kind, std::end(kKindUnits)))
+    return written[static_cast<size_t>(&kind - std::begin(kKindUnits))];
+  return kind_examples_of(kind);
 }
 
 std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
