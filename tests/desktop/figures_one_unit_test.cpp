@@ -742,6 +742,20 @@ TEST(FiguresOneUnit, Reproducers) {
        {"(mmol/L)"}, {"mol/m^3", "pmol/L"}},
       {"a speed typed in rad/s is no rpm", "cmb_centrifuge_rcf", {{"rpm", "314.2", "rad/s"}},
        {"314.2 rad/s"}, {"at rpm ="}},
+      // A quantity in the unit typed for the one it is read against.
+      {"a growth rate in the unit typed for its maximum", "cmb_monod_growth_rate", {{"mu_max", "0.02", "1/min"}},
+       {" 1/min\n"}, {"1/h\n", "mu = 0.96"}},
+      {"a shrunken cell in its starting volume's unit", "cmb_cell_volume_osmotic", {{"V0", "0.09", "pL"}},
+       {"V = 0.0", " pL\n"}, {" fL\n"}},
+      // Every unit written; a declared one that does not fit gives way.
+      {"a melting temperature with its unit", "cmb_tm_wallace", {}, {"Tm = "}, {"Tm = 32\n"}},
+      {"a 29-second phase in seconds", "cmb_cell_cycle_phase_durations", {{"Tc", "64", "s"}},
+       {"G1_h = 28.8 s\n"}, {" h\n"}},
+      // A twin shown once, as the line it repeats.
+      {"a diffusion time and its twin in minutes", "cmb_diffusion_time", {}, {"t = 16.6667 ms\n"}, {"t_min"}},
+      // A float residue as 0 in its siblings' unit.
+      {"no diluent between equal concentrations", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
+       {"V_diluent = 0 mL\n"}, {"fL", "e-"}},
       // A nucleic acid in the µg/mL its twin states (= ng/µL), never mg/L.
       {"a mass concentration in the unit its twin states", "cmb_nucleic_acid_a260", {},
        {"c = 250 \u00b5g/mL", "(\u00b5g/mL)"}, {"kg/m^3", "mg/L"}},

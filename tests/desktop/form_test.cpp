@@ -244,7 +244,7 @@ TEST(InputForm, RowsFromAPackOfOurOwn) {
                                 {"tag", "ATG", ""}});
   const std::optional<InputForm> m = form_build(test_model(), &monod, "cmb_monod_batch_time");
   ASSERT_TRUE(m);
-  expect_rows(*m, {{"X0", "kg/m^3", "number", "100", "mg/L", true},
+  expect_rows(*m, {{"X0", "kg/m^3", "number", "100", "\u00b5g/mL", true},
                    {"Y", "", "number", " 0.50 ", "", true},
                    {"mu_max", "1/s", "number", "0.72", "1/h", true},
                    {"l", "m", "number", "", "cm", false},
@@ -255,7 +255,7 @@ TEST(InputForm, CapabilityWithoutIndexRecord) {
   const std::optional<InputForm> form =
       form_build(test_model(), nullptr, "cmb_monod_batch_time");
   ASSERT_TRUE(form);
-  expect_rows(*form, {{"X0", "kg/m^3", "number", "", "g/L", true},
+  expect_rows(*form, {{"X0", "kg/m^3", "number", "", "mg/mL", true},
                       {"Y", "", "number", "", "", true},
                       {"mu_max", "1/s", "number", "", "1/s", true},
                       {"l", "m", "number", "", "cm", false},

@@ -402,7 +402,8 @@ std::optional<double> one_in(const TypedNumber& n) {
     return std::nullopt;
   }
   const std::optional<TypedNumber> b = read_typed_number(rest.substr(3));
-  if (!b || !b->rest.empty() || b->per_cent || (b->shape != NumberShape::Plain && b->shape != NumberShape::Power) ||
+  if (!b || !b->rest.empty() || b->per_cent ||
+      (b->shape != NumberShape::Plain && b->shape != NumberShape::Power && b->shape != NumberShape::Grouped) ||
       !std::isfinite(b->value) || !(b->value >= n.value)) {
     return std::nullopt;
   }
@@ -713,6 +714,13 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       return refused(code, said + ".");
     };
     if (!after || !after->unit) {
+      if (const size_t apart = unit_text.find_first_of(",;");
+          apart != std::string_view::npos &&
+          unit_text.substr(apart).find_first_of("0123456789") != std::string_view::npos) {
+        // "5 mM, 6 mM": two values, no unit "mM, 6 mM".
+        return refused(TypedRefusal::not_one_number,
+                       head + echo(text) + " holds more than one number: write one number and its unit.");
+      }
       if (const std::optional<std::string> mark = stray_mark(unit_text)) {
         // "5 ±2 mL" is no one number; "5 mL ±2" a unit that does not read.
         return refused(unit_text.starts_with(*mark) ? TypedRefusal::not_one_number : TypedRefusal::unit_unknown,

@@ -478,8 +478,10 @@ std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
 // --- the lab units of each kind ------------------------------------------------
 
 constexpr std::string_view kConcentration[] = {"mol/L", "mmol/L", "\u00b5mol/L", "nmol/L", "pmol/L"};
-constexpr std::string_view kMassConcentration[] = {"g/L", "mg/L", "\u00b5g/L"};
-constexpr std::string_view kMolarMass[] = {"kg/mol", "g/mol"};
+// A nucleic acid or a protein in mg/mL, µg/mL (= ng/µL) or ng/mL, as
+// laboratories write them; never mg/L.
+constexpr std::string_view kMassConcentration[] = {"mg/mL", "\u00b5g/mL", "ng/mL"};
+constexpr std::string_view kMolarMass[] = {"g/mol"};  // an oligo's 3107 g/mol, not 3.107 kg/mol
 constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
 constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
 constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
@@ -508,7 +510,7 @@ constexpr std::string_view kFlowRate[] = {"L/min", "mL/min", "\u00b5L/min", "nL/
 
 constexpr KindUnits kKindUnits[] = {
     {"mol/m^3", "mmol/L", kConcentration},
-    {"kg/m^3", "g/L", kMassConcentration},
+    {"kg/m^3", "mg/mL", kMassConcentration},
     {"kg/mol", "g/mol", kMolarMass},
     {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate},
     {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder},
