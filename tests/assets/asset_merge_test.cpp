@@ -237,6 +237,14 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
          replace(f["a/growth/c_b.json"], R"("meaning":"vee"})", R"("meaning":"vee","display_unit":"cm"})");
        },
        "a/growth/c_b.json: procedure.outputs[0].display_unit \"cm\" is not a unit of the output's kind (1)"},
+      {"a pair that names no quantity of the record",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"("meaning":"vee"})", R"("meaning":"vee","pair":"q"})"); },
+       "a/growth/c_b.json: procedure.outputs[0].pair must name an input or output of its dimension"},
+      {"a twin that repeats no output of its unit's dimension",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","display_unit":"cm","repeats":"n"})");
+       },
+       "a/growth/c_b.json: procedure.outputs[1].repeats must name an output of its display_unit's dimension"},
       {"a form keyed to another capability",
        [](Files& f) {
          f["a/buffers/c_x.json"] = R"({"procedure": {"key": "c_x", "name": "Ex"},
