@@ -572,22 +572,30 @@ TEST(FiguresOneUnit, WorkedInputsRetyped) {
 }
 
 // Every input with a unit scaled by one factor from 1e-9 to 1e9.
+// The form with every number of an input with a unit scaled by `factor`;
+// nothing where no input has one.
+std::optional<InputForm> inputs_scaled(const InputForm& form, double factor) {
+  InputForm scaled = form;
+  bool any = false;
+  for (InputRow& row : scaled.rows) {
+    const std::optional<double> x = row_number(row);
+    if (!form_row_has_unit(row) || !x) continue;
+    row.value = number_text(*x * factor);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return scaled;
+}
+
 TEST(FiguresOneUnit, WorkedInputsScaled) {
   constexpr double kFactors[] = {1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9};
   std::vector<ShownAnswer> answers;
   size_t n = 0;
   for (const InputForm& form : worked_forms()) {
     const double factor = kFactors[n++ % std::size(kFactors)];
-    InputForm scaled = form;
-    bool any = false;
-    for (InputRow& row : scaled.rows) {
-      const std::optional<double> x = row_number(row);
-      if (!form_row_has_unit(row) || !x) continue;
-      row.value = number_text(*x * factor);
-      any = true;
-    }
-    if (!any) continue;
-    if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), scaled))
+    const std::optional<InputForm> scaled = inputs_scaled(form, factor);
+    if (!scaled) continue;
+    if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), *scaled))
       answers.push_back(std::move(*a));
   }
   EXPECT_GE(answers.size(), 30u);
@@ -609,15 +617,8 @@ TEST(FiguresOneUnit, PairsKeepTheirOrderRetypedAndScaled) {
   };
   for (const InputForm& form : worked_forms()) {
     for (double factor : kFactors) {
-      InputForm scaled = form;
-      bool any = false;
-      for (InputRow& row : scaled.rows) {
-        const std::optional<double> x = row_number(row);
-        if (!form_row_has_unit(row) || !x) continue;
-        row.value = number_text(*x * factor);
-        any = true;
-      }
-      if (any) read(form.key + " scaled by " + number_text(factor), scaled);
+      if (const std::optional<InputForm> scaled = inputs_scaled(form, factor))
+        read(form.key + " scaled by " + number_text(factor), *scaled);
     }
     for (size_t r = 0; r < form.rows.size(); ++r) {
       const InputRow& row = form.rows[r];
@@ -645,16 +646,9 @@ TEST(FiguresOneUnit, WorkedInputsScaledByOtherFactors) {
   std::vector<ShownAnswer> answers;
   for (const double factor : {0.02, 37.0}) {
     for (const InputForm& form : worked_forms()) {
-      InputForm scaled = form;
-      bool any = false;
-      for (InputRow& row : scaled.rows) {
-        const std::optional<double> x = row_number(row);
-        if (!form_row_has_unit(row) || !x) continue;
-        row.value = number_text(*x * factor);
-        any = true;
-      }
-      if (!any) continue;
-      if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), scaled))
+      const std::optional<InputForm> scaled = inputs_scaled(form, factor);
+      if (!scaled) continue;
+      if (std::optional<ShownAnswer> a = shown_answer(form.key + " scaled by " + number_text(factor), *scaled))
         answers.push_back(std::move(*a));
     }
   }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -519,6 +520,26 @@ void read_quantity_stated_unit(std::string_view meaning, const Dimension& dim, I
   }
 }
 
+// Where "number of" at token i is followed by a run of words, the index of
+// the noun that ends the run ("number of binding sites": "sites").
+std::optional<size_t> noun_after_number_of(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string& w = t[i].lower;
+  if ((w != "number" && w != "numbers") || i + 2 >= t.size() || t[i + 1].lower != "of" ||
+      t[i + 2].kind != TokenKind::word)
+    return std::nullopt;
+  size_t k = i + 2;
+  while (k + 1 < t.size() && t[k + 1].kind == TokenKind::word && !ask_is_stop_word(t[k + 1].lower)) ++k;
+  return k;
+}
+
+// Whether token i is "counted", "count" or "counts" after a word that is no
+// stop word ("colonies counted", "cell count").
+bool counts_word_before(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string& w = t[i].lower;
+  return (w == "counted" || w == "count" || w == "counts") && i > 0 && t[i - 1].kind == TokenKind::word &&
+         !ask_is_stop_word(t[i - 1].lower);
+}
+
 // The nouns a plain number counts: "number of reads", "colonies counted",
 // "initial cell count", "template copies".
 void read_count_nouns(std::string_view outside, InputFacts& facts) {
@@ -526,16 +547,8 @@ void read_count_nouns(std::string_view outside, InputFacts& facts) {
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind != TokenKind::word) continue;
     const std::string& w = t[i].lower;
-    if ((w == "number" || w == "numbers") && i + 2 < t.size() && t[i + 1].lower == "of" &&
-        t[i + 2].kind == TokenKind::word) {
-      // "number of binding sites": the noun ends the run of words.
-      size_t k = i + 2;
-      while (k + 1 < t.size() && t[k + 1].kind == TokenKind::word && !ask_is_stop_word(t[k + 1].lower)) ++k;
-      add_noun(facts, t[k].lower);
-    }
-    if ((w == "counted" || w == "count" || w == "counts") && i > 0 && t[i - 1].kind == TokenKind::word &&
-        !ask_is_stop_word(t[i - 1].lower))
-      add_noun(facts, t[i - 1].lower);
+    if (const std::optional<size_t> k = noun_after_number_of(t, i)) add_noun(facts, t[*k].lower);
+    if (counts_word_before(t, i)) add_noun(facts, t[i - 1].lower);
     if (w == "copies" || w == "copy") add_noun(facts, w);
   }
 }
@@ -558,18 +571,13 @@ std::string read_whole_words(std::string_view outside, const InputFacts& facts) 
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind != TokenKind::word) continue;
     const std::string& w = t[i].lower;
-    if ((w == "number" || w == "numbers") && i + 2 < t.size() && t[i + 1].lower == "of" &&
-        t[i + 2].kind == TokenKind::word) {
-      size_t k = i + 2;
-      while (k + 1 < t.size() && t[k + 1].kind == TokenKind::word && !ask_is_stop_word(t[k + 1].lower)) ++k;
-      if (!whole_noun(t[k].lower)) return {};
+    if (const std::optional<size_t> k = noun_after_number_of(t, i)) {
+      if (!whole_noun(t[*k].lower)) return {};
       std::string words = w;
-      for (size_t j = i + 1; j <= k; ++j) words += " " + t[j].lower;
+      for (size_t j = i + 1; j <= *k; ++j) words += " " + t[j].lower;
       return words;
     }
-    if ((w == "counted" || w == "count" || w == "counts") && i > 0 && t[i - 1].kind == TokenKind::word &&
-        !ask_is_stop_word(t[i - 1].lower) && whole_noun(t[i - 1].lower))
-      return t[i - 1].lower + " " + w;
+    if (counts_word_before(t, i) && whole_noun(t[i - 1].lower)) return t[i - 1].lower + " " + w;
   }
   return {};
 }
