@@ -295,8 +295,13 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
 }
 
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm) {
-  if (std::optional<std::string> written = ask_output_written_as_symbol(procedure, tokens)) return written;
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
+                                            const std::optional<std::string>* written) {
+  if (written != nullptr) {
+    if (*written) return *written;
+  } else if (std::optional<std::string> own = ask_output_written_as_symbol(procedure, tokens)) {
+    return own;
+  }
   const std::vector<std::string> asked = asked_words(tokens);
   if (const std::string* key = key_word(asked)) return with_key_word(rm, procedure, asked, *key);
   return without_key_word(rm, procedure, tokens);

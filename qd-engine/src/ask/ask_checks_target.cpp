@@ -91,7 +91,7 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
 }
 
 void check_asked_output(ReadContext& cx) {
-  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens, &cx.rm);
+  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens, &cx.rm, &output_written_as_symbol(cx));
   // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else:
   // what its documented questions ask.
   if (!cx.procedure.primary.empty() && ask_states_as_documented(cx)) {
