@@ -435,6 +435,31 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
   EXPECT_GT(read, 0u);
 }
 
+// The quiet reading, which leaves out what a refusal says, reads every
+// text of the table as the full one does, against every input of the
+// row's capability (most of them refuse it, many by its unit's kind): the
+// same value, or the same refusal code.
+TEST(TypedReadingsTable, TheQuietReadingReadsAsTheFullOne) {
+  const Model& model = cmb::bio_model();
+  size_t refused_by_kind = 0;
+  for (const Row& row : read_table()) {
+    if (row.question) continue;
+    const Procedure* procedure = model_find_procedure(model, row.key);
+    if (procedure == nullptr) continue;
+    for (const ProcInput& input : procedure->inputs) {
+      SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source + " against " + input.symbol);
+      const TypedReading full = typed_value_read(input, row.text, row.unit);
+      const TypedReading quiet = typed_value_read_quietly(input, row.text, row.unit);
+      ASSERT_EQ(quiet.ok(), full.ok()) << reading_text(full);
+      EXPECT_EQ(refusal_name(quiet.refusal), refusal_name(full.refusal));
+      if (full.refusal == TypedRefusal::unit_other_kind) ++refused_by_kind;
+      if (!full.ok()) continue;
+      EXPECT_EQ(reading_text(quiet), reading_text(full));
+    }
+  }
+  EXPECT_GT(refused_by_kind, 20u);
+}
+
 // Every choice a refusal offers is a reading of what was typed: its text,
 // typed in the same box, reads as the value it offers (for a list, with
 // that value among its entries, or is refused for another entry in doubt),

@@ -64,7 +64,7 @@ bool of_no_input_kind(const Procedure& procedure, std::string_view text, std::st
   for (const ProcInput& input : procedure.inputs) {
     if (!takes_values(input)) continue;
     any = true;
-    const TypedReading typed = typed_value_read(input, text, unit);
+    const TypedReading typed = typed_value_read_quietly(input, text, unit);
     if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return false;
   }
   return any;

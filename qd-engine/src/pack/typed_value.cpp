@@ -482,9 +482,10 @@ bool takes_per_cent(const ProcInput& input) {
 
 // Reads one number. `judge` is the writing's context where the text is as
 // typed, so that a number that reads two ways is judged; null where the
-// text is one reading already.
+// text is one reading already. `quiet`: a unit of another kind is refused
+// by its code alone, its message and hint not built.
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                         const ReadingContext* judge);
+                         const ReadingContext* judge, bool quiet = false);
 
 // The per cent sign in words: "5 percent", "5 per cent", and "5 pc" where
 // the input takes a per cent (elsewhere "pc" may be a parsec or pieces).
@@ -585,7 +586,7 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
 }
 
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                         const ReadingContext* judge) {
+                         const ReadingContext* judge, bool quiet) {
   const std::string head = input.symbol + ": ";
   if (judge != nullptr) {
     if (const std::optional<TwoReadings> two = two_readings_of(text)) {
@@ -735,6 +736,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     const WrittenUnit& u = *after->unit;
     // A count per time is no frequency of its own: 40 nt/s is not 40 Hz.
     if (u.unit.dim != kind.dim || u.counted != Counted::none) {
+      if (quiet) return refused(TypedRefusal::unit_other_kind, {});
       return unit_refused(TypedRefusal::unit_other_kind, head + echo(unit_text) + " is a unit of another kind");
     }
     const double number = n.value * after->factor;
@@ -1293,6 +1295,14 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> /*example*/) {
   return typed_value_read(input, text, unit_text, ReadingContext{});
+}
+
+TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text) {
+  const std::string t = ascii_minus(text);
+  if (t.empty()) return refused(TypedRefusal::empty, {});
+  const ReadingContext own = reading_context_within(ReadingContext{}, t);
+  if (input.type == InputType::Vector) return read_list(input, t, unit_text, own);
+  return read_number(input, t, unit_text, &own, true);
 }
 
 }  // namespace qd

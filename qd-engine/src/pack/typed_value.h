@@ -149,6 +149,13 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               std::optional<double> example = std::nullopt);
 
+// typed_value_read(input, text, unit_text) for a caller that asks only
+// whether the text reads and, if not, why: the same value and refusal
+// code, but a unit of another kind is refused with no message and no
+// meant value (the account of a question asks every input of a
+// capability, and drops what they say).
+TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text);
+
 // Whether a number's text may be read two ways, so that only the input it
 // is given to can tell which: a point or a comma before exactly three
 // digits ("13.000", "4,760", "2.500", "−3,320").
