@@ -94,6 +94,20 @@ const WordsCase kSaidWords[] = {
      "cmb_nucleic_acid_a260", "c_ug_mL", 50.0},
     {"Enzyme assay at 340 nm: dA = 0.1, dt = 1 min, eps = 6220 L/(mol*cm), V_assay = 1 mL, V_enzyme = 10 uL",
      "cmb_enzyme_assay_activity", "activity", std::nullopt, {}, "l"},
+    // Beside an absorbance a length in nm is the light's however it is
+    // written; only an input's own symbol or a path's name makes it a path.
+    {"Nucleic acid concentration: dsDNA, A260 = 0.5 at λ = 260 nm", "cmb_nucleic_acid_a260", "c_ug_mL", 25.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, wavelength = 260 nm", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 200.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, read at a wavelength of 260 nm",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, 260 nm", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Protein concentration from A280 (wavelength 280 nm): A280 = 0.3, eps = 60000 M^-1 cm^-1",
+     "cmb_protein_concentration_a280", "c_uM", 5.0},
+    // A note in brackets between a symbol and its "=" says what it was read at.
+    {"RNA sample A260 (260 nm) = 0.5, dilution 10. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Protein concentration from A280: A280 (280 nm) = 0.45, eps = 43824 M-1 cm-1", "cmb_protein_concentration_a280",
+     "c_uM", 10.2683},
     {"Kd = 50 nM; the antibody was stored at 4 °C. Binding free energy?", "cmb_binding_free_energy", "dG_kJ_mol",
      std::nullopt, {}, "T"},
     {"Binding free energy: Kd = 10 nM at 37 °C; the ligand was frozen at -70 °C", "cmb_binding_free_energy",
@@ -103,6 +117,24 @@ const WordsCase kSaidWords[] = {
     {"Osmotic pressure: i = 2, c = 150 mM; stock kept at 4 °C", "cmb_osmotic_pressure", "pi_atm", std::nullopt, {},
      "T"},
     {"Osmotic pressure: i = 2, c = 150 mM, thawed at 25 °C, at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    // Measured at it, the temperature is the measurement's own, whatever
+    // else was stored at another; a value after "at" is what the result is
+    // taken at, never the result's.
+    {"Binding free energy: Kd = 2 uM, measured at 25 °C; protein stored at -80 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", -32.5298},
+    {"Binding free energy: Kd = 1 nM; reagents shipped at -20 °C, assay at 30 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", -52.2336},
+    {"Nernst potential: z = -1, C_out = 110 mM, C_in = 10 mM; cells were kept at 37 °C and measured at 22 °C",
+     "cmb_nernst_potential", "E_mV", -60.9882},
+    {"Nernst potential: z = 1, C_out = 5 mM, C_in = 140 mM; recordings at 34 °C", "cmb_nernst_potential", "E_mV",
+     -88.1973},
+    {"dG at 25 °C for Kd = 2 uM?", "cmb_binding_free_energy", "dG_kJ_mol", -32.5298},
+    {"Binding free energy at 4 °C: Kd = 3 nM", "cmb_binding_free_energy", "dG_kJ_mol", -45.2221},
+    {"Kd = 5 nM for a nanobody kept at 4 °C. dG?", "cmb_binding_free_energy", "dG_kJ_mol", std::nullopt, {}, "T"},
+    {"Binding free energy: Kd = 8 nM, stock solution stored frozen at -20 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", std::nullopt, {}, "T"},
+    {"Binding free energy: Kd = 50 nM; plate incubated overnight at 25 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     std::nullopt, {"T=25 °C"}, "T"},
     // The measurement's own conditions, often: offered, not placed.
     {"Binding free energy: Kd = 10 nM, incubated overnight at 4 °C", "cmb_binding_free_energy", "dG_kJ_mol",
      std::nullopt, {"T=4 °C"}},

@@ -22,11 +22,12 @@ RoundSize size_of_words(bool radius, bool diameter) {
 bool is_radius_word(std::string_view w) { return w == "radius" || w == "radii"; }
 
 // A word that says how or where rather than what: a small word, a verb's
-// or an adverb's form, a unit.
+// or an adverb's form, a unit, the measurement itself ("the assay at").
 bool names_nothing(const QuestionToken& word) {
   const std::string& w = word.lower;
   return ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) ||
-         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_parse_unit(word.text).has_value();
+         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_names_the_measurement(w) ||
+         ask_parse_unit(word.text).has_value();
 }
 
 bool ascii_without_size_word(std::string_view text) {
