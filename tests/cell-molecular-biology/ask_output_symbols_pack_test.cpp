@@ -158,6 +158,11 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"RL? Rt = 10 nM, Lt = 20 nM, Kd = 5 nM", "cmb_ligand_depletion_binding", "RL"},
       {"What is theta for L = 5 nM, Kd = 5 nM?", "cmb_fraction_bound", "theta"},
       {"efficiency? Vmax = 20 uM/s, Et = 10 nM, Km = 50 uM", "cmb_kcat_catalytic_efficiency", "efficiency"},
+      // The asked word in two scales of one quantity: the one the
+      // capability is for; a symbol alone finds its capability by its pieces.
+      {"GC of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
+      {"gc_fraction of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
+      {"td_h for N0 = 1e5, N = 8e5, t = 6 h?", "cmb_doubling_time_from_counts", "td_h"},
       // Asked at a value, the symbol still asks.
       {"RCF at 5000 rpm, r = 8 cm?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.

@@ -154,6 +154,17 @@ const WordsCase kSaidWords[] = {
     {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
      122.687},
     {"Volume of a spherical cell 10 um in diameter", "cmb_cell_geometry", "V_fL", 523.599},
+    // The whole width of a round thing is its diameter.
+    {"FRAP diffusion coefficient: bleached circle 4 um across, t_half = 2 s", "cmb_frap_diffusion", "D_um2_s",
+     std::nullopt, {"w=2 um"}, "w"},
+    {"Cell equilibration: a cell 10 um across, P = 1e-6 cm/s, C_out = 10 mM, C0 = 1 mM, t = 10 s. C?",
+     "cmb_cell_equilibration", "C", std::nullopt, {"r=5 um"}, "r"},
+    {"FRAP: t_half = 1 s for a spot 2 um wide. D?", "cmb_frap_diffusion", "D_um2_s", std::nullopt, {"w=1 um"}, "w"},
+    {"Centrifuge: rotor of 20 cm diameter at 5000 rpm. RCF?", "cmb_centrifuge_rcf", "RCF", std::nullopt,
+     {"r=10 cm"}, "r"},
+    {"Stokes-Einstein D: T = 37 °C, eta = 0.7 mPa*s, vesicle diameter 100 nm", "cmb_stokes_einstein", "D_um2_s",
+     std::nullopt, {"r=50 nm"}, "r"},
+    {"Surface area of a cell 15 um in diameter", "cmb_cell_geometry", "A_um2", 706.858},
 };
 
 // A value its kind alone would place: placed only where no word beside it
@@ -201,6 +212,14 @@ const WordsCase kNothingDropped[] = {
     {"Logistic growth: N0 = 100 cells/plate, K = 1e6, r = 0.5 1/h, t = 10 h", "cmb_logistic_growth", "N",
      std::nullopt, {"unread:100 cells"}, "N0"},
     {"Exponential growth: N0 = 5e5 cells/mL, td = 30 min, t = 2 h", "cmb_exponential_growth", "N", 8e6},
+    // Written with "per", quoted whole; placed by the words around it, no
+    // bare count either.
+    {"PCR amplification: N0 = 300 copies per uL, E = 90%, n = 30", "cmb_pcr_amplification", "N", std::nullopt,
+     {"unread:300 copies per uL"}, "N0"},
+    {"PCR amplification: template of 300 copies per reaction, E = 90%, n = 30. N?", "cmb_pcr_amplification", "N",
+     std::nullopt, {"unread:300 copies per reaction"}, "N0"},
+    {"Exponential growth: 2000 cells per well at the start, td = 20 min, t = 2 h. N?", "cmb_exponential_growth",
+     "N", std::nullopt, {"unread:2000 cells per well"}, "N0"},
 };
 
 std::string text_of(const JsonValue* v) { return v != nullptr && v->as_string() != nullptr ? *v->as_string() : ""; }

@@ -227,12 +227,13 @@ void check_same_inputs(ReadContext& cx) {
   ModelTextWords scratch;
   const WordSet own_words = word_set_from_words(ask_model_text(&cx.rm, own.name, scratch).words);
   const WordSet said = ask_question_words_of(cx.state, cx.tokens);
-  // The result asked by its own symbol ("pH?", "RL?"), and the inputs
-  // given by theirs ("C_out = 5 mM"): a sibling that has no such result
+  // The result asked by its own symbol ("pH?", "RL?") or the one this
+  // capability is for ("GC of ...?" of a GC content), and the inputs given
+  // by their symbols ("C_out = 5 mM"): a sibling that has no such result
   // or input is told apart by them as by a word of the name.
+  const bool by_symbol = cx.state.written_as_symbol && *cx.state.written_as_symbol == cx.reading.target;
   const std::optional<std::string> asked_symbol =
-      cx.state.written_as_symbol && *cx.state.written_as_symbol == cx.reading.target ? *cx.state.written_as_symbol
-                                                                                     : std::nullopt;
+      cx.reading.target && (by_symbol || *cx.reading.target == own.primary) ? cx.reading.target : std::nullopt;
   std::vector<const ProcInput*> assigned;
   for (size_t i = 0; i + 1 < cx.tokens.size(); ++i) {
     if (cx.tokens[i].kind != TokenKind::word || (cx.tokens[i + 1].text != "=" && cx.tokens[i + 1].text != ":"))

@@ -827,7 +827,7 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
-    const RoundSize size = ask_number_size(numbers[r]);
+    const RoundSize size = ask_number_size(tokens, numbers[r]);
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
