@@ -177,17 +177,12 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
 
 }  // namespace
 
-std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
-                                                        const std::vector<QuestionToken>& tokens) {
-  if (tokens.empty()) return std::nullopt;
+SymbolRuns ask_symbol_runs(const std::vector<QuestionToken>& tokens) {
+  SymbolRuns out;
+  if (tokens.empty()) return out;
   const AskedClause clause = ask_find_asked_clause(tokens);
-  const size_t end = std::min(clause.end, tokens.size());
-  // Runs of up to three words of the clause, joined as a symbol joins them,
-  // each with where it starts and ends, in any case and as written.
-  struct Run {
-    std::string lower, text;
-    size_t from = 0, to = 0;
-  };
+  out.clause_start = clause.start;
+  out.clause_end = std::min(clause.end, tokens.size());
   // A symbol given a value ("m = 4 g", "C: 150 mM") is an input's, asked
   // or not; a title before its colon is not ("CFU per mL: ...").
   const auto assigned = [&](size_t k) {
@@ -195,19 +190,34 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     if (tokens[k].text == "=") return true;
     return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
   };
-  std::vector<Run> runs;
-  for (size_t i = clause.start; i < end; ++i) {
-    Run run{{}, {}, i, i};
-    for (size_t k = i; k < i + 3 && k < end && tokens[k].kind == TokenKind::word; ++k) {
+  for (size_t i = out.clause_start; i < out.clause_end; ++i) {
+    SymbolRun run{{}, {}, i, i};
+    for (size_t k = i; k < i + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
       const char* joint = run.lower.empty() ? "" : "_";
       run.lower += joint + tokens[k].lower;
       run.text += joint + tokens[k].text;
       std::replace(run.lower.begin(), run.lower.end(), '-', '_');
       std::replace(run.text.begin(), run.text.end(), '-', '_');
       run.to = k + 1;
-      if (!assigned(k + 1)) runs.push_back(run);
+      if (!assigned(k + 1)) out.runs.push_back(run);
     }
   }
+  return out;
+}
+
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens) {
+  return ask_output_written_as_symbol(procedure, tokens, ask_symbol_runs(tokens));
+}
+
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens,
+                                                        const SymbolRuns& symbol_runs) {
+  if (tokens.empty()) return std::nullopt;
+  using Run = SymbolRun;
+  const std::vector<Run>& runs = symbol_runs.runs;
+  const AskedClause clause{symbol_runs.clause_start, symbol_runs.clause_end};
+  const size_t end = symbol_runs.clause_end;
   // The outputs written, each by its longest run: "delta pH" writes
   // delta_pH, and its "pH" is no second output.
   struct Written {
@@ -216,6 +226,13 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
   };
   std::vector<Written> written;
   for (const ProcOutput& output : procedure.outputs) {
+    // Most outputs match no run: an ASCII symbol's length tells before its
+    // case is folded.
+    const bool ascii = std::all_of(output.symbol.begin(), output.symbol.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && std::none_of(runs.begin(), runs.end(),
+                              [&](const Run& r) { return r.lower.size() == output.symbol.size(); }))
+      continue;
     const std::string own = text_lower(output.symbol);
     const Run* best = nullptr;
     for (const Run& r : runs) {

@@ -33,4 +33,22 @@ std::optional<std::string> ask_asked_output(const Procedure& procedure,
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens);
 
+// The runs of up to three words of the asked clause, joined as a symbol
+// joins them ("delta_pH", "K_in"), each with the tokens it spans: what the
+// question writes whatever procedure reads it, read once per question.
+struct SymbolRun {
+  std::string lower, text;  // in lower case, and as written
+  size_t from = 0, to = 0;
+};
+struct SymbolRuns {
+  size_t clause_start = 0, clause_end = 0;
+  std::vector<SymbolRun> runs;
+};
+SymbolRuns ask_symbol_runs(const std::vector<QuestionToken>& tokens);
+
+// ask_output_written_as_symbol(procedure, tokens), given the tokens' runs.
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens,
+                                                        const SymbolRuns& runs);
+
 }  // namespace qd

@@ -45,7 +45,7 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
 
 // ask_output_written_as_symbol of the reading, read once for its checks.
 const std::optional<std::string>& output_written_as_symbol(ReadContext& cx) {
-  if (!cx.state.written_as_symbol) cx.state.written_as_symbol = ask_output_written_as_symbol(cx.procedure, cx.tokens);
+  if (!cx.state.written_as_symbol) cx.state.written_as_symbol = ask_written_symbol_at(cx.state, cx.procedure, cx.tokens);
   return *cx.state.written_as_symbol;
 }
 

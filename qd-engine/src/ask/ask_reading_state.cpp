@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_values.h"
+
 namespace qd {
 
 float ask_rare_word_threshold(size_t entries) {
@@ -73,6 +75,33 @@ const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<
   std::optional<StatedNumber>& at = state.stated_numbers[t];
   if (!at) at = ask_read_stated_number(tokens, t);
   return *at;
+}
+
+std::optional<std::string> ask_written_symbol_at(ReadingState& state, const Procedure& procedure,
+                                                 const std::vector<QuestionToken>& tokens) {
+  if (!memo_of(state, tokens)) return ask_output_written_as_symbol(procedure, tokens);
+  std::optional<SymbolRuns>& runs = state.memo->symbol_runs;
+  if (!runs) runs = ask_symbol_runs(tokens);
+  return ask_output_written_as_symbol(procedure, tokens, *runs);
+}
+
+namespace {
+
+bool word_is_unit(const QuestionToken& word) {
+  if (word.kind != TokenKind::word || ask_is_stop_word(word.lower)) return false;
+  const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
+  return unit && !unit->unit.dim.is_none();
+}
+
+}  // namespace
+
+bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size()) return false;
+  if (!memo_of(state, tokens)) return word_is_unit(tokens[k]);
+  std::vector<std::optional<bool>>& memo = state.memo->unit_alone;
+  if (memo.size() != tokens.size()) memo.assign(tokens.size(), std::nullopt);
+  if (!memo[k]) memo[k] = word_is_unit(tokens[k]);
+  return *memo[k];
 }
 
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask_asked_output.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
@@ -48,6 +49,11 @@ struct TokensMemo {
   // Each token's question words (ask_question_words of it alone), once
   // read; empty until then.
   std::vector<std::vector<std::string>> token_words;
+  // ask_symbol_runs of the tokens, once read.
+  std::optional<SymbolRuns> symbol_runs;
+  // Per token: 1 where the word alone reads as a unit with a dimension and
+  // is no stop word, 0 where not; unset until asked.
+  std::vector<std::optional<bool>> unit_alone;
 };
 
 struct QuestionMemo {
@@ -86,6 +92,15 @@ struct ReadingState {
 // ask_read_stated_number(tokens, t), read once per question (once per
 // reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_output_written_as_symbol(procedure, tokens), the tokens' runs read
+// once per question.
+std::optional<std::string> ask_written_symbol_at(ReadingState& state, const Procedure& procedure,
+                                                 const std::vector<QuestionToken>& tokens);
+
+// Whether the word at k alone reads as a unit with a dimension and is no
+// stop word ("days" of "t (days) ="), worked out once per question.
+bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k);
 
 // ask_read_unit_text(memo.tokens, t), read once per question.
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t);
