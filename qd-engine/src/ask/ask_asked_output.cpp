@@ -146,11 +146,10 @@ std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure&
 }
 
 std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens) {
+                                            const std::vector<QuestionToken>& tokens, const AskedWriting& writing) {
   if (procedure.outputs.empty()) return std::nullopt;
-  const AskedClause clause = ask_find_asked_clause(tokens);
   std::unordered_set<std::string> clause_words;
-  for (size_t i = clause.start; i < clause.end && i < tokens.size(); ++i) {
+  for (size_t i = writing.clause_start; i < writing.clause_end && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     std::string w = ask_normalize_word(ask_without_apostrophes(tokens[i].lower));
     if (is_telling(w)) clause_words.insert(std::move(w));
@@ -177,8 +176,8 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
 
 }  // namespace
 
-SymbolRuns ask_symbol_runs(const std::vector<QuestionToken>& tokens) {
-  SymbolRuns out;
+AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
+  AskedWriting out;
   if (tokens.empty()) return out;
   const AskedClause clause = ask_find_asked_clause(tokens);
   out.clause_start = clause.start;
@@ -202,22 +201,24 @@ SymbolRuns ask_symbol_runs(const std::vector<QuestionToken>& tokens) {
       if (!assigned(k + 1)) out.runs.push_back(run);
     }
   }
+  out.asked = asked_words(tokens);
+  out.no_head_words = ask_asked_head_words(tokens).empty();
   return out;
 }
 
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens) {
-  return ask_output_written_as_symbol(procedure, tokens, ask_symbol_runs(tokens));
+  return ask_output_written_as_symbol(procedure, tokens, ask_asked_writing(tokens));
 }
 
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens,
-                                                        const SymbolRuns& symbol_runs) {
+                                                        const AskedWriting& writing, const ReaderModel* rm) {
   if (tokens.empty()) return std::nullopt;
   using Run = SymbolRun;
-  const std::vector<Run>& runs = symbol_runs.runs;
-  const AskedClause clause{symbol_runs.clause_start, symbol_runs.clause_end};
-  const size_t end = symbol_runs.clause_end;
+  const std::vector<Run>& runs = writing.runs;
+  const AskedClause clause{writing.clause_start, writing.clause_end};
+  const size_t end = writing.clause_end;
   // The outputs written, each by its longest run: "delta pH" writes
   // delta_pH, and its "pH" is no second output.
   struct Written {
@@ -255,7 +256,7 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
   const std::string& found = first->output->symbol;
   const bool as_written = first->run->text == found;
 
-  if (ask_asked_head_words(tokens).empty()) {
+  if (writing.no_head_words) {
     // "A?" or "What is I?": a symbol that reads as a common word asks for
     // nothing unless it is written as the symbol is, and is all the clause
     // asks.
@@ -277,26 +278,26 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     // fraction, not the amount bound. A hyphenated word is judged by its
     // pieces.
     WordSet said, others;
+    std::vector<std::string> asked = writing.asked;
+    std::sort(asked.begin(), asked.end());
     for (const ProcOutput& output : procedure.outputs) {
       const bool is_written = std::any_of(written.begin(), written.end(),
                                           [&](const Written& w) { return w.output == &output; });
       if (!is_written) {
-        if (std::optional<std::string> head = last_head_word(nullptr, output.meaning)) others.insert(*head);
+        if (std::optional<std::string> head = last_head_word(rm, output.meaning)) others.insert(*head);
         // The asked words are another result's name whole ("fraction bound").
         const std::vector<QuestionToken> meaning = ask_tokenize(output.meaning);
         std::vector<std::string> name;
         for (const std::string& h : ask_content_words(meaning, 0, meaning.size()).head)
           name.push_back(ask_normalize_word(h));
-        std::vector<std::string> asked = asked_words(tokens);
         std::sort(name.begin(), name.end());
-        std::sort(asked.begin(), asked.end());
         if (name.size() > 1 && name == asked) return std::nullopt;
         continue;
       }
-      for (const std::string& w : output_words(nullptr, output, true)) said.insert(w);
+      for (const std::string& w : output_words(rm, output, true)) said.insert(w);
     }
     const WordSet named = word_set_from_phrases(procedure.name);
-    for (const std::string& w : asked_words(tokens)) {
+    for (const std::string& w : writing.asked) {
       if (w.find('-') != std::string::npos || said.contains(w)) continue;
       if (!named.contains(w) || others.contains(w)) return std::nullopt;
     }
@@ -314,14 +315,19 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
                                             const std::optional<std::string>* written) {
-  if (written != nullptr) {
-    if (*written) return *written;
-  } else if (std::optional<std::string> own = ask_output_written_as_symbol(procedure, tokens)) {
-    return own;
-  }
-  const std::vector<std::string> asked = asked_words(tokens);
-  if (const std::string* key = key_word(asked)) return with_key_word(rm, procedure, asked, *key);
-  return without_key_word(rm, procedure, tokens);
+  const AskedWriting writing = ask_asked_writing(tokens);
+  if (written != nullptr) return ask_asked_output(procedure, tokens, rm, *written, writing);
+  return ask_asked_output(procedure, tokens, rm, ask_output_written_as_symbol(procedure, tokens, writing, rm),
+                          writing);
+}
+
+std::optional<std::string> ask_asked_output(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
+                                            const std::optional<std::string>& written,
+                                            const AskedWriting& writing) {
+  if (written) return written;
+  if (const std::string* key = key_word(writing.asked)) return with_key_word(rm, procedure, writing.asked, *key);
+  return without_key_word(rm, procedure, tokens, writing);
 }
 
 }  // namespace qd

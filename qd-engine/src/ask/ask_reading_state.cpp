@@ -77,12 +77,10 @@ const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<
   return *at;
 }
 
-std::optional<std::string> ask_written_symbol_at(ReadingState& state, const Procedure& procedure,
-                                                 const std::vector<QuestionToken>& tokens) {
-  if (!memo_of(state, tokens)) return ask_output_written_as_symbol(procedure, tokens);
-  std::optional<SymbolRuns>& runs = state.memo->symbol_runs;
-  if (!runs) runs = ask_symbol_runs(tokens);
-  return ask_output_written_as_symbol(procedure, tokens, *runs);
+const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {
+  std::optional<AskedWriting>& writing = memo_of(state, tokens) ? state.memo->asked_writing : state.own_asked_writing;
+  if (!writing) writing = ask_asked_writing(tokens);
+  return *writing;
 }
 
 namespace {

@@ -49,8 +49,8 @@ struct TokensMemo {
   // Each token's question words (ask_question_words of it alone), once
   // read; empty until then.
   std::vector<std::vector<std::string>> token_words;
-  // ask_symbol_runs of the tokens, once read.
-  std::optional<SymbolRuns> symbol_runs;
+  // ask_asked_writing of the tokens, once read.
+  std::optional<AskedWriting> asked_writing;
   // Per token: 1 where the word alone reads as a unit with a dimension and
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
@@ -83,6 +83,7 @@ struct ReadingState {
   // once read.
   std::optional<std::optional<std::string>> written_as_symbol;
   ContentWords own_asked_words;  // ask_asked_words_of where the reading has no memo
+  std::optional<AskedWriting> own_asked_writing;  // ask_asked_writing_at where it has none
   // The question's memo for the tokens this reading reads, and those
   // tokens: a step reading other tokens reads them itself.
   TokensMemo* memo = nullptr;
@@ -93,10 +94,8 @@ struct ReadingState {
 // reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
 
-// ask_output_written_as_symbol(procedure, tokens), the tokens' runs read
-// once per question.
-std::optional<std::string> ask_written_symbol_at(ReadingState& state, const Procedure& procedure,
-                                                 const std::vector<QuestionToken>& tokens);
+// ask_asked_writing(tokens), read once per question.
+const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens);
 
 // Whether the word at k alone reads as a unit with a dimension and is no
 // stop word ("days" of "t (days) ="), worked out once per question.
