@@ -130,6 +130,9 @@ constexpr WrittenPhrase kWrittenPhrases[] = {
     {"base pairs", "bp"},
     {"base pair", "bp"},
 };
+// Each phrase has a blank: a text without one is read as it stands.
+static_assert(std::all_of(std::begin(kWrittenPhrases), std::end(kWrittenPhrases),
+                          [](const WrittenPhrase& p) { return p.written.find(' ') != std::string_view::npos; }));
 
 // The names that a caller's input counts in, read only when it asks: "S"
 // is the siemens, "g" the gram, unless the input counts svedbergs or
@@ -143,7 +146,28 @@ constexpr CountedName kCountedOnlyNames[] = {
     {"g", Counted::g_force},
 };
 
+// Per length in bytes, the first bytes (ASCII letters in lower case) that
+// some row's written name has: most words a question holds are no row's,
+// and are told so without a walk through the rows.
+constexpr unsigned char lower_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
+}
+constexpr size_t kWrittenLongest = [] {
+  size_t n = 0;
+  for (const WrittenName& w : kWrittenNames) n = std::max(n, w.written.size());
+  return n;
+}();
+constexpr auto kWrittenStarts = [] {
+  std::array<std::array<bool, 256>, kWrittenLongest + 1> starts{};
+  for (const WrittenName& w : kWrittenNames)
+    if (!w.written.empty()) starts[w.written.size()][lower_byte(w.written[0])] = true;
+  return starts;
+}();
+
 const WrittenName* find_written_name(std::string_view name) {
+  if (name.empty() || name.size() > kWrittenLongest || !kWrittenStarts[name.size()][lower_byte(name[0])])
+    return nullptr;
   for (const WrittenName& w : kWrittenNames) {
     if (w.written == name) return &w;
   }
@@ -455,8 +479,17 @@ class WrittenReader {
   size_t i_ = 0;
   bool after_power_ = false;
 };
+// Whether with_phrases_as_names leaves the text as it is: every phrase has
+// a blank, and only a non-ASCII minus sign is rewritten.
+bool without_phrases(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !is_white_space(static_cast<unsigned char>(c));
+  });
+}
+
 std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
-  const std::string text = with_phrases_as_names(trimmed);
+  const std::string rewritten = without_phrases(trimmed) ? std::string() : with_phrases_as_names(trimmed);
+  const std::string_view text = rewritten.empty() ? trimmed : std::string_view(rewritten);
   WrittenReader reader(text);
   if (!reader.read()) return std::nullopt;
   WrittenUnit out;
@@ -542,9 +575,35 @@ constexpr KindUnits kKindUnits[] = {
 
 }  // namespace
 
+namespace {
+
+// Whether the strict reader would refuse the text without reading it: the
+// text is ASCII names joined by single "*" or "/" ("mM", "uM/s",
+// "substrate"), and one of the names is none the strict reader knows. Such
+// a text is one name token between operators, each read by its name
+// alone, so an unknown name fails it whatever else is written. Most words
+// a question holds are of this shape, and the strict reader's general path
+// would tokenize each and word its failure only to have it dropped.
+bool strict_refuses_at_once(std::string_view text) {
+  bool unknown = false;
+  size_t from = 0;
+  while (true) {
+    size_t end = from;
+    while (end < text.size() && is_ascii_letter(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == from) return false;
+    if (!unknown && !units_lookup_name(text.substr(from, end - from))) unknown = true;
+    if (end == text.size()) return unknown;
+    if (text[end] != '*' && text[end] != '/') return false;
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
 std::optional<WrittenUnit> units_read_written(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  if (strict_refuses_at_once(trimmed)) return read_leniently(trimmed);
   if (const UnitResult strict = units_parse_unit(trimmed); strict.ok()) {
     return WrittenUnit{*strict, Counted::none, std::string(trimmed)};
   }
