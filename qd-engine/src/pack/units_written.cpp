@@ -578,23 +578,36 @@ constexpr KindUnits kKindUnits[] = {
 namespace {
 
 // Whether the strict reader would refuse the text without reading it: the
-// text is ASCII names joined by single "*" or "/" ("mM", "uM/s",
-// "substrate"), and one of the names is none the strict reader knows. Such
-// a text is one name token between operators, each read by its name
-// alone, so an unknown name fails it whatever else is written. Most words
-// a question holds are of this shape, and the strict reader's general path
-// would tokenize each and word its failure only to have it dropped.
+// text is ASCII names joined by "*", "/" or blanks ("mM", "uM/s",
+// "substrate", "What is"), and one of the names is none the strict reader
+// knows, or two names stand side by side. The strict reader takes each
+// name whole and reads it alone, and has no product without an operator,
+// so either fails the whole text. Most words a question holds are of this
+// shape, and the strict reader's general path would tokenize each and
+// word its failure only to have it dropped.
 bool strict_refuses_at_once(std::string_view text) {
-  bool unknown = false;
-  size_t from = 0;
+  bool refused = false;
+  size_t i = 0;
+  const auto skip_blanks = [&] {
+    const size_t from = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i != from;
+  };
   while (true) {
-    size_t end = from;
-    while (end < text.size() && is_ascii_letter(static_cast<unsigned char>(text[end]))) ++end;
-    if (end == from) return false;
-    if (!unknown && !units_lookup_name(text.substr(from, end - from))) unknown = true;
-    if (end == text.size()) return unknown;
-    if (text[end] != '*' && text[end] != '/') return false;
-    from = end + 1;
+    const size_t from = i;
+    while (i < text.size() && is_ascii_letter(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == from) return false;
+    if (!refused && !units_lookup_name(text.substr(from, i - from))) refused = true;
+    const bool blank = skip_blanks();
+    if (i == text.size()) return refused;
+    if (text[i] == '*' || text[i] == '/') {
+      ++i;
+      skip_blanks();
+    } else if (blank) {
+      refused = true;  // two names side by side
+    } else {
+      return false;
+    }
   }
 }
 
@@ -707,16 +720,36 @@ std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, 
   return std::nullopt;
 }
 
+namespace {
+
+// Each kind's ladder, each unit of it read as written: read once, as every
+// typed value of a kind asks for it.
+const std::vector<Unit>& ladder_units(const KindUnits& kind) {
+  static const std::vector<std::vector<Unit>> kRead = [] {
+    std::vector<std::vector<Unit>> read;
+    for (const KindUnits& k : kKindUnits) {
+      std::vector<Unit>& units = read.emplace_back();
+      for (std::string_view lab : k.ladder) {
+        const UnitResult u = units_parse_unit(lab);
+        units.push_back(u.ok() ? *u : Unit{Dimension{}, std::nan(""), 0.0});
+      }
+    }
+    return read;
+  }();
+  return kRead[static_cast<size_t>(&kind - std::begin(kKindUnits))];
+}
+
+}  // namespace
+
 std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
                                                    std::string_view si_unit) {
   const KindUnits* kind = units_kind_units(si_unit);
   text = trim_white_space(text);
   if (kind == nullptr || text.empty() || !(unit.scale > 0.0)) return std::nullopt;
-  // The scales of the ladder, each unit of it read as written.
+  // The scales of the ladder's units of this dimension and offset.
   std::vector<double> ladder;
-  for (std::string_view lab : kind->ladder) {
-    const UnitResult u = units_parse_unit(lab);
-    if (u.ok() && u->dim == unit.dim && u->offset == unit.offset) ladder.push_back(u->scale);
+  for (const Unit& u : ladder_units(*kind)) {
+    if (!std::isnan(u.scale) && u.dim == unit.dim && u.offset == unit.offset) ladder.push_back(u.scale);
   }
   if (ladder.empty()) return std::nullopt;
   const auto [least, most] = std::minmax_element(ladder.begin(), ladder.end());
