@@ -611,16 +611,40 @@ bool strict_refuses_at_once(std::string_view text) {
   }
 }
 
-}  // namespace
-
-std::optional<WrittenUnit> units_read_written(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
-  if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+// The reading of a trimmed text: strictly where the strict reader reads
+// it, else leniently.
+std::optional<WrittenUnit> read_trimmed(std::string_view trimmed) {
   if (strict_refuses_at_once(trimmed)) return read_leniently(trimmed);
   if (const UnitResult strict = units_parse_unit(trimmed); strict.ok()) {
     return WrittenUnit{*strict, Counted::none, std::string(trimmed)};
   }
   return read_leniently(trimmed);
+}
+
+// The reading of a text that is exactly a row's written name ("mM", "uM",
+// "bp"), or nullptr: the shorthands are the units questions write most,
+// and each reads through two readers. Each row's reading is read_trimmed
+// of its name, read once.
+const std::optional<WrittenUnit>* row_reading(std::string_view text) {
+  if (text.empty() || text.size() > kWrittenLongest || !kWrittenStarts[text.size()][lower_byte(text[0])])
+    return nullptr;
+  static const std::vector<std::optional<WrittenUnit>> kRead = [] {
+    std::vector<std::optional<WrittenUnit>> read;
+    for (const WrittenName& w : kWrittenNames) read.push_back(read_trimmed(w.written));
+    return read;
+  }();
+  for (size_t i = 0; i < std::size(kWrittenNames); ++i)
+    if (kWrittenNames[i].written == text) return &kRead[i];
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<WrittenUnit> units_read_written(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  if (const std::optional<WrittenUnit>* row = row_reading(trimmed)) return *row;
+  return read_trimmed(trimmed);
 }
 
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted) {
