@@ -7,6 +7,7 @@
 #include <array>
 
 
+#include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/unicode_text.h"
 
@@ -177,6 +178,10 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     if (ask_is_phrase_ending_word(w)) break;
     out.complement.push_back(std::move(w));
   }
+  // "of primer 3": the noun of a thing's name says nothing of the quantity.
+  if (!out.complement.empty() && i + 1 < tokens.size() &&
+      (ask_label_number_at(tokens, i) || (tokens[i].text == "#" && ask_label_number_at(tokens, i + 1))))
+    out.complement.pop_back();
   return out;
 }
 
@@ -245,8 +250,76 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
 }
 
+namespace {
+
+// ask_label_number_at; with `words_after`, a word that is no unit may follow
+// too ("Patient 3 sample:").
+bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words_after) {
+  if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::number || !tokens[t].space_before) return false;
+  const std::string& digits = tokens[t].text;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const QuestionToken& before = tokens[t - 1];
+  const bool hash = before.text == "#";
+  if (!hash) {
+    if (before.kind != TokenKind::word || utf8_char_count(before.lower) < 3) return false;
+    const std::string w = list_form(before);
+    if (ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
+        ask_is_complement_opener(w) || ask_is_time_unit_word(w))
+      return false;
+  }
+  if (t + 1 >= tokens.size()) return true;
+  const QuestionToken& after = tokens[t + 1];
+  if (symbol_in(after, ".?!;:,)") || after.lower == "of") return true;
+  return words_after && after.kind == TokenKind::word && !units_read_written(after.text).has_value();
+}
+
+// "B7", "S14", "A12": a well's or a sample's name, written after its noun.
+bool well_name(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t == 0 || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word) return false;
+  const std::string& w = tokens[t].text;
+  size_t letters = 0;
+  while (letters < w.size() && w[letters] >= 'A' && w[letters] <= 'Z') ++letters;
+  const size_t digits = w.size() - letters;
+  return letters >= 1 && letters <= 2 && digits >= 1 && digits <= 2 &&
+         std::all_of(w.begin() + static_cast<std::ptrdiff_t>(letters), w.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t) { return label_number(tokens, t, false); }
+
+size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
+  constexpr size_t kMaxLabel = 8;
+  const size_t n = std::min(tokens.size(), kMaxLabel + 1);
+  // Parts of a noun and its number, and words after it, apart by commas:
+  // "Experiment 5, replicate 2", "Passage 12 HeLa cells", "Clone #7".
+  size_t i = 0;
+  while (i < n) {
+    if (tokens[i].kind != TokenKind::word || ask_is_question_word(list_form(tokens[i]))) return 0;
+    size_t k = i + 1;
+    if (k < n && tokens[k].text == "#") ++k;
+    if (k < n && label_number(tokens, k, true)) {
+      ++k;
+      if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
+    } else if (k == i + 1 && well_name(tokens, k)) {
+      ++k;
+    } else {
+      return 0;
+    }
+    while (k < n && tokens[k].kind == TokenKind::word && !ask_is_question_word(list_form(tokens[k]))) ++k;
+    if (k >= n) return 0;
+    if (symbol_in(tokens[k], ":")) return k + 1 < tokens.size() ? k + 1 : 0;
+    if (!symbol_in(tokens[k], ",")) return 0;
+    i = k + 1;
+  }
+  return 0;
+}
+
 AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens) {
-  size_t start = 0;
+  // A label that opens the question ("Tube 9: ...") asks nothing.
+  size_t start = ask_label_heading_end(tokens);
   bool question_word = false;
   bool wh_in_sentence = false;  // "what", "which" or "how" since the sentence began
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -305,7 +378,8 @@ std::vector<std::string> ask_asked_head_words(const std::vector<QuestionToken>& 
   if (first.kind == TokenKind::word && ask_is_question_word(list_form(first))) {
     return ask_content_words(tokens, clause.start + 1, clause.end).head;
   }
-  // No question word: the start is 0. A text that opens as a statement or a
+  // No question word: the start is 0, or the first token after an opening
+  // label. A text that opens as a statement or a
   // check ("Verify that ...", "5 mL of water") asks for no quantity.
   if (first.kind != TokenKind::word || ask_is_statement_opener(list_form(first))) return {};
   return ask_content_words(tokens, clause.start, clause.end).head;

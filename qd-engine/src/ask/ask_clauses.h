@@ -105,8 +105,21 @@ float verb_family_score(const std::vector<ContextWord>& context, const WordSet& 
 // a name ("steady state").
 bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i);
 
-// The clause from the last question word (or the first token) to the first
-// following ".", "?", "!" or ";" (or the end).
+// Whether tokens[t] is a label's number: a whole number written in digits
+// right after a noun or "#" ("tube 9", "clone #4"), and before the end, a
+// stop, ":", ",", ")" or "of" ("replicate 3 of 3"): nothing after it makes
+// it a quantity. Read without a capability, for the words that ask; which
+// noun names a thing of a capability is ask_value_words' question.
+bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t);
+
+// The index after the ":" of a label that opens the question ("Tube 9:",
+// "Patient 3 sample:", "Experiment 5, replicate 2:", "Well B7:"): a short
+// run of words with a label's number or a well's name (a capital or two and
+// one or two digits after a noun), no "=", no value. 0 when none opens it.
+size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens);
+
+// The clause from the last question word (or the first token after an
+// opening label) to the first following ".", "?", "!" or ";" (or the end).
 AskedClause ask_find_asked_clause(const std::vector<QuestionToken>& tokens);
 
 // The head words of the asked clause; empty when the question has no

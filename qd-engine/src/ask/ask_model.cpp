@@ -123,10 +123,20 @@ float ask_idf(float n, float df) {
 }
 
 std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens) {
-  std::vector<std::string> out;
-  for (const QuestionToken& t : tokens) {
-    if (t.text == ":") return out;
-    out.push_back(t.lower);
+  // A label before it ("Tube 9: Plate count: ...") is no part of it, nor a
+  // thing's name at its end ("Plate count of plate 7:").
+  const size_t from = ask_label_heading_end(tokens);
+  for (size_t i = from; i < tokens.size(); ++i) {
+    if (tokens[i].text != ":") continue;
+    size_t end = i;
+    if (end >= from + 3 && ask_label_number_at(tokens, end - 1)) {
+      end -= 2;
+      if (tokens[end].text == "#" && end > from) --end;
+      if (end > from && (tokens[end - 1].lower == "of" || tokens[end - 1].lower == "for")) --end;
+    }
+    std::vector<std::string> out;
+    for (size_t k = from; k < end; ++k) out.push_back(tokens[k].lower);
+    return out;
   }
   return {};
 }

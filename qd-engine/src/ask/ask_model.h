@@ -119,8 +119,9 @@ WordSet ask_input_word_set(const ReaderModel* rm, std::string_view meaning, std:
 // Inserts the normalised words of a text of the Model.
 void ask_insert_model_words(WordSet& set, const ReaderModel* rm, std::string_view text);
 
-// The words before the first ":" of a question, lower case; empty when it
-// has no ":".
+// The words before the first ":" of a question, lower case, after a label
+// that opens it and without a thing's name that ends them ("of plate 7");
+// empty when it has no ":".
 std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens);
 
 // The lead words of the procedure's templates and documented questions, as

@@ -18,12 +18,6 @@
 namespace qd {
 namespace {
 
-// Nouns after which a whole number is the name of one of a kind, not a
-// quantity: "passage 12", "clone 7", "lane 3".
-constexpr std::array<std::string_view, 14> kNumberedNouns = {
-    "passage", "clone", "lane",  "well",   "strain", "isolate", "replicate",
-    "side",    "donor", "patient", "batch", "lot",    "exon",    "chromosome"};
-
 // Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
 constexpr std::array<std::string_view, 11> kVessels = {"tube",   "tubes",  "flask",   "flasks", "bottle", "beaker",
                                                        "falcon", "dish",   "dishes",  "vial",   "cuvette"};
@@ -153,13 +147,6 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
           (!glued(t, i + 3) || t[i + 3].kind == TokenKind::symbol)) {
         out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
         i += 2;
-        continue;
-      }
-      // "passage 12": the number names one of a kind.
-      if (in_list(kNumberedNouns, token.lower) && i + 1 < t.size() && is_whole_number(t[i + 1]) &&
-          (i + 2 >= t.size() || t[i + 2].kind != TokenKind::word || ask_is_stop_word(t[i + 2].lower))) {
-        out.push_back(word_token(token.text + " " + t[i + 1].text, token.space_before));
-        ++i;
         continue;
       }
     }

@@ -1,8 +1,9 @@
 // ask_notations.h: what lab wording writes around a symbol, read before a
 // question is read against a procedure. A symbol's own notation names its
 // input ("K0.5" where the input's description gives it, "Km,app", "[S]",
-// "Cts" for Ct); a number that is part of a name is no stated value ("E.
-// coli K-12", "passage 12", "a 50 mL tube") and becomes one word with it.
+// "Cts" for Ct); a number written into a name is no stated value ("E.
+// coli K-12", "a 50 mL tube") and becomes one word with it. A number after
+// a thing's noun ("passage 12") is ask_value_words' to tell.
 //
 //   ask_read_notations(ask_tokenize("K0.5 = 26 uM"), hill)   -> "K", "=", 26, "uM"
 //   ask_read_notations(ask_tokenize("E. coli K-12"), growth) -> "E", ".", "coli", "K-12"

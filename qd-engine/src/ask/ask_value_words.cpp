@@ -54,14 +54,74 @@ bool year(const QuestionToken& token) {
   return token.kind == TokenKind::number && digits_only(token.text) && token.text.size() == 4;
 }
 
+// Whether a stated number is written with nothing that makes it a quantity:
+// no unit, "%", count, scale or ratio.
+bool bare_number(const StatedNumber& number) {
+  return !number.unit && !number.percent && !number.count && number.magnitude == 1.0 && !number.unknown_unit &&
+         !number.ratio && !number.numerator;
+}
+
+// Whether the tokens at t and t + 1 are written together, no blank between.
+bool joined(const std::vector<QuestionToken>& tokens, size_t t) {
+  return t + 1 < tokens.size() && !tokens[t + 1].space_before;
+}
+
+// The suffix of an ordinal written after its digits: "3rd", "21st".
+bool ordinal_suffix(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (!joined(tokens, t) || !is_word(tokens, t + 1)) return false;
+  const std::string& w = tokens[t + 1].lower;
+  return w == "st" || w == "nd" || w == "rd" || w == "th";
+}
+
+// The end of a run of numbers written together with "-" or "/" from the
+// number at t ("2024-117", "2024-05-01", "15/01/2025"), with the numbers'
+// count; {t + 1, 1} for a number alone.
+std::pair<size_t, size_t> joined_run(const std::vector<QuestionToken>& tokens, size_t t) {
+  size_t end = t + 1, count = 1;
+  while (end + 1 < tokens.size() && joined(tokens, end - 1) && joined(tokens, end) &&
+         (tokens[end].text == "-" || tokens[end].text == "/") && tokens[end + 1].kind == TokenKind::number &&
+         digits_only(tokens[end + 1].text)) {
+    end += 2;
+    ++count;
+  }
+  return {end, count};
+}
+
+// A date written in digits: "2024-05-01", "15/01/2025", "1/15/2025": a
+// year of four digits first or last, and a day and a month.
+bool digit_date(const std::vector<QuestionToken>& tokens, size_t t, size_t end, size_t count) {
+  if (count != 3) return false;
+  const QuestionToken& first = tokens[t];
+  const QuestionToken& middle = tokens[t + 2];
+  const QuestionToken& last = tokens[end - 1];
+  const auto day_or_month = [](const QuestionToken& x) { return x.text.size() <= 2 && x.value >= 1 && x.value <= 31; };
+  if (year(first)) return tokens[t + 1].text == "-" && day_or_month(middle) && day_or_month(last);
+  return year(last) && day_or_month(first) && day_or_month(middle);
+}
+
 // Marks the date the number at t belongs to ("3 March", "March 3, 2025",
-// "March 2025"); false when it belongs to none.
+// "March 2025", "3rd of March", "2024-05-01"); false when it belongs to
+// none.
 bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<ValueSaid>& said) {
   const QuestionToken& number = tokens[t];
   const auto mark = [&](size_t from, size_t to) {
     for (size_t k = from; k < to && k < tokens.size(); ++k) said[k] = ValueSaid::name;
     return true;
   };
+  if (const auto [end, count] = joined_run(tokens, t); digit_date(tokens, t, end, count)) return mark(t, end);
+  // "3rd March", "the 3rd of March 2025", "March 3rd".
+  if (day_of_month(number) && ordinal_suffix(tokens, t)) {
+    size_t after = t + 2;
+    if (after + 1 < tokens.size() && tokens[after].lower == "of" && is_month(tokens[after + 1])) ++after;
+    if (after < tokens.size() && is_month(tokens[after]))
+      return mark(t, after + 1 + (after + 1 < tokens.size() && year(tokens[after + 1]) ? 1 : 0));
+    if (t > 0 && is_month(tokens[t - 1])) {
+      size_t end = t + 2;
+      if (end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
+      else if (end < tokens.size() && year(tokens[end])) end += 1;
+      return mark(t - 1, end);
+    }
+  }
   // "3 March" and "3 March 2025".
   if (day_of_month(number) && t + 1 < tokens.size() && is_month(tokens[t + 1]))
     return mark(t, t + 2 + (t + 2 < tokens.size() && year(tokens[t + 2]) ? 1 : 0));
@@ -128,17 +188,24 @@ bool in_a_run(const std::vector<QuestionToken>& tokens, size_t t) {
   return t >= 2 && joins(tokens[t - 1]) && tokens[t - 2].kind == TokenKind::number;
 }
 
-// Whether the number counts the plural noun after it that an input's
-// description counts: "template 1000 copies" is 1000 copies of template.
-bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
-  if (!is_word(tokens, t + 1)) return false;
-  const std::string& w = tokens[t + 1].lower;
-  const std::string normal = ask_normalize_word(w);
-  if (normal == w || w.back() != 's') return false;
+// Whether a word (normalised) is a word of an input's description.
+bool describes_an_input(const std::string& normal, const Procedure& procedure) {
   for (const ProcInput& in : procedure.inputs)
     for (const std::string& m : ask_normalized_words(in.meaning))
       if (m == normal) return true;
   return false;
+}
+
+// Whether the number counts the plural noun after it that an input's
+// description counts: "template 1000 copies" is 1000 copies of template.
+// After a noun no description holds it is that thing's name: "passage 12
+// cells" are cells at the twelfth passage.
+bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
+  if (!is_word(tokens, t + 1)) return false;
+  const std::string& w = tokens[t + 1].lower;
+  const std::string normal = ask_normalize_word(w);
+  if (normal == w || w.back() != 's' || !describes_an_input(normal, procedure)) return false;
+  return !is_word(tokens, t - 1) || describes_an_input(ask_normalize_word(tokens[t - 1].lower), procedure);
 }
 
 // Whether the question measures an absorbance: it writes one ("A260",
@@ -212,7 +279,14 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
     const std::vector<QuestionToken> words = ask_tokenize(meaning);
     const ContentWords content = ask_content_words(words, 0, words.size());
     const std::string symbol = text_lower(in.symbol);
-    for (auto it = content.head.rbegin(); it != content.head.rend(); ++it) {
+    // The head ends at a word that joins another phrase to it: in "maximum
+    // rate without inhibitor" the quantity is the rate.
+    auto head_end = std::find_if(content.head.begin(), content.head.end(), [](const std::string& w) {
+      const std::string lower = text_lower(w);
+      return ask_is_stop_word(lower) || ask_is_complement_opener(lower) || ask_is_phrase_ending_word(lower) ||
+             lower == "without";
+    });
+    for (auto it = std::make_reverse_iterator(head_end); it != content.head.rend(); ++it) {
       const std::string w = text_lower(*it);
       if (w == symbol || !letters_only(w) || utf8_char_count(w) < 3) continue;
       // "colonies counted": the verb's noun names the quantity too.
@@ -238,10 +312,9 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
     const StatedNumber& number = stated(t);
-    const bool bare = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
-                      !number.unknown_unit && !number.ratio && !number.numerator;
-    if (bare) {
-      if (mark_date(tokens, t, said)) continue;
+    // A date, whatever its ordinal's letters read as ("3rd").
+    if (digits_only(tokens[t].text) && mark_date(tokens, t, said)) continue;
+    if (bare_number(number)) {
       if (!digits_only(tokens[t].text)) continue;
       // "clone #4", "#12": a number after "#" is a name.
       if (t > 0 && tokens[t - 1].text == "#") {
@@ -249,12 +322,22 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         if (is_word(tokens, t - 2)) said[t - 2] = ValueSaid::name;
         continue;
       }
-      if (!is_word(tokens, t - 1) || t == 0 || in_a_run(tokens, t) || counts_a_noun(tokens, t, procedure)) continue;
+      if (!is_word(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
+      // "lot 2024-117", "lane 2-4": numbers written together are one name.
+      const auto [end, count] = joined_run(tokens, t);
+      if (count == 1 && in_a_run(tokens, t)) continue;
+      // "ligand 2-4 uM" is a range of values in the unit after it.
+      if (count > 1 && !bare_number(stated(end - 1))) continue;
       const QuestionToken& word = tokens[t - 1];
       if (is_time_point_word(word.lower)) {
-        said[t] = ValueSaid::time_point;
+        if (count == 1) said[t] = ValueSaid::time_point;
       } else if (names_a_thing(word, procedure, symbols, quantity_nouns)) {
-        said[t] = said[t - 1] = ValueSaid::name;
+        for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
+        // "replicate 3 of 3", "lane 2 of 12": the count is the name's too.
+        if (count == 1 && end + 1 < tokens.size() && tokens[end].lower == "of" &&
+            tokens[end + 1].kind == TokenKind::number && digits_only(tokens[end + 1].text) &&
+            !stated(end + 1).unit && !stated(end + 1).count && !counts_a_noun(tokens, end + 1, procedure))
+          said[end] = said[end + 1] = ValueSaid::name;
       }
       continue;
     }
