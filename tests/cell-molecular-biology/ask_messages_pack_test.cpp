@@ -116,6 +116,13 @@ const QuotedCase kQuoted[] = {
      {"five minutes"}},
     {"Nernst potential: z = 1, C_out = 145 mM, C_in = 12 mM, T = 310 K, after ten minutes", "cmb_nernst_potential",
      "E_mV", 66.6, {"ten minutes"}},
+    // Whole, with its article or its "and"; a count of a result is a value.
+    {"Exponential growth: td = 20 min, t = 1 h, starting from a dozen cells", "cmb_exponential_growth", "N", 96.0,
+     {"a dozen cells"}},
+    {"Plate count: one hundred and twenty colonies, dilution = 1e6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL",
+     1.2e9, {"one hundred and twenty colonies"}},
+    {"Transcription time: n = 5000 nt, rate = 50 nt/s, with two polymerases", "cmb_transcription_time", "t", 100.0,
+     {"two polymerases"}},
 };
 
 TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {

@@ -57,6 +57,42 @@ const WordsCase kLabels[] = {
      "v_uM_min", 300.0},
     // "speed" is the rotor's quantity noun, no verb: the rotor is a thing.
     {"Relative centrifugal force: rpm = 12500 rpm in rotor 3, r = 10 cm", "cmb_centrifuge_rcf", "RCF", 17472.56},
+    // A label that opens the question, or ends its title, asks nothing and
+    // states nothing: the question reads as it would without it.
+    {"Patient 3 sample: Nernst potential for z = 1, C_out = 4 mM, C_in = 140 mM, T = 310 K", "cmb_nernst_potential",
+     "E_mV", -94.96},
+    {"Donor 6: binding free energy for Kd = 1 uM at 25 °C", "cmb_binding_free_energy", "dG_kJ_mol", -34.249},
+    {"Strain 11: doubling time from N0 = 1e4, N = 8e4, t = 6 h", "cmb_doubling_time_from_counts", "td_h", 2.0},
+    {"Flask 2 culture: exponential growth N0 = 2000, td = 30 min, t = 3 h", "cmb_exponential_growth", "N", 128000.0},
+    {"Passage 12 HeLa cells: exponential growth with N0 = 1e5, td = 24 h, t = 72 h", "cmb_exponential_growth", "N",
+     8e5},
+    {"Experiment 5, replicate 2: Kd = 100 nM at 25 °C. Binding free energy?", "cmb_binding_free_energy", "dG_kJ_mol",
+     -39.956},
+    {"Replicate 2: Michaelis-Menten rate with Vmax = 50 uM/min, Km = 10 uM, S = 40 uM", "cmb_michaelis_menten_rate",
+     "v_uM_min", 40.0},
+    {"Plate count of plate 7: 85 colonies, dilution = 1e5, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 8.5e7},
+    {"GC content of primer 3: ATGCGGCCAT", "cmb_gc_content", "gc_percent", 60.0},
+    // A noun is a thing's where no input's quantity is it: "maximum rate
+    // without inhibitor" is a rate, and "inhibitor 4" a name.
+    {"Competitive inhibition with inhibitor 4: Vmax = 100 uM/min, Km = 10 uM, S = 10 uM, I = 5 uM, Ki = 5 uM",
+     "cmb_competitive_inhibition", "v", 100.0 * 10 / 30 * 1e-3 / 60},
+    // A lot's digits written together, and a replicate's count after "of",
+    // are the name's.
+    {"Buffer lot 2024-117: pKa = 4.76, A = 0.1 M, HA = 0.1 M. pH?", "cmb_henderson_hasselbalch", "pH", 4.76},
+    {"PCR amplification: N0 = 1000, E = 0.95, n = 30. Replicate 3 of 3.", "cmb_pcr_amplification", "N",
+     1000 * 5.02386939855e8},
+    // Dates in digits and with an ordinal day.
+    {"On March 3rd, A260 = 0.4 for dsDNA, dilution = 5. Nucleic acid concentration?", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 100.0},
+    {"Binding free energy: Kd = 10 nM at 25 °C, assayed on 3rd March 2025", "cmb_binding_free_energy", "dG_kJ_mol",
+     -45.664},
+    {"Plate count: 120 colonies, dilution = 1e6, V = 0.1 mL; plated 2025-01-15", "cmb_plate_count", "cfu_per_mL",
+     1.2e9},
+    {"Plate count: 120 colonies, dilution = 1e6, V = 0.1 mL, plated on 15/01/2025", "cmb_plate_count", "cfu_per_mL",
+     1.2e9},
+    // A range of values in a unit after a noun is no name.
+    {"Hill equation: ligand 2-4 uM, K = 10 uM, n = 2", "cmb_hill_equation", "theta", std::nullopt,
+     {"unread:2-4"}},
     // A number followed by a unit is never part of a name, nor one that
     // counts the noun after it.
     {"A gene 3 kb long is transcribed at 50 nt/s. Transcription time?", "cmb_transcription_time", "t", 60.0},
@@ -312,6 +348,13 @@ const Appended kAppended[] = {
     {"Tube #12.", "12", true},
     {"Clone 4.", "4", true},
     {"Run on 3 March.", "3", true},
+    {"Lot 2024-117.", "117", true},
+    {"Replicate 3 of 3.", "3", true},
+    {"Well B7.", "B7", true},
+    {"Sample 14.", "14", true},
+    {"Plated 2025-01-15.", "2025", true},
+    {"Measured on March 3rd.", "3", true},
+    {"Passage 12 cells.", "12", true},
     {"Read at 260 nm.", "260 nm", false},
     {"Samples were stored at -20 °C.", "-20 °C", false},
 };

@@ -139,9 +139,23 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   return 0;
 }
 
+// "dozen", "hundred", "thousand", "million": a number word an article or
+// an "and" may stand beside ("a dozen", "one hundred and twenty").
+bool scale_word(const std::vector<QuestionToken>& tokens, size_t i) {
+  if (i >= tokens.size()) return false;
+  const std::string& w = tokens[i].lower;
+  return w == "dozen" || w == "hundred" || w == "thousand" || w == "million";
+}
+
+// Whether a number in words starts at k: a number word, or "a" or "an"
+// before a dozen, a hundred, ...
+bool opens_number_in_words(const std::vector<QuestionToken>& tokens, size_t k) {
+  return cardinal_word(tokens[k]) || ((tokens[k].lower == "a" || tokens[k].lower == "an") && scale_word(tokens, k + 1));
+}
+
 // A count or a quantity written in words ("seventy-two colonies", "two
-// days", "thirty cycles"): number words, then a unit, or a noun that an
-// input of the capability counts or measures. The tokens it spans from
+// days", "thirty cycles", "a dozen cells"): number words, then a unit, or
+// a noun that an input or a result of the capability counts or measures. The tokens it spans from
 // `k`, or 0. Words of the capability's own name ("from two counts") and a
 // count of the values listed right after it ("two concentrations, 5 uM and
 // 50 uM") are no value; "one" is a value only before a unit ("one day").
@@ -149,12 +163,18 @@ size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, con
                          const WordSet& input_nouns) {
   const size_t n = tokens.size();
   size_t at = k;
-  while (at < n && cardinal_word(tokens[at])) ++at;
-  if (at == k || at >= n || tokens[at].kind != TokenKind::word) return 0;
+  if (!cardinal_word(tokens[at])) ++at;  // the article of "a dozen"
+  const size_t first = at;
+  // "one hundred and twenty": "and" after a hundred or a thousand joins.
+  while (at < n && (cardinal_word(tokens[at]) || (at > first && tokens[at].lower == "and" &&
+                                                  scale_word(tokens, at - 1) && at + 1 < n &&
+                                                  cardinal_word(tokens[at + 1]))))
+    ++at;
+  if (at == first || at >= n || tokens[at].kind != TokenKind::word) return 0;
   const QuestionToken& noun = tokens[at];
   const std::optional<WrittenUnit> unit = units_read_written(noun.text);
   const bool is_unit = unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
-  const bool one = at == k + 1 && tokens[k].lower == "one";
+  const bool one = at == first + 1 && tokens[first].lower == "one";
   if (!is_unit && (one || !input_nouns.contains(ask_normalize_word(noun.lower)))) return 0;
   if (at + 2 < n && (tokens[at + 1].text == "," || tokens[at + 1].text == ":") &&
       tokens[at + 2].kind == TokenKind::number)
@@ -164,15 +184,19 @@ size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, con
   return at + 1 - k;
 }
 
-// The words an input of the capability is written by: its symbol and the
-// words of its description ("colonies", "cycles" of "number of cycles").
+// The words an input or a result of the capability is written by: its
+// symbol and the words of its description ("colonies", "cycles" of "number
+// of cycles", "polymerases" of a result): a number of them stated in words
+// is a stated value, read or not.
 WordSet input_nouns_of(const Procedure& procedure) {
   WordSet nouns = ask_quantity_nouns(procedure);
-  for (const ProcInput& input : procedure.inputs) {
-    nouns.insert(ask_normalize_word(text_lower(input.symbol)));
-    for (std::string& w : ask_normalized_words(input.meaning))
+  const auto add = [&](const std::string& symbol, const std::string& meaning) {
+    nouns.insert(ask_normalize_word(text_lower(symbol)));
+    for (std::string& w : ask_normalized_words(meaning))
       if (!ask_is_stop_word(w) && !ask_is_list_noun(w)) nouns.insert(std::move(w));
-  }
+  };
+  for (const ProcInput& input : procedure.inputs) add(input.symbol, input.meaning);
+  for (const ProcOutput& output : procedure.outputs) add(output.symbol, output.meaning);
   return nouns;
 }
 
@@ -226,19 +250,8 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     no_kind_of.emplace(key, none);
     return none;
   };
-  std::unordered_map<std::string, bool> unit_word;  // whether a word alone reads as a unit
   const auto stray = [&](size_t k) -> std::optional<std::string> {
-    const QuestionToken& word = tokens[k];
-    if (word.kind != TokenKind::word) return std::nullopt;
-    auto it = unit_word.find(word.text);
-    if (it == unit_word.end()) {
-      const bool reads = !ask_is_stop_word(word.lower) && [&] {
-        const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
-        return unit && !unit->unit.dim.is_none();
-      }();
-      it = unit_word.emplace(word.text, reads).first;
-    }
-    return it->second ? stray_unit(tokens, k) : std::nullopt;
+    return ask_word_is_unit_at(state, tokens, k) ? stray_unit(tokens, k) : std::nullopt;
   };
   std::vector<uint8_t> told(n, 0);
   for (size_t k = 0; k < n && k < state.placed_from.size(); ++k) told[k] = state.placed_from[k];
@@ -301,7 +314,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
     size_t words = number_words_at(tokens, k);
-    if (words == 0 && cardinal_word(tokens[k])) {
+    if (words == 0 && opens_number_in_words(tokens, k)) {
       if (!input_nouns) input_nouns = input_nouns_of(procedure);
       words = count_in_words_at(tokens, k, procedure, *input_nouns);
     }

@@ -188,17 +188,24 @@ bool in_a_run(const std::vector<QuestionToken>& tokens, size_t t) {
   return t >= 2 && joins(tokens[t - 1]) && tokens[t - 2].kind == TokenKind::number;
 }
 
-// Whether the number counts the plural noun after it that an input's
-// description counts: "template 1000 copies" is 1000 copies of template.
-bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
-  if (!is_word(tokens, t + 1)) return false;
-  const std::string& w = tokens[t + 1].lower;
-  const std::string normal = ask_normalize_word(w);
-  if (normal == w || w.back() != 's') return false;
+// Whether a word (normalised) is a word of an input's description.
+bool describes_an_input(const std::string& normal, const Procedure& procedure) {
   for (const ProcInput& in : procedure.inputs)
     for (const std::string& m : ask_normalized_words(in.meaning))
       if (m == normal) return true;
   return false;
+}
+
+// Whether the number counts the plural noun after it that an input's
+// description counts: "template 1000 copies" is 1000 copies of template.
+// After a noun no description holds it is that thing's name: "passage 12
+// cells" are cells at the twelfth passage.
+bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
+  if (!is_word(tokens, t + 1)) return false;
+  const std::string& w = tokens[t + 1].lower;
+  const std::string normal = ask_normalize_word(w);
+  if (normal == w || w.back() != 's' || !describes_an_input(normal, procedure)) return false;
+  return !is_word(tokens, t - 1) || describes_an_input(ask_normalize_word(tokens[t - 1].lower), procedure);
 }
 
 // Whether the question measures an absorbance: it writes one ("A260",
