@@ -240,6 +240,64 @@ TEST(UnitsWritten, TextsThatMeanNoUnit) {
   }
 }
 
+// Names joined by "*" or "/" with one the strict reader does not know
+// ("mM", "uM/s", "substrate"), and names side by side ("What is", "mol L"),
+// are read leniently without the strict reader's full pass: it reads each
+// name alone and has no product without an operator, so either fails the
+// whole text. Checked over every joining of known and unknown names, with
+// the offset unit among the known.
+TEST(UnitsWritten, AnUnknownNameJoinedToOthersFailsTheStrictReader) {
+  const std::vector<std::string> names = {"m", "mol", "mmol", "L", "s", "g", "kg", "min", "h", "K", "Pa", "degC",
+                                          "mM", "uM", "cells", "substrate", "Km", "xg", "nt", "rate", "cP", "ml"};
+  const auto check = [](const std::string& text) {
+    bool unknown = false;
+    size_t from = 0;
+    while (from <= text.size()) {
+      const size_t end = std::min(text.find_first_of("*/", from), text.size());
+      std::string name = text.substr(from, end - from);
+      std::erase(name, ' ');
+      unknown = unknown || !units_lookup_name(name).has_value();
+      from = end + 1;
+    }
+    if (unknown) {
+      EXPECT_FALSE(units_parse_unit(text).ok()) << text;
+    }
+  };
+  const auto check_side_by_side = [](const std::string& text) { EXPECT_FALSE(units_parse_unit(text).ok()) << text; };
+  for (const std::string& a : names) {
+    check(a);
+    for (const std::string& b : names) {
+      check_side_by_side(a + " " + b);
+      check_side_by_side(a + "  " + b + " / s");
+      for (const char* op : {"*", "/", " * ", " / "}) {
+        check(a + op + b);
+        for (const std::string& c : {std::string("s"), std::string("mM")}) check(a + op + b + "/" + c);
+      }
+    }
+  }
+  // And what such texts mean is the lenient reading's, the same as before.
+  for (const auto& [written, strict] : std::vector<std::pair<const char*, const char*>>{
+           {"mM", "mmol/L"}, {"uM/s", "umol/(L*s)"}, {"mM/min", "mmol/(L*min)"}, {"nM*s", "nmol*s/L"},
+           {"cP", "mPa*s"}, {"ml/min", "mL/min"}, {"kDa", "kg/mol"}}) {
+    const std::optional<WrittenUnit> read = units_read_written(written);
+    const UnitResult expected = units_parse_unit(strict);
+    ASSERT_TRUE(read && expected.ok()) << written;
+    EXPECT_EQ(read->unit.dim, expected->dim) << written;
+    EXPECT_TRUE(same_scale(read->unit.scale, expected->scale)) << written;
+    EXPECT_EQ(read->counted, Counted::none) << written;
+  }
+  for (const char* word : {"substrate", "rate", "Km", "Vmax", "Michaelis", "What", "What is", "mM and"})
+    EXPECT_FALSE(units_read_written(word).has_value()) << word;
+  for (const auto& [written, strict] : std::vector<std::pair<const char*, const char*>>{
+           {"mol / L", "mol/L"}, {"x g", ""}, {"deg C", "degC"}, {"base pairs", ""}, {"mmol per L", "mmol/L"}}) {
+    const std::optional<WrittenUnit> read = units_read_written(written);
+    ASSERT_TRUE(read) << written;
+    if (*strict) {
+      EXPECT_EQ(read->unit, *units_parse_unit(strict)) << written;
+    }
+  }
+}
+
 TEST(UnitsWritten, SvedbergsAndMultiplesOfGOnlyWhereAnInputCountsThem) {
   const std::optional<WrittenUnit> siemens = units_read_written("S");
   ASSERT_TRUE(siemens);

@@ -256,19 +256,8 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     no_kind_of.emplace(key, none);
     return none;
   };
-  std::unordered_map<std::string, bool> unit_word;  // whether a word alone reads as a unit
   const auto stray = [&](size_t k) -> std::optional<std::string> {
-    const QuestionToken& word = tokens[k];
-    if (word.kind != TokenKind::word) return std::nullopt;
-    auto it = unit_word.find(word.text);
-    if (it == unit_word.end()) {
-      const bool reads = !ask_is_stop_word(word.lower) && [&] {
-        const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
-        return unit && !unit->unit.dim.is_none();
-      }();
-      it = unit_word.emplace(word.text, reads).first;
-    }
-    return it->second ? stray_unit(tokens, k) : std::nullopt;
+    return ask_word_is_unit_at(state, tokens, k) ? stray_unit(tokens, k) : std::nullopt;
   };
   std::vector<uint8_t> told(n, 0);
   for (size_t k = 0; k < n && k < state.placed_from.size(); ++k) told[k] = state.placed_from[k];

@@ -146,11 +146,10 @@ std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure&
 }
 
 std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens) {
+                                            const std::vector<QuestionToken>& tokens, const AskedWriting& writing) {
   if (procedure.outputs.empty()) return std::nullopt;
-  const AskedClause clause = ask_find_asked_clause(tokens);
   std::unordered_set<std::string> clause_words;
-  for (size_t i = clause.start; i < clause.end && i < tokens.size(); ++i) {
+  for (size_t i = writing.clause_start; i < writing.clause_end && i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     std::string w = ask_normalize_word(ask_without_apostrophes(tokens[i].lower));
     if (is_telling(w)) clause_words.insert(std::move(w));
@@ -177,17 +176,12 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
 
 }  // namespace
 
-std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
-                                                        const std::vector<QuestionToken>& tokens) {
-  if (tokens.empty()) return std::nullopt;
+AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
+  AskedWriting out;
+  if (tokens.empty()) return out;
   const AskedClause clause = ask_find_asked_clause(tokens);
-  const size_t end = std::min(clause.end, tokens.size());
-  // Runs of up to three words of the clause, joined as a symbol joins them,
-  // each with where it starts and ends, in any case and as written.
-  struct Run {
-    std::string lower, text;
-    size_t from = 0, to = 0;
-  };
+  out.clause_start = clause.start;
+  out.clause_end = std::min(clause.end, tokens.size());
   // A symbol given a value ("m = 4 g", "C: 150 mM") is an input's, asked
   // or not; a title before its colon is not ("CFU per mL: ...").
   const auto assigned = [&](size_t k) {
@@ -195,19 +189,36 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     if (tokens[k].text == "=") return true;
     return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
   };
-  std::vector<Run> runs;
-  for (size_t i = clause.start; i < end; ++i) {
-    Run run{{}, {}, i, i};
-    for (size_t k = i; k < i + 3 && k < end && tokens[k].kind == TokenKind::word; ++k) {
+  for (size_t i = out.clause_start; i < out.clause_end; ++i) {
+    SymbolRun run{{}, {}, i, i};
+    for (size_t k = i; k < i + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
       const char* joint = run.lower.empty() ? "" : "_";
       run.lower += joint + tokens[k].lower;
       run.text += joint + tokens[k].text;
       std::replace(run.lower.begin(), run.lower.end(), '-', '_');
       std::replace(run.text.begin(), run.text.end(), '-', '_');
       run.to = k + 1;
-      if (!assigned(k + 1)) runs.push_back(run);
+      if (!assigned(k + 1)) out.runs.push_back(run);
     }
   }
+  out.asked = asked_words(tokens);
+  out.no_head_words = ask_asked_head_words(tokens).empty();
+  return out;
+}
+
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens) {
+  return ask_output_written_as_symbol(procedure, tokens, ask_asked_writing(tokens));
+}
+
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens,
+                                                        const AskedWriting& writing, const ReaderModel* rm) {
+  if (tokens.empty()) return std::nullopt;
+  using Run = SymbolRun;
+  const std::vector<Run>& runs = writing.runs;
+  const AskedClause clause{writing.clause_start, writing.clause_end};
+  const size_t end = writing.clause_end;
   // The outputs written, each by its longest run: "delta pH" writes
   // delta_pH, and its "pH" is no second output.
   struct Written {
@@ -216,6 +227,13 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
   };
   std::vector<Written> written;
   for (const ProcOutput& output : procedure.outputs) {
+    // Most outputs match no run: an ASCII symbol's length tells before its
+    // case is folded.
+    const bool ascii = std::all_of(output.symbol.begin(), output.symbol.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && std::none_of(runs.begin(), runs.end(),
+                              [&](const Run& r) { return r.lower.size() == output.symbol.size(); }))
+      continue;
     const std::string own = text_lower(output.symbol);
     const Run* best = nullptr;
     for (const Run& r : runs) {
@@ -238,7 +256,7 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
   const std::string& found = first->output->symbol;
   const bool as_written = first->run->text == found;
 
-  if (ask_asked_head_words(tokens).empty()) {
+  if (writing.no_head_words) {
     // "A?" or "What is I?": a symbol that reads as a common word asks for
     // nothing unless it is written as the symbol is, and is all the clause
     // asks.
@@ -260,26 +278,26 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     // fraction, not the amount bound. A hyphenated word is judged by its
     // pieces.
     WordSet said, others;
+    std::vector<std::string> asked = writing.asked;
+    std::sort(asked.begin(), asked.end());
     for (const ProcOutput& output : procedure.outputs) {
       const bool is_written = std::any_of(written.begin(), written.end(),
                                           [&](const Written& w) { return w.output == &output; });
       if (!is_written) {
-        if (std::optional<std::string> head = last_head_word(nullptr, output.meaning)) others.insert(*head);
+        if (std::optional<std::string> head = last_head_word(rm, output.meaning)) others.insert(*head);
         // The asked words are another result's name whole ("fraction bound").
         const std::vector<QuestionToken> meaning = ask_tokenize(output.meaning);
         std::vector<std::string> name;
         for (const std::string& h : ask_content_words(meaning, 0, meaning.size()).head)
           name.push_back(ask_normalize_word(h));
-        std::vector<std::string> asked = asked_words(tokens);
         std::sort(name.begin(), name.end());
-        std::sort(asked.begin(), asked.end());
         if (name.size() > 1 && name == asked) return std::nullopt;
         continue;
       }
-      for (const std::string& w : output_words(nullptr, output, true)) said.insert(w);
+      for (const std::string& w : output_words(rm, output, true)) said.insert(w);
     }
     const WordSet named = word_set_from_phrases(procedure.name);
-    for (const std::string& w : asked_words(tokens)) {
+    for (const std::string& w : writing.asked) {
       if (w.find('-') != std::string::npos || said.contains(w)) continue;
       if (!named.contains(w) || others.contains(w)) return std::nullopt;
     }
@@ -297,14 +315,19 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
                                             const std::optional<std::string>* written) {
-  if (written != nullptr) {
-    if (*written) return *written;
-  } else if (std::optional<std::string> own = ask_output_written_as_symbol(procedure, tokens)) {
-    return own;
-  }
-  const std::vector<std::string> asked = asked_words(tokens);
-  if (const std::string* key = key_word(asked)) return with_key_word(rm, procedure, asked, *key);
-  return without_key_word(rm, procedure, tokens);
+  const AskedWriting writing = ask_asked_writing(tokens);
+  if (written != nullptr) return ask_asked_output(procedure, tokens, rm, *written, writing);
+  return ask_asked_output(procedure, tokens, rm, ask_output_written_as_symbol(procedure, tokens, writing, rm),
+                          writing);
+}
+
+std::optional<std::string> ask_asked_output(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
+                                            const std::optional<std::string>& written,
+                                            const AskedWriting& writing) {
+  if (written) return written;
+  if (const std::string* key = key_word(writing.asked)) return with_key_word(rm, procedure, writing.asked, *key);
+  return without_key_word(rm, procedure, tokens, writing);
 }
 
 }  // namespace qd

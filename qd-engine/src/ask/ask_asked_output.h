@@ -33,4 +33,34 @@ std::optional<std::string> ask_asked_output(const Procedure& procedure,
 std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
                                                         const std::vector<QuestionToken>& tokens);
 
+// What the asked clause writes, whatever procedure reads it, read once per
+// question: its bounds; its runs of up to three words joined as a symbol
+// joins them ("delta_pH", "K_in"), each with the tokens it spans; its asked
+// words (each head word, then the pieces of a hyphenated one).
+struct SymbolRun {
+  std::string lower, text;  // in lower case, and as written
+  size_t from = 0, to = 0;
+};
+struct AskedWriting {
+  size_t clause_start = 0, clause_end = 0;
+  std::vector<SymbolRun> runs;
+  std::vector<std::string> asked;
+  bool no_head_words = true;  // the clause has no head word ("A?", "What is I?")
+};
+AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens);
+
+// ask_output_written_as_symbol(procedure, tokens), given the tokens'
+// asked writing; `rm`, when given, holds the words of the procedure's texts.
+std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedure,
+                                                        const std::vector<QuestionToken>& tokens,
+                                                        const AskedWriting& writing,
+                                                        const ReaderModel* rm = nullptr);
+
+// ask_asked_output given the tokens' asked writing and, in `written`,
+// ask_output_written_as_symbol of the same procedure and tokens.
+std::optional<std::string> ask_asked_output(const Procedure& procedure,
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
+                                            const std::optional<std::string>& written,
+                                            const AskedWriting& writing);
+
 }  // namespace qd

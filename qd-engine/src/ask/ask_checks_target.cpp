@@ -45,7 +45,9 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
 
 // ask_output_written_as_symbol of the reading, read once for its checks.
 const std::optional<std::string>& output_written_as_symbol(ReadContext& cx) {
-  if (!cx.state.written_as_symbol) cx.state.written_as_symbol = ask_output_written_as_symbol(cx.procedure, cx.tokens);
+  if (!cx.state.written_as_symbol)
+    cx.state.written_as_symbol =
+        ask_output_written_as_symbol(cx.procedure, cx.tokens, ask_asked_writing_at(cx.state, cx.tokens), &cx.rm);
   return *cx.state.written_as_symbol;
 }
 
@@ -91,7 +93,8 @@ ContentWords ask_asked_words(const std::vector<QuestionToken>& tokens) {
 }
 
 void check_asked_output(ReadContext& cx) {
-  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens, &cx.rm, &output_written_as_symbol(cx));
+  cx.reading.target = ask_asked_output(cx.procedure, cx.tokens, &cx.rm, output_written_as_symbol(cx),
+                                       ask_asked_writing_at(cx.state, cx.tokens));
   // "Michaelis-Menten rate: Vmax = 10 uM/min, ...", asking nothing else:
   // what its documented questions ask.
   if (!cx.procedure.primary.empty() && ask_states_as_documented(cx)) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_values.h"
+
 namespace qd {
 
 float ask_rare_word_threshold(size_t entries) {
@@ -73,6 +75,31 @@ const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<
   std::optional<StatedNumber>& at = state.stated_numbers[t];
   if (!at) at = ask_read_stated_number(tokens, t);
   return *at;
+}
+
+const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {
+  std::optional<AskedWriting>& writing = memo_of(state, tokens) ? state.memo->asked_writing : state.own_asked_writing;
+  if (!writing) writing = ask_asked_writing(tokens);
+  return *writing;
+}
+
+namespace {
+
+bool word_is_unit(const QuestionToken& word) {
+  if (word.kind != TokenKind::word || ask_is_stop_word(word.lower)) return false;
+  const std::optional<WrittenUnit> unit = ask_parse_unit(word.text);
+  return unit && !unit->unit.dim.is_none();
+}
+
+}  // namespace
+
+bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size()) return false;
+  if (!memo_of(state, tokens)) return word_is_unit(tokens[k]);
+  std::vector<std::optional<bool>>& memo = state.memo->unit_alone;
+  if (memo.size() != tokens.size()) memo.assign(tokens.size(), std::nullopt);
+  if (!memo[k]) memo[k] = word_is_unit(tokens[k]);
+  return *memo[k];
 }
 
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t) {

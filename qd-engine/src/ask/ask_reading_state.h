@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask_asked_output.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
@@ -48,6 +49,11 @@ struct TokensMemo {
   // Each token's question words (ask_question_words of it alone), once
   // read; empty until then.
   std::vector<std::vector<std::string>> token_words;
+  // ask_asked_writing of the tokens, once read.
+  std::optional<AskedWriting> asked_writing;
+  // Per token: 1 where the word alone reads as a unit with a dimension and
+  // is no stop word, 0 where not; unset until asked.
+  std::vector<std::optional<bool>> unit_alone;
 };
 
 struct QuestionMemo {
@@ -77,6 +83,7 @@ struct ReadingState {
   // once read.
   std::optional<std::optional<std::string>> written_as_symbol;
   ContentWords own_asked_words;  // ask_asked_words_of where the reading has no memo
+  std::optional<AskedWriting> own_asked_writing;  // ask_asked_writing_at where it has none
   // The question's memo for the tokens this reading reads, and those
   // tokens: a step reading other tokens reads them itself.
   TokensMemo* memo = nullptr;
@@ -86,6 +93,13 @@ struct ReadingState {
 // ask_read_stated_number(tokens, t), read once per question (once per
 // reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_asked_writing(tokens), read once per question.
+const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens);
+
+// Whether the word at k alone reads as a unit with a dimension and is no
+// stop word ("days" of "t (days) ="), worked out once per question.
+bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k);
 
 // ask_read_unit_text(memo.tokens, t), read once per question.
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t);

@@ -1157,7 +1157,7 @@ void read_values_and_needs(ReadContext& cx) {
   // speaks of no path length.
   const WordSet question = ask_question_words_of(cx.state, cx.tokens, &cx.state.consumed);
   WordSet own_name;
-  for (std::string& w : ask_normalized_words(cx.procedure.name)) own_name.insert(std::move(w));
+  ask_insert_model_words(own_name, &cx.rm, cx.procedure.name);
   for (const ProcInput& in : cx.procedure.inputs) {
     if (const auto at = cx.state.placed.find(in.symbol); at != cx.state.placed.end()) {
       cx.reading.values.push_back({in.symbol, at->second});
@@ -1170,7 +1170,8 @@ void read_values_and_needs(ReadContext& cx) {
     if (in.type_name == "choice") continue;
     // An optional input the question seems to speak of, by a word rare
     // enough to tell capabilities apart, but whose value was not read.
-    for (const std::string& w : ask_normalized_words(in.meaning)) {
+    ModelTextWords scratch;
+    for (const std::string& w : ask_model_text(&cx.rm, in.meaning, scratch).words) {
       // A word of the capability's own name ("Protein concentration from
       // A280") names the capability, not the input.
       if (ask_is_list_noun(w) || !question.contains(w) || own_name.contains(w)) continue;

@@ -130,6 +130,9 @@ constexpr WrittenPhrase kWrittenPhrases[] = {
     {"base pairs", "bp"},
     {"base pair", "bp"},
 };
+// Each phrase has a blank: a text without one is read as it stands.
+static_assert(std::all_of(std::begin(kWrittenPhrases), std::end(kWrittenPhrases),
+                          [](const WrittenPhrase& p) { return p.written.find(' ') != std::string_view::npos; }));
 
 // The names that a caller's input counts in, read only when it asks: "S"
 // is the siemens, "g" the gram, unless the input counts svedbergs or
@@ -143,7 +146,28 @@ constexpr CountedName kCountedOnlyNames[] = {
     {"g", Counted::g_force},
 };
 
+// Per length in bytes, the first bytes (ASCII letters in lower case) that
+// some row's written name has: most words a question holds are no row's,
+// and are told so without a walk through the rows.
+constexpr unsigned char lower_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
+}
+constexpr size_t kWrittenLongest = [] {
+  size_t n = 0;
+  for (const WrittenName& w : kWrittenNames) n = std::max(n, w.written.size());
+  return n;
+}();
+constexpr auto kWrittenStarts = [] {
+  std::array<std::array<bool, 256>, kWrittenLongest + 1> starts{};
+  for (const WrittenName& w : kWrittenNames)
+    if (!w.written.empty()) starts[w.written.size()][lower_byte(w.written[0])] = true;
+  return starts;
+}();
+
 const WrittenName* find_written_name(std::string_view name) {
+  if (name.empty() || name.size() > kWrittenLongest || !kWrittenStarts[name.size()][lower_byte(name[0])])
+    return nullptr;
   for (const WrittenName& w : kWrittenNames) {
     if (w.written == name) return &w;
   }
@@ -455,8 +479,17 @@ class WrittenReader {
   size_t i_ = 0;
   bool after_power_ = false;
 };
+// Whether with_phrases_as_names leaves the text as it is: every phrase has
+// a blank, and only a non-ASCII minus sign is rewritten.
+bool without_phrases(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !is_white_space(static_cast<unsigned char>(c));
+  });
+}
+
 std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
-  const std::string text = with_phrases_as_names(trimmed);
+  const std::string rewritten = without_phrases(trimmed) ? std::string() : with_phrases_as_names(trimmed);
+  const std::string_view text = rewritten.empty() ? trimmed : std::string_view(rewritten);
   WrittenReader reader(text);
   if (!reader.read()) return std::nullopt;
   WrittenUnit out;
@@ -542,13 +575,76 @@ constexpr KindUnits kKindUnits[] = {
 
 }  // namespace
 
-std::optional<WrittenUnit> units_read_written(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
-  if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+namespace {
+
+// Whether the strict reader would refuse the text without reading it: the
+// text is ASCII names joined by "*", "/" or blanks ("mM", "uM/s",
+// "substrate", "What is"), and one of the names is none the strict reader
+// knows, or two names stand side by side. The strict reader takes each
+// name whole and reads it alone, and has no product without an operator,
+// so either fails the whole text. Most words a question holds are of this
+// shape, and the strict reader's general path would tokenize each and
+// word its failure only to have it dropped.
+bool strict_refuses_at_once(std::string_view text) {
+  bool refused = false;
+  size_t i = 0;
+  const auto skip_blanks = [&] {
+    const size_t from = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i != from;
+  };
+  while (true) {
+    const size_t from = i;
+    while (i < text.size() && is_ascii_letter(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == from) return false;
+    if (!refused && !units_lookup_name(text.substr(from, i - from))) refused = true;
+    const bool blank = skip_blanks();
+    if (i == text.size()) return refused;
+    if (text[i] == '*' || text[i] == '/') {
+      ++i;
+      skip_blanks();
+    } else if (blank) {
+      refused = true;  // two names side by side
+    } else {
+      return false;
+    }
+  }
+}
+
+// The reading of a trimmed text: strictly where the strict reader reads
+// it, else leniently.
+std::optional<WrittenUnit> read_trimmed(std::string_view trimmed) {
+  if (strict_refuses_at_once(trimmed)) return read_leniently(trimmed);
   if (const UnitResult strict = units_parse_unit(trimmed); strict.ok()) {
     return WrittenUnit{*strict, Counted::none, std::string(trimmed)};
   }
   return read_leniently(trimmed);
+}
+
+// The reading of a text that is exactly a row's written name ("mM", "uM",
+// "bp"), or nullptr: the shorthands are the units questions write most,
+// and each reads through two readers. Each row's reading is read_trimmed
+// of its name, read once.
+const std::optional<WrittenUnit>* row_reading(std::string_view text) {
+  if (text.empty() || text.size() > kWrittenLongest || !kWrittenStarts[text.size()][lower_byte(text[0])])
+    return nullptr;
+  static const std::vector<std::optional<WrittenUnit>> kRead = [] {
+    std::vector<std::optional<WrittenUnit>> read;
+    for (const WrittenName& w : kWrittenNames) read.push_back(read_trimmed(w.written));
+    return read;
+  }();
+  for (size_t i = 0; i < std::size(kWrittenNames); ++i)
+    if (kWrittenNames[i].written == text) return &kRead[i];
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<WrittenUnit> units_read_written(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  if (const std::optional<WrittenUnit>* row = row_reading(trimmed)) return *row;
+  return read_trimmed(trimmed);
 }
 
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted) {
@@ -648,16 +744,36 @@ std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, 
   return std::nullopt;
 }
 
+namespace {
+
+// Each kind's ladder, each unit of it read as written: read once, as every
+// typed value of a kind asks for it.
+const std::vector<Unit>& ladder_units(const KindUnits& kind) {
+  static const std::vector<std::vector<Unit>> kRead = [] {
+    std::vector<std::vector<Unit>> read;
+    for (const KindUnits& k : kKindUnits) {
+      std::vector<Unit>& units = read.emplace_back();
+      for (std::string_view lab : k.ladder) {
+        const UnitResult u = units_parse_unit(lab);
+        units.push_back(u.ok() ? *u : Unit{Dimension{}, std::nan(""), 0.0});
+      }
+    }
+    return read;
+  }();
+  return kRead[static_cast<size_t>(&kind - std::begin(kKindUnits))];
+}
+
+}  // namespace
+
 std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
                                                    std::string_view si_unit) {
   const KindUnits* kind = units_kind_units(si_unit);
   text = trim_white_space(text);
   if (kind == nullptr || text.empty() || !(unit.scale > 0.0)) return std::nullopt;
-  // The scales of the ladder, each unit of it read as written.
+  // The scales of the ladder's units of this dimension and offset.
   std::vector<double> ladder;
-  for (std::string_view lab : kind->ladder) {
-    const UnitResult u = units_parse_unit(lab);
-    if (u.ok() && u->dim == unit.dim && u->offset == unit.offset) ladder.push_back(u->scale);
+  for (const Unit& u : ladder_units(*kind)) {
+    if (!std::isnan(u.scale) && u.dim == unit.dim && u.offset == unit.offset) ladder.push_back(u.scale);
   }
   if (ladder.empty()) return std::nullopt;
   const auto [least, most] = std::minmax_element(ladder.begin(), ladder.end());
