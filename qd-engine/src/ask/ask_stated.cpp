@@ -664,6 +664,8 @@ void read_assignments(ReadContext& cx) {
     const size_t sign = assignment_sign(tokens, i, cx.state.said);
     if (sign == 0 || sign + 1 >= n) continue;
     const size_t v = sign + 1;  // the value's token
+    // "clone 3B: 90 colonies": a name's letters assign nothing.
+    if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
