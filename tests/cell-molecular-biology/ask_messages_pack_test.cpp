@@ -123,6 +123,7 @@ const QuotedCase kQuoted[] = {
      1.2e9, {"one hundred and twenty colonies"}},
     {"Transcription time: n = 5000 nt, rate = 50 nt/s, with two polymerases", "cmb_transcription_time", "t", 100.0,
      {"two polymerases"}},
+    {"Transcription time: n = 3000 nt at fifty nt/s", "cmb_transcription_time", "t", 60.0, {"fifty nt/s"}},
 };
 
 TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {

@@ -72,6 +72,17 @@ const WordsCase kLabels[] = {
      "v_uM_min", 40.0},
     {"Plate count of plate 7: 85 colonies, dilution = 1e5, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 8.5e7},
     {"GC content of primer 3: ATGCGGCCAT", "cmb_gc_content", "gc_percent", 60.0},
+    {"Hill equation, site 2: L = 5 uM, K = 5 uM, n = 2", "cmb_hill_equation", "theta", 0.5},
+    {"What insert mass for plasmid 2 with m_vector = 100 ng, L_vector = 5000 bp, L_insert = 1000 bp, ratio = 3?",
+     "cmb_ligation_insert_mass", "m_insert_ng", 60.0},
+    // After an identifier's mark, and a well's name or capitals written on.
+    {"Nucleic acid concentration from A260 of sample no. 14: A260 = 0.5, molecule = dsDNA", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 25.0},
+    {"Binding free energy for patient ID 1234: Kd = 10 nM at 37 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     -47.502},
+    {"Plate count of clone 3B: 90 colonies, dilution = 1e4, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 9e6},
+    {"Henderson-Hasselbalch for buffer B2: pKa = 7.2, A = 20 mM, HA = 10 mM", "cmb_henderson_hasselbalch", "pH",
+     7.50103},
     // A noun is a thing's where no input's quantity is it: "maximum rate
     // without inhibitor" is a rate, and "inhibitor 4" a name.
     {"Competitive inhibition with inhibitor 4: Vmax = 100 uM/min, Km = 10 uM, S = 10 uM, I = 5 uM, Ki = 5 uM",
@@ -90,6 +101,10 @@ const WordsCase kLabels[] = {
      1.2e9},
     {"Plate count: 120 colonies, dilution = 1e6, V = 0.1 mL, plated on 15/01/2025", "cmb_plate_count", "cfu_per_mL",
      1.2e9},
+    {"Plate count: 150 colonies, dilution = 1e6, V = 0.1 mL, plated 2025/03/03", "cmb_plate_count", "cfu_per_mL",
+     1.5e9},
+    {"Plate count: 150 colonies, dilution = 1e6, V = 0.1 mL, counted on the 3rd", "cmb_plate_count", "cfu_per_mL",
+     1.5e9},
     // A range of values in a unit after a noun is no name.
     {"Hill equation: ligand 2-4 uM, K = 10 uM, n = 2", "cmb_hill_equation", "theta", std::nullopt,
      {"unread:2-4"}},
@@ -304,6 +319,8 @@ const Appended kAppended[] = {
     {"Plated 2025-01-15.", "2025", true},
     {"Measured on March 3rd.", "3", true},
     {"Passage 12 cells.", "12", true},
+    {"Patient ID 1234.", "1234", true},
+    {"Sample no. 14.", "14", true},
     {"Read at 260 nm.", "260 nm", false},
     {"Samples were stored at -20 °C.", "-20 °C", false},
 };

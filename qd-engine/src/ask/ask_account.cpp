@@ -181,7 +181,13 @@ size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, con
     return 0;
   const std::string written = text_lower(ask_token_run_text(tokens, k, at + 1));
   if (text_lower(procedure.name).find(written) != std::string::npos) return 0;
-  return at + 1 - k;
+  // A unit written on in pieces ("fifty nt/s") is the value's whole.
+  size_t end = at + 1;
+  if (is_unit)
+    for (size_t more = at + 2; more < n && more <= at + 4 && !tokens[more - 1].space_before && !tokens[more].space_before;
+         ++more)
+      if (units_read_written(ask_token_run_text(tokens, at, more + 1))) end = more + 1;
+  return end - k;
 }
 
 // The words an input or a result of the capability is written by: its

@@ -176,12 +176,21 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     std::string w = list_form(t);
     if (ask_is_complement_skip_word(w)) continue;
     if (ask_is_phrase_ending_word(w)) break;
+    if (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1])) {
+      out.complement.clear();
+      return out;
+    }
     out.complement.push_back(std::move(w));
   }
   // "of primer 3": the noun of a thing's name says nothing of the quantity.
-  if (!out.complement.empty() && i + 1 < tokens.size() &&
-      (ask_label_number_at(tokens, i) || (tokens[i].text == "#" && ask_label_number_at(tokens, i + 1))))
-    out.complement.pop_back();
+  // "for patient ID 1234", "of primer 3", "for buffer B2": the words of a
+  // thing's name say nothing of the quantity.
+  if (!out.complement.empty() && i < tokens.size()) {
+    size_t at = i;
+    if (tokens[at].text == "#" || tokens[at].lower == "id") ++at;
+    else if (tokens[at].lower == "no" && at + 1 < tokens.size() && tokens[at + 1].text == ".") at += 2;
+    if (ask_label_number_at(tokens, at)) out.complement.clear();
+  }
   return out;
 }
 
@@ -250,33 +259,17 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
 }
 
-namespace {
-
-// ask_label_number_at; with `words_after`, a word that is no unit may follow
-// too ("Patient 3 sample:").
-bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words_after) {
-  if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::number || !tokens[t].space_before) return false;
-  const std::string& digits = tokens[t].text;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
+size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t == 0 || t > tokens.size()) return 0;
   const QuestionToken& before = tokens[t - 1];
-  const bool hash = before.text == "#";
-  if (!hash) {
-    if (before.kind != TokenKind::word || utf8_char_count(before.lower) < 3) return false;
-    const std::string w = list_form(before);
-    if (ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
-        ask_is_complement_opener(w) || ask_is_time_unit_word(w))
-      return false;
-  }
-  if (t + 1 >= tokens.size()) return true;
-  const QuestionToken& after = tokens[t + 1];
-  if (symbol_in(after, ".?!;:,)") || after.lower == "of") return true;
-  return words_after && after.kind == TokenKind::word && !units_read_written(after.text).has_value();
+  if (before.text == "#" || (before.kind == TokenKind::word && before.lower == "id")) return 1;
+  if (before.text == "." && t >= 2 && !before.space_before && tokens[t - 2].lower == "no") return 2;
+  return 0;
 }
 
-// "B7", "S14", "A12": a well's or a sample's name, written after its noun.
-bool well_name(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word) return false;
+bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word)
+    return false;
   const std::string& w = tokens[t].text;
   size_t letters = 0;
   while (letters < w.size() && w[letters] >= 'A' && w[letters] <= 'Z') ++letters;
@@ -286,9 +279,65 @@ bool well_name(const std::vector<QuestionToken>& tokens, size_t t) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool ask_names_a_label(const QuestionToken& word) {
+  if (word.kind != TokenKind::word || utf8_char_count(word.lower) < 3) return false;
+  const std::string w = list_form(word);
+  return !(ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
+           ask_is_complement_opener(w) || ask_is_time_unit_word(w));
+}
+
+size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t == 0 || t >= tokens.size()) return 0;
+  if (ask_is_well_name(tokens, t)) return ask_names_a_label(tokens[t - 1]) ? t + 1 : 0;
+  if (tokens[t].kind != TokenKind::number) return 0;
+  const std::string& digits = tokens[t].text;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  const size_t mark = ask_id_mark_before(tokens, t);
+  if (mark == 0 && (!tokens[t].space_before || !ask_names_a_label(tokens[t - 1]))) return 0;
+  // "clone 3B": capitals written onto the number are the name's.
+  size_t end = t + 1;
+  if (end < tokens.size() && !tokens[end].space_before && tokens[end].kind == TokenKind::word &&
+      tokens[end].text.size() <= 2 &&
+      std::all_of(tokens[end].text.begin(), tokens[end].text.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    ++end;
+  return end;
+}
+
+namespace {
+
+// ask_label_number_at; with `words_after`, a word that is no unit may follow
+// too ("Patient 3 sample:").
+bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words_after) {
+  const size_t end = ask_label_end(tokens, t);
+  if (end == 0) return false;
+  if (end >= tokens.size()) return true;
+  const QuestionToken& after = tokens[end];
+  if (symbol_in(after, ".?!;:,)") || after.lower == "of") return true;
+  if (after.kind != TokenKind::word) return false;
+  if (ask_is_phrase_ending_word(list_form(after))) return true;
+  return words_after && !units_read_written(after.text).has_value();
+}
+
 }  // namespace
 
 bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t) { return label_number(tokens, t, false); }
+
+size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t from, size_t end) {
+  // The label's last token, its start, then the words that join it on.
+  for (size_t t = end; t-- > from;) {
+    if (ask_label_end(tokens, t) != end) continue;
+    if (!label_number(tokens, t, false) && !(end < tokens.size() && symbol_in(tokens[end], ":"))) return end;
+    size_t start = t - ask_id_mark_before(tokens, t);
+    if (start == 0 || start <= from) return end;
+    --start;  // its noun
+    if (start > from && (tokens[start - 1].lower == "of" || tokens[start - 1].lower == "for" ||
+                         symbol_in(tokens[start - 1], ",")))
+      --start;
+    return start > from ? start : end;
+  }
+  return end;
+}
 
 size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
   constexpr size_t kMaxLabel = 8;
@@ -303,7 +352,7 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
     if (k < n && label_number(tokens, k, true)) {
       ++k;
       if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
-    } else if (k == i + 1 && well_name(tokens, k)) {
+    } else if (k == i + 1 && ask_is_well_name(tokens, k)) {
       ++k;
     } else {
       return 0;

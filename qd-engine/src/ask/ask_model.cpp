@@ -128,12 +128,7 @@ std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens
   const size_t from = ask_label_heading_end(tokens);
   for (size_t i = from; i < tokens.size(); ++i) {
     if (tokens[i].text != ":") continue;
-    size_t end = i;
-    if (end >= from + 3 && ask_label_number_at(tokens, end - 1)) {
-      end -= 2;
-      if (tokens[end].text == "#" && end > from) --end;
-      if (end > from && (tokens[end - 1].lower == "of" || tokens[end - 1].lower == "for")) --end;
-    }
+    const size_t end = ask_trailing_label_start(tokens, from, i);
     std::vector<std::string> out;
     for (size_t k = from; k < end; ++k) out.push_back(tokens[k].lower);
     return out;

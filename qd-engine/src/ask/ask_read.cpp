@@ -181,8 +181,16 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   }
   ask_sort_readings(out.readings);
 
+  // "sample no. 14": "no." shortens "number" there, and changes nothing.
+  const bool no_is_number = [&] {
+    for (size_t k = 0; k < tokens.size(); ++k)
+      if (tokens[k].lower == "no" && (k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::number ||
+                                      ask_id_mark_before(tokens, k + 2) != 2))
+        return false;
+    return true;
+  }();
   for (const std::string& word : ask_split_hyphenated_words(tokens)) {
-    if (!is_meaning_changing(word)) continue;
+    if (!is_meaning_changing(word) || (word == "no" && no_is_number)) continue;
     const std::string doubt =
         "the word '" + word + "' changes the meaning in a way this reader does not read";
     for (Reading& r : out.readings) r.doubts.push_back(doubt);

@@ -646,6 +646,8 @@ void read_assignments(ReadContext& cx) {
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     if (!is_text(tokens[i + 1], "=") && !is_text(tokens[i + 1], ":")) continue;
+    // "clone 3B: 90 colonies": a name's letters assign nothing.
+    if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);

@@ -87,16 +87,17 @@ std::pair<size_t, size_t> joined_run(const std::vector<QuestionToken>& tokens, s
   return {end, count};
 }
 
-// A date written in digits: "2024-05-01", "15/01/2025", "1/15/2025": a
-// year of four digits first or last, and a day and a month.
+// A date written in digits: "2024-05-01", "2025/03/03", "15/01/2025",
+// "1/15/2025": a year of four digits first or last, and a day and a month,
+// one mark between all three.
 bool digit_date(const std::vector<QuestionToken>& tokens, size_t t, size_t end, size_t count) {
   if (count != 3) return false;
   const QuestionToken& first = tokens[t];
   const QuestionToken& middle = tokens[t + 2];
   const QuestionToken& last = tokens[end - 1];
   const auto day_or_month = [](const QuestionToken& x) { return x.text.size() <= 2 && x.value >= 1 && x.value <= 31; };
-  if (year(first)) return tokens[t + 1].text == "-" && day_or_month(middle) && day_or_month(last);
-  return year(last) && day_or_month(first) && day_or_month(middle);
+  if (year(first)) return tokens[t + 1].text == tokens[t + 3].text && day_or_month(middle) && day_or_month(last);
+  return tokens[t + 1].text == tokens[t + 3].text && year(last) && day_or_month(first) && day_or_month(middle);
 }
 
 // Marks the date the number at t belongs to ("3 March", "March 3, 2025",
@@ -115,6 +116,8 @@ bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<V
     if (after + 1 < tokens.size() && tokens[after].lower == "of" && is_month(tokens[after + 1])) ++after;
     if (after < tokens.size() && is_month(tokens[after]))
       return mark(t, after + 1 + (after + 1 < tokens.size() && year(tokens[after + 1]) ? 1 : 0));
+    // "on the 3rd": a day of this month.
+    if (t >= 2 && tokens[t - 1].lower == "the" && tokens[t - 2].lower == "on") return mark(t, t + 2);
     if (t > 0 && is_month(tokens[t - 1])) {
       size_t end = t + 2;
       if (end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
@@ -309,17 +312,32 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
   std::optional<WordSet> quantity_nouns;
   std::optional<bool> absorbance;
   for (size_t t = 0; t < tokens.size(); ++t) {
+    // "well B7", "buffer B2": a well's name after a thing's noun; an
+    // input's symbol ("stock C1") is none.
+    if (said[t] == ValueSaid::nothing && ask_is_well_name(tokens, t) && !symbols.contains(tokens[t].lower) &&
+        names_a_thing(tokens[t - 1], procedure, symbols, quantity_nouns)) {
+      said[t] = said[t - 1] = ValueSaid::name;
+      continue;
+    }
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
     const StatedNumber& number = stated(t);
     // A date, whatever its ordinal's letters read as ("3rd").
     if (digits_only(tokens[t].text) && mark_date(tokens, t, said)) continue;
+    // "clone 3B": capitals written onto a number after a thing's noun,
+    // whatever unit they could be.
+    if (const size_t end = ask_label_end(tokens, t);
+        end == t + 2 && is_word(tokens, t - 1) && names_a_thing(tokens[t - 1], procedure, symbols, quantity_nouns)) {
+      for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
+      continue;
+    }
     if (bare_number(number)) {
       if (!digits_only(tokens[t].text)) continue;
-      // "clone #4", "#12": a number after "#" is a name.
-      if (t > 0 && tokens[t - 1].text == "#") {
-        said[t] = said[t - 1] = ValueSaid::name;
-        if (is_word(tokens, t - 2)) said[t - 2] = ValueSaid::name;
+      // "clone #4", "#12", "sample no. 14", "patient ID 1234": a number
+      // after an identifier's mark is a name.
+      if (const size_t mark = ask_id_mark_before(tokens, t); mark > 0) {
+        for (size_t k = t - mark; k <= t; ++k) said[k] = ValueSaid::name;
+        if (is_word(tokens, t - mark - 1)) said[t - mark - 1] = ValueSaid::name;
         continue;
       }
       if (!is_word(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
