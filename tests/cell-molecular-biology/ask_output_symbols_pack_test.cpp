@@ -149,6 +149,22 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"What rpm gives 3000 x g at r = 10 cm?", "cmb_centrifuge_rpm", "rpm_value"},
       // After a colon as after a stop.
       {"Centrifuge at 12000 rpm, rotor radius 8 cm: RCF?", "cmb_centrifuge_rcf", "RCF"},
+      // With no word of the capability's name: the asked symbol, or an
+      // input given by its own, tells it from a capability of the same
+      // inputs that has neither.
+      {"pKa = 6.1, A = 24 mM, HA = 1.2 mM. pH?", "cmb_henderson_hasselbalch", "pH"},
+      {"ph? pKa = 4.76, A = 0.1 M, HA = 0.1 M", "cmb_henderson_hasselbalch", "pH"},
+      {"E_mV? z = 1, C_out = 5 mM, C_in = 140 mM, T = 37 °C", "cmb_nernst_potential", "E_mV"},
+      {"RL? Rt = 10 nM, Lt = 20 nM, Kd = 5 nM", "cmb_ligand_depletion_binding", "RL"},
+      {"What is theta for L = 5 nM, Kd = 5 nM?", "cmb_fraction_bound", "theta"},
+      {"efficiency? Vmax = 20 uM/s, Et = 10 nM, Km = 50 uM", "cmb_kcat_catalytic_efficiency", "efficiency"},
+      // The asked word in two scales of one quantity: the one the
+      // capability is for; a symbol alone finds its capability by its pieces.
+      {"GC of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
+      {"gc_fraction of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
+      {"td_h for N0 = 1e5, N = 8e5, t = 6 h?", "cmb_doubling_time_from_counts", "td_h"},
+      // Asked at a value, the symbol still asks.
+      {"RCF at 5000 rpm, r = 8 cm?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.
       {"Find the longest ORF: seq = CCATGAAACGCATTAGCACCACCATTACCACCACCATCACCATTACCACAGGTAACGGTGCGGGCTGAGG, "
        "min_aa = 10. Strand?",

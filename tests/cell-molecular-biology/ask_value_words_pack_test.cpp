@@ -149,6 +149,20 @@ const WordsCase kSaidWords[] = {
      "cmb_nucleic_acid_a260", "c_ug_mL", 50.0},
     {"Enzyme assay at 340 nm: dA = 0.1, dt = 1 min, eps = 6220 L/(mol*cm), V_assay = 1 mL, V_enzyme = 10 uL",
      "cmb_enzyme_assay_activity", "activity", std::nullopt, {}, "l"},
+    // Beside an absorbance a length in nm is the light's however it is
+    // written; only an input's own symbol or a path's name makes it a path.
+    {"Nucleic acid concentration: dsDNA, A260 = 0.5 at λ = 260 nm", "cmb_nucleic_acid_a260", "c_ug_mL", 25.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, wavelength = 260 nm", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 200.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, read at a wavelength of 260 nm",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, 260 nm", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Protein concentration from A280 (wavelength 280 nm): A280 = 0.3, eps = 60000 M^-1 cm^-1",
+     "cmb_protein_concentration_a280", "c_uM", 5.0},
+    // A note in brackets between a symbol and its "=" says what it was read at.
+    {"RNA sample A260 (260 nm) = 0.5, dilution 10. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
+    {"Protein concentration from A280: A280 (280 nm) = 0.45, eps = 43824 M-1 cm-1", "cmb_protein_concentration_a280",
+     "c_uM", 10.2683},
     {"Kd = 50 nM; the antibody was stored at 4 °C. Binding free energy?", "cmb_binding_free_energy", "dG_kJ_mol",
      std::nullopt, {}, "T"},
     {"Binding free energy: Kd = 10 nM at 37 °C; the ligand was frozen at -70 °C", "cmb_binding_free_energy",
@@ -158,6 +172,24 @@ const WordsCase kSaidWords[] = {
     {"Osmotic pressure: i = 2, c = 150 mM; stock kept at 4 °C", "cmb_osmotic_pressure", "pi_atm", std::nullopt, {},
      "T"},
     {"Osmotic pressure: i = 2, c = 150 mM, thawed at 25 °C, at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
+    // Measured at it, the temperature is the measurement's own, whatever
+    // else was stored at another; a value after "at" is what the result is
+    // taken at, never the result's.
+    {"Binding free energy: Kd = 2 uM, measured at 25 °C; protein stored at -80 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", -32.5298},
+    {"Binding free energy: Kd = 1 nM; reagents shipped at -20 °C, assay at 30 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", -52.2336},
+    {"Nernst potential: z = -1, C_out = 110 mM, C_in = 10 mM; cells were kept at 37 °C and measured at 22 °C",
+     "cmb_nernst_potential", "E_mV", -60.9882},
+    {"Nernst potential: z = 1, C_out = 5 mM, C_in = 140 mM; recordings at 34 °C", "cmb_nernst_potential", "E_mV",
+     -88.1973},
+    {"dG at 25 °C for Kd = 2 uM?", "cmb_binding_free_energy", "dG_kJ_mol", -32.5298},
+    {"Binding free energy at 4 °C: Kd = 3 nM", "cmb_binding_free_energy", "dG_kJ_mol", -45.2221},
+    {"Kd = 5 nM for a nanobody kept at 4 °C. dG?", "cmb_binding_free_energy", "dG_kJ_mol", std::nullopt, {}, "T"},
+    {"Binding free energy: Kd = 8 nM, stock solution stored frozen at -20 °C", "cmb_binding_free_energy",
+     "dG_kJ_mol", std::nullopt, {}, "T"},
+    {"Binding free energy: Kd = 50 nM; plate incubated overnight at 25 °C", "cmb_binding_free_energy", "dG_kJ_mol",
+     std::nullopt, {"T=25 °C"}, "T"},
     // The measurement's own conditions, often: offered, not placed.
     {"Binding free energy: Kd = 10 nM, incubated overnight at 4 °C", "cmb_binding_free_energy", "dG_kJ_mol",
      std::nullopt, {"T=4 °C"}},
@@ -177,6 +209,17 @@ const WordsCase kSaidWords[] = {
     {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
      122.687},
     {"Volume of a spherical cell 10 um in diameter", "cmb_cell_geometry", "V_fL", 523.599},
+    // The whole width of a round thing is its diameter.
+    {"FRAP diffusion coefficient: bleached circle 4 um across, t_half = 2 s", "cmb_frap_diffusion", "D_um2_s",
+     std::nullopt, {"w=2 um"}, "w"},
+    {"Cell equilibration: a cell 10 um across, P = 1e-6 cm/s, C_out = 10 mM, C0 = 1 mM, t = 10 s. C?",
+     "cmb_cell_equilibration", "C", std::nullopt, {"r=5 um"}, "r"},
+    {"FRAP: t_half = 1 s for a spot 2 um wide. D?", "cmb_frap_diffusion", "D_um2_s", std::nullopt, {"w=1 um"}, "w"},
+    {"Centrifuge: rotor of 20 cm diameter at 5000 rpm. RCF?", "cmb_centrifuge_rcf", "RCF", std::nullopt,
+     {"r=10 cm"}, "r"},
+    {"Stokes-Einstein D: T = 37 °C, eta = 0.7 mPa*s, vesicle diameter 100 nm", "cmb_stokes_einstein", "D_um2_s",
+     std::nullopt, {"r=50 nm"}, "r"},
+    {"Surface area of a cell 15 um in diameter", "cmb_cell_geometry", "A_um2", 706.858},
 };
 
 // A value its kind alone would place: placed only where no word beside it
@@ -224,6 +267,14 @@ const WordsCase kNothingDropped[] = {
     {"Logistic growth: N0 = 100 cells/plate, K = 1e6, r = 0.5 1/h, t = 10 h", "cmb_logistic_growth", "N",
      std::nullopt, {"unread:100 cells"}, "N0"},
     {"Exponential growth: N0 = 5e5 cells/mL, td = 30 min, t = 2 h", "cmb_exponential_growth", "N", 8e6},
+    // Written with "per", quoted whole; placed by the words around it, no
+    // bare count either.
+    {"PCR amplification: N0 = 300 copies per uL, E = 90%, n = 30", "cmb_pcr_amplification", "N", std::nullopt,
+     {"unread:300 copies per uL"}, "N0"},
+    {"PCR amplification: template of 300 copies per reaction, E = 90%, n = 30. N?", "cmb_pcr_amplification", "N",
+     std::nullopt, {"unread:300 copies per reaction"}, "N0"},
+    {"Exponential growth: 2000 cells per well at the start, td = 20 min, t = 2 h. N?", "cmb_exponential_growth",
+     "N", std::nullopt, {"unread:2000 cells per well"}, "N0"},
 };
 
 std::string text_of(const JsonValue* v) { return v != nullptr && v->as_string() != nullptr ? *v->as_string() : ""; }

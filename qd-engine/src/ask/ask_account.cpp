@@ -310,6 +310,12 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
     if (placed) continue;
+    // A count in a "per" unit no reader reads is quoted whole: "300 copies
+    // per uL", not "300".
+    if (const size_t per_end = ask_unread_per_unit_end(tokens, number); per_end > end) {
+      for (size_t k = end; k < per_end; ++k) told[k] = 1;
+      end = per_end;
+    }
     // A span ("1 h 45 min") carries its unit inside.
     const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
     // A bare count is quoted with the plural noun it counts: "3 plates".

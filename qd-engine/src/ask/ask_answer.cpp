@@ -263,7 +263,28 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
   std::vector<MatchGroup> groups;
   groups.reserve(words.size());
   for (const std::string& w : words) groups.push_back({WordMatch{w, 1.0f}});
-  const std::vector<RankedCandidate> candidates = ask_capability_candidates(rm, groups);
+  std::vector<RankedCandidate> candidates = ask_capability_candidates(rm, groups);
+  // A result asked by its symbol alone ("gc_percent of ...?") is no word
+  // of any capability's texts; the pieces of its symbol are.
+  std::vector<std::string> pieces;  // the words the groups below view
+  if (candidates.empty()) {
+    for (const std::string& w : words) {
+      if (w.find('_') == std::string::npos) continue;
+      for (size_t from = 0; from <= w.size();) {
+        const size_t at = std::min(w.find('_', from), w.size());
+        std::string piece = ask_normalize_word(std::string_view(w).substr(from, at - from));
+        if (!piece.empty() && !ask_is_stop_word(piece)) pieces.push_back(std::move(piece));
+        from = at + 1;
+      }
+    }
+    if (!pieces.empty()) {
+      std::vector<MatchGroup> by_pieces;
+      for (const std::string& w : pieces) by_pieces.push_back({WordMatch{w, 1.0f}});
+      for (const std::string& w : words)
+        if (w.find('_') == std::string::npos) by_pieces.push_back({WordMatch{w, 1.0f}});
+      candidates = ask_capability_candidates(rm, by_pieces);
+    }
+  }
   if (candidates.empty())
     return ask_short_outcome(kOutcomeUnrecognizedFormat,
                              "No capability of this model matches these words. Search the "

@@ -127,11 +127,21 @@ std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure&
     const OutputOverlap* base = nullptr;
     for (const OutputOverlap& o : scored)
       if (o.count == scored[0].count && (base == nullptr || o.symbol.size() < base->symbol.size())) base = &o;
+    bool unit_twins = true;
     for (const OutputOverlap& o : scored) {
       if (o.count != scored[0].count || &o == base) continue;
-      if (!o.symbol.starts_with(std::string(base->symbol) + "_")) return std::nullopt;
+      unit_twins = unit_twins && o.symbol.starts_with(std::string(base->symbol) + "_");
     }
-    return std::string(base->symbol);
+    if (unit_twins) return std::string(base->symbol);
+    // The asked word in two scales of one quantity (gc_fraction and
+    // gc_percent for "GC"): the one the capability is for, where it is
+    // among them.
+    const std::string stem = key + "_";
+    for (const OutputOverlap& o : scored)
+      if (o.count == scored[0].count && !text_lower(o.symbol).starts_with(stem)) return std::nullopt;
+    for (const OutputOverlap& o : scored)
+      if (o.count == scored[0].count && o.symbol == procedure.primary) return procedure.primary;
+    return std::nullopt;
   }
 
   // No output holds the word, but the capability's own name may end in it

@@ -227,13 +227,36 @@ void check_same_inputs(ReadContext& cx) {
   ModelTextWords scratch;
   const WordSet own_words = word_set_from_words(ask_model_text(&cx.rm, own.name, scratch).words);
   const WordSet said = ask_question_words_of(cx.state, cx.tokens);
+  // The result asked by its own symbol ("pH?", "RL?") or the one this
+  // capability is for ("GC of ...?" of a GC content), and the inputs given
+  // by their symbols ("C_out = 5 mM"): a sibling that has no such result
+  // or input is told apart by them as by a word of the name.
+  const bool by_symbol = cx.state.written_as_symbol && *cx.state.written_as_symbol == cx.reading.target;
+  const std::optional<std::string> asked_symbol =
+      cx.reading.target && (by_symbol || *cx.reading.target == own.primary) ? cx.reading.target : std::nullopt;
+  std::vector<const ProcInput*> assigned;
+  for (size_t i = 0; i + 1 < cx.tokens.size(); ++i) {
+    if (cx.tokens[i].kind != TokenKind::word || (cx.tokens[i + 1].text != "=" && cx.tokens[i + 1].text != ":"))
+      continue;
+    for (const ProcInput& in : own.inputs)
+      if (cx.tokens[i].lower == text_lower(in.symbol)) assigned.push_back(&in);
+  }
+  const auto told_by_symbols = [&](const Procedure& sibling) {
+    if (asked_symbol && std::none_of(sibling.outputs.begin(), sibling.outputs.end(),
+                                     [&](const ProcOutput& o) { return o.symbol == *asked_symbol; }))
+      return true;
+    return std::any_of(assigned.begin(), assigned.end(), [&](const ProcInput* in) {
+      return std::none_of(sibling.inputs.begin(), sibling.inputs.end(),
+                          [&](const ProcInput& s) { return text_lower(s.symbol) == text_lower(in->symbol); });
+    });
+  };
   size_t examined = 0;
   for (const std::string& key : keys) {
     if (key == own.key) continue;
     if (examined == kMaxSiblings) return;
     ++examined;
     const Procedure* sibling = find_procedure(cx.model, key);
-    if (sibling == nullptr) continue;
+    if (sibling == nullptr || told_by_symbols(*sibling)) continue;
     const WordSet sibling_words = word_set_from_words(ask_model_text(&cx.rm, sibling->name, scratch).words);
     std::vector<std::string> telling;
     for (const std::string& w : own_words) {

@@ -22,11 +22,12 @@ RoundSize size_of_words(bool radius, bool diameter) {
 bool is_radius_word(std::string_view w) { return w == "radius" || w == "radii"; }
 
 // A word that says how or where rather than what: a small word, a verb's
-// or an adverb's form, a unit.
+// or an adverb's form, a unit, the measurement itself ("the assay at").
 bool names_nothing(const QuestionToken& word) {
   const std::string& w = word.lower;
   return ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) ||
-         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_parse_unit(word.text).has_value();
+         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_names_the_measurement(w) ||
+         ask_parse_unit(word.text).has_value();
 }
 
 bool ascii_without_size_word(std::string_view text) {
@@ -43,12 +44,17 @@ bool ascii_without_size_word(std::string_view text) {
 
 }  // namespace
 
-RoundSize ask_number_size(const StatedNumber& number) {
+RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   bool radius = false, diameter = false;
   for (const ContextWord& w : number.context) {
     radius = radius || is_radius_word(w.text);
-    diameter = diameter || w.text == "diameter";
+    diameter = diameter || w.text == "diameter" || w.text == "diam";
   }
+  // "a spot 4 um across", "a disc 2 mm wide": the whole width of a round
+  // thing is its diameter.
+  const size_t after = number.token + 1 + number.extent();
+  if (number.unit && after < tokens.size() && (tokens[after].lower == "across" || tokens[after].lower == "wide"))
+    diameter = true;
   return size_of_words(radius, diameter);
 }
 
@@ -92,7 +98,7 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                                const NumberSlot& slot) {
-  const RoundSize said = ask_number_size(number);
+  const RoundSize said = ask_number_size(tokens, number);
   const RoundSize wanted = ask_input_size(*slot.input);
   if (said == RoundSize::none || wanted == RoundSize::none || said == wanted) return std::nullopt;
   if (!number.unit || !slot.dim || number.unit->unit.dim != *slot.dim) return std::nullopt;

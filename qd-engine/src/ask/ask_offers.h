@@ -30,8 +30,8 @@ namespace qd {
 enum class RoundSize { none, radius, diameter };
 
 // What the words of the number's own clause call it ("6 um diameter",
-// "radius 5 um"); none where they say neither, or both.
-RoundSize ask_number_size(const StatedNumber& number);
+// "radius 5 um", "4 um across"); none where they say neither, or both.
+RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
 
 // What the input's description calls it ("cell radius", "cell diameter").
 RoundSize ask_input_size(const ProcInput& input);

@@ -127,7 +127,8 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
     return ask_stated_number_at(state, whole.tokens, t);
   });
   for (size_t k = 0; k < state.said.size(); ++k)
-    if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other) state.consumed[k] = 1;
+    if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other || state.said[k] == ValueSaid::measured)
+      state.consumed[k] = 1;
 
   // The values the question states, most explicit first, so that a token
   // read by one step is not read again by the next; a list of names first

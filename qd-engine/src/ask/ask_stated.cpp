@@ -639,13 +639,31 @@ bool input_kind_dimensioned(const Model& model, const ProcInput& input) {
   return ask_kind_dimension(model, input).has_value();
 }
 
+namespace {
+
+// The "=" or ":" after the word at i, or 0 where none follows it. A note
+// in brackets between says what the value was read at, no value of its
+// own: "A260 (260 nm) = 0.5".
+size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const std::vector<ValueSaid>& said) {
+  const auto sign = [&](size_t k) { return k < tokens.size() && (is_text(tokens[k], "=") || is_text(tokens[k], ":")); };
+  if (sign(i + 1)) return i + 1;
+  if (i + 1 >= tokens.size() || !is_text(tokens[i + 1], "(")) return 0;
+  size_t k = i + 2;
+  while (k < tokens.size() && k < said.size() && said[k] == ValueSaid::other) ++k;
+  return k > i + 2 && k < tokens.size() && is_text(tokens[k], ")") && sign(k + 1) ? k + 1 : 0;
+}
+
+}  // namespace
+
 void read_assignments(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
   if (n <= 2) return;
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
-    if (!is_text(tokens[i + 1], "=") && !is_text(tokens[i + 1], ":")) continue;
+    const size_t sign = assignment_sign(tokens, i, cx.state.said);
+    if (sign == 0 || sign + 1 >= n) continue;
+    const size_t v = sign + 1;  // the value's token
     // "clone 3B: 90 colonies": a name's letters assign nothing.
     if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
@@ -653,41 +671,40 @@ void read_assignments(ReadContext& cx) {
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
     // A number that could not be read whole ("N = 10^", "X0 = 1,5 g/L") is a
     // value only as the one reading of a typed value reads it.
-    if (cx.state.consumed[i + 2]) {
-      if (input == nullptr || tokens[i + 2].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
+    if (cx.state.consumed[v]) {
+      if (input == nullptr || tokens[v].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
         continue;
-      const size_t end = assignment_end(tokens, i + 2);
-      const TypedReading typed =
-          typed_value_read(*input, ask_token_run_text(tokens, i + 2, end), "", cx.evidence);
+      const size_t end = assignment_end(tokens, v);
+      const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
                                                           ? InputValue::from_float(typed.value->value)
                                                           : typed.value->engine_value());
       for (size_t k = i; k < end; ++k) cx.state.consumed[k] = 1;
-      reading_state_mark_placed(cx.state, i + 2, end);
+      reading_state_mark_placed(cx.state, v, end);
       continue;
     }
     if (input == nullptr) {
       // Another capability's input: a value is stated that this reading
       // cannot place.
-      const TokenKind k = tokens[i + 2].kind;
+      const TokenKind k = tokens[v].kind;
       if (cx.rm.symbols.contains(tokens[i].lower) && (k == TokenKind::number || k == TokenKind::list)) {
-        cx.state.consumed[i + 2] = 1;
+        cx.state.consumed[v] = 1;
         cx.reading.unread += 1;
       }
       continue;
     }
-    std::optional<InputValue> value = assigned_value(cx, *input, i + 2);
+    std::optional<InputValue> value = assigned_value(cx, *input, v);
     if (!value) continue;
     if (cx.state.placed.contains(input->symbol))
       cx.reading.doubts.push_back(fill("{} is given twice", input->symbol));
     cx.state.placed.insert_or_assign(input->symbol, std::move(*value));
-    cx.state.consumed[i] = cx.state.consumed[i + 1] = cx.state.consumed[i + 2] = 1;
-    size_t value_end = i + 3;
+    for (size_t k = i; k <= v; ++k) cx.state.consumed[k] = 1;
+    size_t value_end = v + 1;
     while (value_end < n && cx.state.consumed[value_end] &&
            !(value_end < cx.state.placed_from.size() && cx.state.placed_from[value_end]))
       ++value_end;
-    reading_state_mark_placed(cx.state, i + 2, value_end);
+    reading_state_mark_placed(cx.state, v, value_end);
   }
 }
 
@@ -812,7 +829,7 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
-    const RoundSize size = ask_number_size(numbers[r]);
+    const RoundSize size = ask_number_size(tokens, numbers[r]);
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
@@ -1034,6 +1051,10 @@ void read_stated_numbers(ReadContext& cx) {
                           [&](const WordSet& words) { return words.contains(w.text); });
     });
     if (names_input) continue;
+    // "dG at 25 °C", "RCF at 5000 rpm": a value after "at" is what the
+    // result is taken at, never the result's own.
+    const size_t t = numbers[row].token;
+    if (t > 0 && tokens[t - 1].kind == TokenKind::word && tokens[t - 1].lower == "at") continue;
     for (const WordSet& words : output_words) {
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",

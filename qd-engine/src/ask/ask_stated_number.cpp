@@ -282,7 +282,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
         typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", evidence);
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     return typed.value->engine_value();
-  } else if (!plain_value(number)) {
+  } else if (!plain_value(number) || ask_unread_per_unit_end(tokens, number) > number.token) {
+    // A count in a "per" unit no reader reads ("300 copies per reaction")
+    // is no bare count.
     return std::nullopt;
   } else if (!number.ratio && number.magnitude == 1.0 &&
              (typed_number_two_readings(token.text) || ask_is_written_span(token) ||
@@ -318,13 +320,14 @@ size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const S
   if (number.unit || number.count || number.percent || number.ratio || number.numerator) return at;
   const size_t k = at + 1 + (number.magnitude != 1.0 ? 1 : 0);
   const auto word = [&](size_t i) { return i < tokens.size() && tokens[i].kind == TokenKind::word; };
-  // The thing counted is a noun, not a unit or a scale ("3k per hour").
-  if (!word(k) || !word(k + 2) || ask_is_stop_word(tokens[k].lower) || utf8_char_count(tokens[k].text) < 3 ||
-      ask_parse_unit(tokens[k].text))
-    return at;
+  if (!word(k) || !word(k + 2)) return at;
   const QuestionToken& per = tokens[k + 1];
   const bool slash = per.text == "/" && !per.space_before && !tokens[k + 2].space_before;
-  return slash || per.lower == "per" ? k + 3 : at;
+  if (!slash && per.lower != "per") return at;
+  // The thing counted is a noun, not a unit or a scale ("3k per hour").
+  if (ask_is_stop_word(tokens[k].lower) || utf8_char_count(tokens[k].text) < 3 || ask_parse_unit(tokens[k].text))
+    return at;
+  return k + 3;
 }
 
 bool ask_is_written_span(const QuestionToken& token) {

@@ -231,20 +231,53 @@ bool is_nanometres(std::string_view unit) {
   return in_list(kNames, unit);
 }
 
-// "read at 280 nm", "measured at 260 nm", "at 340 nm", "(260 nm)", "λ 280
-// nm": the words that make a length in nm a wavelength.
-bool written_as_wavelength(const std::vector<QuestionToken>& tokens, size_t t, size_t end) {
-  if (t > 0 && tokens[t - 1].text == "(" && end < tokens.size() && tokens[end].text == ")") return true;
-  if (t == 0 || tokens[t - 1].kind != TokenKind::word) return false;
-  const std::string& before = tokens[t - 1].lower;
-  return before == "at" || before == "wavelength" || before == "lambda" || before == "\xCE\xBB";
+bool is_wavelength_word(std::string_view lower) {
+  return lower == "wavelength" || lower == "wavelengths" || lower == "lambda" || lower == "\xCE\xBB";
 }
 
+bool is_path_word(std::string_view lower) {
+  return lower == "path" || lower == "pathlength" || lower == "cuvette" || lower == "cuvettes";
+}
+
+// Where the words before a length in nm begin its wavelength's phrase, or
+// nullopt where they make it no wavelength. Beside an absorbance a length
+// in nm is the light's ("at 340 nm", "λ = 260 nm", "(280 nm)", "read at a
+// wavelength of 260 nm", a bare "260 nm"): no cuvette is nanometres long.
+// Only words that name the path ("path length 500 nm") or an input's own
+// symbol assigned it ("l = 500 nm") make it a length of the sample.
+std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
+  if (t >= 2 && (tokens[t - 1].text == "=" || tokens[t - 1].text == ":") && tokens[t - 2].kind == TokenKind::word)
+    for (const ProcInput& in : procedure.inputs)
+      if (ask_word_is_symbol(tokens[t - 2], in)) return std::nullopt;
+  for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind != TokenKind::number; ++n)
+    if (is_path_word(tokens[k].lower)) return std::nullopt;
+  // The words of its phrase back to the verb that read it ("read at",
+  // "measured at a wavelength of"), at most six.
+  size_t from = t;
+  for (size_t k = t, n = 0; k-- > 0 && n < 6; ++n) {
+    const QuestionToken& w = tokens[k];
+    const bool joins = w.text == "=" || w.text == ":" || w.text == "(";
+    if (w.kind != TokenKind::word && !joins) break;
+    if (joins || is_wavelength_word(w.lower) || w.lower == "at" || w.lower == "of" || w.lower == "a" ||
+        w.lower == "is" || w.lower == "the") {
+      from = k;
+      continue;
+    }
+    if (k + 1 < tokens.size() && tokens[k + 1].lower == "at" &&
+        (w.lower == "read" || ask_is_verb_or_adverb_form(w.lower)))
+      from = k;
+    break;
+  }
+  while (from < t && tokens[from].kind != TokenKind::word) ++from;
+  return from;
+}
 
 // What the words before a temperature say of it: kept, stored or shipped
 // at it, it is no temperature of the sample measured; overnight or on ice,
 // it is often the measurement's own, and is offered.
-// With it, the token of the verb that stored it.
+// Measured at it ("measured at 25 °C", "the assay at 30 °C"), it is the
+// measurement's own, whatever was stored at another.
+// With it, the token of the word that says so.
 std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& tokens, size_t t) {
   static constexpr std::array<std::string_view, 16> kStorage = {
       "stored", "store",  "storing", "storage", "kept",   "keep",    "keeping",  "frozen",
@@ -253,6 +286,7 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
   // The nearest words before it in its own clause, at most four.
   ValueSaid said = ValueSaid::nothing;
   for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
+    if (ask_names_the_measurement(tokens[k].lower)) return {ValueSaid::measured, k};
     if (in_list(kStorage, tokens[k].lower)) return {ValueSaid::other, k};
     if (in_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
   }
@@ -260,6 +294,15 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
 }
 
 }  // namespace
+
+bool ask_names_the_measurement(std::string_view lower) {
+  static constexpr std::array<std::string_view, 22> kMeasurement = {
+      "measured",   "measuring",    "measurement", "measurements", "assay",     "assays",
+      "assayed",    "recorded",     "recording",   "recordings",   "determined", "performed",
+      "conducted",  "experiment",   "experiments", "reaction",     "reactions", "titration",
+      "titrated",   "run",          "runs",        "done"};
+  return in_list(kMeasurement, lower);
+}
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
   const size_t chars = utf8_char_count(lower);
@@ -376,21 +419,31 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     temperature[BaseDim::Temperature] = Exponent{1, 1};
     ValueSaid what = ValueSaid::nothing;
     size_t from = t;
-    if (dim == length && is_nanometres(number.unit->text) && written_as_wavelength(tokens, t, end)) {
+    if (dim == length && is_nanometres(number.unit->text)) {
       if (!absorbance) absorbance = measures_absorbance(tokens, procedure);
-      if (*absorbance) what = ValueSaid::other;
-      // "read at", "measured at": the verb is the wavelength's phrase.
-      if (what == ValueSaid::other && t >= 2 && tokens[t - 1].lower == "at" && is_word(tokens, t - 2) &&
-          (tokens[t - 2].lower == "read" || ask_is_verb_or_adverb_form(tokens[t - 2].lower)))
-        from = t - 2;
+      if (*absorbance) {
+        if (const std::optional<size_t> phrase = wavelength_phrase(tokens, t, procedure)) {
+          what = ValueSaid::other;
+          from = *phrase;
+        }
+      }
     } else if (dim == temperature) {
       const auto [said_of, verb] = temperature_said(tokens, t);
       what = said_of;
-      if (what == ValueSaid::other) from = verb;
+      if (what == ValueSaid::other || what == ValueSaid::measured) from = verb;
     }
     if (what == ValueSaid::nothing) continue;
+    // The measurement's own: its words are read with it, and its kind
+    // places it.
+    if (what == ValueSaid::measured) {
+      for (size_t k = from; k < t; ++k)
+        if (tokens[k].kind == TokenKind::word) said[k] = what;
+      continue;
+    }
+    // The words that say what it is are read with it: "read at", "λ =",
+    // "stored at"; the small words between are nobody's.
     for (size_t k = from; k < end && k < tokens.size(); ++k)
-      if (k == from || k >= t) said[k] = what;
+      if (k >= t || tokens[k].kind == TokenKind::word) said[k] = what;
   }
   return said;
 }

@@ -8,6 +8,7 @@
 //   "the antibody was stored at 4 °C"       a storage temperature
 //   "incubated overnight at 4 °C", "on ice at 0 °C"   the measurement's own,
 //                                           often: offered, never placed
+//   "measured at 25 °C", "the assay at 30 °C"   the measurement's own: placed
 //   "at day 3", "cycle 20"                  a time, read only as a time
 //
 // A number is part of a name when it stands right after a noun, with no
@@ -42,6 +43,7 @@ enum class ValueSaid : uint8_t {
   other,        // the value of something no input is (a wavelength, a storage temperature)
   offered,      // the measurement's own, perhaps: offered to its input, not placed
   time_point,   // "day 3", "cycle 20": read only by an input of time
+  measured,     // the words "measured at", "the assay at" before a value: its own condition
 };
 
 // For each token, what the words beside it say of the number there (the
@@ -52,6 +54,11 @@ enum class ValueSaid : uint8_t {
 using StatedNumberAt = std::function<const StatedNumber&(size_t)>;
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
                                        const WordSet& symbols, const StatedNumberAt& stated);
+
+// Whether a lower-case word says a value is the measurement's own
+// condition: a verb of taking it ("measured", "assayed", "run") or a noun
+// of the measurement itself ("assay", "reaction", "experiment").
+bool ask_names_the_measurement(std::string_view lower);
 
 // Whether a lower-case word is written as a verb's form ("diluted",
 // "incubating") or an adverb ("approximately"): a word of how, not of what.
