@@ -120,6 +120,7 @@ std::vector<DocumentedMatch> documented_matches_in_pair_order(const Model& model
                                                               std::span<const QuestionToken> core,
                                                               const ReadingContext& evidence) {
   std::vector<DocumentedMatch> matches;
+  if (!ask_states_titled_pairs(core)) return matches;
   for (const LearnedForm& form : rm.forms) {
     const std::optional<std::vector<QuestionToken>> laid = ask_pairs_in_form_order(form.tokens, core);
     if (!laid) continue;

@@ -296,9 +296,9 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
       if (!is_written) {
         if (std::optional<std::string> head = last_head_word(rm, output.meaning)) others.insert(*head);
         // The asked words are another result's name whole ("fraction bound").
-        const std::vector<QuestionToken> meaning = ask_tokenize(output.meaning);
+        ModelTextWords scratch;
         std::vector<std::string> name;
-        for (const std::string& h : ask_content_words(meaning, 0, meaning.size()).head)
+        for (const std::string& h : ask_model_text(rm, output.meaning, scratch).heads)
           name.push_back(ask_normalize_word(h));
         std::sort(name.begin(), name.end());
         if (name.size() > 1 && name == asked) return std::nullopt;

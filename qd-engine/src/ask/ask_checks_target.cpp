@@ -113,16 +113,15 @@ void check_asked_output(ReadContext& cx) {
   // "initial velocity of the object": a question about the velocity that
   // never says "initial" may mean another velocity. The last head word is
   // the quantity itself and was matched when the output was chosen.
-  const std::vector<QuestionToken> meaning = ask_tokenize(output->meaning);
-  const std::vector<std::string> head = ask_content_words(meaning, 0, meaning.size()).head;
+  ModelTextWords scratch;
+  const std::vector<std::string> head = ask_model_text(&cx.rm, output->meaning, scratch).heads;
   if (head.size() < 2) return;
   // The unsaid word matters only where another result of the capability is
   // the same quantity told apart by it ("initial velocity" beside "final
   // velocity"); the same quantity in another unit is no other result.
-  const auto last_head = [](const std::string& text) {
-    const std::vector<QuestionToken> t = ask_tokenize(text);
-    const std::vector<std::string> h = ask_content_words(t, 0, t.size()).head;
-    return h.empty() ? std::string() : ask_normalize_word(h.back());
+  const auto last_head = [&](const std::string& text) {
+    ModelTextWords words;
+    return ask_model_text(&cx.rm, text, words).last_head;
   };
   const std::string quantity = ask_normalize_word(head.back());
   const std::string& own = output->symbol;

@@ -142,8 +142,9 @@ ModelTextWords text_words_of(std::string_view text) {
   ModelTextWords out;
   out.words = ask_normalized_words(text);
   const std::vector<QuestionToken> tokens = ask_tokenize(text);
-  const ContentWords content = ask_content_words(tokens, 0, tokens.size());
+  ContentWords content = ask_content_words(tokens, 0, tokens.size());
   if (!content.head.empty()) out.last_head = ask_normalize_word(content.head.back());
+  out.heads = std::move(content.head);
   return out;
 }
 

@@ -72,6 +72,7 @@ struct PhrasePlace {
 
 struct ModelTextWords {
   std::vector<std::string> words;  // ask_normalized_words of the text
+  std::vector<std::string> heads;  // the head words of its content words, as written
   std::string last_head;           // the last head word, normalised; empty for none
 };
 

@@ -41,13 +41,16 @@ QuestionToken word_token(std::string text, bool space_before) {
 
 // The input a written name is the symbol of: as written or in any case for
 // a symbol longer than a letter, or with its subscript on the line.
-const ProcInput* symbol_input(const Procedure& procedure, std::string_view text) {
-  const std::string lower = text_lower(text);
+const ProcInput* symbol_input(const Procedure& procedure, std::string_view text, std::string_view lower) {
   for (const ProcInput& in : procedure.inputs) {
     if (in.symbol == text) return &in;
     if (utf8_char_count(in.symbol) > 1 && ask_symbol_written_as(lower, in)) return &in;
   }
   return nullptr;
+}
+
+const ProcInput* symbol_input(const Procedure& procedure, std::string_view text) {
+  return symbol_input(procedure, text, text_lower(text));
 }
 
 // The input whose description writes `notation` as a word of its own
@@ -123,7 +126,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
         }
       }
       // "Km,app", "Kd(app)": the apparent value of the symbol's quantity.
-      if (const ProcInput* in = symbol_input(procedure, token.text)) {
+      if (const ProcInput* in = symbol_input(procedure, token.text, token.lower)) {
         if (glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
           out.push_back(word_token(in->symbol, token.space_before));
           i += 2;

@@ -62,6 +62,10 @@ std::optional<TitledPairs> split_titled_pairs(std::span<const QuestionToken> tok
 
 }  // namespace
 
+bool ask_states_titled_pairs(std::span<const QuestionToken> question) {
+  return split_titled_pairs(question).has_value();
+}
+
 std::optional<std::vector<QuestionToken>> ask_pairs_in_form_order(std::span<const QuestionToken> form,
                                                                   std::span<const QuestionToken> question) {
   const std::optional<TitledPairs> f = split_titled_pairs(form);

@@ -30,4 +30,8 @@ namespace qd {
 std::optional<std::vector<QuestionToken>> ask_pairs_in_form_order(std::span<const QuestionToken> form,
                                                                   std::span<const QuestionToken> question);
 
+// Whether the tokens are a title, a ":" and two or more named pairs: where
+// a question's are not, no documented question's order applies to it.
+bool ask_states_titled_pairs(std::span<const QuestionToken> question);
+
 }  // namespace qd
