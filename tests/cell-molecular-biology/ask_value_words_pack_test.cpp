@@ -220,6 +220,8 @@ const WordsCase kSaidWords[] = {
     {"Stokes-Einstein D: T = 37 °C, eta = 0.7 mPa*s, vesicle diameter 100 nm", "cmb_stokes_einstein", "D_um2_s",
      std::nullopt, {"r=50 nm"}, "r"},
     {"Surface area of a cell 15 um in diameter", "cmb_cell_geometry", "A_um2", 706.858},
+    // The size after a value is that value's, no name of a list.
+    {"FRAP: bleach spot 3 um in radius, t_half = 2 s. D?", "cmb_frap_diffusion", "D_um2_s", 1.00642},
 };
 
 // A value its kind alone would place: placed only where no word beside it
@@ -231,6 +233,19 @@ const WordsCase kKindOnly[] = {
     {"Osmotic pressure: i = 2, c = 150 mM at 37 °C", "cmb_osmotic_pressure", "pi_atm", 7.635},
     {"Fick flux: D = 1e-5 cm^2/s over 10 um, C1 = 10 mM, C2 = 2 mM", "cmb_fick_flux", "J_nmol_cm2_s", 80.0},
     {"Centrifuge at 3000 rpm, rotor radius 15 cm. RCF?", "cmb_centrifuge_rcf", "RCF", 1509.63},
+    // The verb of the measurement names no other thing and is read with
+    // the value; an input's two words written as one are its name.
+    {"Nucleic acid concentration: A260 = 0.15, dsDNA, dilution 1:100 then read in a 1 cm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 750.0},
+    {"Nucleic acid concentration: A260 = 0.5, dsDNA; Abs 260 nm, pathlength 10 mm", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 25.0},
+    // A result's own symbol before a colon is a title, and words of a
+    // result of another kind make no value that result's.
+    {"RCF: 4000 rpm, rotor radius 12 cm", "cmb_centrifuge_rcf", "RCF", 2147.02},
+    {"Relative centrifugal force: 4000 rpm, rotor radius 12 cm", "cmb_centrifuge_rcf", "RCF", 2147.02},
+    {"Enzyme activity at 340 nm in a 1 cm cuvette: dA = 0.12, dt = 1 min, eps = 6220 L/(mol*cm), V_assay = 3 mL, "
+     "V_enzyme = 50 uL",
+     "cmb_enzyme_assay_activity", "units_per_mL", 1.15756},
     {"Nucleic acid concentration from A260: A260 = 0.42, molecule = dsDNA, in a 5 mm cuvette",
      "cmb_nucleic_acid_a260", "c_ug_mL", 42.0},
     {"Binding free energy: Kd = 10 nM, the antibody buffer at 4 °C", "cmb_binding_free_energy", "dG_kJ_mol",
@@ -256,6 +271,13 @@ const WordsCase kNothingDropped[] = {
      "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
     {"Nucleic acid concentration from A260: A260 = 0.25, molecule = RNA, dilution = 1:50, V = 50 uL",
      "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
+    // "1 in b" ends at a small word as "1:b" does; a noun makes it a share.
+    {"Nucleic acid concentration: A260 = 0.4, dsDNA, dilution 1 in 50 with a 0.5 cm path", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 2000.0},
+    {"Nucleic acid concentration: A260 = 0.4, dsDNA, diluted 1 in 50 in a 0.5 cm cuvette", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 2000.0},
+    {"Hemocytometer: counts = [45, 52, 48, 50], 1 in 50 cells were blue, dilution = 2. Cells per mL?",
+     "cmb_hemocytometer_count", "cells_per_mL", std::nullopt, {"unread:50"}},
     {"Exponential growth: N0 = 3000 cells/well, td = 20 min, t = 2 h", "cmb_exponential_growth", "N", std::nullopt,
      {"unread:3000 cells"}, "N0"},
     {"PCR amplification: E = 0.92, n = 28, N0 = 5 million copies/uL", "cmb_pcr_amplification", "N", std::nullopt,

@@ -51,7 +51,8 @@ constexpr const char* kPack = R"json({
      "inputs": [
        {"symbol": "T", "kind": "temperature", "meaning": "bath temperature"},
        {"symbol": "m", "kind": "mass", "meaning": "sample mass"}],
-     "outputs": [{"symbol": "E", "kind": "number", "meaning": "bath energy"}]},
+     "outputs": [{"symbol": "E", "kind": "number", "meaning": "bath energy"},
+                 {"symbol": "Tf", "kind": "temperature", "meaning": "final temperature"}]},
     {"key": "t_pair", "name": "Two rates", "native": true, "primary": "y",
      "inputs": [
        {"symbol": "x1", "kind": "number", "meaning": "rate"},
@@ -268,9 +269,12 @@ TEST(AskStated, NumbersPlacedByWordsAndUnits) {
       // No word speaks for the input, but a temperature is of one input's
       // kind only.
       {"t_bath", "at 300 K", R"(T="300 K")", {}, 0},
-      // Placed, but the words fit a result better.
-      {"t_bath", "energy of the bath 300 K", R"(T="300 K")",
+      // Placed, but the words fit a result of its kind better.
+      {"t_bath", "final temperature 300 K", R"(T="300 K")",
        {"the words before 300 describe a result, not T"}, 0},
+      // Words of a result of another kind say nothing of it: a bath energy
+      // is no temperature.
+      {"t_bath", "energy of the bath 300 K", R"(T="300 K")", {}, 0},
       // The unit is part of the value, not a word around it: "K" does not
       // speak for the input K.
       {"t_two_temps", "temperature 300 K", R"(T="300 K")", {}, 0},

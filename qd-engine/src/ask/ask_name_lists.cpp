@@ -535,11 +535,11 @@ void read_name_lists(ReadContext& cx) {
     // Names that each have a value of their own are no list: "5 uM ligand,
     // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
     // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
-    // "140 mM for C_in, z = 1": a name given to the value before it.
-    const bool after_value =
-        (before_first > 0 && names.of_value[before_first - 1]) ||
-        (before_first > 1 && (tokens[before_first - 1].lower == "for" || tokens[before_first - 1].lower == "as") &&
-         names.of_value[before_first - 2]);
+    // "140 mM for C_in, z = 1": a name given to the value before it; "3 um
+    // in radius, t_half = 2 s" the value's size.
+    const auto giving = [](const QuestionToken& t) { return t.lower == "for" || t.lower == "as" || t.lower == "in"; };
+    const bool after_value = (before_first > 0 && names.of_value[before_first - 1]) ||
+                             (before_first > 1 && giving(tokens[before_first - 1]) && names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
     const bool comma = first->end < tokens.size() && tokens[first->end].text == ",";
     // "3 nM free ligand and a Kd of 12 nM", "20 nM enzyme and the Km is 150

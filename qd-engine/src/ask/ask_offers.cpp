@@ -42,6 +42,13 @@ bool ascii_without_size_word(std::string_view text) {
   return true;
 }
 
+// Two words of the input's description written as one: "pathlength".
+bool written_together(const std::string& w, const WordSet& words) {
+  for (size_t cut = 2; cut + 2 <= w.size(); ++cut)
+    if (words.contains(w.substr(0, cut)) && words.contains(w.substr(cut))) return true;
+  return false;
+}
+
 }  // namespace
 
 RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
@@ -80,7 +87,7 @@ bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const Stat
     ++counted;
     if (names_nothing(t)) continue;
     const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
-    if (slot.words.contains(w) || own_word(w)) continue;
+    if (slot.words.contains(w) || own_word(w) || written_together(w, slot.words)) continue;
     return true;
   }
   return false;

@@ -685,6 +685,12 @@ void read_assignments(ReadContext& cx) {
       continue;
     }
     if (input == nullptr) {
+      // "RCF: 4000 rpm": this capability's own result before a colon is a
+      // title, not a value given to it.
+      if (is_text(tokens[sign], ":") &&
+          std::any_of(cx.procedure.outputs.begin(), cx.procedure.outputs.end(),
+                      [&](const ProcOutput& o) { return text_lower(o.symbol) == tokens[i].lower; }))
+        continue;
       // Another capability's input: a value is stated that this reading
       // cannot place.
       const TokenKind k = tokens[v].kind;
@@ -1055,7 +1061,17 @@ void read_stated_numbers(ReadContext& cx) {
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
     if (t > 0 && tokens[t - 1].kind == TokenKind::word && tokens[t - 1].lower == "at") continue;
-    for (const WordSet& words : output_words) {
+    // Words can make a value a result's only where the result is of its
+    // kind: "Relative centrifugal force: 4000 rpm" names no force of 4000 rpm.
+    const std::optional<Dimension> dim =
+        numbers[row].unit && !numbers[row].unit->unit.dim.is_none() ? std::optional(numbers[row].unit->unit.dim)
+                                                                    : std::nullopt;
+    for (size_t o = 0; o < output_words.size(); ++o) {
+      const WordSet& words = output_words[o];
+      if (dim) {
+        const QuantityKind* kind = model_find_kind(cx.model, cx.procedure.outputs[o].kind);
+        if (kind == nullptr || kind->dim != *dim) continue;
+      }
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
                                           tokens[numbers[row].token].text, slots[col].input->symbol));

@@ -69,7 +69,11 @@ bool one_in_at(const std::vector<QuestionToken>& tokens, size_t at) {
     return false;
   if (at + 3 >= tokens.size() || tokens[at + 3].kind != TokenKind::word) return tokens.size() <= at + 3 || tokens[at + 3].text != "%";
   const std::string& next = tokens[at + 3].lower;
-  return next.starts_with("dilut") || next == "and" || next == "then" || next == "or" || next == "followed";
+  // A small word ends the ratio's phrase ("1 in 50 in a 5 mm cuvette", "1
+  // in 50 with water"); a noun makes it a share of things ("1 in 50 cells"),
+  // and so does "of" ("1 in 50 of them").
+  return next.starts_with("dilut") || next == "and" || next == "then" || next == "or" || next == "followed" ||
+         (ask_is_stop_word(next) && next != "of");
 }
 
 // A number glued to "/" and another number: "1/50".

@@ -296,11 +296,12 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
 }  // namespace
 
 bool ask_names_the_measurement(std::string_view lower) {
-  static constexpr std::array<std::string_view, 22> kMeasurement = {
+  static constexpr std::array<std::string_view, 25> kMeasurement = {
       "measured",   "measuring",    "measurement", "measurements", "assay",     "assays",
       "assayed",    "recorded",     "recording",   "recordings",   "determined", "performed",
       "conducted",  "experiment",   "experiments", "reaction",     "reactions", "titration",
-      "titrated",   "run",          "runs",        "done"};
+      "titrated",   "run",          "runs",        "done",        "read",      "reading",
+      "readings"};
   return in_list(kMeasurement, lower);
 }
 
@@ -432,6 +433,15 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
       what = said_of;
       if (what == ValueSaid::other || what == ValueSaid::measured) from = verb;
     }
+    // "read in a 1 cm cuvette": the verb of the measurement is read with
+    // its value, of any kind.
+    if (what == ValueSaid::nothing)
+      for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n)
+        if (ask_names_the_measurement(tokens[k].lower)) {
+          what = ValueSaid::measured;
+          from = k;
+          break;
+        }
     if (what == ValueSaid::nothing) continue;
     // The measurement's own: its words are read with it, and its kind
     // places it.
