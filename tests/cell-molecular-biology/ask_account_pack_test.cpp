@@ -171,7 +171,7 @@ const AccountCase kCases[] = {
      "c_ug_mL", 500.0},
 
     // A value no rule reads, stated beside a complete set: named unread.
-    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5"}},
+    {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5 copies"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, k_init = 12 1/min, 3 per s", "cmb_translation_time", "t",
      std::nullopt, {"3"}},

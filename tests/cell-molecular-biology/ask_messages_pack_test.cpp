@@ -124,6 +124,12 @@ const QuotedCase kQuoted[] = {
     {"Transcription time: n = 5000 nt, rate = 50 nt/s, with two polymerases", "cmb_transcription_time", "t", 100.0,
      {"two polymerases"}},
     {"Transcription time: n = 3000 nt at fifty nt/s", "cmb_transcription_time", "t", 60.0, {"fifty nt/s"}},
+    // A bare count is quoted with the plural noun it counts.
+    {"Plate count: 150 colonies, dilution = 1e6, V = 0.1 mL, from 3 plates", "cmb_plate_count", "cfu_per_mL", 1.5e9,
+     {"3 plates"}},
+    // A unit the result is asked in is no result's word, nor its "1".
+    {"What is the kcat in s-1 for Vmax = 10 uM/s, Et = 10 nM, Km = 5 uM?", "cmb_kcat_catalytic_efficiency",
+     "kcat_per_s", 1000.0, {}},
 };
 
 TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {

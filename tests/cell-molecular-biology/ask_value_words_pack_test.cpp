@@ -83,6 +83,10 @@ const WordsCase kLabels[] = {
     {"Plate count of clone 3B: 90 colonies, dilution = 1e4, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 9e6},
     {"Henderson-Hasselbalch for buffer B2: pKa = 7.2, A = 20 mM, HA = 10 mM", "cmb_henderson_hasselbalch", "pH",
      7.50103},
+    // A vessel named with its size or its wells is one thing's name.
+    {"C1V1 dilution: C1 = 1 M, C2 = 10 mM, V2 = 50 mL in a 50 mL Falcon tube", "cmb_c1v1_dilution", "V1_uL", 500.0},
+    {"Exponential growth: N0 = 1000 cells, td = 30 min, t = 2 h, in 6-well plate, well 3", "cmb_exponential_growth",
+     "N", 16000.0},
     // A noun is a thing's where no input's quantity is it: "maximum rate
     // without inhibitor" is a rate, and "inhibitor 4" a name.
     {"Competitive inhibition with inhibitor 4: Vmax = 100 uM/min, Km = 10 uM, S = 10 uM, I = 5 uM, Ki = 5 uM",

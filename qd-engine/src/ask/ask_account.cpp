@@ -139,6 +139,15 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   return 0;
 }
 
+// Whether tokens[k] is a plural noun a number before it counts: "3 plates",
+// "7 replicates"; no unit, no word of a unit's ("ms").
+bool counts_plural_noun(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size() || tokens[k].kind != TokenKind::word || !tokens[k].space_before) return false;
+  const std::string& w = tokens[k].lower;
+  if (utf8_char_count(w) < 4 || w.back() != 's' || ask_is_stop_word(w)) return false;
+  return ask_normalize_word(w) != w && !units_read_written(tokens[k].text).has_value();
+}
+
 // "dozen", "hundred", "thousand", "million": a number word an article or
 // an "and" may stand beside ("a dozen", "one hundred and twenty").
 bool scale_word(const std::vector<QuestionToken>& tokens, size_t i) {
@@ -307,9 +316,11 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
       for (size_t k = end; k < per_end; ++k) told[k] = 1;
       end = per_end;
     }
-    std::string text = ask_token_run_text(tokens, t, end);
     // A span ("1 h 45 min") carries its unit inside.
     const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
+    // A bare count is quoted with the plural noun it counts: "3 plates".
+    if (!with_unit && end == t + 1 && counts_plural_noun(tokens, end) && !placed_in(end, end + 1)) told[end++] = 1;
+    std::string text = ask_token_run_text(tokens, t, end);
     if (with_unit && of_no_kind(text, {}))
       out.not_used.push_back({t, end, std::move(text)});
     else

@@ -396,6 +396,11 @@ void check_asked_complement(ReadContext& cx) {
 
   for (const std::string& c : asked.complement) {
     if (ask_is_sequence_run(c)) continue;  // the sequence given, not a result
+    // "kcat in s-1": the unit the result is asked in; its "1" is no word.
+    if (c.find_first_of("0123456789/") != std::string::npos) {
+      const std::optional<WrittenUnit> unit = units_read_written(c);
+      if (unit && !unit->unit.dim.is_none()) continue;
+    }
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling(piece)) continue;
       if (!words.contains(piece)) {

@@ -176,7 +176,9 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     std::string w = list_form(t);
     if (ask_is_complement_skip_word(w)) continue;
     if (ask_is_phrase_ending_word(w)) break;
-    if (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1])) {
+    // A thing named with its number ("for a 15 mL tube", read as one word
+    // with its blank) or a well's name says nothing of the quantity.
+    if (t.text.find(' ') != std::string::npos || (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1]))) {
       out.complement.clear();
       return out;
     }
@@ -286,6 +288,14 @@ bool ask_names_a_label(const QuestionToken& word) {
            ask_is_complement_opener(w) || ask_is_time_unit_word(w));
 }
 
+bool ask_name_letters_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k == 0 || k >= tokens.size() || tokens[k].space_before || tokens[k].kind != TokenKind::word) return false;
+  const std::string& w = tokens[k].text;
+  if (w.size() <= 2 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return true;
+  // One small letter that is no unit: "4b", not "5s" or "2d".
+  return w.size() == 1 && w[0] >= 'a' && w[0] <= 'z' && !units_read_written(w).has_value();
+}
+
 size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
   if (t == 0 || t >= tokens.size()) return 0;
   if (ask_is_well_name(tokens, t)) return ask_names_a_label(tokens[t - 1]) ? t + 1 : 0;
@@ -295,13 +305,9 @@ size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
     return 0;
   const size_t mark = ask_id_mark_before(tokens, t);
   if (mark == 0 && (!tokens[t].space_before || !ask_names_a_label(tokens[t - 1]))) return 0;
-  // "clone 3B": capitals written onto the number are the name's.
-  size_t end = t + 1;
-  if (end < tokens.size() && !tokens[end].space_before && tokens[end].kind == TokenKind::word &&
-      tokens[end].text.size() <= 2 &&
-      std::all_of(tokens[end].text.begin(), tokens[end].text.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    ++end;
-  return end;
+  // "clone 3B", "exercise 4b": letters written onto the number are the
+  // name's.
+  return t + 1 + (ask_name_letters_at(tokens, t + 1) ? 1 : 0);
 }
 
 namespace {

@@ -118,6 +118,11 @@ bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t);
 // ending or opening word, nor a unit of time ("day 3" is a time).
 bool ask_names_a_label(const QuestionToken& word);
 
+// Whether tokens[k] is letters written onto the number before it that make
+// it a name: one or two capitals ("3B") or one small letter that is no unit
+// ("4b", not "5s").
+bool ask_name_letters_at(const std::vector<QuestionToken>& tokens, size_t k);
+
 // The index after the label whose number or name is at t ("tube 9",
 // "clone #4", "clone 3B", "sample no. 14", "well B7"), written after a noun
 // or an identifier's mark; 0 when tokens[t] is none.

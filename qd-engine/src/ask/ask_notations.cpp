@@ -165,8 +165,11 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     // "a 96-well plate": a plate named by its wells.
     if (is_whole_number(token) && glued(t, i + 1) && glued(t, i + 2) && t[i + 1].text == "-" &&
         (t[i + 2].lower == "well" || t[i + 2].lower == "wells")) {
-      out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
+      std::string text = token.text + "-" + t[i + 2].text;
       i += 2;
+      // The plate with it: "in a 6-well plate" names one thing.
+      if (i + 1 < t.size() && (t[i + 1].lower == "plate" || t[i + 1].lower == "plates")) text += " " + t[++i].text;
+      out.push_back(word_token(std::move(text), token.space_before));
       continue;
     }
     // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
@@ -176,10 +179,12 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
         const size_t noun = i + 1 + unit->count;
         if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {
+          // "a 50 mL Falcon tube": two vessel words are one vessel.
+          const size_t last = noun + 1 < t.size() && in_list(kVessels, t[noun + 1].lower) ? noun + 1 : noun;
           std::string text = token.text;
-          for (size_t k = i + 1; k <= noun; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
+          for (size_t k = i + 1; k <= last; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
           out.push_back(word_token(std::move(text), token.space_before));
-          i = noun;
+          i = last;
           continue;
         }
       }

@@ -365,6 +365,15 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     }
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
+    // "v2.1", "pUC19.2": digits written onto a word that has digits of its
+    // own continue its name.
+    if (t > 0 && !tokens[t].space_before && tokens[t - 1].kind == TokenKind::word &&
+        tokens[t - 1].text.find_first_of("0123456789") != std::string::npos &&
+        tokens[t - 1].text.find_first_not_of("0123456789") != std::string::npos &&
+        !symbols.contains(tokens[t - 1].lower)) {
+      said[t] = said[t - 1] = ValueSaid::name;
+      continue;
+    }
     const StatedNumber& number = stated(t);
     // A date, whatever its ordinal's letters read as ("3rd").
     if (digits_only(tokens[t].text) && mark_date(tokens, t, said)) continue;
