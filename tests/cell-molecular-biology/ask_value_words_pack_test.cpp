@@ -274,6 +274,13 @@ const WordsCase kNothingDropped[] = {
      "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
     {"Nucleic acid concentration from A260: A260 = 0.25, molecule = RNA, dilution = 1:50, V = 50 uL",
      "cmb_nucleic_acid_a260", "c_ug_mL", 500.0},
+    // What a value was diluted in is that value's, no thing asked about.
+    {"Nucleic acid concentration: A260 = 0.3, RNA, diluted 1:20 in water", "cmb_nucleic_acid_a260", "c_ug_mL",
+     240.0},
+    {"Nucleic acid concentration: A260 = 0.25, ssDNA, dilution = 1/200 in TE, 1 cm cuvette", "cmb_nucleic_acid_a260",
+     "c_ug_mL", 1650.0},
+    {"Nucleic acid: A260 = 0.2, RNA, 1:50 dilution with nuclease-free water. Concentration?",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 400.0},
     // "1 in b" ends at a small word as "1:b" does; a noun makes it a share.
     {"Nucleic acid concentration: A260 = 0.4, dsDNA, dilution 1 in 50 with a 0.5 cm path", "cmb_nucleic_acid_a260",
      "c_ug_mL", 2000.0},

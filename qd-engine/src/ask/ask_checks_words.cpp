@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ask/ask_asked_output.h"
+#include "ask/ask_dilutions.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
 #include "pack/units_written.h"
@@ -159,12 +160,28 @@ void check_unmentioned_words(ReadContext& cx) {
     return gives.contains(w) || capability_phrase_has_word(cx.rm.entries, *entry, w);
   };
 
+  // "1:20 in water", "2 uL with nuclease-free water": what a read value
+  // was diluted in is that value's, not a thing the question asks about.
+  std::vector<uint8_t> diluent(cx.tokens.size(), 0);
+  for (size_t k = 1; k + 1 < cx.tokens.size(); ++k) {
+    const std::string& w = cx.tokens[k].lower;
+    if ((w != "in" && w != "with" && w != "into") || !cx.state.consumed[k - 1] ||
+        cx.tokens[k - 1].kind == TokenKind::symbol)
+      continue;
+    for (size_t j = k + 1; j < cx.tokens.size() && j <= k + 3 && cx.tokens[j].kind == TokenKind::word; ++j)
+      if (ask_is_reagent_word(cx.tokens[j].lower)) {
+        std::fill(diluent.begin() + static_cast<std::ptrdiff_t>(k), diluent.begin() + static_cast<std::ptrdiff_t>(j + 1),
+                  uint8_t{1});
+        break;
+      }
+  }
+
   // A symbol-like word anywhere names a thing ("DNA"); when other
   // capabilities know it and this one does not, it speaks against this one.
   // Tokens already read as values or units are not read again.
   for (size_t i = 0; i < cx.tokens.size(); ++i) {
     const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i]) continue;
+    if (cx.state.consumed[i] || diluent[i]) continue;
     if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
     const std::string w = ask_normalize_word(t.lower);
     if (cx.rm.idf.contains(w) && !mentions(w)) {
@@ -179,7 +196,7 @@ void check_unmentioned_words(ReadContext& cx) {
   const size_t end = std::min(clause.end, cx.tokens.size());
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i]) continue;
+    if (cx.state.consumed[i] || diluent[i]) continue;
     if (t.kind == TokenKind::symbol) {
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));

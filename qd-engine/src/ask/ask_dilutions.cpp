@@ -208,6 +208,8 @@ void read_dilution_steps(ReadContext& cx, const ProcInput* dilution) {
 
 }  // namespace
 
+bool ask_is_reagent_word(std::string_view lower) { return is_reagent(lower) || is_reagent(ask_normalize_word(lower)); }
+
 void read_stated_dilutions(ReadContext& cx) {
   read_dilution_steps(cx, sample_dilution(cx));
   read_mixed_volumes(cx, sample_dilution(cx));
