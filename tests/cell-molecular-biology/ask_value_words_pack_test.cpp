@@ -256,6 +256,9 @@ const WordsCase kKindOnly[] = {
      "D_um2_s", std::nullopt, {"T=25 °C"}},
     {"Centrifuge RCF: rpm = 12 500 rpm, tube length 10 cm", "cmb_centrifuge_rcf", "RCF", std::nullopt,
      {"r=10 cm"}},
+    // The unit a result is asked in, written in two ("x g"), names nothing.
+    {"RCF in x g for 8000 rpm at r = 10 cm?", "cmb_centrifuge_rcf", "RCF", 7156.76},
+    {"What is the RCF in x g at 8000 rpm, r = 10 cm?", "cmb_centrifuge_rcf", "RCF", 7156.76},
     {"Diffusion time: D = 1e-7 cm^2/s, dims = 3, a vesicle of 10 um", "cmb_diffusion_time", "t", std::nullopt,
      {"x=10 um"}},
 };

@@ -9,6 +9,7 @@
 #include "ask/ask_value_words.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/units_written.h"
 #include "text/num_text.h"
 
 namespace qd {
@@ -86,6 +87,10 @@ bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const Stat
     if (t.kind != TokenKind::word) break;
     ++counted;
     if (names_nothing(t)) continue;
+    // "in x g for 8000 rpm": a word of a unit written in two ("x g").
+    if (k + 1 < number.token && tokens[k + 1].kind == TokenKind::word &&
+        units_read_written(ask_token_run_text(tokens, k, k + 2)).has_value())
+      continue;
     const std::string w = ask_normalize_word(ask_without_apostrophes(t.lower));
     if (slot.words.contains(w) || own_word(w) || written_together(w, slot.words)) continue;
     return true;
