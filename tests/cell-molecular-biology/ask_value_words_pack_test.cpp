@@ -388,11 +388,13 @@ TEST(AskValueWords, ASuggestionIsNamedInTheOutcomeAndItsMessage) {
 
 // Appending a phrase that states no input to a documented question never
 // changes a solved answer's numbers; a label or a date does not even stop
-// it; the number of any other phrase may stop it, and is then named.
+// it, nor a label written before it as its heading; the number of any
+// other phrase may stop it, and is then named.
 struct Appended {
   const char* phrase;
   const char* number;  // the phrase's number as the outcome names it
   bool keeps_solved;   // a label or a date
+  bool before = false;  // written before the question, as its heading
 };
 
 const Appended kAppended[] = {
@@ -408,6 +410,10 @@ const Appended kAppended[] = {
     {"Passage 12 cells.", "12", true},
     {"Patient ID 1234.", "1234", true},
     {"Sample no. 14.", "14", true},
+    {"Tube 9:", "9", true, true},
+    {"Sample 14, replicate 2:", "14", true, true},
+    {"Well B7:", "B7", true, true},
+    {"Patient ID 1234:", "1234", true, true},
     {"Read at 260 nm.", "260 nm", false},
     {"Samples were stored at -20 °C.", "-20 °C", false},
 };
@@ -439,7 +445,7 @@ TEST(AskValueWords, APhraseThatStatesNoInputNeverChangesAnAnswer) {
     const bool read_solved =
         text_of(qd::ask_answer(model, q + (ends ? " " : ". ") + "Thanks.").find("outcome")) == "SOLVED";
     for (const Appended& a : kAppended) {
-      const std::string more_q = q + (ends ? " " : ". ") + a.phrase;
+      const std::string more_q = a.before ? a.phrase + (" " + q) : q + (ends ? " " : ". ") + a.phrase;
       ++cases;
       const JsonValue more = qd::ask_answer(model, more_q);
       const std::string written = qd::json_write(more);

@@ -354,7 +354,9 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
   while (i < n) {
     if (tokens[i].kind != TokenKind::word || ask_is_question_word(list_form(tokens[i]))) return 0;
     size_t k = i + 1;
-    if (k < n && tokens[k].text == "#") ++k;
+    // An identifier's mark: "Clone #7", "Patient ID 1234", "Sample no. 3".
+    if (k < n && (tokens[k].text == "#" || tokens[k].lower == "id")) ++k;
+    else if (k + 1 < n && tokens[k].lower == "no" && tokens[k + 1].text == ".") k += 2;
     if (k < n && label_number(tokens, k, true)) {
       ++k;
       if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
