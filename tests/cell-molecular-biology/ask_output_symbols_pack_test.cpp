@@ -163,6 +163,10 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       {"GC of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
       {"gc_fraction of ATGCGCGATATCGGC?", "cmb_gc_content", "gc_fraction"},
       {"td_h for N0 = 1e5, N = 8e5, t = 6 h?", "cmb_doubling_time_from_counts", "td_h"},
+      // A reading that leaves stated values unread stands in the way of
+      // none that reads them all, however its words score.
+      {"v? Vmax = 10 uM/min, Km = 5 uM, S = 5 uM", "cmb_michaelis_menten_rate", "v"},
+      {"What is v at S = 5 uM with Vmax = 10 uM/min and Km = 5 uM?", "cmb_michaelis_menten_rate", "v"},
       // Asked at a value, the symbol still asks.
       {"RCF at 5000 rpm, r = 8 cm?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.

@@ -248,7 +248,11 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings,
     return out;
   }
 
-  if (top.key == best.key || best.score * kDominance > top.score)
+  // A reading that leaves stated values unread where the complete one reads
+  // them all does not read this question, however its words score: "v?
+  // Vmax = 10 uM/min, Km = 5 uM, S = 5 uM" is no fit of lists S and v.
+  const bool reads_less = top.unread > 0 && best.unread == 0;
+  if (top.key == best.key || best.score * kDominance > top.score || reads_less)
     return ask_write_outcome(model, best, "reader", {}, kept);
   JsonValue out = ask_write_outcome(model, top, "reader", ask_alternatives(model, {best.key}));
   make_ambiguous(out, "This could be " + ask_capability_name_kind(model, top.key).name + " or " +
@@ -269,8 +273,14 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
   // of any capability's texts; the pieces of its symbol are.
   std::vector<std::string> pieces;  // the words the groups below view
   if (candidates.empty()) {
+    const auto an_output_symbol = [&](const std::string& w) {
+      for (const Procedure& p : model.procedures)
+        for (const ProcOutput& o : p.outputs)
+          if (ask_normalize_word(text_lower(o.symbol)) == w) return true;
+      return false;
+    };
     for (const std::string& w : words) {
-      if (w.find('_') == std::string::npos) continue;
+      if (w.find('_') == std::string::npos || !an_output_symbol(w)) continue;
       for (size_t from = 0; from <= w.size();) {
         const size_t at = std::min(w.find('_', from), w.size());
         std::string piece = ask_normalize_word(std::string_view(w).substr(from, at - from));
