@@ -214,6 +214,7 @@ TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
       {"Kd from rates: association rate constant 1e6 /M/s, dissociation rate constant 1e-3 /s", "kon", "Kd_nM",
        1.0},
       {"Osmotic pressure: van 't Hoff factor 2, concentration 150 mM, temperature 310 K", "c", "pi_atm", 7.63},
+      {"Channel current: 100 channels, Po = 0.2, gamma = 10 pS, V = -60 mV, E = 0 mV", "N", "I_pA", -12.0},
   };
   const qd::Model& model = cmb::bio_model();
   for (const auto& c : cases) {
