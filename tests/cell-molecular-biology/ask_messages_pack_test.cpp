@@ -124,12 +124,17 @@ const QuotedCase kQuoted[] = {
     {"Transcription time: n = 5000 nt, rate = 50 nt/s, with two polymerases", "cmb_transcription_time", "t", 100.0,
      {"two polymerases"}},
     {"Transcription time: n = 3000 nt at fifty nt/s", "cmb_transcription_time", "t", 60.0, {"fifty nt/s"}},
+    {"Exponential growth: N0 = 1000 cells, td = 20 min, grown for two and a half hours", "cmb_exponential_growth",
+     "N", 1000 * std::pow(2.0, 7.5), {"two and a half hours"}},
+    {"Exponential growth: N0 = 1000 cells, td = 20 min, t = 2 h, half an hour later", "cmb_exponential_growth", "N",
+     64000.0, {"half an hour"}},
     // A bare count is quoted with the plural noun it counts.
     {"Plate count: 150 colonies, dilution = 1e6, V = 0.1 mL, from 3 plates", "cmb_plate_count", "cfu_per_mL", 1.5e9,
      {"3 plates"}},
     // A unit the result is asked in is no result's word, nor its "1".
     {"What is the kcat in s-1 for Vmax = 10 uM/s, Et = 10 nM, Km = 5 uM?", "cmb_kcat_catalytic_efficiency",
      "kcat_per_s", 1000.0, {}},
+    {"C1 = 2 M, C2 = 100 mM, V2 = 50 mL. What is V1 in mL?", "cmb_c1v1_dilution", "V1_uL", 2500.0, {}},
 };
 
 TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {
@@ -209,6 +214,7 @@ TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
       {"Kd from rates: association rate constant 1e6 /M/s, dissociation rate constant 1e-3 /s", "kon", "Kd_nM",
        1.0},
       {"Osmotic pressure: van 't Hoff factor 2, concentration 150 mM, temperature 310 K", "c", "pi_atm", 7.63},
+      {"Channel current: 100 channels, Po = 0.2, gamma = 10 pS, V = -60 mV, E = 0 mV", "N", "I_pA", -12.0},
   };
   const qd::Model& model = cmb::bio_model();
   for (const auto& c : cases) {

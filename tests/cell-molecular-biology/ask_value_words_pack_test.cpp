@@ -120,6 +120,8 @@ const WordsCase kLabels[] = {
     {"Nucleic acid concentration from A260: A260 = 0.5, molecule = dsDNA, dilution 50", "cmb_nucleic_acid_a260",
      "c_ug_mL", 1250.0},
     {"Plate count: count 150, dilution = 1e-6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 1.5e9},
+    {"Osmotic pressure: van 't Hoff factor 2, c = 150 mM, T = 310 K", "cmb_osmotic_pressure", "pi_atm", 7.6313},
+    {"Osmotic pressure: factor 2, c = 150 mM, T = 310 K", "cmb_osmotic_pressure", "pi_atm", 7.6313},
     // A result's own symbol names a value of it, never a thing: unread.
     {"Turnover number: kcat 100, Vmax = 10 uM/s, Et = 1 nM, Km = 5 uM", "cmb_kcat_catalytic_efficiency",
      "kcat_per_s", std::nullopt, {"unread:100"}},

@@ -158,8 +158,13 @@ bool scale_word(const std::vector<QuestionToken>& tokens, size_t i) {
 
 // Whether a number in words starts at k: a number word, or "a" or "an"
 // before a dozen, a hundred, ...
+bool article_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  return k < tokens.size() && (tokens[k].lower == "a" || tokens[k].lower == "an");
+}
+
 bool opens_number_in_words(const std::vector<QuestionToken>& tokens, size_t k) {
-  return cardinal_word(tokens[k]) || ((tokens[k].lower == "a" || tokens[k].lower == "an") && scale_word(tokens, k + 1));
+  return cardinal_word(tokens[k]) || (article_at(tokens, k) && scale_word(tokens, k + 1)) ||
+         (tokens[k].lower == "half" && article_at(tokens, k + 1));
 }
 
 // A count or a quantity written in words ("seventy-two colonies", "two
@@ -172,18 +177,26 @@ size_t count_in_words_at(const std::vector<QuestionToken>& tokens, size_t k, con
                          const WordSet& input_nouns) {
   const size_t n = tokens.size();
   size_t at = k;
-  if (!cardinal_word(tokens[at])) ++at;  // the article of "a dozen"
-  const size_t first = at;
-  // "one hundred and twenty": "and" after a hundred or a thousand joins.
-  while (at < n && (cardinal_word(tokens[at]) || (at > first && tokens[at].lower == "and" &&
-                                                  scale_word(tokens, at - 1) && at + 1 < n &&
-                                                  cardinal_word(tokens[at + 1]))))
-    ++at;
-  if (at == first || at >= n || tokens[at].kind != TokenKind::word) return 0;
+  size_t first = k;
+  if (tokens[k].lower == "half") {
+    at = k + 2;  // "half an hour": the article is the half's
+  } else {
+    if (!cardinal_word(tokens[at])) first = ++at;  // the article of "a dozen"
+    // "one hundred and twenty": "and" after a hundred or a thousand joins.
+    while (at < n && (cardinal_word(tokens[at]) || (at > first && tokens[at].lower == "and" &&
+                                                    scale_word(tokens, at - 1) && at + 1 < n &&
+                                                    cardinal_word(tokens[at + 1]))))
+      ++at;
+    if (at == first) return 0;
+    // "two and a half hours".
+    if (at + 2 < n && tokens[at].lower == "and" && article_at(tokens, at + 1) && tokens[at + 2].lower == "half") at += 3;
+  }
+  if (at >= n || tokens[at].kind != TokenKind::word) return 0;
   const QuestionToken& noun = tokens[at];
   const std::optional<WrittenUnit> unit = units_read_written(noun.text);
   const bool is_unit = unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
   const bool one = at == first + 1 && tokens[first].lower == "one";
+  if (tokens[k].lower == "half" && !is_unit) return 0;
   if (!is_unit && (one || !input_nouns.contains(ask_normalize_word(noun.lower)))) return 0;
   if (at + 2 < n && (tokens[at + 1].text == "," || tokens[at + 1].text == ":") &&
       tokens[at + 2].kind == TokenKind::number)

@@ -397,12 +397,9 @@ void check_asked_complement(ReadContext& cx) {
   for (size_t i = 0; i < asked.complement.size(); ++i) {
     const std::string& c = asked.complement[i];
     if (ask_is_sequence_run(c)) continue;  // the sequence given, not a result
-    // "kcat in s-1", "RCF in x g": the unit the result is asked in; its
-    // "1" or its "x" is no word.
-    if (c.find_first_of("0123456789/") != std::string::npos) {
-      const std::optional<WrittenUnit> unit = units_read_written(c);
-      if (unit && !unit->unit.dim.is_none()) continue;
-    }
+    // "V1 in mL", "kcat in s-1", "RCF in x g": the unit the result is
+    // asked in, its "1" and its "x" are no words of a result.
+    if (const std::optional<WrittenUnit> unit = units_read_written(c); unit && !unit->unit.dim.is_none()) continue;
     if (i + 1 < asked.complement.size() && c.size() <= 2 &&
         units_read_written(c + " " + asked.complement[i + 1]).has_value()) {
       ++i;

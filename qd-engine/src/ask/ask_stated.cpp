@@ -1061,6 +1061,11 @@ void read_stated_numbers(ReadContext& cx) {
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
     if (t > 0 && tokens[t - 1].kind == TokenKind::word && tokens[t - 1].lower == "at") continue;
+    // "Channel current: 100 channels": a count named by the noun right
+    // after it is that input's, whatever the words before it name.
+    if (!numbers[row].unit && t + 1 < tokens.size() && tokens[t + 1].kind == TokenKind::word &&
+        slots[col].words.contains(ask_normalize_word(tokens[t + 1].lower)))
+      continue;
     // Words can make a value a result's only where the result is of its
     // kind: "Relative centrifugal force: 4000 rpm" names no force of 4000 rpm.
     const std::optional<Dimension> dim =

@@ -323,13 +323,15 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
       if (depth == 0) meaning += c;
       if ((c == ')' || c == ']') && depth > 0) --depth;
     }
-    const std::vector<QuestionToken> words = ask_tokenize(meaning);
+    // "van 't Hoff factor": an apostrophe does not end the phrase.
+    const std::vector<QuestionToken> words = ask_tokenize(ask_without_apostrophes(meaning));
     const ContentWords content = ask_content_words(words, 0, words.size());
     const std::string symbol = text_lower(in.symbol);
     // The head ends at a word that joins another phrase to it: in "maximum
     // rate without inhibitor" the quantity is the rate.
     auto head_end = std::find_if(content.head.begin(), content.head.end(), [](const std::string& w) {
       const std::string lower = text_lower(w);
+      if (utf8_char_count(lower) < 2) return false;  // "van 't Hoff factor"
       return ask_is_stop_word(lower) || ask_is_complement_opener(lower) || ask_is_phrase_ending_word(lower) ||
              lower == "without";
     });
