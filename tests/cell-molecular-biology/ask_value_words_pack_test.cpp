@@ -164,6 +164,8 @@ const WordsCase kSaidWords[] = {
     // Units written as factors with exponents apart are read in running text.
     {"Protein concentration from A280: A280 = 0.45, extinction coefficient 43824 M-1 cm-1",
      "cmb_protein_concentration_a280", "c_uM", 10.2683},
+    {"Nucleic acid concentration: A260 = 0.2, dsDNA, OD measured at 260 nm in a 2 mm cuvette",
+     "cmb_nucleic_acid_a260", "c_ug_mL", 50.0},
     // A note in brackets between a symbol and its "=" says what it was read at.
     {"RNA sample A260 (260 nm) = 0.5, dilution 10. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
     {"Protein concentration from A280: A280 (280 nm) = 0.45, eps = 43824 M-1 cm-1", "cmb_protein_concentration_a280",
@@ -214,6 +216,9 @@ const WordsCase kSaidWords[] = {
     {"Stokes-Einstein: eta = 0.89 mPa*s, r = 2 nm, at 25 °C. What is D?", "cmb_stokes_einstein", "D_um2_s",
      122.687},
     {"Volume of a spherical cell 10 um in diameter", "cmb_cell_geometry", "V_fL", 523.599},
+    // Named a diameter before the thing measured, it is one still.
+    {"FRAP: diameter of the bleach spot 4 um, t_half = 1 s. D?", "cmb_frap_diffusion", "D_um2_s", std::nullopt,
+     {"w=2 um"}, "w"},
     // The whole width of a round thing is its diameter.
     {"FRAP diffusion coefficient: bleached circle 4 um across, t_half = 2 s", "cmb_frap_diffusion", "D_um2_s",
      std::nullopt, {"w=2 um"}, "w"},

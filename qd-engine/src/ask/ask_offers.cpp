@@ -54,10 +54,15 @@ bool written_together(const std::string& w, const WordSet& words) {
 
 RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   bool radius = false, diameter = false;
-  for (const ContextWord& w : number.context) {
-    radius = radius || is_radius_word(w.text);
-    diameter = diameter || w.text == "diameter" || w.text == "diam";
-  }
+  const auto take = [&](const std::string& w) {
+    radius = radius || is_radius_word(w);
+    diameter = diameter || w == "diameter" || w == "diameters" || w == "diam";
+  };
+  for (const ContextWord& w : number.context) take(w.text);
+  // The words of its own phrase before it, past the name of the thing
+  // measured: "the diameter of the bleach spot 4 um".
+  for (size_t k = number.token, n = 0; k-- > 0 && n < 6 && tokens[k].kind == TokenKind::word; ++n)
+    take(tokens[k].lower);
   // "a spot 4 um across", "a disc 2 mm wide": the whole width of a round
   // thing is its diameter.
   const size_t after = number.token + 1 + number.extent();

@@ -269,6 +269,13 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
     break;
   }
   while (from < t && tokens[from].kind != TokenKind::word) ++from;
+  // The absorbance read there, named before its verb: "OD measured at 260
+  // nm", "optical density read at 600 nm".
+  for (size_t n = 0; n < 2 && from < t && from > 0 && tokens[from - 1].kind == TokenKind::word; ++n) {
+    const std::string& w = tokens[from - 1].lower;
+    if (w != "od" && w != "abs" && w != "absorbance" && w != "optical" && w != "density") break;
+    --from;
+  }
   return from;
 }
 
