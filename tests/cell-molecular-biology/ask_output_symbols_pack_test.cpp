@@ -167,6 +167,7 @@ TEST(AskOutputSymbols, AQuestionAskingBySymbolIsAnswered) {
       // none that reads them all, however its words score.
       {"v? Vmax = 10 uM/min, Km = 5 uM, S = 5 uM", "cmb_michaelis_menten_rate", "v"},
       {"What is v at S = 5 uM with Vmax = 10 uM/min and Km = 5 uM?", "cmb_michaelis_menten_rate", "v"},
+      {"Kd from kon 2.5e6 M-1 s-1 and koff 1e-3 s-1?", "cmb_kd_from_rates", "Kd"},
       // Asked at a value, the symbol still asks.
       {"RCF at 5000 rpm, r = 8 cm?", "cmb_centrifuge_rcf", "RCF"},
       // After a command closed by its sentence, the last short question asks.

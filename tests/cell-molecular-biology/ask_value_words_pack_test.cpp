@@ -166,6 +166,9 @@ const WordsCase kSaidWords[] = {
     {"Nucleic acid concentration: RNA, A260 = 0.5, dilution 10, 260 nm", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
     {"Protein concentration from A280 (wavelength 280 nm): A280 = 0.3, eps = 60000 M^-1 cm^-1",
      "cmb_protein_concentration_a280", "c_uM", 5.0},
+    // Units written as factors with exponents apart are read in running text.
+    {"Protein concentration from A280: A280 = 0.45, extinction coefficient 43824 M-1 cm-1",
+     "cmb_protein_concentration_a280", "c_uM", 10.2683},
     // A note in brackets between a symbol and its "=" says what it was read at.
     {"RNA sample A260 (260 nm) = 0.5, dilution 10. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
     {"Protein concentration from A280: A280 (280 nm) = 0.45, eps = 43824 M-1 cm-1", "cmb_protein_concentration_a280",

@@ -59,6 +59,13 @@ TEST(AskReadUnitText, LongestGluedPrefixThatParses) {
       {"90\u00b0", "\u00b0", 1},
       {"9.8 m/s^2 here", "m/s^2", 5},
       {"2 s^-1", "s^-1", 4},  // s ^ - 1
+      // Factors with exponents are written apart; a blank after an
+      // exponent goes on to the next factor, and nowhere else.
+      {"43824 M-1 cm-1", "M-1 cm-1", 6},
+      {"43824 M^-1 cm^-1 here", "M^-1 cm^-1", 8},
+      {"2.5e6 M-1 s-1", "M-1 s-1", 6},
+      {"5 s-1 cells", "s-1", 3},
+      {"5 mM cells", "mM", 1},
       // A unit may not begin with another symbol, nor with a number.
       {"50 (umol/L)", nullptr, 0},
       {"0.12 (umol/L)/min", nullptr, 0},

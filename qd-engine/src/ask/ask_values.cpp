@@ -3,6 +3,7 @@
 #include "ask/ask_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -58,6 +59,15 @@ std::optional<JsonValue> as_number_list(JsonValue value) {
   return value;
 }
 
+// Whether a unit's text ends in a factor's exponent: "M-1", "cm^-1", "m^2".
+bool ends_in_exponent(std::string_view text) {
+  size_t k = text.size();
+  while (k > 0 && text[k - 1] >= '0' && text[k - 1] <= '9') --k;
+  if (k == text.size() || k == 0) return false;
+  if (text[k - 1] == '^') return true;
+  return text[k - 1] == '-' && k >= 2 && (text[k - 2] == '^' || std::isalpha(static_cast<unsigned char>(text[k - 2])) != 0);
+}
+
 }  // namespace
 
 bool close(double a, double b) {
@@ -96,7 +106,12 @@ std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tok
   for (size_t i = 1; i <= kAskMaxUnitTokens; ++i) {
     if (position >= tokens.size() || i >= tokens.size() - position) break;
     const QuestionToken& t = tokens[position + i];
-    if (i >= 2 && t.space_before) break;
+    // Factors with exponents are written apart ("M-1 cm-1", "M^-1 s^-1"):
+    // a blank after an exponent goes on to the next factor.
+    if (i >= 2 && t.space_before) {
+      if (!ends_in_exponent(buffer) || t.kind != TokenKind::word) break;
+      buffer += ' ';
+    }
     switch (t.kind) {
       case TokenKind::list:
         return best;

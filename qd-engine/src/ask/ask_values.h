@@ -31,8 +31,9 @@
 
 namespace qd {
 
-// The most tokens a unit after a number occupies ("L/(mol*cm)" is seven).
-inline constexpr size_t kAskMaxUnitTokens = 7;
+// The most tokens a unit after a number occupies ("L/(mol*cm)" is seven,
+// "M^-1 cm^-1" eight).
+inline constexpr size_t kAskMaxUnitTokens = 8;
 // The most elements one array of a number list holds.
 inline constexpr size_t kAskMaxListElements = 2000;
 // The deepest bracket the scanner enters (0 is the outer list); the number
