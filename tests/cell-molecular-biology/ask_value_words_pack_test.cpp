@@ -73,6 +73,11 @@ const WordsCase kLabels[] = {
     {"Plate count of plate 7: 85 colonies, dilution = 1e5, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL", 8.5e7},
     {"GC content of primer 3: ATGCGGCCAT", "cmb_gc_content", "gc_percent", 60.0},
     {"Hill equation, site 2: L = 5 uM, K = 5 uM, n = 2", "cmb_hill_equation", "theta", 0.5},
+    // A thing's name of more than one noun is the name's whole.
+    {"PCR amplification: N0 = 1000, E = 0.9, n = 30, primer pair 3", "cmb_pcr_amplification", "N",
+     2.304666179e11},
+    {"Plate count of dilution tube 6: 45 colonies, dilution = 1e6, V = 0.1 mL", "cmb_plate_count", "cfu_per_mL",
+     4.5e8},
     {"What insert mass for plasmid 2 with m_vector = 100 ng, L_vector = 5000 bp, L_insert = 1000 bp, ratio = 3?",
      "cmb_ligation_insert_mass", "m_insert_ng", 60.0},
     // After an identifier's mark, and a well's name or capitals written on.

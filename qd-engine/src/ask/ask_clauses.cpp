@@ -336,11 +336,16 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
     if (!label_number(tokens, t, false) && !(end < tokens.size() && symbol_in(tokens[end], ":"))) return end;
     size_t start = t - ask_id_mark_before(tokens, t);
     if (start == 0 || start <= from) return end;
-    --start;  // its noun
-    if (start > from && (tokens[start - 1].lower == "of" || tokens[start - 1].lower == "for" ||
-                         symbol_in(tokens[start - 1], ",")))
+    const size_t noun = --start;
+    // The words of the thing's name before its noun ("of dilution tube 6"),
+    // at most two, back to the "of", "for" or "," that joins it on.
+    for (size_t back = 0; back <= 2 && start > from; ++back) {
+      const QuestionToken& before = tokens[start - 1];
+      if (before.lower == "of" || before.lower == "for" || symbol_in(before, ",")) return start - 1 > from ? start - 1 : end;
+      if (back == 2 || before.kind != TokenKind::word || !ask_names_a_label(before)) break;
       --start;
-    return start > from ? start : end;
+    }
+    return noun > from ? noun : end;
   }
   return end;
 }

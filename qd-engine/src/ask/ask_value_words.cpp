@@ -413,6 +413,12 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         if (count == 1) said[t] = ValueSaid::time_point;
       } else if (names_a_thing(word, procedure, symbols, quantity_nouns)) {
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
+        // "primer pair 3", "flow cell 2": the nouns before its noun that no
+        // description holds are the name's too, at most two.
+        for (size_t k = t - 1; k-- > 0 && k + 3 >= t && is_word(tokens, k) &&
+                               names_a_thing(tokens[k], procedure, symbols, quantity_nouns) &&
+                               !describes_an_input(ask_normalize_word(tokens[k].lower), procedure);)
+          said[k] = ValueSaid::name;
         // "replicate 3 of 3", "lane 2 of 12": the count is the name's too.
         if (count == 1 && end + 1 < tokens.size() && tokens[end].lower == "of" &&
             tokens[end + 1].kind == TokenKind::number && digits_only(tokens[end + 1].text) &&
