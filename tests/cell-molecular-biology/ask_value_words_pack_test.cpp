@@ -171,6 +171,10 @@ const WordsCase kSaidWords[] = {
      "cmb_protein_concentration_a280", "c_uM", 10.2683},
     {"Nucleic acid concentration: A260 = 0.2, dsDNA, OD measured at 260 nm in a 2 mm cuvette",
      "cmb_nucleic_acid_a260", "c_ug_mL", 50.0},
+    // Without a verb the absorbance's name is the value's after it: that
+    // value is named unread, never dropped, and the wavelength is no path.
+    {"Protein concentration: absorbance at 280 nm = 0.9, eps = 45000 M-1 cm-1", "cmb_protein_concentration_a280",
+     "c_uM", std::nullopt, {"unread:0.9"}, "l"},
     // A note in brackets between a symbol and its "=" says what it was read at.
     {"RNA sample A260 (260 nm) = 0.5, dilution 10. Concentration?", "cmb_nucleic_acid_a260", "c_ug_mL", 200.0},
     {"Protein concentration from A280: A280 (280 nm) = 0.45, eps = 43824 M-1 cm-1", "cmb_protein_concentration_a280",

@@ -270,8 +270,11 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
   }
   while (from < t && tokens[from].kind != TokenKind::word) ++from;
   // The absorbance read there, named before its verb: "OD measured at 260
-  // nm", "optical density read at 600 nm".
-  for (size_t n = 0; n < 2 && from < t && from > 0 && tokens[from - 1].kind == TokenKind::word; ++n) {
+  // nm", "optical density read at 600 nm"; without a verb ("absorbance at
+  // 280 nm = 0.9") the name is the value's after it.
+  const bool after_verb = from < t && tokens[from].lower != "at" && tokens[from].kind == TokenKind::word &&
+                          (tokens[from].lower == "read" || ask_is_verb_or_adverb_form(tokens[from].lower));
+  for (size_t n = 0; after_verb && n < 2 && from > 0 && tokens[from - 1].kind == TokenKind::word; ++n) {
     const std::string& w = tokens[from - 1].lower;
     if (w != "od" && w != "abs" && w != "absorbance" && w != "optical" && w != "density") break;
     --from;
