@@ -282,6 +282,19 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
   return from;
 }
 
+// A word of keeping a sample, in any of its forms: store, stores, stored,
+// storing, storage; keep, keeps, keeping, kept; freeze, freezes, freezing,
+// froze, frozen, freezer; thaw, thaws, thawed, thawing; ship, ships,
+// shipped, shipping, shipment. Read by the stem, so that no form of the
+// verb is missed ("after thawing from -20 °C").
+bool names_storage(std::string_view lower) {
+  static constexpr std::array<std::string_view, 8> kStems = {"store", "stori", "stora", "keep",
+                                                             "kept",  "freez", "froze", "thaw"};
+  for (std::string_view stem : kStems)
+    if (lower.starts_with(stem)) return true;
+  return lower == "ship" || lower == "ships" || lower.starts_with("shipp") || lower.starts_with("shipment");
+}
+
 // What the words before a temperature say of it: kept, stored or shipped
 // at it, it is no temperature of the sample measured; overnight or on ice,
 // it is often the measurement's own, and is offered.
@@ -289,15 +302,12 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
 // measurement's own, whatever was stored at another.
 // With it, the token of the word that says so.
 std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& tokens, size_t t) {
-  static constexpr std::array<std::string_view, 16> kStorage = {
-      "stored", "store",  "storing", "storage", "kept",   "keep",    "keeping",  "frozen",
-      "freeze", "froze",  "freezing", "thawed",  "thaw",  "shipped", "shipping", "ship"};
   static constexpr std::array<std::string_view, 2> kOffered = {"overnight", "ice"};
   // The nearest words before it in its own clause, at most four.
   ValueSaid said = ValueSaid::nothing;
   for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
     if (ask_names_the_measurement(tokens[k].lower)) return {ValueSaid::measured, k};
-    if (in_list(kStorage, tokens[k].lower)) return {ValueSaid::other, k};
+    if (names_storage(tokens[k].lower)) return {ValueSaid::other, k};
     if (in_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
   }
   return {said, t};
