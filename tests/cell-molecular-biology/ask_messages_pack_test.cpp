@@ -137,18 +137,25 @@ const QuotedCase kQuoted[] = {
     {"C1 = 2 M, C2 = 100 mM, V2 = 50 mL. What is V1 in mL?", "cmb_c1v1_dilution", "V1_uL", 2500.0, {}},
 };
 
+// Whether the question was answered; where it was, the answer is the
+// meant value.
+bool answered_as(const qd::JsonValue& out, const char* output, double meant) {
+  if (text_of(out.find("outcome")) != "SOLVED") return false;
+  const std::optional<double> v = answer_value(out, output);
+  EXPECT_TRUE(v.has_value()) << qd::json_write(out);
+  if (v) {
+    EXPECT_NEAR(*v, meant, std::fabs(meant) * 3e-3) << qd::json_write(out);
+  }
+  return true;
+}
+
 TEST(AskMessages, EachMessageQuotesWhatItLeftUnreadWhole) {
   const qd::Model& model = cmb::bio_model();
   for (const QuotedCase& c : kQuoted) {
     SCOPED_TRACE(c.question);
     const qd::JsonValue out = qd::ask_answer(model, c.question);
     EXPECT_EQ(text_of(out.find("capability")), c.key) << qd::json_write(out);
-    if (text_of(out.find("outcome")) == "SOLVED") {
-      const std::optional<double> v = answer_value(out, c.output);
-      ASSERT_TRUE(v.has_value()) << qd::json_write(out);
-      EXPECT_NEAR(*v, c.meant, std::fabs(c.meant) * 3e-3) << qd::json_write(out);
-      continue;
-    }
+    if (answered_as(out, c.output, c.meant)) continue;
     const std::string message = text_of(out.find("message"));
     const std::optional<CountNote> note = count_note(message);
     ASSERT_TRUE(note.has_value()) << message;
@@ -220,12 +227,7 @@ TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question);
     const qd::JsonValue out = qd::ask_answer(model, c.question);
-    if (text_of(out.find("outcome")) == "SOLVED") {
-      const std::optional<double> v = answer_value(out, c.output);
-      ASSERT_TRUE(v.has_value()) << qd::json_write(out);
-      EXPECT_NEAR(*v, c.meant, std::fabs(c.meant) * 3e-3) << qd::json_write(out);
-      continue;
-    }
+    if (answered_as(out, c.output, c.meant)) continue;
     const std::string message = text_of(out.find("message"));
     const std::regex note(std::string("the words before [^ ]+ describe a result, not ") + c.input + "[;)]");
     EXPECT_FALSE(std::regex_search(message, note)) << message;
