@@ -60,11 +60,6 @@ constexpr std::array<std::string_view, 26> kListNouns = {
     "those",  "above",  "below",   "entry",  "group",   "sample",  "number",     "series", "result",
     "figure", "record", "dataset", "reading", "following", "collection", "observation", "measurement"};
 
-template <size_t N>
-bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
-
 // A word token's form for the word lists: its lower-case text without
 // apostrophes, so that "What" and "What's" both read as "what"/"whats".
 std::string list_form(const QuestionToken& t) { return ask_without_apostrophes(t.lower); }
@@ -112,13 +107,13 @@ struct ContextWindow {
 
 }  // namespace
 
-bool ask_is_leading_word(std::string_view word) { return in_list(kLeadingWords, word); }
-bool ask_is_phrase_ending_word(std::string_view word) { return in_list(kPhraseEndingWords, word); }
-bool ask_is_complement_opener(std::string_view word) { return in_list(kComplementOpeners, word); }
-bool ask_is_complement_skip_word(std::string_view word) { return in_list(kComplementSkipWords, word); }
-bool ask_is_question_word(std::string_view word) { return in_list(kQuestionWords, word); }
-bool ask_is_statement_opener(std::string_view word) { return in_list(kStatementOpeners, word); }
-bool ask_is_list_noun(std::string_view word) { return in_list(kListNouns, word); }
+bool ask_is_leading_word(std::string_view word) { return ask_in_word_list(kLeadingWords, word); }
+bool ask_is_phrase_ending_word(std::string_view word) { return ask_in_word_list(kPhraseEndingWords, word); }
+bool ask_is_complement_opener(std::string_view word) { return ask_in_word_list(kComplementOpeners, word); }
+bool ask_is_complement_skip_word(std::string_view word) { return ask_in_word_list(kComplementSkipWords, word); }
+bool ask_is_question_word(std::string_view word) { return ask_in_word_list(kQuestionWords, word); }
+bool ask_is_statement_opener(std::string_view word) { return ask_in_word_list(kStatementOpeners, word); }
+bool ask_is_list_noun(std::string_view word) { return ask_in_word_list(kListNouns, word); }
 
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   std::string out;
@@ -137,7 +132,7 @@ bool ask_is_verb_after_value(std::string_view word) {
   static constexpr std::array<std::string_view, 14> kVerbs = {
       "gave", "give", "gives", "yield", "yields", "show", "shows", "fell", "rose", "took", "made", "respectively",
       "remain", "remains"};
-  if (in_list(kVerbs, word)) return true;
+  if (ask_in_word_list(kVerbs, word)) return true;
   return word.size() > 4 && word.ends_with("ed") && !word.ends_with("eed");
 }
 

@@ -19,10 +19,6 @@
 namespace qd {
 namespace {
 
-bool is_word(const std::vector<QuestionToken>& tokens, size_t i) {
-  return i < tokens.size() && tokens[i].kind == TokenKind::word;
-}
-
 // The most tokens a count unit takes: "amino acids per minute" is four,
 // "cells / mL" three, "nt s-1" four.
 constexpr size_t kMaxCountTokens = 5;
@@ -180,7 +176,7 @@ NamingWords ask_naming_words(const Procedure& procedure) {
 }
 
 std::optional<CountUnit> ask_read_count_unit(const std::vector<QuestionToken>& tokens, size_t at) {
-  if (!is_word(tokens, at + 1) || !starts_count_unit(tokens[at + 1].text)) return std::nullopt;
+  if (!ask_word_at(tokens, at + 1) || !starts_count_unit(tokens[at + 1].text)) return std::nullopt;
   std::optional<CountUnit> best;
   std::string text;
   for (size_t n = 1; n <= kMaxCountTokens && at + n < tokens.size(); ++n) {
@@ -231,9 +227,9 @@ size_t ask_value_words_end(const std::vector<QuestionToken>& tokens, size_t at, 
     if (const std::optional<CountUnit> count = ask_read_count_unit(tokens, at)) return at + count->count + 1;
     // A unit the unit reader does not read, written as a phrase: "45 per
     // second", "2 per min", "200 / mL".
-    const bool per = is_word(tokens, at + 1) && tokens[at + 1].lower == "per";
+    const bool per = ask_word_at(tokens, at + 1) && tokens[at + 1].lower == "per";
     const bool slash = at + 1 < tokens.size() && tokens[at + 1].text == "/";
-    if ((per || slash) && is_word(tokens, at + 2)) return at + 3;
+    if ((per || slash) && ask_word_at(tokens, at + 2)) return at + 3;
   }
   return std::min(end, tokens.size());
 }

@@ -22,11 +22,6 @@ namespace {
 constexpr std::array<std::string_view, 11> kVessels = {"tube",   "tubes",  "flask",   "flasks", "bottle", "beaker",
                                                        "falcon", "dish",   "dishes",  "vial",   "cuvette"};
 
-template <size_t N>
-bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
-
 bool glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
 
 QuestionToken word_token(std::string text, bool space_before) {
@@ -177,10 +172,10 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     if (token.kind == TokenKind::number) {
       if (const std::optional<UnitReading> unit = unit_at(i)) {
         const size_t noun = i + 1 + unit->count;
-        if (noun < t.size() && t[noun].kind == TokenKind::word && in_list(kVessels, t[noun].lower) &&
+        if (noun < t.size() && t[noun].kind == TokenKind::word && ask_in_word_list(kVessels, t[noun].lower) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {
           // "a 50 mL Falcon tube": two vessel words are one vessel.
-          const size_t last = noun + 1 < t.size() && in_list(kVessels, t[noun + 1].lower) ? noun + 1 : noun;
+          const size_t last = noun + 1 < t.size() && ask_in_word_list(kVessels, t[noun + 1].lower) ? noun + 1 : noun;
           std::string text = token.text;
           for (size_t k = i + 1; k <= last; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
           out.push_back(word_token(std::move(text), token.space_before));

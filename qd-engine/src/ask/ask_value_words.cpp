@@ -17,15 +17,6 @@
 namespace qd {
 namespace {
 
-template <size_t N>
-bool in_list(const std::array<std::string_view, N>& list, std::string_view w) {
-  return std::find(list.begin(), list.end(), w) != list.end();
-}
-
-bool is_word(const std::vector<QuestionToken>& tokens, size_t k) {
-  return k < tokens.size() && tokens[k].kind == TokenKind::word;
-}
-
 bool digits_only(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -43,7 +34,7 @@ bool is_month(const QuestionToken& word) {
       "january", "february", "march", "april", "june", "july", "august", "september", "october", "november",
       "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
   if (word.kind != TokenKind::word) return false;
-  return in_list(kMonths, word.lower) || word.text == "May";
+  return ask_in_word_list(kMonths, word.lower) || word.text == "May";
 }
 
 bool day_of_month(const QuestionToken& token) {
@@ -68,7 +59,7 @@ bool joined(const std::vector<QuestionToken>& tokens, size_t t) {
 
 // The suffix of an ordinal written after its digits: "3rd", "21st".
 bool ordinal_suffix(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (!joined(tokens, t) || !is_word(tokens, t + 1)) return false;
+  if (!joined(tokens, t) || !ask_word_at(tokens, t + 1)) return false;
   const std::string& w = tokens[t + 1].lower;
   return w == "st" || w == "nd" || w == "rd" || w == "th";
 }
@@ -204,11 +195,11 @@ bool describes_an_input(const std::string& normal, const Procedure& procedure) {
 // After a noun no description holds it is that thing's name: "passage 12
 // cells" are cells at the twelfth passage.
 bool counts_a_noun(const std::vector<QuestionToken>& tokens, size_t t, const Procedure& procedure) {
-  if (!is_word(tokens, t + 1)) return false;
+  if (!ask_word_at(tokens, t + 1)) return false;
   const std::string& w = tokens[t + 1].lower;
   const std::string normal = ask_normalize_word(w);
   if (normal == w || w.back() != 's' || !describes_an_input(normal, procedure)) return false;
-  return !is_word(tokens, t - 1) || describes_an_input(ask_normalize_word(tokens[t - 1].lower), procedure);
+  return !ask_word_at(tokens, t - 1) || describes_an_input(ask_normalize_word(tokens[t - 1].lower), procedure);
 }
 
 // Whether the question measures an absorbance: it writes one ("A260",
@@ -228,7 +219,7 @@ bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedu
 bool is_nanometres(std::string_view unit) {
   static constexpr std::array<std::string_view, 5> kNames = {"nm", "nanometer", "nanometers", "nanometre",
                                                               "nanometres"};
-  return in_list(kNames, unit);
+  return ask_in_word_list(kNames, unit);
 }
 
 bool is_wavelength_word(std::string_view lower) {
@@ -308,7 +299,7 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
   for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
     if (ask_names_the_measurement(tokens[k].lower)) return {ValueSaid::measured, k};
     if (names_storage(tokens[k].lower)) return {ValueSaid::other, k};
-    if (in_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
+    if (ask_in_word_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
   }
   return {said, t};
 }
@@ -322,7 +313,7 @@ bool ask_names_the_measurement(std::string_view lower) {
       "conducted",  "experiment",   "experiments", "reaction",     "reactions", "titration",
       "titrated",   "run",          "runs",        "done",        "read",      "reading",
       "readings"};
-  return in_list(kMeasurement, lower);
+  return ask_in_word_list(kMeasurement, lower);
 }
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
@@ -402,7 +393,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     // "clone 3B": capitals written onto a number after a thing's noun,
     // whatever unit they could be.
     if (const size_t end = ask_label_end(tokens, t);
-        end == t + 2 && is_word(tokens, t - 1) && names_a_thing(tokens[t - 1], procedure, symbols, quantity_nouns)) {
+        end == t + 2 && ask_word_at(tokens, t - 1) && names_a_thing(tokens[t - 1], procedure, symbols, quantity_nouns)) {
       for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
       continue;
     }
@@ -412,10 +403,10 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
       // after an identifier's mark is a name.
       if (const size_t mark = ask_id_mark_before(tokens, t); mark > 0) {
         for (size_t k = t - mark; k <= t; ++k) said[k] = ValueSaid::name;
-        if (is_word(tokens, t - mark - 1)) said[t - mark - 1] = ValueSaid::name;
+        if (ask_word_at(tokens, t - mark - 1)) said[t - mark - 1] = ValueSaid::name;
         continue;
       }
-      if (!is_word(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
+      if (!ask_word_at(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
       // "lot 2024-117", "lane 2-4": numbers written together are one name.
       const auto [end, count] = joined_run(tokens, t);
       if (count == 1 && in_a_run(tokens, t)) continue;
@@ -428,7 +419,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
         // "primer pair 3", "flow cell 2": the nouns before its noun that no
         // description holds are the name's too, at most two.
-        for (size_t k = t - 1; k-- > 0 && k + 3 >= t && is_word(tokens, k) &&
+        for (size_t k = t - 1; k-- > 0 && k + 3 >= t && ask_word_at(tokens, k) &&
                                names_a_thing(tokens[k], procedure, symbols, quantity_nouns) &&
                                !describes_an_input(ask_normalize_word(tokens[k].lower), procedure);)
           said[k] = ValueSaid::name;

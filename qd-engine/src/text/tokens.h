@@ -49,6 +49,19 @@ extern const std::array<std::string_view, 110> stop_words;
 // Whether `word` is byte-equal to one of stop_words.
 bool ask_is_stop_word(std::string_view word);
 
+// Whether tokens[k] is there and is a word.
+inline bool ask_word_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  return k < tokens.size() && tokens[k].kind == TokenKind::word;
+}
+
+// Whether `word` is one of a fixed list's words, byte for byte.
+template <size_t N>
+bool ask_in_word_list(const std::array<std::string_view, N>& list, std::string_view word) {
+  for (std::string_view w : list)
+    if (w == word) return true;
+  return false;
+}
+
 // The tokens of `text`, in order: at most kAskMaxTokens of them, from at most
 // its first kAskMaxChars characters.
 std::vector<QuestionToken> ask_tokenize(std::string_view text);
