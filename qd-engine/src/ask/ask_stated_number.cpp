@@ -315,10 +315,6 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   return InputValue::from_float(*value);
 }
 
-size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at) {
-  return ask_unread_per_unit_end(tokens, ask_read_stated_number(tokens, at));
-}
-
 size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t at = number.token;
   if (number.unit || number.count || number.percent || number.ratio || number.numerator) return at;

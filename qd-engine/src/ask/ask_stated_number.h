@@ -115,9 +115,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 // The end of a count written in a "per" unit that no reader of units or
 // counts reads, "3000 cells/well", "5 million copies/uL", "100 cells per
 // well": the count is of something per something else, and no bare count.
-// The number's own index when it is not written so.
-size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, size_t at);
-// The same, given the stated number there (number.token is its index).
+// The number's own index (number.token) when it is not written so.
 size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
 
 // Whether a number token is a span the reader of whole numbers joined
