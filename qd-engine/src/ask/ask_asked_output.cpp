@@ -323,10 +323,8 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
 }
 
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
-                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm,
-                                            const std::optional<std::string>* written) {
+                                            const std::vector<QuestionToken>& tokens, const ReaderModel* rm) {
   const AskedWriting writing = ask_asked_writing(tokens);
-  if (written != nullptr) return ask_asked_output(procedure, tokens, rm, *written, writing);
   return ask_asked_output(procedure, tokens, rm, ask_output_written_as_symbol(procedure, tokens, writing, rm),
                           writing);
 }

@@ -15,13 +15,10 @@
 namespace qd {
 
 // The symbol of the asked output, or nullopt. Reads its arguments only.
-// `rm`, when given, holds the words of the procedure's texts read once;
-// `written`, when given, is ask_output_written_as_symbol of the same
-// procedure and tokens, already read by the caller.
+// `rm`, when given, holds the words of the procedure's texts read once.
 std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::vector<QuestionToken>& tokens,
-                                            const ReaderModel* rm = nullptr,
-                                            const std::optional<std::string>* written = nullptr);
+                                            const ReaderModel* rm = nullptr);
 
 // The output the asked clause writes by its very symbol, in any case, with
 // its subscript's "_" written as a hyphen or a blank ("What is kcat?",

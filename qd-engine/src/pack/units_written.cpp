@@ -165,12 +165,23 @@ constexpr auto kWrittenStarts = [] {
   return starts;
 }();
 
-const WrittenName* find_written_name(std::string_view name) {
-  if (name.empty() || name.size() > kWrittenLongest || !kWrittenStarts[name.size()][lower_byte(name[0])])
-    return nullptr;
+// Whether some row's name may be the text, in any case.
+bool may_be_written_name(std::string_view name) {
+  return !name.empty() && name.size() <= kWrittenLongest && kWrittenStarts[name.size()][lower_byte(name[0])];
+}
+
+// The row written exactly as the text, or nullptr.
+const WrittenName* exact_written_name(std::string_view name) {
+  if (!may_be_written_name(name)) return nullptr;
   for (const WrittenName& w : kWrittenNames) {
     if (w.written == name) return &w;
   }
+  return nullptr;
+}
+
+const WrittenName* find_written_name(std::string_view name) {
+  if (const WrittenName* exact = exact_written_name(name)) return exact;
+  if (!may_be_written_name(name)) return nullptr;
   for (const WrittenName& w : kWrittenNames) {
     if (w.any_case && ascii_iequals(w.written, name)) return &w;
   }
@@ -626,16 +637,14 @@ std::optional<WrittenUnit> read_trimmed(std::string_view trimmed) {
 // and each reads through two readers. Each row's reading is read_trimmed
 // of its name, read once.
 const std::optional<WrittenUnit>* row_reading(std::string_view text) {
-  if (text.empty() || text.size() > kWrittenLongest || !kWrittenStarts[text.size()][lower_byte(text[0])])
-    return nullptr;
+  const WrittenName* row = exact_written_name(text);
+  if (row == nullptr) return nullptr;
   static const std::vector<std::optional<WrittenUnit>> kRead = [] {
     std::vector<std::optional<WrittenUnit>> read;
     for (const WrittenName& w : kWrittenNames) read.push_back(read_trimmed(w.written));
     return read;
   }();
-  for (size_t i = 0; i < std::size(kWrittenNames); ++i)
-    if (kWrittenNames[i].written == text) return &kRead[i];
-  return nullptr;
+  return &kRead[static_cast<size_t>(row - std::begin(kWrittenNames))];
 }
 
 }  // namespace
