@@ -225,7 +225,9 @@ TEST(AskAnswerPack, ChecksWithAPaddedNumberReadByTheWritersMarks) {
           const std::string asked = base.substr(0, at) + whole + mark + decimals + base.substr(at + number.size());
           const std::string others = base.substr(0, at) + base.substr(at + number.size());
           const bool two_ways = whole != "0" && (decimals == "000" || mark == ',');
-          const bool deciding_mark = shows_decimal_mark(others, mark);
+          // A point writer's own points never decide "10.000": many who
+          // write "0.5" write "10.000" for ten thousand.
+          const bool deciding_mark = shows_decimal_mark(others, mark) && !(mark == '.' && decimals == "000");
           const JsonValue out = qd::ask_answer(model, asked);
           const bool as_documented = answers_as(out, key, documented);
           ++variants;
@@ -242,7 +244,7 @@ TEST(AskAnswerPack, ChecksWithAPaddedNumberReadByTheWritersMarks) {
     }
   }
   EXPECT_GT(variants, 200u);
-  EXPECT_GT(decided, variants / 2);
+  EXPECT_GT(decided, variants / 3);
   EXPECT_GT(refused, 10u) << "numbers that read two ways with nothing to decide are refused";
   EXPECT_TRUE(failures.empty()) << failures;
 }

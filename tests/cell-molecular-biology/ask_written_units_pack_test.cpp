@@ -75,13 +75,15 @@ const WrittenCase kCases[] = {
 
     // A point or comma before three digits: refused where nothing in the
     // question decides, read by the writer's decimal mark where a number
-    // of the question shows it ("8.4": a point, so "13,000" is thousands
-    // and "13.000" thirteen).
+    // of the question shows it ("8.4": a point, so "13,000" is thousands).
+    // A point writer's "13.000" stays refused: many who write "8.4" write
+    // "13.000" for thirteen thousand.
     {"Spin at 13.000 x g in a rotor of 8 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
     {"Spin at 13,000 x g in a rotor of 8.4 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value",
      11764.236669590586},
-    {"Spin at 13.000 x g in a rotor of 8.4 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value",
-     372.01782809179963},
+    {"Spin at 13.000 x g in a rotor of 8.4 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
+    {"Spin at 13.000 x g in a rotor of 8,4 cm radius: what rpm?", "cmb_centrifuge_rpm", "rpm_value",
+     11764.236669590586},
     {"Centrifuge speed for an RCF: RCF = 16.000 g, r = 7 cm", "cmb_centrifuge_rpm", "rpm_value", std::nullopt},
     {"Henderson-Hasselbalch: pKa = 4,760, A = 60 mM, HA = 40 mM", "cmb_henderson_hasselbalch", "pH",
      4.936091259055681},

@@ -41,7 +41,7 @@ TEST(FormReadingContext, TheBoxesThePersonTypedSayHowTheyWriteDecimals) {
   const Case cases[] = {
       {"13.000", nullptr, "", {}, std::nullopt, ""},  // the example's "0.1" is not the person's
       {"13.000", "8,4", "", {}, 13000.0, "13000: your decimals have a comma, as in 8,4, so a point sets thousands apart"},
-      {"13.000", "8.4", "", {}, 13.0, "13: your decimals have a point, as in 8.4"},
+      {"13.000", "8.4", "", {}, std::nullopt, ""},  // a point writer may mean thirteen thousand
       {"13,000", "8.4", "", {}, 13000.0, "13000: your decimals have a point, as in 8.4, so a comma sets thousands apart"},
       {"13,000", "8,4", "", {}, 13.0, "13: your decimals have a comma, as in 8,4"},
       {"13,000", nullptr, "", {}, std::nullopt, ""},

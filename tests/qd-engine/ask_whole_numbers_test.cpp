@@ -57,8 +57,22 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
       // Not thousands: a blank after the comma, a group not of three digits,
       // a head of four digits.
       {"13, 000", false, "13=13.000000 000=0.000000"},
-      {"1,5", false, "1=1.000000 5=5.000000"},
-      {"1234,567", false, "1234=1234.000000 567=567.000000"},
+      // A comma that groups no thousands is a decimal comma, in running
+      // words as in a box; one before three digits after a leading zero
+      // reads one way too.
+      {"1,5", false, "1,5=1.500000"},
+      {"at 25,5 \u00b0C", false, "25,5=25.500000"},
+      {"1234,567", false, "1234,567=1234.567000"},
+      {"1.234,5 g", false, "1.234,5=1234.500000"},
+      {"0,250 g", false, "0,250=0.250000"},
+      {"5,5 and 6,5 mL", true, "5,5=5.500000 6,5=6.500000"},
+      // Commas in a run part a list's entries; a chemical name's locants
+      // are no number.
+      {"52,48,55", true, "52=52.000000 48=48.000000 55=55.000000"},
+      {"1,3-bisphosphoglycerate 2 mM", false, "1=1.000000 3=3.000000 2=2.000000"},
+      // A power of ten written without blanks.
+      {"3x10^4 cells", false, "3e4=30000.000000"},
+      {"A260 = 3.2X10^-1 at", false, "3.2e-1=0.320000"},
       // A product that is no power of ten stays two numbers.
       {"2 x 10 mL", false, "2=2.000000 10=10.000000"},
       // Fragments: nothing after the caret, groups that go on wrongly, and
@@ -71,6 +85,14 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
       {"1,000,00 cells", false, " [1,000,00]"},
       {"counts 100,200,300", true, " [100,200,300]"},
       {"1,000 cells", true, " [1,000]"},
+      // No one number, however their digits read: a bound, an estimate, a
+      // letter for a zero, two points, a point and a blank.
+      {"A260 >30", false, " [>30]"},
+      {"A260 <= 0.5", false, " [<=0.5]"},
+      {"about ~120 cells", false, " [~120]"},
+      {"A260 = O.31", false, " [O.31]"},
+      {"pKa 7..21", false, " [7..21]"},
+      {"pKa 7. 21", false, " [7.21]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(numbers_of(ask_read_whole_numbers(ask_tokenize(c.text), c.takes_lists)), c.numbers) << c.text;

@@ -96,7 +96,9 @@ constexpr DecideCase kDecisions[] = {
     {"", kNone, ',', "000", MarkReading::undecided, ""},
     // The writer's marks.
     {"C = 0.2 M", kNone, '.', "551", MarkReading::decimal, "your decimals have a point, as in 0.2"},
-    {"C = 0.2 M", kNone, '.', "000", MarkReading::decimal, "your decimals have a point, as in 0.2"},
+    // A point writer's marks never make "11.000" eleven: many who write
+    // "9.5" write "11.000" for eleven thousand.
+    {"C = 0.2 M", kNone, '.', "000", MarkReading::undecided, ""},
     {"C = 0.2 M", kNone, ',', "500", MarkReading::thousands,
      "your decimals have a point, as in 0.2, so a comma sets thousands apart"},
     {"k = 7,5", kNone, ',', "500", MarkReading::decimal, "your decimals have a comma, as in 7,5"},
@@ -109,7 +111,8 @@ constexpr DecideCase kDecisions[] = {
      "this computer writes decimals with a comma and sets thousands apart with a point"},
     {"", kPoint, ',', "500", MarkReading::thousands,
      "this computer writes decimals with a point and sets thousands apart with a comma"},
-    {"", kPoint, '.', "000", MarkReading::decimal, "this computer writes decimals with a point"},
+    {"", kPoint, '.', "000", MarkReading::undecided, ""},
+    {"C = 0.2 M", kComma, '.', "000", MarkReading::undecided, ""},  // the writer and the system disagree
     {"0.2 and 7,5", kComma, ',', "500", MarkReading::decimal, "this computer writes decimals with a comma"},
     {"", kCommaBlank, '.', "163", MarkReading::decimal, ""},  // a point is neither of its marks: the grammar
     {"", kCommaBlank, '.', "000", MarkReading::undecided, ""},

@@ -124,14 +124,17 @@ bool reads_a_share(const ProcInput& input) { return input.facts.share; }
 
 // The number the input reads before "%" and whole numbers are applied.
 std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                  const NumberSlot& slot) {
+                                  const NumberSlot& slot, const ReadingContext& evidence) {
   if (number.ratio) {
     const auto [a, b] = *number.ratio;
+    // Each part of a ratio reads as it would alone: "1:50.000" as "50.000"
+    // does in this question.
+    const std::string& second = tokens[number.token + 2].text;
     if (tokens[number.token + 1].lower == "in") {
       // "1 in 50" is one part in the whole: only a dilution reads it.
       if (!slot.input->facts.dilution_factor) return std::nullopt;
       const TypedReading typed =
-          typed_value_read(*slot.input, tokens[number.token].text + " in " + tokens[number.token + 2].text, "");
+          typed_value_read(*slot.input, tokens[number.token].text + " in " + second, "", evidence);
       return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
     }
     for (const InputRatioForm& form : slot.input->facts.ratios)
@@ -141,8 +144,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     // ("2 for 1:1 trypan blue") "1:10" may be 11 or 10, and is no value.
     if (slot.input->facts.dilution_factor) {
       if (number.token + 2 >= tokens.size()) return std::nullopt;
-      const TypedReading typed =
-          typed_value_read(*slot.input, tokens[number.token].text + ":" + tokens[number.token + 2].text, "");
+      const TypedReading typed = typed_value_read(*slot.input, tokens[number.token].text + ":" + second, "", evidence);
       return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
     }
     // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
@@ -300,7 +302,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
   }
-  std::optional<double> value = read ? read : slot_number(tokens, number, slot);
+  std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence);
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "pack/number_shapes.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -229,12 +230,95 @@ double multiplier_word(const std::vector<QuestionToken>& t, size_t k) {
   return value_words_multiplier(t[k].lower).value_or(1.0);
 }
 
+// A decimal comma in running words: "at 25,5 °C", "pKa 7,21", "MW 58,44
+// g/mol", "1.234,5". A comma before exactly three digits ("4,760") is
+// read_thousands'; a comma inside a run of them ("52,48,55") parts a list's
+// entries; a chemical name's locants ("1,3-bisphosphoglycerate") are no
+// number at all.
+bool comma_run_at(const std::vector<QuestionToken>& t, size_t comma) {
+  return comma < t.size() && glued(t, comma) && t[comma].text == "," && is_number(t, comma + 1) &&
+         glued(t, comma + 1);
+}
+
+std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, size_t i) {
+  if (!comma_run_at(t, i + 1)) return std::nullopt;
+  const std::string_view tail = t[i + 2].text;
+  if (!is_ascii_digits(tail)) return std::nullopt;
+  if (i >= 2 && comma_run_at(t, i - 1) && glued(t, i)) return std::nullopt;
+  if (comma_run_at(t, i + 3)) return std::nullopt;
+  if (glued(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
+      glued(t, i + 4))
+    return std::nullopt;
+  const std::string_view head = t[i].text;
+  std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
+  // "1.234,5": points between thousands before the decimal comma.
+  for (const char c : digits)
+    if (!is_ascii_digit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
+  if (digits.empty() || digits.front() == '.') return std::nullopt;
+  // "4,760" and "0,250" are read_thousands' to keep, its one comma before
+  // three digits judged where the number goes.
+  if (tail.size() == 3 && digits.size() <= 3 && digits.find('.') == std::string_view::npos) return std::nullopt;
+  return Whole{i + 2, std::string(head) + "," + std::string(tail)};
+}
+
+// A power of ten written without blanks: "3x10^4", "3.2x10^-1", "5X10^6",
+// where the tokeniser reads "x10" as a word.
+std::optional<Whole> read_glued_power(const std::vector<QuestionToken>& t, size_t i) {
+  if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::word || t[i + 1].lower != "x10") return std::nullopt;
+  if (i + 2 >= t.size() || t[i + 2].text != "^" || !glued(t, i + 2)) return std::nullopt;
+  size_t k = i + 3;
+  std::string exponent;
+  if (k < t.size() && t[k].kind == TokenKind::symbol && is_sign(t[k].text) && glued(t, k + 1)) {
+    exponent = t[k].text;
+    ++k;
+  }
+  if (!is_number(t, k) || !glued(t, k) || !is_ascii_digits(t[k].text)) return Whole{std::min(k, t.size() - 1), ""};
+  exponent += t[k].text;
+  return Whole{k, t[i].text + "e" + exponent};
+}
+
+// Texts that are no one number, however their digits read: a bound or an
+// estimate (">30", "<= 5", "~120", "≈ 120"), a letter typed for a zero
+// ("O.31"), two points ("7..21"), a point and a blank inside the digits
+// ("7. 21"). Each is quoted whole, never placed: a box refuses them too.
+bool bound_mark(const QuestionToken& token) {
+  return token.kind == TokenKind::symbol &&
+         (token.text == ">" || token.text == "<" || token.text == "~" || token.text == "\u2248");
+}
+
+std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t, size_t i) {
+  if (bound_mark(t[i])) {
+    size_t k = i + 1;
+    if (k < t.size() && glued(t, k) && t[k].text == "=") ++k;
+    if (is_number(t, k) && (glued(t, k) || t[k - 1].text == "=")) return k;
+    return std::nullopt;
+  }
+  // "O.31", "o.5", "l.5": a letter that looks like a digit, then a number
+  // that opens with its point.
+  if (t[i].kind == TokenKind::word && (t[i].text == "O" || t[i].text == "o" || t[i].text == "l") &&
+      is_number(t, i + 1) && glued(t, i + 1) && t[i + 1].text.front() == '.')
+    return i + 1;
+  if (t[i].kind != TokenKind::number || !glued(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))
+    return std::nullopt;
+  const std::string_view after = t[i + 2].text;
+  if (glued(t, i + 2) && after.front() == '.') return i + 2;                      // "7..21"
+  if (!glued(t, i + 2) && is_ascii_digits(after) && is_ascii_digits(t[i].text)) return i + 2;  // "7. 21"
+  return std::nullopt;
+}
+
 }  // namespace
 
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i) {
+    if (const std::optional<size_t> last = unreadable_number_end(tokens, i)) {
+      const size_t first = out.tokens.size();
+      for (size_t k = i; k <= *last; ++k) out.tokens.push_back(tokens[k]);
+      out.fragments.emplace_back(first, out.tokens.size() - 1);
+      i = *last;
+      continue;
+    }
     if (fold_in_words(tokens[i])) {
       out.tokens.push_back(tokens[i]);
       out.fragments.emplace_back(out.tokens.size() - 1, out.tokens.size() - 1);
@@ -245,8 +329,10 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       continue;
     }
     std::optional<Whole> whole = read_power(tokens, i);
+    if (!whole) whole = read_glued_power(tokens, i);
     if (!whole) whole = read_range(tokens, i);
     if (!whole && ten_e_power(tokens[i])) whole = Whole{i, ""};
+    if (!whole) whole = read_decimal_comma(tokens, i);
     if (!whole) {
       whole = read_thousands(tokens, i);
       // Where runs of numbers are lists, "100,200,300" may be three values.
@@ -284,11 +370,12 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       // A span's value is its number as written; the input it goes to reads
       // the span's text (ask_stated_number.h), and a compound time has no
       // one number.
-      std::string digits = scale != 1.0 ? whole->text.substr(0, whole->text.rfind(' ')) : whole->text;
-      std::erase(digits, ',');
-      std::erase(digits, ' ');
-      if (std::count(digits.begin(), digits.end(), '.') > 1) std::erase(digits, '.');
-      const double value = compound ? std::nan("") : num_read_double(digits).value_or(std::nan("")) * scale;
+      // Its value is the number's one reading by the grammar of numbers
+      // (pack/number_shapes.h); one that reads two ways ("4,760") is judged
+      // by the input it goes to, with the question's evidence.
+      const std::string digits = scale != 1.0 ? whole->text.substr(0, whole->text.rfind(' ')) : whole->text;
+      const std::optional<TypedNumber> read = compound ? std::nullopt : read_typed_number(digits);
+      const double value = read && read->rest.empty() ? read->value * scale : std::nan("");
       out.tokens.push_back({text_lower(whole->text), whole->text, value, tokens[i].space_before,
                             TokenKind::number});
     }

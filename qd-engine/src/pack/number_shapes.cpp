@@ -239,15 +239,6 @@ std::optional<size_t> times_sign(std::string_view t, size_t i) {
   return skip_white_space(t, j);
 }
 
-// A plain decimal at t[i] (sign, digits, point, exponent): its value and end.
-std::optional<std::pair<double, size_t>> plain_decimal(std::string_view t, size_t i) {
-  const size_t end = num_decimal_end(t, i);
-  if (end == i) return std::nullopt;
-  const std::optional<double> x = num_read_double(t.substr(i, end - i));
-  if (!x) return std::nullopt;
-  return std::pair(*x, end);
-}
-
 bool starts_word(std::string_view text, std::string_view word) {
   if (text.size() < word.size() || !ascii_iequals(text.substr(0, word.size()), word)) return false;
   return text.size() == word.size() || !is_ascii_letter(static_cast<unsigned char>(text[word.size()]));
@@ -312,16 +303,20 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
     }
   }
 
-  // a/b and a:b, the second part a plain decimal.
+  // a/b and a:b. The second part is a number as people type it, read by
+  // the same rules as one standing alone: "1:20 000" and "1:2.000.000"
+  // group thousands, "1:10^5" is a power of ten, and "1:50.000" reads as
+  // "50.000" does (the reader of the whole text judges its two readings).
   if (n.shape == NumberShape::Plain) {
     const size_t at = skip_white_space(t, end);
     if (at < t.size() && (t[at] == '/' || t[at] == ':')) {
       const size_t from = skip_white_space(t, at + 1);
       if (digit_at(t, from) || (t.substr(from, 1) == "." && digit_at(t, from + 1))) {
-        std::optional<std::pair<double, size_t>> second = plain_decimal(t, from);
-        // "1:10^5" and "1/10⁶": the second part a power of ten.
-        if (second && t.substr(from, second->second - from) == "10") {
-          if (auto p = power_of_ten(t, second->second)) second = std::pair(std::pow(10.0, p->first), p->second);
+        std::optional<std::pair<double, size_t>> second;
+        if (const std::optional<TypedNumber> part = read_typed_number(t.substr(from));
+            part && !part->per_cent && part->shape != NumberShape::Fraction && part->shape != NumberShape::Ratio) {
+          const size_t part_end = part->rest.empty() ? t.size() : static_cast<size_t>(part->rest.data() - t.data());
+          second = std::pair(part->value, part_end);
         }
         if (second && second->first != 0.0) {
           n.first = n.value;

@@ -154,6 +154,13 @@ ReadingContext reading_context_within(const ReadingContext& wider, std::string_v
 MarkDecision reading_context_decide(const ReadingContext& context, char mark, std::string_view digits) {
   if (mark != '.' && mark != ',') return {};
   const char other = mark == '.' ? ',' : '.';
+  // Many who write "9.5" write "11.000" for eleven thousand: a point before
+  // "000" is read as thousands where the writer or the system writes
+  // decimals with a comma, and is decided by nothing a point writer does.
+  const bool point_thousands = mark == '.' && digits == "000";
+  if (point_thousands && (context.writer_decimal == '.' || (context.writer_decimal == 0 && context.system.decimal != ','))) {
+    return {};
+  }
   if (context.writer_decimal != 0) {
     const std::string why = "your decimals have a " + mark_name(context.writer_decimal) + ", as in " +
                             context.writer_example;

@@ -102,8 +102,37 @@ struct TwoReadings {
   std::string thousands_number;  // "80163"
 };
 
+std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start);
+
+// The number that reads two ways where it stands: at the start of the text,
+// or as the second part of a ratio or a quotient ("1:50.000", "1 in 2,000",
+// "1/2.500"), which reads as the same number alone would.
 std::optional<TwoReadings> two_readings_of(std::string_view text) {
+  if (std::optional<TwoReadings> r = two_readings_at(text, 0)) return r;
   size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const size_t digits = i;
+  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == digits) return std::nullopt;
+  if (i + 1 < text.size() && text[i] == '.' && is_ascii_digit(static_cast<unsigned char>(text[i + 1]))) {
+    ++i;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  size_t at = i;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at < text.size() && (text[at] == ':' || text[at] == '/')) {
+    ++at;
+  } else if (at > i && at + 2 < text.size() && ascii_iequals(text.substr(at, 3), "in ")) {
+    at += 3;
+  } else {
+    return std::nullopt;
+  }
+  while (at < text.size() && text[at] == ' ') ++at;
+  return two_readings_at(text, at);
+}
+
+std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start) {
+  size_t i = start;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const size_t lead = i;
   while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
@@ -133,8 +162,10 @@ std::optional<TwoReadings> two_readings_of(std::string_view text) {
   r.thousands = std::string(head) + std::string(digits) + std::string(tail);
   std::string shown(digits);
   while (!shown.empty() && shown.back() == '0') shown.pop_back();
-  r.decimal_number = std::string(head) + (shown.empty() ? "" : "." + shown);
-  r.thousands_number = r.thousands.substr(0, head.size() + 3);
+  // The number alone, without the ratio's first part before it.
+  const std::string_view own = head.substr(start);
+  r.decimal_number = std::string(own) + (shown.empty() ? "" : "." + shown);
+  r.thousands_number = std::string(own) + std::string(digits);
   return r;
 }
 
