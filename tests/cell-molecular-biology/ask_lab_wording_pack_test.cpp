@@ -168,7 +168,7 @@ const LabCase kCases[] = {
     {"cmb_mass_for_molarity", "Mass of NaCl, 58.44 g/mol, for 500 mL of a 150 mM solution",
      R"j({"C":"150 mmol/L","MW":"58.44 g/mol"})j", 1},
     {"cmb_percent_wv_to_molarity", "Molarity of a 0.9% w/v NaCl solution with MW 58.44 g/mol",
-     R"j({"p":0.009000000000000001,"MW":"58.44 g/mol"})j", 0},
+     R"j({"p":0.009,"MW":"58.44 g/mol"})j", 0},
     {"cmb_buffer_capacity", "Buffer capacity of 100 mM phosphate with pKa 7.2 at pH 7.4",
      R"j({"C":"100 mmol/L","pKa":7.2,"pH":7.4})j", 0},
 };
@@ -554,7 +554,7 @@ const LabCase kListCases[] = {
     {"cmb_pcr_amplification", "PCR: N0, E and n of 1000, 1.9 and 30",
      R"j({})j", 3},
     {"cmb_serial_dilution", "Serial dilution: f and n are 0.1 and 6, C0 1 mM",
-     R"j({"C0":"1 mmol/L"})j", 2},
+     R"j({"C0":"1 mmol/L","f":10.0,"n":6})j", 0},
     // One name with two values of its kind beside it: which one is not said.
     {"cmb_c1v1_dilution", "Dilute 1 M and 500 mM stocks to 50 mM in 10 mL", "{}", 4},
     {"cmb_c1v1_dilution", "C1 of 1 M and 500 mM, C2 50 mM, V2 10 mL", R"j({"C2":"50 mmol/L","V2":"10 mL"})j", 2},
@@ -603,8 +603,10 @@ const LabCase kFormCases[] = {
      R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
     {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL diluted to 10^-6",
      R"j({"colonies":150,"dilution":1000000.0})j", 1},
-    // "10-6" is a power whose caret was lost or a range: neither number.
-    {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL of the 10-6 dilution", R"j({"colonies":150})j", 2},
+    // "10-6" is a power whose caret was lost or a range: a dilution factor
+    // reads it as its box does, 10^-6.
+    {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL of the 10-6 dilution",
+     R"j({"colonies":150,"dilution":1000000.0})j", 1},
     // A power of ten that no word names as a dilution is no dilution factor.
     {"cmb_plate_count", "Plate count: 57 colonies from 0.1 mL of 10^-6", R"j({"colonies":57})j", 2},
     {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 10^-2 dilution",
@@ -653,8 +655,9 @@ const LabCase kFormCases[] = {
      R"j({"colonies":30,"V":"0.1 mL"})j", 1},
     {"cmb_ligation_insert_mass", "ligation at a 1:3 vector:insert ratio, 50 ng of 3 kb vector, 1 kb insert",
      R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
-    // Negative powers of ten named as a dilution; a decimal fraction is no
-    // factor.
+    // Negative powers of ten named as a dilution, and a dilution written as
+    // the fraction it is ("0.5", "0.000001"), read as their box reads them:
+    // the factor.
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50 at a 10^-1 dilution",
      R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":10.0})j", 0},
     {"cmb_nucleic_acid_a260", "ssDNA A260 0.2 at 1e-2 dilution",
@@ -664,11 +667,11 @@ const LabCase kFormCases[] = {
     {"cmb_plate_count", "93 colonies after diluting 1:10^6, 0.1 mL plated",
      R"j({"colonies":93,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
     {"cmb_plate_count", "CFU: 45 colonies, dilution 0.000001, 0.2 mL plated",
-     R"j({"colonies":45,"V":"0.2 mL"})j", 1},
+     R"j({"colonies":45,"dilution":1000000.0,"V":"0.2 mL"})j", 0},
     {"cmb_hemocytometer_count", "Hemocytometer counts 45, 52, 48, 50, dilution 0.5",
-     R"j({"counts":[45.0,52.0,48.0,50.0]})j", 1},
+     R"j({"counts":[45.0,52.0,48.0,50.0],"dilution":2.0})j", 0},
     {"cmb_serial_dilution", "Serial dilution: f 0.1, n 6, C0 1 mM",
-     R"j({"C0":"1 mmol/L","n":6})j", 1},
+     R"j({"C0":"1 mmol/L","f":10.0,"n":6})j", 0},
     // Two dilutions for one plate, a power of ten typed "10e-6", the fold of
     // each step of a series: none is the plated sample's factor. A ratio is
     // no count of steps, and is the factor of a dilution per step.

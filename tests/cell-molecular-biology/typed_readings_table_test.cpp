@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -25,6 +26,12 @@
 #include <vector>
 
 #include "ask/ask.h"
+#include "ask/ask_model.h"
+#include "ask/ask_read.h"
+#include "ask/ask_values.h"
+#include "pack/input_facts.h"
+#include "text/tokens.h"
+#include "text/unicode_text.h"
 #include "json/json.h"
 #include "lib.h"
 #include "pack/pack.h"
@@ -591,6 +598,70 @@ TEST(TypedReadingsTable, EveryNumberIntegerAndListInputHasItsRows) {
     }
   }
   EXPECT_EQ(inputs, 284u);
+}
+
+
+// One reading for every text: what a box reads from a text, the question
+// reader places from the same text written after its input's symbol, with
+// "=" or in running words ("pKa 7,21"); what a box refuses, the question
+// places nowhere and quotes whole among what it could not read.
+TEST(TypedReadingsTable, EachTextReadsInAQuestionAsInABox) {
+  const Model& model = cmb::bio_model();
+  const std::shared_ptr<const ReaderModel> rm = ask_reader_model(model);
+  size_t compared = 0;
+  std::vector<std::string> disagreements;
+  for (const Row& row : read_table()) {
+    if (row.question || !row.expected.within.empty()) continue;
+    const ProcInput* input = find_input(model, row.key, row.symbol);
+    const Procedure* procedure = model_find_procedure(model, row.key);
+    if (input == nullptr || procedure == nullptr || input->type == InputType::Vector) continue;
+    if (row.text.find_first_of("\n\t") != std::string::npos) continue;  // a question is one line
+    const std::string written = row.unit.empty() ? row.text : row.text + " " + row.unit;
+    std::vector<std::string> questions = {row.symbol + " = " + written};
+    // In running words a symbol of one letter is read as a word ("A 100 mM
+    // buffer"), not as a name.
+    if (utf8_char_count(row.symbol) > 1) questions.push_back(row.symbol + " " + written);
+    for (const std::string& question : questions) {
+      const ReadingContext evidence = reading_context_of(question, row.expected.system);
+      const TypedReading box = typed_value_read(*input, row.text, row.unit, evidence);
+      const bool box_reads = box.ok() && input_facts_admit(input->facts, box.value->value);
+      const Reading r = ask_read_against_capability(model, *rm, *procedure, ask_tokenize(question), evidence);
+      std::optional<double> placed;
+      for (const InputItem& item : r.values) {
+        if (item.name != input->symbol) continue;
+        const JsonValue json = input_value_to_json(item.value);
+        if (const std::optional<std::vector<double>> xs = placed_numbers(json, *input); xs && xs->size() == 1)
+          placed = xs->front();
+      }
+      ++compared;
+      const std::string said = "line " + std::to_string(row.line) + " \"" + question + "\": box " +
+                               (box_reads ? reading_text(box) : "refuses") + ", question " +
+                               (placed ? "places " + std::to_string(*placed) : "places nothing");
+      // Two values where a box takes one ("5 mM, 6 mM", "5 mL ±2", "2 5") are
+      // in a question its first value and the rest, unread: the question
+      // stays unread in part, and is never solved so.
+      const bool more_than_one =
+          !box.ok() && (box.refusal == TypedRefusal::not_one_number || box.refusal == TypedRefusal::unit_unknown) &&
+          row.text.find_first_of("0123456789", row.text.find_first_not_of("0123456789.-+")) != std::string::npos &&
+          !reading_complete(r) && !r.unread_texts.empty();
+      if ((box_reads != placed.has_value() && !more_than_one) || (placed && box_reads && !same(*placed, box.value->value, false))) {
+        disagreements.push_back(said);
+        continue;
+      }
+      // A text the box refuses is named whole where the question tells
+      // what it could not read.
+      if (!box.ok() && box.refusal != TypedRefusal::unit_other_kind && box.refusal != TypedRefusal::unit_missing) {
+        const bool quoted = std::any_of(r.unread_texts.begin(), r.unread_texts.end(), [&](const std::string& t) {
+          return t.find(row.text) != std::string::npos;
+        });
+        if (!quoted && reading_complete(r)) disagreements.push_back(said + ", and reads completely");
+      }
+    }
+  }
+  EXPECT_GT(compared, 500u);
+  std::string some;
+  for (size_t k = 0; k < disagreements.size() && k < 200; ++k) some += disagreements[k] + "\n";
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " of " << compared << " disagree:\n" << some;
 }
 
 }  // namespace QD_UNITY_ID

@@ -104,8 +104,8 @@ bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const Stat
 }
 
 std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                          const NumberSlot& slot) {
-  std::optional<InputValue> value = ask_stated_value(tokens, number, slot);
+                                          const NumberSlot& slot, const ReadingContext& evidence) {
+  std::optional<InputValue> value = ask_stated_value(tokens, number, slot, false, evidence);
   if (!value) return std::nullopt;
   std::string written = tokens[number.token].text;
   if (number.unit) written += " " + number.unit->text;

@@ -48,7 +48,7 @@ bool ask_other_thing_beside(const std::vector<QuestionToken>& tokens, const Stat
 // The value the slot's input takes from the number, offered: "4 °C could
 // be T". nullopt when the input does not take it.
 std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                          const NumberSlot& slot);
+                                          const NumberSlot& slot, const ReadingContext& evidence);
 
 // A diameter offered to a radius input as its half, a radius to a
 // diameter input as its double; nullopt where the sizes are not those two

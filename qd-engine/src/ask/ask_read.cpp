@@ -107,8 +107,11 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
   TokensMemo& question = question_memo_for(memo, tokens);
+  const bool dilutions = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
+                                     [](const ProcInput& in) { return in.facts.dilution_factor; });
   const WholeNumbers whole = ask_read_whole_numbers(
-      ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }), takes_lists);
+      ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }), takes_lists,
+      dilutions);
   ReadingState state = reading_state_start(rm, whole.tokens.size());
   state.memo = &question_memo_for(memo, whole.tokens);
   state.memo_tokens = &whole.tokens;

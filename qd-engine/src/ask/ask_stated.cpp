@@ -956,7 +956,7 @@ void read_stated_numbers(ReadContext& cx) {
       // A count in a unit of its own ("240 amino acids per minute") is
       // named by that unit.
       if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
-        if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[r], slots[*only])) {
+        if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[r], slots[*only], cx.evidence)) {
           offers.emplace_back(r, std::move(*offer));
           row_done[r] = true;
         }
@@ -985,7 +985,7 @@ void read_stated_numbers(ReadContext& cx) {
     size_t takers = 0;
     for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
       if (col_done[c]) continue;
-      std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c])
+      std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
                                                         : ask_offer_other_size(tokens, numbers[r], slots[c]);
       if (!offer) continue;
       ++takers;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "pack/typed_value.h"
+#include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -22,8 +23,12 @@
 namespace qd {
 namespace {
 
-bool followed_by_percent(const std::vector<QuestionToken>& tokens, size_t at) {
-  return at + 1 < tokens.size() && tokens[at + 1].text == "%";
+// The tokens of a per cent written after the number at `at`: "%" (1),
+// "percent" (1), "per cent" (2); 0 for none.
+size_t percent_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size()) return 0;
+  if (tokens[at + 1].text == "%" || tokens[at + 1].lower == "percent" || tokens[at + 1].lower == "pc") return 1;
+  return ask_word_at(tokens, at + 2) && tokens[at + 1].lower == "per" && tokens[at + 2].lower == "cent" ? 2 : 0;
 }
 
 // No unit, or one of no dimension ("%", "1"): the number stands for itself.
@@ -45,6 +50,29 @@ bool unknown_unit_after(const std::vector<QuestionToken>& tokens, size_t at) {
     return false;
   const bool before_slash = at + 2 < tokens.size() && tokens[at + 2].text == "/" && !tokens[at + 2].space_before;
   return !word.space_before || before_slash || utf8_char_count(word.text) <= 3;
+}
+
+// A unit written as a phrase of words after the number at `at` ("37
+// degrees C", "25 deg C"), as the box's vocabulary writes its phrases.
+std::optional<UnitReading> unit_phrase_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (!ask_word_at(tokens, at + 1)) return std::nullopt;
+  for (const WrittenPhrase& phrase : units_written_phrases()) {
+    size_t k = at + 1;
+    size_t from = 0;
+    bool matches = true;
+    while (matches && from < phrase.written.size()) {
+      const size_t blank = std::min(phrase.written.find(' ', from), phrase.written.size());
+      const std::string_view word = phrase.written.substr(from, blank - from);
+      matches = k < tokens.size() && ascii_iequals(tokens[k].text, word);
+      ++k;
+      from = blank + 1;
+    }
+    if (!matches) continue;
+    const std::optional<WrittenUnit> unit = ask_parse_unit(phrase.name);
+    if (!unit || unit->counted != Counted::none) continue;
+    return UnitReading{std::string(phrase.written), k - at - 1, unit->unit, std::string(phrase.name)};
+  }
+  return std::nullopt;
 }
 
 // "thousand", "million" or "billion" written after a number: its factor,
@@ -129,7 +157,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     const auto [a, b] = *number.ratio;
     // Each part of a ratio reads as it would alone: "1:50.000" as "50.000"
     // does in this question.
-    const std::string& second = tokens[number.token + 2].text;
+    const std::string second = tokens[number.token + 2].text + (number.percent ? "%" : "");
     if (tokens[number.token + 1].lower == "in") {
       // "1 in 50" is one part in the whole: only a dilution reads it.
       if (!slot.input->facts.dilution_factor) return std::nullopt;
@@ -149,7 +177,7 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     }
     // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
     // is a ratio; a count or a concentration is none ("1:3 steps").
-    if (!slot.input->facts.ratio) return std::nullopt;
+    if (!slot.input->facts.ratio || number.percent) return std::nullopt;
     if (a == 1.0) return b;
     if (b == 1.0) return a;
     return std::nullopt;
@@ -180,9 +208,39 @@ std::string ask_stated_text(const std::vector<QuestionToken>& tokens, const Stat
   return out;
 }
 
+namespace {
+
+// Whether a plain input may read a number written with a unit of a
+// dimension, as its box does: in a unit of its own stated kind ("nt/min"
+// for "nucleotides per second"), in its own count's words ("x g" written
+// "g"), or a count multiplier ("2 M" reads). Any other unit is another
+// quantity's, which its box refuses too.
+bool plain_input_may_read(const ProcInput& input, const UnitReading& unit) {
+  const InputFacts& f = input.facts;
+  if (f.stated_unit && f.stated_unit->unit.dim == unit.unit.dim) return true;
+  // A count's own unit letters that the unit reader takes for a
+  // quantity's: "g" (x g), "S" (svedbergs).
+  if (f.counted != Counted::none && unit.text.size() == 1) return true;
+  const char lead = unit.text.empty() ? '\0' : unit.text.front();
+  return lead == 'k' || lead == 'K' || lead == 'M' || lead == 'G';
+}
+
+// The number with what is written onto it and belongs to it (its "%", its
+// unit, its scaling word), as it would be typed in a box. A
+// unit shared from the last of a run ("2 and 50 uM") is each value's own.
+std::string own_text(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const std::string& digits = tokens[number.token].text;
+  if (number.percent) return digits + "%";
+  if (number.unit) return digits + " " + number.unit->text;
+  if (number.magnitude != 1.0 && number.token + 1 < tokens.size()) return digits + " " + tokens[number.token + 1].text;
+  return digits;
+}
+
+}  // namespace
+
 size_t StatedNumber::extent() const {
-  if (ratio) return 2;
-  return percent ? 1 : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
+  if (ratio) return percent ? 3 : 2;
+  return percent ? percent_tokens : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
 }
 
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at) {
@@ -190,16 +248,24 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
   number.token = at;
   if (ratio_at(tokens, at) || one_in_at(tokens, at)) {
     number.ratio = std::pair(tokens[at].value, tokens[at + 2].value);
-    number.words_end = at + 3;
+    // "1:10^5%" is no ratio a box reads: its "%" goes with it.
+    number.percent = at + 3 < tokens.size() && tokens[at + 3].text == "%" && !tokens[at + 3].space_before;
+    number.words_end = at + 3 + (number.percent ? 1 : 0);
     return number;
   }
   number.numerator = numerator_at(tokens, at);
   number.unit = ask_read_unit_text(tokens, at);
-  number.percent = followed_by_percent(tokens, at);
+  if (!number.unit || number.unit->count == 1) {
+    if (std::optional<UnitReading> phrase = unit_phrase_after(tokens, at); phrase && (!number.unit || phrase->count > 1))
+      number.unit = std::move(phrase);
+  }
+  number.percent_tokens = static_cast<uint8_t>(percent_after(tokens, at));
+  number.percent = number.percent_tokens > 0;
   number.count = ask_read_count_unit(tokens, at);
   if (number.count) {
     number.unit.reset();
     number.percent = false;
+    number.percent_tokens = 0;
   }
   if (!number.unit && !number.percent && !number.count) number.magnitude = magnitude_after(tokens, at);
   number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
@@ -281,6 +347,15 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
   } else if (slot.dim) {
+    if (number.ratio) {
+      // "1:30 h": a time as a clock writes it, read as its box reads it.
+      const std::optional<UnitReading> unit = ask_read_unit_text(tokens, number.token + 2);
+      if (!unit || unit->unit.dim != *slot.dim) return std::nullopt;
+      const TypedReading typed =
+          typed_value_read(input, token.text + ":" + tokens[number.token + 2].text, unit->text, evidence);
+      if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
+      return typed.value->engine_value();
+    }
     // A span ("1 h 45 min", "12 500 rpm") is read whole by the input, or not at all.
     const bool span = ask_is_written_span(token);
     if (!(span && !number.unit) && (!number.unit || number.unit->unit.dim != *slot.dim)) return std::nullopt;
@@ -288,19 +363,29 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
         typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", evidence);
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     return typed.value->engine_value();
-  } else if (!plain_value(number) || ask_unread_per_unit_end(tokens, number) > number.token) {
+  } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {
     // A count in a "per" unit no reader reads ("300 copies per reaction")
     // is no bare count.
     return std::nullopt;
-  } else if (!number.ratio && number.magnitude == 1.0 &&
-             (typed_number_two_readings(token.text) || ask_is_written_span(token) ||
-              token.text.find(',') != std::string::npos)) {
-    // "13.000" and "4,760": the input's range and example tell which; a
-    // span ("2 400", "3.5 million") is the input's to read whole, and so
-    // is a decimal comma ("0,002" is no 2).
-    const TypedReading typed = typed_value_read(input, token.text, "", evidence);
-    if (!typed.ok()) return std::nullopt;
-    read = typed.value->value;
+  } else if (!is_pure(number.unit) && (input.facts.any_unit || !plain_input_may_read(input, *number.unit))) {
+    // A number counted in any one unit ("cell counts or optical
+    // densities") takes no quantity of the sentence's: "every 20 min" is
+    // no count of cells.
+    return std::nullopt;
+  } else if (!number.ratio && !(number.percent && leftover)) {
+    // The number as its box reads it, with what is written onto it: its
+    // "%", its unit ("1000 g" as multiples of g), its scaling word. A
+    // box's reading of written forms is the reader's: "0.5" as a dilution
+    // is its factor 2, "0.9 percent" a share, "12,5%" a decimal comma.
+    // "1 in 50 mL": the 1 of a dilution written in words is no factor of 1.
+    if (input.facts.dilution_factor && number.token + 2 < tokens.size() && tokens[number.token + 1].lower == "in" &&
+        tokens[number.token + 2].kind == TokenKind::number)
+      return std::nullopt;
+    const TypedReading typed = typed_value_read(input, own_text(tokens, number), "", evidence);
+    if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
+      return std::nullopt;
+    if (input.type_name == "integer") return InputValue::from_int(saturate_to_int64(typed.value->value));
+    return InputValue::from_float(typed.value->value);
   }
   std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence);
   if (!value) return std::nullopt;

@@ -41,6 +41,7 @@ struct StatedNumber {
   size_t token = 0;
   std::optional<UnitReading> unit;
   bool percent = false;
+  uint8_t percent_tokens = 0;  // "%" and "percent" 1, "per cent" 2
   std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
   double magnitude = 1.0;          // "50 million" is 50 times 1e6
   bool unknown_unit = false;       // a word written as a unit that no unit reads

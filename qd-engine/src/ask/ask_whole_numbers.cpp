@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "pack/number_shapes.h"
+#include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -58,8 +59,13 @@ bool is_sign(std::string_view s) { return s == "-" || s == "+"; }
 
 // What a run of tokens read as one number gives.
 struct Whole {
+  Whole(size_t last_token, std::string written, std::optional<double> own_value = std::nullopt)
+      : last(last_token), text(std::move(written)), value(own_value) {}
   size_t last = 0;   // the run's last token
   std::string text;  // the number's text, "" for a fragment
+  // Its value where the grammar of numbers does not give it ("10-6" is
+  // the 10^-6 a dilution factor reads).
+  std::optional<double> value;
 };
 
 // Thousands groups from token i: "13,000", "-1,500,000.5".
@@ -85,19 +91,10 @@ std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t 
   return Whole{k, std::move(text)};
 }
 
-// A power of ten from token i: "10^6", "10^-6", "10 ^ -6", "10⁻⁶", and the
-// same after a factor and a times sign: "1 x 10^-6", "2.5*10^6" (× and ·
-// reach here as *).
-std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
-  std::string mantissa = "1";
-  size_t base = i;
-  if (is_number(t, i + 2) && t[i + 2].text == "10" && (t[i + 1].lower == "x" || t[i + 1].text == "*") &&
-      (t[i + 1].kind == TokenKind::word || t[i + 1].kind == TokenKind::symbol)) {
-    mantissa = t[i].text;
-    base = i + 2;
-  } else if (t[i].text != "10") {
-    return std::nullopt;
-  }
+// The exponent written after a "10" at token `base`: "^6", "^-6", " ^ -6",
+// "⁻⁶"; the exponent's text and its last token, a fragment where the caret
+// has no exponent after it; nullopt where none is written.
+std::optional<Whole> exponent_after(const std::vector<QuestionToken>& t, size_t base) {
   std::string exponent;
   size_t last = base;
   if (base + 1 < t.size() && t[base + 1].text == "^") {
@@ -122,15 +119,69 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i) {
       last = k;
     }
     if (!is_ascii_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return Whole{last, ""};
-  } else if (base == i && glued(t, base + 1) && t[base + 1].text == "-" && is_number(t, base + 2) &&
-             glued(t, base + 2) && is_ascii_digits(t[base + 2].text)) {
-    // "10-6": a power of ten whose caret was lost, or a range; neither 10
-    // nor 6 is the value.
-    return Whole{base + 2, ""};
   } else {
-    return std::nullopt;  // a 10, or "2 x 10": a plain number and a product
+    return std::nullopt;
   }
-  return Whole{last, mantissa + "e" + exponent};
+  return Whole{last, std::move(exponent)};
+}
+
+// "x10⁴" read as one word: the superscripts after its "x10", as an
+// exponent's digits; nullopt for any other word.
+std::optional<std::string> glued_superscript_power(const QuestionToken& word) {
+  if (word.kind != TokenKind::word || !word.lower.starts_with("x10") || word.lower.size() == 3) return std::nullopt;
+  std::string exponent;
+  for (size_t i = 3; i < word.text.size();) {
+    size_t next = i;
+    utf8_next(word.text, next);
+    const std::optional<char> c = superscript(std::string_view(word.text).substr(i, next - i));
+    if (!c || (!is_ascii_digit(static_cast<unsigned char>(*c)) && !exponent.empty())) return std::nullopt;
+    exponent += *c;
+    i = next;
+  }
+  if (!is_ascii_digits(is_sign(exponent.substr(0, 1)) ? exponent.substr(1) : exponent)) return std::nullopt;
+  return exponent;
+}
+
+// A power of ten after a mantissa whose last token is m ("2.5", or a
+// decimal comma's "2,5" over three tokens) and whose text is `mantissa`:
+// " x 10^-6", "*10^6" (× and · reach here as *), "x10^4" and "x10⁴" where
+// the tokeniser reads "x10" as a word. The whole number's text, "2.5e-6".
+std::optional<Whole> power_after(const std::vector<QuestionToken>& t, size_t m, const std::string& mantissa) {
+  if (m + 1 >= t.size()) return std::nullopt;
+  const QuestionToken& times = t[m + 1];
+  std::optional<Whole> exponent;
+  if (is_number(t, m + 2) && t[m + 2].text == "10" && (times.lower == "x" || times.text == "*") &&
+      (times.kind == TokenKind::word || times.kind == TokenKind::symbol)) {
+    exponent = exponent_after(t, m + 2);
+  } else if (times.kind == TokenKind::word && times.lower == "x10") {
+    exponent = exponent_after(t, m + 1);
+  } else if (const std::optional<std::string> glued_exponent = glued_superscript_power(times)) {
+    exponent = Whole{m + 1, *glued_exponent};
+  }
+  if (!exponent) return std::nullopt;  // "2 x 10": a plain number and a product
+  if (exponent->text.empty()) return exponent;
+  return Whole{exponent->last, mantissa + "e" + exponent->text};
+}
+
+// A power of ten from token i: "10^6", "10^-6", "10 ^ -6", "10⁻⁶", and the
+// same after a factor and a times sign: "1 x 10^-6", "2.5*10^6", "3x10^4".
+// `dilutions`: the procedure reads a dilution factor, which reads "10-6"
+// as the 10^-6 whose caret was lost.
+std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, bool dilutions) {
+  if (std::optional<Whole> product = power_after(t, i, t[i].text)) return product;
+  if (t[i].text != "10") return std::nullopt;
+  if (std::optional<Whole> exponent = exponent_after(t, i)) {
+    if (exponent->text.empty()) return exponent;
+    return Whole{exponent->last, "1e" + exponent->text};
+  }
+  if (glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && glued(t, i + 2) &&
+      is_ascii_digits(t[i + 2].text)) {
+    // "10-6": a power of ten whose caret was lost, or a range; neither 10
+    // nor 6 is the value. A dilution factor reads it as its box does.
+    if (!dilutions || t[i + 2].text.size() > 3) return Whole{i + 2, ""};
+    return Whole{i + 2, "10-" + t[i + 2].text, std::pow(10.0, -std::stod(t[i + 2].text))};
+  }
+  return std::nullopt;
 }
 
 // A range from token i: "5-10 nM", "90-95%" (a dash glued on both sides),
@@ -243,7 +294,9 @@ bool comma_run_at(const std::vector<QuestionToken>& t, size_t comma) {
 std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, size_t i) {
   if (!comma_run_at(t, i + 1)) return std::nullopt;
   const std::string_view tail = t[i + 2].text;
-  if (!is_ascii_digits(tail)) return std::nullopt;
+  // Its decimals may carry an exponent: "4,0e-6".
+  const std::string_view tail_digits = tail.substr(0, std::min(tail.find_first_of("eE"), tail.size()));
+  if (!is_ascii_digits(tail_digits) || (tail_digits.size() != tail.size() && !num_read_double(tail))) return std::nullopt;
   if (i >= 2 && comma_run_at(t, i - 1) && glued(t, i)) return std::nullopt;
   if (comma_run_at(t, i + 3)) return std::nullopt;
   if (glued(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
@@ -255,26 +308,30 @@ std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, siz
   for (const char c : digits)
     if (!is_ascii_digit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
   if (digits.empty() || digits.front() == '.') return std::nullopt;
-  // "4,760" and "0,250" are read_thousands' to keep, its one comma before
-  // three digits judged where the number goes.
-  if (tail.size() == 3 && digits.size() <= 3 && digits.find('.') == std::string_view::npos) return std::nullopt;
+  // "4,760" is read_thousands' to keep, its one comma before three digits
+  // judged where the number goes; "0,250" groups no thousands.
+  if (tail.size() == 3 && digits.size() <= 3 && digits.front() != '0' && digits.find('.') == std::string_view::npos)
+    return std::nullopt;
   return Whole{i + 2, std::string(head) + "," + std::string(tail)};
 }
 
-// A power of ten written without blanks: "3x10^4", "3.2x10^-1", "5X10^6",
-// where the tokeniser reads "x10" as a word.
-std::optional<Whole> read_glued_power(const std::vector<QuestionToken>& t, size_t i) {
-  if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::word || t[i + 1].lower != "x10") return std::nullopt;
-  if (i + 2 >= t.size() || t[i + 2].text != "^" || !glued(t, i + 2)) return std::nullopt;
-  size_t k = i + 3;
-  std::string exponent;
-  if (k < t.size() && t[k].kind == TokenKind::symbol && is_sign(t[k].text) && glued(t, k + 1)) {
-    exponent = t[k].text;
-    ++k;
-  }
-  if (!is_number(t, k) || !glued(t, k) || !is_ascii_digits(t[k].text)) return Whole{std::min(k, t.size() - 1), ""};
-  exponent += t[k].text;
-  return Whole{k, t[i].text + "e" + exponent};
+// "5. mL", "37. °C": a whole number written with its point, as Python and
+// a box read it, when a unit follows (at the end of a sentence the point
+// is the sentence's).
+std::optional<Whole> read_trailing_point(const std::vector<QuestionToken>& t, size_t i) {
+  if (!glued(t, i + 1) || t[i + 1].text != "." || i + 2 >= t.size() || glued(t, i + 2)) return std::nullopt;
+  if (!integer_text(t[i].text)) return std::nullopt;
+  const QuestionToken& unit = t[i + 2];
+  // A unit's word starts in lower case or with its sign ("mL", "µM", "°C");
+  // a capital is a new sentence's, but for a unit of a letter or two ("L").
+  const unsigned char lead = static_cast<unsigned char>(unit.text.front());
+  const bool unit_like = !is_ascii_upper(lead) || utf8_char_count(unit.text) <= 2;
+  if (!unit_like || (unit.kind != TokenKind::word && unit.text != "\u00b0") || !units_read_written(unit.text))
+    return std::nullopt;
+  // "n0 = 11. n = 20", "Nt = 2e8. m?": a symbol named or asked after the
+  // sentence's point is no unit.
+  if (i + 3 < t.size() && (t[i + 3].text == "?" || t[i + 3].text == "=" || t[i + 3].text == ":")) return std::nullopt;
+  return Whole{i + 1, t[i].text + "."};
 }
 
 // Texts that are no one number, however their digits read: a bound or an
@@ -308,7 +365,7 @@ std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t,
 
 }  // namespace
 
-WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists) {
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists, bool dilutions) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -328,11 +385,17 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       out.tokens.push_back(tokens[i]);
       continue;
     }
-    std::optional<Whole> whole = read_power(tokens, i);
-    if (!whole) whole = read_glued_power(tokens, i);
+    std::optional<Whole> whole = read_power(tokens, i, dilutions);
     if (!whole) whole = read_range(tokens, i);
     if (!whole && ten_e_power(tokens[i])) whole = Whole{i, ""};
-    if (!whole) whole = read_decimal_comma(tokens, i);
+    if (!whole) {
+      whole = read_decimal_comma(tokens, i);
+      // "2,5 x 10^-6": a decimal comma's mantissa of a power of ten.
+      if (whole) {
+        if (std::optional<Whole> product = power_after(tokens, whole->last, whole->text)) whole = product;
+      }
+    }
+    if (!whole) whole = read_trailing_point(tokens, i);
     if (!whole) {
       whole = read_thousands(tokens, i);
       // Where runs of numbers are lists, "100,200,300" may be three values.
@@ -374,8 +437,10 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       // (pack/number_shapes.h); one that reads two ways ("4,760") is judged
       // by the input it goes to, with the question's evidence.
       const std::string digits = scale != 1.0 ? whole->text.substr(0, whole->text.rfind(' ')) : whole->text;
-      const std::optional<TypedNumber> read = compound ? std::nullopt : read_typed_number(digits);
-      const double value = read && read->rest.empty() ? read->value * scale : std::nan("");
+      const std::optional<TypedNumber> read = compound || whole->value ? std::nullopt : read_typed_number(digits);
+      const double value = whole->value ? *whole->value * scale
+                           : read && read->rest.empty() ? read->value * scale
+                                                        : std::nan("");
       out.tokens.push_back({text_lower(whole->text), whole->text, value, tokens[i].space_before,
                             TokenKind::number});
     }

@@ -30,7 +30,9 @@ struct WholeNumbers {
 };
 
 // takes_lists: the procedure reads runs of numbers as lists, so commas
-// between digit groups do not make one number.
-WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists);
+// between digit groups do not make one number. dilutions: the procedure
+// reads a dilution factor, which reads "10-6" as 10^-6 (as its box does).
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists,
+                                    bool dilutions = false);
 
 }  // namespace qd

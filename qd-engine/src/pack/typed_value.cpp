@@ -300,6 +300,40 @@ bool starts_range(std::string_view rest) {
   return !r.empty() && (is_ascii_digit(static_cast<unsigned char>(r[0])) || r[0] == '.');
 }
 
+// "3 to 1": a ratio in words, not a range, where the first number is the
+// larger (a range runs upward) or the input reads ratios; the value the
+// same ratio written "3:1" gives is offered where it reads one way.
+std::optional<TypedReading> ratio_in_words(const ProcInput& input, std::string_view text, const TypedNumber& n);
+
+// What follows a number's digits that is neither more of the number nor a
+// unit, said as what it is: "7..21" has two points; "7. 21" a blank between
+// digits; "1e 2" a power of ten that does not read; the "-" of "-60-" no
+// unit. nullopt where the tail may be a unit or a word.
+std::optional<std::string> no_number_tail(std::string_view text, std::string_view rest) {
+  if (rest.empty()) return std::nullopt;
+  const size_t at = static_cast<size_t>(rest.data() - text.data());
+  const bool glued = at > 0 && !is_white_space(static_cast<unsigned char>(text[at - 1]));
+  const std::string_view first_word = rest.substr(0, std::min(rest.find(' '), rest.size()));
+  if (rest[0] == '.' && glued) return echo(text) + " has two points";
+  if (first_word.find_first_not_of("0123456789.") == std::string_view::npos) {
+    return echo(text) + " has a blank between digits";
+  }
+  // "1e 2", "5e", "1e-": an exponent with no digits written onto it.
+  if ((rest[0] == 'e' || rest[0] == 'E') && glued) {
+    std::string_view exponent = trim_white_space(rest.substr(1));
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent = trim_white_space(exponent.substr(1));
+    if (exponent.empty() || is_ascii_digit(static_cast<unsigned char>(exponent[0]))) {
+      return echo(text) + " has a power of ten that does not read (write 1e2 for 100, with no blank)";
+    }
+  }
+  // Marks alone, "-" or "/" or "^": no unit is written with nothing else.
+  if (rest.find_first_not_of("-/^*(). ") == std::string_view::npos) {
+    return "the " + std::string(trim_white_space(rest.substr(0, 1))) + " in " + echo(text) +
+           " is no part of a number or a unit";
+  }
+  return std::nullopt;
+}
+
 // The input's own unit for a plain number, as a WrittenUnit of no dimension
 // when it states none.
 WrittenUnit own_plain_unit(const ProcInput& input) {
@@ -616,6 +650,36 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
   return r;
 }
 
+std::optional<TypedReading> ratio_in_words(const ProcInput& input, std::string_view text, const TypedNumber& n) {
+  const std::string_view rest = trim_white_space(n.rest);
+  if (rest.size() < 4 || !ascii_iequals(rest.substr(0, 3), "to ")) return std::nullopt;
+  const std::string_view second = trim_white_space(rest.substr(3));
+  const std::optional<TypedNumber> b = read_typed_number(second);
+  if (!b || !b->rest.empty() || b->per_cent || !(b->value > 0.0) || !(n.value > 0.0)) return std::nullopt;
+  const InputFacts& f = input.facts;
+  const bool reads_ratios = f.ratio || f.dilution_factor;
+  const bool downward = n.value > b->value;
+  if (!downward && !reads_ratios) return std::nullopt;
+  const std::string head = input.symbol + ": ";
+  const std::string written =
+      std::string(trim_white_space(text.substr(0, text.size() - n.rest.size()))) + ":" + std::string(second);
+  // "1 to 10" is a dilution's ratio; "1 to 3" for another ratio may as well
+  // be a range.
+  if (!downward && !f.dilution_factor) {
+    return refused(TypedRefusal::range_written,
+                   head + echo(text) + " may be a range or a ratio in words: type one value.");
+  }
+  if (reads_ratios) {
+    const TypedReading as_ratio = read_number(input, written, "", nullptr);
+    if (as_ratio.ok()) {
+      return refused_meaning(TypedRefusal::not_one_number,
+                             head + echo(text) + " is a ratio in words: type it as " + written + ".",
+                             as_ratio.value->value, written);
+    }
+  }
+  return refused(TypedRefusal::not_one_number, head + echo(text) + " is a ratio in words: type one value.");
+}
+
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
                          const ReadingContext* judge, bool quiet) {
   const std::string head = input.symbol + ": ";
@@ -680,15 +744,11 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     }
   }
   if (starts_range(n.rest)) {
+    if (std::optional<TypedReading> words = ratio_in_words(input, text, n)) return *words;
     return refused(TypedRefusal::range_written, head + echo(text) + " is a range: type one value.");
   }
-  {
-    // "1 5" and "0.5 5 mL": digits apart at a blank.
-    const std::string_view rest = n.rest;
-    const std::string_view first_word = rest.substr(0, std::min(rest.find(' '), rest.size()));
-    if (!first_word.empty() && first_word.find_first_not_of("0123456789.") == std::string_view::npos) {
-      return refused(TypedRefusal::not_one_number, head + echo(text) + " has a blank between digits: write one number.");
-    }
+  if (std::optional<std::string> said = no_number_tail(text, n.rest)) {
+    return refused(TypedRefusal::not_one_number, head + *said + ": write one number.");
   }
 
   if (n.shape == NumberShape::Plain && !n.per_cent && n.rest.find_first_of("0123456789") != std::string_view::npos) {
@@ -1293,6 +1353,53 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   return r;
 }
 
+// The fast case of a plain number typed alone, the most of what is typed
+// ("37", "0.25", "-3.5e-2", "2e6"): nothing of it reads two ways and no unit
+// or word follows, so for an input that reads no written forms of its own
+// (no dilution, per cent box, share or quantity) its reading is the number
+// itself. nullopt sends every other text down the general reading, which
+// gives the same for these (held to it by the typed readings' tests: the
+// same text with a blank after it takes the general path).
+std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::string_view text,
+                                                  std::string_view unit_text) {
+  if (!unit_text.empty() || (input.type != InputType::Number && input.type != InputType::Integer)) return std::nullopt;
+  const InputFacts& f = input.facts;
+  if (dimensioned(input) != nullptr || f.dilution_factor || f.per_cent != PerCentBox::none || f.fraction ||
+      f.efficiency || f.ratio)
+    return std::nullopt;
+  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const size_t lead = i;
+  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+  const size_t lead_digits = i - lead;
+  if (lead_digits == 0) return std::nullopt;
+  bool nonzero = text.substr(lead, lead_digits).find_first_not_of('0') != std::string_view::npos;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = i++;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t decimals = i - point - 1;
+    if (decimals == 0) return std::nullopt;
+    // "13.000", "2.500": a point before three digits may group thousands.
+    if (decimals == 3 && lead_digits <= 3 && text[lead] != '0') return std::nullopt;
+    nonzero = nonzero || text.substr(point + 1, decimals).find_first_not_of('0') != std::string_view::npos;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t exponent = i;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == exponent) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  const std::optional<double> x = num_read_double(text);
+  // "1e-400" is no zero, "1e400" no number: the general reading says so.
+  if (!x || !std::isfinite(*x) || (*x == 0.0 && nonzero)) return std::nullopt;
+  if (input.type == InputType::Integer) {
+    if (!is_whole(*x) || !(std::fabs(*x) < 9.2e18)) return std::nullopt;
+    return with_value(input, *x, std::to_string(static_cast<int64_t>(*x)), "");
+  }
+  return with_value(input, *x, number_text(*x), "");
+}
+
 }  // namespace
 
 InputValue TypedValue::engine_value() const {
@@ -1314,6 +1421,7 @@ bool typed_number_two_readings(std::string_view text) {
 
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               const ReadingContext& context) {
+  if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
   // The text is a writing of its own: a list's "0.5" says how its "1.250"
@@ -1329,6 +1437,7 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 }
 
 TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text) {
+  if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
   const ReadingContext own = reading_context_within(ReadingContext{}, t);
