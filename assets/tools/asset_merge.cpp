@@ -175,6 +175,17 @@ bool Merger::read_model() {
   if (!index_.is_object()) return fail(model_.path, "index must be an object");
   const JsonObject& p = *pack_.as_object();
   const JsonObject& x = *index_.as_object();
+  // A kind's plausible scale reads as the loader reads it, which would take
+  // a malformed one as none.
+  if (const JsonValue* kinds = p.find("kinds"); kinds != nullptr && kinds->is_object()) {
+    for (const JsonMember& kind : kinds->as_object()->members) {
+      const JsonValue* scale = kind.value.find("plausible");
+      if (scale == nullptr) continue;
+      const ExprResult<std::optional<InputRange>> read = pack_read_range(*scale, "plausible");
+      if (!read.ok()) return fail(model_.path, "pack.kinds." + kind.name + "." + read.error());
+      if (!*read) return fail(model_.path, "pack.kinds." + kind.name + ".plausible must not be null");
+    }
+  }
   if (!empty_slot(p, "pack", "procedures", JsonKind::Array) ||
       !empty_slot(p, "pack", "forms", JsonKind::Array) ||
       !empty_slot(x, "index", "topics", JsonKind::Array) ||
@@ -251,17 +262,21 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, JsonV
   return check_ranges(file, *procedure) && check_agreement(file, *procedure, *record);
 }
 
-// A physical range declared for an input reads as the loader reads it: the
-// loader would take a malformed one as no range, without a word.
+// A physical range or a plausible scale declared for an input reads as the
+// loader reads it: the loader would take a malformed one as none, without a
+// word.
 bool Merger::check_ranges(const AssetText& file, const JsonValue& procedure) {
   const JsonValue* inputs = procedure.find("inputs");
   if (inputs == nullptr || !inputs->is_array()) return true;
   for (size_t i = 0; i < inputs->as_array()->size(); ++i) {
-    const JsonValue* range = (*inputs->as_array())[i].find("range");
-    if (range == nullptr) continue;
-    const ExprResult<std::optional<InputRange>> read = pack_read_range(*range);
-    if (!read.ok()) return fail(file.path, "procedure.inputs[" + std::to_string(i) + "]." + read.error());
-    if (!*read) return fail(file.path, "procedure.inputs[" + std::to_string(i) + "].range must not be null");
+    const std::string at = "procedure.inputs[" + std::to_string(i) + "].";
+    for (const char* member : {"range", "plausible"}) {
+      const JsonValue* range = (*inputs->as_array())[i].find(member);
+      if (range == nullptr) continue;
+      const ExprResult<std::optional<InputRange>> read = pack_read_range(*range, member);
+      if (!read.ok()) return fail(file.path, at + read.error());
+      if (!*read) return fail(file.path, at + member + " must not be null");
+    }
   }
   return true;
 }

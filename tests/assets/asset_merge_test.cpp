@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace { namespace QD_UNITY_ID {
@@ -56,11 +57,11 @@ void replace(std::string& text, std::string_view from, std::string_view to) {
   text.replace(at, from.size(), to);
 }
 
-qd::AssetDocuments merge(const Files& files) {
+qd::AssetDocuments merge(const Files& files, const std::string& model = kModel) {
   std::vector<qd::AssetText> texts;
   // Reversed name order: the result must not depend on the order of the files.
   for (auto it = files.rbegin(); it != files.rend(); ++it) texts.push_back({it->first, it->second});
-  return qd::merge_assets({"a/model.json", kModel}, texts);
+  return qd::merge_assets({"a/model.json", model}, texts);
 }
 
 TEST(AssetMerge, BuildsTheThreeDocumentsInTheirOrder) {
@@ -102,6 +103,31 @@ TEST(AssetMerge, ADeclaredRangeReachesThePackAsWritten) {
   const qd::AssetDocuments docs = merge(files);
   ASSERT_TRUE(docs.ok()) << docs.error;
   EXPECT_NE(qd::json_write(docs.pack).find(range), std::string::npos);
+}
+
+// A kind's plausible scale is read as an input's is: one that reads reaches
+// the pack as written, one that does not stops the merge naming the kind.
+TEST(AssetMerge, AKindsPlausibleScaleIsCheckedAsAnInputsIs) {
+  std::string model = kModel;
+  const std::string scale = R"("plausible":{"max":60000,"why":"no solute above 60 mol/L"})";
+  replace(model, R"("a_kind": {"unit": "s"})", R"("a_kind": {"unit": "s", )" + scale + "}");
+  const qd::AssetDocuments docs = merge(fixture(), model);
+  ASSERT_TRUE(docs.ok()) << docs.error;
+  EXPECT_NE(qd::json_write(docs.pack).find(scale), std::string::npos);
+
+  const std::pair<const char*, const char*> faults[] = {
+      {R"({"max": 60000})", "a/model.json: pack.kinds.a_kind.plausible.why must say where its numbers come from"},
+      {R"({"max": "60 M", "why": "w"})", "a/model.json: pack.kinds.a_kind.plausible.max must be a finite number"},
+      {"null", "a/model.json: pack.kinds.a_kind.plausible must not be null"},
+  };
+  for (const auto& [value, message] : faults) {
+    SCOPED_TRACE(value);
+    std::string bad = kModel;
+    replace(bad, R"("a_kind": {"unit": "s"})", std::string(R"("a_kind": {"unit": "s", "plausible": )") + value + "}");
+    const qd::AssetDocuments refused = merge(fixture(), bad);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error, message);
+  }
 }
 
 TEST(AssetMerge, WithoutAPackOrderProceduresFollowTheDisplayOrder) {
@@ -227,6 +253,18 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
       {"a declared range with no bound",
        [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"z"})", R"({"symbol":"z","range":{"why":"w"}})"); },
        "a/growth/c_b.json: procedure.inputs[0].range needs min or max"},
+      {"a plausible scale whose bounds are the wrong way round",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"a"})",
+                 R"({"symbol":"a","plausible":{"min":50000,"max":0.1,"why":"a protein's molar mass"}})");
+       },
+       "a/growth/c_b.json: procedure.inputs[1].plausible.min must be below plausible.max"},
+      {"a plausible scale without its reason, beside a range that reads",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"({"symbol":"z"})",
+                 R"({"symbol":"z","range":{"min":0,"why":"a length"},"plausible":{"max":2}})");
+       },
+       "a/growth/c_b.json: procedure.inputs[0].plausible.why must say where its numbers come from"},
       {"a twin's display unit that does not read",
        [](Files& f) {
          replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","display_unit":"furlongs"})");

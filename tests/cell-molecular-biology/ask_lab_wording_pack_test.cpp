@@ -154,12 +154,13 @@ const LabCase kCases[] = {
      R"j({"N0":1000.0,"n":25})j", 0},
 
     // Solutions and biochemistry.
+    // 13 rpm and 1.5 rpm turn no rotor: the rotor's speed has one reading.
     {"cmb_centrifuge_rcf", "What RCF do I get at 13,000 rpm with an 8.5 cm rotor?",
-     R"j({"r":"8.5 cm"})j", 1},
+     R"j({"rpm":"13000 rpm","r":"8.5 cm"})j", 0},
     {"cmb_centrifuge_rcf", "RCF at 1,500 rpm and a radius of 10 cm",
-     R"j({"r":"10 cm"})j", 1},
+     R"j({"rpm":"1500 rpm","r":"10 cm"})j", 0},
     {"cmb_centrifuge_rcf", "Relative centrifugal force at a speed of 13,000 rpm, radius 8.5 cm",
-     R"j({"r":"8.5 cm"})j", 1},
+     R"j({"rpm":"13000 rpm","r":"8.5 cm"})j", 0},
     {"cmb_c1v1_dilution", "C1V1 dilution: C1 = 1001 mM, C2 = 50 mM, V2 = 10 mL",
      R"j({"C1":"1001 mmol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
     {"cmb_c1v1_dilution", "Dilute to 50 mM in 10 mL, from 1 M and 500 mM", "{}", 4},
@@ -323,7 +324,7 @@ const LabCase kNamedCases[] = {
     {"cmb_mass_for_molarity", "Mass for V 500 mL, C 150 mM, MW 58.44 g/mol",
      R"j({"C":"150 mmol/L","V":"500 mL","MW":"58.44 g/mol"})j", 0},
     {"cmb_serial_dilution", "Serial dilution: f 10, n 6, C0 1 mM", R"j({"C0":"1 mmol/L","f":10.0,"n":6})j", 0},
-    {"cmb_centrifuge_rcf", "RCF at 13,000 rpm (radius 8.5 cm)", R"j({"r":"8.5 cm"})j", 1},
+    {"cmb_centrifuge_rcf", "RCF at 13,000 rpm (radius 8.5 cm)", R"j({"rpm":"13000 rpm","r":"8.5 cm"})j", 0},
 };
 
 // Names joined by "and", "," or "/" (or "or") take no value by nearness:

@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "json/json.h"
 #include "lib.h"
 #include "pack/input_facts.h"
 #include "pack/pack.h"
+#include "pack/typed_value.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -194,6 +196,69 @@ TEST(ModelInputFacts, EveryDeclaredRangeHoldsItsWorkedExample) {
     }
   }
   EXPECT_GT(declared, 0u);
+}
+
+// The values the documented questions and their checks give an input, as
+// the form reads each text (a number written bare for a quantity is left
+// out: its unit is the question's to say).
+std::vector<double> documented_values(const Procedure& p, const ProcInput& in) {
+  std::vector<double> out;
+  const auto add = [&](const JsonValue& inputs) {
+    const JsonValue* v = inputs.find(in.symbol);
+    if (v == nullptr) return;
+    const std::string text = v->as_string() ? *v->as_string() : json_write(*v);
+    const TypedReading r = typed_value_read(in, text, "");
+    if (!r.ok()) return;
+    if (r.value->is_list) out.insert(out.end(), r.value->list.begin(), r.value->list.end());
+    else out.push_back(r.value->value);
+  };
+  for (const JsonValue& form : cmb::bio_model().forms) {
+    const JsonValue* key = form.find("key");
+    if (key == nullptr || key->as_string() == nullptr || *key->as_string() != p.key) continue;
+    if (const JsonValue* inputs = form.find("inputs")) add(*inputs);
+    if (const JsonArray* checks = form.find("checks") ? form.find("checks")->as_array() : nullptr) {
+      for (const JsonValue& check : *checks)
+        if (const JsonValue* inputs = check.find("inputs")) add(*inputs);
+    }
+  }
+  return out;
+}
+
+// Every plausible scale, an input's own or its kind's, says why each side
+// holds and holds what the model itself gives the input: its worked example
+// and every value of its documented questions. A scale in the wrong unit,
+// or narrower than the meaning allows, would rule one of them out.
+TEST(ModelInputFacts, EveryPlausibleScaleHoldsTheModelsOwnValues) {
+  size_t scaled = 0;
+  size_t values = 0;
+  for (const Procedure& p : cmb::bio_model().procedures) {
+    for (const ProcInput& in : p.inputs) {
+      const InputFacts& f = in.facts;
+      if (!f.plausible_lower && !f.plausible_upper) continue;
+      ++scaled;
+      SCOPED_TRACE(p.key + " " + in.symbol + ": " + in.meaning);
+      for (const std::optional<PlausibleLimit>& side : {f.plausible_lower, f.plausible_upper}) {
+        if (side) {
+          EXPECT_GE(side->why.size(), 20u);
+        }
+      }
+      if (f.plausible_lower && f.plausible_upper) {
+        EXPECT_LT(f.plausible_lower->value, f.plausible_upper->value);
+      }
+      std::vector<double> given = example_values(p, in);
+      const std::vector<double> documented = documented_values(p, in);
+      given.insert(given.end(), documented.begin(), documented.end());
+      values += given.size();
+      for (double x : given) EXPECT_EQ(input_facts_scale_side(f, x), ScaleSide::within) << x;
+    }
+  }
+  // The two kinds' scales reach every input of the kind.
+  EXPECT_TRUE(input_of("cmb_c1v1_dilution", "C1").facts.plausible_upper.has_value());
+  EXPECT_TRUE(input_of("cmb_monod_growth_rate", "S").facts.plausible_upper.has_value());
+  // A molar mass of any solute has none.
+  EXPECT_FALSE(input_of("cmb_mass_for_molarity", "MW").facts.plausible_lower.has_value());
+  EXPECT_GT(scaled, 0u);
+  EXPECT_GT(values, scaled);
 }
 
 struct RangeCase {

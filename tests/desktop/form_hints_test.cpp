@@ -427,11 +427,13 @@ TEST(FormHints, WhatTheEngineWouldMisreadIsNotSent) {
       // naming both; closeness to the worked example decides nothing.
       {"cmb_genome_coverage", "L", "1.000", kReadingRefuses},
       {"cmb_genome_coverage", "L", "150.0", ""},
-      {"cmb_centrifuge_rcf", "rpm", "13.000", kReadingRefuses},
-      {"cmb_genome_coverage", "G", "4.000", kReadingRefuses},
+      {"cmb_centrifuge_rcf", "rpm", "40.000", kReadingRefuses},
+      {"cmb_genome_coverage", "G", "400.000", kReadingRefuses},
       // Where the input rules one reading out, the other is read: 1.5 bp is
       // no length, an absorbance of 1000 and a membrane potential of -40 V
-      // are out of range.
+      // are out of range; 13 rpm turns no rotor and 4 bp is no genome.
+      {"cmb_centrifuge_rcf", "rpm", "13.000", ""},
+      {"cmb_genome_coverage", "G", "4.000", ""},
       {"cmb_genome_coverage", "L", "1.500", ""},
       {"cmb_nucleic_acid_a260", "A260", "1.000", ""},
       {"cmb_nucleic_acid_a260", "A260", "1.500", ""},

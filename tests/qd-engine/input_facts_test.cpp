@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ask/ask_bounds.h"
@@ -26,7 +28,10 @@ constexpr const char* kPack = R"json({
   "model": "ask_bounds_test",
   "kinds": {
     "temperature": {"dim": ["0", "0", "0", "0", "1"], "unit": "K"},
-    "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"},
+    "molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3",
+                            "plausible": {"max": 60000, "why": "no solute above 60 mol/L"}},
+    "mass_concentration": {"dim": ["1", "-3"], "unit": "kg/m^3",
+                           "plausible": {"min": 10, "max": 5, "why": "backwards"}},
     "volume": {"dim": ["0", "3"], "unit": "m^3"},
     "length": {"dim": ["0", "1"], "unit": "m"},
     "molar_absorptivity": {"dim": ["0", "2", "0", "0", "0", "-1"], "unit": "m^2/mol"}
@@ -98,6 +103,21 @@ constexpr const char* kPack = R"json({
         "range": {"min": 0, "max": 100, "why": "cycles of a run"}},
        {"symbol": "bad", "kind": "number", "meaning": "backwards",
         "range": {"min": 14, "max": 0, "why": "wrong way round"}}],
+     "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
+    {"key": "b_scale", "name": "Plausible scales", "native": true, "primary": "y",
+     "inputs": [
+       {"symbol": "C", "kind": "molar_concentration", "meaning": "stock concentration"},
+       {"symbol": "Cn", "kind": "molar_concentration", "meaning": "enzyme concentration",
+        "plausible": {"max": 1000, "why": "a narrower own"}},
+       {"symbol": "Cw", "kind": "molar_concentration", "meaning": "some concentration",
+        "plausible": {"min": 1e-9, "max": 1e6, "why": "a wider own"}},
+       {"symbol": "MW", "kind": "number", "type": "vector", "meaning": "molar masses in g/mol",
+        "plausible": {"min": 100, "why": "peptides and up"}},
+       {"symbol": "bad", "kind": "number", "meaning": "a malformed scale",
+        "plausible": {"max": "big", "why": "no number"}},
+       {"symbol": "m", "kind": "mass_concentration", "meaning": "its kind's scale is malformed"},
+       {"symbol": "seq", "kind": "text", "type": "text", "meaning": "a sequence",
+        "plausible": {"min": 1, "why": "no number"}}],
      "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]},
     {"key": "b_forms", "name": "Written forms", "native": true, "primary": "y",
      "assumptions": ["dilution >= 1"],
@@ -250,6 +270,72 @@ TEST(InputFacts, ADeclaredRangeSaysWhyAndIsNotSolveBounds) {
   ASSERT_NE(mix, nullptr);
   EXPECT_FALSE(input_of(*mix, "E").facts.range_declared);
   EXPECT_TRUE(input_of(*mix, "n").facts.range_declared);
+}
+
+// The scale as "lo (why) .. hi (why)", "-" for an open side.
+std::string scale_text(const InputFacts& f) {
+  const auto side = [](const std::optional<PlausibleLimit>& l) {
+    if (!l) return std::string("-");
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", l->value);
+    return std::string(number) + " (" + l->why + ")";
+  };
+  return side(f.plausible_lower) + " .. " + side(f.plausible_upper);
+}
+
+TEST(InputFacts, PlausibleScaleOfTheInputAndItsKind) {
+  const Procedure* p = model_find_procedure(test_model(), "b_scale");
+  ASSERT_NE(p, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      // The kind's scale holds for an input that declares none.
+      {"C", "- .. 60000 (no solute above 60 mol/L)"},
+      // Each side the narrower of the two, with its own why.
+      {"Cn", "- .. 1000 (a narrower own)"},
+      {"Cw", "1e-09 (a wider own) .. 60000 (no solute above 60 mol/L)"},
+      {"MW", "100 (peptides and up) .. -"},
+      // A malformed scale, the input's or its kind's, is none; a text has
+      // no scale.
+      {"bad", "- .. -"},
+      {"m", "- .. -"},
+      {"seq", "- .. -"},
+  };
+  for (const auto& [symbol, scale] : cases) {
+    SCOPED_TRACE(symbol);
+    EXPECT_EQ(scale_text(input_of(*p, symbol).facts), scale);
+  }
+  EXPECT_EQ(input_of(*p, "Cn").plausible, (InputRange{std::nullopt, 1000.0, "a narrower own"}));
+  EXPECT_FALSE(input_of(*p, "bad").plausible.has_value());
+  EXPECT_FALSE(model_find_kind(test_model(), "mass_concentration")->plausible.has_value());
+  // The scale is no range: it bounds nothing the range or the solve check.
+  const InputFacts& cw = input_of(*p, "Cw").facts;
+  EXPECT_TRUE(input_facts_admit(cw, 1e8));
+  EXPECT_EQ(input_facts_scale_side(cw, 1e-10), ScaleSide::below);
+  EXPECT_EQ(input_facts_scale_side(cw, 1e-9), ScaleSide::within);
+  EXPECT_EQ(input_facts_scale_side(cw, 60000.0), ScaleSide::within);
+  EXPECT_EQ(input_facts_scale_side(cw, 60000.5), ScaleSide::above);
+  EXPECT_EQ(input_facts_scale_side(cw, std::nan("")), ScaleSide::within);
+}
+
+TEST(InputFacts, AMalformedScaleIsNamedAsTheRangeIs) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[1, 2]", "plausible must be an object of min, max and why"},
+      {R"({"min": 1, "strict": true, "why": "w"})",
+       "plausible.strict is not expected: a plausible scale has min, max and why"},
+      {R"({"min": "1 kDa", "why": "w"})", "plausible.min must be a finite number"},
+      {R"({"max": 1e999, "why": "w"})", "plausible.max must be a finite number"},
+      {R"({"why": "w"})", "plausible needs min or max"},
+      {R"({"min": 5, "max": 5, "why": "w"})", "plausible.min must be below plausible.max"},
+      {R"({"min": 5, "why": ""})", "plausible.why must say where its numbers come from"},
+  };
+  for (const auto& [json, message] : cases) {
+    SCOPED_TRACE(json);
+    const ExprResult<std::optional<InputRange>> read = pack_read_range(*json_parse(json), "plausible");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), message);
+  }
+  const ExprResult<std::optional<InputRange>> none = pack_read_range(JsonValue(), "plausible");
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->has_value());
 }
 
 struct AdmitCase {

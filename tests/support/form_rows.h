@@ -45,7 +45,7 @@ inline const ProcInput& hand_input(std::string symbol, std::string si_unit, std:
   } else {
     const UnitResult unit = units_parse_unit(si_unit);
     input.kind = "kind of " + si_unit;
-    input.quantity = QuantityKind{input.kind, si_unit, unit.ok() ? unit->dim : Dimension{}, false};
+    input.quantity = QuantityKind{input.kind, si_unit, unit.ok() ? unit->dim : Dimension{}, false, std::nullopt};
     if (unit.ok()) input.quantity_unit = *unit;
   }
   // One input for each set of arguments, so that forms made alike compare equal.

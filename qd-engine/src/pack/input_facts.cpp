@@ -41,6 +41,12 @@ bool input_facts_admit(const InputFacts& facts, double value) {
   return std::find(facts.excluded.begin(), facts.excluded.end(), value) == facts.excluded.end();
 }
 
+ScaleSide input_facts_scale_side(const InputFacts& facts, double value) {
+  if (facts.plausible_lower && value < facts.plausible_lower->value) return ScaleSide::below;
+  if (facts.plausible_upper && value > facts.plausible_upper->value) return ScaleSide::above;
+  return ScaleSide::within;
+}
+
 bool input_facts_count_in(const InputFacts& facts, std::string_view word) {
   word = trim_white_space(word);
   if (word.empty()) return true;

@@ -16,6 +16,10 @@
 //   "amplification efficiency per cycle (0 to 1, e.g. 95%)" -> fraction, efficiency, 0 < E <= 1
 //   "pKa of the buffer acid", declaring "range": {"min": -10, "max": 20, "why": ...}
 //                                             -> -10 <= pKa <= 20, range_declared
+//   "molar mass of the protein", declaring "plausible": {"min": 0.1, "max": 50000, ...}
+//                                             -> plausibly 0.1 to 50000 kg/mol
+//   "stock concentration", a molar_concentration, whose kind declares
+//   "plausible": {"max": 60000, ...}          -> plausibly at most 60000 mol/m^3
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -37,6 +41,18 @@ struct InputLimit {
 
   friend bool operator==(const InputLimit&, const InputLimit&) = default;
 };
+
+// One side of the scale an input's meaning makes plausible, and why: "a
+// protein's molar mass runs from about 100 g/mol ...".
+struct PlausibleLimit {
+  double value = 0.0;
+  std::string why;
+
+  friend bool operator==(const PlausibleLimit&, const PlausibleLimit&) = default;
+};
+
+// Where a value lies against an input's plausible scale.
+enum class ScaleSide : uint8_t { within, below, above };
 
 // A ratio written "a:b" that the input's meaning maps to a value: "2 for
 // 1:1 trypan blue", "3 for 3:1".
@@ -79,6 +95,16 @@ struct InputFacts {
   // water lies from 0 (1 M strong acid) to 14 (1 M strong base)"); "" for
   // none.
   std::string range_why;
+
+  // The widest scale its meaning makes plausible, in the same unit as the
+  // range, each side with its why: the input's own ("plausible" in its
+  // record: a protein's molar mass from about 100 g/mol) and its kind's (no
+  // molar concentration above about 60 mol/L), the narrower side holding.
+  // Of two readings of a typed number that its range both takes, the one
+  // inside is meant where the other lies outside; it rules out nothing on
+  // its own.
+  std::optional<PlausibleLimit> plausible_lower;
+  std::optional<PlausibleLimit> plausible_upper;
 
   PerCentBox per_cent = PerCentBox::none;
 
@@ -142,6 +168,10 @@ struct InputFacts {
 
 // Whether a number lies in the facts' range; a NaN lies in none.
 bool input_facts_admit(const InputFacts& facts, double value);
+
+// Where a number lies against the facts' plausible scale (its bounds
+// included); a NaN lies within, since the scale says nothing of it.
+ScaleSide input_facts_scale_side(const InputFacts& facts, double value);
 
 // Whether a word typed after a plain number names what the input counts or
 // the unit it states: "reads" for "number of reads", "bp" and "b" for

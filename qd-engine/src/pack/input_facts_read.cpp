@@ -11,7 +11,8 @@
 // (with its unit or "%"), or the inputs that a run of names stands for; a
 // name operand takes a bound from every number it is compared with through
 // comparisons of one direction ("N > N0 > 0" bounds both N and N0 below by
-// 0).
+// 0). The plausible scale comes from data alone: the record's "plausible"
+// and its kind's, never from prose.
 #include "pack/input_facts_read.h"
 
 #include <algorithm>
@@ -420,6 +421,20 @@ void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts)
   }
 }
 
+// The plausible scale: the input's own and its kind's (in SI, as the
+// input's own unit is), each side the narrower of the two, with its why.
+void read_plausible(const QuantityKind* kind, const ProcInput& input, InputFacts& facts) {
+  const auto take = [&facts](const std::optional<InputRange>& scale) {
+    if (!scale) return;
+    if (scale->min && (!facts.plausible_lower || *scale->min > facts.plausible_lower->value))
+      facts.plausible_lower = PlausibleLimit{*scale->min, scale->why};
+    if (scale->max && (!facts.plausible_upper || *scale->max < facts.plausible_upper->value))
+      facts.plausible_upper = PlausibleLimit{*scale->max, scale->why};
+  };
+  if (kind != nullptr) take(kind->plausible);
+  take(input.plausible);
+}
+
 // Whether `word` stands in `text` as a word of its own.
 bool has_word(std::string_view text, std::string_view word) {
   for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
@@ -644,6 +659,9 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   while (self < procedure.inputs.size() && &procedure.inputs[self] != &input) ++self;
   if (self < procedure.inputs.size()) read_range(RangeReader{model, procedure, self, facts.per_cent}, input, facts);
   read_written_forms(input, facts);
+  if (is_number_input(input))
+    read_plausible(input.kind_class == KindClass::Quantity ? model_find_kind(model, input.kind) : nullptr, input,
+                   facts);
   facts.per_step = text_lower(input.meaning).find("step") != std::string::npos;
   const QuantityKind* kind = dimensioned_kind(model, input);
   facts.example = input_example_value(procedure.structured_example, input.symbol, kind ? &kind->dim : nullptr,

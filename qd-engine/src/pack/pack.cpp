@@ -175,9 +175,12 @@ ProcInput read_input(const JsonValue& input) {
   out.max = pack_read_bound(member_or_null(input, "max"));
   out.min_length = pack_read_count(member_or_null(input, "min_length"));
   out.max_length = pack_read_count(member_or_null(input, "max_length"));
-  // A malformed range rules nothing out; the asset build names it.
+  // A malformed range or scale rules nothing out; the asset build names it.
   if (ExprResult<std::optional<InputRange>> range = pack_read_range(member_or_null(input, "range")); range.ok())
     out.range = std::move(*range);
+  if (ExprResult<std::optional<InputRange>> scale = pack_read_range(member_or_null(input, "plausible"), "plausible");
+      scale.ok())
+    out.plausible = std::move(*scale);
   return out;
 }
 
@@ -300,6 +303,10 @@ PackLoadResult load(std::string_view text) {
     kind.dim = *d;
     kind.unit = pack_read_text(member.value, "unit");
     kind.difference = pack_read_flag(member.value, "difference", false);
+    if (ExprResult<std::optional<InputRange>> scale =
+            pack_read_range(member_or_null(member.value, "plausible"), "plausible");
+        scale.ok())
+      kind.plausible = std::move(*scale);
     model.kinds.insert_or_assign(member.name, std::move(kind));
   }
 
@@ -526,27 +533,29 @@ std::optional<InputBound> pack_read_bound(const JsonValue& value) {
   return InputBound{*x, num_float_repr(*x)};
 }
 
-ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value) {
+ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value, std::string_view member) {
   if (value.is_null()) return std::optional<InputRange>();
+  const std::string name(member);
+  const std::string noun = member == "plausible" ? "a plausible scale" : "a " + name;
   const JsonObject* object = value.as_object();
-  if (object == nullptr) return std::string("range must be an object of min, max and why");
+  if (object == nullptr) return name + " must be an object of min, max and why";
   for (const JsonMember& m : object->members) {
     if (m.name != "min" && m.name != "max" && m.name != "why")
-      return "range." + m.name + " is not expected: a range has min, max and why";
+      return name + "." + m.name + " is not expected: " + noun + " has min, max and why";
   }
   InputRange out;
   for (const char* side : {"min", "max"}) {
     const JsonValue* bound = object->find(side);
     if (bound == nullptr) continue;
     const std::optional<InputBound> read = pack_read_bound(*bound);
-    if (!read) return "range." + std::string(side) + " must be a finite number";
+    if (!read) return name + "." + side + " must be a finite number";
     (std::string_view(side) == "min" ? out.min : out.max) = read->value;
   }
-  if (!out.min && !out.max) return std::string("range needs min or max");
-  if (out.min && out.max && !(*out.min < *out.max)) return std::string("range.min must be below range.max");
+  if (!out.min && !out.max) return name + " needs min or max";
+  if (out.min && out.max && !(*out.min < *out.max)) return name + ".min must be below " + name + ".max";
   const JsonValue* why = object->find("why");
   if (why == nullptr || why->as_string() == nullptr || why->as_string()->empty())
-    return std::string("range.why must say where its numbers come from");
+    return name + ".why must say where its numbers come from";
   out.why = *why->as_string();
   return std::optional<InputRange>(std::move(out));
 }

@@ -51,6 +51,23 @@ struct PackNameHash {
 template <class V>
 using PackNameMap = std::unordered_map<std::string, V, PackNameHash, std::equal_to<>>;
 
+// The range an input's meaning implies, declared as data beside it
+// ("range": {"min": 0, "max": 14, "why": "a pH in water lies ..."}): what
+// no value of the input can physically be, in the input's own unit (SI for
+// a quantity, the stated unit for a plain number). It rules a reading of a
+// typed number out (InputFacts); the solve does not check it, as it does
+// min and max. The same shape holds a plausible scale ("plausible", of an
+// input or of a quantity kind): the widest values its meaning makes
+// plausible, which decides between two readings of a typed number where
+// one alone lies in it, and rules out nothing on its own.
+struct InputRange {
+  std::optional<double> min;
+  std::optional<double> max;
+  std::string why;  // where its numbers come from
+
+  friend bool operator==(const InputRange&, const InputRange&) = default;
+};
+
 // --- quantity kinds ----------------------------------------------------------------
 
 struct QuantityKind {
@@ -58,6 +75,10 @@ struct QuantityKind {
   std::string unit;  // the kind's SI unit as unit text ("m/s", "1")
   Dimension dim;
   bool difference = false;  // a difference of readings: unit offsets do not apply
+  // The scale plausible for every quantity of the kind, in SI ("plausible":
+  // no molar concentration is above about 60 mol/L); read into the facts
+  // of each input of the kind.
+  std::optional<InputRange> plausible;
 };
 
 // --- procedures --------------------------------------------------------------
@@ -69,20 +90,6 @@ struct InputBound {
   std::string text;
 
   friend bool operator==(const InputBound&, const InputBound&) = default;
-};
-
-// The range an input's meaning implies, declared as data beside it
-// ("range": {"min": 0, "max": 14, "why": "a pH in water lies ..."}): what
-// no value of the input can physically be, in the input's own unit (SI for
-// a quantity, the stated unit for a plain number). It rules a reading of a
-// typed number out (InputFacts); the solve does not check it, as it does
-// min and max.
-struct InputRange {
-  std::optional<double> min;
-  std::optional<double> max;
-  std::string why;  // where its numbers come from
-
-  friend bool operator==(const InputRange&, const InputRange&) = default;
 };
 
 // What a kind name says about a value: the names "number" and "integer" are
@@ -128,6 +135,9 @@ struct ProcInput {
   std::optional<uint64_t> max_length;
   // The physical range its meaning implies; read only into facts.
   std::optional<InputRange> range;
+  // The scale its meaning makes plausible (a protein's molar mass); read
+  // only into facts.
+  std::optional<InputRange> plausible;
   // Filled by the loader for a quantity input whose kind the Model has: a
   // copy of that kind and its unit text read once, so that solving does
   // not look either up again. Empty in a record made by hand.
@@ -585,13 +595,14 @@ std::optional<InputBound> pack_read_bound(const JsonValue& value);
 // A count from a JSON number written as digits (an optional "+" first) that
 // fit in 64 bits unsigned; nullopt for anything else.
 std::optional<uint64_t> pack_read_count(const JsonValue& value);
-// An input's declared range from its "range" member: nullopt when the
-// member is absent (null); else an object of "min" and "max" (finite
-// numbers, at least one, min below max) and "why" (a text that is not
-// empty), and nothing more. The message names what is wrong
-// ("range.min must be below range.max"); the loader then takes no range,
-// and the asset build stops on it.
-ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value);
+// An input's declared range from its "range" member, or a plausible scale
+// from a "plausible" member (`member` names it): nullopt when the member is
+// absent (null); else an object of "min" and "max" (finite numbers, at
+// least one, min below max) and "why" (a text that is not empty), and
+// nothing more. The message names what is wrong ("range.min must be below
+// range.max"); the loader then takes none, and the asset build stops on
+// it.
+ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value, std::string_view member = "range");
 // The unit an output's record declares in its "display_unit" member, as a
 // screen writes it (units_display_text: "um^2" -> "µm^2", "mM" ->
 // "mmol/L"; a counted unit as written, "cells/mL"); nullopt when the member

@@ -597,13 +597,36 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
   return std::nullopt;
 }
 
+// Of two readings the input's range both takes, the one inside the scale
+// its meaning makes plausible where the other lies outside it, saying so:
+// "41650: 41.65 is too small for eps; a protein absorbs ...". nullopt where
+// the scale does not tell them apart.
+std::optional<TypedReading> plausible_reading(const ProcInput& input, TypedReading& a, TypedReading& b,
+                                              const TwoReadings& two) {
+  const ScaleSide a_side = input_facts_scale_side(input.facts, a.value->value);
+  const ScaleSide b_side = input_facts_scale_side(input.facts, b.value->value);
+  if ((a_side == ScaleSide::within) == (b_side == ScaleSide::within)) return std::nullopt;
+  const bool decimal = a_side == ScaleSide::within;
+  const ScaleSide out = decimal ? b_side : a_side;
+  const PlausibleLimit& limit = out == ScaleSide::below ? *input.facts.plausible_lower : *input.facts.plausible_upper;
+  TypedReading& taken = decimal ? a : b;
+  const std::string note = (decimal ? two.decimal_number : two.thousands_number) + ": " +
+                           (decimal ? two.thousands_number : two.decimal_number) + " is too " +
+                           (out == ScaleSide::below ? "small" : "large") + " for " + input.symbol + "; " +
+                           limit.why;
+  std::string& read_as = taken.value->read_as;
+  read_as = read_as.empty() ? note : read_as + " (" + note + ")";
+  return taken;
+}
+
 // A number that reads two ways ("2.400 kb/min"): each reading is read in
 // full, its unit applied, and judged for the input. The one the input can
-// take is the value. Where it can take both or neither, the writing decides
-// (reading_context.h: the writer's own marks, the system's convention, the
-// grammar of numbers), and a reading the writing decides is taken even
-// where its range refuses it, so that the range says why; where nothing
-// decides, the text is refused with both readings offered.
+// take is the value; where it takes both, the one its plausible scale holds
+// where the other lies outside. Where neither tells them apart, the writing
+// decides (reading_context.h: the writer's own marks, the system's
+// convention, the grammar of numbers), and a reading the writing decides is
+// taken even where its range refuses it, so that the range says why; where
+// nothing decides, the text is refused with both readings offered.
 TypedReading judge_two_readings(const ProcInput& input, std::string_view text, std::string_view unit_box,
                                 const TwoReadings& two, const ReadingContext& context) {
   TypedReading a = read_number(input, two.decimal, unit_box, nullptr);
@@ -623,6 +646,9 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
   const bool a_ok = whole_fits(a) && admissible(input, a.value->value);
   const bool b_ok = whole_fits(b) && admissible(input, b.value->value);
   if (a_ok != b_ok) return a_ok ? a : b;
+  if (a_ok && b_ok) {
+    if (std::optional<TypedReading> plausible = plausible_reading(input, a, b, two)) return *plausible;
+  }
   const MarkDecision decided = reading_context_decide(context, two.separator, two.digits);
   if (decided.reading != MarkReading::undecided) {
     const bool decimal = decided.reading == MarkReading::decimal;

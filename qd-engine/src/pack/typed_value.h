@@ -5,7 +5,9 @@
 // sentence. It never guesses. A number with a point or a comma before
 // exactly three digits reads two ways ("2,500": 2.5 or 2500); it is taken
 // as the evidence says, in this order: the input (a reading its range or
-// wholeness rules out, where the other is possible); the writer's own marks
+// wholeness rules out, where the other is possible; then a reading outside
+// the scale its meaning makes plausible, where the other lies inside it);
+// the writer's own marks
 // in the same writing, the system's number convention and the grammar of
 // numbers (reading_context.h: "80.163" is 80.163); where nothing decides,
 // it is refused with both readings offered.
@@ -21,6 +23,9 @@
 //       read_as "13000: your decimals have a point, as in 4.5, so a comma sets thousands apart"
 //   MW: molar mass
 //   typed_value_read(mw, "80.163 g/mol", "")    -> 80.163 g/mol (a point is the decimal point)
+//   MW: "molar mass of the protein", plausibly 100 g/mol to 50 MDa
+//   typed_value_read(mw_protein, "47.200 g/mol", "", reading_context_of("l = 1.5 cm")) -> 47200 g/mol,
+//       read_as "47200: 47.2 is too small for MW; a protein's molar mass runs from about 100 g/mol ..."
 //   counts: "cells counted in each large square", a list
 //   typed_value_read(counts, "1 042, 38", "")   -> [1042, 38]
 //   typed_value_read(counts, "1,042; 1,038", "")-> [1042, 1038] (1.042 cells is no count)
@@ -136,9 +141,9 @@ struct TypedReading {
 // Reads `text` (and `unit_text`, the unit typed apart, may be empty) for
 // `input`, whose facts and quantity kind the loader filled, within the
 // writing `context` describes (the question, the form page; the text's own
-// marks come first). A reading the writer's marks or the system's
-// convention decided says so in TypedValue::read_as ("74.551: your
-// decimals have a point, as in 0.2").
+// marks come first). A reading the writer's marks, the system's convention
+// or the input's plausible scale decided says so in TypedValue::read_as
+// ("74.551: your decimals have a point, as in 0.2").
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
                               const ReadingContext& context);
 
