@@ -83,7 +83,13 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
     if (t.text == "(") ++depth;
     if (t.text == ")" && --depth < 0) break;
     if (t.text == ";" || t.text == "?" || t.text == "!") break;
-    if ((t.text == "," || t.text == ".") && (k + 1 >= tokens.size() || tokens[k + 1].space_before)) break;
+    if ((t.text == "," || t.text == ".") && (k + 1 >= tokens.size() || tokens[k + 1].space_before)) {
+      // "7. 21": a point and a blank inside the digits end no clause; the
+      // run is read whole (and refused) rather than cut to "7".
+      const bool inside_digits = t.text == "." && !t.space_before && tokens[k - 1].kind == TokenKind::number &&
+                                 k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+      if (!inside_digits) break;
+    }
   }
   return k;
 }
