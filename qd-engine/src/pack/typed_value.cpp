@@ -35,12 +35,7 @@ std::string number_text(double x) {
   return num_json_float_text(x);
 }
 
-double round_to_digits(double x, int digits) {
-  if (!std::isfinite(x) || x == 0.0) return x;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, x);
-  return std::strtod(buffer, nullptr);
-}
+double round_to_digits(double x, int digits) { return num_round_to_digits(x, static_cast<size_t>(digits)); }
 
 // A short quote of what was typed, for messages.
 std::string echo(std::string_view text) { return text_excerpt(text, 40); }
