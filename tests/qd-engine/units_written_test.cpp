@@ -80,6 +80,12 @@ const Spelling kSpellings[] = {
     {"hours", "h"},
     {"days", "day"},
     {"d", "day"},  // a day as a time is written, "3 d"
+    {"week", "wk"},
+    {"weeks", "wk"},
+    {"Weeks", "wk"},
+    {"wks", "wk"},
+    {"wk", "wk"},  // strict: seven days
+    {"cells/week", "1/wk", Counted::cells},
     {"per minute", "1/min"},
     {"per hour", "1/h"},
     {"Per hour", "1/h"},
@@ -235,7 +241,8 @@ TEST(UnitsWritten, TextsThatMeanNoUnit) {
                            "J/mol K",                                          // J/(mol*K) or J*K/mol
                            "nt^2", "pg/cell", "nt/aa",                         // a count squared, below, twice
                            "min-30", "m-0", "s\u207b", "per", "per per h", "/", "m/", "(m", "m)",
-                           "degC*s", "deg C2", "max g"}) {
+                           "degC*s", "deg C2", "max g",
+                           "w", "Wk", "WK"}) {  // a week is no "w": "W" is the watt
     EXPECT_FALSE(units_read_written(text).has_value()) << text;
   }
 }

@@ -65,6 +65,9 @@ constexpr WrittenName kWrittenNames[] = {
     {"hours", "h", Counted::none, 1.0, true},
     {"days", "day", Counted::none, 1.0, true},
     {"d", "day", Counted::none, 1.0, false},
+    {"week", "wk", Counted::none, 1.0, true},
+    {"weeks", "wk", Counted::none, 1.0, true},
+    {"wks", "wk", Counted::none, 1.0, false},
     // litres in lower case
     {"l", "L", Counted::none, 1.0, false},
     {"ml", "mL", Counted::none, 1.0, false},
