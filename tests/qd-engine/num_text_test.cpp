@@ -213,6 +213,59 @@ void expect_reads(const char* what, std::optional<double> got, const ReadCase& c
   EXPECT_EQ(std::signbit(*got), std::signbit(*c.value)) << what << " of \"" << c.text << "\"";
 }
 
+// Fixed places from the exact binary value, ties to even, as printf writes
+// them in the "C" locale: 0.1 is a little above a tenth, 2.675 a little
+// below 2.675.
+TEST(NumFormatFixed, PlacesFromTheExactBinaryValue) {
+  struct Case {
+    double x;
+    size_t places;
+    std::string text;
+  };
+  const Case cases[] = {
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {-0.125, 2, "-0.12"},
+      {2.675, 2, "2.67"},
+      {0.1, 20, "0.10000000000000000555"},
+      {1e22, 0, "10000000000000000000000"},
+      {-0.0, 1, "-0.0"},
+      {kNaN, 3, "nan"},
+      {kInf, 3, "inf"},
+      {-kInf, 0, "-inf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(num_format_fixed(c.x, c.places), c.text) << c.x << " " << c.places;
+  // Past the short buffer: seventy places, and 1e300 with a hundred.
+  EXPECT_EQ(num_format_fixed(0.5, 70), "0." + std::string("5") + std::string(69, '0'));
+  const std::string wide = num_format_fixed(-1e300, 100);
+  EXPECT_EQ(wide.size(), 1 + 301 + 1 + 100u);
+  // The double nearest 1e300, exactly.
+  EXPECT_TRUE(wide.starts_with(
+      "-100000000000000005250476025520442024870446858110815915491585411551180245798890819578637"
+      "1375080447864043704443832883878176942523235360430575644792184786706982848387200926575803"
+      "7378302337947880900593689532349707999450811190389676408800746527427801424945792587888200"
+      "56842838115669472196386865459400540160."))
+      << wide;
+  EXPECT_TRUE(wide.ends_with(std::string(100, '0')));
+}
+
+// n significant digits, ties to even, read back as the nearest double.
+TEST(NumRoundToDigits, RoundsToSignificantDigitsAndReadsBack) {
+  struct Case {
+    double x;
+    size_t digits;
+    double rounded;
+  };
+  const Case cases[] = {
+      {0.1 + 0.2, 15, 0.3},      {1234.5678, 3, 1230.0}, {-1.25, 2, -1.2},  // a tie, to even
+      {2.675, 3, 2.67},          {1.0 / 3.0, 12, 0.333333333333},
+      {9.9999, 2, 10.0},         {0.0, 5, 0.0},           {kInf, 3, kInf},
+  };
+  for (const Case& c : cases) EXPECT_EQ(num_round_to_digits(c.x, c.digits), c.rounded) << c.x << " " << c.digits;
+  EXPECT_TRUE(std::signbit(num_round_to_digits(-0.0, 3)));
+  EXPECT_TRUE(std::isnan(num_round_to_digits(kNaN, 3)));
+}
+
 TEST(NumReadDouble, StandardGrammar) {
   const std::vector<ReadCase> cases = {
       {"0", 0.0},

@@ -199,7 +199,7 @@ TEST(UnitsParse, ConversionToSi) {
 
 TEST(UnitsSymbols, TableHoldsEachNameOnceAndReadsItBack) {
   const std::span<const UnitSymbol> table = units_symbol_table();
-  EXPECT_EQ(table.size(), 49u);
+  EXPECT_EQ(table.size(), 50u);
   std::set<std::string_view> names;
   for (const UnitSymbol& s : table) {
     EXPECT_TRUE(names.insert(s.name).second) << "repeated " << s.name;

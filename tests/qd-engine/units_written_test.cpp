@@ -80,6 +80,12 @@ const Spelling kSpellings[] = {
     {"hours", "h"},
     {"days", "day"},
     {"d", "day"},  // a day as a time is written, "3 d"
+    {"week", "wk"},
+    {"weeks", "wk"},
+    {"Weeks", "wk"},
+    {"wks", "wk"},
+    {"wk", "wk"},  // strict: seven days
+    {"cells/week", "1/wk", Counted::cells},
     {"per minute", "1/min"},
     {"per hour", "1/h"},
     {"Per hour", "1/h"},
@@ -235,7 +241,8 @@ TEST(UnitsWritten, TextsThatMeanNoUnit) {
                            "J/mol K",                                          // J/(mol*K) or J*K/mol
                            "nt^2", "pg/cell", "nt/aa",                         // a count squared, below, twice
                            "min-30", "m-0", "s\u207b", "per", "per per h", "/", "m/", "(m", "m)",
-                           "degC*s", "deg C2", "max g"}) {
+                           "degC*s", "deg C2", "max g",
+                           "w", "Wk", "WK"}) {  // a week is no "w": "W" is the watt
     EXPECT_FALSE(units_read_written(text).has_value()) << text;
   }
 }
@@ -431,27 +438,96 @@ TEST(UnitsWritten, HoverTextsComeFromTheLadder) {
   }
 }
 
-// A unit of the kind typed in another case, which the vocabulary reads as
-// another unit or none, is named; a unit that reads as it is, is not.
+// A unit of the kind typed in a case no laboratory writes names the one
+// lab unit of the input's own kind that another case of its letters reads
+// as; a unit that reads as a lab unit itself, or whose other cases name
+// none or two, names none.
 TEST(UnitsWritten, AUnitOfTheKindInAnotherCaseIsNamed) {
   struct Case {
     const char* text;
     const char* si_unit;
-    std::optional<std::string_view> named;
+    std::optional<std::string> named;
   };
   const Case cases[] = {
-      {"ps", "S", "pS"},          // the picosecond, in a box of conductances
+      {"ps", "S", "pS"},  // the picosecond, in a box of conductances
       {"mv", "V", "mV"},
-      {"C", "K", "degC"},         // the coulomb, in a box of temperatures
+      {"C", "K", "degC"},  // the coulomb, in a box of temperatures
       {"\u00b0", "K", "degC"},
+      {"k", "K", "K"},         // no unit: kelvin, beside degrees Celsius
+      {"MM", "m", "mm"},       // the letters name a length in a box of lengths...
+      {"MM", "mol/m^3", "mM"},  // ...and a concentration in one of concentrations
+      {"Mm", "m", "mm"},        // the megametre
+      {"NM", "mol/m^3", "nM"},
+      {"NM", "m", "nm"},
+      {"Nm", "m", "nm"},  // the newton metre
+      {"UL", "m^3", "\u00b5L"},  // "uL" and "ul" both read as µL: written as the ladder writes it
+      {"ML", "m^3", "mL"},
+      {"Ms", "s", "ms"},  // the megasecond
+      {"MIN", "s", "min"},
+      {"H", "s", "h"},   // the henry
+      {"S", "s", "s"},   // the siemens
+      {"s", "S", "S"},
+      {"KG", "kg", "kg"},
+      {"Kg", "kg", "kg"},
+      {"KDa", "kg/mol", "kDa"},  // no prefix is "K"; the dalton is a lab unit of molar masses
+      {"KJ/MOL", "J/mol", "kJ/mol"},
+      {"mPa", "Pa", "MPa"},  // no laboratory writes millipascals for a pressure
+      {"CM^2/S", "m^2/s", "cm^2/s"},
+      {"\u00b0c", "K", "\u00b0C"},
+      {"KL", "m^3", std::nullopt},  // "kL" is no lab unit, and no prefix is "K"
       {"C", "mol/m^3", std::nullopt},
       {"furlong", "m", std::nullopt},
       {"", "m", std::nullopt},
-      {"ps", "m^3/s", std::nullopt},  // a kind without lab units
+      {"ps", "W", std::nullopt},       // a kind without lab units
+      {"mL", "m^3", std::nullopt},     // read as it is
+      {"ml", "m^3", std::nullopt},     // read as mL
+      {"kL", "m^3", std::nullopt},     // read as it is: no other case names a lab unit
+      {"MHz", "Hz", std::nullopt},     // the millihertz is no lab unit either
+      {"K", "K", std::nullopt},
+      {"ABCDEFGHIJ", "m", std::nullopt},  // more letters than are tried
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " for " + c.si_unit);
     EXPECT_EQ(units_kind_unit_miscased(c.text, c.si_unit), c.named);
+  }
+}
+
+// A unit text of the kind's dimension that no laboratory writes is told
+// apart, with the lab unit it names where it names one; a lab unit, and a
+// correctly cased unit beyond the lab units that names none, are not.
+TEST(UnitsWritten, AUnitNoLaboratoryWritesIsToldApart) {
+  struct Case {
+    const char* text;
+    const char* si_unit;
+    bool unusual;
+    std::optional<std::string> lab;
+  };
+  const Case cases[] = {
+      {"ML", "m^3", true, "mL"},     // megalitres
+      {"Ms", "s", true, "ms"},       // megaseconds: within a thousand hours, yet no one's
+      {"Mmol", "mol", true, "mmol"},
+      {"MA", "A", true, "mA"},
+      {"KL", "m^3", true, std::nullopt},  // read only as a multiplier run into L
+      {"Kg", "kg", true, "kg"},
+      {"KPa", "Pa", true, "kPa"},
+      {"mL", "m^3", false, std::nullopt},
+      {"kL", "m^3", false, std::nullopt},  // kilolitres, as written
+      {"mm", "m", false, std::nullopt},
+      {"day", "s", false, std::nullopt},
+      {"wk", "s", false, std::nullopt},
+      {"mS", "S", false, std::nullopt},  // millisiemens: no case names a lab unit
+      {"K", "K", false, std::nullopt},
+      {"k mL", "m^3", false, std::nullopt},  // a multiplier set apart, as written
+      {"thousand mL", "m^3", false, std::nullopt},
+      {"MW", "W", false, std::nullopt},  // a kind without lab units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " for " + c.si_unit);
+    const std::optional<UnusualUnit> odd = units_kind_unit_unusual(c.text, c.si_unit);
+    EXPECT_EQ(odd.has_value(), c.unusual);
+    if (odd) {
+      EXPECT_EQ(odd->lab, c.lab);
+    }
   }
 }
 

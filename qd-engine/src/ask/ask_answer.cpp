@@ -23,6 +23,7 @@
 #include "ask/ask_read.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_values.h"
+#include "text/num_text.h"
 #include "text/unicode_text.h"
 #include "solve/engine.h"
 #include "pack/typed_value.h"
@@ -87,7 +88,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
     const TypedReading typed = typed_value_read(*input, token.text, unit, evidence);
     if (!typed.ok()) return false;
-    const double written = std::strtod(typed.value->number_text.c_str(), nullptr);
+    const double written = num_read_double(typed.value->number_text).value_or(kNaN);
     if (written != token.value) return false;
   }
   return true;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "text/num_text.h"
+
 namespace qd {
 namespace {
 
@@ -55,9 +57,8 @@ bool debug_dump_wanted() {
 std::string debug_dump_line(const Reading& reading) {
   std::string line = reading.key;
   if (line.size() < kKeyWidth) line.append(kKeyWidth - line.size(), ' ');
-  char score[64];
-  std::snprintf(score, sizeof score, " score %7.3f", static_cast<double>(reading.score));
-  line += score;
+  const std::string score = num_format_fixed(static_cast<double>(reading.score), 3);
+  line += " score " + std::string(score.size() < 7 ? 7 - score.size() : 0, ' ') + score;
   line += reading_complete(reading) ? " complete true" : " complete false";
   line += " needs ";
   append_list(line, reading.needs);

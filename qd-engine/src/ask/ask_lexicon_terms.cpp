@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ask/ask_clauses.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace {
@@ -41,7 +42,7 @@ std::vector<std::string> text_list(const JsonObject& groups, std::string_view na
 double number_or_nan(const JsonValue* v) {
   const std::string* text = v == nullptr ? nullptr : v->as_number_text();
   if (text == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  return std::strtod(text->c_str(), nullptr);
+  return num_read_double(*text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <unicode/utf8.h>
 
+#include "text/num_text.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -60,8 +61,8 @@ bool append_fixed_short(std::string& out, double x, int digits) {
 // `digits` decimals of the exact binary value, rounded ties to even: what
 // printf's "%.*f" writes in the "C" locale, which std::to_chars with a
 // precision is bound to match, at a fraction of printf's cost (a sweep's
-// path writes thousands of coordinates). printf stays for a text that
-// would not fit the buffer.
+// path writes thousands of coordinates). A text that would not fit the
+// buffer is written in a string of its size.
 void append_fixed(std::string& out, double x, int digits) {
   if (!std::isfinite(x)) {
     append_non_finite(out, x);
@@ -75,8 +76,7 @@ void append_fixed(std::string& out, double x, int digits) {
     out.append(buf, r.ptr);
     return;
   }
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", digits, x);
-  out.append(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+  out += num_format_fixed(x, static_cast<size_t>(std::max(digits, 0)));
 }
 
 void append_argument(std::string& out, const FigureArg& arg, int digits) {

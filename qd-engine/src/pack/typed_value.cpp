@@ -35,12 +35,7 @@ std::string number_text(double x) {
   return num_json_float_text(x);
 }
 
-double round_to_digits(double x, int digits) {
-  if (!std::isfinite(x) || x == 0.0) return x;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, x);
-  return std::strtod(buffer, nullptr);
-}
+double round_to_digits(double x, int digits) { return num_round_to_digits(x, static_cast<size_t>(digits)); }
 
 // A short quote of what was typed, for messages.
 std::string echo(std::string_view text) { return text_excerpt(text, 40); }
@@ -819,13 +814,14 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     // A unit refused: the unit of the kind it names in another case ("ps"
     // for pS, "C" for degC) with the value it means, else the kind's units.
     const auto unit_refused = [&](TypedRefusal code, std::string said) {
-      if (const std::optional<std::string_view> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
+      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
         const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
-        const double number = n.value * (after ? after->factor : 1.0);
+        // The number as typed: a letter of the unit read as a multiplier
+        // ("M" of "10 MM", "k" of "298 k") is the meant unit's own.
+        const double number = n.value * value_factor;
         if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
-          return refused_meaning(code, said + ": write " + std::string(*meant_unit) + ".",
-                                 units_to_si(number, w->unit, kind.difference), number_text(number),
-                                 std::string(*meant_unit));
+          return refused_meaning(code, said + ": write " + *meant_unit + ".",
+                                 units_to_si(number, w->unit, kind.difference), number_text(number), *meant_unit);
         }
       }
       if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
@@ -858,17 +854,19 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     }
     const double number = n.value * after->factor;
     if (!std::isfinite(number)) return too_large(input);
-    Unit scaled = u.unit;  // "MM" reads as a million molar; "13k" is the number's
-    scaled.scale *= after->factor / value_factor;
-    if (const std::optional<std::string> lab = units_kind_unit_unusual(unit_text, scaled, kind.unit)) {
+    if (const std::optional<UnusualUnit> odd = units_kind_unit_unusual(unit_text, kind.unit)) {
+      // "7 KL": no prefix is "K", and no lab unit is meant.
+      if (!odd->lab) return unit_refused(TypedRefusal::unit_unknown, head + "the unit " + echo(unit_text) +
+                                                                       " is not one this program reads");
       // "20 ML" for a tube's volume: megalitres are no one's, millilitres are.
-      const std::optional<WrittenUnit> w = units_read_written(*lab);
+      const std::string& meant = *odd->lab;
+      const std::optional<WrittenUnit> w = units_read_written(meant);
       const double typed = n.value * value_factor;
       std::string said = head + echo(unit_text) + " is a unit no laboratory uses for " + input.symbol + ": for " +
-                         number_text(typed) + " " + *lab + ", write " + *lab + ".";
+                         number_text(typed) + " " + meant + ", write " + meant + ".";
       if (!w) return refused(TypedRefusal::unit_unknown, std::move(said));
       return refused_meaning(TypedRefusal::unit_unknown, std::move(said),
-                             units_to_si(typed, w->unit, kind.difference), number_text(typed), *lab);
+                             units_to_si(typed, w->unit, kind.difference), number_text(typed), meant);
     }
     if (u.unit.offset != 0.0 && number > kHottestCelsius) {
       // However the degrees Celsius are spelled, in the unit box or after

@@ -260,7 +260,7 @@ constexpr Dims kSpeed = {0, 1, -1, 0, 0, 0, 0, 0};
 //   electronvolt: The International System of Units (SI), BIPM SI Brochure,
 //   9th edition (2019), tables 2, 4 and 8. The electronvolt is exact since the
 //   2019 redefinition (elementary charge 1.602176634e-19 C; CODATA 2018).
-// - The year is the Julian year, 365.25 d (IAU).
+// - The week is seven days; the year is the Julian year, 365.25 d (IAU).
 // - rpm is one revolution (2 pi rad) per minute.
 // - Calorie (thermochemical) 4.184 J, the food Calorie 1 kcal, standard
 //   atmosphere 101325 Pa, conventional millimetre of mercury 133.322387415 Pa,
@@ -277,6 +277,7 @@ constexpr UnitSymbol kSymbolTable[] = {
     {"h", kTime, 3600.0, false},
     {"hr", kTime, 3600.0, false},
     {"day", kTime, 86400.0, false},
+    {"wk", kTime, 604800.0, false},
     {"yr", kTime, 31557600.0, false},
     {"A", kCurrent, 1.0, true},
     {"K", kTemperature, 1.0, true},

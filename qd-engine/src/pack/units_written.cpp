@@ -65,6 +65,9 @@ constexpr WrittenName kWrittenNames[] = {
     {"hours", "h", Counted::none, 1.0, true},
     {"days", "day", Counted::none, 1.0, true},
     {"d", "day", Counted::none, 1.0, false},
+    {"week", "wk", Counted::none, 1.0, true},
+    {"weeks", "wk", Counted::none, 1.0, true},
+    {"wks", "wk", Counted::none, 1.0, false},
     // litres in lower case
     {"l", "L", Counted::none, 1.0, false},
     {"ml", "mL", Counted::none, 1.0, false},
@@ -526,6 +529,7 @@ constexpr std::string_view kConcentration[] = {"mol/L", "mmol/L", "\u00b5mol/L",
 // laboratories write them; never mg/L.
 constexpr std::string_view kMassConcentration[] = {"mg/mL", "\u00b5g/mL", "ng/mL"};
 constexpr std::string_view kMolarMass[] = {"g/mol"};  // an oligo's 3107 g/mol, not 3.107 kg/mol
+constexpr std::string_view kDaltons[] = {"Da", "kDa"};  // a protein's 66 kDa
 constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
 constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
 constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
@@ -533,6 +537,7 @@ constexpr std::string_view kVolume[] = {"L", "mL", "\u00b5L", "nL", "pL", "fL"};
 constexpr std::string_view kLength[] = {"m", "cm", "mm", "\u00b5m", "nm"};
 constexpr std::string_view kTime[] = {"h", "min", "s", "ms"};
 constexpr std::string_view kCelsius[] = {"degC"};
+constexpr std::string_view kKelvin[] = {"K"};  // 298 K, as thermodynamics writes it
 constexpr std::string_view kDiffusivity[] = {"cm^2/s", "\u00b5m^2/s"};
 constexpr std::string_view kPerTime[] = {"1/s", "1/min", "1/h"};
 constexpr std::string_view kSpin[] = {"rpm"};
@@ -555,14 +560,14 @@ constexpr std::string_view kFlowRate[] = {"L/min", "mL/min", "\u00b5L/min", "nL/
 constexpr KindUnits kKindUnits[] = {
     {"mol/m^3", "mmol/L", kConcentration},
     {"kg/m^3", "mg/mL", kMassConcentration},
-    {"kg/mol", "g/mol", kMolarMass},
+    {"kg/mol", "g/mol", kMolarMass, kDaltons},
     {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate},
     {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder},
     {"m^2/mol", "L/(mol*cm)", kAbsorptivity},
     {"m^3", "mL", kVolume},
     {"m", "cm", kLength},
     {"s", "s", kTime},
-    {"K", "degC", kCelsius},
+    {"K", "degC", kCelsius, kKelvin},
     {"m^2/s", "\u00b5m^2/s", kDiffusivity},
     {"1/s", "1/s", kPerTime},
     {"Hz", "1/s", kPerTime},
@@ -742,29 +747,25 @@ std::string units_kind_examples(const KindUnits& kind) {
   return kind_examples_of(kind);
 }
 
-std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
-  const KindUnits* kind = units_kind_units(si_unit);
-  text = trim_white_space(text);
-  if (kind == nullptr || text.empty()) return std::nullopt;
-  for (std::string_view unit : kind->ladder) {
-    if (ascii_iequals(unit, text)) return unit;
-  }
-  if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return kind->usual;
-  return std::nullopt;
-}
-
 namespace {
 
-// Each kind's ladder, each unit of it read as written: read once, as every
-// typed value of a kind asks for it.
-const std::vector<Unit>& ladder_units(const KindUnits& kind) {
-  static const std::vector<std::vector<Unit>> kRead = [] {
-    std::vector<std::vector<Unit>> read;
+// A lab unit of a kind: its text as the table writes it, and its unit.
+struct LabUnit {
+  std::string_view text;
+  Unit unit;
+};
+
+// Each kind's lab units, the ladder and then `also`, each read as written:
+// read once, as every typed value of a kind asks for them.
+const std::vector<LabUnit>& lab_units(const KindUnits& kind) {
+  static const std::vector<std::vector<LabUnit>> kRead = [] {
+    std::vector<std::vector<LabUnit>> read;
     for (const KindUnits& k : kKindUnits) {
-      std::vector<Unit>& units = read.emplace_back();
-      for (std::string_view lab : k.ladder) {
-        const UnitResult u = units_parse_unit(lab);
-        units.push_back(u.ok() ? *u : Unit{Dimension{}, std::nan(""), 0.0});
+      std::vector<LabUnit>& units = read.emplace_back();
+      for (const std::span<const std::string_view> list : {k.ladder, k.also}) {
+        for (std::string_view lab : list) {
+          if (const std::optional<WrittenUnit> w = units_read_written(lab)) units.push_back({lab, w->unit});
+        }
       }
     }
     return read;
@@ -772,51 +773,97 @@ const std::vector<Unit>& ladder_units(const KindUnits& kind) {
   return kRead[static_cast<size_t>(&kind - std::begin(kKindUnits))];
 }
 
+bool same_unit(const Unit& a, const Unit& b) {
+  return a.dim == b.dim && a.offset == b.offset && std::fabs(a.scale - b.scale) <= 1e-12 * std::fabs(b.scale);
+}
+
+// The kind's lab unit that a reading is, or nullptr.
+const LabUnit* lab_unit_of(const KindUnits& kind, const std::optional<WrittenUnit>& w) {
+  if (!w || w->counted != Counted::none) return nullptr;
+  for (const LabUnit& lab : lab_units(kind)) {
+    if (same_unit(w->unit, lab.unit)) return &lab;
+  }
+  return nullptr;
+}
+
+constexpr char upper_byte(char c) {
+  return is_ascii_lower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A unit text with its letters in lower case and each micro sign as "u":
+// "µL" and "UL" fold alike.
+std::string folded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const char32_t c = utf8_next(text, i);
+    if (c == U'\u00b5' || c == U'\u03bc') {
+      out += 'u';
+    } else if (c < 0x80) {
+      out += static_cast<char>(lower_byte(static_cast<char>(c)));
+    } else {
+      out.append(text.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
+// The most letters whose cases are tried: 256 texts.
+constexpr size_t kMostCasedLetters = 8;
+
 }  // namespace
 
-std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
-                                                   std::string_view si_unit) {
+std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
   const KindUnits* kind = units_kind_units(si_unit);
   text = trim_white_space(text);
-  if (kind == nullptr || text.empty() || !(unit.scale > 0.0)) return std::nullopt;
-  // The scales of the ladder's units of this dimension and offset.
-  std::vector<double> ladder;
-  for (const Unit& u : ladder_units(*kind)) {
-    if (!std::isnan(u.scale) && u.dim == unit.dim && u.offset == unit.offset) ladder.push_back(u.scale);
-  }
-  if (ladder.empty()) return std::nullopt;
-  const auto [least, most] = std::minmax_element(ladder.begin(), ladder.end());
-  constexpr double kBeyond = 1000.0;
-  if (unit.scale < *most * kBeyond && unit.scale > *least / kBeyond) return std::nullopt;
-  // The letters in every other case, up to eight of them: the one that
-  // reads as a unit of the ladder, written as the ladder writes it where
-  // it does so ("mL" for "ML"), else as the case reads ("mM" for "MM").
+  if (kind == nullptr || text.empty()) return std::nullopt;
+  if (kind->usual == "degC" && (text == "C" || text == "\u00b0")) return std::string(kind->usual);
+  if (lab_unit_of(*kind, units_read_written(text)) != nullptr) return std::nullopt;
   std::vector<size_t> letters;
   for (size_t i = 0; i < text.size(); ++i) {
     if (is_ascii_letter(static_cast<unsigned char>(text[i]))) letters.push_back(i);
   }
-  if (letters.empty() || letters.size() > 8) return std::nullopt;
-  std::optional<std::string> found;
+  if (letters.empty() || letters.size() > kMostCasedLetters) return std::nullopt;
+  // Every other case of the letters. They must name one lab unit, however
+  // many of them read as it ("ul" and "uL" both read as µL).
+  const LabUnit* named = nullptr;
+  std::string written;
   for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
     std::string variant(text);
     for (size_t k = 0; k < letters.size(); ++k) {
       char& c = variant[letters[k]];
-      c = (mask >> k) & 1u ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                           : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      c = (mask >> k) & 1u ? upper_byte(c) : static_cast<char>(lower_byte(c));
     }
     if (variant == text) continue;
-    const std::optional<WrittenUnit> w = units_read_written(variant);
-    if (!w || w->counted != Counted::none || w->unit.dim != unit.dim || w->unit.offset != unit.offset) continue;
-    const bool on_ladder = std::any_of(ladder.begin(), ladder.end(), [&](double scale) {
-      return std::fabs(w->unit.scale - scale) <= 1e-12 * scale;
-    });
-    if (!on_ladder) continue;
-    for (std::string_view lab : kind->ladder) {
-      if (lab == variant) return variant;
-    }
-    if (!found) found = variant;
+    const LabUnit* lab = lab_unit_of(*kind, units_read_written(variant));
+    if (lab == nullptr) continue;
+    if (named != nullptr && !same_unit(named->unit, lab->unit)) return std::nullopt;
+    if (named == nullptr) written = variant;
+    named = lab;
+    if (folded(variant) == folded(lab->text)) written = lab->text;
   }
-  return found;
+  if (named == nullptr) return std::nullopt;
+  return written;
+}
+
+std::optional<UnusualUnit> units_kind_unit_unusual(std::string_view text, std::string_view si_unit) {
+  const KindUnits* kind = units_kind_units(si_unit);
+  text = trim_white_space(text);
+  if (kind == nullptr || text.empty()) return std::nullopt;
+  const std::optional<WrittenUnit> w = units_read_written(text);
+  if (!w) {
+    // Taken for a unit by the caller, though no unit reader reads it: a
+    // multiplier run into a unit's letters ("KL"). A multiplier set apart
+    // by a blank is written as meant ("5 k mL", "5 thousand mL").
+    const bool apart = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return is_white_space(static_cast<unsigned char>(c)); });
+    if (apart) return std::nullopt;
+    return UnusualUnit{units_kind_unit_miscased(text, si_unit)};
+  }
+  if (lab_unit_of(*kind, w) != nullptr) return std::nullopt;
+  std::optional<std::string> lab = units_kind_unit_miscased(text, si_unit);
+  if (!lab) return std::nullopt;
+  return UnusualUnit{std::move(lab)};
 }
 
 std::span<const KindUnits> units_kind_table() { return kKindUnits; }

@@ -98,6 +98,10 @@ struct KindUnits {
   // Units a value may be shown in, the largest first; a value is shown in
   // the first in which it is at least 1. `usual` is among them.
   std::span<const std::string_view> ladder;
+  // Units laboratories write for the kind besides the ladder, though no
+  // value is shown in them: the kelvin beside degrees Celsius, the dalton
+  // beside g/mol.
+  std::span<const std::string_view> also = {};
 };
 
 // The kind's lab units, or nullptr for a kind without them.
@@ -108,19 +112,31 @@ const KindUnits* units_kind_units(std::string_view si_unit);
 // to the SI unit: "mmol/L (= mol/m^3), µmol/L, nmol/L, pmol/L or mol/L".
 std::string units_kind_examples(const KindUnits& kind);
 
-// The lab unit of a kind that a text names in another case ("ps" for pS,
-// "mv" for mV), or "C" or "°" for degrees Celsius in a box of
-// temperatures: the vocabulary reads each as a unit of another kind or as
-// none. nullopt for any other text.
-std::optional<std::string_view> units_kind_unit_miscased(std::string_view text, std::string_view si_unit);
+// The lab unit of a kind (its ladder and `also`) that a text names in a
+// case no laboratory writes: the one unit that some other case of the
+// text's letters reads as ("ps" for pS, "NM" for nM, "UL" for µL, "k" for
+// K, "MM" for mm in a box of lengths and for mM in one of concentrations),
+// or "C" or "°" for degrees Celsius in a box of temperatures. It is written
+// as the ladder writes it where the letters are the ladder's ("µL"), else
+// as the case reads ("nM"). nullopt where the text reads as a lab unit of
+// the kind itself, where no other case names one ("KL": no prefix is "K",
+// and the kilolitre is no lab unit), or where two cases name two.
+std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit);
 
-// Where a unit of the kind lies a thousand times or more beyond the kind's
-// lab units, so that no laboratory writes it for the kind ("ML", megalitres,
-// for a volume; "MM", megamolar, for a concentration): the lab unit its
-// letters name in another case ("mL", "mM"). nullopt for a unit within
-// reach of the lab units, or whose letters name none of them.
-std::optional<std::string> units_kind_unit_unusual(std::string_view text, const Unit& unit,
-                                                   std::string_view si_unit);
+// A unit text of the kind's dimension that no laboratory writes for the
+// kind, though a reader took it for one: a text the vocabulary reads as a
+// unit outside the kind's lab units while another case of its letters
+// names one ("ML", megalitres, for a volume: mL; "Ms", megaseconds, for a
+// time: ms), or a text the vocabulary does not read at all, which a reader
+// took as a count multiplier run into a unit's letters ("KL" as a
+// thousand litres, "Kg": kilo is "k"). `lab` is what
+// units_kind_unit_miscased names for it. nullopt for a text written as
+// laboratories write it, and for one set apart by a blank ("5 thousand
+// mL" is a multiplier and a unit).
+struct UnusualUnit {
+  std::optional<std::string> lab;
+};
+std::optional<UnusualUnit> units_kind_unit_unusual(std::string_view text, std::string_view si_unit);
 
 // Every kind with lab units, for tests that walk them.
 std::span<const KindUnits> units_kind_table();

@@ -86,18 +86,7 @@ double num_round_sig12_or_nan(double x) {
   return std::copysign(r, x);
 }
 
-double num_round_sig12_exact(double x) {
-  // The digits as one integer and the exponent of its last digit: the same
-  // decimal value as the text format writes, so reading it gives the same
-  // correctly rounded double.
-  const DecimalDigits d = num_rounded_digits(x, 12);
-  char text[40];
-  char* end = std::copy(d.digits.begin(), d.digits.end(), text);
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, d.exponent - int(d.digits.size()) + 1).ptr;
-  const std::optional<double> r = num_read_double(std::string_view(text, size_t(end - text)));
-  return std::copysign(r.value_or(0.0), x);
-}
+double num_round_sig12_exact(double x) { return num_round_to_digits(x, 12); }
 
 PyResult<PyValue> py_round_sig12_by_text(const PyValue& v) {
   QD_TRY(std::string text, pyfmt_format(v, ".12g"));

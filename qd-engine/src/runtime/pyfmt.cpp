@@ -89,25 +89,15 @@ std::string nonfinite_text(double x) {
 }
 
 // Correctly rounded from the exact binary value, ties to even (to_chars with
-// a precision is exact, unlike printf on some platforms). The scientific
-// text comes from num_format_scientific, which writes to_chars's text
-// faster while the shortest digits decide it.
+// a precision is exact, unlike printf on some platforms): num_format_fixed,
+// and num_format_scientific, which writes to_chars's text faster while the
+// shortest digits decide it.
 std::string chars_with_precision(double x, std::chars_format fmt, uint64_t precision) {
   if (!std::isfinite(x)) return nonfinite_text(x);
   if (fmt == std::chars_format::scientific) {
     return num_format_scientific(x, static_cast<size_t>(precision));
   }
-  const int p = static_cast<int>(precision);
-  // Fixed: up to 309 integer digits, sign and point.
-  char small[400];
-  if (precision <= 64) {
-    const auto r = std::to_chars(small, small + sizeof small, x, fmt, p);
-    return std::string(small, r.ptr);
-  }
-  std::string out(static_cast<size_t>(precision) + 330, '\0');
-  const auto r = std::to_chars(out.data(), out.data() + out.size(), x, fmt, p);
-  out.resize(static_cast<size_t>(r.ptr - out.data()));
-  return out;
+  return num_format_fixed(x, static_cast<size_t>(precision));
 }
 
 std::string fixed_text(double x, uint64_t precision, char sep) {

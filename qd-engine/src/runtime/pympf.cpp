@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/pyfrac.h"
+#include "text/num_text.h"
 
 namespace qd {
 
@@ -235,6 +236,7 @@ BigFloat pympf_parse_decimal(std::string_view text, uint64_t bits) {
   note_mpfr_use();
   BigFloat r(clamp_prec(bits));
   const std::string s(text);
+  const NumCLocaleScope c_numbers;  // a point, never the locale's comma
   if (mpfr_set_str(r.get(), s.c_str(), 10, MPFR_RNDN) != 0) mpfr_set_nan(r.get());
   return r;
 }

@@ -454,6 +454,36 @@ std::string num_format_scientific(double x, size_t places) {
   return chars_scientific(x, places);
 }
 
+std::string num_format_fixed(double x, size_t places) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  // Up to 309 digits before the point, a sign and the point.
+  char small[400];
+  if (places <= 64) {
+    const auto r = std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, static_cast<int>(places));
+    return std::string(small, r.ptr);
+  }
+  std::string out(places + 330, '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), x, std::chars_format::fixed,
+                               static_cast<int>(places));
+  out.resize(static_cast<size_t>(r.ptr - out.data()));
+  return out;
+}
+
+double num_round_to_digits(double x, size_t digits) {
+  if (!std::isfinite(x) || x == 0.0) return x;
+  // The digits as one integer and the exponent of its last digit: the
+  // same decimal value as the "e" text, so reading it gives the same
+  // correctly rounded double.
+  const DecimalDigits d = num_rounded_digits(x, digits);
+  char text[kExactDigits + 16];
+  char* end = std::copy(d.digits.begin(), d.digits.end(), text);
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, d.exponent - static_cast<int>(d.digits.size()) + 1).ptr;
+  const std::optional<double> r = num_read_double(std::string_view(text, static_cast<size_t>(end - text)));
+  return std::copysign(r.value_or(0.0), x);
+}
+
 std::optional<double> num_read_double(std::string_view text) {
   // Check the whole grammar first: from_chars would also take "inf", "nan"
   // and stop early on "1e" or "1.5x".
@@ -621,6 +651,24 @@ std::optional<double> num_read_inf_nan(std::string_view text) {
   if (ascii_iequals(text, "inf") || ascii_iequals(text, "infinity")) return negative ? -kInf : kInf;
   if (ascii_iequals(text, "nan")) return kNaN;
   return std::nullopt;
+}
+
+namespace {
+
+// The "C" locale's numbers, made once for the process and never freed.
+locale_t c_numeric_locale() {
+  static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+}  // namespace
+
+NumCLocaleScope::NumCLocaleScope()
+    : previous_(c_numeric_locale() != static_cast<locale_t>(nullptr) ? uselocale(c_numeric_locale())
+                                                                       : static_cast<locale_t>(nullptr)) {}
+
+NumCLocaleScope::~NumCLocaleScope() {
+  if (previous_ != static_cast<locale_t>(nullptr)) uselocale(previous_);
 }
 
 }  // namespace qd

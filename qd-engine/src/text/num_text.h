@@ -7,6 +7,8 @@
 //   num_read_double("+1e400")            -> inf
 #pragma once
 
+#include <locale.h>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -47,6 +49,18 @@ std::string num_format_sig_digits(double value, size_t digits);
 //   num_format_scientific(-1234.5678, 2)  -> "-1.23e+03"
 std::string num_format_scientific(double x, size_t places);
 
+// `places` digits after the point, correctly rounded from the exact binary
+// value, ties to even: printf's "%.*f" text in the "C" locale, whatever
+// the process's locale; "nan", "inf" or "-inf" for a value not finite.
+//   num_format_fixed(2.5, 0) -> "2"    num_format_fixed(-0.125, 2) -> "-0.12"
+std::string num_format_fixed(double x, size_t places);
+
+// x correctly rounded to n significant digits, ties to even, and read
+// back (the double of printf's "%.{n-1}e" text); x itself when it is zero
+// or not finite. n counts from 1.
+//   num_round_to_digits(0.1 + 0.2, 15) -> 0.3
+double num_round_to_digits(double x, size_t digits);
+
 // The JSON writer's text of a double: positional for exponents -5..15
 // (1.0, 0.00001), else 1e+16 / 1.5e-7; a non-finite value gives "null".
 std::string num_json_float_text(double x);
@@ -80,5 +94,20 @@ size_t num_exponent_end(std::string_view t, size_t i);
 // Python's float() of a text: trims Unicode white space, one sign, inf,
 // infinity and nan in any case, underscores only between digits.
 std::optional<double> parse_float_literal(std::string_view text);
+
+// While it lives, the calling thread reads and writes numbers by the "C"
+// locale, whatever LC_NUMERIC the process has set: for a library call
+// that follows the locale's decimal point and takes no locale of its own
+// (mpfr_set_str). The thread's own locale comes back at its end.
+class NumCLocaleScope {
+ public:
+  NumCLocaleScope();
+  ~NumCLocaleScope();
+  NumCLocaleScope(const NumCLocaleScope&) = delete;
+  NumCLocaleScope& operator=(const NumCLocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
 
 }  // namespace qd
