@@ -35,7 +35,7 @@ ProcInput box_of(const KindUnits& kind) {
   input.symbol = "x";
   input.kind = std::string(kind.si_unit);
   input.quantity = QuantityKind{std::string(kind.si_unit), std::string(kind.si_unit),
-                                test::strict_unit(kind.si_unit).dim, false};
+                                test::strict_unit(kind.si_unit).dim, false, std::nullopt};
   input.quantity_unit = test::strict_unit(kind.si_unit);
   return input;
 }
