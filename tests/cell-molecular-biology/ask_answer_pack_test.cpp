@@ -249,6 +249,75 @@ TEST(AskAnswerPack, ChecksWithAPaddedNumberReadByTheWritersMarks) {
   EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Each documented question and check, one of its decimal numbers rewritten
+// with a decimal comma, as a person on a comma computer writes it, in
+// running words or after "=": before one or two digits the comma is the
+// decimal mark whatever else the question writes ("8,4 cm" beside "0.5"),
+// and the question answers as documented. Before three digits ("74,551")
+// it reads as the question's other numbers decide, or, where nothing
+// decides, the question is not solved and quotes the number whole.
+TEST(AskAnswerPack, EachDecimalRewrittenWithACommaReadsAsTheWritingDecides) {
+  const qd::Model& model = cmb::bio_model();
+  // A decimal of its own: not inside a list's brackets, not a name's
+  // digits ("pET3.2"), not written onto an exponent or a letter.
+  const std::regex decimal(R"((^|[^\w.,\[])(\d+)\.(\d+)(?![\w.,]))");
+  size_t rewritten = 0, three = 0;
+  std::string failures;
+  // A number that reads two ways elsewhere in the question ("m = 4.100 g")
+  // is decided by the rewritten comma too: such questions read otherwise.
+  const std::regex two_ways_elsewhere(R"((^|[^\w.,])[1-9]\d{0,2}\.\d{3}(?![\d.,]))");
+  const auto each_question = [&](const std::string& key, const std::string& q, const JsonValue& inputs) {
+    if (key.empty() || q.find('[') != std::string::npos) return;
+    qd::InputItems items;
+    for (const auto& m : inputs.as_object()->members) items.push_back({m.name, qd::input_value_from_json(m.value)});
+    const qd::Answer documented = qd::solve(model, key, items, std::nullopt);
+    if (documented.outcome != qd::kOutcomeSolved) return;
+    for (auto it = std::sregex_iterator(q.begin(), q.end(), decimal); it != std::sregex_iterator(); ++it) {
+      const std::smatch& m = *it;
+      const std::string decimals = m[3].str();
+      if (decimals.size() > 3) continue;
+      const size_t at = static_cast<size_t>(m.position(2));
+      const std::string number = m[2].str() + "." + decimals;
+      const std::string with_comma = m[2].str() + "," + decimals;
+      const std::string asked = q.substr(0, at) + with_comma + q.substr(at + number.size());
+      const std::string others = q.substr(0, at) + q.substr(at + number.size());
+      if (std::regex_search(others, two_ways_elsewhere)) continue;
+      const JsonValue out = qd::ask_answer(model, asked);
+      ++rewritten;
+      const bool as_documented = answers_as(out, key, documented);
+      const bool two_ways = decimals.size() == 3 && m[2].str() != "0" && m[2].str().size() <= 3;
+      if (!two_ways) {
+        if (!as_documented) failures += asked + "\n  -> " + qd::json_write(out).substr(0, 400) + "\n";
+        continue;
+      }
+      ++three;
+      if (as_documented) continue;
+      // The thousands reading, where the question's other numbers show
+      // decimal points; else not solved, the number quoted whole.
+      const bool solved = text_of(out.find("outcome")) == qd::kOutcomeSolved;
+      if (solved && shows_decimal_mark(others, '.')) continue;
+      const std::string said = qd::json_write(out);
+      if (!solved && said.find(with_comma) != std::string::npos) continue;
+      failures += asked + " (reads two ways)\n  -> " + said.substr(0, 400) + "\n";
+    }
+  };
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* inputs = form.find("inputs");
+    if (inputs != nullptr && inputs->as_object() != nullptr)
+      each_question(text_of(form.find("key")), text_of(form.find("q")), *inputs);
+    const JsonValue* list = form.find("checks");
+    if (list == nullptr || !list->is_array()) continue;
+    for (const JsonValue& check : *list->as_array()) {
+      const JsonValue* check_inputs = check.find("inputs");
+      if (check_inputs != nullptr && check_inputs->as_object() != nullptr)
+        each_question(text_of(form.find("key")), text_of(check.find("q")), *check_inputs);
+    }
+  }
+  EXPECT_GT(rewritten, 400u);
+  EXPECT_GT(three, 10u);
+  EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // The pairs "name = value" after a documented question's title, split at the
 // commas outside brackets; empty when the question is not of that shape or a
 // value is not a number or a list.

@@ -23,6 +23,7 @@
 #include "ask/ask_read.h"
 #include "ask/ask_rivals.h"
 #include "ask/ask_values.h"
+#include "ask/ask_whole_numbers.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 #include "solve/engine.h"
@@ -83,11 +84,18 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
       items[k].value = typed.value->engine_value();
       continue;
     }
-    if (!typed_number_two_readings(token.text)) continue;
+    // A number written otherwise than as a plain literal ("0,42" with a
+    // decimal comma) goes to the engine as its one reading writes it.
+    const bool literal = num_read_double(token.text).has_value();
+    if (literal && !typed_number_two_readings(token.text)) continue;
     std::string unit;
     if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
     const TypedReading typed = typed_value_read(*input, token.text, unit, evidence);
     if (!typed.ok()) return false;
+    if (!literal) {
+      items[k].value = typed.value->engine_value();
+      continue;
+    }
     const double written = num_read_double(typed.value->number_text).value_or(kNaN);
     if (written != token.value) return false;
   }
@@ -342,8 +350,13 @@ JsonValue answer_question(const Model& model, std::string_view question, NumberC
   // What the question's own numbers say of its decimal mark, read once for
   // every number of it that reads two ways.
   const ReadingContext evidence = reading_context_of(question, system);
-  std::vector<DocumentedMatch> matches = documented_matches(model, *rm, core, evidence);
-  if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, core, evidence);
+  // A documented wording is laid over the question with its numbers
+  // written with commas read whole, as their boxes read them ("A230 =
+  // 0,42", "p = 1,330%").
+  const std::optional<std::vector<QuestionToken>> with_commas = ask_join_comma_numbers(core);
+  const std::span<const QuestionToken> laid = with_commas ? std::span<const QuestionToken>(*with_commas) : core;
+  std::vector<DocumentedMatch> matches = documented_matches(model, *rm, laid, evidence);
+  if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, laid, evidence);
   if (!matches.empty()) return answer_documented(model, tokens, matches, kept);
   return answer_by_reading(model, *rm, tokens, core, evidence, kept);
 }

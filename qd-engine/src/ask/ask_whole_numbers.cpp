@@ -449,4 +449,37 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
   return out;
 }
 
+std::optional<std::vector<QuestionToken>> ask_join_comma_numbers(std::span<const QuestionToken> tokens) {
+  const auto comma_between = [&](size_t k) {
+    return k > 0 && k + 1 < tokens.size() && tokens[k].text == "," && !tokens[k].space_before &&
+           tokens[k - 1].kind == TokenKind::number && tokens[k + 1].kind == TokenKind::number &&
+           !tokens[k + 1].space_before;
+  };
+  bool any = false;
+  for (size_t k = 1; k + 1 < tokens.size() && !any; ++k) any = comma_between(k);
+  if (!any) return std::nullopt;
+  const std::vector<QuestionToken> t(tokens.begin(), tokens.end());
+  std::vector<QuestionToken> out;
+  out.reserve(t.size());
+  bool joined = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    std::optional<Whole> whole = t[i].kind == TokenKind::number ? read_decimal_comma(t, i) : std::nullopt;
+    if (!whole && t[i].kind == TokenKind::number) {
+      whole = read_thousands(t, i);
+      if (whole && whole->text.empty()) whole.reset();
+    }
+    if (!whole) {
+      out.push_back(t[i]);
+      continue;
+    }
+    const std::optional<TypedNumber> read = read_typed_number(whole->text);
+    out.push_back({text_lower(whole->text), whole->text, read && read->rest.empty() ? read->value : std::nan(""),
+                   t[i].space_before, TokenKind::number});
+    joined = true;
+    i = whole->last;
+  }
+  if (!joined) return std::nullopt;
+  return out;
+}
+
 }  // namespace qd

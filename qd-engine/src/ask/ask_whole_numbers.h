@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,5 +36,12 @@ struct WholeNumbers {
 // reads a dilution factor, which reads "10-6" as 10^-6 (as its box does).
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists,
                                     bool dilutions = false);
+
+// The tokens with each number written with a comma read as one ("0,42",
+// "58,44", "1.234,5", "13,000", "1,330"), as a box reads its text: how a
+// documented question's wording is laid over a question typed with commas
+// in its numbers. A comma before three digits keeps both its readings, for
+// the input to judge. nullopt where the tokens hold none.
+std::optional<std::vector<QuestionToken>> ask_join_comma_numbers(std::span<const QuestionToken> tokens);
 
 }  // namespace qd
