@@ -44,6 +44,11 @@ const std::vector<std::string> kNumbers = {
     // Dilutions with a decimal comma or written 1 in b, 1:10^k; marks no
     // number or unit is written with; zero times a power of ten.
     "0,002", "0,0001", "4,0e-6", "1:10^5", "5 \u00b12", "0 x 10^3",
+    // A decimal comma before one or two digits, a ratio's second number
+    // grouped or reading two ways, a power written without blanks, texts
+    // that are no one number.
+    "25,5", "7,21", "1:50.000", "1:2,000", "1:20 000", "1 in 50.000", "3x10^4", "2,5 x 10^-6", ">30", "~120",
+    "O.31", "7. 21", "7..21", "1e 2", "3 to 1",
 };
 
 // Unit spellings by the dimension of the input's kind (its SI unit), and
@@ -221,7 +226,12 @@ Compared form_and_reader(bool lists) {
     }
     if (by_reader && input.type == InputType::Vector && !takes(*by_reader)) by_reader.reset();
     ++out.count;
-    if (!same(by_form, by_reader)) {
+    // Two numbers where a box takes one ("1 in 50.000 kg": a "1" and a
+    // mass) are a question's value and a further stated number, left
+    // unread: the question is never solved so.
+    const bool more_than_one = !by_form && by_reader && !reading_complete(r) && !r.unread_texts.empty() &&
+                               text.find_first_of("0123456789", text.find_first_of(" ")) != std::string::npos;
+    if (!same(by_form, by_reader) && !more_than_one) {
       out.disagreements.push_back(procedure.key + " " + question + ": form " +
                                   shown(by_form, "refuses") + ", reader " + shown(by_reader, "places nothing"));
     }

@@ -170,7 +170,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         if (from < end && units_read_written(ask_token_run_text(tokens, from, end)))
           words_after = std::min<size_t>(words_after, 1);
       }
-      if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1) {
+      // "Y = 1 in 50 kg": a ratio in words whose box reads none is no
+      // sentence going on after a value of 1.
+      const bool one_in = v + 2 < end && tokens[v + 1].lower == "in" && tokens[v + 2].kind == TokenKind::number;
+      if (typed.refusal != TypedRefusal::unit_unknown || words_after <= 1 || one_in) {
         if (const std::optional<std::string> doubt = assignment_doubt(cx, input, typed.refusal))
           cx.reading.doubts.push_back(*doubt);
         // "Y = 1 5", "c = 5-10 nM", "RCF = 13.000", "n = 3 kg": no number
