@@ -115,8 +115,11 @@ struct FigureAxesTicks {
   std::optional<FigureTickLabels> x;
   std::optional<FigureTickLabels> y;
 };
+// `one_scale`: the two axes show like quantities in one unit (a quantity
+// against the one it is read against): their numbers are written in one
+// power of ten, so that read on the axes the two compare as their values do.
 FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-                                   std::string_view y_title);
+                                   std::string_view y_title, bool one_scale = false);
 // The same axes drawn with their tick labels worked out already.
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,

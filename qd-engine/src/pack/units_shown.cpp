@@ -6,6 +6,7 @@
 
 #include "pack/units_kept.h"
 #include "pack/units_written.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -77,6 +78,11 @@ std::optional<ShownUnit> display_choice(const Unit& own, std::string_view own_te
 std::optional<ShownUnit> units_shown_written(std::string_view written) {
   const std::optional<WrittenUnit> w = units_read_written(written);
   if (!w || w->counted != Counted::none || w->unit.dim.is_none() || !(w->unit.scale > 0.0)) return std::nullopt;
+  // The dalton has no strict symbol: "kDa" would read "kg/mol", a unit no
+  // laboratory writes for a protein.
+  for (std::string_view dalton : {"Da", "kDa"}) {
+    if (trim_white_space(written) == dalton) return ShownUnit{w->unit, std::string(dalton)};
+  }
   std::string text = units_display_text(w->text);
   const UnitResult read = units_parse_unit(text);
   if (!read.ok()) return std::nullopt;
@@ -108,6 +114,7 @@ std::optional<ShownUnit> units_shown_quantity(const ShownFor& f, std::span<const
     if (std::optional<ShownUnit> d = units_shown_written(f.declared); d && d->unit.dim == own->dim) declared = d;
   }
   if (f.typed && f.typed->unit.dim == own->dim && kept(*f.typed)) return f.typed;
+  if (declared && f.named) return declared;
   // A list stays in the unit its record declares: its entries span decades,
   // and its figures name that unit.
   if (declared && values.size() > 1) return declared;

@@ -525,7 +525,8 @@ constexpr std::string_view kConcentration[] = {"mol/L", "mmol/L", "\u00b5mol/L",
 // A nucleic acid or a protein in mg/mL, µg/mL (= ng/µL) or ng/mL, as
 // laboratories write them; never mg/L.
 constexpr std::string_view kMassConcentration[] = {"mg/mL", "\u00b5g/mL", "ng/mL"};
-constexpr std::string_view kMolarMass[] = {"g/mol"};  // an oligo's 3107 g/mol, not 3.107 kg/mol
+// An oligo's 3107 g/mol, a protein complex's 2160 kDa; never kg/mol.
+constexpr std::string_view kMolarMass[] = {"kDa", "g/mol"};
 constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
 constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
 constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
@@ -537,7 +538,7 @@ constexpr std::string_view kDiffusivity[] = {"cm^2/s", "\u00b5m^2/s"};
 constexpr std::string_view kPerTime[] = {"1/s", "1/min", "1/h"};
 constexpr std::string_view kSpin[] = {"rpm"};
 constexpr std::string_view kMass[] = {"kg", "g", "mg", "\u00b5g", "ng", "pg"};
-constexpr std::string_view kAmount[] = {"mol", "mmol", "\u00b5mol", "nmol"};
+constexpr std::string_view kAmount[] = {"mol", "mmol", "\u00b5mol", "nmol", "pmol", "fmol"};
 constexpr std::string_view kVoltage[] = {"V", "mV"};
 constexpr std::string_view kSpeed[] = {"m/s", "cm/s", "\u00b5m/s"};
 constexpr std::string_view kConductance[] = {"S", "nS", "pS"};
