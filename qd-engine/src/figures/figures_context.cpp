@@ -13,6 +13,7 @@
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/units.h"
+#include "solve/explain.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -53,8 +54,9 @@ std::optional<std::string> item_note(const NamedValue& item, size_t entries, boo
   const std::string line_unit = figures_line_unit(item);
   const std::string unit = line_unit.empty() ? std::string() : " " + line_unit;
   const std::string name = named ? item.name + " = " : std::string();
-  if (const std::optional<double> x = item.value.finite_number())
-    return name + figures_line_number(*x) + unit;
+  // The value's own text by the line's rule: a whole number as the engine
+  // gave it ("1000000"), any other with 6 significant digits.
+  if (item.value.finite_number()) return name + explain_format_value(item.value).value_or("") + unit;
   if (item.value.is_object()) {
     if (const std::optional<FigureComplex> z = figures_complex_from_value(item.value))
       return name + figures_complex_text(z->re, z->im);
@@ -63,7 +65,7 @@ std::optional<std::string> item_note(const NamedValue& item, size_t entries, boo
     std::string listed;
     for (size_t i = 0; i < xs->size() && i < entries; ++i) {
       if (i > 0) listed += ", ";
-      listed += figures_line_number((*xs)[i]);
+      listed += explain_format_value((*item.value.as_array())[i]).value_or(figures_line_number((*xs)[i]));
     }
     if (xs->size() > entries) listed += listed.empty() ? "..." : ", ...";
     return name + "[" + listed + "]" + unit;

@@ -260,12 +260,17 @@ TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title, std::optio
 // in it after `after`.
 std::string in_axis_scale(std::string label, size_t after, double value, int power) {
   if (power == 0) return label;
-  const std::string shown = figures_line_number(value);
-  const size_t at = label.find(shown, after);
-  if (at == std::string::npos) return label;
+  // The number right after the first " = " from `after`, as the label
+  // wrote it (a whole number as the engine gave it, else 6 digits).
+  const size_t equals = label.find(" = ", after);
+  if (equals == std::string::npos) return label;
+  const size_t at = equals + 3;
+  const size_t end = std::min(label.find(' ', at), label.size());
+  const std::optional<double> written = num_read_double(std::string_view(label).substr(at, end - at));
+  if (!written || !(std::fabs(*written - value) <= 1e-5 * std::fabs(value))) return label;
   const std::string scaled =
       figures_line_number(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
-  return label.replace(at, shown.size(), scaled);
+  return label.replace(at, end - at, scaled);
 }
 
 }  // namespace
@@ -307,11 +312,10 @@ std::string figures_marker_label_in_scale(std::string_view label, const PlotPoin
                                           const FigureAxisPowers& powers) {
   // "y = {y} unit at x = {x} unit": the first number after the first " = ",
   // the second after " at ".
-  std::string out(label);
-  const size_t equals = out.find(" = ");
-  if (equals == std::string::npos) return out;
-  out = in_axis_scale(std::move(out), equals, marker.y, powers.y);
-  const size_t at = out.find(" at ", equals);
+  // "y = {y} unit at x = {x} unit": the number after the first " = ",
+  // and the one after the " = " that follows " at ".
+  std::string out = in_axis_scale(std::string(label), 0, marker.y, powers.y);
+  const size_t at = out.find(" at ");
   if (at != std::string::npos) out = in_axis_scale(std::move(out), at, marker.x, powers.x);
   return out;
 }

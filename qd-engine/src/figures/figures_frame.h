@@ -134,8 +134,8 @@ struct FigureAxisPowers {
 FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks);
 
 // A marker label "y = Y unit at x = X unit" with Y and X (the marker's
-// values, as figures_sig4 writes them) in the scale of their axes:
-// "dG = -45.66 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
+// values, as their answer lines write them) in the scale of their axes:
+// "dG = -45.6597 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
 std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
                                           const FigureAxisPowers& powers);
 

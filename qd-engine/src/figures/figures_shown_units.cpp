@@ -11,6 +11,7 @@
 #include "figures/figures_values.h"
 #include "pack/units_shown.h"
 #include "pack/units_written.h"
+#include "solve/explain.h"
 
 namespace qd {
 namespace {
@@ -422,6 +423,19 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
     }
     if (change) show_item(item, change->unit, *change);
   }
+}
+
+std::string figures_item_number_text(std::span<const NamedValue> items, const ItemRef& ref) {
+  const NamedValue* item = figures_find_item(items, ref.name);
+  if (item == nullptr) return {};
+  const JsonValue* value = &item->value;
+  if (ref.entry) {
+    const JsonArray* list = item->value.as_array();
+    if (list == nullptr || *ref.entry >= list->size()) return {};
+    value = &(*list)[*ref.entry];
+  }
+  if (!value->finite_number()) return {};
+  return explain_format_value(*value).value_or(figures_line_number(*value->finite_number()));
 }
 
 std::string figures_named_value(std::string_view name, double value, std::string_view unit) {

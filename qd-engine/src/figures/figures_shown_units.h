@@ -88,6 +88,11 @@ void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items)
 // for figures_show_sample_items.
 std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items);
 
+// The number an item (or an entry of its list) holds, written as its answer
+// line writes it: a whole number as the engine gave it, any other with 6
+// significant digits; "" for none.
+std::string figures_item_number_text(std::span<const NamedValue> items, const ItemRef& ref);
+
 // "name = 4.2 unit" for a marked value, the unit left out when empty or
 // "1"; "314.2 rad/s" alone when the name reads as a unit of the value's own
 // dimension ("rpm"), which would say the number is in it.

@@ -201,8 +201,10 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
   const std::string y_units = unit_part(first_unit);
+  // The marked value as its line writes it.
+  const std::string yv_text = marked ? figures_item_number_text(context.items, spec.plotted.front()) : std::string();
   const std::string marker_label =
-      marked ? figures_template("{} = {}{} at {}", {first_name, figures_line_number(*yv), y_units,
+      marked ? figures_template("{} = {}{} at {}", {first_name, yv_text, y_units,
                                                    figures_named_value(element, shown_v, x_unit)})
              : std::string();
 
@@ -251,7 +253,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
   if (marked) {
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
-                                {element, figures_line_number(shown_v), units, first_name, figures_line_number(*yv), y_units});
+                                {element, figures_line_number(shown_v), units, first_name, yv_text, y_units});
   }
   // How much the lines change, as a share of their size.
   const double size = std::max(std::fabs(ymin), std::fabs(ymax));
