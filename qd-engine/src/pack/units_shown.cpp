@@ -55,6 +55,12 @@ std::optional<ShownUnit> display_choice(const Unit& own, std::string_view own_te
   if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
   if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
   if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  // A molar mass of a protein's size, as laboratories write it: 2160 kDa,
+  // not 2.16e+06 g/mol (an oligo's 3107 g/mol stays on the ladder).
+  if (kind->si_unit == "kg/mol") {
+    const std::optional<ShownUnit> kda = units_shown_written("kDa");
+    if (kda && size_in(*size, own, kda->unit) >= kShownKiloDaltons) return kda;
+  }
   // The step above, when a ladder's steps are more than a thousand apart
   // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
   std::optional<ShownUnit> last;

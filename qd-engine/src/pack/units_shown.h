@@ -14,7 +14,8 @@
 //     in which its value reads between kShownReadsLow and kShownReadsHigh;
 //     else on its kind's ladder, in the largest unit in which its absolute
 //     value is at least 1 (a zero in the typed unit, else in the kind's
-//     usual one); in its own unit where the kind has no ladder;
+//     usual one), a molar mass from 10 kDa on in kDa; in its own unit
+//     where the kind has no ladder;
 //   - but never in a unit whose numbers reverse the order of its value and
 //     its pair's: then in its pair's unit, whatever the value.
 //
@@ -63,6 +64,10 @@ inline constexpr double kShownReadsHigh = 1000.0;
 // display rule (G1 = 0.008826 h is 31.77 s).
 inline constexpr double kShownKeptLow = 0.01;
 inline constexpr double kShownKeptHigh = 10000.0;
+
+// A molar mass from this many kDa on is shown in kDa, as a protein's is;
+// below it in g/mol, as an oligo's.
+inline constexpr double kShownKiloDaltons = 10.0;
 
 // A value smaller than this part of the quantity it is read against (its
 // pair: the diluent against the final volume) is below the twelve digits

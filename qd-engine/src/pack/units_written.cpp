@@ -525,8 +525,7 @@ constexpr std::string_view kConcentration[] = {"mol/L", "mmol/L", "\u00b5mol/L",
 // A nucleic acid or a protein in mg/mL, µg/mL (= ng/µL) or ng/mL, as
 // laboratories write them; never mg/L.
 constexpr std::string_view kMassConcentration[] = {"mg/mL", "\u00b5g/mL", "ng/mL"};
-// An oligo's 3107 g/mol, a protein complex's 2160 kDa; never kg/mol.
-constexpr std::string_view kMolarMass[] = {"kDa", "g/mol"};
+constexpr std::string_view kMolarMass[] = {"g/mol"};  // an oligo's 3107 g/mol, not 3.107 kg/mol
 constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
 constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
 constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
