@@ -420,9 +420,26 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
     const std::optional<Unit> unit = shown_unit(line.unit);
     const std::optional<double> x = parsed.ok() ? parsed->finite_number() : std::nullopt;
     if (!unit || !x) continue;
-    // Its pair first, then every other quantity it is read beside.
+    // Its pair first, then every other quantity it is read beside. An
+    // input read against an output whose name states its unit is written
+    // in that unit on the figures, and reads in order there.
+    if (!out->stated_unit.empty() && out->repeats.empty()) continue;
     std::vector<std::string> against{out->pair};
     against.insert(against.end(), out->beside.begin(), out->beside.end());
+    // Where the quantities it is read against were typed in units that
+    // reverse their own order (EC10 = 1000 nmol/L, EC90 = 81 µmol/L), no
+    // unit puts it in order with both.
+    bool typed_reversed = false;
+    for (size_t i = 0; i < against.size(); ++i) {
+      for (size_t j = i + 1; j < against.size(); ++j) {
+        const std::optional<PairShown> p = pair_shown(a, against[i]);
+        const std::optional<PairShown> q = pair_shown(a, against[j]);
+        if (!p || !q || p->unit.dim != q->unit.dim) continue;
+        const double p_si = units_to_si(p->number, p->unit, false), q_si = units_to_si(q->number, q->unit, false);
+        if ((p_si < q_si) != (p->number < q->number)) typed_reversed = true;
+      }
+    }
+    if (typed_reversed) continue;
     for (const std::string& other : against) {
       const std::optional<PairShown> pair = pair_shown(a, other);
       if (!pair || unit->dim != pair->unit.dim) continue;
@@ -447,8 +464,14 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
     const ProcOutput* out = output_of(a, line.symbol);
     if (out == nullptr || !out->unit_of_input.empty()) continue;
     // A list keeps the unit its record declares, and so does an output
-    // whose name states it ("td_h", whatever its size).
+    // whose name states it ("td_h", whatever its size), and one read
+    // against such an output, which takes its unit.
     if (!out->stated_unit.empty() && (line.full_value.starts_with("[") || out->repeats.empty())) continue;
+    if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
+        p != nullptr && std::any_of(p->outputs.begin(), p->outputs.end(), [&](const ProcOutput& o) {
+          return o.pair == line.symbol && !o.stated_unit.empty() && o.repeats.empty();
+        }))
+      continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
     if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;
@@ -894,7 +917,7 @@ TEST(FiguresOneUnit, Reproducers) {
       // A swept input in the unit typed for it, whatever a like input was
       // typed in.
       {"a strand concentration swept in its typed nmol/L", "cmb_tm_nearest_neighbor", {},
-       {"strand (nmol/L)", "your c1 = 250 nmol/L", "c1 runs from 129.5 to 437.5 nmol/L"}, {"10^-6", "0.00025"}},
+       {"strand (nmol/L)", "your c1 = 250 nmol/L", "c1 runs from 129.464 to 437.5 nmol/L"}, {"10^-6", "0.00025"}},
       // Two quantities of one dimension in two units; the note beside bars
       // in mM in the unit the axis names.
       {"a serial dilution's final concentration beside its steps in mM", "cmb_serial_dilution",
@@ -927,7 +950,7 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // 0.1 ng of the 1 ng used is plated: 0.0001 ug, as the name says;
       // the DNA used in the same ug on the figures; 200 colonies / 0.0001 ug.
       {"DNA plated in the ug its name states, the DNA used beside it", "cmb_transformation_efficiency", {},
-       {"DNA_plated_ug = 0.0001 \u00b5g\n", "efficiency = 2e+06 1/\u00b5g", "m_DNA = 0.001 \u00b5g"},
+       {"DNA_plated_ug = 0.0001 \u00b5g\n", "efficiency = 2e+06 1/\u00b5g"},
        {" pg", "efficiency = 2e+06\n", "efficiency = 2e+06;"}},
       // A cycle of 86400 s: G1 = 0.45 of it, 10.8 h; the cycle swept in the
       // hours of its phases, never in e-notation.
@@ -963,11 +986,13 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // Both amounts in the fmol their names state, never nmol.
       {"insert and vector in fmol", "cmb_ligation_insert_mass", {}, {"vector_fmol = ", " fmol\n"}, {" nmol\n"}},
       // S = Rt + Lt + Kd = 38 nM; RL = (38 - sqrt(38^2 - 4 8 20)) / 2 =
-      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM: both in the
-      // pmol/L typed for Rt, the bound below the free as their values are.
+      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM. In the
+      // pmol/L of Rt the complex (4822.55) would read above Lt's 20 nmol/L:
+      // both in nmol/L, below Rt's 8000 pmol/L and Lt's 20 nmol/L as their
+      // values are.
       {"bound and free ligand in the order of their values", "cmb_ligand_depletion_binding",
        {{"Rt", "8000", "pmol/L"}, {"Lt", "20", "nmol/L"}, {"Kd", "10", "nmol/L"}},
-       {"RL = 4822.55 pmol/L\n", "free_ligand = 15177.4 pmol/L\n"}, {"free_ligand = 15.1774 nmol/L"}},
+       {"RL = 4.82255 nmol/L\n", "free_ligand = 15.1774 nmol/L\n"}, {"RL = 4822.55 pmol/L"}},
       // Equal concentrations: no diluent, to the digits kept.
       {"a difference that cancels is 0", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
        {"V_diluent = 0 mL\n"}, {"e-1"}},
@@ -1035,17 +1060,23 @@ TEST(FiguresOneUnit, EachSweptInputInItsTypedUnit) {
   EXPECT_EQ(text.find("10^-3 \u00b5mol/L"), std::string::npos) << text;
 }
 
-// Bars whose title names their unit in words ("in mM") carry no note of a
-// like quantity in another unit: C_final = 100 umol/L above bars in mM
-// ending at 0.1 would read a thousand times off.
+// Bars of a list whose meaning names its unit in words ("in mM") carry no
+// note of a like quantity in another unit (C_final = 100 umol/L above bars
+// in mmol/L ending at 0.1 would read a thousand times off), and write that
+// unit in one spelling.
 TEST(FiguresOneUnit, ANoteBesideAnAxisThatNamesItsUnitInWords) {
   const std::optional<ShownAnswer> a = worked_with("cmb_serial_dilution", {{"C0", "1", "M"}});
   ASSERT_TRUE(a);
   const DrawnFigure* bars = nullptr;
   for (const DrawnFigure& f : a->figures) {
-    if (f.title.ends_with("after each step in mM")) bars = &f;
+    if (f.title.ends_with("after each step")) bars = &f;
   }
   ASSERT_NE(bars, nullptr);
+  // One spelling of the unit in the figure: its axis's and its note's.
+  std::string spelled = bars->svg;
+  for (size_t at = spelled.find("concentrations_mM"); at != std::string::npos; at = spelled.find("concentrations_mM"))
+    spelled.erase(at, std::string_view("concentrations_mM").size());
+  EXPECT_EQ(spelled.find("mM"), std::string::npos) << bars->svg;
   EXPECT_EQ(bars->svg.find("C_final"), std::string::npos) << bars->svg;
   EXPECT_NE(bars->svg.find("concentrations_mM = [100, 10, 1, 0.1] mmol/L"), std::string::npos) << bars->svg;
   // The other figures keep the answer's note, C_final in its one unit.

@@ -182,28 +182,59 @@ void align_pairs(std::span<const NamedValue> items, std::span<const SiValue> inp
           members.push_back({name, false, units_from_si(in.value, unit->unit), unit->unit});
       }
     }
-    // Where two of one dimension read in reverse, the outputs of that
-    // dimension all take one unit: the first input's, else the first
-    // output's.
-    std::vector<Dimension> reversed;
-    for (size_t i = 0; i < members.size(); ++i) {
-      for (size_t j = i + 1; j < members.size(); ++j) {
-        const Member& a = members[i];
-        const Member& b = members[j];
-        if (a.unit.dim == b.unit.dim && !(a.unit == b.unit) &&
-            !units_shown_keep_order(a.shown, a.unit, b.shown, b.unit) &&
-            std::find(reversed.begin(), reversed.end(), a.unit.dim) == reversed.end())
-          reversed.push_back(a.unit.dim);
+    // The pairs that must read in order: an output and each quantity it is
+    // read against, and two outputs of the group. Where two of one
+    // dimension read in reverse, the outputs of that dimension all take the
+    // first unit of the group's (inputs' first) in which none does.
+    auto linked = [&](const Member& a, const Member& b) {
+      if (a.output && b.output) return true;
+      const Member& out = a.output ? a : b;
+      const Member& other = a.output ? b : a;
+      const NamedValue* item = figures_find_item(items, out.name);
+      return item != nullptr && (item->pair == other.name ||
+                                 std::find(item->beside.begin(), item->beside.end(), other.name) != item->beside.end());
+    };
+    auto in_order = [&](const std::vector<Member>& ms, const Dimension& dim) {
+      for (size_t i = 0; i < ms.size(); ++i) {
+        for (size_t j = i + 1; j < ms.size(); ++j) {
+          const Member& a = ms[i];
+          const Member& b = ms[j];
+          if (a.unit.dim != dim || b.unit.dim != dim || !(a.output || b.output) || !linked(a, b)) continue;
+          if (!units_shown_keep_order(a.shown, a.unit, b.shown, b.unit)) return false;
+        }
       }
+      return true;
+    };
+    std::vector<Dimension> dims;
+    for (const Member& m : members) {
+      if (std::find(dims.begin(), dims.end(), m.unit.dim) == dims.end()) dims.push_back(m.unit.dim);
     }
-    for (const Dimension& dim : reversed) {
-      const Member* anchor = nullptr;
-      for (const Member& m : members) {
-        if (m.unit.dim == dim && (anchor == nullptr || (anchor->output && !m.output))) anchor = &m;
+    for (const Dimension& dim : dims) {
+      if (in_order(members, dim)) continue;
+      std::vector<const Member*> candidates;
+      for (bool inputs : {true, false}) {
+        for (const Member& m : members) {
+          if (m.unit.dim == dim && m.output != inputs) candidates.push_back(&m);
+        }
       }
-      const ShownUnit taken = *figures_shown_unit(shown, anchor->name);
+      std::optional<ShownUnit> taken;
+      for (const Member* c : candidates) {
+        const ShownUnit unit = *figures_shown_unit(shown, c->name);
+        std::vector<Member> tried = members;
+        for (Member& m : tried) {
+          if (!m.output || m.unit.dim != dim) continue;
+          m.shown = units_from_si(units_to_si(m.shown, m.unit, false), unit.unit);
+          m.unit = unit.unit;
+        }
+        if (in_order(tried, dim)) {
+          taken = unit;
+          break;
+        }
+        if (!taken) taken = unit;  // none keeps every order: the first, an input's where typed
+      }
+      if (!taken) continue;
       for (const Member& m : members) {
-        if (m.output && m.unit.dim == dim) set_shown(shown, m.name, taken);
+        if (m.output && m.unit.dim == dim) set_shown(shown, m.name, *taken);
       }
     }
   }

@@ -12,6 +12,7 @@
 
 #include "pack/input_facts.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "runtime/py_text.h"
@@ -349,6 +350,13 @@ std::string figures_quantity_label(std::string_view description, std::string_vie
 
 namespace {
 
+// Whether a unit text reads as a unit of a dimension, counted or not
+// ("cells/mL" does, "x g" and "%" do not).
+bool has_dimension(std::string_view unit) {
+  const std::optional<WrittenUnit> w = units_read_written(unit);
+  return w && !w->unit.dim.is_none();
+}
+
 // "G1 duration in hours" as "G1 duration", where the unit is written apart.
 std::string without_stated_unit(std::string name) {
   const size_t in = name.rfind(" in ");
@@ -367,8 +375,9 @@ std::string figures_input_label(std::span<const NamedValue> items, const ItemRef
   // A plain number stated in a unit is shown in a unit written after its
   // label, which may no longer be the one its meaning names; a count per
   // volume or per mass keeps its unit too ("cells/mL").
-  const std::string unit = figures_line_unit(*item);
-  const bool unit_apart = !item->stated_unit.empty() && !unit.empty();
+  std::string unit = figures_line_unit(*item);
+  if (unit == item->stated_unit && !has_dimension(unit)) unit = item->unit;  // "x g", "%": said by the name
+  const bool unit_apart = !item->stated_unit.empty() && !unit.empty() && unit != "1";
   return figures_quantity_label(unit_apart ? without_stated_unit(item->meaning) : item->meaning, suffix, unit);
 }
 
