@@ -39,8 +39,10 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // The reader keeps one member per name, so a repeat would silently drop text.
 // The dimension of the kind of the record's input (when `inputs`) or
 // output named `name`; nullopt for no such quantity or a plain number.
+// `stated`: a plain number counts as of the dimension of the unit its record
+// states (a pair may be one; the output a twin repeats may not).
 std::optional<Dimension> dim_of(const JsonValue& procedure, const JsonObject* kinds, const JsonValue& name,
-                                bool inputs) {
+                                bool inputs, bool stated = false) {
   if (kinds == nullptr || !name.is_string()) return std::nullopt;
   for (const char* list : {"inputs", "outputs"}) {
     if (!inputs && std::string_view(list) == "inputs") continue;
@@ -54,7 +56,7 @@ std::optional<Dimension> dim_of(const JsonValue& procedure, const JsonObject* ki
       // A plain number whose record states its unit ("G1 duration in
       // hours") is of that unit's dimension.
       const JsonValue* display = e.find("display_unit");
-      if (display == nullptr || !display->is_string()) return std::nullopt;
+      if (!stated || display == nullptr || !display->is_string()) return std::nullopt;
       const std::optional<WrittenUnit> stated = units_read_written(*display->as_string());
       if (!stated || stated->counted != Counted::none || stated->unit.dim.is_none()) return std::nullopt;
       return stated->unit.dim;
@@ -324,7 +326,7 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
     // unit), each of the output's dimension (a plain number's, that of the
     // unit it states).
     if (member(out, "pair") != none) {
-      const std::optional<Dimension> own = dim ? dim : dim_of(procedure, kinds, member(out, "symbol"), false);
+      const std::optional<Dimension> own = dim ? dim : dim_of(procedure, kinds, member(out, "symbol"), false, true);
       const JsonValue& pair = member(out, "pair");
       std::vector<const JsonValue*> names;
       if (const JsonArray* list = pair.as_array()) {
@@ -334,7 +336,7 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
       }
       bool fits = !names.empty();
       for (const JsonValue* name : names) {
-        const std::optional<Dimension> pair_dim = dim_of(procedure, kinds, *name, true);
+        const std::optional<Dimension> pair_dim = dim_of(procedure, kinds, *name, true, true);
         fits = fits && own && pair_dim && *pair_dim == *own && *name != member(out, "symbol");
       }
       if (!fits)
