@@ -859,16 +859,31 @@ std::optional<ShownAnswer> worked_with(std::string_view key,
   return shown_answer(std::string(key), *form);
 }
 
+// A worked example with some inputs retyped, and the texts its page must
+// show and must not.
+struct PageCase {
+  const char* name;
+  const char* key;
+  std::vector<std::tuple<std::string, std::string, std::string>> typed;
+  std::vector<std::string> shows;
+  std::vector<std::string> hides;
+};
+
+// The case's answer, checked against its texts; null where it has none.
+std::optional<ShownAnswer> page_checked(const PageCase& c) {
+  std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
+  EXPECT_TRUE(a) << c.name;
+  if (!a) return a;
+  const std::string text = page_text(*a);
+  for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+  return a;
+}
+
 // The faults the reports found, each with what its answer must
 // show and must not.
 TEST(FiguresOneUnit, Reproducers) {
-  const struct {
-    const char* name;
-    const char* key;
-    std::vector<std::tuple<std::string, std::string, std::string>> typed;
-    std::vector<std::string> shows;
-    std::vector<std::string> hides;
-  } cases[] = {
+  const PageCase cases[] = {
       {"the answer lines in the mL typed for V2, as the figure", "cmb_c1v1_dilution", {},
        {"V1 = 0.5 mL\n", "V1 = 0.5 mL"}, {"m^3"}},
       {"the answer's inhibited Km in the umol/L typed for Km", "cmb_competitive_inhibition",
@@ -924,13 +939,9 @@ TEST(FiguresOneUnit, Reproducers) {
        {{"C0", "1", "M"}, {"f", "2", ""}, {"n", "8", ""}},
        {"C_final = 3.90625 mmol/L", "your n = 8 gives C_final = 3.90625 mmol/L"}, {"0.003906", "3.906 "}},
   };
-  for (const auto& c : cases) {
+  for (const PageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
-    ASSERT_TRUE(a);
-    const std::string text = page_text(*a);
-    for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
-    for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    page_checked(c);
   }
 }
 
@@ -940,13 +951,7 @@ TEST(FiguresOneUnit, Reproducers) {
 // values; the unit a name states; a lab's unit at every size; lists cut
 // between entries; a value 0 only as the residue of a difference.
 TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
-  const struct {
-    const char* name;
-    const char* key;
-    std::vector<std::tuple<std::string, std::string, std::string>> typed;
-    std::vector<std::string> shows;
-    std::vector<std::string> hides;
-  } cases[] = {
+  const PageCase cases[] = {
       // 0.1 ng of the 1 ng used is plated: 0.0001 ug, as the name says;
       // the DNA used in the same ug on the figures; 200 colonies / 0.0001 ug.
       {"DNA plated in the ug its name states, the DNA used beside it", "cmb_transformation_efficiency", {},
@@ -997,13 +1002,10 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       {"a difference that cancels is 0", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
        {"V_diluent = 0 mL\n"}, {"e-1"}},
   };
-  for (const auto& c : cases) {
+  for (const PageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
-    ASSERT_TRUE(a);
-    const std::string text = page_text(*a);
-    for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
-    for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    const std::optional<ShownAnswer> a = page_checked(c);
+    if (!a) continue;
     Faults faults;
     pair_faults(*a, faults);
     line_faults(*a, faults);
