@@ -79,6 +79,18 @@ std::optional<ShownAnswer> shown_answer(std::string label, const InputForm& form
   return out;
 }
 
+// The parts of a figure's SVG as the legibility check reads them; nullopt
+// for a document that does not parse.
+std::optional<DrawnFigureParts> figure_parts(const std::string& svg) {
+  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return std::nullopt;
+  DrawnFigureParts parts;
+  collect_parts(xmlDocGetRootElement(doc), svg, parts);
+  xmlFreeDoc(doc);
+  return parts;
+}
+
 // A unit as the guard reads one shown after a number or in an axis title:
 // one the vocabulary reads, of a dimension, counting nothing.
 std::optional<Unit> shown_unit(std::string token) {
@@ -191,12 +203,9 @@ Faults unit_faults(const ShownAnswer& a) {
       shown.push_back({line.symbol, "line " + line.symbol, line.unit, *u});
   }
   for (const DrawnFigure& f : a.figures) {
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     const std::string where = "\"" + f.title + "\"";
 
     const size_t inputs = f.caption.find(" Your inputs: ");
@@ -513,12 +522,9 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
 // axis magnifies its line ten times or more says it is a close-up.
 void frame_faults(const ShownAnswer& a, Faults& faults) {
   for (const DrawnFigure& f : a.figures) {
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     const std::string where = a.label + ": \"" + f.title + "\"";
     // A marker label (anchored, unlike the answer note) is whole: cut, it
     // ends inside a number or a unit.
@@ -609,12 +615,9 @@ void line_faults(const ShownAnswer& a, Faults& faults) {
     const std::string caption = f.caption.substr(0, f.caption.find(" Your inputs: "));
     if (std::regex_search(f.caption, cut)) faults.emplace_back(Fault::caption_cut, where + " \"" + f.caption + "\"");
     e_faults(where + " caption", caption);
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     for (const DrawnText& t : parts.texts) {
       if (!t.cls.starts_with("qdp-mt")) continue;
       e_faults(where + " label", t.content);
@@ -833,12 +836,9 @@ std::string page_text(const ShownAnswer& a) {
   for (const AnswerLine& line : a.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
   for (const DrawnFigure& f : a.figures) {
     text += f.title + "\n" + f.caption + "\n";
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     for (const DrawnText& t : parts.texts) text += t.content + "\n";
   }
   return text;
@@ -1028,12 +1028,9 @@ TEST(FiguresOneUnit, DecimalsWithTheSystemsMark) {
   std::string texts;
   for (const JsonValue& f : *parsed->as_array()) {
     const std::string svg = *f.find("svg")->as_string();
-    xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    ASSERT_NE(doc, nullptr) << svg;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(svg);
+    ASSERT_TRUE(read) << svg;
+    const DrawnFigureParts& parts = *read;
     for (const DrawnText& t : parts.texts) texts += t.content + "\n";
     texts += *f.find("caption")->as_string() + "\n";
     // The drawing's coordinates keep their points.
