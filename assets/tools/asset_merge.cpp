@@ -39,8 +39,10 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // The reader keeps one member per name, so a repeat would silently drop text.
 // The dimension of the kind of the record's input (when `inputs`) or
 // output named `name`; nullopt for no such quantity or a plain number.
+// `stated`: a plain number counts as of the dimension of the unit its record
+// states (a pair may be one; the output a twin repeats may not).
 std::optional<Dimension> dim_of(const JsonValue& procedure, const JsonObject* kinds, const JsonValue& name,
-                                bool inputs) {
+                                bool inputs, bool stated = false) {
   if (kinds == nullptr || !name.is_string()) return std::nullopt;
   for (const char* list : {"inputs", "outputs"}) {
     if (!inputs && std::string_view(list) == "inputs") continue;
@@ -51,7 +53,13 @@ std::optional<Dimension> dim_of(const JsonValue& procedure, const JsonObject* ki
       const JsonValue* kind = e.find("kind");
       if (symbol == nullptr || *symbol != name || kind == nullptr || !kind->is_string()) continue;
       if (const JsonValue* k = kinds->find(*kind->as_string())) return units_dim_from_texts(pack_read_text_list(*k, "dim"));
-      return std::nullopt;
+      // A plain number whose record states its unit ("G1 duration in
+      // hours") is of that unit's dimension.
+      const JsonValue* display = e.find("display_unit");
+      if (!stated || display == nullptr || !display->is_string()) return std::nullopt;
+      const std::optional<WrittenUnit> stated = units_read_written(*display->as_string());
+      if (!stated || stated->counted != Counted::none || stated->unit.dim.is_none()) return std::nullopt;
+      return stated->unit.dim;
     }
   }
   return std::nullopt;
@@ -329,9 +337,26 @@ bool Merger::check_agreement(const AssetText& file, const JsonValue& procedure,
     if (!shown.ok()) return fail(file.path, "procedure.outputs" + at + "." + shown.error());
     // A pair is read against a quantity of the record of its own dimension;
     // a twin repeats an output of the record in its stated unit.
-    const std::optional<Dimension> pair_dim = dim_of(procedure, kinds, member(out, "pair"), true);
-    if (member(out, "pair") != none && (!dim || !pair_dim || *pair_dim != *dim))
-      return fail(file.path, "procedure.outputs" + at + ".pair must name an input or output of its dimension");
+    // A pair names one quantity, or lists several (the first deciding the
+    // unit), each of the output's dimension (a plain number's, that of the
+    // unit it states).
+    if (member(out, "pair") != none) {
+      const std::optional<Dimension> own = dim ? dim : dim_of(procedure, kinds, member(out, "symbol"), false, true);
+      const JsonValue& pair = member(out, "pair");
+      std::vector<const JsonValue*> names;
+      if (const JsonArray* list = pair.as_array()) {
+        for (const JsonValue& name : *list) names.push_back(&name);
+      } else {
+        names.push_back(&pair);
+      }
+      bool fits = !names.empty();
+      for (const JsonValue* name : names) {
+        const std::optional<Dimension> pair_dim = dim_of(procedure, kinds, *name, true, true);
+        fits = fits && own && pair_dim && *pair_dim == *own && *name != member(out, "symbol");
+      }
+      if (!fits)
+        return fail(file.path, "procedure.outputs" + at + ".pair must name inputs or outputs of its dimension");
+    }
     if (member(out, "repeats") != none) {
       const std::optional<Dimension> base = dim_of(procedure, kinds, member(out, "repeats"), false);
       const std::optional<WrittenUnit> stated =

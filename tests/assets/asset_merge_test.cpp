@@ -277,7 +277,13 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
        "a/growth/c_b.json: procedure.outputs[0].display_unit \"cm\" is not a unit of the output's kind (1)"},
       {"a pair that names no quantity of the record",
        [](Files& f) { replace(f["a/growth/c_b.json"], R"("meaning":"vee"})", R"("meaning":"vee","pair":"q"})"); },
-       "a/growth/c_b.json: procedure.outputs[0].pair must name an input or output of its dimension"},
+       "a/growth/c_b.json: procedure.outputs[0].pair must name inputs or outputs of its dimension"},
+      {"a pair list with one name that is no quantity of the record",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"count"})",
+                 R"("meaning":"count","display_unit":"cm","pair":["v","q"]})");
+       },
+       "a/growth/c_b.json: procedure.outputs[1].pair must name inputs or outputs of its dimension"},
       {"a twin that repeats no output of its unit's dimension",
        [](Files& f) {
          replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","display_unit":"cm","repeats":"n"})");

@@ -86,20 +86,32 @@ TEST(PackTwins, EachPairIsOfItsOwnDimension) {
     for (const ProcOutput& out : p.outputs) {
       if (out.pair.empty()) continue;
       SCOPED_TRACE(p.key + " " + out.symbol);
-      std::optional<std::string> pair_unit;
-      for (const ProcInput& in : p.inputs) {
-        if (in.symbol == out.pair) pair_unit = model_find_kind(model(), in.kind) ? model_find_kind(model(), in.kind)->unit : "";
+      // A plain number is of the dimension of the unit its record states.
+      auto dim_of_output = [](const ProcOutput& o) -> std::optional<Dimension> {
+        if (o.unit && !o.unit->empty()) {
+          const UnitResult u = units_parse_unit(*o.unit);
+          return u.ok() ? std::optional<Dimension>(u->dim) : std::nullopt;
+        }
+        const std::optional<WrittenUnit> w = units_read_written(o.stated_unit);
+        return w ? std::optional<Dimension>(w->unit.dim) : std::nullopt;
+      };
+      std::vector<std::string> against{out.pair};
+      against.insert(against.end(), out.beside.begin(), out.beside.end());
+      for (const std::string& other : against) {
+        std::optional<Dimension> pair_dim;
+        for (const ProcInput& in : p.inputs) {
+          const QuantityKind* kind = model_find_kind(model(), in.kind);
+          if (in.symbol == other && kind != nullptr) pair_dim = units_parse_unit(kind->unit)->dim;
+        }
+        for (const ProcOutput& o : p.outputs) {
+          if (o.symbol == other) pair_dim = dim_of_output(o);
+        }
+        const std::optional<Dimension> own = dim_of_output(out);
+        ASSERT_TRUE(pair_dim && own) << other;
+        EXPECT_EQ(*own, *pair_dim) << other;
+        EXPECT_FALSE(own->is_none());
+        ++pairs;
       }
-      for (const ProcOutput& o : p.outputs) {
-        if (o.symbol == out.pair) pair_unit = o.unit.value_or("");
-      }
-      ASSERT_TRUE(pair_unit);
-      const UnitResult a = units_parse_unit(out.unit.value_or(""));
-      const UnitResult b = units_parse_unit(*pair_unit);
-      ASSERT_TRUE(a.ok() && b.ok());
-      EXPECT_EQ(a->dim, b->dim);
-      EXPECT_FALSE(a->dim.is_none());
-      ++pairs;
     }
   }
   EXPECT_GE(pairs, 30u);

@@ -48,7 +48,7 @@ thread_local std::optional<std::optional<FiguresSolved>> t_plan_solved;  // set 
 std::vector<Figure> test_plan(const Model&, std::string_view, std::span<const InputItem>,
                               std::optional<std::string_view>, std::optional<uint64_t>,
                               std::optional<double>, std::optional<FiguresSolved> solved,
-                              FiguresClock) {
+                              FiguresClock, NumberConvention) {
   t_plan_solved = std::move(solved);
   return t_planned_figures;
 }

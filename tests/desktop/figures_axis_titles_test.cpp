@@ -99,7 +99,7 @@ TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
       // stands.
       {"a constant in the user's unit", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
        0, "Inhibitor concentration giving 50 % inhibition (\u00b5mol/L)", "Inhibition constant (\u00b5mol/L)",
-       "Ki = 3.333 \u00b5mol/L", "Marked: your IC50 = 10 \u00b5mol/L gives Ki = 3.333 \u00b5mol/L.", ""},
+       "Ki = 3.33333 \u00b5mol/L", "Marked: your IC50 = 10 \u00b5mol/L gives Ki = 3.33333 \u00b5mol/L.", ""},
       {"a time in the user's hours", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
        0, "Elapsed time (h)", "Doubling time (h)", "td = 2 h at t = 8 h", "gives td = 2 h.", ""},
       {"a rate in the user's 1/h", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
@@ -145,7 +145,7 @@ TEST(FiguresAxisTitles, TheNoteInTheUnitOfTheAxis) {
     const char* y_title;  // empty: not checked
   } cases[] = {
       {"a constant in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
-       0, "Ki = 3.333 \u00b5mol/L", ""},
+       0, "Ki = 3.33333 \u00b5mol/L", ""},
       {"a time in the user's hours", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",
        0, "td = 2 h", ""},
       {"a rate in the user's 1/h", R"~({"key":"cmb_monod_growth_rate","inputs":{"mu_max":"0.72 1/h","S":"50 mg/L","Ks":"10 mg/L"},"target":null})~",
@@ -153,11 +153,11 @@ TEST(FiguresAxisTitles, TheNoteInTheUnitOfTheAxis) {
       // Bars for each choice of the mode: the constant in the umol/L typed
       // for the IC50, on the axis and in the note.
       {"bars in the user's umol/L", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"10 (umol/L)","Km":"50 (umol/L)","S":"100 (umol/L)","mode":"competitive"},"target":null})~",
-       1, "Ki = 3.333 \u00b5mol/L", "Inhibition constant (\u00b5mol/L)"},
+       1, "Ki = 3.33333 \u00b5mol/L", "Inhibition constant (\u00b5mol/L)"},
       // Where no unit was typed, on its kind's ladder: its twin output
       // Ki_uM states a unit for itself alone.
       {"bars on the ladder where no unit was typed", R"~({"key":"cmb_ic50_to_ki","inputs":{"IC50":"1e-5","Km":"5e-5","S":"1e-4","mode":"competitive"},"target":null})~",
-       1, "Ki = 3.333 nmol/L", "Inhibition constant (nmol/L)"},
+       1, "Ki = 3.33333 nmol/L", "Inhibition constant (nmol/L)"},
       // A sweep of an input of another dimension: the plotted quantity in
       // the unit typed for one of its own, as the answer's other figures.
       {"a time in hours beside a count", R"~({"key":"cmb_doubling_time_from_counts","inputs":{"N0":"10000","N":"160000","t":"8 (h)"},"target":null})~",

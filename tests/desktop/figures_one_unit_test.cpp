@@ -40,6 +40,7 @@
 #include "pack/units_shown.h"
 #include "pack/units_written.h"
 #include "solve/request.h"
+#include "text/num_text.h"
 #include "../support/figure_legibility.h"
 
 namespace qd::desktop {
@@ -76,6 +77,18 @@ std::optional<ShownAnswer> shown_answer(std::string label, const InputForm& form
     }
   }
   return out;
+}
+
+// The parts of a figure's SVG as the legibility check reads them; nullopt
+// for a document that does not parse.
+std::optional<DrawnFigureParts> figure_parts(const std::string& svg) {
+  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return std::nullopt;
+  DrawnFigureParts parts;
+  collect_parts(xmlDocGetRootElement(doc), svg, parts);
+  xmlFreeDoc(doc);
+  return parts;
 }
 
 // A unit as the guard reads one shown after a number or in an axis title:
@@ -127,7 +140,8 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 
 enum class Fault { pair,
                    mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
-                   out_of_frame, marker_cut, close_up };
+                   out_of_frame, marker_cut, close_up, note_off_line, marked_off_line, caption_cut, e_notation,
+                   axes_powers };
 constexpr std::string_view kFaultNames[] = {"an output and its pair in units that reverse their order",
                                             "one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
@@ -140,7 +154,12 @@ constexpr std::string_view kFaultNames[] = {"an output and its pair in units tha
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
                                             "a curve out of its frame, its caption silent on where and why",
                                             "a marker label cut",
-                                            "a sweep magnified ten times or more, its title silent"};
+                                            "a sweep magnified ten times or more, its title silent",
+                                            "a note whose value or unit is not its line's",
+                                            "a marked value that, read on its axis, is not its line's",
+                                            "a caption with an ellipsis right after a digit",
+                                            "a plain number in e-notation where its line writes it plainly",
+                                            "a quantity against its pair on axes of two powers of ten"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -157,11 +176,19 @@ Faults unit_faults(const ShownAnswer& a) {
   Faults faults;
   auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
 
-  // The unit typed for each input.
+  // The unit typed for each input; an input read against an output whose
+  // name states its unit (Tc beside G1_h) is written in that unit instead.
+  std::set<std::string> in_named_unit;
+  if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
+    for (const ProcOutput& o : p->outputs) {
+      if (!o.stated_unit.empty() && o.repeats.empty() && !o.pair.empty()) in_named_unit.insert(o.pair);
+    }
+  }
   std::map<std::string, Unit> typed;
   std::set<std::string> typed_dims;
   for (const InputRow& row : a.form.rows) {
     if (!form_row_has_unit(row) || row.value.empty() || (a.form.target && *a.form.target == row.name())) continue;
+    if (in_named_unit.contains(row.name())) continue;
     std::string unit = row.unit;
     if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
     if (const std::optional<Unit> u = shown_unit(unit)) {
@@ -176,12 +203,9 @@ Faults unit_faults(const ShownAnswer& a) {
       shown.push_back({line.symbol, "line " + line.symbol, line.unit, *u});
   }
   for (const DrawnFigure& f : a.figures) {
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     const std::string where = "\"" + f.title + "\"";
 
     const size_t inputs = f.caption.find(" Your inputs: ");
@@ -401,19 +425,41 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
   for (const AnswerLine& line : a.lines) {
     const ProcOutput* out = output_of(a, line.symbol);
     if (out == nullptr || out->pair.empty()) continue;
-    const std::optional<PairShown> pair = pair_shown(a, out->pair);
     JsonParseResult parsed = json_parse(line.full_value);
     const std::optional<Unit> unit = shown_unit(line.unit);
-    if (!pair || !parsed.ok() || !unit || unit->dim != pair->unit.dim) continue;
-    const std::optional<double> x = parsed->finite_number();
-    if (!x) continue;
-    const double x_si = units_to_si(*x, *unit, false);
-    const double pair_si = units_to_si(pair->number, pair->unit, false);
-    // Within the six digits a line shows, the two are equal.
-    if (std::fabs(x_si - pair_si) <= 1e-5 * std::max(std::fabs(x_si), std::fabs(pair_si))) continue;
-    if ((x_si < pair_si) != (*x < pair->number) || *x == pair->number)
-      faults.emplace_back(Fault::pair, a.label + ": " + line.symbol + " = " + line.shown_value + " " + line.unit +
-                                           " beside " + out->pair + " = " + number_text(pair->number) + " " + pair->text);
+    const std::optional<double> x = parsed.ok() ? parsed->finite_number() : std::nullopt;
+    if (!unit || !x) continue;
+    // Its pair first, then every other quantity it is read beside. An
+    // input read against an output whose name states its unit is written
+    // in that unit on the figures, and reads in order there.
+    if (!out->stated_unit.empty() && out->repeats.empty()) continue;
+    std::vector<std::string> against{out->pair};
+    against.insert(against.end(), out->beside.begin(), out->beside.end());
+    // Where the quantities it is read against were typed in units that
+    // reverse their own order (EC10 = 1000 nmol/L, EC90 = 81 µmol/L), no
+    // unit puts it in order with both.
+    bool typed_reversed = false;
+    for (size_t i = 0; i < against.size(); ++i) {
+      for (size_t j = i + 1; j < against.size(); ++j) {
+        const std::optional<PairShown> p = pair_shown(a, against[i]);
+        const std::optional<PairShown> q = pair_shown(a, against[j]);
+        if (!p || !q || p->unit.dim != q->unit.dim) continue;
+        const double p_si = units_to_si(p->number, p->unit, false), q_si = units_to_si(q->number, q->unit, false);
+        if ((p_si < q_si) != (p->number < q->number)) typed_reversed = true;
+      }
+    }
+    if (typed_reversed) continue;
+    for (const std::string& other : against) {
+      const std::optional<PairShown> pair = pair_shown(a, other);
+      if (!pair || unit->dim != pair->unit.dim) continue;
+      const double x_si = units_to_si(*x, *unit, false);
+      const double pair_si = units_to_si(pair->number, pair->unit, false);
+      // Within the six digits a line shows, the two are equal.
+      if (std::fabs(x_si - pair_si) <= 1e-5 * std::max(std::fabs(x_si), std::fabs(pair_si))) continue;
+      if ((x_si < pair_si) != (*x < pair->number) || *x == pair->number)
+        faults.emplace_back(Fault::pair, a.label + ": " + line.symbol + " = " + line.shown_value + " " + line.unit +
+                                             " beside " + other + " = " + number_text(pair->number) + " " + pair->text);
+    }
   }
 }
 
@@ -426,16 +472,28 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
   for (const AnswerLine& line : a.lines) {
     const ProcOutput* out = output_of(a, line.symbol);
     if (out == nullptr || !out->unit_of_input.empty()) continue;
-    // A list keeps the unit its record declares.
-    if (!out->stated_unit.empty() && line.full_value.starts_with("[")) continue;
+    // A list keeps the unit its record declares, and so does an output
+    // whose name states it ("td_h", whatever its size), and one read
+    // against such an output, which takes its unit.
+    if (!out->stated_unit.empty() && (line.full_value.starts_with("[") || out->repeats.empty())) continue;
+    if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
+        p != nullptr && std::any_of(p->outputs.begin(), p->outputs.end(), [&](const ProcOutput& o) {
+          return o.pair == line.symbol && !o.stated_unit.empty() && o.repeats.empty();
+        }))
+      continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
     if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;
     if (*size >= kShownKeptLow && *size <= kShownKeptHigh) continue;
-    if (!out->pair.empty()) {
-      const std::optional<PairShown> pair = pair_shown(a, out->pair);
-      if (pair && same_unit(pair->unit, *shown)) continue;
-    }
+    // A unit of a quantity it is read against is kept, for the order of
+    // the two.
+    std::vector<std::string> against{out->pair};
+    against.insert(against.end(), out->beside.begin(), out->beside.end());
+    if (std::any_of(against.begin(), against.end(), [&](const std::string& other) {
+          const std::optional<PairShown> pair = other.empty() ? std::nullopt : pair_shown(a, other);
+          return pair && same_unit(pair->unit, *shown);
+        }))
+      continue;
     const KindUnits* kind = nullptr;
     for (const KindUnits& k : units_kind_table()) {
       const UnitResult si = units_parse_unit(k.si_unit);
@@ -464,12 +522,9 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
 // axis magnifies its line ten times or more says it is a close-up.
 void frame_faults(const ShownAnswer& a, Faults& faults) {
   for (const DrawnFigure& f : a.figures) {
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     const std::string where = a.label + ": \"" + f.title + "\"";
     // A marker label (anchored, unlike the answer note) is whole: cut, it
     // ends inside a number or a unit.
@@ -516,6 +571,101 @@ void frame_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
+// The line that shows the quantity `name`: its own, or the one it is a
+// twin of; null for none.
+const AnswerLine* line_named(const ShownAnswer& a, std::string_view name) {
+  for (const AnswerLine& line : a.lines) {
+    if (line.symbol == name || std::find(line.twins.begin(), line.twins.end(), name) != line.twins.end()) return &line;
+  }
+  return nullptr;
+}
+
+std::optional<double> number_of(const std::string& text) {
+  const std::optional<double> x = num_read_double(text);
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+// Two numbers that a line's six digits cannot tell apart.
+bool same_to_line_digits(double a, double b) {
+  return std::fabs(a - b) <= 5e-6 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+}
+
+// What the figures write of the answer's values, read against its lines:
+// every note writes a value as its line does, with its line's unit; a
+// marked value read on its axis (with the axis's power of ten) is its
+// line's value in its line's unit; no caption has an ellipsis right after
+// a digit; numbers in notes and captions are in e-notation only where a
+// line writes them so (below 1e-4, from 1e6 on); a sweep of a quantity's
+// pair against it, in one unit, writes both axes in one power of ten.
+void line_faults(const ShownAnswer& a, Faults& faults) {
+  static const std::regex segment(R"(^([A-Za-z][A-Za-z0-9_]*) = (-?[0-9][0-9.]*(?:e[-+][0-9]+)?)(?: (.*))?$)");
+  static const std::regex marker(
+      R"(^([A-Za-z][A-Za-z0-9_]*) = (-?[0-9][0-9.]*(?:e[-+][0-9]+)?)(?: × 10\^(-?[0-9]+))?(?: (.*?))? at (.+)$)");
+  static const std::regex e_number(R"((?:^|[^0-9A-Za-z_.])([0-9](?:\.[0-9]+)?)e([-+][0-9]+))");
+  static const std::regex cut(R"([0-9](\.\.\.|…))");
+  auto e_faults = [&](const std::string& where, const std::string& text) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), e_number); it != std::sregex_iterator(); ++it) {
+      const int exponent = std::stoi((*it)[2].str());
+      if (exponent >= -4 && exponent < 6) faults.emplace_back(Fault::e_notation, where + " \"" + text + "\"");
+    }
+  };
+  for (const DrawnFigure& f : a.figures) {
+    const std::string where = a.label + ": \"" + f.title + "\"";
+    const std::string caption = f.caption.substr(0, f.caption.find(" Your inputs: "));
+    if (std::regex_search(f.caption, cut)) faults.emplace_back(Fault::caption_cut, where + " \"" + f.caption + "\"");
+    e_faults(where + " caption", caption);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
+    for (const DrawnText& t : parts.texts) {
+      if (!t.cls.starts_with("qdp-mt")) continue;
+      e_faults(where + " label", t.content);
+      std::smatch m;
+      if (!t.anchored) {
+        // The answer note: "name = value unit" items apart by ";  ".
+        std::string note = t.content;
+        for (size_t from = 0; from <= note.size();) {
+          const size_t at = note.find(";  ", from);
+          const std::string item = note.substr(from, at == std::string::npos ? std::string::npos : at - from);
+          from = at == std::string::npos ? note.size() + 1 : at + 3;
+          if (!std::regex_match(item, m, segment)) continue;
+          const AnswerLine* line = line_named(a, m[1].str());
+          if (line == nullptr || line->full_value.starts_with("[")) continue;
+          const std::string unit = m[3].matched ? m[3].str() : std::string();
+          if (m[2].str() != line->shown_value || unit != line->unit)
+            faults.emplace_back(Fault::note_off_line, where + " \"" + item + "\" beside the line " + line->symbol +
+                                                          " = " + line->shown_value + " " + line->unit);
+        }
+        continue;
+      }
+      // A marker label: "y = Y[ × 10^p] unit at x = X unit".
+      if (!std::regex_match(t.content, m, marker)) continue;
+      const AnswerLine* line = line_named(a, m[1].str());
+      const std::optional<double> shown = number_of(m[2].str());
+      const std::optional<double> value = line != nullptr ? number_of(line->full_value) : std::nullopt;
+      if (line == nullptr || !shown || !value) continue;
+      const double read = *shown * (m[3].matched ? std::pow(10.0, std::stod(m[3].str())) : 1.0);
+      const std::string unit = m[4].matched ? m[4].str() : std::string();
+      if (!same_to_line_digits(read, *value) || unit != line->unit)
+        faults.emplace_back(Fault::marked_off_line, where + " \"" + t.content + "\" beside the line " + line->symbol +
+                                                         " = " + line->shown_value + " " + line->unit);
+    }
+    // Like quantities on both axes, in one unit: one power of ten.
+    const std::optional<std::string> x_unit = title_unit_text(joined_lines(parts.x_title));
+    const std::optional<std::string> y_unit = title_unit_text(joined_lines(parts.y_title));
+    if (x_unit && y_unit && !x_unit->empty() && *x_unit == *y_unit) {
+      static const std::regex power(R"(\((10\^-?[0-9]+) )");
+      std::smatch px, py;
+      const std::string xt = joined_lines(parts.x_title), yt = joined_lines(parts.y_title);
+      const std::string x_power = std::regex_search(xt, px, power) ? px[1].str() : "";
+      const std::string y_power = std::regex_search(yt, py, power) ? py[1].str() : "";
+      if (x_power != y_power)
+        faults.emplace_back(Fault::axes_powers, where + " \"" + xt + "\" against \"" + yt + "\"");
+    }
+  }
+}
+
 void check(const std::vector<ShownAnswer>& answers) {
   Faults all;
   for (const ShownAnswer& a : answers) {
@@ -523,6 +673,7 @@ void check(const std::vector<ShownAnswer>& answers) {
     size_faults(a, f);
     pair_faults(a, f);
     frame_faults(a, f);
+    line_faults(a, f);
     all.insert(all.end(), f.begin(), f.end());
   }
   EXPECT_TRUE(all.empty()) << summary(all, answers.size());
@@ -613,6 +764,7 @@ TEST(FiguresOneUnit, PairsKeepTheirOrderRetypedAndScaled) {
     if (const std::optional<ShownAnswer> a = shown_answer(std::move(label), form)) {
       ++answers;
       pair_faults(*a, faults);
+      line_faults(*a, faults);
     }
   };
   for (const InputForm& form : worked_forms()) {
@@ -684,12 +836,9 @@ std::string page_text(const ShownAnswer& a) {
   for (const AnswerLine& line : a.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
   for (const DrawnFigure& f : a.figures) {
     text += f.title + "\n" + f.caption + "\n";
-    xmlDoc* doc = xmlReadMemory(f.svg.data(), static_cast<int>(f.svg.size()), "figure.svg", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) continue;
-    DrawnFigureParts parts;
-    collect_parts(xmlDocGetRootElement(doc), f.svg, parts);
-    xmlFreeDoc(doc);
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
     for (const DrawnText& t : parts.texts) text += t.content + "\n";
   }
   return text;
@@ -710,16 +859,31 @@ std::optional<ShownAnswer> worked_with(std::string_view key,
   return shown_answer(std::string(key), *form);
 }
 
+// A worked example with some inputs retyped, and the texts its page must
+// show and must not.
+struct PageCase {
+  const char* name;
+  const char* key;
+  std::vector<std::tuple<std::string, std::string, std::string>> typed;
+  std::vector<std::string> shows;
+  std::vector<std::string> hides;
+};
+
+// The case's answer, checked against its texts; null where it has none.
+std::optional<ShownAnswer> page_checked(const PageCase& c) {
+  std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
+  EXPECT_TRUE(a) << c.name;
+  if (!a) return a;
+  const std::string text = page_text(*a);
+  for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+  return a;
+}
+
 // The faults the issue's reports found, each with what its answer must
 // show and must not.
 TEST(FiguresOneUnit, Reproducers) {
-  const struct {
-    const char* name;
-    const char* key;
-    std::vector<std::tuple<std::string, std::string, std::string>> typed;
-    std::vector<std::string> shows;
-    std::vector<std::string> hides;
-  } cases[] = {
+  const PageCase cases[] = {
       {"the answer lines in the mL typed for V2, as the figure", "cmb_c1v1_dilution", {},
        {"V1 = 0.5 mL\n", "V1 = 0.5 mL"}, {"m^3"}},
       {"the answer's inhibited Km in the umol/L typed for Km", "cmb_competitive_inhibition",
@@ -743,8 +907,8 @@ TEST(FiguresOneUnit, Reproducers) {
        {"V = 0.0", " pL\n"}, {" fL\n"}},
       // Every unit written; a declared one that does not fit gives way.
       {"a melting temperature with its unit", "cmb_tm_wallace", {}, {"Tm = "}, {"Tm = 32\n"}},
-      {"a 29-second phase in seconds", "cmb_cell_cycle_phase_durations", {{"Tc", "64", "s"}},
-       {"G1_h = 28.8 s\n"}, {" h\n"}},
+      {"a 29-second phase in the hours its name states", "cmb_cell_cycle_phase_durations", {{"Tc", "64", "s"}},
+       {"G1_h = 0.008 h\n"}, {"G1_h = 28.8 s"}},
       // A twin shown once, as the line it repeats.
       {"a diffusion time and its twin in minutes", "cmb_diffusion_time", {}, {"t = 16.6667 ms\n"}, {"t_min"}},
       // A float residue as 0 in its siblings' unit.
@@ -762,27 +926,124 @@ TEST(FiguresOneUnit, Reproducers) {
       {"the mass to weigh in grams", "cmb_mass_for_molarity", {},
        {"m = 4.383 g\n", "m = 4.383 g;", "Mass to weigh (g)", "gives m = 4.383 g."}, {"\u00b5g", "e+06"}},
       {"a cell's volume in femtolitres", "cmb_cell_geometry", {},
-       {"V = 523.599 fL\n", "V = 523.6 fL", "Cell volume (fL)"}, {" mL", "10^-9"}},
+       {"V = 523.599 fL\n", "gives V = 523.599 fL", "Cell volume (fL)"}, {" mL", "10^-9", "523.6 fL"}},
       {"an rms displacement in micrometres", "cmb_rms_displacement", {},
-       {"rms = 77.4597 \u00b5m\n", "rms = 77.46 \u00b5m", "displacement (\u00b5m)"}, {" cm"}},
+       {"rms = 77.4597 \u00b5m\n", "gives rms = 77.4597 \u00b5m", "displacement (\u00b5m)"}, {" cm", "77.46 "}},
       // A swept input in the unit typed for it, whatever a like input was
       // typed in.
       {"a strand concentration swept in its typed nmol/L", "cmb_tm_nearest_neighbor", {},
-       {"strand (nmol/L)", "your c1 = 250 nmol/L", "c1 runs from 129.5 to 437.5 nmol/L"}, {"10^-6", "0.00025"}},
+       {"strand (nmol/L)", "your c1 = 250 nmol/L", "c1 runs from 129.464 to 437.5 nmol/L"}, {"10^-6", "0.00025"}},
       // Two quantities of one dimension in two units; the note beside bars
       // in mM in the unit the axis names.
       {"a serial dilution's final concentration beside its steps in mM", "cmb_serial_dilution",
        {{"C0", "1", "M"}, {"f", "2", ""}, {"n", "8", ""}},
-       {"C_final = 3.906 mmol/L", "your n = 8 gives C_final = 3.906 mmol/L"}, {"0.003906"}},
+       {"C_final = 3.90625 mmol/L", "your n = 8 gives C_final = 3.90625 mmol/L"}, {"0.003906", "3.906 "}},
   };
-  for (const auto& c : cases) {
+  for (const PageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<ShownAnswer> a = worked_with(c.key, c.typed);
-    ASSERT_TRUE(a);
-    const std::string text = page_text(*a);
-    for (const std::string& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
-    for (const std::string& s : c.hides) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    page_checked(c);
   }
+}
+
+// Answers retyped, scaled and pushed to the ends of their ranges, each with
+// what its lines, notes, axes and captions must say: each value as its line
+// writes it, with its line's unit; like quantities in the order of their
+// values; the unit a name states; a lab's unit at every size; lists cut
+// between entries; a value 0 only as the residue of a difference.
+TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
+  const PageCase cases[] = {
+      // 0.1 ng of the 1 ng used is plated: 0.0001 ug, as the name says;
+      // the DNA used in the same ug on the figures; 200 colonies / 0.0001 ug.
+      {"DNA plated in the ug its name states, the DNA used beside it", "cmb_transformation_efficiency", {},
+       {"DNA_plated_ug = 0.0001 \u00b5g\n", "efficiency = 2e+06 1/\u00b5g"},
+       {" pg", "efficiency = 2e+06\n", "efficiency = 2e+06;"}},
+      // A cycle of 86400 s: G1 = 0.45 of it, 10.8 h; the cycle swept in the
+      // hours of its phases, never in e-notation.
+      {"the phases and their cycle in hours", "cmb_cell_cycle_phase_durations", {},
+       {"G1_h = 10.8 h\n", "S_h = 8.4 h\n", "Tc runs from ", " h, every other input"},
+       {"e+04", "e+05", "G1_h = 10.8\n"}},
+      // Five counts typed: the caption keeps four whole and counts the fifth.
+      {"a list cut between its entries", "cmb_growth_rate_fit", {},
+       {"N = 1000, 1980, 4100, 7900 and 1 more"}, {"7900, 1...", "7900, 1\u2026"}},
+      // 150 colonies at 10^-6 from 0.1 mL: 1.5e9 per mL, its unit on the axis.
+      {"a count per volume with its unit on its axis", "cmb_plate_count", {},
+       {"cfu_per_mL = 1.5e+09 1/mL\n", "1/mL)"}, {"(10^9)"}},
+      // A mean of 50 cells a square, diluted 2-fold: 1e6 cells per mL.
+      {"cells per mL in every note", "cmb_hemocytometer_count", {},
+       {"cells_per_mL = 1e+06 cells/mL\n", "cells/mL)"}, {"cells_per_mL = 1e+06;", "cells_per_mL = 1e+06\n"}},
+      // 10 cm at 10000 rpm: r w^2 / g = 11182.4 x g, plain as its line.
+      {"a force plain where its line is plain", "cmb_centrifuge_rcf", {{"rpm", "10000", "rpm"}},
+       {"RCF = 11182.4 x g"}, {"e+04"}},
+      // Ki = IC50 / (1 + S/Km) = 10 uM / 4000001 = 2.5 pM: a value, though
+      // S is 200 M.
+      {"a small constant beside a huge substrate is no residue", "cmb_ic50_to_ki",
+       {{"IC50", "10", "umol/L"}, {"S", "200", "mol/L"}, {"Km", "0.05", "mmol/L"}},
+       {"Ki = 2.5 pmol/L\n"}, {"Ki = 0 "}},
+      // 1 pM in 1 mL is 1e-15 mol: 1 fmol.
+      {"an amount in fmol", "cmb_mass_for_molarity", {{"C", "1", "pmol/L"}, {"V", "1", "mL"}, {"MW", "58.44", "g/mol"}},
+       {"n = 1 fmol\n"}, {"e-06 nmol", "e-09"}},
+      // 3300 bp of dsDNA weigh about 2 MDa: in kDa, as a lab writes it.
+      {"a large molar mass in kDa", "cmb_dna_copy_number", {{"n", "3300", ""}}, {" kDa\n"}, {"kg/mol", "e+06 g/mol"}},
+      // mu = 1/s x 0.05 / (0.01 + 0.05) = 0.833333/s; ln 2 / mu = 0.831777 s,
+      // 0.000231049 h as its name says.
+      {"a doubling time in the hours its name states", "cmb_monod_growth_rate", {{"mu_max", "1", "1/s"}},
+       {"td_h = 0.000231049 h\n"}, {"td_h = 0.831777 s"}},
+      // Both amounts in the fmol their names state, never nmol.
+      {"insert and vector in fmol", "cmb_ligation_insert_mass", {}, {"vector_fmol = ", " fmol\n"}, {" nmol\n"}},
+      // S = Rt + Lt + Kd = 38 nM; RL = (38 - sqrt(38^2 - 4 8 20)) / 2 =
+      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM. In the
+      // pmol/L of Rt the complex (4822.55) would read above Lt's 20 nmol/L:
+      // both in nmol/L, below Rt's 8000 pmol/L and Lt's 20 nmol/L as their
+      // values are.
+      {"bound and free ligand in the order of their values", "cmb_ligand_depletion_binding",
+       {{"Rt", "8000", "pmol/L"}, {"Lt", "20", "nmol/L"}, {"Kd", "10", "nmol/L"}},
+       {"RL = 4.82255 nmol/L\n", "free_ligand = 15.1774 nmol/L\n"}, {"RL = 4822.55 pmol/L"}},
+      // Equal concentrations: no diluent, to the digits kept.
+      {"a difference that cancels is 0", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
+       {"V_diluent = 0 mL\n"}, {"e-1"}},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ShownAnswer> a = page_checked(c);
+    if (!a) continue;
+    Faults faults;
+    pair_faults(*a, faults);
+    line_faults(*a, faults);
+    EXPECT_TRUE(faults.empty()) << summary(faults, 1);
+  }
+}
+
+// On a system that writes decimals with a comma, the figures' texts do too,
+// and their lists stand apart by semicolons; the drawing's coordinates keep
+// their points, and the document still reads.
+TEST(FiguresOneUnit, DecimalsWithTheSystemsMark) {
+  const ModelEntry& entry = data_model_table().front();
+  std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
+  ASSERT_TRUE(form);
+  const std::string request = compute_capability(entry, *form).second;
+  JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(),
+                                                          [] { return std::chrono::nanoseconds(0); },
+                                                          NumberConvention{',', '.'}));
+  ASSERT_TRUE(parsed.ok() && parsed->as_array() && !parsed->as_array()->empty());
+  std::string texts;
+  for (const JsonValue& f : *parsed->as_array()) {
+    const std::string svg = *f.find("svg")->as_string();
+    const std::optional<DrawnFigureParts> read = figure_parts(svg);
+    ASSERT_TRUE(read) << svg;
+    const DrawnFigureParts& parts = *read;
+    for (const DrawnText& t : parts.texts) texts += t.content + "\n";
+    texts += *f.find("caption")->as_string() + "\n";
+    // The drawing's coordinates keep their points.
+    static const std::regex coordinate(R"(d="M[0-9]+\.[0-9],[0-9]+\.[0-9])");
+    if (svg.find("<path") != std::string::npos) {
+      EXPECT_TRUE(std::regex_search(svg, coordinate)) << svg;
+    }
+  }
+  // V1 = C2 V2 / C1 = 50 mM x 10 mL / 1000 mM = 0.5 mL.
+  EXPECT_NE(texts.find("V1 = 0,5 mL"), std::string::npos) << texts;
+  EXPECT_EQ(texts.find("0.5 mL"), std::string::npos) << texts;
+  static const std::regex point_decimal(R"([0-9]\.[0-9])");
+  EXPECT_FALSE(std::regex_search(texts, point_decimal)) << texts;
 }
 
 // A Km typed in umol/L is swept in it, beside an enzyme typed in nmol/L.
@@ -798,17 +1059,23 @@ TEST(FiguresOneUnit, EachSweptInputInItsTypedUnit) {
   EXPECT_EQ(text.find("10^-3 \u00b5mol/L"), std::string::npos) << text;
 }
 
-// Bars whose title names their unit in words ("in mM") carry no note of a
-// like quantity in another unit: C_final = 100 umol/L above bars in mM
-// ending at 0.1 would read a thousand times off.
+// Bars of a list whose meaning names its unit in words ("in mM") carry no
+// note of a like quantity in another unit (C_final = 100 umol/L above bars
+// in mmol/L ending at 0.1 would read a thousand times off), and write that
+// unit in one spelling.
 TEST(FiguresOneUnit, ANoteBesideAnAxisThatNamesItsUnitInWords) {
   const std::optional<ShownAnswer> a = worked_with("cmb_serial_dilution", {{"C0", "1", "M"}});
   ASSERT_TRUE(a);
   const DrawnFigure* bars = nullptr;
   for (const DrawnFigure& f : a->figures) {
-    if (f.title.ends_with("after each step in mM")) bars = &f;
+    if (f.title.ends_with("after each step")) bars = &f;
   }
   ASSERT_NE(bars, nullptr);
+  // One spelling of the unit in the figure: its axis's and its note's.
+  std::string spelled = bars->svg;
+  for (size_t at = spelled.find("concentrations_mM"); at != std::string::npos; at = spelled.find("concentrations_mM"))
+    spelled.erase(at, std::string_view("concentrations_mM").size());
+  EXPECT_EQ(spelled.find("mM"), std::string::npos) << bars->svg;
   EXPECT_EQ(bars->svg.find("C_final"), std::string::npos) << bars->svg;
   EXPECT_NE(bars->svg.find("concentrations_mM = [100, 10, 1, 0.1] mmol/L"), std::string::npos) << bars->svg;
   // The other figures keep the answer's note, C_final in its one unit.
@@ -836,7 +1103,7 @@ TEST(FiguresOneUnit, ADiffusionTimeInMilliseconds) {
   ASSERT_TRUE(a);
   const std::string text = page_text(*a);
   EXPECT_NE(text.find("t = 16.6667 ms\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("t = 16.67 ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("gives t = 16.6667 ms"), std::string::npos) << text;
   EXPECT_EQ(text.find(" min"), std::string::npos) << text;
 }
 

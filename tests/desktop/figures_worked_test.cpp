@@ -245,13 +245,15 @@ TEST(FiguresWorked, TheSequenceFiguresShowWhatTheirAnswersHold) {
   ASSERT_EQ(gc->figures.size(), 1u);
   EXPECT_EQ(gc->figures[0].title, "Fraction of G + C for growing prefixes of seq");
   EXPECT_EQ(count_of(gc->figures[0].svg, R"(<circle class="qdp-d")"), 14u);
-  EXPECT_NE(gc->figures[0].svg.find(">gc_fraction = 0.5714;  gc_percent = 57.14<"),
-            std::string::npos);
+  // 8 of 14 letters: the fraction as its line writes it; the per cent
+  // beside it no longer fits the note whole, and is counted.
+  EXPECT_NE(gc->figures[0].svg.find(">gc_fraction = 0.571429;  (+1 more)<"), std::string::npos)
+      << gc->figures[0].svg;
 
   const WorkedAnswer* dilution = worked("cmb_serial_dilution");
   ASSERT_NE(dilution, nullptr);
   ASSERT_EQ(dilution->figures.size(), 3u);
-  EXPECT_EQ(dilution->figures[1].title, "The computed concentration after each step in mM");
+  EXPECT_EQ(dilution->figures[1].title, "The computed concentration after each step");
 }
 
 TEST(FiguresWorked, ATextAnswerShadesTheSweepWithItsBands) {

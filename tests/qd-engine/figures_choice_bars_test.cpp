@@ -58,7 +58,7 @@ TEST(FiguresChoiceBars, ChoiceEntryTexts) {
   const std::vector<std::string> labels = {"low", "mid", "high"};
   const std::vector<std::optional<double>> values = {1.23456, std::nullopt};
   EXPECT_EQ(figures_choice_entry_texts(labels, values),
-            (std::vector<std::string>{"low: 1.235", "mid: no answer"}));
+            (std::vector<std::string>{"low: 1.23456", "mid: no answer"}));
 }
 
 TEST(FiguresNumericEntryBars, WhichObjectsQualify) {
@@ -104,7 +104,7 @@ TEST(FiguresNumericEntryBars, FirstQualifyingItemIsDrawnWithItsLabel) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->title, "The computed concentration by species");
   EXPECT_EQ(d->caption,
-            "Concentration by species for your inputs: ATP 1.235, phosphocreatine 0.25.");
+            "Concentration by species for your inputs: ATP 1.23456, phosphocreatine 0.25.");
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 2u);
   // Two slots of 204 units: the name fits whole.
   EXPECT_NE(d->body.find(">phosphocreatine<"), std::string::npos);
@@ -183,15 +183,15 @@ TEST(FiguresSideBySide, GoldenCaptions) {
   const std::optional<FigureDraft> d = figures_side_by_side(pair, 2);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->caption,
-            "Every answer of one unit for your inputs: V_stock (volume of the stock) = 0.5714; "
-            "V_water (V_water) = 57.14.");
+            "Every answer of one unit for your inputs: V_stock (volume of the stock) = 0.571428 mL; "
+            "V_water (V_water) = 57.1429 mL.");
 
   const PlannerContext single = context_of({item("Km", "mM", "Michaelis constant", JsonValue(2.5))});
   EXPECT_FALSE(figures_side_by_side(single, 2));
   const std::optional<FigureDraft> one = figures_side_by_side(single, 1);
   ASSERT_TRUE(one);
   EXPECT_EQ(one->title, "The computed Michaelis constant");
-  EXPECT_EQ(one->caption, "The answer for your inputs: Km (Michaelis constant) = 2.5.");
+  EXPECT_EQ(one->caption, "The answer for your inputs: Km (Michaelis constant) = 2.5 mM.");
   EXPECT_EQ(count_of(one->body, "<rect class=\"qdp-b\""), 1u);
 }
 
@@ -285,7 +285,7 @@ TEST(FiguresChoiceBarsSolve, UserChoiceHighlightedOthersResolved) {
   EXPECT_EQ(d->title, "Product yield for each choice of reaction mode");
   EXPECT_EQ(d->caption,
             "Product yield for every choice of mode, every other input as you entered it "
-            "(highlighted: your choice). low: 4; mid: 8; high: 12; broken: no answer.");
+            "(highlighted: your choice). low: 4 mM; mid: 8 mM; high: 12 mM; broken: no answer.");
   // The broken mode has no bar.
   EXPECT_EQ(bar_classes(d->body), (std::vector<std::string>{"qdp-b4", "qdp-b", "qdp-b4"}));
   EXPECT_NE(d->body.find(">Reaction mode<"), std::string::npos);
@@ -302,9 +302,9 @@ TEST(FiguresChoiceBarsSolve, HighlightCases) {
   };
   const std::vector<Case> cases = {
       {"a value among no choice", "fast", {"low", "mid", "high"}, {"qdp-b", "qdp-b", "qdp-b"},
-       "low: 4; mid: 8; high: 12"},
+       "low: 4 mM; mid: 8 mM; high: 12 mM"},
       {"the last of two case variants", "mid", {"low", "mid", "Mid", "high"},
-       {"qdp-b4", "qdp-b4", "qdp-b", "qdp-b4"}, "low: 4; mid: 8; Mid: 8; high: 12"},
+       {"qdp-b4", "qdp-b4", "qdp-b", "qdp-b4"}, "low: 4 mM; mid: 8 mM; Mid: 8 mM; high: 12 mM"},
   };
   for (const Case& c : cases) {
     ChoiceRun run(c.mode, std::nullopt, c.choices);

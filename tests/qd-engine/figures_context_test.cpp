@@ -29,8 +29,9 @@ TEST(FiguresItemNote, Forms) {
     std::optional<std::string> note;
   } cases[] = {
       {item("C1", "mM", "5.0"), "C1 = 5 mM"},
-      {item("r", "1", "0.123456"), "r = 0.1235"},
-      {item("r", "", "1234567.0"), "r = 1.235e+06"},
+      {item("r", "1", "0.123456"), "r = 0.123456"},  // as the answer line writes it
+      {item("r", "", "1234567.0"), "r = 1.23457e+06"},
+      {item("RCF", "", "14237.5"), "RCF = 14237.5"},  // plain, as its line
       {item("z", "", R"({"re": 1.0, "im": -2.0})"), "z = 1 - 2i"},
       {item("c", "mM", "[1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125]"),
        "c = [1, 0.5, 0.25, 0.125, ...] mM"},
@@ -39,6 +40,14 @@ TEST(FiguresItemNote, Forms) {
       {item("x", "", "null"), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(figures_item_note(c.item), c.note) << c.item.name;
+  // A plain number its record states a unit for is noted with it, as its
+  // line writes it, whether the unit has a dimension or counts.
+  NamedValue cells = item("cells_per_mL", "", "1000000.0");
+  cells.stated_unit = "cells/mL";
+  EXPECT_EQ(figures_item_note(cells), "cells_per_mL = 1e+06 cells/mL");
+  NamedValue share = item("theta_percent", "", "40.0");
+  share.stated_unit = "%";
+  EXPECT_EQ(figures_item_note(share), "theta_percent = 40 %");
 }
 
 TEST(FiguresTracked, PrimaryThenSameUnitWithinThirty) {

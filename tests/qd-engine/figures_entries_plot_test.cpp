@@ -196,10 +196,10 @@ TEST(FiguresEntriesPlot, EntriesCaptionListsAtMostEightValues) {
   };
   const std::vector<Case> cases = {
       {{1, 2, 3, 4, 5, 6, 7, 8},
-       "Every entry of conc as computed for your inputs (8 entries: 1, 2, 3, 4, 5, 6, 7, 8)."},
+       "Every entry of conc as computed for your inputs (8 entries: 1, 2, 3, 4, 5, 6, 7, 8 mM)."},
       {{1.23456, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-       "Every entry of conc as computed for your inputs (12 entries: 1.235, 2, 3, 4, 5, 6, 7, 8, "
-       "...)."},
+       "Every entry of conc as computed for your inputs (12 entries: 1.23456, 2, 3, 4, 5, 6, 7, 8 mM "
+       "and 4 more)."},
   };
   for (const Case& c : cases) {
     const std::optional<FigureDraft> d =
@@ -211,16 +211,19 @@ TEST(FiguresEntriesPlot, EntriesCaptionListsAtMostEightValues) {
   }
 }
 
-TEST(FiguresEntriesPlot, UnitInMeaningStaysInTitle) {
-  const PlannerContext ctx = context_of({item("concentrations", "mM",
+// The unit a meaning states in words ("in mM") leaves the title: the axis
+// and the caption write it, in the one spelling the figure uses.
+TEST(FiguresEntriesPlot, UnitInMeaningWrittenOnceInOneSpelling) {
+  const PlannerContext ctx = context_of({item("concentrations", "mmol/L",
                                               "concentration after each step in mM",
                                               numbers({10, 1, 0.1, 0.01}), "mmol/L")});
   const std::optional<FigureDraft> d = figures_entries_plot(ctx);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->title, "The computed concentration after each step in mM");
+  EXPECT_EQ(d->title, "The computed concentration after each step");
   EXPECT_EQ(d->caption,
             "Every entry of concentrations as computed for your inputs (4 entries: 10, 1, 0.1, "
-            "0.01).");
+            "0.01 mmol/L).");
+  EXPECT_EQ(d->body.find("mM"), std::string::npos) << d->body;
 }
 
 TEST(FiguresEntriesPlot, EntriesFormShowsListsThatResembleTheFirst) {
@@ -236,7 +239,7 @@ TEST(FiguresEntriesPlot, EntriesFormShowsListsThatResembleTheFirst) {
   EXPECT_EQ(d->title, "The computed v_max, v_min");
   EXPECT_EQ(d->caption,
             "Every entry of v_max, v_min as computed for your inputs (3 entries, v_max first: 3, 5, "
-            "7).");
+            "7 mM).");
   EXPECT_NE(d->body.find(">Value (mM)<"), std::string::npos);
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b\""), 3u + 1u);  // bars and swatch
   EXPECT_EQ(count_of(d->body, "<rect class=\"qdp-b2\""), 3u + 1u);

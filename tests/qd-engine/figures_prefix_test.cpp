@@ -215,7 +215,7 @@ TEST(FiguresPrefix, GcFractionOfGrowingPrefixes) {
   EXPECT_EQ(d->title, "Fraction of G + C for growing prefixes of seq");
   EXPECT_EQ(d->caption,
             "Fraction of G + C for the first 1, 2, ... letters of seq; the last point is your full "
-            "input (gc_fraction = 0.5714).");
+            "input (gc_fraction = 0.571429).");
   std::vector<PlotPoint> points;
   for (size_t p = 1; p <= 14; ++p) {
     const std::string prefix = std::string(kSeq).substr(0, p);
@@ -267,7 +267,7 @@ TEST(FiguresPrefix, PrefixesWithoutAnswerBreakTheLine) {
   EXPECT_EQ(d->title, "Letters counted, entry 1 for growing prefixes of seq");
   EXPECT_EQ(d->caption,
             "Letters counted, entry 1 for the first 1, 2, ... letters of seq; the last point is your full "
-            "input (counts[1] = 8).");
+            "input (counts[1] = 8 nt).");
   std::vector<PlotPoint> points;
   for (size_t p = 1; p <= 11; ++p) points.push_back({false, static_cast<double>(p), 0});
   points.push_back({true, 12, 7});

@@ -36,6 +36,7 @@ struct PlanCall {
   std::optional<double> solve_ms;
   std::optional<FiguresSolved> solved;
   std::optional<std::chrono::nanoseconds> clock_reading;  // absent: no clock given
+  NumberConvention convention;
 };
 thread_local std::optional<PlanCall> t_plan;
 thread_local std::vector<Figure> t_figures_to_return;
@@ -44,8 +45,10 @@ std::vector<Figure> recording_plan(const Model&, std::string_view key,
                                  std::span<const InputItem> inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved, FiguresClock clock) {
+                                 std::optional<FiguresSolved> solved, FiguresClock clock,
+                                 NumberConvention convention) {
   PlanCall call;
+  call.convention = convention;
   if (clock) call.clock_reading = clock();
   call.key = key;
   call.inputs.assign(inputs.begin(), inputs.end());
@@ -261,9 +264,17 @@ TEST_F(RequestTest, FiguresReuseTheAnswerOfTheSameRequest) {
   EXPECT_EQ(t_plan->inputs, (InputItems{{"a", InputValue::from_text("3")},
                                         {"b", InputValue::from_text("4")}}));
   EXPECT_EQ(t_plan->target, std::nullopt);
+  EXPECT_EQ(t_plan->convention, NumberConvention{});  // none given: a point
   // The cell is only read.
   ASSERT_TRUE(last().has_value());
   EXPECT_EQ(last()->answer.value, 0.75);
+}
+
+// The system's way of writing numbers reaches the planner as it was given.
+TEST_F(RequestTest, FiguresGetTheNumberConvention) {
+  (void)qd::figures_for_request(model, kSolvedRequest, cell_, {}, NumberConvention{',', '.'});
+  ASSERT_TRUE(t_plan.has_value());
+  EXPECT_EQ(t_plan->convention, (NumberConvention{',', '.'}));
 }
 
 TEST_F(RequestTest, FiguresOfAnotherRequestGetNoCachedAnswer) {

@@ -50,6 +50,13 @@ TEST(UnitsShown, AnOutputTakesItsDeclaredUnitThenATypedOneThenTheLadder) {
       {"m/s", "", {5e-7}, {}, "\u00b5m/s"},
       // Below a second, milliseconds.
       {"s", "", {0.0167}, {}, "ms"},
+      // Lab units at both ends: an amount down to fmol (0.925 fmol, not
+      // 9.25e-07 nmol), a molar mass from 10 kDa on in kDa, below in g/mol.
+      {"mol", "", {9.25e-16}, {}, "fmol"},
+      {"mol", "", {4.2e-12}, {}, "pmol"},
+      {"kg/mol", "", {2160.0}, {}, "kDa"},
+      {"kg/mol", "", {66.43}, {}, "kDa"},
+      {"kg/mol", "", {3.107}, {}, "g/mol"},
       // No dimension, or a unit that does not read: shown as it is.
       {"", "g", {4.383}, {}, ""},
       {"1", "", {4.383}, {}, ""},
@@ -91,6 +98,43 @@ TEST(UnitsShown, AChangedValueKeepsTwelveDigitsWithoutNoise) {
     EXPECT_EQ(shown, c.shown) << c.value << " " << c.from << " in " << c.to;
   }
   EXPECT_TRUE(std::isnan(units_shown_value(NAN, *units_parse_unit("m"), *units_parse_unit("cm"))));
+}
+
+// An output whose name states its unit (its record declares it and it
+// twins nothing) is shown in that unit at every size: G1_h of a 29-second
+// phase is 0.008 h, not 28.8 s.
+TEST(UnitsShown, ANamedUnitHoldsAtEverySize) {
+  const struct {
+    const char* own;
+    const char* declared;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {"h", "h", 0.008, "h"},
+      {"h", "h", 5000000.0, "h"},
+      {"kg", "ug", 1e-13, "\u00b5g"},
+      {"mol", "fmol", 3.1e-18, "fmol"},
+  };
+  for (const auto& c : cases) {
+    ShownFor f;
+    f.own_unit = c.own;
+    f.declared = c.declared;
+    f.named = true;
+    const double values[] = {c.value};
+    const std::optional<ShownUnit> shown = units_shown_quantity(f, values);
+    ASSERT_TRUE(shown) << c.value;
+    EXPECT_EQ(shown->text, c.shown) << c.value;
+  }
+  // Not named, the display rule sizes it: 28.8 s.
+  ShownFor sized;
+  sized.own_unit = "h";
+  sized.declared = "h";
+  const double phase[] = {0.008};
+  ASSERT_TRUE(units_shown_quantity(sized, phase));
+  EXPECT_EQ(units_shown_quantity(sized, phase)->text, "s");
+  // The dalton keeps its name on the screen.
+  ASSERT_TRUE(units_shown_written("kDa"));
+  EXPECT_EQ(units_shown_written("kDa")->text, "kDa");
 }
 
 }  // namespace QD_UNITY_ID

@@ -413,10 +413,10 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
 
 std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
                                                  std::string_view request_text, bool dark,
-                                                 float scale) {
+                                                 float scale, NumberConvention convention) {
   std::vector<RenderedFigure> figures;
   try {
-    const std::string list_text = figures_for_request(model(), request_text, compute_last_answer());
+    const std::string list_text = figures_for_request(model(), request_text, compute_last_answer(), {}, convention);
     JsonParseResult parsed = json_parse(list_text);
     if (!parsed.ok() || !parsed->is_array()) return figures;
     static const JsonValue kNone;

@@ -116,9 +116,11 @@ JsonValue compute_explain_input_value(std::string_view value_text, std::string_v
 
 // The figures of the request's answer, each drawn at `scale` pixels per SVG
 // unit in the dark or light theme. A figure whose SVG cannot be drawn stays
-// in the list without an image. Empty when there is nothing to draw.
+// in the list without an image. Empty when there is nothing to draw. The
+// figures write decimals with `convention`'s mark (a point where it says
+// none).
 std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
                                                  std::string_view request_text, bool dark,
-                                                 float scale);
+                                                 float scale, NumberConvention convention = {});
 
 }  // namespace qd::desktop

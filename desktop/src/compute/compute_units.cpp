@@ -81,6 +81,7 @@ void compute_show_lines(const Model& model, std::string_view key, const FormRead
     if (const ProcOutput* out = output_named(procedure, line.symbol)) {
       item.stated_unit = out->stated_unit;
       item.pair = out->pair;
+      item.beside = out->beside;
       item.repeats = out->repeats;
     }
     items.push_back(std::move(item));

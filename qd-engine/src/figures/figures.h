@@ -9,7 +9,7 @@
 //   model.plan_figures = figures_plan;
 //   std::vector<Figure> figs = model.plan_figures(model, "cmb_c1v1_dilution", items,
 //                                                 std::nullopt, std::nullopt, std::nullopt,
-//                                                 FiguresSolved{answer_clone(a), steps}, {});
+//                                                 FiguresSolved{answer_clone(a), steps}, {}, {});
 //   for (const Figure& f : figs) show(f.title, f.svg, f.caption);
 //
 // The planner reports no errors: an answer that is not SOLVED, or a request
@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "solve/engine.h"
@@ -39,9 +40,19 @@ inline constexpr uint64_t kFiguresMaxPoints = 400;
 // known. Without a `solved` answer, or with one that is not SOLVED, the
 // planner solves the request itself first and gives no figures when that
 // solve is not SOLVED. The budget's time is read on `clock` (the steady
-// clock when empty; tests hold one still). Never fails; any thread. Declared
+// clock when empty; tests hold one still). Texts write decimals with the
+// convention's mark, a point where it says none. Never fails; any thread. Declared
 // with the Model's slot type (FiguresPlan, pack.h), whose parameters are
-// (model, key, inputs, target, points, solve_ms, solved, clock).
+// (model, key, inputs, target, points, solve_ms, solved, clock, convention).
 FiguresPlan figures_plan;
+
+// The same, decimals written with a point.
+inline std::vector<Figure> figures_plan(const Model& model, std::string_view key,
+                                        std::span<const InputItem> inputs,
+                                        std::optional<std::string_view> target,
+                                        std::optional<uint64_t> points, std::optional<double> solve_ms,
+                                        std::optional<FiguresSolved> solved, FiguresClock clock) {
+  return figures_plan(model, key, inputs, target, points, solve_ms, std::move(solved), std::move(clock), {});
+}
 
 }  // namespace qd

@@ -72,12 +72,14 @@ std::string figures_bar_chart_one(std::span<const std::string> labels, const Bar
 }
 
 std::vector<std::string> figures_choice_entry_texts(std::span<const std::string> labels,
-                                                    std::span<const std::optional<double>> values) {
+                                                    std::span<const std::optional<double>> values,
+                                                    std::string_view unit) {
   std::vector<std::string> out;
+  const std::string after = unit.empty() || unit == "1" ? std::string() : " " + std::string(unit);
   const size_t n = std::min(labels.size(), values.size());
   for (size_t i = 0; i < n; ++i) {
     out.push_back(figures_template(
-        "{}: {}", {labels[i], values[i] ? figures_sig4(*values[i]) : std::string("no answer")}));
+        "{}: {}", {labels[i], values[i] ? figures_line_number(*values[i]) + after : std::string("no answer")}));
   }
   return out;
 }
@@ -103,7 +105,7 @@ std::optional<FigureDraft> figures_numeric_entry_bars(const PlannerContext& cont
     for (const auto& [key, v] : entries) {
       labels.push_back(key);
       series.values.emplace_back(v);
-      listed.push_back(figures_template("{} {}", {key, figures_sig4(v)}));
+      listed.push_back(figures_template("{} {}", {key, figures_line_number(v)}));
     }
     const std::string plain = figures_quantity_name(context.items, ItemRef{item.name, std::nullopt});
     FigureDraft draft;
@@ -164,8 +166,8 @@ std::optional<FigureDraft> figures_side_by_side(const PlannerContext& context, s
     const double v = (*group)[i].value;
     labels.push_back(figures_series_name(context.items, ItemRef{item.name, std::nullopt}));
     series.values.emplace_back(v);
-    listed.push_back(figures_template(
-        "{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning, figures_sig4(v)}));
+    listed.push_back(figures_template("{} ({}) = {}", {item.name, item.meaning.empty() ? item.name : item.meaning,
+                                                       figures_line_number(v) + " " + stated_unit(item)}));
   }
   const std::string unit = stated_unit(*group->front().item);
   const std::string y_title = figures_template("Value ({})", {unit});
@@ -225,6 +227,8 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     const std::string choice = figures_without_hints(record->meaning.empty() ? record->name : record->meaning);
     const std::string plain = figures_quantity_name(context.items, plotted);
     const BarSeries series{"", values};
+    const NamedValue* plotted_item = figures_find_item(context.items, plotted.name);
+    const std::string plotted_unit = plotted_item != nullptr ? figures_line_unit(*plotted_item) : std::string();
     FigureDraft draft;
     draft.body = figures_bar_chart_one(choices, series, highlight, figures_capitalize(choice), y_label,
                                        context.note);
@@ -232,7 +236,8 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
     draft.caption = figures_template(
         "{} for every choice of {}, every other input as you entered it (highlighted: your "
         "choice). {}.",
-        {figures_capitalize(plain), input.name, text_join(figures_choice_entry_texts(choices, values), "; ")});
+        {figures_capitalize(plain), input.name,
+         text_join(figures_choice_entry_texts(choices, values, plotted_unit), "; ")});
     return draft;
   }
   return std::nullopt;

@@ -35,10 +35,11 @@ std::string figures_bar_chart_one(std::span<const std::string> labels, const Bar
                                   std::optional<size_t> highlight, std::string_view x_title,
                                   std::string_view y_title, std::string_view note);
 
-// "label: value" (4 significant digits, or "no answer" when absent) for each
-// pair of label and value.
+// "label: value unit" (the value as its answer line writes it, or "no
+// answer" when absent) for each pair of label and value.
 std::vector<std::string> figures_choice_entry_texts(std::span<const std::string> labels,
-                                                    std::span<const std::optional<double>> values);
+                                                    std::span<const std::optional<double>> values,
+                                                    std::string_view unit = "");
 
 // The first answer item whose value is an object of 'minimum' to 30 entries
 // (not a complex number) with at least 'minimum' finite numbers, as bars.

@@ -6,20 +6,21 @@
 #include <cmath>
 
 #include "figures/figures_format.h"
+#include "figures/figures_numbers.h"
 #include "figures/figures_shown_units.h"
 #include "figures/figures_frame.h"
 #include "figures/figures_text_width.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/units.h"
+#include "solve/explain.h"
+#include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
 
-// Figures write numbers with four significant digits.
-constexpr size_t kDigits = 4;
 // A list answer is noted and plotted only up to this many entries.
 constexpr size_t kMaxListEntries = 400;
 constexpr size_t kNotedEntries = 4;
@@ -47,13 +48,15 @@ std::string join_notes(const std::string& first, const std::string& second) {
   return figures_template("{};  {}", {first, second});
 }
 
-// "name = value unit", or "value unit" without the name; a list notes its
-// first `entries` entries.
+// "name = value unit", or "value unit" without the name, as the item's
+// answer line writes them; a list notes its first `entries` entries.
 std::optional<std::string> item_note(const NamedValue& item, size_t entries, bool named) {
-  const std::string unit = unit_written(item.unit) ? " " + item.unit : std::string();
+  const std::string line_unit = figures_line_unit(item);
+  const std::string unit = line_unit.empty() ? std::string() : " " + line_unit;
   const std::string name = named ? item.name + " = " : std::string();
-  if (const std::optional<double> x = item.value.finite_number())
-    return name + num_format_sig_digits(*x, kDigits) + unit;
+  // The value's own text by the line's rule: a whole number as the engine
+  // gave it ("1000000"), any other with 6 significant digits.
+  if (item.value.finite_number()) return name + explain_format_value(item.value).value_or("") + unit;
   if (item.value.is_object()) {
     if (const std::optional<FigureComplex> z = figures_complex_from_value(item.value))
       return name + figures_complex_text(z->re, z->im);
@@ -62,7 +65,7 @@ std::optional<std::string> item_note(const NamedValue& item, size_t entries, boo
     std::string listed;
     for (size_t i = 0; i < xs->size() && i < entries; ++i) {
       if (i > 0) listed += ", ";
-      listed += num_format_sig_digits((*xs)[i], kDigits);
+      listed += explain_format_value((*item.value.as_array())[i]).value_or(figures_line_number((*xs)[i]));
     }
     if (xs->size() > entries) listed += listed.empty() ? "..." : ", ...";
     return name + "[" + listed + "]" + unit;
@@ -283,14 +286,66 @@ std::optional<std::string> figures_display_item(std::span<const NamedValue> item
   return std::nullopt;
 }
 
+std::string figures_caption_value(std::string_view text) {
+  if (utf8_char_count(text) <= kCaptionValueChars) return std::string(text);
+  // A list: as many whole entries as fit, and how many more there are. Its
+  // entries stand apart by ";", by ", " (a comma without a blank may be a
+  // decimal comma then), by "," or by blanks.
+  std::string_view separator = " ";
+  for (std::string_view s : {";", ", ", ","}) {
+    if (text.find(s) != std::string_view::npos) {
+      separator = s;
+      break;
+    }
+  }
+  std::vector<std::string_view> entries;
+  for (size_t from = 0;;) {
+    const size_t at = text.find(separator, from);
+    const std::string_view entry = trim_white_space(text.substr(from, at == std::string_view::npos ? text.npos : at - from));
+    if (!entry.empty()) entries.push_back(entry);
+    if (at == std::string_view::npos) break;
+    from = at + separator.size();
+  }
+  // Blanks part a list of numbers, not a number from its unit.
+  const bool numbers = std::all_of(entries.begin(), entries.end(), [](std::string_view e) {
+    return is_ascii_digit(static_cast<unsigned char>(e.front())) || e.front() == '-' || e.front() == '+' ||
+           e.front() == '.';
+  });
+  if (entries.size() > 1 && (separator != " " || numbers)) {
+    const std::string joint = separator == " " ? " " : std::string(separator.substr(0, 1)) + " ";
+    std::string kept(entries.front());
+    size_t taken = 1;
+    while (taken < entries.size() &&
+           utf8_char_count(kept) + joint.size() + utf8_char_count(entries[taken]) <= kCaptionValueChars) {
+      kept += joint;
+      kept += entries[taken++];
+    }
+    if (taken == entries.size()) return kept;
+    return figures_template("{} and {} more", {kept, entries.size() - taken});
+  }
+  // One long word or sequence: cut, but never inside a number or right
+  // after one, where "..." would read as part of it; a value that is one
+  // number with its unit stays whole.
+  std::string cut = figures_truncate_text(text, kCaptionValueChars);
+  if (!cut.ends_with("...")) return cut;
+  std::string head = cut.substr(0, cut.size() - 3);
+  auto digit_end = [](const std::string& t) {
+    return !t.empty() && (is_ascii_digit(static_cast<unsigned char>(t.back())) || t.back() == '.' ||
+                          t.back() == ',' || t.back() == '-' || t.back() == '+');
+  };
+  while (digit_end(head)) head.pop_back();
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  if (head.empty()) return std::string(text);
+  return head + "...";
+}
+
 std::string figures_caption_suffix(std::span<const InputItem> request) {
   if (request.empty()) return {};
   std::string listed;
   for (size_t i = 0; i < request.size() && i < kCaptionInputs; ++i) {
     if (i > 0) listed += ", ";
     const std::optional<std::string> text = figures_value_text(request[i].value);
-    listed += request[i].name + " = " +
-              (text ? figures_truncate_text(*text, kCaptionValueChars) : std::string("(list)"));
+    listed += request[i].name + " = " + (text ? figures_caption_value(*text) : std::string("(list)"));
   }
   return " Your inputs: " + listed + ".";
 }

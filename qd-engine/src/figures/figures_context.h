@@ -52,8 +52,15 @@ std::vector<FigureInputRecord> figures_input_records(const Model& model, std::st
 // "_exact" nor holds "form".
 std::optional<std::string> figures_display_item(std::span<const NamedValue> items);
 
-// " Your inputs: a = 1, b = 2." for the first eight inputs, each value cut
-// to 28 characters ("(list)" for a value without text); empty without inputs.
+// An input's value text as a caption lists it: whole up to 28 characters;
+// a longer list (entries apart by "," or ";") cut at an entry, saying how
+// many follow ("1000, 1980, 4100, 7900 and 1 more"); any other longer text
+// cut with "...", never inside a number nor right after one.
+std::string figures_caption_value(std::string_view text);
+
+// " Your inputs: a = 1, b = 2." for the first eight inputs, each value as
+// figures_caption_value writes it ("(list)" for a value without text);
+// empty without inputs.
 std::string figures_caption_suffix(std::span<const InputItem> request);
 
 // The capability key with every "_" written "-": the figures' ids and slugs.

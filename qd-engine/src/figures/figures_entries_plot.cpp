@@ -2,6 +2,7 @@
 // and the table reader of list inputs.
 
 #include "figures/figures_entries_plot.h"
+#include "figures/figures_shown_units.h"
 #include "text/ascii.h"
 
 #include <algorithm>
@@ -233,15 +234,19 @@ FigureDraft entries_form(const PlannerContext& context, const std::vector<Numeri
                     ? figures_computed_title(
                           figures_quantity_name(context.items, ItemRef{reference.item->name, std::nullopt}))
                     : figures_template("The computed {}", {text_join(names, ", ")});
+  // The entries as the answer line writes them, with its unit; the rest
+  // counted, never an ellipsis after a number.
   std::vector<std::string> values;
   for (size_t k = 0; k < std::min(n, kCaptionValues); ++k) {
-    values.push_back(num_format_sig_digits(reference.values[k], 4));
+    values.push_back(figures_item_number_text(context.items, ItemRef{reference.item->name, k}));
   }
+  const std::string unit = figures_line_unit(*reference.item);
   draft.caption = figures_template(
-      "Every entry of {} as computed for your inputs ({} entries{}: {}{}).",
+      "Every entry of {} as computed for your inputs ({} entries{}: {}{}{}).",
       {text_join(names, ", "), n,
        shown.size() > 1 ? figures_template(", {} first", {reference.item->name}) : std::string(),
-       text_join(values, ", "), n > kCaptionValues ? ", ..." : ""});
+       text_join(values, ", "), unit.empty() ? std::string() : " " + unit,
+       n > kCaptionValues ? figures_template(" and {} more", {n - kCaptionValues}) : ""});
   return draft;
 }
 

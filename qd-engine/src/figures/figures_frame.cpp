@@ -169,8 +169,9 @@ TickLabels middle_tick(const TickLabels& ticks, double room) {
 }
 
 // `room`: the widest a label may be (the y labels' room left of the plot;
-// infinite for the x labels, which are thinned instead).
-TickLabels tick_labels(const PlotAxis& axis, double room) {
+// infinite for the x labels, which are thinned instead). `forced`: the
+// power of ten the labels are written in, where another axis's decides it.
+TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> forced = std::nullopt) {
   TickLabels out;
   for (double v : figures_axis_ticks(axis)) {
     if (std::isfinite(v)) out.values.push_back(v);
@@ -190,7 +191,16 @@ TickLabels tick_labels(const PlotAxis& axis, double room) {
   // as a long run of zeros: write them in a common power of ten instead, a
   // multiple of 3 that leaves the largest tick between 1 and 1000. A log
   // axis keeps its powers of ten as they are.
-  if (!axis.log && long_text && largest > 0.0) {
+  if (forced && !axis.log) {
+    const double scale = std::pow(10.0, static_cast<double>(*forced));
+    if (*forced != 0 && scale > 0.0 && std::isfinite(scale)) {
+      size_t scaled_digits = digits;
+      std::vector<std::string> scaled = written(out.values, scale, scaled_digits);
+      while (!all_distinct(scaled) && scaled_digits < kMostTickDigits) scaled = written(out.values, scale, ++scaled_digits);
+      out.texts = std::move(scaled);
+      out.power = *forced;
+    }
+  } else if (!axis.log && long_text && largest > 0.0) {
     const int power = 3 * static_cast<int>(std::floor(std::log10(largest) / 3.0));
     const double scale = std::pow(10.0, static_cast<double>(power));
     if (power != 0 && scale > 0.0 && std::isfinite(scale)) {
@@ -234,8 +244,8 @@ std::string title_with_power(std::string_view title, int power) {
 // The y axis's tick labels. A y title that needs two lines needs their
 // room beside the tick labels: labels too wide for that (a narrow range of
 // large values needs many digits) give way to the one tick in the middle.
-TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title) {
-  TickLabels ticks = tick_labels(y, kYTickRoom);
+TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title, std::optional<int> forced = std::nullopt) {
+  TickLabels ticks = tick_labels(y, kYTickRoom, forced);
   const double widest = ticks.widths.empty() ? 0.0 : *std::max_element(ticks.widths.begin(), ticks.widths.end());
   if (ticks.values.size() > 1 && widest > kYTickRoomBesideTwoLines &&
       figures_text_width(FigureFont::axis_title, title_with_power(y_title, ticks.power)) >
@@ -250,21 +260,47 @@ TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title) {
 // in it after `after`.
 std::string in_axis_scale(std::string label, size_t after, double value, int power) {
   if (power == 0) return label;
-  const std::string shown = figures_sig4(value);
-  const size_t at = label.find(shown, after);
-  if (at == std::string::npos) return label;
+  // The number right after the first " = " from `after`, as the label
+  // wrote it (a whole number as the engine gave it, else 6 digits).
+  const size_t equals = label.find(" = ", after);
+  if (equals == std::string::npos) return label;
+  const size_t at = equals + 3;
+  const size_t end = std::min(label.find(' ', at), label.size());
+  const std::optional<double> written = num_read_double(std::string_view(label).substr(at, end - at));
+  if (!written || !(std::fabs(*written - value) <= 1e-5 * std::fabs(value))) return label;
   const std::string scaled =
-      figures_sig4(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
-  return label.replace(at, shown.size(), scaled);
+      figures_line_number(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
+  return label.replace(at, end - at, scaled);
 }
 
 }  // namespace
 
 FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-                                   std::string_view y_title) {
+                                   std::string_view y_title, bool one_scale) {
   FigureAxesTicks out;
-  if (x) out.x = tick_labels(*x, std::numeric_limits<double>::infinity());
+  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  if (x) out.x = tick_labels(*x, kUnbounded);
   if (y) out.y = y_tick_labels(*y, y_title);
+  if (!one_scale || !out.x || !out.y || out.x->power == out.y->power || x->log || y->log) return out;
+  // Two axes of one unit in one power of ten, so that their numbers compare
+  // as the values do: the power of the axis of the larger values, else
+  // none where that writes the other's labels in e-notation or alike.
+  const double x_size = std::max(std::fabs(x->lo), std::fabs(x->hi));
+  const double y_size = std::max(std::fabs(y->lo), std::fabs(y->hi));
+  const int larger = x_size >= y_size ? out.x->power : out.y->power;
+  auto readable = [](const TickLabels& t) {
+    if (t.values.size() > 1 && !all_distinct(t.texts)) return false;
+    return std::none_of(t.texts.begin(), t.texts.end(),
+                        [](const std::string& s) { return s.find('e') != std::string::npos; });
+  };
+  for (int power : {larger, 0}) {
+    TickLabels xs = tick_labels(*x, kUnbounded, power);
+    TickLabels ys = y_tick_labels(*y, y_title, power);
+    if (xs.power != power || ys.power != power || ((!readable(xs) || !readable(ys)) && power != 0)) continue;
+    out.x = std::move(xs);
+    out.y = std::move(ys);
+    return out;
+  }
   return out;
 }
 
@@ -276,11 +312,10 @@ std::string figures_marker_label_in_scale(std::string_view label, const PlotPoin
                                           const FigureAxisPowers& powers) {
   // "y = {y} unit at x = {x} unit": the first number after the first " = ",
   // the second after " at ".
-  std::string out(label);
-  const size_t equals = out.find(" = ");
-  if (equals == std::string::npos) return out;
-  out = in_axis_scale(std::move(out), equals, marker.y, powers.y);
-  const size_t at = out.find(" at ", equals);
+  // "y = {y} unit at x = {x} unit": the number after the first " = ",
+  // and the one after the " = " that follows " at ".
+  std::string out = in_axis_scale(std::string(label), 0, marker.y, powers.y);
+  const size_t at = out.find(" at ");
   if (at != std::string::npos) out = in_axis_scale(std::move(out), at, marker.x, powers.x);
   return out;
 }

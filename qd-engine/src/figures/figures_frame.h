@@ -115,8 +115,11 @@ struct FigureAxesTicks {
   std::optional<FigureTickLabels> x;
   std::optional<FigureTickLabels> y;
 };
+// `one_scale`: the two axes show like quantities in one unit (a quantity
+// against the one it is read against): their numbers are written in one
+// power of ten, so that read on the axes the two compare as their values do.
 FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-                                   std::string_view y_title);
+                                   std::string_view y_title, bool one_scale = false);
 // The same axes drawn with their tick labels worked out already.
 void figures_draw_axes(std::string& body, const std::optional<PlotAxis>& x,
                        const std::optional<PlotAxis>& y, std::string_view x_title,
@@ -131,8 +134,8 @@ struct FigureAxisPowers {
 FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks);
 
 // A marker label "y = Y unit at x = X unit" with Y and X (the marker's
-// values, as figures_sig4 writes them) in the scale of their axes:
-// "dG = -45.66 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
+// values, as their answer lines write them) in the scale of their axes:
+// "dG = -45.6597 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
 std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
                                           const FigureAxisPowers& powers);
 

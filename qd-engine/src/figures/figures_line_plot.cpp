@@ -447,7 +447,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
                               std::string_view note, bool dots, bool log_x,
-                              std::span<const std::string> band_order) {
+                              std::span<const std::string> band_order, bool one_scale) {
   PlotAxis x = figures_line_plot_x_axis(x_lo, x_hi, dots, log_x);
   // Dots at whole numbers only (a length, a count, a charge): whole ticks.
   x.whole = dots && std::all_of(series.begin(), series.end(), [](const SweepSeries& s) {
@@ -490,7 +490,7 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
   // The tick labels once, for the marker label's powers of ten and the axes.
-  const FigureAxesTicks ticks = figures_axes_ticks(x, y, y_title);
+  const FigureAxesTicks ticks = figures_axes_ticks(x, y, y_title, one_scale);
   const std::string label_in_scale =
       marker.present && !marker_label.empty()
           ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(ticks))

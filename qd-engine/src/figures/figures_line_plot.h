@@ -105,12 +105,14 @@ std::vector<FigureLineCut> figures_line_plot_cuts(std::span<const SweepSeries> s
 // The bands leave its box bare, and their names join the legend row. `band_order` gives the band labels their colours, the first the
 // first band colour, and so on (an empty label keeps its colour unused);
 // labels not in it take the next colours in order of first appearance.
-// Never fails: what cannot be placed is left out.
+// `one_scale`: x and y are like quantities in one unit, written in one
+// power of ten (figures_axes_ticks). Never fails: what cannot be placed is
+// left out.
 std::string figures_line_plot(std::span<const SweepSeries> series,
                               std::span<const ShadeMark> shading, double x_lo, double x_hi,
                               std::string_view x_title, std::string_view y_title,
                               const PlotPoint& marker, std::string_view marker_label,
                               std::string_view note, bool dots, bool log_x,
-                              std::span<const std::string> band_order = {});
+                              std::span<const std::string> band_order = {}, bool one_scale = false);
 
 }  // namespace qd

@@ -8,8 +8,55 @@
 
 namespace qd {
 
-std::string figures_sig4(double v) { return num_format_sig_digits(v, 4); }
+std::string figures_line_number(double v) { return num_format_sig_digits(v, kFiguresLineDigits); }
+
+std::string figures_sig4(double v) {
+  std::string short_text = num_format_sig_digits(v, 4);
+  if (short_text.find('e') == std::string::npos) return short_text;
+  // Four digits reach e-notation from 1e4 on; the line stays plain up to 1e6.
+  std::string line = figures_line_number(v);
+  return line.find('e') == std::string::npos ? line : short_text;
+}
 
 bool figures_is_whole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
+
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string figures_with_decimal_mark(std::string_view text, char mark) {
+  std::string out(text);
+  if (mark != ',') return out;
+  for (size_t i = 1; i + 1 < out.size(); ++i) {
+    if (out[i] == '.' && digit(out[i - 1]) && digit(out[i + 1])) out[i] = ',';
+  }
+  // A list's separator beside decimal commas: "0,5, 1,2" reads as four
+  // numbers, "0,5; 1,2" as two.
+  for (size_t i = 1; i + 2 < out.size(); ++i) {
+    const char next = out[i + 2];
+    if (out[i] == ',' && out[i + 1] == ' ' && digit(out[i - 1]) && (digit(next) || next == '-')) out[i] = ';';
+  }
+  return out;
+}
+
+std::string figures_body_with_decimal_mark(std::string_view body, char mark) {
+  if (mark != ',') return std::string(body);
+  std::string out;
+  out.reserve(body.size());
+  size_t i = 0;
+  while (i < body.size()) {
+    const size_t open = body.find('<', i);
+    const size_t content_end = open == std::string_view::npos ? body.size() : open;
+    out += figures_with_decimal_mark(body.substr(i, content_end - i), mark);
+    if (open == std::string_view::npos) break;
+    const size_t close = body.find('>', open);
+    const size_t tag_end = close == std::string_view::npos ? body.size() : close + 1;
+    out += body.substr(open, tag_end - open);
+    i = tag_end;
+  }
+  return out;
+}
 
 }  // namespace qd

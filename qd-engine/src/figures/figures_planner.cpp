@@ -35,9 +35,10 @@ struct Run {
   std::string key;
   std::vector<Figure> figures;
   FigureClassColours colours;  // one colour per class over the run's figures
+  char decimal = '.';           // the mark the system writes decimals with
 
   void write(std::optional<FigureDraft> draft) {
-    figures_write_svg(suffix, key, figures, std::move(draft));
+    figures_write_svg(suffix, key, figures, std::move(draft), decimal);
   }
 };
 
@@ -106,13 +107,14 @@ std::vector<Figure> figures_plan(const Model& model, std::string_view key,
                                  std::span<const InputItem> given_inputs,
                                  std::optional<std::string_view> target,
                                  std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                 std::optional<FiguresSolved> solved, FiguresClock clock) {
+                                 std::optional<FiguresSolved> solved, FiguresClock clock,
+                                 NumberConvention convention) {
   // "26 (umol/L)" as the question reader writes it is read as "26 umol/L",
   // so that the sweeps, their samples and the captions are the form's.
   const std::vector<InputItem> plain = figures_inputs_plain_units(given_inputs);
   const std::span<const InputItem> inputs(plain);
   Run run{figures_budget_new(model, key, target, points, solve_ms, std::move(clock)), {}, {}, {},
-          {}, {}};
+          {}, {}, '.'};
   std::optional<Answer> answer;
   if (solved && solved->answer.outcome == kOutcomeSolved && figures_budget_adopt(run.budget, *solved)) {
     answer = std::move(solved->answer);
@@ -125,6 +127,7 @@ std::vector<Figure> figures_plan(const Model& model, std::string_view key,
   if (run.context.items.empty()) return {};
   run.suffix = figures_caption_suffix(inputs);
   run.key = figures_key_slug(key);
+  run.decimal = convention.decimal == ',' ? ',' : '.';
 
   const std::vector<SweepSpec> specs = figures_sweep_candidates(run.budget, run.context);
 

@@ -97,6 +97,19 @@ std::string figures_indexed_name(const ItemRef& ref) {
   return figures_template("{}[{}]", {ref.name, static_cast<uint64_t>(*ref.entry + 1)});
 }
 
+namespace {
+
+// The full input's answer as its line writes it, with its unit.
+std::string prefix_value_text(const PlannerContext& context, const ItemRef& tracked) {
+  std::string text = figures_item_number_text(context.items, tracked);
+  const NamedValue* item = figures_find_item(context.items, tracked.name);
+  const std::string unit = item != nullptr ? figures_line_unit(*item) : std::string();
+  if (!unit.empty()) text += " " + unit;
+  return text;
+}
+
+}  // namespace
+
 std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
                                                 SampleBudget& budget, const PrefixText& text,
                                                 const ItemRef& tracked) {
@@ -168,8 +181,7 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
   draft.title = figures_template("{} for growing prefixes of {}", {quantity, text.name});
   draft.caption = figures_template(
       "{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
-      {figures_capitalize(quantity), text.name, figures_indexed_name(tracked),
-       num_format_sig_digits(*v, 4)});
+      {figures_capitalize(quantity), text.name, figures_indexed_name(tracked), prefix_value_text(context, tracked)});
   return draft;
 }
 

@@ -39,6 +39,8 @@ struct NamedValue {
   // stated unit, from its record ("pair", "repeats"); "" for none.
   std::string pair = {};
   std::string repeats = {};
+  // The other quantities it is read beside ("pair" listing several).
+  std::vector<std::string> beside = {};
 };
 
 // A whole answer item by name, or entry n of its list value.

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/units_shown.h"
 #include "pack/units_written.h"
+#include "solve/explain.h"
 
 namespace qd {
 namespace {
@@ -53,43 +55,187 @@ std::optional<double> largest_size(std::span<const double> values) {
   return largest;
 }
 
-// A value below what the largest quantity of its dimension in the answer
-// is kept to is a float residue: shown as 0 in that quantity's unit.
-void mark_residues(std::span<const QuantityUnit> typed, std::span<const NamedValue> items,
-                   std::span<const SiValue> inputs_si, ShownUnits& shown) {
-  struct Sized {
-    std::string_view name;
-    Dimension dim;
-    double si;
-  };
-  std::vector<Sized> sized;
-  for (const QuantityUnit& t : typed) {
-    for (const SiValue& in : inputs_si) {
-      if (in.name == t.name && std::isfinite(in.value)) sized.push_back({t.name, t.shown.unit.dim, std::fabs(in.value)});
-    }
-  }
+// The item's value in SI (its largest size), with its dimension; nullopt
+// for an item without a number of a unit with a dimension.
+struct SiSize {
+  Dimension dim;
+  double si;
+};
+std::optional<SiSize> si_size(const NamedValue& item) {
+  const UnitResult own = units_parse_unit(figures_values_unit(item));
+  const std::optional<double> size = largest_size(item_numbers(item));
+  if (!own.ok() || own->dim.is_none() || own->offset != 0.0 || !size) return std::nullopt;
+  return SiSize{own->dim, *size * own->scale};
+}
+
+// A value below the rounding of the quantity it is read against (its pair)
+// is the float residue of a difference that cancels, and a value below the
+// smallest normal double is an underflow: either is shown as 0, in its
+// pair's unit where it has one. No other quantity's size makes a value 0.
+void mark_residues(std::span<const NamedValue> items, std::span<const SiValue> inputs_si, ShownUnits& shown) {
   for (const NamedValue& item : items) {
-    const UnitResult own = units_parse_unit(figures_values_unit(item));
-    const std::optional<double> size = largest_size(item_numbers(item));
-    if (own.ok() && !own->dim.is_none() && own->offset == 0.0 && size)
-      sized.push_back({item.name, own->dim, *size * own->scale});
-  }
-  for (const Sized& s : sized) {
-    if (s.si == 0.0 || std::find_if(items.begin(), items.end(), [&](const NamedValue& i) { return i.name == s.name; }) == items.end())
-      continue;
-    const Sized* largest = nullptr;
-    for (const Sized& o : sized) {
-      if (o.dim == s.dim && (largest == nullptr || o.si > largest->si)) largest = &o;
+    const std::optional<SiSize> own = si_size(item);
+    if (!own || own->si == 0.0) continue;
+    const ShownUnit* unit = figures_shown_unit(shown, item.name);
+    bool residue = own->si < std::numeric_limits<double>::min();
+    if (!item.pair.empty()) {
+      std::optional<double> pair_si;
+      for (const SiValue& in : inputs_si) {
+        if (in.name == item.pair && std::isfinite(in.value)) pair_si = std::fabs(in.value);
+      }
+      if (const NamedValue* pair = figures_find_item(items, item.pair)) {
+        if (const std::optional<SiSize> p = si_size(*pair); p && p->dim == own->dim) pair_si = p->si;
+      }
+      if (pair_si && own->si < kShownResidue * *pair_si) {
+        residue = true;
+        if (const ShownUnit* pair_unit = figures_shown_unit(shown, item.pair); pair_unit && pair_unit->unit.dim == own->dim)
+          unit = pair_unit;
+      }
     }
-    if (largest == nullptr || !(s.si < kShownResidue * largest->si)) continue;
-    const ShownUnit* unit = figures_shown_unit(shown, largest->name);
-    if (unit == nullptr) continue;
-    auto at = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& q) { return q.name == s.name; });
+    if (!residue || unit == nullptr) continue;
+    const ShownUnit taken = *unit;
+    auto at = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& q) { return q.name == item.name; });
     if (at == shown.end()) {
-      shown.push_back({std::string(s.name), *unit, true});
+      shown.push_back({item.name, taken, true});
     } else {
-      at->shown = *unit;
+      at->shown = taken;
       at->residue = true;
+    }
+  }
+}
+
+// The shown unit of the quantity `name`, set or replaced.
+void set_shown(ShownUnits& shown, std::string_view name, const ShownUnit& unit) {
+  auto at = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& q) { return q.name == name; });
+  if (at == shown.end()) {
+    shown.push_back({std::string(name), unit});
+  } else {
+    at->shown = unit;
+  }
+}
+
+// Whether the item's name states the unit its record declares ("G1_h",
+// "DNA_plated_ug"): a twin's name states the unit of the line it repeats,
+// which shows it sized instead.
+bool named_unit(const NamedValue& item) { return !item.stated_unit.empty() && item.repeats.empty(); }
+
+// A quantity read against an output whose name states its unit is written
+// in that unit: the cycle time in the h of its phases, the DNA used in the
+// µg of the DNA plated. Then quantities read against one quantity (the
+// phases of one cycle, two bound fractions of one total) read in the order
+// of their values among themselves too, else all take their pair's unit.
+void align_pairs(std::span<const NamedValue> items, std::span<const SiValue> inputs_si, ShownUnits& shown) {
+  for (const NamedValue& item : items) {
+    if (!named_unit(item) || item.pair.empty()) continue;
+    const ShownUnit* own = figures_shown_unit(shown, item.name);
+    const ShownUnit* pair = figures_shown_unit(shown, item.pair);
+    const bool pair_is_quantity =
+        pair != nullptr || std::any_of(inputs_si.begin(), inputs_si.end(), [&](const SiValue& in) { return in.name == item.pair; });
+    if (own != nullptr && pair_is_quantity && (pair == nullptr || pair->unit.dim == own->unit.dim)) {
+      const ShownUnit taken = *own;
+      set_shown(shown, item.pair, taken);
+    }
+  }
+  // The quantities read against one another, linked by pairs: their
+  // groups, each quantity by name.
+  std::vector<std::vector<std::string_view>> groups;
+  auto group_of = [&](std::string_view name) -> size_t {
+    for (size_t g = 0; g < groups.size(); ++g) {
+      if (std::find(groups[g].begin(), groups[g].end(), name) != groups[g].end()) return g;
+    }
+    groups.push_back({name});
+    return groups.size() - 1;
+  };
+  for (const NamedValue& item : items) {
+    std::vector<std::string_view> links;
+    if (!item.pair.empty()) links.push_back(item.pair);
+    links.insert(links.end(), item.beside.begin(), item.beside.end());
+    for (std::string_view other : links) {
+      const size_t a = group_of(item.name);
+      const size_t b = group_of(other);
+      if (a == b) continue;
+      groups[std::min(a, b)].insert(groups[std::min(a, b)].end(), groups[std::max(a, b)].begin(),
+                                    groups[std::max(a, b)].end());
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
+    }
+  }
+  for (const std::vector<std::string_view>& group : groups) {
+    if (group.size() < 2) continue;
+    struct Member {
+      std::string_view name;
+      bool output;
+      double shown;  // the number shown
+      Unit unit;     // in this unit
+    };
+    std::vector<Member> members;
+    for (std::string_view name : group) {
+      const ShownUnit* unit = figures_shown_unit(shown, name);
+      if (unit == nullptr) continue;
+      if (const NamedValue* item = figures_find_item(items, name)) {
+        const std::optional<double> x = item->value.finite_number();
+        const UnitResult own = units_parse_unit(figures_values_unit(*item));
+        if (x && own.ok()) members.push_back({name, true, units_shown_value(*x, *own, unit->unit), unit->unit});
+        continue;
+      }
+      for (const SiValue& in : inputs_si) {
+        if (in.name == name && std::isfinite(in.value))
+          members.push_back({name, false, units_from_si(in.value, unit->unit), unit->unit});
+      }
+    }
+    // The pairs that must read in order: an output and each quantity it is
+    // read against, and two outputs of the group. Where two of one
+    // dimension read in reverse, the outputs of that dimension all take the
+    // first unit of the group's (inputs' first) in which none does.
+    auto linked = [&](const Member& a, const Member& b) {
+      if (a.output && b.output) return true;
+      const Member& out = a.output ? a : b;
+      const Member& other = a.output ? b : a;
+      const NamedValue* item = figures_find_item(items, out.name);
+      return item != nullptr && (item->pair == other.name ||
+                                 std::find(item->beside.begin(), item->beside.end(), other.name) != item->beside.end());
+    };
+    auto in_order = [&](const std::vector<Member>& ms, const Dimension& dim) {
+      for (size_t i = 0; i < ms.size(); ++i) {
+        for (size_t j = i + 1; j < ms.size(); ++j) {
+          const Member& a = ms[i];
+          const Member& b = ms[j];
+          if (a.unit.dim != dim || b.unit.dim != dim || !(a.output || b.output) || !linked(a, b)) continue;
+          if (!units_shown_keep_order(a.shown, a.unit, b.shown, b.unit)) return false;
+        }
+      }
+      return true;
+    };
+    std::vector<Dimension> dims;
+    for (const Member& m : members) {
+      if (std::find(dims.begin(), dims.end(), m.unit.dim) == dims.end()) dims.push_back(m.unit.dim);
+    }
+    for (const Dimension& dim : dims) {
+      if (in_order(members, dim)) continue;
+      std::vector<const Member*> candidates;
+      for (bool inputs : {true, false}) {
+        for (const Member& m : members) {
+          if (m.unit.dim == dim && m.output != inputs) candidates.push_back(&m);
+        }
+      }
+      std::optional<ShownUnit> taken;
+      for (const Member* c : candidates) {
+        const ShownUnit unit = *figures_shown_unit(shown, c->name);
+        std::vector<Member> tried = members;
+        for (Member& m : tried) {
+          if (!m.output || m.unit.dim != dim) continue;
+          m.shown = units_from_si(units_to_si(m.shown, m.unit, false), unit.unit);
+          m.unit = unit.unit;
+        }
+        if (in_order(tried, dim)) {
+          taken = unit;
+          break;
+        }
+        if (!taken) taken = unit;  // none keeps every order: the first, an input's where typed
+      }
+      if (!taken) continue;
+      for (const Member& m : members) {
+        if (m.output && m.unit.dim == dim) set_shown(shown, m.name, *taken);
+      }
     }
   }
 }
@@ -103,6 +249,12 @@ std::string figures_values_unit(const NamedValue& item) {
   const std::optional<WrittenUnit> stated = units_read_written(item.stated_unit);
   if (!stated || stated->counted != Counted::none || stated->unit.dim.is_none()) return {};
   return item.stated_unit;
+}
+
+std::string figures_line_unit(const NamedValue& item) {
+  if (has_unit(item.unit)) return item.unit;
+  if (!item.value.finite_number() && !item.value.is_array()) return {};
+  return has_unit(item.stated_unit) ? item.stated_unit : std::string();
 }
 
 std::optional<ShownUnit> figures_typed_unit(const TypedReading& reading) {
@@ -200,6 +352,7 @@ ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<co
       }
       if (!item.unit_of_input.empty() && figures_shown_unit(shown, item.unit_of_input) != nullptr) declared = item.unit;
       f.declared = declared;
+      f.named = named_unit(item) && declared == item.stated_unit;
       if (!item.pair.empty()) {
         if (const ShownUnit* p = figures_shown_unit(shown, item.pair)) f.pair = *p;
         for (const SiValue& in : inputs_si) {
@@ -213,7 +366,8 @@ ShownUnits figures_shown_units(std::span<const QuantityUnit> typed, std::span<co
     }
     if (!waited) break;
   }
-  mark_residues(typed, items, inputs_si, shown);
+  align_pairs(items, inputs_si, shown);
+  mark_residues(items, inputs_si, shown);
   return shown;
 }
 
@@ -248,13 +402,13 @@ std::optional<FigureUnitChange> item_change(const ShownUnits& shown, const Named
 
 void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
   for (NamedValue& item : items) {
-    const std::optional<FigureUnitChange> change = item_change(shown, item);
-    if (!change) continue;
     const auto q = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& u) { return u.name == item.name; });
-    if (q->residue) {
-      show_item(item, change->unit, [](double) { return 0.0; });
+    if (q != shown.end() && q->residue) {
+      show_item(item, q->shown.text, [](double) { return 0.0; });
       continue;
     }
+    const std::optional<FigureUnitChange> change = item_change(shown, item);
+    if (!change) continue;
     // The user's own answer keeps the engine's digits, without the noise of
     // the change: 5e-07 m^3 is 0.5 mL, not 0.49999999999999994 mL.
     const Unit from = *units_parse_unit(figures_values_unit(item));
@@ -270,7 +424,25 @@ std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::spa
   return out;
 }
 
-void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items) {
+void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items,
+                               std::span<const SiValue> inputs_si) {
+  // Residues first, in the answer's own units: an underflow, or a value
+  // below the rounding of its pair at this sample, is 0.
+  for (NamedValue& item : items) {
+    const std::optional<SiSize> own = si_size(item);
+    if (!own || own->si == 0.0) continue;
+    bool residue = own->si < std::numeric_limits<double>::min();
+    if (!residue && !item.pair.empty()) {
+      for (const SiValue& in : inputs_si) {
+        if (in.name == item.pair && std::isfinite(in.value)) residue = own->si < kShownResidue * std::fabs(in.value);
+      }
+      if (const NamedValue* pair = figures_find_item(items, item.pair)) {
+        if (const std::optional<SiSize> p = si_size(*pair); p && p->dim == own->dim)
+          residue = residue || own->si < kShownResidue * p->si;
+      }
+    }
+    if (residue) show_item(item, item.unit, [](double) { return 0.0; });
+  }
   for (NamedValue& item : items) {
     std::optional<FigureUnitChange> change;
     const auto known = std::find_if(context.shown_changes.begin(), context.shown_changes.end(),
@@ -284,9 +456,22 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
   }
 }
 
+std::string figures_item_number_text(std::span<const NamedValue> items, const ItemRef& ref) {
+  const NamedValue* item = figures_find_item(items, ref.name);
+  if (item == nullptr) return {};
+  const JsonValue* value = &item->value;
+  if (ref.entry) {
+    const JsonArray* list = item->value.as_array();
+    if (list == nullptr || *ref.entry >= list->size()) return {};
+    value = &(*list)[*ref.entry];
+  }
+  if (!value->finite_number()) return {};
+  return explain_format_value(*value).value_or(figures_line_number(*value->finite_number()));
+}
+
 std::string figures_named_value(std::string_view name, double value, std::string_view unit) {
   const bool named_unit = has_unit(unit);
-  std::string number = figures_sig4(value);
+  std::string number = figures_line_number(value);
   if (named_unit) number += " " + std::string(unit);
   const std::optional<WrittenUnit> as_unit = units_read_written(name);
   if (named_unit && as_unit && as_unit->counted == Counted::none && !as_unit->unit.dim.is_none()) {
@@ -299,7 +484,7 @@ std::string figures_named_value(std::string_view name, double value, std::string
 std::vector<NamedValue> figures_shown_answer_items(const PlannerContext& context, const Model& model,
                                                    std::string_view key, const Answer& answer) {
   std::vector<NamedValue> items = figures_answer_items(model, key, answer);
-  figures_show_sample_items(context, items);
+  figures_show_sample_items(context, items, answer.si);
   return items;
 }
 

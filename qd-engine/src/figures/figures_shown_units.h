@@ -47,6 +47,12 @@ ShownUnits figures_typed_units(const Model& model, std::string_view key, std::sp
 // "" for none.
 std::string figures_values_unit(const NamedValue& item);
 
+// The unit an item's answer line writes after its value: the item's unit
+// (its shown one, once figures_show_items has run), else the unit its
+// record states, of a dimension or not ("cells/mL", "%", "x g"); "" for a
+// plain number. Every note, label and caption writes a value with it.
+std::string figures_line_unit(const NamedValue& item);
+
 // The shown unit of each quantity: the typed inputs' as typed; each
 // answer item's by units_shown_quantity, from its values (in
 // figures_values_unit), the unit its pair is shown in (an input typed, or an
@@ -82,6 +88,11 @@ void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items)
 // for figures_show_sample_items.
 std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items);
 
+// The number an item (or an entry of its list) holds, written as its answer
+// line writes it: a whole number as the engine gave it, any other with 6
+// significant digits; "" for none.
+std::string figures_item_number_text(std::span<const NamedValue> items, const ItemRef& ref);
+
 // "name = 4.2 unit" for a marked value, the unit left out when empty or
 // "1"; "314.2 rad/s" alone when the name reads as a unit of the value's own
 // dimension ("rpm"), which would say the number is in it.
@@ -90,8 +101,11 @@ std::string figures_named_value(std::string_view name, double value, std::string
 // A re-solved answer's items, each quantity in the unit the user's answer
 // shows it in, by the context's shown_changes (an item it lacks is worked
 // out here); the values keep every digit of the change, which only a plot
-// reads.
-void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items);
+// reads. An underflow, and a value below the rounding of its pair (an
+// input of `inputs_si`, the sample's inputs in SI, or an item), is 0 there
+// as on the lines.
+void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items,
+                               std::span<const SiValue> inputs_si = {});
 
 // A re-solved answer's items written in the units the context shows the
 // user's answer in.

@@ -2,6 +2,7 @@
 // that the same draft always gives the same bytes.
 
 #include "figures/figures_svg.h"
+#include "figures/figures_numbers.h"
 
 #include <algorithm>
 #include <string>
@@ -83,7 +84,7 @@ bool has_non_finite_number(std::string_view body) {
 }  // namespace
 
 void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
-                       std::optional<FigureDraft> draft) {
+                       std::optional<FigureDraft> draft, char decimal) {
   if (!draft || figures.size() >= kFiguresMax) return;
   // A coordinate that is not a number would draw wherever the reader puts
   // it: such a figure is not written at all.
@@ -92,9 +93,12 @@ void figures_write_svg(std::string_view suffix, std::string_view key, std::vecto
 
   std::string caption = std::move(draft->caption);
   caption.append(suffix);
+  caption = figures_with_decimal_mark(caption, decimal);
+  draft->title = figures_with_decimal_mark(draft->title, decimal);
   const std::string id = figures_template("qdr-{}-{}", {key, n});
   const std::string clip_id = id + "-k";
-  const std::string body = text_replace_all(draft->body, kClipPlaceholder, clip_id);
+  const std::string body =
+      figures_body_with_decimal_mark(text_replace_all(draft->body, kClipPlaceholder, clip_id), decimal);
 
   if (std::any_of(figures.begin(), figures.end(), [&](const Figure& f) { return f.title == draft->title; })) {
     draft->title += figures_template(" (figure {})", {n});

@@ -68,12 +68,12 @@ std::string cut_sentence(std::span<const std::string> names, std::span<const Fig
     const FigureLineCut& c = cuts[k];
     const std::string where =
         c.x_first == c.x_last
-            ? figures_template("at {} = {}{}", {element, figures_sig4(c.x_first), unit_part(x_unit)})
+            ? figures_template("at {} = {}{}", {element, figures_line_number(c.x_first), unit_part(x_unit)})
             : figures_template("for {} from {} to {}{}",
-                               {element, figures_sig4(c.x_first), figures_sig4(c.x_last), unit_part(x_unit)});
+                               {element, figures_line_number(c.x_first), figures_line_number(c.x_last), unit_part(x_unit)});
     said.push_back(figures_template("{} runs {} the plot {} ({} to {}{})",
                                     {names[c.series], c.above ? "above" : "below", where,
-                                     c.above ? "up" : "down", figures_sig4(c.farthest), y_units}));
+                                     c.above ? "up" : "down", figures_line_number(c.farthest), y_units}));
   }
   std::string sentence = " Cut at the frame so that the rest shows: " + text_join(said, "; ");
   if (cuts.size() > kRunsSaid) sentence += figures_template("; and {} more", {cuts.size() - kRunsSaid});
@@ -201,8 +201,10 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
   const std::string y_units = unit_part(first_unit);
+  // The marked value as its line writes it.
+  const std::string yv_text = marked ? figures_item_number_text(context.items, spec.plotted.front()) : std::string();
   const std::string marker_label =
-      marked ? figures_template("{} = {}{} at {}", {first_name, figures_sig4(*yv), y_units,
+      marked ? figures_template("{} = {}{} at {}", {first_name, yv_text, y_units,
                                                    figures_named_value(element, shown_v, x_unit)})
              : std::string();
 
@@ -219,7 +221,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
       y_axis_title(context, spec, series.size()), marker, marker_label, context.note,
-      discrete, spec.log, band_order);
+      discrete, spec.log, band_order, unit_shown(x_unit) && x_unit == first_unit);
 
   std::string subject;
   if (!spec.plotted.empty() && marked) {
@@ -234,7 +236,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string units = unit_part(x_unit);
   std::string caption = figures_template(
       "{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
-      {subject, element, figures_sig4(shown_x(xmin)), figures_sig4(shown_x(xmax)), units, useful.size()});
+      {subject, element, figures_line_number(shown_x(xmin)), figures_line_number(shown_x(xmax)), units, useful.size()});
   const size_t unanswered = static_cast<size_t>(std::count_if(
       kept.begin(), kept.end(), [](const SweepRecord* r) { return !figures_sweep_record_useful(*r); }));
   if (unanswered > 0) {
@@ -251,7 +253,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
   if (marked) {
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
-                                {element, figures_sig4(shown_v), units, first_name, figures_sig4(*yv), y_units});
+                                {element, figures_line_number(shown_v), units, first_name, yv_text, y_units});
   }
   // How much the lines change, as a share of their size.
   const double size = std::max(std::fabs(ymin), std::fabs(ymax));
@@ -259,7 +261,13 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   const std::string change = percent < 1e-3 ? "less than 0.001" : figures_sig4(percent);
   const std::string changing = series.size() == 1 ? first_name + " changes" : "The values change";
   if (flat && !series.empty()) {
-    caption += ymin == ymax
+    // Values all 0 are so to the digits the engine keeps: residues of a
+    // difference that cancels, or underflows, are 0 on the lines too.
+    caption += ymin == ymax && ymin == 0.0
+                   ? figures_template(" {} 0 over this range, to the digits kept, and {} drawn flat at 0.",
+                                      {series.size() == 1 ? first_name + " is" : "The values are",
+                                       series.size() == 1 ? "is" : "are"})
+               : ymin == ymax
                    ? figures_template(" {} over this range and {} drawn flat.",
                                       {series.size() == 1 ? first_name + " does not change" : "The values do not change",
                                        series.size() == 1 ? "is" : "are"})

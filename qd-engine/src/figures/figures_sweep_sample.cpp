@@ -89,7 +89,7 @@ class Sampler {
     }
     // Only the items the record reads are copied and shown.
     std::vector<NamedValue> items = figures_answer_items_named(*budget_.model, budget_.key, *answer, read_names_);
-    figures_show_sample_items(context_, items);
+    figures_show_sample_items(context_, items, answer->si);
     out_.records.push_back(read_record(spec_, items, x));
   }
 

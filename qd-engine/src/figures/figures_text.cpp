@@ -2,6 +2,7 @@
 // never falls inside a multi-byte character.
 
 #include "figures/figures_text.h"
+#include "figures/figures_shown_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "pack/input_facts.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "runtime/py_text.h"
@@ -348,6 +350,13 @@ std::string figures_quantity_label(std::string_view description, std::string_vie
 
 namespace {
 
+// Whether a unit text reads as a unit of a dimension, counted or not
+// ("cells/mL" does, "x g" and "%" do not).
+bool has_dimension(std::string_view unit) {
+  const std::optional<WrittenUnit> w = units_read_written(unit);
+  return w && !w->unit.dim.is_none();
+}
+
 // "G1 duration in hours" as "G1 duration", where the unit is written apart.
 std::string without_stated_unit(std::string name) {
   const size_t in = name.rfind(" in ");
@@ -364,15 +373,21 @@ std::string figures_input_label(std::span<const NamedValue> items, const ItemRef
     return figures_quantity_label(ref.name, suffix, item != nullptr ? item->unit : std::string());
   }
   // A plain number stated in a unit is shown in a unit written after its
-  // label, which may no longer be the one its meaning names.
-  const bool unit_apart = !item->stated_unit.empty() && !item->unit.empty() && item->unit != "1";
-  return figures_quantity_label(unit_apart ? without_stated_unit(item->meaning) : item->meaning, suffix, item->unit);
+  // label, which may no longer be the one its meaning names; a count per
+  // volume or per mass keeps its unit too ("cells/mL").
+  std::string unit = figures_line_unit(*item);
+  if (unit == item->stated_unit && !has_dimension(unit)) unit = item->unit;  // "x g", "%": said by the name
+  const bool unit_apart = !item->stated_unit.empty() && !unit.empty() && unit != "1";
+  return figures_quantity_label(unit_apart ? without_stated_unit(item->meaning) : item->meaning, suffix, unit);
 }
 
 std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref) {
   const NamedValue* item = figures_find_item(items, ref.name);
-  std::string out = figures_capitalize(
-      item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name);
+  // "Concentration after each step in mM": the unit is the axis's and the
+  // note's to write, in the one spelling the figure uses ("mmol/L").
+  std::string name = item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name;
+  if (item != nullptr && !item->stated_unit.empty()) name = without_stated_unit(std::move(name));
+  std::string out = figures_capitalize(name);
   if (ref.entry) out += ", entry " + std::to_string(*ref.entry + 1);
   return out;
 }

@@ -106,6 +106,7 @@ void take_facts(const ProcOutput& o, NamedValue& item) {
   item.unit_of_input = o.unit_of_input;
   item.speaks_of_radius = o.speaks_of_radius;
   item.pair = o.pair;
+  item.beside = o.beside;
   item.repeats = o.repeats;
 }
 

@@ -202,7 +202,16 @@ ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, 
       pack_read_display_unit(output, kind != nullptr ? &kind->dim : nullptr);
   if (!shown.ok()) return std::string(key) + ", output " + out.symbol + ": " + shown.error();
   out.stated_unit = shown->value_or(std::string());
-  out.pair = pack_read_text(output, "pair");
+  // "pair": one quantity, or a list whose first decides the unit.
+  if (const JsonValue* pair = output.find("pair"); pair != nullptr && pair->is_array()) {
+    out.beside = pack_read_text_list(output, "pair");
+    if (!out.beside.empty()) {
+      out.pair = out.beside.front();
+      out.beside.erase(out.beside.begin());
+    }
+  } else {
+    out.pair = pack_read_text(output, "pair");
+  }
   out.repeats = pack_read_text(output, "repeats");
   return out;
 }

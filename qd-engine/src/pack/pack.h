@@ -34,6 +34,7 @@
 #include "pack/input_arg.h"
 #include "pack/input_facts.h"
 #include "pack/input_value.h"
+#include "pack/reading_context.h"  // NumberConvention
 #include "json/json.h"
 #include "runtime/refusal.h"
 #include "text/ascii.h"
@@ -179,6 +180,10 @@ struct ProcOutput {
   // against ("pair": mu against mu_max, V against V0), of its dimension: the
   // two are shown in one unit. "" for none.
   std::string pair = {};
+  // The other quantities of its dimension it is read beside, when "pair"
+  // lists several (["Rt", "Lt"]: the complex against the receptor and the
+  // ligand): all of them read in the order of their values.
+  std::vector<std::string> beside = {};
   // The output this plain number repeats in its stated unit ("repeats":
   // t_min repeats t in minutes): the screen shows the two as one. "" for
   // none.
@@ -494,13 +499,16 @@ struct FiguresSolved {
 
 // The figure planner of a solved answer; figures/figures.h says what it
 // receives and returns. FiguresPlan is its function type, so the planner is
-// declared with it and cannot drift from the slot it fills.
+// declared with it and cannot drift from the slot it fills. `convention` is
+// how the system writes numbers: the figures' texts write decimals with its
+// mark (a point where it says none).
 struct Model;
 using FiguresPlan = std::vector<Figure>(const Model& model, std::string_view key,
                                         std::span<const InputItem> inputs,
                                         std::optional<std::string_view> target,
                                         std::optional<uint64_t> points, std::optional<double> solve_ms,
-                                        std::optional<FiguresSolved> solved, FiguresClock clock);
+                                        std::optional<FiguresSolved> solved, FiguresClock clock,
+                                        NumberConvention convention);
 using FiguresPlanFn = FiguresPlan*;
 
 // --- the Model ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "pack/units_kept.h"
 #include "pack/units_written.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -54,6 +55,12 @@ std::optional<ShownUnit> display_choice(const Unit& own, std::string_view own_te
   if (size && *size == 0.0 && first_typed != nullptr) return *first_typed;
   if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
   if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  // A molar mass of a protein's size, as laboratories write it: 2160 kDa,
+  // not 2.16e+06 g/mol (an oligo's 3107 g/mol stays on the ladder).
+  if (kind->si_unit == "kg/mol") {
+    const std::optional<ShownUnit> kda = units_shown_written("kDa");
+    if (kda && size_in(*size, own, kda->unit) >= kShownKiloDaltons) return kda;
+  }
   // The step above, when a ladder's steps are more than a thousand apart
   // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
   std::optional<ShownUnit> last;
@@ -77,6 +84,11 @@ std::optional<ShownUnit> display_choice(const Unit& own, std::string_view own_te
 std::optional<ShownUnit> units_shown_written(std::string_view written) {
   const std::optional<WrittenUnit> w = units_read_written(written);
   if (!w || w->counted != Counted::none || w->unit.dim.is_none() || !(w->unit.scale > 0.0)) return std::nullopt;
+  // The dalton has no strict symbol: "kDa" would read "kg/mol", a unit no
+  // laboratory writes for a protein.
+  for (std::string_view dalton : {"Da", "kDa"}) {
+    if (trim_white_space(written) == dalton) return ShownUnit{w->unit, std::string(dalton)};
+  }
   std::string text = units_display_text(w->text);
   const UnitResult read = units_parse_unit(text);
   if (!read.ok()) return std::nullopt;
@@ -108,6 +120,7 @@ std::optional<ShownUnit> units_shown_quantity(const ShownFor& f, std::span<const
     if (std::optional<ShownUnit> d = units_shown_written(f.declared); d && d->unit.dim == own->dim) declared = d;
   }
   if (f.typed && f.typed->unit.dim == own->dim && kept(*f.typed)) return f.typed;
+  if (declared && f.named) return declared;
   // A list stays in the unit its record declares: its entries span decades,
   // and its figures name that unit.
   if (declared && values.size() > 1) return declared;

@@ -3,16 +3,19 @@
 // figures, so that a quantity keeps one unit wherever it appears:
 //
 //   - an input is shown in the unit typed for it;
-//   - an output in the first of these in which its value reads between
-//     kShownKeptLow and kShownKeptHigh: the unit typed for it, the unit its
-//     pair (the quantity it is read against: mu against mu_max) is shown
-//     in, the unit its record declares ("m_g", mass in grams: g); a list
-//     in its declared unit whatever its entries;
+//   - an output whose name states its unit ("td_h", "DNA_plated_ug": its
+//     record declares the unit its meaning names) in that unit, whatever
+//     its size, and so is a list in its declared unit;
+//   - any other output in the first of these in which its value reads
+//     between kShownKeptLow and kShownKeptHigh: the unit typed for it, the
+//     unit its pair (the quantity it is read against: mu against mu_max) is
+//     shown in, the unit its record declares;
 //   - else by the display rule: a unit of its dimension typed for an input
 //     in which its value reads between kShownReadsLow and kShownReadsHigh;
 //     else on its kind's ladder, in the largest unit in which its absolute
 //     value is at least 1 (a zero in the typed unit, else in the kind's
-//     usual one); in its own unit where the kind has no ladder;
+//     usual one), a molar mass from 10 kDa on in kDa; in its own unit
+//     where the kind has no ladder;
 //   - but never in a unit whose numbers reverse the order of its value and
 //     its pair's: then in its pair's unit, whatever the value.
 //
@@ -42,8 +45,8 @@ namespace qd {
 
 // A unit as the screen writes it, with what it reads as.
 struct ShownUnit {
-  Unit unit;         // as units_parse_unit reads `text`
-  std::string text;  // "mL", "µmol/L", "degC"
+  Unit unit;         // as the vocabulary (units_read_written) reads `text`
+  std::string text;  // "mL", "µmol/L", "degC", "kDa"
 
   friend bool operator==(const ShownUnit&, const ShownUnit&) = default;
 };
@@ -62,16 +65,23 @@ inline constexpr double kShownReadsHigh = 1000.0;
 inline constexpr double kShownKeptLow = 0.01;
 inline constexpr double kShownKeptHigh = 10000.0;
 
-// A value smaller than this part of the largest quantity of its dimension
-// in the same answer is below the twelve digits the engine keeps of what
-// it is computed from: a float residue (10 mL - 10 mL = -1.7e-18 m^3),
-// shown as 0.
+// A molar mass from this many kDa on is shown in kDa, as a protein's is;
+// below it in g/mol, as an oligo's.
+inline constexpr double kShownKiloDaltons = 10.0;
+
+// A value smaller than this part of the quantity it is read against (its
+// pair: the diluent against the final volume) is below the twelve digits
+// the engine keeps of what it is computed from: a float residue of a
+// difference that cancels (10 mL - 10 mL = -1.7e-18 m^3), shown as 0. A
+// value is never a residue because some other quantity of its dimension is
+// large: Ki = 3 pmol/L beside S = 200 mol/L is a value.
 inline constexpr double kShownResidue = 1e-12;
 
 // A unit as typed or written (units_read_written), in its display form
-// (units_display_text): nullopt for a text that reads as no unit, as a unit
-// of no dimension, or as a count ("bp", "x g"), none of which is shown by
-// this rule.
+// (units_display_text; the dalton as written, "kDa", since no strict unit
+// writes it): nullopt for a text that reads as no unit, as a unit of no
+// dimension, or as a count ("bp", "x g"), none of which is shown by this
+// rule.
 std::optional<ShownUnit> units_shown_written(std::string_view written);
 
 // The unit an output is shown in. `own_unit` is the unit text of its values
@@ -91,6 +101,7 @@ struct ShownFor {
   std::optional<ShownUnit> pair;        // the unit the quantity it is read against is shown in
   std::optional<double> pair_value;     // that quantity's value, in `own_unit`
   std::string_view declared;            // the unit its record declares ("" for none)
+  bool named = false;                   // its name states `declared`: shown in it at any size
   std::span<const ShownUnit> typed_all; // the units typed for the request's inputs, in order
 };
 

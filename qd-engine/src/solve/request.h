@@ -48,9 +48,12 @@ std::string solve_request(const Model& model, std::string_view request_text,
 // "ms" (a positive finite number). The planner gets a copy of `last`'s
 // answer when `last` holds the answer of this very request (only read), and
 // times its budget on `clock` (the steady clock when empty; tests freeze it
-// so that the figures depend on runtime steps alone).
+// so that the figures depend on runtime steps alone). The figures' texts
+// write decimals with `convention`'s mark ("0,5 mL" on a comma system), a
+// point where it says none.
 std::string figures_for_request(const Model& model, std::string_view request_text,
-                                const std::optional<LastAnswer>& last, FiguresClock clock = {});
+                                const std::optional<LastAnswer>& last, FiguresClock clock = {},
+                                NumberConvention convention = {});
 
 // The Answer's compact JSON text: exactly json_write(answer_to_json(answer)),
 // written straight into one string without the value tree; the phrase,

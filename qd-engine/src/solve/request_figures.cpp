@@ -35,7 +35,8 @@ JsonValue figure_list(std::vector<Figure> figures) {
 }
 
 std::string figures_for_request_text(const Model& model, std::string_view request_text,
-                                     const std::optional<LastAnswer>& last, FiguresClock clock) {
+                                     const std::optional<LastAnswer>& last, FiguresClock clock,
+                                     NumberConvention convention) {
   if (model.plan_figures == nullptr) return "[]";
   JsonParseResult parsed = json_parse(request_text);
   if (!parsed.ok()) return "[]";
@@ -44,7 +45,7 @@ std::string figures_for_request_text(const Model& model, std::string_view reques
   std::vector<Figure> figures = model.plan_figures(
       model, request_key(request), request_input_items(request, kFigureInputLimit),
       request_target(request), request_budget(request), request_ms(request),
-      last_answer_for(last, request), std::move(clock));
+      last_answer_for(last, request), std::move(clock), convention);
   std::string text = json_write(figure_list(std::move(figures)));
   return text.empty() ? "[]" : text;
 }
@@ -52,9 +53,10 @@ std::string figures_for_request_text(const Model& model, std::string_view reques
 }  // namespace
 
 std::string figures_for_request(const Model& model, std::string_view request_text,
-                                const std::optional<LastAnswer>& last, FiguresClock clock) {
+                                const std::optional<LastAnswer>& last, FiguresClock clock,
+                                NumberConvention convention) {
   try {
-    return figures_for_request_text(model, request_text, last, std::move(clock));
+    return figures_for_request_text(model, request_text, last, std::move(clock), convention);
   } catch (const std::bad_alloc&) {
     return "[]";
   } catch (const std::length_error&) {
