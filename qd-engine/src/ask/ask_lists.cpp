@@ -158,6 +158,25 @@ size_t grouped_end(const std::vector<QuestionToken>& tokens, size_t i) {
   return k;
 }
 
+// The last token of what is written as one piece from number token i:
+// numbers glued by commas ("50,000", "29,5", "0,1,2,4"), which a box reads
+// as it reads them typed.
+size_t written_end(const std::vector<QuestionToken>& tokens, size_t i) {
+  size_t k = grouped_end(tokens, i);
+  while (k + 2 < tokens.size() && tokens[k + 1].text == "," && !tokens[k + 1].space_before &&
+         tokens[k + 2].kind == TokenKind::number && !tokens[k + 2].space_before)
+    k = grouped_end(tokens, k + 2);
+  return k;
+}
+
+// How many number tokens the run's pieces hold.
+size_t run_numbers(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
+  size_t count = 0;
+  for (size_t i : run)
+    for (size_t k = i; k <= written_end(tokens, i); ++k) count += tokens[k].kind == TokenKind::number ? 1 : 0;
+  return count;
+}
+
 // A count multiplier written after the token at k, which a box reads as
 // its number's: a letter glued to it ("2k", "5M") or a word ("2 million").
 bool multiplier_after(const std::vector<QuestionToken>& tokens, size_t k) {
@@ -168,10 +187,10 @@ bool multiplier_after(const std::vector<QuestionToken>& tokens, size_t k) {
   return m && m->word.empty();
 }
 
-// The last token of the number starting at token i as a box reads it: its
-// digit groups, and a count multiplier after them.
+// The last token of the piece starting at number token i as a box reads
+// it: its numbers, and a count multiplier after them.
 size_t number_end(const std::vector<QuestionToken>& tokens, size_t i) {
-  const size_t k = grouped_end(tokens, i);
+  const size_t k = written_end(tokens, i);
   return multiplier_after(tokens, k) ? k + 1 : k;
 }
 
@@ -180,7 +199,7 @@ size_t number_end(const std::vector<QuestionToken>& tokens, size_t i) {
 std::pair<size_t, std::string> unit_after_number(const std::vector<QuestionToken>& tokens, size_t i) {
   const size_t end = number_end(tokens, i);
   size_t count = 0;
-  if (end != grouped_end(tokens, i)) {
+  if (end != written_end(tokens, i)) {
     if (const std::optional<UnitReading> unit = ask_read_unit_text(tokens, end)) count = unit->count;
   } else {
     const StatedNumber number = ask_read_stated_number(tokens, end);
@@ -282,19 +301,22 @@ JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<
   // JsonValue(double) writes the shortest text that reads back as the same
   // double, and null for a number that is not finite.
   for (size_t i : run) {
-    const size_t end = grouped_end(tokens, i);
-    double x = tokens[i].value;
-    if (end != i) {
-      std::string digits;
-      for (size_t k = i; k <= end; ++k) digits += tokens[k].text;
-      x = num_read_double(digits).value_or(tokens[i].value);
-    }
+    const size_t end = written_end(tokens, i);
+    double factor = 1.0;
     if (number_end(tokens, i) != end) {
       const QuestionToken& word = tokens[end + 1];
       const std::optional<CountMultiplier> m = read_count_multiplier(word.text);
-      x *= value_words_multiplier(word.lower).value_or(m ? m->factor : 1.0);
+      factor = value_words_multiplier(word.lower).value_or(m ? m->factor : 1.0);
     }
-    numbers.emplace_back(x);
+    // A piece that is one number ("1 800", "50,000", "29,5"), else each
+    // number of it ("0,1,2,4").
+    const std::optional<TypedNumber> one = read_typed_number(ask_token_run_text(tokens, i, end + 1));
+    if (one && one->rest.empty() && !one->per_cent) {
+      numbers.emplace_back(one->value * factor);
+      continue;
+    }
+    for (size_t k = i; k <= end; ++k)
+      if (tokens[k].kind == TokenKind::number) numbers.emplace_back(tokens[k].value * factor);
   }
   return JsonValue(std::move(numbers));
 }
@@ -359,13 +381,17 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     }
     if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
-      if (run.size() >= kMinRunNumbers) {
+      if (run_numbers(tokens, run) >= kMinRunNumbers) {
         FoundList list;
         list.first = j;
         list.value = run_value(tokens, run);
         // A unit each number writes alike is read with each, as a box reads it.
         if (const auto [unit_tokens, unit] = unit_after_number(tokens, j); !unit.empty()) {
           const auto ends = [&](size_t i) { return number_end(tokens, i) + unit_tokens; };
+          // A count unit ("cells/mL") is read as the question reads counts.
+          if (number_end(tokens, j) == written_end(tokens, j)) {
+            list.count = ask_read_stated_number(tokens, written_end(tokens, j)).count;
+          }
           list.text = run_text(tokens, run, ends);
           list.last = ends(run.back());
           for (size_t i : run)
@@ -378,7 +404,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
         const size_t last_token = number_end(tokens, run.back());
         list.last = last_token;
         StatedNumber last;
-        if (last_token != grouped_end(tokens, run.back())) {
+        if (last_token != written_end(tokens, run.back())) {
           // "2k cells": the unit after the multiplier.
           if (std::optional<UnitReading> unit = ask_read_unit_text(tokens, last_token)) last.unit = std::move(unit);
         } else {

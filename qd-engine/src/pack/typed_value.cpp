@@ -1187,25 +1187,118 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
                        const ReadingContext& context, bool offer);
 
 // A reading of the list as `body` writes it, offered as a choice: its
-// value read as the box reads the text offered. nullopt where that text
-// does not read.
-std::optional<TypedChoice> offered(const ProcInput& input, const ListText& lt, std::string_view body,
+// values read as the box reads the text offered, the entry in doubt the
+// `named`th. nullopt where that text does not read.
+std::optional<TypedChoice> offered(const ProcInput& input, const ListText& lt, std::string_view body, size_t named,
                                    std::string_view unit_box, const ReadingContext& context) {
   TypedChoice c;
   c.text = with_body(lt, body);
   const TypedReading r = read_list(input, c.text, unit_box, context, false);
-  if (!r.ok() || r.value->list.empty()) return std::nullopt;
+  if (!r.ok() || named >= r.value->list.size()) return std::nullopt;
   c.list = r.value->list;
-  c.value = c.list.front();
+  c.value = c.list[named];
   return c;
+}
+
+// Every comma sets entries apart.
+size_t at_comma(std::string_view, size_t, char32_t c) { return c == U',' ? 1 : 0; }
+
+// A comma between two digits is bare ("29,5"); any other sets entries apart.
+bool bare_comma_at(std::string_view text, size_t at) { return at > 0 && digit_at(text, at - 1) && digit_at(text, at + 1); }
+
+// Entries apart at commas with a blank after them (at commas that are not
+// bare).
+void apart_at_spaced_commas(const ProcInput& input, std::string_view t, Separated& s) {
+  // A comma with a blank after it sets entries apart; one between two
+  // digits leaves its entry one number or two, which the list's length
+  // decides where it can.
+  s.spans = split_list(
+      t, [](std::string_view text, size_t at, char32_t c) -> size_t { return c == U',' && !bare_comma_at(text, at) ? 1 : 0; },
+      &s.empty_at);
+  // The commas left inside entries, but those of a number grouped in
+  // thousands by two or more ("1,000,000"), which reads one way and shows
+  // that the list's commas inside numbers group thousands ("5,000,000,
+  // 500,000": 500000).
+  bool commas_group = false;
+  for (const Span& span : s.spans) {
+    const std::string_view entry = span_text(t, span);
+    commas_group = commas_group || (entry.find(',') != std::string_view::npos && grouped_one_way(entry));
+  }
+  std::vector<bool> grouping(s.spans.size(), false);
+  size_t in_doubt = 0;
+  for (size_t k = 0; k < s.spans.size(); ++k) {
+    const std::string_view entry = span_text(t, s.spans[k]);
+    const size_t inside = static_cast<size_t>(std::count(entry.begin(), entry.end(), ','));
+    if (inside == 0 || grouped_one_way(entry)) continue;
+    if (commas_group && one_grouped_number(entry.substr(0, digit_run(entry).end))) continue;
+    grouping[k] = true;
+    in_doubt += inside;
+  }
+  if (in_doubt > 0 && s.empty_at == 0) {
+    const bool as_written = length_fits(input, s.spans.size());
+    const bool apart = length_fits(input, s.spans.size() + in_doubt);
+    if (apart && !as_written) {
+      std::vector<Span> spans;
+      for (size_t k = 0; k < s.spans.size(); ++k) {
+        if (!grouping[k]) {
+          spans.push_back(s.spans[k]);
+          continue;
+        }
+        for (const Span& piece : split_list(span_text(t, s.spans[k]), at_comma)) {
+          spans.push_back(Span{s.spans[k].begin + piece.begin, s.spans[k].begin + piece.end});
+        }
+      }
+      s.spans = std::move(spans);
+    } else if (as_written == apart) {
+      s.bare_in_doubt = true;
+      s.grouping = std::move(grouping);
+    }
+  }
+}
+
+// Entries apart at blanks, the commas inside them their numbers' ("1,5
+// 2,5", "1,000 500"), where blanks may group digits too.
+void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Separated& s) {
+  s.by = ApartBy::blanks;
+  s.spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
+  if (commas) return;
+  // "100 200 400" for at least three standards is three: one number is
+  // no list the input takes, and no group is a run of thousands ("000").
+  const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
+  if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+    s.spans = {Span{0, t.size()}};
+    s.bare_in_doubt = true;
+    s.grouping = {true};
+    return;
+  }
+  // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
+  // digits; which of the others part entries cannot be told.
+  for (size_t k = 1; k < s.spans.size(); ++k) {
+    const std::string_view entry = span_text(t, s.spans[k]);
+    if (entry.size() != 3 || entry[0] != '0' || !is_ascii_digits(entry)) continue;
+    const std::string_view grouped = t.substr(s.spans[k - 1].begin, s.spans[k].end - s.spans[k - 1].begin);
+    TypedReading r = refused(TypedRefusal::list_two_readings,
+                             input.symbol + ": in " + echo(t) + " a blank sets digits apart in " + echo(grouped) +
+                                 " as well as entries: set entries apart with a comma or a semicolon.");
+    r.entry = std::string(grouped);
+    s.refusal = std::move(r);
+    return;
+  }
+  // "1 342 1 298 1 311", "47 53 1 262": a blank before three digits may
+  // group them with the digits before it, where other blanks part
+  // entries. Read apart only where no joined reading is a list of a
+  // length the input takes.
+  if (const BlankGroups g = blank_groups(t, s.spans); g.groupable > 0) {
+    bool joined_fits = false;
+    for (size_t j = 1; j <= g.groupable; ++j) joined_fits = joined_fits || length_fits(input, s.spans.size() - j);
+    s.blanks_in_doubt = joined_fits || !length_fits(input, s.spans.size());
+  }
 }
 
 Separated separate(const ProcInput& input, std::string_view t) {
   Separated s;
   bool has_cells = false, has_semicolons = false, spaced_comma = false, blank_between = false;
   size_t commas = 0, bare_commas = 0;
-  // A comma between two digits is bare ("29,5"); any other sets entries apart.
-  const auto bare_at = [](std::string_view text, size_t at) { return digit_at(text, at + 1) && at > 0 && digit_at(text, at - 1); };
   for (size_t i = 0; i < t.size();) {
     const size_t at = i;
     const char32_t c = utf8_next(t, i);
@@ -1214,12 +1307,10 @@ Separated separate(const ProcInput& input, std::string_view t) {
     if (is_blank(c)) blank_between = true;
     if (c == U',') {
       ++commas;
-      if (bare_at(t, at)) ++bare_commas;
+      if (bare_comma_at(t, at)) ++bare_commas;
       else spaced_comma = true;
     }
   }
-  const auto at_any_comma = [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; };
-  const auto at_blank = [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; };
   if (has_cells) {
     // Cells pasted from a sheet: a line break or a tab, "\r\n" one break.
     s.by = ApartBy::cells;
@@ -1239,43 +1330,7 @@ Separated separate(const ProcInput& input, std::string_view t) {
     return s;
   }
   if (commas > 0 && spaced_comma) {
-    // A comma with a blank after it sets entries apart; one between two
-    // digits leaves its entry one number or two, which the list's length
-    // decides where it can.
-    s.spans = split_list(
-        t, [&](std::string_view text, size_t at, char32_t c) -> size_t { return c == U',' && !bare_at(text, at) ? 1 : 0; },
-        &s.empty_at);
-    // The commas left inside entries, but those of a number grouped in
-    // thousands by two or more ("1,000,000"), which reads one way.
-    std::vector<bool> grouping(s.spans.size(), false);
-    size_t in_doubt = 0;
-    for (size_t k = 0; k < s.spans.size(); ++k) {
-      const std::string_view entry = span_text(t, s.spans[k]);
-      const size_t inside = static_cast<size_t>(std::count(entry.begin(), entry.end(), ','));
-      if (inside == 0 || grouped_one_way(entry)) continue;
-      grouping[k] = true;
-      in_doubt += inside;
-    }
-    if (in_doubt > 0 && s.empty_at == 0) {
-      const bool as_written = length_fits(input, s.spans.size());
-      const bool apart = length_fits(input, s.spans.size() + in_doubt);
-      if (apart && !as_written) {
-        std::vector<Span> spans;
-        for (size_t k = 0; k < s.spans.size(); ++k) {
-          if (!grouping[k]) {
-            spans.push_back(s.spans[k]);
-            continue;
-          }
-          for (const Span& piece : split_list(span_text(t, s.spans[k]), at_any_comma)) {
-            spans.push_back(Span{s.spans[k].begin + piece.begin, s.spans[k].begin + piece.end});
-          }
-        }
-        s.spans = std::move(spans);
-      } else if (as_written == apart) {
-        s.bare_in_doubt = true;
-        s.grouping = std::move(grouping);
-      }
-    }
+    apart_at_spaced_commas(input, t, s);
     return s;
   }
   if (slash_between_numbers_in(t) != std::string_view::npos) {
@@ -1295,7 +1350,7 @@ Separated separate(const ProcInput& input, std::string_view t) {
       const bool as_one = length_fits(input, 1);
       const bool apart = length_fits(input, 2);
       if (apart && !as_one) {
-        s.spans = split_list(t, at_any_comma, &s.empty_at);
+        s.spans = split_list(t, at_comma, &s.empty_at);
       } else {
         s.spans = {Span{0, t.size()}};
         s.bare_in_doubt = as_one == apart;
@@ -1307,52 +1362,17 @@ Separated separate(const ProcInput& input, std::string_view t) {
       // Groups of three after a first of one to three digits: one number,
       // unless the input takes no list of one and each group could be an
       // entry ("100,200,400" for three standards; not "5,000,000").
-      const std::vector<Span> groups = split_list(t, at_any_comma);
+      const std::vector<Span> groups = split_list(t, at_comma);
       bool zero_led = false;
       for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || t[groups[k].begin] == '0';
       if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) s.spans = groups;
       else s.spans = {Span{0, t.size()}};
       return s;
     }
-    s.spans = split_list(t, at_any_comma, &s.empty_at);
+    s.spans = split_list(t, at_comma, &s.empty_at);
     return s;
   }
-  // Apart at blanks, the commas inside entries their numbers' ("1,5 2,5",
-  // "1,000 500").
-  s.by = ApartBy::blanks;
-  s.spans = split_list(t, at_blank);
-  if (commas > 0) return s;
-  // "100 200 400" for at least three standards is three: one number is
-  // no list the input takes, and no group is a run of thousands ("000").
-  const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
-  if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
-    s.spans = {Span{0, t.size()}};
-    s.bare_in_doubt = true;
-    s.grouping = {true};
-    return s;
-  }
-  // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
-  // digits; which of the others part entries cannot be told.
-  for (size_t k = 1; k < s.spans.size(); ++k) {
-    const std::string_view entry = span_text(t, s.spans[k]);
-    if (entry.size() != 3 || entry[0] != '0' || !is_ascii_digits(entry)) continue;
-    const std::string_view grouped = t.substr(s.spans[k - 1].begin, s.spans[k].end - s.spans[k - 1].begin);
-    TypedReading r = refused(TypedRefusal::list_two_readings,
-                             input.symbol + ": in " + echo(t) + " a blank sets digits apart in " + echo(grouped) +
-                                 " as well as entries: set entries apart with a comma or a semicolon.");
-    r.entry = std::string(grouped);
-    s.refusal = std::move(r);
-    return s;
-  }
-  // "1 342 1 298 1 311", "47 53 1 262": a blank before three digits may
-  // group them with the digits before it, where other blanks part
-  // entries. Read apart only where no joined reading is a list of a
-  // length the input takes.
-  if (const BlankGroups g = blank_groups(t, s.spans); g.groupable > 0) {
-    bool joined_fits = false;
-    for (size_t j = 1; j <= g.groupable; ++j) joined_fits = joined_fits || length_fits(input, s.spans.size() - j);
-    s.blanks_in_doubt = joined_fits || !length_fits(input, s.spans.size());
-  }
+  apart_at_blanks(input, t, commas > 0, s);
   return s;
 }
 
@@ -1520,35 +1540,43 @@ std::optional<unsigned> decided_marks(const std::vector<Entry>& entries, const s
   return thousands;
 }
 
-TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                       const ReadingContext& context, bool offer) {
-  std::variant<ListText, TypedReading> taken = list_text_of(input, text, unit_box);
-  if (TypedReading* r = std::get_if<TypedReading>(&taken)) return std::move(*r);
-  const ListText& lt = std::get<ListText>(taken);
+// "1 342 1 298 1 311": a blank may group digits or part entries. Refused,
+// offering the entries all apart and, where each chain joins one way, the
+// groups joined.
+TypedReading blank_groups_refused(const ProcInput& input, const ListText& lt, const Separated& s,
+                                  std::string_view unit_box, const ReadingContext& context, bool offer) {
   const std::string_view t = lt.body;
+  const BlankGroups g = blank_groups(t, s.spans);
+  const std::string_view grouped =
+      t.substr(s.spans[*g.first - 1].begin, s.spans[*g.first].end - s.spans[*g.first - 1].begin);
+  const std::string joined = std::string(grouped.substr(0, grouped.find(' '))) +
+                             std::string(grouped.substr(grouped.rfind(' ') + 1));
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": in " + echo(t) + " a blank may set digits apart in " + echo(grouped) +
+                               " (" + echo(joined) + ") or entries: set entries apart with a comma or a semicolon.");
+  r.entry = std::string(grouped);
+  if (!offer) return r;
+  std::string apart;
+  for (const Span& span : s.spans) apart += (apart.empty() ? "" : ", ") + std::string(span_text(t, span));
+  const size_t named = *g.first - 1;
+  if (std::optional<TypedChoice> c = offered(input, lt, apart, named, unit_box, context)) r.choices.push_back(*c);
+  if (g.one_way) {
+    if (std::optional<TypedChoice> c = offered(input, lt, g.joined, named, unit_box, context)) r.choices.push_back(*c);
+  }
+  return r;
+}
 
-  Separated s = separate(input, t);
-  if (s.refusal) return std::move(*s.refusal);
-  if (s.empty_at != 0) {
-    return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(s.empty_at) + " entry of " + echo(text) +
-                                                 " is empty: fill it in or take it out.");
-  }
-  if (s.spans.empty()) {
-    return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
-  }
+// The entries of a list, each with the list's unit after it (`suffix`),
+// read within the list's evidence (the writing of its entries, within the
+// page's); or why an entry is refused before it is read.
+struct ListEntries {
+  std::vector<Entry> entries;
+  ReadingContext evidence;
+};
 
-  // Each entry is read as one number, with the list's unit. A plain list
-  // in whatever unit its user counts in ("cell counts or optical
-  // densities") takes its numbers as written, the unit the user's.
-  std::string suffix = lt.unit == "%" ? "%" : lt.unit.empty() ? "" : " " + lt.unit;
-  if (!lt.unit.empty() && lt.unit != "%" && dimensioned(input) == nullptr && !input.facts.stated_unit &&
-      input.facts.any_unit) {
-    if (!read_unit(input, lt.unit)) {
-      return refused(TypedRefusal::unit_unknown,
-                     input.symbol + ": the unit " + echo(lt.unit) + " is not one this program reads.");
-    }
-    suffix.clear();
-  }
+std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, const ListText& lt, const Separated& s,
+                                                     const std::string& suffix, const ReadingContext& context) {
+  const std::string_view t = lt.body;
   std::vector<std::string_view> numbers;
   numbers.reserve(s.spans.size());
   for (const Span& span : s.spans) {
@@ -1568,10 +1596,122 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   // numbers read before the page's do.
   std::string entries_text;
   for (const std::string_view n : numbers) entries_text += (entries_text.empty() ? "" : "; ") + std::string(n);
-  const ReadingContext own = reading_context_within(context, entries_text);
-  std::vector<Entry> entries;
-  entries.reserve(s.spans.size());
-  for (size_t k = 0; k < s.spans.size(); ++k) entries.push_back(entry_of(input, t, s.spans[k], numbers[k], suffix, own));
+  ListEntries out;
+  out.evidence = reading_context_within(context, entries_text);
+  out.entries.reserve(s.spans.size());
+  for (size_t k = 0; k < s.spans.size(); ++k) {
+    out.entries.push_back(entry_of(input, t, s.spans[k], numbers[k], suffix, out.evidence));
+  }
+  return out;
+}
+
+// Bare commas (or grouping blanks) that may set entries apart or belong to
+// their numbers: refused, offering every one apart and each reading of the
+// list as written.
+TypedReading grouping_refused(const ProcInput& input, const ListText& lt, const Separated& s,
+                              const std::vector<Entry>& entries, const std::vector<ListReading>& readings,
+                              std::string_view unit_box, const ReadingContext& context, bool offer) {
+  size_t first = 0;
+  while (first + 1 < entries.size() && !s.grouping[first]) ++first;
+  const std::string_view named = span_text(lt.body, entries[first].span);
+  const bool commas = named.find(',') != std::string_view::npos;
+  std::string apart;
+  size_t pieces = 0;       // the entries of `apart` so far
+  size_t named_apart = 0;  // where the named entry's first piece stands once apart
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (k == first) named_apart = pieces;
+    const std::string piece = s.grouping[k] ? entries_apart(entries[k].written, commas) : entries[k].written;
+    pieces += s.grouping[k] ? static_cast<size_t>(std::count(piece.begin(), piece.end(), ',')) + 1 : 1;
+    if (!apart.empty()) apart += ", ";
+    apart += piece;
+  }
+  const bool several = std::count(s.grouping.begin(), s.grouping.end(), true) > 1;
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": " + echo(named) + " may be one number or entries apart (" +
+                               echo(entries_apart(named, commas)) + ")" +
+                               (several ? ", and so may each entry with a comma inside" : "") +
+                               ": write entries apart with a blank after each comma, or a number without its "
+                               "digit groups.");
+  r.entry = std::string(named);
+  if (!offer) return r;
+  if (std::optional<TypedChoice> c = offered(input, lt, apart, named_apart, unit_box, context)) r.choices.push_back(*c);
+  for (const ListReading& reading : readings) {
+    r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[first], reading.values});
+  }
+  return r;
+}
+
+// Marks in doubt that the input and the evidence leave two readings:
+// refused, each reading of the whole list offered.
+TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std::vector<Entry>& entries,
+                           const std::vector<ListReading>& readings, bool marks_disagree, bool offer) {
+  size_t named = 0;
+  while (!entries[named].two) ++named;
+  const Entry& doubtful = entries[named];
+  TypedReading r;
+  if (marks_disagree) {
+    const auto first_with = [&](char mark) -> std::string {
+      for (const Entry& e : entries) {
+        if (e.mark == mark && e.mark_digits == 3) return e.written;
+      }
+      return {};
+    };
+    r = refused(TypedRefusal::list_two_readings,
+                input.symbol + ": " + echo(first_with('.')) + " has a point and " + echo(first_with(',')) +
+                    " a comma before three digits, so the list's decimal mark is not clear: choose the reading "
+                    "you mean, or write every number with one decimal mark.");
+  } else if (std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.two.has_value(); }) == 1) {
+    r = list_refused(input, doubtful);
+  } else {
+    const std::string mark = doubtful.mark == '.' ? "point" : "comma";
+    r = refused(doubtful.mark == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
+                input.symbol + ": in " + echo(lt.body) + " each " + mark + " before three digits may be a decimal " +
+                    mark + " (" + echo(doubtful.written) + " as " + doubtful.two->decimal_number +
+                    ") or set thousands apart (" + doubtful.two->thousands_number +
+                    "): choose the one you mean, or write the numbers without the " + mark + ".");
+  }
+  r.entry = doubtful.written;
+  if (!offer) return r;
+  for (const ListReading& reading : readings) {
+    r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[named], reading.values});
+  }
+  return r;
+}
+
+// Reads a list box or paste. `offer`: a refusal offers its readings as
+// choices (a choice is read back without).
+TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                       const ReadingContext& context, bool offer) {
+  std::variant<ListText, TypedReading> taken = list_text_of(input, text, unit_box);
+  if (TypedReading* r = std::get_if<TypedReading>(&taken)) return std::move(*r);
+  const ListText& lt = std::get<ListText>(taken);
+
+  const Separated s = separate(input, lt.body);
+  if (s.refusal) return *s.refusal;
+  if (s.empty_at != 0) {
+    return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(s.empty_at) + " entry of " + echo(text) +
+                                                 " is empty: fill it in or take it out.");
+  }
+  if (s.spans.empty()) {
+    return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
+  }
+  if (s.blanks_in_doubt) return blank_groups_refused(input, lt, s, unit_box, context, offer);
+
+  // Each entry is read as one number, with the list's unit. A plain list
+  // in whatever unit its user counts in ("cell counts or optical
+  // densities") takes its numbers as written, the unit the user's.
+  std::string suffix = lt.unit == "%" ? "%" : lt.unit.empty() ? "" : " " + lt.unit;
+  if (!lt.unit.empty() && lt.unit != "%" && dimensioned(input) == nullptr && !input.facts.stated_unit &&
+      input.facts.any_unit) {
+    if (!read_unit(input, lt.unit)) {
+      return refused(TypedRefusal::unit_unknown,
+                     input.symbol + ": the unit " + echo(lt.unit) + " is not one this program reads.");
+    }
+    suffix.clear();
+  }
+  std::variant<ListEntries, TypedReading> read = list_entries(input, lt, s, suffix, context);
+  if (TypedReading* r = std::get_if<TypedReading>(&read)) return std::move(*r);
+  const std::vector<Entry>& entries = std::get<ListEntries>(read).entries;
 
   // The marks in doubt: a point or a comma before exactly three digits
   // that reads two ways ("1,180", "13.000"). Every entry in the same doubt
@@ -1582,6 +1722,9 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     if (e.two && std::find(marks.begin(), marks.end(), e.mark) == marks.end()) marks.push_back(e.mark);
     if (e.mark != 0 && e.mark_digits == 3) (e.mark == '.' ? point_three : comma_three) = true;
   }
+  // "0.210", "3,140", "6.280": a point and a comma before three digits in
+  // one list; which is the decimal mark is the writer's to say.
+  const bool marks_disagree = point_three && comma_three;
   // A text offered sets entries apart as typed; where blanks or slashes
   // did, with commas, or semicolons where an entry keeps a comma of its own.
   std::string joiner = s.by == ApartBy::cells ? "\n" : s.by == ApartBy::semicolons ? "; " : ", ";
@@ -1596,60 +1739,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       readings.push_back(std::move(*r));
     }
   }
-  // "0.210", "3,140", "6.280": a point and a comma before three digits in
-  // one list; which is the decimal mark is the writer's to say.
-  const bool marks_disagree = point_three && comma_three;
-
-  if (s.blanks_in_doubt) {
-    const BlankGroups g = blank_groups(t, s.spans);
-    const std::string_view grouped =
-        t.substr(s.spans[*g.first - 1].begin, s.spans[*g.first].end - s.spans[*g.first - 1].begin);
-    const std::string joined = std::string(grouped.substr(0, grouped.find(' '))) +
-                               std::string(grouped.substr(grouped.rfind(' ') + 1));
-    TypedReading r = refused(TypedRefusal::list_two_readings,
-                             input.symbol + ": in " + echo(t) + " a blank may set digits apart in " + echo(grouped) +
-                                 " (" + echo(joined) + ") or entries: set entries apart with a comma or a semicolon.");
-    r.entry = std::string(grouped);
-    if (offer) {
-      std::string apart;
-      for (const Span& span : s.spans) apart += (apart.empty() ? "" : ", ") + std::string(span_text(t, span));
-      if (std::optional<TypedChoice> c = offered(input, lt, apart, unit_box, context)) r.choices.push_back(*c);
-      if (g.one_way) {
-        if (std::optional<TypedChoice> c = offered(input, lt, g.joined, unit_box, context)) r.choices.push_back(*c);
-      }
-    }
-    return r;
-  }
-  if (s.bare_in_doubt) {
-    // Every bare comma (or grouping blank) sets entries apart, or none
-    // does: each reading offered.
-    size_t first = 0;
-    while (first + 1 < entries.size() && !s.grouping[first]) ++first;
-    const std::string_view named = span_text(t, entries[first].span);
-    const bool commas = named.find(',') != std::string_view::npos;
-    std::string apart_body;
-    for (size_t k = 0; k < entries.size(); ++k) {
-      if (!apart_body.empty()) apart_body += ", ";
-      apart_body += s.grouping[k] ? entries_apart(entries[k].written, commas) : entries[k].written;
-    }
-    TypedReading r = refused(TypedRefusal::list_two_readings,
-                             input.symbol + ": " + echo(named) + " may be one number or entries apart (" +
-                                 echo(entries_apart(named, commas)) + ")" +
-                                 (std::count(s.grouping.begin(), s.grouping.end(), true) > 1
-                                      ? ", and so may each entry with a comma inside"
-                                      : "") +
-                                 ": write entries apart with a blank after each comma, or a number without its "
-                                 "digit groups.");
-    r.entry = std::string(named);
-    if (offer) {
-      if (std::optional<TypedChoice> c = offered(input, lt, apart_body, unit_box, context)) r.choices.push_back(*c);
-      for (const ListReading& reading : readings) {
-        TypedChoice c{with_body(lt, reading.body), reading.values[first], reading.values};
-        r.choices.push_back(std::move(c));
-      }
-    }
-    return r;
-  }
+  if (s.bare_in_doubt) return grouping_refused(input, lt, s, entries, readings, unit_box, context, offer);
 
   if (readings.empty()) {
     // No reading of the doubtful marks that the input takes, or an entry
@@ -1665,51 +1755,16 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     return list_value(std::move(values));
   }
   // One reading the input takes, even where the marks disagree: the input
-  // decides first.
+  // decides first. Else the list's evidence, where its marks agree.
   if (readings.size() == 1) return list_value(std::move(readings.front().values));
-  size_t named = 0;
-  while (!entries[named].two) ++named;
-  const Entry& doubtful = entries[named];
   if (!marks_disagree) {
-    if (const std::optional<unsigned> thousands = decided_marks(entries, marks, own)) {
+    if (const std::optional<unsigned> thousands = decided_marks(entries, marks, std::get<ListEntries>(read).evidence)) {
       if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, *thousands)) {
         return list_value(std::move(r->values));
       }
     }
   }
-  TypedReading r;
-  if (marks_disagree) {
-    const auto first_with = [&](char mark) -> std::string {
-      for (const Entry& e : entries) {
-        if (e.mark == mark && e.mark_digits == 3) return e.written;
-      }
-      return {};
-    };
-    r = refused(TypedRefusal::list_two_readings,
-                input.symbol + ": " + echo(first_with('.')) + " has a point and " + echo(first_with(',')) +
-                    " a comma before three digits, so the list's decimal mark is not clear: choose the reading "
-                    "you mean, or write every number with one decimal mark.");
-  } else {
-    size_t doubtful_count = 0;
-    for (const Entry& e : entries) doubtful_count += e.two ? 1 : 0;
-    if (doubtful_count == 1) {
-      r = list_refused(input, doubtful);
-    } else {
-      const std::string mark = doubtful.mark == '.' ? "point" : "comma";
-      r = refused(doubtful.mark == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
-                  input.symbol + ": in " + echo(t) + " each " + mark + " before three digits may be a decimal " +
-                      mark + " (" + echo(doubtful.written) + " as " + doubtful.two->decimal_number +
-                      ") or set thousands apart (" + doubtful.two->thousands_number +
-                      "): choose the one you mean, or write the numbers without the " + mark + ".");
-    }
-  }
-  r.entry = doubtful.written;
-  if (offer) {
-    for (const ListReading& reading : readings) {
-      r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[named], reading.values});
-    }
-  }
-  return r;
+  return marks_refused(input, lt, entries, readings, marks_disagree, offer);
 }
 
 }  // namespace
