@@ -577,7 +577,8 @@ TEST(TypedReadingsTable, EveryListChoiceTypedBackReadsAsItsList) {
 }
 
 // The texts offered for the shapes a person is most often misled by: each
-// is what was typed with the one doubtful number or separator rewritten.
+// is what was typed with the doubtful numbers or separators rewritten, all
+// alike, and nothing else.
 TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
   const Model& model = cmb::bio_model();
   struct Case {

@@ -1,7 +1,12 @@
 // Lists of numbers stated in a question. A list is either one written list
 // token or a run of number tokens joined by commas and a closing "and"; a
 // run is gathered only for a capability that takes lists, so "1, 2 and 3"
-// stays three single values elsewhere. Several lists are placed by the
+// stays three single values elsewhere. Each list is read for a list input
+// as its box reads the same text (pack/typed_value.h), with the question's
+// evidence: a run's numbers as written, each with its multiplier ("2k") and
+// with a unit every number writes alike ("0 min, 30 min, 60 min"), the unit
+// after the last number the list's. A list that reads two ways is left
+// unread, and the reading names it whole. Several lists are placed by the
 // nearest words before and after them when those speak clearly (a list
 // whose words hold an input's symbol is that input's); otherwise they go to
 // the list inputs in input order, each to the first that takes its depth.

@@ -978,7 +978,9 @@ bool closes_number(char c) { return is_ascii_digit(static_cast<unsigned char>(c)
 // A unit that opens with a number opens with "1/". The text's size for
 // none.
 size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
-  for (size_t p = 1; p < t.size(); ++p) {
+  // No unit holds a separator of entries: it begins after the last one.
+  const size_t last_separator = t.find_last_of(",;\n\r\t");
+  for (size_t p = last_separator == std::string_view::npos ? 1 : last_separator + 1; p < t.size(); ++p) {
     const char c = t[p];
     const char before = t[p - 1];
     if (blank_byte(c) || c == ',' || c == ';' || c == '\n' || c == '\r') continue;
@@ -989,10 +991,9 @@ size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
     const std::string_view head = trim_white_space(t.substr(0, p));
     if (head.empty() || !closes_number(head.back())) continue;
     const std::string_view tail = trim_white_space(t.substr(p));
-    if (tail.find_first_of(",;\n\r\t") != std::string_view::npos) continue;
-    const std::string spelled = unit_spelling(tail);
-    if (digit_at(tail, 0) && !spelled.starts_with("1/")) continue;
-    if (tail == "%" || per_cent_words(input, tail) || read_after_number(input, spelled)) return p;
+    if (digit_at(tail, 0) && !trim_white_space(tail.substr(1)).starts_with("/")) continue;
+    if (digit_at(tail, 0) && tail[0] != '1') continue;
+    if (tail == "%" || per_cent_words(input, tail) || read_after_number(input, unit_spelling(tail))) return p;
   }
   return t.size();
 }

@@ -39,6 +39,13 @@
 //   t: "times after the shut-off in minutes", a list
 //   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
 //   typed_value_read(t, "0\n30\n60", "")        -> [0, 30, 60] (cells pasted one a line)
+//   typed_value_read(t, "0 0.5 1 2 h^1", "")    -> [0, 30, 60, 120] (the unit after a list is every entry's)
+//   N: "cell counts or optical densities", a list
+//   typed_value_read(n, "[40, 55, 2k]", "")     -> [40, 55, 2000] (a multiplier glued to a number is its own)
+//   typed_value_read(n, "5,000,000; 500,000", "") -> [5000000, 500000] (the first shows the commas group thousands)
+//   typed_value_read(n, "1,180; 2,390", "")     -> refused, thousands_comma: choices "1.18; 2.39" and "1180; 2390"
+//   typed_value_read(n, "0.210\n3,140\n6.280", "") -> refused, list_two_readings: a point and a comma
+//       before three digits; choices "0.210\n3.14\n6.28" and "0.210\n3140\n6.28"
 //
 // Pure; any thread.
 #pragma once
