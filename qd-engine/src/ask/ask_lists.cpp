@@ -315,7 +315,8 @@ JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<
     }
     // A piece that is one number ("1 800", "50,000", "29,5"), else each
     // number of it ("0,1,2,4").
-    const std::optional<TypedNumber> one = read_typed_number(ask_token_run_text(tokens, i, end + 1));
+    const std::string piece = ask_token_run_text(tokens, i, end + 1);
+    const std::optional<TypedNumber> one = read_typed_number(piece);
     if (one && one->rest.empty() && !one->per_cent) {
       numbers.emplace_back(one->value * factor);
       continue;

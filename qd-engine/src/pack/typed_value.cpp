@@ -970,13 +970,21 @@ std::string unit_spelling(std::string_view written) {
 // What ends a number, or a list in brackets.
 bool closes_number(char c) { return is_ascii_digit(static_cast<unsigned char>(c)) || c == '.' || c == ']' || c == ')'; }
 
+// Whether `tail`, written after a list's closing bracket, is a power of
+// ten every entry is to be multiplied by ("x 10^3", "x 10^3 cells").
+bool power_after_bracket(std::string_view tail) {
+  const std::string one = "1 " + std::string(tail);
+  const std::optional<TypedNumber> n = read_typed_number(one);
+  return n && n->shape == NumberShape::Power;
+}
+
 // Where the unit written after the last number of a text begins: the first
 // place, after a blank or right after a number, from which the rest of the
 // text reads as a unit, a count multiplier, a noun the input counts or a
 // per cent, holding nothing that sets entries apart ("h" of "0, 1, 2 h";
-// "1/(min)" and "1 /min" after "2.5 4.0"; "h^1"; "min^-1"; "k" of "2k").
-// A unit that opens with a number opens with "1/". The text's size for
-// none.
+// "1/(min)" and "1 /min" after "2.5 4.0"; "h^1"; "min^-1"; "k" of "2k";
+// after a bracket, a power of ten: "[1, 2, 3] x 10^3"). A unit that opens
+// with a number opens with "1/". The text's size for none.
 size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
   // No unit holds a separator of entries: it begins after the last one.
   const size_t last_separator = t.find_last_of(",;\n\r\t");
@@ -994,6 +1002,7 @@ size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
     if (digit_at(tail, 0) && !trim_white_space(tail.substr(1)).starts_with("/")) continue;
     if (digit_at(tail, 0) && tail[0] != '1') continue;
     if (tail == "%" || per_cent_words(input, tail) || read_after_number(input, unit_spelling(tail))) return p;
+    if ((head.back() == ']' || head.back() == ')') && power_after_bracket(tail)) return p;
   }
   return t.size();
 }
@@ -1050,10 +1059,17 @@ std::variant<ListText, TypedReading> list_text_of(const ProcInput& input, std::s
                                                   std::string_view unit_box) {
   ListText lt;
   lt.full = trim_white_space(text);
-  std::string_view t = lt.full;
+  // A separator after the last entry sets nothing apart ("0, 1, 2 h,").
+  const auto trailing_off = [](std::string_view list) {
+    while (!list.empty() && std::string_view(",; \t\r\n").find(list.back()) != std::string_view::npos) {
+      list.remove_suffix(1);
+    }
+    return list;
+  };
+  std::string_view t = trailing_off(lt.full);
   if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
   if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
-    t = trim_white_space(t.substr(1, t.size() - 2));
+    t = trailing_off(trim_white_space(t.substr(1, t.size() - 2)));
     if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
   }
   if (lt.unit.empty()) {
@@ -1261,7 +1277,27 @@ void apart_at_spaced_commas(const ProcInput& input, std::string_view t, Separate
 // 2,5", "1,000 500"), where blanks may group digits too.
 void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Separated& s) {
   s.by = ApartBy::blanks;
-  s.spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
+  // A power of ten written apart is its number's: "1 2 3 x 10^3" ends in
+  // 3000.
+  const std::vector<Span> pieces =
+      split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
+  const auto power = [&](const Span& from, const Span& to) {
+    const std::optional<TypedNumber> n = read_typed_number(t.substr(from.begin, to.end - from.begin));
+    return n && n->rest.empty() && n->shape == NumberShape::Power;
+  };
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (!s.spans.empty() && !digit_at(span_text(t, pieces[k]), 0)) {
+      if (k + 1 < pieces.size() && power(s.spans.back(), pieces[k + 1])) {
+        s.spans.back().end = pieces[++k].end;
+        continue;
+      }
+      if (power(s.spans.back(), pieces[k])) {
+        s.spans.back().end = pieces[k].end;
+        continue;
+      }
+    }
+    s.spans.push_back(pieces[k]);
+  }
   if (commas) return;
   // "100 200 400" for at least three standards is three: one number is
   // no list the input takes, and no group is a run of thousands ("000").
@@ -1382,7 +1418,9 @@ char other_mark(char mark) { return mark == '.' ? ',' : '.'; }
 // One entry of a list, with what its marks say.
 struct Entry {
   Span span;                 // where it stands in the list's entries
-  std::string written;       // as typed, with its own unit where it writes one (a minus made "-")
+  std::string_view typed;    // as typed, with its own unit where it writes one
+  std::string written;       // the same with its minus made "-"
+  std::string number;        // its number, without a unit of its own
   std::string read;          // what is read for it: its number and the list's unit
   std::optional<TwoReadings> two;          // of `read`, where its one mark reads two ways
   std::optional<TwoReadings> two_written;  // the same of `written`, for the text offered
@@ -1409,17 +1447,21 @@ std::optional<TypedReading> own_unit_off(const ProcInput& input, const ListText&
   }
   // "2k" keeps its multiplier.
   if (const std::optional<CountMultiplier> m = read_count_multiplier(own); m && m->word.empty()) return std::nullopt;
-  return refused(TypedRefusal::unit_other_kind, input.symbol + ", the entry " + echo(written) +
-                                                    ": it writes its own unit, and the list's is " + echo(lt.unit) +
-                                                    ": write one unit for the list.");
+  TypedReading r = refused(TypedRefusal::unit_other_kind, input.symbol + ", the entry " + echo(written) +
+                                                              ": it writes its own unit, and the list's is " +
+                                                              echo(lt.unit) + ": write one unit for the list.");
+  r.entry = std::string(written);
+  return r;
 }
 
 Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
                const std::string& suffix, const ReadingContext& context) {
   Entry e;
   e.span = span;
-  e.written = ascii_minus(span_text(body, span));
-  e.read = ascii_minus(number) + suffix;
+  e.typed = span_text(body, span);
+  e.written = ascii_minus(e.typed);
+  e.number = ascii_minus(number);
+  e.read = e.number + suffix;
   e.two = two_readings_of(e.read);
   if (e.two) e.two_written = two_readings_of(e.written);
   const std::vector<Mark> marks = digit_run(e.read).marks;
@@ -1473,9 +1515,20 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
       }
       if (!e.base.ok()) return std::nullopt;
       out.values.push_back(e.base.value->value);
-      const size_t end = k < grouping.size() && grouping[k] ? digit_run(e.written).end : 0;
-      const std::optional<TypedNumber> n = end > 0 ? read_typed_number(e.written.substr(0, end)) : std::nullopt;
-      out.body += n && n->rest.empty() ? number_text(n->value) + e.written.substr(end) : e.written;
+      const size_t end = k < grouping.size() && grouping[k] ? digit_run(e.number).end : 0;
+      const std::string_view digits = std::string_view(e.number).substr(0, end);
+      const std::optional<TypedNumber> n = end > 0 ? read_typed_number(digits) : std::nullopt;
+      if (n && n->rest.empty()) {
+        // Written plainly, it must read as it did ("1,25035" as a fraction
+        // may not: "1.25035" is refused as no fraction).
+        const std::string plain = number_text(n->value) + e.number.substr(end);
+        const TypedReading again =
+            read_number(input, plain + e.read.substr(e.number.size()), "", nullptr);
+        if (!again.ok() || again.value->value != e.base.value->value) return std::nullopt;
+        out.body += plain;
+      } else {
+        out.body += e.typed;
+      }
       continue;
     }
     const bool decimal = !reads_thousands(e.mark);
@@ -1517,8 +1570,8 @@ TypedReading list_refused(const ProcInput& input, const Entry& entry) {
                   : entry.base.refusal;
   std::string why = entry.base.message;
   if (const std::string own = input.symbol + ": "; why.starts_with(own)) why = why.substr(own.size());
-  r.message = input.symbol + ", the entry " + echo(entry.written) + ": " + why;
-  r.entry = entry.written;
+  r.message = input.symbol + ", the entry " + echo(entry.typed) + ": " + why;
+  r.entry = std::string(entry.typed);
   return r;
 }
 
@@ -1621,7 +1674,8 @@ TypedReading grouping_refused(const ProcInput& input, const ListText& lt, const 
   size_t named_apart = 0;  // where the named entry's first piece stands once apart
   for (size_t k = 0; k < entries.size(); ++k) {
     if (k == first) named_apart = pieces;
-    const std::string piece = s.grouping[k] ? entries_apart(entries[k].written, commas) : entries[k].written;
+    const std::string piece =
+        s.grouping[k] ? entries_apart(entries[k].typed, commas) : std::string(entries[k].typed);
     pieces += s.grouping[k] ? static_cast<size_t>(std::count(piece.begin(), piece.end(), ',')) + 1 : 1;
     if (!apart.empty()) apart += ", ";
     apart += piece;
@@ -1653,7 +1707,7 @@ TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std
   if (marks_disagree) {
     const auto first_with = [&](char mark) -> std::string {
       for (const Entry& e : entries) {
-        if (e.mark == mark && e.mark_digits == 3) return e.written;
+        if (e.mark == mark && e.mark_digits == 3) return std::string(e.typed);
       }
       return {};
     };
@@ -1667,11 +1721,11 @@ TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std
     const std::string mark = doubtful.mark == '.' ? "point" : "comma";
     r = refused(doubtful.mark == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
                 input.symbol + ": in " + echo(lt.body) + " each " + mark + " before three digits may be a decimal " +
-                    mark + " (" + echo(doubtful.written) + " as " + doubtful.two->decimal_number +
+                    mark + " (" + echo(doubtful.typed) + " as " + doubtful.two->decimal_number +
                     ") or set thousands apart (" + doubtful.two->thousands_number +
                     "): choose the one you mean, or write the numbers without the " + mark + ".");
   }
-  r.entry = doubtful.written;
+  r.entry = std::string(doubtful.typed);
   if (!offer) return r;
   for (const ListReading& reading : readings) {
     r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[named], reading.values});
@@ -1793,7 +1847,7 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
   // A list is a writing of its own, read within the page's (its "0.5" says
   // how its "1.250" reads); so is a number.
-  if (input.type == InputType::Vector) return read_list(input, t, unit_text, context, true);
+  if (input.type == InputType::Vector) return read_list(input, text, unit_text, context, true);
   const ReadingContext own = reading_context_within(context, t);
   return read_number(input, t, unit_text, &own);
 }
@@ -1806,7 +1860,7 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text) {
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
-  if (input.type == InputType::Vector) return read_list(input, t, unit_text, ReadingContext{}, true);
+  if (input.type == InputType::Vector) return read_list(input, text, unit_text, ReadingContext{}, true);
   const ReadingContext own = reading_context_within(ReadingContext{}, t);
   return read_number(input, t, unit_text, &own, true);
 }
