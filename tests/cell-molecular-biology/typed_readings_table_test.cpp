@@ -356,8 +356,8 @@ std::string reading_text(const TypedReading& r) {
     if (!r.choices.empty()) {
       out << " choices:";
       for (const TypedChoice& c : r.choices) {
-      out << " " << c.text << "=" << (c.list.empty() ? list_text({c.value}) : list_text(c.list));
-    }
+        out << " " << c.text << "=" << (c.list.empty() ? list_text({c.value}) : list_text(c.list));
+      }
     }
     if (!r.entry.empty()) out << " entry \"" << r.entry << "\"";
   }
@@ -536,8 +536,9 @@ bool names_only_what_was_typed(const TypedReading& r, std::string_view typed) {
 // box, reads as exactly the list it offers.
 TEST(TypedReadingsTable, EveryListChoiceTypedBackReadsAsItsList) {
   const Model& model = cmb::bio_model();
-  const std::vector<std::string> shapes = {"45",    "1,250", "2.500", "13.000", "0.210", "3,140", "0,5",
-                                           "7.5",   "29,5",  "1 342", "2k",     "1e3",   "1,000,000", "5.000.000"};
+  const std::vector<std::string> shapes = {"45",   "1,250", "2.500", "13.000",    "0.210",     "3,140",
+                                           "0,5",  "7.5",   "29,5",  "1 342",     "2k",        "1e3",
+                                           "1,000,000", "5.000.000", "\u22122", "3 x 10^3"};
   const std::vector<std::string> separators = {", ", ",", "; ", "\n", " ", "/"};
   const std::vector<std::string> units = {"", " h", " cells", " mM"};
   const std::vector<std::pair<const char*, const char*>> inputs = {
