@@ -52,6 +52,7 @@ struct Expected {
   std::vector<double> values;     // one number, or the list
   std::optional<TypedRefusal> code;
   std::vector<double> choices;    // the readings offered, any order
+  std::vector<std::vector<double>> list_choices;  // a list's readings offered, any order
   std::optional<double> meant;    // the one value the refusal offers as meant
   std::optional<std::string> entry;
   std::optional<std::string> read_as;
@@ -222,6 +223,15 @@ std::optional<Expected> parse_expected(std::string_view cell) {
       e.entry = rest.substr(entry + 7, close - entry - 7);
       rest = rest.substr(0, entry) + rest.substr(close + 1);
     }
+    // A list's readings: "choices [0.21, 3.14] [0.21, 3140]".
+    for (size_t open = rest.find('['); open != std::string::npos; open = rest.find('[')) {
+      const size_t close = rest.find(']', open);
+      if (close == std::string::npos) return std::nullopt;
+      const std::optional<std::vector<double>> xs = numbers_of(rest.substr(open, close - open + 1));
+      if (!xs) return std::nullopt;
+      e.list_choices.push_back(*xs);
+      rest.erase(open, close - open + 1);
+    }
     std::stringstream ss(rest);
     std::string word;
     bool in_choices = false;
@@ -352,7 +362,9 @@ std::string reading_text(const TypedReading& r) {
     if (r.meant) out << " meant " << *r.meant;
     if (!r.choices.empty()) {
       out << " choices:";
-      for (const TypedChoice& c : r.choices) out << " " << c.text << "=" << c.value;
+      for (const TypedChoice& c : r.choices) {
+        out << " " << c.text << "=" << (c.list.empty() ? list_text({c.value}) : list_text(c.list));
+      }
     }
     if (!r.entry.empty()) out << " entry \"" << r.entry << "\"";
   }
@@ -366,6 +378,20 @@ std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
     if (e.code && r.refusal != *e.code) return "another refusal code";
     if (e.entry && r.entry != *e.entry) return "another entry";
     if (e.meant && !(r.meant && same(*r.meant, *e.meant, false))) return "another value meant";
+    if (!e.list_choices.empty()) {
+      if (r.meant) return "a value taken as meant beside the choices";
+      std::vector<std::vector<double>> got;
+      for (const TypedChoice& c : r.choices) got.push_back(c.list);
+      if (got.size() != e.list_choices.size()) return "another number of choices";
+      for (const std::vector<double>& want : e.list_choices) {
+        const auto it = std::find_if(got.begin(), got.end(), [&](const std::vector<double>& g) {
+          return g.size() == want.size() && std::equal(g.begin(), g.end(), want.begin(),
+                                                        [](double a, double b) { return same(a, b, false); });
+        });
+        if (it == got.end()) return "other choices";
+        got.erase(it);
+      }
+    }
     if (!e.choices.empty()) {
       // Each reading offered is a one-click choice; none is taken as meant.
       if (r.meant) return "a value taken as meant beside the choices";
@@ -468,9 +494,9 @@ TEST(TypedReadingsTable, TheQuietReadingReadsAsTheFullOne) {
 }
 
 // Every choice a refusal offers is a reading of what was typed: its text,
-// typed in the same box, reads as the value it offers (for a list, with
-// that value among its entries, or is refused for another entry in doubt),
-// and a choice that sets entries apart reads as a list.
+// typed in the same box, reads as the value it offers; a list's reads as
+// exactly the list it offers, every entry, with the entry the refusal
+// names among them.
 TEST(TypedReadingsTable, EachChoiceReadsAsTheValueItOffers) {
   const Model& model = cmb::bio_model();
   size_t choices = 0;
@@ -478,28 +504,89 @@ TEST(TypedReadingsTable, EachChoiceReadsAsTheValueItOffers) {
     if (row.question) continue;
     const ProcInput* input = find_input(model, row.key, row.symbol);
     if (input == nullptr) continue;
-    const TypedReading r = typed_value_read(*input, row.text, row.unit, input->facts.example);
+    const ReadingContext context = reading_context_of(row.expected.within, row.expected.system);
+    const TypedReading r = typed_value_read(*input, row.text, row.unit, context);
     for (const TypedChoice& c : r.choices) {
       SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source + " -> choice " + c.text);
       ++choices;
-      const TypedReading again = typed_value_read(*input, c.text, row.unit, input->facts.example);
-      // A list may hold another entry in doubt, named in its turn.
-      if (!again.ok() && !again.entry.empty() && again.entry != r.entry) continue;
+      const TypedReading again = typed_value_read(*input, c.text, row.unit, context);
       ASSERT_TRUE(again.ok()) << reading_text(again);
-      if (std::isnan(c.value)) {
-        EXPECT_TRUE(again.value->is_list);
+      if (input->type == InputType::Vector) {
+        ASSERT_TRUE(again.value->is_list);
+        EXPECT_EQ(again.value->list, c.list) << reading_text(again);
+        EXPECT_TRUE(std::find(c.list.begin(), c.list.end(), c.value) != c.list.end());
         continue;
       }
-      const std::vector<double> got = again.value->is_list ? again.value->list : std::vector<double>{again.value->value};
-      EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](double x) { return same(x, c.value, false); }))
-          << reading_text(again);
+      EXPECT_TRUE(c.list.empty());
+      EXPECT_TRUE(same(again.value->value, c.value, false)) << reading_text(again);
     }
   }
   EXPECT_GT(choices, 40u);
 }
 
+// Whether every entry a refusal of `typed` names, as its entry or in its
+// message ("the entry 2k: ..."), was typed.
+bool names_only_what_was_typed(const TypedReading& r, std::string_view typed) {
+  if (!r.entry.empty() && typed.find(r.entry) == std::string_view::npos) return false;
+  for (size_t at = r.message.find("the entry "); at != std::string::npos; at = r.message.find("the entry ", at + 1)) {
+    const size_t from = at + 10;
+    const size_t to = r.message.find(": ", from);
+    if (to == std::string::npos || typed.find(r.message.substr(from, to - from)) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// Lists as people type and paste them, generated: three entries of the
+// shapes a writer's marks, groups, multipliers and exponents take, set
+// apart each way, with a unit after them or none. Each refusal names only
+// entries that were typed, and each choice it offers, typed back in the
+// box, reads as exactly the list it offers.
+TEST(TypedReadingsTable, EveryListChoiceTypedBackReadsAsItsList) {
+  const Model& model = cmb::bio_model();
+  const std::vector<std::string> shapes = {"45",   "1,250", "2.500", "13.000",    "0.210",     "3,140",
+                                           "0,5",  "7.5",   "29,5",  "1 342",     "2k",        "1e3",
+                                           "1,000,000", "5.000.000", "\u22122", "3 x 10^3"};
+  const std::vector<std::string> separators = {", ", ",", "; ", "\n", " ", "/"};
+  const std::vector<std::string> units = {"", " h", " cells", " mM"};
+  const std::vector<std::pair<const char*, const char*>> inputs = {
+      {"cmb_hemocytometer_count", "counts"}, {"cmb_growth_rate_fit", "N"},     {"cmb_growth_rate_fit", "t"},
+      {"cmb_mrna_half_life_fit", "t"},       {"cmb_osmolarity_tonicity", "c"}, {"cmb_qpcr_standard_curve", "Ct"},
+      {"cmb_lineweaver_burk_fit", "v"}};
+  size_t refused = 0, offered = 0;
+  for (const auto& [key, symbol] : inputs) {
+    const ProcInput* input = find_input(model, key, symbol);
+    ASSERT_NE(input, nullptr) << key << " " << symbol;
+    for (size_t a = 0; a < shapes.size(); ++a) {
+      for (size_t b = 0; b < shapes.size(); ++b) {
+        // Three entries: two shapes and a third in turn, so that every pair
+        // of shapes stands in one list.
+        const std::string& third = shapes[(a + b) % shapes.size()];
+        for (const std::string& sep : separators) {
+          for (const std::string& unit : units) {
+            const std::string text = shapes[a] + sep + shapes[b] + sep + third + unit;
+            SCOPED_TRACE(std::string(key) + " " + symbol + " [" + text + "]");
+            const TypedReading r = typed_value_read(*input, text, "");
+            if (r.ok()) continue;
+            ++refused;
+            EXPECT_TRUE(names_only_what_was_typed(r, text)) << reading_text(r);
+            for (const TypedChoice& c : r.choices) {
+              ++offered;
+              const TypedReading again = typed_value_read(*input, c.text, "");
+              EXPECT_TRUE(again.ok() && again.value->list == c.list)
+                  << "choice " << c.text << " " << list_text(c.list) << ": " << reading_text(again);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(refused, 1000u);
+  EXPECT_GT(offered, 1000u);
+}
+
 // The texts offered for the shapes a person is most often misled by: each
-// is what was typed with the one doubtful number or separator rewritten.
+// is what was typed with the doubtful numbers or separators rewritten, all
+// alike, and nothing else.
 TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
   const Model& model = cmb::bio_model();
   struct Case {
@@ -515,7 +602,10 @@ TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
       {"cmb_hemocytometer_count", "counts", "1 342 1 298 1 311", {"1, 342, 1, 298, 1, 311", "1342, 1298, 1311"}},
       {"cmb_hemocytometer_count", "counts", "47 53 1 262", {"47, 53, 1, 262", "47, 53, 1262"}},
       {"cmb_michaelis_menten_nonlinear_fit", "S", "5 10 20 50 100 200", {"5, 10, 20, 50, 100, 200"}},
-      {"cmb_lineweaver_burk_fit", "v", "2,1, 3,4, 5,1", {"2, 1, 3,4, 5,1", "2.1, 3,4, 5,1"}},
+      // Every entry in the same doubt is rewritten alike.
+      {"cmb_lineweaver_burk_fit", "v", "2,1, 3,4, 5,1", {"2, 1, 3, 4, 5, 1", "2.1, 3.4, 5.1"}},
+      {"cmb_growth_rate_fit", "N", "1,180; 2,390; 4,870", {"1.18; 2.39; 4.87", "1180; 2390; 4870"}},
+      {"cmb_growth_rate_fit", "t", "[1,250; 2,500; 4,750] h", {"[1.25; 2.5; 4.75] h", "[1250; 2500; 4750] h"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

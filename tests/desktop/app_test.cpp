@@ -1243,8 +1243,8 @@ TEST_F(AppTest, ATextThatReadsTwoWaysOffersEachReadingUnderItsBox) {
   frame();
   EXPECT_EQ(drawn_words("2.5").size(), drawn_before) << "the choices are gone once one is taken";
 
-  // In a list's box, an entry that may be one number or two: the choice
-  // rewrites only that entry.
+  // In a list's box, entries that may each be one number or two: the
+  // choice rewrites every one of them alike.
   open("cmb_hemocytometer_count");
   InputRow& counts = test::row_named(app_capability_page(*app)->form, "counts");
   counts.value = "1,250, 2,500";

@@ -1,7 +1,12 @@
 // Lists of numbers stated in a question. A list is either one written list
 // token or a run of number tokens joined by commas and a closing "and"; a
 // run is gathered only for a capability that takes lists, so "1, 2 and 3"
-// stays three single values elsewhere. Several lists are placed by the
+// stays three single values elsewhere. Each list is read for a list input
+// as its box reads the same text (pack/typed_value.h), with the question's
+// evidence: a run's numbers as written, each with its multiplier ("2k") and
+// with a unit every number writes alike ("0 min, 30 min, 60 min"), the unit
+// after the last number the list's. A list that reads two ways is left
+// unread, and the reading names it whole. Several lists are placed by the
 // nearest words before and after them when those speak clearly (a list
 // whose words hold an input's symbol is that input's); otherwise they go to
 // the list inputs in input order, each to the first that takes its depth.
@@ -24,8 +29,10 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "pack/input_value.h"
+#include "pack/number_shapes.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
@@ -156,19 +163,67 @@ size_t grouped_end(const std::vector<QuestionToken>& tokens, size_t i) {
   return k;
 }
 
-// The text of the number starting at token i, its groups kept apart.
-std::string grouped_text(const std::vector<QuestionToken>& tokens, size_t i) {
-  std::string text = tokens[i].text;
-  for (size_t k = i + 1; k <= grouped_end(tokens, i); ++k) text += " " + tokens[k].text;
-  return text;
+// The last token of what is written as one piece from number token i:
+// numbers glued by commas ("50,000", "29,5", "0,1,2,4"), which a box reads
+// as it reads them typed.
+size_t written_end(const std::vector<QuestionToken>& tokens, size_t i) {
+  size_t k = grouped_end(tokens, i);
+  while (k + 2 < tokens.size() && tokens[k + 1].text == "," && !tokens[k + 1].space_before &&
+         tokens[k + 2].kind == TokenKind::number && !tokens[k + 2].space_before)
+    k = grouped_end(tokens, k + 2);
+  return k;
+}
+
+// How many number tokens the run's pieces hold.
+size_t run_numbers(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
+  size_t count = 0;
+  for (size_t i : run)
+    for (size_t k = i; k <= written_end(tokens, i); ++k) count += tokens[k].kind == TokenKind::number ? 1 : 0;
+  return count;
+}
+
+// A count multiplier written after the token at k, which a box reads as
+// its number's: a letter glued to it ("2k", "5M") or a word ("2 million").
+bool multiplier_after(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::word) return false;
+  const QuestionToken& word = tokens[k + 1];
+  if (value_words_multiplier(word.lower)) return true;
+  const std::optional<CountMultiplier> m = word.space_before ? std::nullopt : read_count_multiplier(word.text);
+  return m && m->word.empty();
+}
+
+// The last token of the piece starting at number token i as a box reads
+// it: its numbers, and a count multiplier after them.
+size_t number_end(const std::vector<QuestionToken>& tokens, size_t i) {
+  const size_t k = written_end(tokens, i);
+  return multiplier_after(tokens, k) ? k + 1 : k;
+}
+
+// The unit written right after the number starting at token i (past its
+// multiplier): its tokens after number_end, and its text; 0 and "" for none.
+std::pair<size_t, std::string> unit_after_number(const std::vector<QuestionToken>& tokens, size_t i) {
+  const size_t end = number_end(tokens, i);
+  size_t count = 0;
+  if (end != written_end(tokens, i)) {
+    if (const std::optional<UnitReading> unit = ask_read_unit_text(tokens, end)) count = unit->count;
+  } else {
+    const StatedNumber number = ask_read_stated_number(tokens, end);
+    if (!number.ratio && number.magnitude == 1.0) count = number.extent();
+  }
+  if (count == 0) return {0, {}};
+  return {count, ask_token_run_text(tokens, end + 1, end + 1 + count)};
 }
 
 // The numbers' first token indices of the run starting at number token j.
+// Where its first number writes a unit ("38 cells, 41 cells, 44 cells"),
+// every number of the run writes the same one.
 std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
   std::vector<size_t> run{j};
-  size_t k = grouped_end(tokens, j);
+  const auto [unit_tokens, unit] = unit_after_number(tokens, j);
+  const auto entry_end = [&](size_t i) { return number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens); };
+  size_t k = entry_end(j);
   for (;;) {
     const bool comma = k + 1 < n && tokens[k + 1].text == ",";
     size_t p = comma ? k + 2 : k + 1;
@@ -181,9 +236,10 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
     }
     if (!comma && !joined_by_and) break;
     if (!is_run_member(cx, p, joined_by_and)) break;
+    if (!unit.empty() && unit_after_number(tokens, p).second != unit) break;
     if (run.size() >= kMaxRunNumbers) break;
     run.push_back(p);
-    k = grouped_end(tokens, p);
+    k = entry_end(p);
     if (joined_by_and) break;
   }
   return run;
@@ -235,10 +291,12 @@ bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
   return false;
 }
 
-// The run's entries as written, joined by ", ".
-std::string run_text(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run) {
+// The run's entries as written, joined by ", ", each to its token `ends`
+// returns: the text a box reads for the run.
+template <class End>
+std::string run_text(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run, End ends) {
   std::string text;
-  for (size_t i : run) text += (text.empty() ? "" : ", ") + grouped_text(tokens, i);
+  for (size_t i : run) text += (text.empty() ? "" : ", ") + ask_token_run_text(tokens, i, ends(i) + 1);
   return text;
 }
 
@@ -248,14 +306,23 @@ JsonValue run_value(const std::vector<QuestionToken>& tokens, const std::vector<
   // JsonValue(double) writes the shortest text that reads back as the same
   // double, and null for a number that is not finite.
   for (size_t i : run) {
-    const size_t end = grouped_end(tokens, i);
-    if (end == i) {
-      numbers.emplace_back(tokens[i].value);
+    const size_t end = written_end(tokens, i);
+    double factor = 1.0;
+    if (number_end(tokens, i) != end) {
+      const QuestionToken& word = tokens[end + 1];
+      const std::optional<CountMultiplier> m = read_count_multiplier(word.text);
+      factor = value_words_multiplier(word.lower).value_or(m ? m->factor : 1.0);
+    }
+    // A piece that is one number ("1 800", "50,000", "29,5"), else each
+    // number of it ("0,1,2,4").
+    const std::string piece = ask_token_run_text(tokens, i, end + 1);
+    const std::optional<TypedNumber> one = read_typed_number(piece);
+    if (one && one->rest.empty() && !one->per_cent) {
+      numbers.emplace_back(one->value * factor);
       continue;
     }
-    std::string digits;
-    for (size_t k = i; k <= end; ++k) digits += tokens[k].text;
-    numbers.emplace_back(num_read_double(digits).value_or(tokens[i].value));
+    for (size_t k = i; k <= end; ++k)
+      if (tokens[k].kind == TokenKind::number) numbers.emplace_back(tokens[k].value * factor);
   }
   return JsonValue(std::move(numbers));
 }
@@ -278,37 +345,77 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     }
     if (token.kind == TokenKind::list) {
       if (begins_with_paren(token) && paren_lists >= 2) cx.reading.doubts.push_back(kPairsDoubt);
-      if (std::optional<JsonValue> value = ask_parse_value_literal(token.text)) {
-        FoundList list;
-        list.first = list.last = j;
-        list.value = std::move(*value);
-        list.text = token.text;
-        if (const size_t end = unit_after_list(tokens, j); end > j + 1) {
-          // "[0, 1, 2, 4] h": the unit after a written list is its own.
-          list.unit = ask_token_run_text(tokens, j + 1, end);
-          list.last = end - 1;
-          for (size_t k = j + 1; k < end; ++k) consumed[k] = 1;
-        } else if (unit_before(tokens, list)) {
-          for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
+      FoundList list;
+      list.first = list.last = j;
+      list.text = token.text;
+      const size_t unit_end = unit_after_list(tokens, j);
+      // "[0, 1, 2, 4] h": the unit after a written list is its own.
+      if (unit_end > j + 1) list.unit = ask_token_run_text(tokens, j + 1, unit_end);
+      std::optional<JsonValue> value = ask_parse_value_literal(token.text);
+      bool two_ways = false;
+      if (!value) {
+        // What no literal reads ("[40, 55, 2k]", "[1,5; 2,5]") a list box
+        // may: the list as the first list input reads it.
+        for (const ProcInput& input : cx.procedure.inputs) {
+          if (input.type != InputType::Vector) continue;
+          const TypedReading typed = typed_value_read(input, token.text, list.unit, cx.evidence);
+          if (typed.ok()) {
+            value = JsonValue(JsonArray(typed.value->list.begin(), typed.value->list.end()));
+            break;
+          }
+          two_ways = two_ways || typed.refusal == TypedRefusal::list_two_readings ||
+                     typed.refusal == TypedRefusal::thousands_point || typed.refusal == TypedRefusal::thousands_comma;
         }
-        found.push_back(std::move(list));
-      } else {
-        cx.reading.doubts.push_back(kNotNumbersDoubt);
       }
       consumed[j] = 1;
       ++j;
+      if (!value) {
+        // A list of numbers that reads two ways is left unread, named whole.
+        if (two_ways) ++cx.reading.unread;
+        else cx.reading.doubts.push_back(kNotNumbersDoubt);
+        continue;
+      }
+      list.value = std::move(*value);
+      if (unit_end > list.first + 1) {
+        list.last = unit_end - 1;
+        for (size_t k = list.first + 1; k < unit_end; ++k) consumed[k] = 1;
+      } else if (unit_before(tokens, list)) {
+        for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
+      }
+      found.push_back(std::move(list));
       continue;
     }
     if (token.kind == TokenKind::number && takes_lists && is_run_member(cx, j)) {
       const std::vector<size_t> run = gather_run(cx, j);
-      if (run.size() >= kMinRunNumbers) {
-        const size_t last_token = grouped_end(tokens, run.back());
-        const StatedNumber last = ask_read_stated_number(tokens, last_token);
+      if (run_numbers(tokens, run) >= kMinRunNumbers) {
         FoundList list;
         list.first = j;
-        list.last = last_token;
         list.value = run_value(tokens, run);
-        list.text = run_text(tokens, run);
+        // A unit each number writes alike is read with each, as a box reads it.
+        if (const auto [unit_tokens, unit] = unit_after_number(tokens, j); !unit.empty()) {
+          const auto ends = [&](size_t i) { return number_end(tokens, i) + unit_tokens; };
+          // A count unit ("cells/mL") is read as the question reads counts.
+          if (number_end(tokens, j) == written_end(tokens, j)) {
+            list.count = ask_read_stated_number(tokens, written_end(tokens, j)).count;
+          }
+          list.text = run_text(tokens, run, ends);
+          list.last = ends(run.back());
+          for (size_t i : run)
+            for (size_t k = i; k <= ends(i); ++k) consumed[k] = 1;
+          j = list.last + 1;
+          found.push_back(std::move(list));
+          continue;
+        }
+        list.text = run_text(tokens, run, [&](size_t i) { return number_end(tokens, i); });
+        const size_t last_token = number_end(tokens, run.back());
+        list.last = last_token;
+        StatedNumber last;
+        if (last_token != written_end(tokens, run.back())) {
+          // "2k cells": the unit after the multiplier.
+          if (std::optional<UnitReading> unit = ask_read_unit_text(tokens, last_token)) last.unit = std::move(unit);
+        } else {
+          last = ask_read_stated_number(tokens, last_token);
+        }
         if (last.count) {
           for (size_t k = last_token + 1; k <= last_token + last.count->count && k < tokens.size(); ++k)
             consumed[k] = 1;
@@ -321,7 +428,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
           for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         }
         for (size_t i : run)
-          for (size_t k = i; k <= grouped_end(tokens, i); ++k) consumed[k] = 1;
+          for (size_t k = i; k <= number_end(tokens, i); ++k) consumed[k] = 1;
         j = last_token + 1;
         found.push_back(std::move(list));
         continue;

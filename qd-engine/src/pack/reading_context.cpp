@@ -106,7 +106,19 @@ void read_marks(std::string_view t, Marks& out) {
     // 49") may be one of the list's: it shows nothing. Between semicolons
     // ("0,15; 0,30") the commas are the numbers' own, and so is one before
     // the words of the next clause ("C = 7,5, V = 10 mL").
-    const bool in_comma_list = comma_between_numbers_before(t, start) || comma_between_numbers_after(t, end);
+    // An exponent ends the number ("1.500,1e+00,4,8": the comma before 1e+00
+    // is the list's).
+    size_t number_end = end;
+    if (number_end < t.size() && (t[number_end] == 'e' || t[number_end] == 'E')) {
+      size_t j = number_end + 1;
+      if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+      if (digit_at(t, j)) {
+        while (digit_at(t, j)) ++j;
+        number_end = j;
+      }
+    }
+    const bool in_comma_list =
+        comma_between_numbers_before(t, start) || comma_between_numbers_after(t, number_end);
     bool has_comma = false;
     for (const char m : run.marks) has_comma = has_comma || m == ',';
     if (has_comma && in_comma_list) continue;

@@ -5,10 +5,12 @@
 // which unit it takes the value and which written forms it reads.
 #include "pack/typed_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <variant>
 
 #include "pack/input_facts.h"
 #include "pack/number_shapes.h"
@@ -258,6 +260,12 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
         return out;
       }
     }
+    // "38 cells" for cells counted: the noun it counts, though a unit
+    // reads the word too.
+    if (u->unit.dim.is_none() && is_count_noun(input, text)) {
+      out.count_noun = true;
+      return out;
+    }
     out.unit = std::move(*u);
     return out;
   }
@@ -272,12 +280,12 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
   if (std::optional<CountMultiplier> m = read_count_multiplier(text)) {
     out.factor = m->factor;
     if (m->word.empty()) return out;
-    if (std::optional<WrittenUnit> u = read_unit(input, m->word)) {
-      out.unit = std::move(*u);
-      return out;
-    }
     if (is_count_noun(input, m->word)) {
       out.count_noun = true;
+      return out;
+    }
+    if (std::optional<WrittenUnit> u = read_unit(input, m->word)) {
+      out.unit = std::move(*u);
       return out;
     }
   }
@@ -622,8 +630,12 @@ std::optional<TypedReading> plausible_reading(const ProcInput& input, TypedReadi
 // convention, the grammar of numbers), and a reading the writing decides is
 // taken even where its range refuses it, so that the range says why; where
 // nothing decides, the text is refused with both readings offered.
+// `imposed`, where set, stands for the writing's evidence: a reading asked
+// for (a list read alike), which the input's range, wholeness and
+// plausible scale still overrule.
 TypedReading judge_two_readings(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                                const TwoReadings& two, const ReadingContext& context) {
+                                const TwoReadings& two, const ReadingContext& context,
+                                std::optional<MarkReading> imposed = std::nullopt) {
   TypedReading a = read_number(input, two.decimal, unit_box, nullptr);
   TypedReading b = read_number(input, two.thousands, unit_box, nullptr);
   // "1,250 cells" counts whole cells, whatever else the input may take.
@@ -644,7 +656,8 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
   if (a_ok && b_ok) {
     if (std::optional<TypedReading> plausible = plausible_reading(input, a, b, two)) return *plausible;
   }
-  const MarkDecision decided = reading_context_decide(context, two.separator, two.digits);
+  const MarkDecision decided =
+      imposed ? MarkDecision{*imposed, {}} : reading_context_decide(context, two.separator, two.digits);
   if (decided.reading != MarkReading::undecided) {
     const bool decimal = decided.reading == MarkReading::decimal;
     TypedReading& taken = decimal ? a : b;
@@ -981,6 +994,9 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
 bool is_blank(char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009'; }
 bool is_cell_break(char32_t c) { return c == U'\n' || c == U'\r' || c == U'\t'; }
 
+bool digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
+bool blank_byte(char c) { return c == ' ' || c == '\t'; }
+
 // One entry of a list: where its text lies in the list's text.
 struct Span {
   size_t begin = 0;
@@ -1019,6 +1035,8 @@ std::vector<Span> split_list(std::string_view t, Separator is_separator, size_t*
   return spans;
 }
 
+std::string_view span_text(std::string_view t, const Span& s) { return t.substr(s.begin, s.end - s.begin); }
+
 // Whether the whole text is one number whose digits are grouped by a comma
 // or a blank ("1,250", "1,000,000", "100 200 400"): as a list it reads as
 // that one number or as the groups apart.
@@ -1039,89 +1057,215 @@ std::string ordinal(size_t n) {
   return std::to_string(n) + suffix;
 }
 
-TypedReading list_refused(const ProcInput& input, std::string_view text, const Span& span, TypedReading entry,
-                          std::string_view unit_suffix) {
-  const std::string_view entry_text = text.substr(span.begin, span.end - span.begin);
-  TypedReading r;
-  r.refusal = entry.refusal == TypedRefusal::not_a_number || entry.refusal == TypedRefusal::not_one_number
-                  ? TypedRefusal::list_entry
-                  : entry.refusal;
-  std::string why = entry.message;
-  if (const std::string own = input.symbol + ": "; why.starts_with(own)) why = why.substr(own.size());
-  r.message = input.symbol + ", the entry " + echo(entry_text) + ": " + why;
-  r.entry = std::string(entry_text);
-  for (TypedChoice& c : entry.choices) {
-    std::string said = std::move(c.text);
-    if (!unit_suffix.empty() && said.ends_with(unit_suffix)) said.resize(said.size() - unit_suffix.size());
-    r.choices.push_back(TypedChoice{std::string(text.substr(0, span.begin)) + said + std::string(text.substr(span.end)),
-                                    c.value});
+// Whether the '/' at `at` stands between two numbers ("0.21/3.14", "2 /
+// 4"). In a list such a slash sets entries apart and never divides; the
+// slash of a unit ("1/min", "nt/s") has no number after it.
+bool slash_between_numbers(std::string_view t, size_t at) {
+  size_t before = at;
+  while (before > 0 && blank_byte(t[before - 1])) --before;
+  if (before == 0 || !(digit_at(t, before - 1) || t[before - 1] == '.')) return false;
+  size_t after = at + 1;
+  while (after < t.size() && blank_byte(t[after])) ++after;
+  if (after < t.size() && (t[after] == '-' || t[after] == '+' || t[after] == '.')) ++after;
+  return digit_at(t, after);
+}
+
+size_t slash_between_numbers_in(std::string_view t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '/' && slash_between_numbers(t, i)) return i;
   }
-  return r;
+  return std::string_view::npos;
 }
 
-// A list whose separators leave one text two lists: refused, with each
-// offered. `apart` is the text with its entries set apart.
-TypedReading two_lists(const ProcInput& input, std::string_view entry, std::string apart,
-                       std::vector<TypedChoice> as_one) {
-  TypedReading r = refused(TypedRefusal::list_two_readings,
-                           input.symbol + ": " + echo(entry) + " may be one number or entries apart (" + echo(apart) +
-                               "): write entries apart with a blank after each comma, or a number without its "
-                               "digit groups.");
-  r.entry = std::string(entry);
-  r.choices.push_back(TypedChoice{std::move(apart), std::nan("")});
-  for (TypedChoice& c : as_one) r.choices.push_back(std::move(c));
-  return r;
+// A unit written "1 /min" is "1/min".
+std::string unit_spelling(std::string_view written) {
+  written = trim_white_space(written);
+  if (written.size() > 2 && written[0] == '1' && blank_byte(written[1])) {
+    const std::string_view rest = trim_white_space(written.substr(1));
+    if (rest.starts_with("/")) return "1" + std::string(rest);
+  }
+  return std::string(written);
 }
 
-// The readings of a text as one number, for a list that may be one entry,
-// each written as a text that reads as that number alone: "29,5" as 29.5,
-// "1,042" as 1042.
-std::vector<TypedChoice> as_one_entry(const ProcInput& input, std::string_view entry, std::string_view unit_text) {
-  std::string whole(entry);
-  if (!unit_text.empty()) whole += " " + std::string(unit_text);
-  const ReadingContext grammar;
-  TypedReading one = read_number(input, whole, "", &grammar);
-  std::vector<TypedChoice> out;
-  const std::string suffix = unit_text.empty() ? "" : " " + std::string(unit_text);
-  auto bare = [&](std::string s) {
-    if (!suffix.empty() && s.ends_with(suffix)) s.resize(s.size() - suffix.size());
-    return s;
-  };
-  if (one.ok()) {
-    const std::optional<TypedNumber> written = read_typed_number(entry);
-    if (written && written->rest.empty() && std::isfinite(written->value)) {
-      out.push_back(TypedChoice{number_text(written->value), one.value->value});
+// What ends a number, or a list in brackets.
+bool closes_number(char c) { return is_ascii_digit(static_cast<unsigned char>(c)) || c == '.' || c == ']' || c == ')'; }
+
+// Whether `tail`, written after a list's closing bracket, is a power of
+// ten every entry is to be multiplied by ("x 10^3", "x 10^3 cells").
+bool power_after_bracket(std::string_view tail) {
+  const std::string one = "1 " + std::string(tail);
+  const std::optional<TypedNumber> n = read_typed_number(one);
+  return n && n->shape == NumberShape::Power;
+}
+
+// Where the unit written after the last number of a text begins: the first
+// place, after a blank or right after a number, from which the rest of the
+// text reads as a unit, a count multiplier, a noun the input counts or a
+// per cent, holding nothing that sets entries apart ("h" of "0, 1, 2 h";
+// "1/(min)" and "1 /min" after "2.5 4.0"; "h^1"; "min^-1"; "k" of "2k";
+// after a bracket, a power of ten: "[1, 2, 3] x 10^3"). A unit that opens
+// with a number opens with "1/". The text's size for none.
+size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
+  // No unit holds a separator of entries: it begins after the last one.
+  const size_t last_separator = t.find_last_of(",;\n\r\t");
+  for (size_t p = last_separator == std::string_view::npos ? 1 : last_separator + 1; p < t.size(); ++p) {
+    const char c = t[p];
+    const char before = t[p - 1];
+    if (blank_byte(c) || c == ',' || c == ';' || c == '\n' || c == '\r') continue;
+    const bool exponent = (c == 'e' || c == 'E') && (digit_at(t, p + 1) || ((p + 1 < t.size()) &&
+                                                                            (t[p + 1] == '-' || t[p + 1] == '+')));
+    const bool glued = closes_number(before) && !digit_at(t, p) && c != '.' && c != ')' && c != ']' && !exponent;
+    if (!blank_byte(before) && !glued) continue;
+    const std::string_view head = trim_white_space(t.substr(0, p));
+    if (head.empty() || !closes_number(head.back())) continue;
+    const std::string_view tail = trim_white_space(t.substr(p));
+    if (digit_at(tail, 0) && !trim_white_space(tail.substr(1)).starts_with("/")) continue;
+    if (digit_at(tail, 0) && tail[0] != '1') continue;
+    if (tail == "%" || per_cent_words(input, tail) || read_after_number(input, unit_spelling(tail))) return p;
+    if ((head.back() == ']' || head.back() == ')') && power_after_bracket(tail)) return p;
+  }
+  return t.size();
+}
+
+// A list as typed, taken apart into its entries' part and what is written
+// around them: a bracket, and the list's unit after its last entry.
+struct ListText {
+  std::string_view full;  // as typed, trimmed
+  std::string_view body;  // the entries: no bracket, no unit after them
+  std::string unit;       // the list's unit, as each entry is read with it; "%" for a per cent; "" for none
+};
+
+// The text with the entries' part replaced by `body`.
+std::string with_body(const ListText& lt, std::string_view body) {
+  const size_t from = static_cast<size_t>(lt.body.data() - lt.full.data());
+  return std::string(lt.full.substr(0, from)) + std::string(body) + std::string(lt.full.substr(from + lt.body.size()));
+}
+
+// Takes the unit after `list` off it and records it, or says why the text
+// is refused. A count multiplier glued to the last number ("2k", "2k
+// cells") is that number's, and stays in its entry; one written apart
+// ("1, 2, 4 million cells", "[1, 2, 4] k") is the list's, as its unit is.
+std::optional<TypedReading> take_unit(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                                      std::string_view& list, ListText& out) {
+  const size_t p = unit_tail_begin(input, list);
+  if (p == list.size()) return std::nullopt;
+  const std::string_view tail = trim_white_space(list.substr(p));
+  std::string unit = unit_spelling(tail);
+  size_t unit_at = p;
+  if (tail == "%" || per_cent_words(input, tail)) {
+    unit = "%";
+  } else if (!blank_byte(list[p - 1]) && list[p - 1] != ']' && list[p - 1] != ')') {
+    const std::optional<UnitRead> read = read_after_number(input, unit);
+    if (const std::optional<CountMultiplier> m = read && read->factor != 1.0 ? read_count_multiplier(tail) : std::nullopt) {
+      unit = unit_spelling(m->word);
+      unit_at = m->word.empty() ? list.size() : static_cast<size_t>(m->word.data() - list.data());
     }
   }
-  for (TypedChoice& c : one.choices) out.push_back(TypedChoice{bare(std::move(c.text)), c.value});
-  return out;
+  const std::string_view box = trim_white_space(unit_box);
+  if (!out.unit.empty() && !unit.empty()) {
+    return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " writes two units: keep one.");
+  }
+  if (!box.empty() && !unit.empty() && box != unit && box != tail) {
+    return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " and the unit box " +
+                                                      echo(unit_box) + " say two units: keep one.");
+  }
+  if (!unit.empty()) out.unit = std::move(unit);
+  list = trim_white_space(list.substr(0, unit_at));
+  return std::nullopt;
 }
 
-// The text with a comma and a blank for each comma inside `from`..`to`.
-std::string commas_apart(std::string_view t, size_t from, size_t to) {
-  std::string out(t.substr(0, from));
-  for (size_t i = from; i < to; ++i) out += t[i] == ',' ? std::string(", ") : std::string(1, t[i]);
-  return out + std::string(t.substr(to));
+// Reads the text around a list's entries: its unit, a bracket, a per cent.
+std::variant<ListText, TypedReading> list_text_of(const ProcInput& input, std::string_view text,
+                                                  std::string_view unit_box) {
+  ListText lt;
+  lt.full = trim_white_space(text);
+  // A separator after the last entry sets nothing apart ("0, 1, 2 h,").
+  const auto trailing_off = [](std::string_view list) {
+    while (!list.empty() && std::string_view(",; \t\r\n").find(list.back()) != std::string_view::npos) {
+      list.remove_suffix(1);
+    }
+    return list;
+  };
+  std::string_view t = trailing_off(lt.full);
+  if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
+  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+    t = trailing_off(trim_white_space(t.substr(1, t.size() - 2)));
+    if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
+  }
+  if (lt.unit.empty()) {
+    const std::string_view box = trim_white_space(unit_box);
+    lt.unit = box == "%" || per_cent_words(input, box) ? std::string("%") : std::string(box);
+  }
+  lt.body = t;
+  return lt;
 }
 
-// The unit written after the last number of a text: what follows its last
-// digit, point or closing bracket ("h" of "0, 1, 2 h", "%" of "55 %"); a
-// unit that opens with "1/" keeps its 1 ("2.5 4.0 1/min" ends in "1/min").
-// Where it begins in the text, t.size() for none.
-size_t unit_tail_begin(std::string_view t) {
-  size_t end = t.size();
-  while (end > 0) {
-    const unsigned char c = static_cast<unsigned char>(t[end - 1]);
-    if (is_ascii_digit(c) || c == '.' || c == ']' || c == ')') break;
-    --end;
+// The digits of a number as typed and the marks between them: each point
+// or comma with the count of digits after it, and where the run of digits
+// and marks ends ("45,2" of "45,2k"; blanks between digits are in it).
+struct Mark {
+  char mark = 0;
+  size_t digits = 0;
+};
+struct DigitRun {
+  std::vector<Mark> marks;
+  size_t end = 0;
+};
+
+DigitRun digit_run(std::string_view number) {
+  DigitRun run;
+  size_t i = 0;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+  while (i < number.size()) {
+    const char c = number[i];
+    if (digit_at(number, i) || (blank_byte(c) && i > 0 && digit_at(number, i - 1) && digit_at(number, i + 1))) {
+      ++i;
+      continue;
+    }
+    if ((c == '.' || c == ',') && digit_at(number, i + 1)) {
+      size_t j = i + 1;
+      while (digit_at(number, j)) ++j;
+      run.marks.push_back(Mark{c, j - i - 1});
+      i = j;
+      continue;
+    }
+    break;
   }
-  if (end > 0 && end < t.size() && t[end] == '/' && t[end - 1] == '1' &&
-      (end == 1 || t[end - 2] == ' ' || t[end - 2] == ',' || t[end - 2] == ';' || t[end - 2] == '\t' ||
-       t[end - 2] == '\n')) {
-    --end;
-  }
-  return end;
+  run.end = i;
+  return run;
 }
+
+// Whether the entry's number is grouped in thousands by two or more of one
+// mark ("1,000,000", "5.000.000"): it reads one way, and its commas set no
+// entries apart.
+bool grouped_one_way(std::string_view entry) {
+  const DigitRun run = digit_run(entry);
+  if (run.marks.size() < 2) return false;
+  for (const Mark& m : run.marks) {
+    if (m.mark != run.marks[0].mark) return false;
+  }
+  const std::optional<TypedNumber> n = read_typed_number(entry.substr(0, run.end));
+  return n && n->rest.empty() && n->shape == NumberShape::Grouped;
+}
+
+// How a list's entries are set apart, and what is in doubt about it.
+enum class ApartBy : uint8_t { cells, semicolons, commas, slashes, blanks };
+
+struct Separated {
+  std::vector<Span> spans;
+  size_t empty_at = 0;  // an empty entry's place, 0 for none
+  ApartBy by = ApartBy::commas;
+  // The commas between two digits ("29,5" of "16, 29,5, 49", "145,5"
+  // alone), or the blanks of one grouped number ("1 000 500"), may as well
+  // set entries apart: every reading is offered. `grouping` marks the
+  // entries that hold them.
+  bool bare_in_doubt = false;
+  std::vector<bool> grouping;
+  // Blanks that may group digits where other blanks part entries ("47 53
+  // 1 262"), where the list's length leaves both readings.
+  bool blanks_in_doubt = false;
+  std::optional<TypedReading> refusal;
+};
 
 // In a list apart at blanks, which blanks may as well group digits: the
 // one before a group of exactly three digits that follows one to three
@@ -1137,244 +1281,671 @@ struct BlankGroups {
 
 BlankGroups blank_groups(std::string_view t, const std::vector<Span>& spans) {
   BlankGroups g;
-  auto text_of = [&](size_t k) { return t.substr(spans[k].begin, spans[k].end - spans[k].begin); };
   auto leads = [&](std::string_view s) { return !s.empty() && s.size() <= 3 && s[0] != '0' && is_ascii_digits(s); };
   auto group = [&](std::string_view s) { return s.size() == 3 && is_ascii_digits(s); };
   size_t chain = 1;
   for (size_t k = 0; k < spans.size(); ++k) {
-    const bool joins = k > 0 && group(text_of(k)) && (chain > 1 ? true : leads(text_of(k - 1)));
+    const bool joins = k > 0 && group(span_text(t, spans[k])) && (chain > 1 ? true : leads(span_text(t, spans[k - 1])));
     if (joins) {
       ++g.groupable;
       if (!g.first) g.first = k;
       ++chain;
       if (chain > 2) g.one_way = false;
-      g.joined += std::string(text_of(k));
+      g.joined += std::string(span_text(t, spans[k]));
       continue;
     }
     chain = 1;
     if (!g.joined.empty()) g.joined += ", ";
-    g.joined += std::string(text_of(k));
+    g.joined += std::string(span_text(t, spans[k]));
   }
   return g;
 }
 
-TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
-                       const ReadingContext& context) {
-  std::string_view t = trim_white_space(text);
-  // A unit after the last number or after the list's bracket: "0, 1, 2, 4
-  // h", "[0, 1, 2, 4] h". Written there and in the unit box, the two must
-  // be one.
-  std::string_view unit_text = trim_white_space(unit_box);
-  const auto unit_after = [&](std::string_view& list) -> bool {
-    const size_t end = unit_tail_begin(list);
-    const std::string_view tail = trim_white_space(list.substr(end));
-    if (tail.empty() || tail == "," || tail == ";") return true;
-    if (!unit_text.empty() && unit_text != tail) return false;
-    unit_text = tail;
-    list = trim_white_space(list.substr(0, end));
-    return true;
-  };
-  if (!unit_after(t)) {
-    return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " and the unit box " +
-                                                      echo(unit_box) + " say two units: keep one.");
-  }
-  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
-    t = trim_white_space(t.substr(1, t.size() - 2));
-    if (!unit_after(t)) {
-      return refused(TypedRefusal::unit_other_kind, input.symbol + ": " + echo(text) + " writes two units: keep one.");
+// The text's entries apart at ", ": each blank (or comma, where `commas`)
+// sets entries apart.
+std::string entries_apart(std::string_view t, bool commas) {
+  std::string out;
+  for (size_t i = 0; i < t.size();) {
+    const size_t at = i;
+    const char32_t c = utf8_next(t, i);
+    if (c == U',' && commas) {
+      out += ", ";
+      i = skip_white_space(t, i);
+    } else if (is_blank(c) && !commas) {
+      out += ", ";
+    } else {
+      out += std::string(t.substr(at, i - at));
     }
   }
-  // A "%" after the list is each entry's: "10, 20, 30 %" is three per cents,
-  // refused where the input takes none.
-  std::string_view per_cent;
-  if (unit_text == "%") {
-    per_cent = "%";
-    unit_text = {};
-  }
-  const std::string_view list_text = t;
+  return out;
+}
 
-  // Which marks set entries apart. A line break or a tab (cells pasted from
-  // a sheet) always does, and then only they do; else ";"; else a comma,
-  // where a comma followed by a blank sets entries apart and a comma
-  // inside an entry leaves it two readings; else a blank.
-  std::vector<Span> spans;
-  size_t empty_at = 0;
-  bool has_cells = false, has_semicolons = false, spaced_comma = false;
-  size_t commas = 0, bare_commas = 0;
-  // A comma between two digits is bare ("29,5"); any other sets entries apart.
-  const auto bare_at = [](std::string_view s, size_t at) {
-    return at > 0 && at + 1 < s.size() && is_ascii_digit(static_cast<unsigned char>(s[at - 1])) &&
-           is_ascii_digit(static_cast<unsigned char>(s[at + 1]));
+TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                       const ReadingContext& context, bool offer);
+
+// A reading of the list as `body` writes it, offered as a choice: its
+// values read as the box reads the text offered, the entry in doubt the
+// `named`th. nullopt where that text does not read.
+std::optional<TypedChoice> offered(const ProcInput& input, const ListText& lt, std::string_view body, size_t named,
+                                   std::string_view unit_box, const ReadingContext& context) {
+  TypedChoice c;
+  c.text = with_body(lt, body);
+  const TypedReading r = read_list(input, c.text, unit_box, context, false);
+  if (!r.ok() || named >= r.value->list.size()) return std::nullopt;
+  c.list = r.value->list;
+  c.value = c.list[named];
+  return c;
+}
+
+// Every comma sets entries apart.
+size_t at_comma(std::string_view, size_t, char32_t c) { return c == U',' ? 1 : 0; }
+
+// A comma between two digits is bare ("29,5"); any other sets entries apart.
+bool bare_comma_at(std::string_view text, size_t at) { return at > 0 && digit_at(text, at - 1) && digit_at(text, at + 1); }
+
+// Entries apart at commas with a blank after them (at commas that are not
+// bare).
+void apart_at_spaced_commas(const ProcInput& input, std::string_view t, Separated& s) {
+  // A comma with a blank after it sets entries apart; one between two
+  // digits leaves its entry one number or two, which the list's length
+  // decides where it can.
+  s.spans = split_list(
+      t, [](std::string_view text, size_t at, char32_t c) -> size_t { return c == U',' && !bare_comma_at(text, at) ? 1 : 0; },
+      &s.empty_at);
+  // The commas left inside entries, but those of a number grouped in
+  // thousands by two or more ("1,000,000"), which reads one way and shows
+  // that the list's commas inside numbers group thousands ("5,000,000,
+  // 500,000": 500000).
+  bool commas_group = false;
+  for (const Span& span : s.spans) {
+    const std::string_view entry = span_text(t, span);
+    commas_group = commas_group || (entry.find(',') != std::string_view::npos && grouped_one_way(entry));
+  }
+  std::vector<bool> grouping(s.spans.size(), false);
+  size_t in_doubt = 0;
+  for (size_t k = 0; k < s.spans.size(); ++k) {
+    const std::string_view entry = span_text(t, s.spans[k]);
+    const size_t inside = static_cast<size_t>(std::count(entry.begin(), entry.end(), ','));
+    if (inside == 0 || grouped_one_way(entry)) continue;
+    if (commas_group && one_grouped_number(entry.substr(0, digit_run(entry).end))) continue;
+    grouping[k] = true;
+    in_doubt += inside;
+  }
+  if (in_doubt > 0 && s.empty_at == 0) {
+    const bool as_written = length_fits(input, s.spans.size());
+    const bool apart = length_fits(input, s.spans.size() + in_doubt);
+    if (apart && !as_written) {
+      std::vector<Span> spans;
+      for (size_t k = 0; k < s.spans.size(); ++k) {
+        if (!grouping[k]) {
+          spans.push_back(s.spans[k]);
+          continue;
+        }
+        for (const Span& piece : split_list(span_text(t, s.spans[k]), at_comma)) {
+          spans.push_back(Span{s.spans[k].begin + piece.begin, s.spans[k].begin + piece.end});
+        }
+      }
+      s.spans = std::move(spans);
+    } else if (as_written == apart) {
+      s.bare_in_doubt = true;
+      s.grouping = std::move(grouping);
+    }
+  }
+}
+
+// Entries apart at blanks, the commas inside them their numbers' ("1,5
+// 2,5", "1,000 500"), where blanks may group digits too.
+void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Separated& s) {
+  s.by = ApartBy::blanks;
+  // A power of ten written apart is its number's: "1 2 3 x 10^3" ends in
+  // 3000.
+  const std::vector<Span> pieces =
+      split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
+  const auto power = [&](const Span& from, const Span& to) {
+    const std::optional<TypedNumber> n = read_typed_number(t.substr(from.begin, to.end - from.begin));
+    return n && n->rest.empty() && n->shape == NumberShape::Power;
   };
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (!s.spans.empty() && !digit_at(span_text(t, pieces[k]), 0)) {
+      if (k + 1 < pieces.size() && power(s.spans.back(), pieces[k + 1])) {
+        s.spans.back().end = pieces[++k].end;
+        continue;
+      }
+      if (power(s.spans.back(), pieces[k])) {
+        s.spans.back().end = pieces[k].end;
+        continue;
+      }
+    }
+    s.spans.push_back(pieces[k]);
+  }
+  if (commas) return;
+  // "100 200 400" for at least three standards is three: one number is
+  // no list the input takes, and no group is a run of thousands ("000").
+  const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
+  if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+    s.spans = {Span{0, t.size()}};
+    s.bare_in_doubt = true;
+    s.grouping = {true};
+    return;
+  }
+  // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
+  // digits; which of the others part entries cannot be told.
+  for (size_t k = 1; k < s.spans.size(); ++k) {
+    const std::string_view entry = span_text(t, s.spans[k]);
+    if (entry.size() != 3 || entry[0] != '0' || !is_ascii_digits(entry)) continue;
+    const std::string_view grouped = t.substr(s.spans[k - 1].begin, s.spans[k].end - s.spans[k - 1].begin);
+    TypedReading r = refused(TypedRefusal::list_two_readings,
+                             input.symbol + ": in " + echo(t) + " a blank sets digits apart in " + echo(grouped) +
+                                 " as well as entries: set entries apart with a comma or a semicolon.");
+    r.entry = std::string(grouped);
+    s.refusal = std::move(r);
+    return;
+  }
+  // "1 342 1 298 1 311", "47 53 1 262": a blank before three digits may
+  // group them with the digits before it, where other blanks part
+  // entries. Read apart only where no joined reading is a list of a
+  // length the input takes.
+  if (const BlankGroups g = blank_groups(t, s.spans); g.groupable > 0) {
+    bool joined_fits = false;
+    for (size_t j = 1; j <= g.groupable; ++j) joined_fits = joined_fits || length_fits(input, s.spans.size() - j);
+    s.blanks_in_doubt = joined_fits || !length_fits(input, s.spans.size());
+  }
+}
+
+Separated separate(const ProcInput& input, std::string_view t) {
+  Separated s;
+  bool has_cells = false, has_semicolons = false, spaced_comma = false, blank_between = false;
+  size_t commas = 0, bare_commas = 0;
   for (size_t i = 0; i < t.size();) {
     const size_t at = i;
     const char32_t c = utf8_next(t, i);
     if (is_cell_break(c)) has_cells = true;
     if (c == U';') has_semicolons = true;
+    if (is_blank(c)) blank_between = true;
     if (c == U',') {
       ++commas;
-      if (bare_at(t, at)) ++bare_commas;
+      if (bare_comma_at(t, at)) ++bare_commas;
       else spaced_comma = true;
     }
   }
-  const auto at_any_comma = [](std::string_view, size_t, char32_t c) -> size_t { return c == U',' ? 1 : 0; };
   if (has_cells) {
-    // "\r\n" is one break.
-    spans = split_list(
+    // Cells pasted from a sheet: a line break or a tab, "\r\n" one break.
+    s.by = ApartBy::cells;
+    s.spans = split_list(
         t,
-        [](std::string_view s, size_t at, char32_t c) -> size_t {
-          if (c == U'\r' && at + 1 < s.size() && s[at + 1] == '\n') return 2;
+        [](std::string_view text, size_t at, char32_t c) -> size_t {
+          if (c == U'\r' && at + 1 < text.size() && text[at + 1] == '\n') return 2;
           return is_cell_break(c) ? 1 : 0;
         },
-        &empty_at);
-  } else if (has_semicolons) {
-    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U';' ? 1 : 0; }, &empty_at);
-  } else if (commas > 0 && spaced_comma) {
-    spans = split_list(
-        t, [&](std::string_view s, size_t at, char32_t c) -> size_t { return c == U',' && !bare_at(s, at) ? 1 : 0; },
-        &empty_at);
-    if (bare_commas > 0 && empty_at == 0) {
-      // "16, 29,5, 49": only the bare commas are in doubt. The list's
-      // length decides where one reading of them is a list the input takes
-      // and the other is none; else each is offered.
-      const bool as_written = length_fits(input, spans.size());
-      const bool apart = length_fits(input, spans.size() + bare_commas);
-      if (apart && !as_written) {
-        spans = split_list(t, at_any_comma);
-      } else if (!(as_written && !apart)) {
-        for (const Span& span : spans) {
-          const std::string_view entry = t.substr(span.begin, span.end - span.begin);
-          if (entry.find(',') == std::string_view::npos) continue;
-          std::string entries_apart;
-          for (char ch : entry) entries_apart += ch == ',' ? std::string(", ") : std::string(1, ch);
-          TypedReading r = two_lists(input, entry, entries_apart, as_one_entry(input, entry, unit_text));
-          // The choices rewrite the entry within the whole list.
-          for (TypedChoice& c : r.choices) {
-            c.text = std::string(t.substr(0, span.begin)) + c.text + std::string(t.substr(span.end));
-          }
-          return r;
-        }
-      }
-    }
-  } else if (commas > 0) {
-    // Every comma bare: each separates ("52,48,55,45"), but one comma alone
-    // ("145,5") or the commas of one grouped number ("1,250,000") may be
-    // one number: the list's length decides where it can, else both are
-    // offered.
-    const bool one_number = commas == 1 ? t.find_first_of(" \t") == std::string_view::npos && bare_commas == 1
-                                        : one_grouped_number(t);
-    if (one_number) {
+        &s.empty_at);
+    return s;
+  }
+  if (has_semicolons) {
+    s.by = ApartBy::semicolons;
+    s.spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return c == U';' ? 1 : 0; },
+                         &s.empty_at);
+    return s;
+  }
+  if (commas > 0 && spaced_comma) {
+    apart_at_spaced_commas(input, t, s);
+    return s;
+  }
+  if (slash_between_numbers_in(t) != std::string_view::npos) {
+    // "0.21/3.14/6.28", "0.21 / 3.14 / 6.28": a slash between numbers sets
+    // entries apart.
+    s.by = ApartBy::slashes;
+    s.spans = split_list(
+        t, [](std::string_view text, size_t at, char32_t c) -> size_t { return c == U'/' && slash_between_numbers(text, at) ? 1 : 0; },
+        &s.empty_at);
+    return s;
+  }
+  if (commas > 0 && !blank_between) {
+    // Every comma bare: each sets entries apart ("52,48,55,45"), but one
+    // comma alone ("145,5") may be one number, and the commas of one
+    // number grouped in thousands ("1,250,000") are that number's.
+    if (commas == 1 && bare_commas == 1) {
       const bool as_one = length_fits(input, 1);
-      const bool apart = length_fits(input, commas + 1);
-      if (as_one && !apart && commas == 1) {
-        spans = {Span{0, t.size()}};
-      } else if (!(apart && !as_one && commas == 1)) {
-        return two_lists(input, t, commas_apart(t, 0, t.size()), as_one_entry(input, t, unit_text));
+      const bool apart = length_fits(input, 2);
+      if (apart && !as_one) {
+        s.spans = split_list(t, at_comma, &s.empty_at);
+      } else {
+        s.spans = {Span{0, t.size()}};
+        s.bare_in_doubt = as_one == apart;
+        s.grouping = {true};
       }
+      return s;
     }
-    if (spans.empty()) spans = split_list(t, at_any_comma, &empty_at);
-  } else {
-    // "100 200 400" for at least three standards is three: one number is
-    // no list the input takes, and no group is a run of thousands ("000").
-    const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
-    if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
-      std::string entries_apart;
-      for (size_t i = 0; i < t.size();) {
-        const size_t at = i;
-        const char32_t c = utf8_next(t, i);
-        entries_apart += is_blank(c) ? std::string(", ") : std::string(t.substr(at, i - at));
-      }
-      return two_lists(input, t, entries_apart, as_one_entry(input, t, unit_text));
+    if (one_grouped_number(t)) {
+      // Groups of three after a first of one to three digits: one number,
+      // unless the input takes no list of one and each group could be an
+      // entry ("100,200,400" for three standards; not "5,000,000").
+      const std::vector<Span> groups = split_list(t, at_comma);
+      bool zero_led = false;
+      for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || t[groups[k].begin] == '0';
+      if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) s.spans = groups;
+      else s.spans = {Span{0, t.size()}};
+      return s;
     }
-    spans = split_list(t, [](std::string_view, size_t, char32_t c) -> size_t { return is_blank(c) ? 1 : 0; });
-    // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
-    // digits; which of the others part entries cannot be told.
-    for (size_t k = 1; k < spans.size(); ++k) {
-      const std::string_view entry = t.substr(spans[k].begin, spans[k].end - spans[k].begin);
-      if (entry.size() != 3 || entry[0] != '0' || !is_ascii_digits(entry)) continue;
-      const std::string_view grouped = t.substr(spans[k - 1].begin, spans[k].end - spans[k - 1].begin);
-      TypedReading r = refused(TypedRefusal::list_two_readings,
-                               input.symbol + ": in " + echo(t) + " a blank sets digits apart in " + echo(grouped) +
-                                   " as well as entries: set entries apart with a comma or a semicolon.");
-      r.entry = std::string(grouped);
-      return r;
-    }
-    // "1 342 1 298 1 311", "47 53 1 262": a blank before three digits may
-    // group them with the digits before it, where other blanks part
-    // entries. Read apart only where no joined reading is a list of a
-    // length the input takes.
-    if (const BlankGroups g = blank_groups(t, spans); g.groupable > 0) {
-      bool joined_fits = false;
-      for (size_t j = 1; j <= g.groupable; ++j) joined_fits = joined_fits || length_fits(input, spans.size() - j);
-      if (joined_fits || !length_fits(input, spans.size())) {
-        const std::string_view grouped =
-            t.substr(spans[*g.first - 1].begin, spans[*g.first].end - spans[*g.first - 1].begin);
-        std::string entries_apart;
-        for (size_t k = 0; k < spans.size(); ++k) {
-          entries_apart += (k > 0 ? ", " : "") + std::string(t.substr(spans[k].begin, spans[k].end - spans[k].begin));
-        }
-        TypedReading r = refused(TypedRefusal::list_two_readings,
-                                 input.symbol + ": in " + echo(t) + " a blank may set digits apart in " +
-                                     echo(grouped) + " (" + echo(std::string(grouped.substr(0, grouped.find(' '))) +
-                                                                  std::string(grouped.substr(grouped.rfind(' ') + 1))) +
-                                     ") or entries: set entries apart with a comma or a semicolon.");
-        r.entry = std::string(grouped);
-        r.choices.push_back(TypedChoice{entries_apart, std::nan("")});
-        if (g.one_way) r.choices.push_back(TypedChoice{g.joined, std::nan("")});
-        return r;
-      }
-    }
+    s.spans = split_list(t, at_comma, &s.empty_at);
+    return s;
   }
-  if (empty_at != 0) {
-    return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(empty_at) + " entry of " + echo(text) +
-                                                 " is empty: fill it in or take it out.");
-  }
-  if (spans.empty()) {
-    return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
-  }
+  apart_at_blanks(input, t, commas > 0, s);
+  return s;
+}
 
-  // The list's unit, written after its last entry, may be written after
-  // each of them ("140 mM, 140 mM, 4 mM", "55 %, 25 %"): it is the list's.
-  const std::string list_unit(per_cent.empty() ? unit_text : per_cent);
-  // Each entry is read as one number, with the list's unit. A plain list
-  // in whatever unit its user counts in ("cell counts or optical
-  // densities") takes its numbers as written, the unit the user's.
-  if (!unit_text.empty() && dimensioned(input) == nullptr && !input.facts.stated_unit && input.facts.any_unit) {
-    if (!read_unit(input, unit_text)) {
-      return refused(TypedRefusal::unit_unknown,
-                     input.symbol + ": the unit " + echo(unit_text) + " is not one this program reads.");
-    }
-    unit_text = {};
+
+// One entry of a list, with what its marks say.
+struct Entry {
+  Span span;                 // where it stands in the list's entries
+  std::string_view typed;    // as typed, with its own unit where it writes one
+  std::string written;       // the same with its minus made "-"
+  std::string number;        // its number, without a unit of its own
+  std::string read;          // what is read for it: its number and the list's unit
+  std::optional<TwoReadings> two;          // of `read`, where its one mark reads two ways
+  std::optional<TwoReadings> two_written;  // the same of `written`, for the text offered
+  char mark = 0;             // its one point or comma, 0 for none or several
+  size_t mark_digits = 0;    // the digits after it
+  // What it shows of the writer's marks, where it reads one way: "0.2"
+  // a decimal point, "1,000,000" a comma between thousands, "12,500.5" both.
+  char decimal_shown = 0;
+  char thousands_shown = 0;
+  TypedReading base;         // read alone, the list's evidence judging its mark
+};
+
+// An entry's own unit, written after its number, taken off where it is the
+// list's ("140 mM, 140 mM, 4 mM", "55 %, 25 %"). A unit of its own besides
+// the list's is refused.
+std::optional<TypedReading> own_unit_off(const ProcInput& input, const ListText& lt, std::string_view& written) {
+  if (lt.unit.empty()) return std::nullopt;
+  const size_t tail = unit_tail_begin(input, written);
+  const std::string_view own = trim_white_space(written.substr(tail));
+  if (own.empty()) return std::nullopt;
+  if (own == lt.unit || unit_spelling(own) == lt.unit || (lt.unit == "%" && per_cent_words(input, own))) {
+    written = trim_white_space(written.substr(0, tail));
+    return std::nullopt;
   }
-  const std::string suffix = unit_text.empty() ? std::string(per_cent) : " " + std::string(unit_text);
+  // "2k" keeps its multiplier.
+  if (const std::optional<CountMultiplier> m = read_count_multiplier(own); m && m->word.empty()) return std::nullopt;
+  TypedReading r = refused(TypedRefusal::unit_other_kind, input.symbol + ", the entry " + echo(written) +
+                                                              ": it writes its own unit, and the list's is " +
+                                                              echo(lt.unit) + ": write one unit for the list.");
+  r.entry = std::string(written);
+  return r;
+}
+
+Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
+               const std::string& suffix, const ReadingContext& context) {
+  Entry e;
+  e.span = span;
+  e.typed = span_text(body, span);
+  e.written = ascii_minus(e.typed);
+  e.number = ascii_minus(number);
+  e.read = e.number + suffix;
+  e.two = two_readings_of(e.read);
+  if (e.two) e.two_written = two_readings_of(e.written);
+  const std::vector<Mark> marks = digit_run(e.read).marks;
+  if (marks.size() == 1) {
+    e.mark = marks[0].mark;
+    e.mark_digits = marks[0].digits;
+    if (!e.two) e.decimal_shown = e.mark;
+  } else if (marks.size() >= 2) {
+    bool same = true;
+    for (const Mark& m : marks) same = same && m.mark == marks[0].mark;
+    if (same) {
+      e.thousands_shown = marks[0].mark;
+    } else if (marks.back().mark != marks[0].mark) {
+      e.thousands_shown = marks[0].mark;
+      e.decimal_shown = marks.back().mark;
+    }
+  }
+  e.base = read_number(input, e.read, "", &context);
+  return e;
+}
+
+// A reading of a whole list whose doubtful entries are all read alike:
+// every mark in doubt read as a decimal mark or as a mark between
+// thousands.
+struct ListReading {
+  std::vector<double> values;
+  std::string body;  // the entries with each doubtful one rewritten, set apart by the list's joiner
+};
+
+// An entry whose digit groups are in doubt (`grouping`: "29,5", "1 000
+// 500") is written as the number it reads as ("29.5", "1000500").
+std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<Entry>& entries,
+                                      std::string_view joiner, const std::vector<char>& marks, unsigned thousands,
+                                      const std::vector<bool>& grouping = {}) {
+  const auto reads_thousands = [&](char mark) {
+    for (size_t k = 0; k < marks.size(); ++k) {
+      if (marks[k] == mark) return ((thousands >> k) & 1u) != 0;
+    }
+    return false;
+  };
+  const auto in_doubt = [&](char mark) { return std::find(marks.begin(), marks.end(), mark) != marks.end(); };
+  // A point writer's "0.5" says nothing of their "1.000": many who write
+  // the one write the other for a thousand.
+  const auto only_point_thousands = [&](char mark) {
+    return mark == '.' && std::all_of(entries.begin(), entries.end(), [](const Entry& e) {
+             return !e.two || e.mark != '.' || e.two->digits == "000";
+           });
+  };
+  ListReading out;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const Entry& e = entries[k];
+    if (!out.body.empty()) out.body += joiner;
+    if (!e.two) {
+      // An entry that reads one way says which mark is which.
+      if (e.decimal_shown != 0 && in_doubt(e.decimal_shown) && reads_thousands(e.decimal_shown) &&
+          !only_point_thousands(e.decimal_shown))
+        return std::nullopt;
+      if (e.thousands_shown != 0 && in_doubt(e.thousands_shown) && !reads_thousands(e.thousands_shown)) {
+        return std::nullopt;
+      }
+      if (!e.base.ok()) return std::nullopt;
+      out.values.push_back(e.base.value->value);
+      const size_t end = k < grouping.size() && grouping[k] ? digit_run(e.number).end : 0;
+      const std::string_view digits = std::string_view(e.number).substr(0, end);
+      const std::optional<TypedNumber> n = end > 0 ? read_typed_number(digits) : std::nullopt;
+      if (n && n->rest.empty()) {
+        // Written plainly, it must read as it did ("1,25035" as a fraction
+        // may not: "1.25035" is refused as no fraction).
+        const std::string plain = number_text(n->value) + e.number.substr(end);
+        const TypedReading again =
+            read_number(input, plain + e.read.substr(e.number.size()), "", nullptr);
+        if (!again.ok() || again.value->value != e.base.value->value) return std::nullopt;
+        out.body += plain;
+      } else {
+        out.body += e.typed;
+      }
+      continue;
+    }
+    const bool decimal = !reads_thousands(e.mark);
+    // Read as the one reading judges the mark where the writer's evidence
+    // says this: the input's range and wholeness come first, so a reading
+    // it rules out is no reading of the list.
+    const TypedReading judged = judge_two_readings(input, e.read, "", *e.two, kNoReadingEvidence,
+                                                   decimal ? MarkReading::decimal : MarkReading::thousands);
+    const TypedReading as_read = read_number(input, decimal ? e.two->decimal : e.two->thousands, "", nullptr);
+    if (!judged.ok() || !as_read.ok() || judged.value->value != as_read.value->value || !e.two_written) {
+      return std::nullopt;
+    }
+    out.values.push_back(as_read.value->value);
+    out.body += decimal ? e.two_written->decimal : e.two_written->thousands;
+  }
+  return out;
+}
+
+TypedReading list_value(std::vector<double> values) {
   TypedReading r;
   TypedValue v;
   v.is_list = true;
-  v.list.reserve(spans.size());
-  for (const Span& span : spans) {
-    std::string_view written = list_text.substr(span.begin, span.end - span.begin);
-    if (!list_unit.empty()) {
-      const size_t tail = unit_tail_begin(written);
-      const std::string_view own = trim_white_space(written.substr(tail));
-      if (own == list_unit) {
-        written = trim_white_space(written.substr(0, tail));
-      } else if (!own.empty() && tail > 0) {
-        return refused(TypedRefusal::unit_other_kind, input.symbol + ", the entry " + echo(written) +
-                                                          ": it writes its own unit, and the list's is " +
-                                                          echo(list_unit) + ": write one unit for the list.");
-      }
-    }
-    std::string entry = ascii_minus(written);
-    entry += suffix;
-    TypedReading one = read_number(input, entry, "", &context);
-    if (!one.ok()) return list_refused(input, list_text, span, std::move(one), suffix);
-    const double x = one.value->value;
-    if (!v.list.empty()) v.number_text += ", ";
+  for (double x : values) {
+    if (!v.number_text.empty()) v.number_text += ", ";
     v.number_text += number_text(x);
-    v.list.push_back(x);
   }
+  v.list = std::move(values);
   r.value = std::move(v);
   return r;
+}
+
+// The refusal of an entry that does not read, naming it as typed.
+TypedReading list_refused(const ProcInput& input, const Entry& entry) {
+  TypedReading r;
+  r.refusal = entry.base.refusal == TypedRefusal::not_a_number || entry.base.refusal == TypedRefusal::not_one_number
+                  ? TypedRefusal::list_entry
+                  : entry.base.refusal;
+  std::string why = entry.base.message;
+  if (const std::string own = input.symbol + ": "; why.starts_with(own)) why = why.substr(own.size());
+  r.message = input.symbol + ", the entry " + echo(entry.typed) + ": " + why;
+  r.entry = std::string(entry.typed);
+  return r;
+}
+
+// Where the list's evidence decides each mark in doubt: its readings
+// with each mark as decided, or nullopt.
+std::optional<unsigned> decided_marks(const std::vector<Entry>& entries, const std::vector<char>& marks,
+                                      const ReadingContext& context) {
+  unsigned thousands = 0;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    bool as_decimal = false, as_thousands = false;
+    for (const Entry& e : entries) {
+      if (!e.two || e.mark != marks[k]) continue;
+      const MarkReading said = reading_context_decide(context, e.mark, e.two->digits).reading;
+      as_decimal = as_decimal || said == MarkReading::decimal;
+      as_thousands = as_thousands || said == MarkReading::thousands;
+    }
+    if (as_decimal == as_thousands) return std::nullopt;
+    if (as_thousands) thousands |= 1u << k;
+  }
+  return thousands;
+}
+
+// "1 342 1 298 1 311": a blank may group digits or part entries. Refused,
+// offering the entries all apart and, where each chain joins one way, the
+// groups joined.
+TypedReading blank_groups_refused(const ProcInput& input, const ListText& lt, const Separated& s,
+                                  std::string_view unit_box, const ReadingContext& context, bool offer) {
+  const std::string_view t = lt.body;
+  const BlankGroups g = blank_groups(t, s.spans);
+  const std::string_view grouped =
+      t.substr(s.spans[*g.first - 1].begin, s.spans[*g.first].end - s.spans[*g.first - 1].begin);
+  const std::string joined = std::string(grouped.substr(0, grouped.find(' '))) +
+                             std::string(grouped.substr(grouped.rfind(' ') + 1));
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": in " + echo(t) + " a blank may set digits apart in " + echo(grouped) +
+                               " (" + echo(joined) + ") or entries: set entries apart with a comma or a semicolon.");
+  r.entry = std::string(grouped);
+  if (!offer) return r;
+  std::string apart;
+  for (const Span& span : s.spans) apart += (apart.empty() ? "" : ", ") + std::string(span_text(t, span));
+  const size_t named = *g.first - 1;
+  if (std::optional<TypedChoice> c = offered(input, lt, apart, named, unit_box, context)) r.choices.push_back(*c);
+  if (g.one_way) {
+    if (std::optional<TypedChoice> c = offered(input, lt, g.joined, named, unit_box, context)) r.choices.push_back(*c);
+  }
+  return r;
+}
+
+// The entries of a list, each with the list's unit after it (`suffix`),
+// read within the list's evidence (the writing of its entries, within the
+// page's); or why an entry is refused before it is read.
+struct ListEntries {
+  std::vector<Entry> entries;
+  ReadingContext evidence;
+};
+
+std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, const ListText& lt, const Separated& s,
+                                                     const std::string& suffix, const ReadingContext& context) {
+  const std::string_view t = lt.body;
+  std::vector<std::string_view> numbers;
+  numbers.reserve(s.spans.size());
+  for (const Span& span : s.spans) {
+    std::string_view written = span_text(t, span);
+    if (std::optional<TypedReading> r = own_unit_off(input, lt, written)) return std::move(*r);
+    if (slash_between_numbers_in(written) != std::string_view::npos) {
+      TypedReading r = refused(TypedRefusal::list_entry,
+                               input.symbol + ", the entry " + echo(span_text(t, span)) +
+                                   ": a slash between numbers sets entries of a list apart, and this list sets them "
+                                   "apart otherwise: write each entry as one number.");
+      r.entry = std::string(span_text(t, span));
+      return r;
+    }
+    numbers.push_back(written);
+  }
+  // The list is a writing of its own: its entries' marks say how its
+  // numbers read before the page's do.
+  std::string entries_text;
+  for (const std::string_view n : numbers) entries_text += (entries_text.empty() ? "" : "; ") + std::string(n);
+  ListEntries out;
+  out.evidence = reading_context_within(context, entries_text);
+  out.entries.reserve(s.spans.size());
+  for (size_t k = 0; k < s.spans.size(); ++k) {
+    out.entries.push_back(entry_of(input, t, s.spans[k], numbers[k], suffix, out.evidence));
+  }
+  return out;
+}
+
+// Bare commas (or grouping blanks) that may set entries apart or belong to
+// their numbers: refused, offering every one apart and each reading of the
+// list as written.
+TypedReading grouping_refused(const ProcInput& input, const ListText& lt, const Separated& s,
+                              const std::vector<Entry>& entries, const std::vector<ListReading>& readings,
+                              std::string_view unit_box, const ReadingContext& context, bool offer) {
+  size_t first = 0;
+  while (first + 1 < entries.size() && !s.grouping[first]) ++first;
+  const std::string_view named = span_text(lt.body, entries[first].span);
+  const bool commas = named.find(',') != std::string_view::npos;
+  std::string apart;
+  size_t pieces = 0;       // the entries of `apart` so far
+  size_t named_apart = 0;  // where the named entry's first piece stands once apart
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (k == first) named_apart = pieces;
+    const std::string piece =
+        s.grouping[k] ? entries_apart(entries[k].typed, commas) : std::string(entries[k].typed);
+    pieces += s.grouping[k] ? static_cast<size_t>(std::count(piece.begin(), piece.end(), ',')) + 1 : 1;
+    if (!apart.empty()) apart += ", ";
+    apart += piece;
+  }
+  const bool several = std::count(s.grouping.begin(), s.grouping.end(), true) > 1;
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": " + echo(named) + " may be one number or entries apart (" +
+                               echo(entries_apart(named, commas)) + ")" +
+                               (several ? ", and so may each entry with a comma inside" : "") +
+                               ": write entries apart with a blank after each comma, or a number without its "
+                               "digit groups.");
+  r.entry = std::string(named);
+  if (!offer) return r;
+  if (std::optional<TypedChoice> c = offered(input, lt, apart, named_apart, unit_box, context)) r.choices.push_back(*c);
+  for (const ListReading& reading : readings) {
+    r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[first], reading.values});
+  }
+  return r;
+}
+
+// Marks in doubt that the input and the evidence leave two readings:
+// refused, each reading of the whole list offered.
+TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std::vector<Entry>& entries,
+                           const std::vector<ListReading>& readings, bool marks_disagree, bool offer) {
+  size_t named = 0;
+  while (!entries[named].two) ++named;
+  const Entry& doubtful = entries[named];
+  TypedReading r;
+  if (marks_disagree) {
+    const auto first_with = [&](char mark) -> std::string {
+      for (const Entry& e : entries) {
+        if (e.mark == mark && e.mark_digits == 3) return std::string(e.typed);
+      }
+      return {};
+    };
+    r = refused(TypedRefusal::list_two_readings,
+                input.symbol + ": " + echo(first_with('.')) + " has a point and " + echo(first_with(',')) +
+                    " a comma before three digits, so the list's decimal mark is not clear: choose the reading "
+                    "you mean, or write every number with one decimal mark.");
+  } else if (std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.two.has_value(); }) == 1) {
+    r = list_refused(input, doubtful);
+  } else {
+    const std::string mark = doubtful.mark == '.' ? "point" : "comma";
+    r = refused(doubtful.mark == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
+                input.symbol + ": in " + echo(lt.body) + " each " + mark + " before three digits may be a decimal " +
+                    mark + " (" + echo(doubtful.typed) + " as " + doubtful.two->decimal_number +
+                    ") or set thousands apart (" + doubtful.two->thousands_number +
+                    "): choose the one you mean, or write the numbers without the " + mark + ".");
+  }
+  r.entry = std::string(doubtful.typed);
+  if (!offer) return r;
+  for (const ListReading& reading : readings) {
+    r.choices.push_back(TypedChoice{with_body(lt, reading.body), reading.values[named], reading.values});
+  }
+  return r;
+}
+
+// Reads a list box or paste. `offer`: a refusal offers its readings as
+// choices (a choice is read back without).
+TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
+                       const ReadingContext& context, bool offer) {
+  std::variant<ListText, TypedReading> taken = list_text_of(input, text, unit_box);
+  if (TypedReading* r = std::get_if<TypedReading>(&taken)) return std::move(*r);
+  const ListText& lt = std::get<ListText>(taken);
+
+  const Separated s = separate(input, lt.body);
+  if (s.refusal) return *s.refusal;
+  if (s.empty_at != 0) {
+    return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(s.empty_at) + " entry of " + echo(text) +
+                                                 " is empty: fill it in or take it out.");
+  }
+  if (s.spans.empty()) {
+    return refused(TypedRefusal::list_entry, input.symbol + ": " + echo(text) + " is not a list of numbers.");
+  }
+  if (s.blanks_in_doubt) return blank_groups_refused(input, lt, s, unit_box, context, offer);
+
+  // Each entry is read as one number, with the list's unit. A plain list
+  // in whatever unit its user counts in ("cell counts or optical
+  // densities") takes its numbers as written, the unit the user's.
+  std::string suffix = lt.unit == "%" ? "%" : lt.unit.empty() ? "" : " " + lt.unit;
+  if (!lt.unit.empty() && lt.unit != "%" && dimensioned(input) == nullptr && !input.facts.stated_unit &&
+      input.facts.any_unit) {
+    if (!read_unit(input, lt.unit)) {
+      return refused(TypedRefusal::unit_unknown,
+                     input.symbol + ": the unit " + echo(lt.unit) + " is not one this program reads.");
+    }
+    suffix.clear();
+  }
+  std::variant<ListEntries, TypedReading> read = list_entries(input, lt, s, suffix, context);
+  if (TypedReading* r = std::get_if<TypedReading>(&read)) return std::move(*r);
+  const std::vector<Entry>& entries = std::get<ListEntries>(read).entries;
+
+  // The marks in doubt: a point or a comma before exactly three digits
+  // that reads two ways ("1,180", "13.000"). Every entry in the same doubt
+  // is read alike, so a list reads as one writer wrote it.
+  std::vector<char> marks;
+  bool point_three = false, comma_three = false;
+  for (const Entry& e : entries) {
+    if (e.two && std::find(marks.begin(), marks.end(), e.mark) == marks.end()) marks.push_back(e.mark);
+    if (e.mark != 0 && e.mark_digits == 3) (e.mark == '.' ? point_three : comma_three) = true;
+  }
+  // "0.210", "3,140", "6.280": a point and a comma before three digits in
+  // one list; which is the decimal mark is the writer's to say.
+  const bool marks_disagree = point_three && comma_three;
+  // A text offered sets entries apart as typed; where blanks or slashes
+  // did, with commas, or semicolons where an entry keeps a comma of its own.
+  std::string joiner = s.by == ApartBy::cells ? "\n" : s.by == ApartBy::semicolons ? "; " : ", ";
+  if (s.by == ApartBy::blanks || s.by == ApartBy::slashes) {
+    for (const Entry& e : entries) {
+      if (e.written.find(',') != std::string::npos) joiner = "; ";
+    }
+  }
+  std::vector<ListReading> readings;
+  for (unsigned thousands = 0; thousands < (1u << marks.size()); ++thousands) {
+    if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, thousands, s.grouping)) {
+      readings.push_back(std::move(*r));
+    }
+  }
+  if (s.bare_in_doubt) return grouping_refused(input, lt, s, entries, readings, unit_box, context, offer);
+
+  if (readings.empty()) {
+    // No reading of the doubtful marks that the input takes, or an entry
+    // that does not read: each entry as it reads alone. An entry that
+    // reads one way and does not read is the fault.
+    const Entry* failed = nullptr;
+    for (const Entry& e : entries) {
+      if (!e.base.ok() && (failed == nullptr || (failed->two && !e.two))) failed = &e;
+    }
+    if (failed != nullptr) return list_refused(input, *failed);
+    std::vector<double> values;
+    for (const Entry& e : entries) values.push_back(e.base.value->value);
+    return list_value(std::move(values));
+  }
+  // One reading the input takes, even where the marks disagree: the input
+  // decides first. Else the list's evidence, where its marks agree.
+  if (readings.size() == 1) return list_value(std::move(readings.front().values));
+  if (!marks_disagree) {
+    if (const std::optional<unsigned> thousands = decided_marks(entries, marks, std::get<ListEntries>(read).evidence)) {
+      if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, *thousands)) {
+        return list_value(std::move(r->values));
+      }
+    }
+  }
+  return marks_refused(input, lt, entries, readings, marks_disagree, offer);
 }
 
 // The fast case of a plain number typed alone, the most of what is typed
@@ -1448,10 +2019,10 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
-  // The text is a writing of its own: a list's "0.5" says how its "1.250"
-  // reads, whatever the rest of the page says.
+  // A list is a writing of its own, read within the page's (its "0.5" says
+  // how its "1.250" reads); so is a number.
+  if (input.type == InputType::Vector) return read_list(input, text, unit_text, context, true);
   const ReadingContext own = reading_context_within(context, t);
-  if (input.type == InputType::Vector) return read_list(input, t, unit_text, own);
   return read_number(input, t, unit_text, &own);
 }
 
@@ -1464,8 +2035,8 @@ TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view t
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
+  if (input.type == InputType::Vector) return read_list(input, text, unit_text, ReadingContext{}, true);
   const ReadingContext own = reading_context_within(ReadingContext{}, t);
-  if (input.type == InputType::Vector) return read_list(input, t, unit_text, own);
   return read_number(input, t, unit_text, &own, true);
 }
 

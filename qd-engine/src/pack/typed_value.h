@@ -44,6 +44,13 @@
 //   t: "times after the shut-off in minutes", a list
 //   typed_value_read(t, "0, 1, 2, 4", "h")      -> [0, 60, 120, 240]
 //   typed_value_read(t, "0\n30\n60", "")        -> [0, 30, 60] (cells pasted one a line)
+//   typed_value_read(t, "0 0.5 1 2 h^1", "")    -> [0, 30, 60, 120] (the unit after a list is every entry's)
+//   N: "cell counts or optical densities", a list
+//   typed_value_read(n, "[40, 55, 2k]", "")     -> [40, 55, 2000] (a multiplier glued to a number is its own)
+//   typed_value_read(n, "5,000,000; 500,000", "") -> [5000000, 500000] (the first shows the commas group thousands)
+//   typed_value_read(n, "1,180; 2,390", "")     -> refused, thousands_comma: choices "1.18; 2.39" and "1180; 2390"
+//   typed_value_read(n, "0.210\n3,140\n6.280", "") -> refused, list_two_readings: a point and a comma
+//       before three digits; choices "0.210\n3.14\n6.28" and "0.210\n3140\n6.28"
 //
 // Pure; any thread.
 #pragma once
@@ -52,6 +59,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pack/input_value.h"
@@ -74,7 +82,8 @@ enum class TypedRefusal : uint8_t {
   per_cent_not_taken,  // a "%" where the input takes no per cent
   thousands_point,     // "13.000": 13 or 13000, both possible for the input
   thousands_comma,     // "2,500": 2.5 or 2500, both possible for the input
-  list_two_readings,   // a list whose separators leave an entry two readings ("1,250, 2,500")
+  list_two_readings,   // a list that reads two ways: by its separators ("1,250, 2,500"), by its entries'
+                       // marks ("0.210; 3,140"), by a multiplier after it ("1, 2, 4 million")
   parts_ratio,         // "1:4" for a dilution counted in parts: 5 (1 + 4 parts) or 4
   range_written,       // "5-10 nM": a range, not one value
   kelvin_in_celsius,   // a temperature above 150 typed in degC
@@ -107,13 +116,23 @@ struct TypedValue {
 };
 
 // One of the readings of a text that reads two ways: the whole text to put
-// in the box for it (only the ambiguous number rewritten: "2500" for
-// "2,500", "1 042; 1038" for "1 042; 1,038"), and its value in the input's
-// own unit (for a list, the value of the entry; NaN for the reading that
-// sets the text apart into several entries, "1, 250" for "1,250").
+// in the box for it, and the value that text reads as, in the input's own
+// unit. Typed back in the same box, the text reads as exactly that value:
+// only what is in doubt is rewritten ("2500" for "2,500"), and in a list
+// every entry in the same doubt is rewritten alike ("1.18; 2.39" or "1180;
+// 2390" for "1,180; 2,390").
 struct TypedChoice {
+  TypedChoice() = default;
+  TypedChoice(std::string text_, double value_, std::vector<double> list_ = {})
+      : text(std::move(text_)), value(value_), list(std::move(list_)) {}
+
   std::string text;
+  // The number; for a list, the value this reading gives the entry the
+  // refusal names (TypedReading::entry), or the first of the entries it
+  // sets that entry apart into ("1" of "1, 250" for "1,250").
   double value = 0.0;
+  // For a list, every entry's value in order; empty for one number.
+  std::vector<double> list;
 };
 
 struct TypedReading {
