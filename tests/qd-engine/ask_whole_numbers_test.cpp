@@ -39,12 +39,12 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
     const char* numbers;
   };
   const std::vector<Case> cases = {
-      // One comma group keeps its comma, which the input it goes to reads
-      // (4,760 may be a decimal comma); its value is the thousands reading.
+      // Digit groups keep their commas as written, for the input they go to
+      // to read (4,760 may be a decimal comma); the value is the grammar's.
       {"at 13,000 rpm", false, "13,000=13000.000000"},
       {"pKa 4,760", false, "4,760=4760.000000"},
-      {"1,500,000 cells", false, "1500000=1500000.000000"},
-      {"-1,500.25 units", false, "-1500.25=-1500.250000"},
+      {"1,500,000 cells", false, "1,500,000=1500000.000000"},
+      {"-1,500.25 units", false, "-1,500.25=-1500.250000"},
       {"a 10^-6 dilution", false, "1e-6=0.000001"},
       {"a 10 ^ -6 dilution", false, "1e-6=0.000001"},
       {"10^6 cells", false, "1e6=1000000.000000"},
@@ -75,16 +75,17 @@ TEST(AskWholeNumbers, ReadsThousandsAndPowersOfTenAsOneNumber) {
       {"A260 = 3.2X10^-1 at", false, "3.2e-1=0.320000"},
       // A product that is no power of ten stays two numbers.
       {"2 x 10 mL", false, "2=2.000000 10=10.000000"},
-      // Fragments: nothing after the caret, groups that go on wrongly, and
-      // digit groups where runs of numbers are lists.
+      // Fragments: nothing after the caret, groups that go on wrongly.
       {"a 10^ dilution", false, " [10^]"},
       // A ten with "-" and a whole number glued to it: a power whose caret
       // was lost, or a range; "10 - 6" with blanks is two numbers.
       {"the 10-6 dilution", false, " [10-6]"},
       {"10 - 6", false, "10=10.000000 6=6.000000"},
       {"1,000,00 cells", false, " [1,000,00]"},
-      {"counts 100,200,300", true, " [100,200,300]"},
-      {"1,000 cells", true, " [1,000]"},
+      // Where runs of numbers are lists, digit groups read as a list box
+      // reads them: grouped twice one number, once both ways.
+      {"counts 100,200,300", true, "100,200,300=100200300.000000"},
+      {"1,000 cells", true, "1,000=1000.000000"},
       // No one number, however their digits read: a bound, an estimate, a
       // letter for a zero, two points, a point and a blank.
       {"A260 >30", false, " [>30]"},

@@ -78,16 +78,16 @@ std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t 
   bool decimal = false;
   while (!decimal && glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2) &&
          thousands_group(t[k + 2].text, decimal)) {
-    text += t[k + 2].text;
+    text += "," + t[k + 2].text;
     k += 2;
   }
   if (k == i) return std::nullopt;
   // "1,000,00": groups that go on but do not read as thousands.
   if (glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2)) return Whole{k + 2, ""};
-  // One comma before three digits ("4,760") may be a decimal comma: the
-  // number keeps it, so that the input it is placed on reads it
-  // (typed_value.h); its value is the thousands reading.
-  if (k == i + 2 && !decimal) return Whole{k, std::string(head) + "," + t[k].text};
+  // The number keeps its commas as written: one comma before three digits
+  // ("4,760") may be a decimal comma, which the input it is placed on reads
+  // (typed_value.h), and a number grouped twice ("5,000,000") shows a
+  // list's reader how its writer groups thousands.
   return Whole{k, std::move(text)};
 }
 
@@ -396,11 +396,10 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       }
     }
     if (!whole) whole = read_trailing_point(tokens, i);
-    if (!whole) {
-      whole = read_thousands(tokens, i);
-      // Where runs of numbers are lists, "100,200,300" may be three values.
-      if (whole && takes_lists) whole->text.clear();
-    }
+    // Digit groups read whole where runs of numbers are lists too, as a list
+    // box reads them: "5,000,000" is one number, and "50,000" keeps its
+    // comma for the list's reading to judge alike with its other entries.
+    if (!whole) whole = read_thousands(tokens, i);
     // Where runs of numbers are lists, the list reader keeps blank groups
     // whole itself ("0, 1 800, 3 600 s").
     if (!whole && !takes_lists) whole = read_blank_groups(tokens, i);
