@@ -209,6 +209,13 @@ std::pair<size_t, std::string> unit_after_number(const std::vector<QuestionToken
   } else {
     const StatedNumber number = ask_read_stated_number(tokens, end);
     if (!number.ratio && number.magnitude == 1.0) count = number.extent();
+    // "38 cells, 41 cells": the noun each entry counts, before the comma or
+    // the "and" that ends the entry; a run takes it only where every
+    // number writes it alike.
+    const size_t after = end + 2;
+    if (count == 0 && ask_word_at(tokens, end + 1) && !ask_is_stop_word(tokens[end + 1].lower) &&
+        after < tokens.size() && (tokens[after].text == "," || tokens[after].lower == "and"))
+      count = 1;
   }
   if (count == 0) return {0, {}};
   return {count, ask_token_run_text(tokens, end + 1, end + 1 + count)};
@@ -225,7 +232,8 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const auto entry_end = [&](size_t i) { return number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens); };
   size_t k = entry_end(j);
   for (;;) {
-    const bool comma = k + 1 < n && tokens[k + 1].text == ",";
+    // Entries apart at commas, or at semicolons ("1,180; 2,390; 4,870").
+    const bool comma = k + 1 < n && (tokens[k + 1].text == "," || tokens[k + 1].text == ";");
     size_t p = comma ? k + 2 : k + 1;
     const bool joined_by_and = p < n && tokens[p].lower == "and";
     if (joined_by_and) {
@@ -291,12 +299,18 @@ bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
   return false;
 }
 
-// The run's entries as written, joined by ", ", each to its token `ends`
-// returns: the text a box reads for the run.
+// The run's entries as written, each to its token `ends` returns, joined
+// by ", ", or by "; " where the question sets them apart with semicolons:
+// the text a box reads for the run.
 template <class End>
 std::string run_text(const std::vector<QuestionToken>& tokens, const std::vector<size_t>& run, End ends) {
+  bool semicolons = false;
+  for (size_t k = 0; k + 1 < run.size(); ++k) {
+    const size_t after = ends(run[k]) + 1;
+    semicolons = semicolons || (after < tokens.size() && tokens[after].text == ";");
+  }
   std::string text;
-  for (size_t i : run) text += (text.empty() ? "" : ", ") + ask_token_run_text(tokens, i, ends(i) + 1);
+  for (size_t i : run) text += (text.empty() ? "" : semicolons ? "; " : ", ") + ask_token_run_text(tokens, i, ends(i) + 1);
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ask/ask_values.h"
+#include "pack/input_facts.h"
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
 
@@ -210,8 +211,12 @@ std::optional<double> ask_count_unit_value(const CountUnit& unit, const InputFac
     }
     case Counted::cells:
       // A count of cells in any volume is the number as written: the
-      // inputs that take one compare it with another in the same unit.
-      return facts.any_unit ? std::optional<double>(written) : std::nullopt;
+      // inputs that take one compare it with another in the same unit. A
+      // bare count of cells ("38 cells") is the number of an input that
+      // counts cells, as its box reads it.
+      if (facts.any_unit) return written;
+      return unit.unit.dim.is_none() && input_facts_count_in(facts, "cells") ? std::optional<double>(written)
+                                                                             : std::nullopt;
     default:
       return std::nullopt;
   }
