@@ -43,9 +43,7 @@ std::optional<std::string> form_lab_unit(std::string_view unit, std::string_view
       w && w->counted == Counted::none && w->unit.dim == si->dim) {
     return units_display_text(w->text);
   }
-  if (const std::optional<std::string_view> unit = units_kind_unit_miscased(written, si_unit)) {
-    return std::string(*unit);
-  }
+  if (std::optional<std::string> unit = units_kind_unit_miscased(written, si_unit)) return std::move(*unit);
   return std::nullopt;
 }
 
