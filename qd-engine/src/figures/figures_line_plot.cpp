@@ -129,8 +129,9 @@ std::optional<PlotAxis> spike_log_axis(std::span<const double> ys) {
   if (zero == 0 || positive < 2 || !(hi / lo > 1000.0)) return std::nullopt;
   const PlotAxis linear = figures_values_axis(0.0, hi);
   const double per_unit = (linear.hi - linear.lo) / kPlotHeight;
-  const size_t on_zero_line = static_cast<size_t>(
-      std::count_if(ys.begin(), ys.end(), [&](double v) { return v > 0.0 && !figures_zero_to_digits(v) && v < kFiguresFlatSpan * per_unit; }));
+  const size_t on_zero_line = static_cast<size_t>(std::count_if(ys.begin(), ys.end(), [&](double v) {
+    return v > 0.0 && !figures_zero_to_digits(v) && v < kFiguresFlatSpan * per_unit;
+  }));
   if (2 * on_zero_line <= positive) return std::nullopt;
   return PlotAxis{lo / 1.3, std::min(hi * 1.3, std::numeric_limits<double>::max()), kPlotBottom, kPlotTop, true};
 }

@@ -76,11 +76,11 @@ bool figures_zero_to_digits(double v);
 // else logarithmic when all values are positive and span more than three
 // decades, and when values 0 to the digits kept stand beside positive ones
 // over more than three decades, most of which a linear axis from 0 would
-// draw on its 0 line (the zeros are then left out); else trimmed to the middle of the values when a few lie far outside
-// (the marker always stays inside; figures_line_plot_cuts tells what is
-// cut), values all equal padded by a tenth of their size; then widened by
-// 6 % a side; values that are not finite are left out and the ends never
-// pass the largest double. Absent when there is no finite value.
+// draw on its 0 line (the zeros are then left out); else trimmed to the
+// middle of the values when a few lie far outside (the marker always stays
+// inside; figures_line_plot_cuts tells what is cut), values all equal
+// padded by a tenth of their size; then widened by 6 % a side; values that
+// are not finite are left out and the ends never pass the largest double. Absent when there is no finite value.
 std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
                                                  const PlotPoint& marker);
 

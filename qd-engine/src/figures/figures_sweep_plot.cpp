@@ -57,6 +57,15 @@ std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, s
   return "Value";
 }
 
+// Where a run of a line lies: "at S = 0.1 mM", "for S from 0.1 to 0.3 mM".
+std::string run_where(const FigureLineCut& run, const std::string& element, const std::string& x_unit) {
+  if (run.x_first == run.x_last) {
+    return figures_template("at {} = {}{}", {element, figures_line_number(run.x_first), unit_part(x_unit)});
+  }
+  return figures_template("for {} from {} to {}{}", {element, figures_line_number(run.x_first),
+                                                     figures_line_number(run.x_last), unit_part(x_unit)});
+}
+
 // " Cut at the frame so that the rest shows: v runs above the plot for S
 // from 0.1 to 0.3 mM (up to 250 mM/s)." The runs of a trimmed line that
 // its plot leaves out, at most three, the others counted.
@@ -66,11 +75,7 @@ std::string cut_sentence(std::span<const std::string> names, std::span<const Fig
   std::vector<std::string> said;
   for (size_t k = 0; k < cuts.size() && k < kRunsSaid; ++k) {
     const FigureLineCut& c = cuts[k];
-    const std::string where =
-        c.x_first == c.x_last
-            ? figures_template("at {} = {}{}", {element, figures_line_number(c.x_first), unit_part(x_unit)})
-            : figures_template("for {} from {} to {}{}",
-                               {element, figures_line_number(c.x_first), figures_line_number(c.x_last), unit_part(x_unit)});
+    const std::string where = run_where(c, element, x_unit);
     said.push_back(figures_template("{} runs {} the plot {} ({} to {}{})",
                                     {names[c.series], c.above ? "above" : "below", where,
                                      c.above ? "up" : "down", figures_line_number(c.farthest), y_units}));
@@ -113,11 +118,7 @@ std::string zero_sentence(std::span<const std::string> names, std::span<const Fi
   std::vector<std::string> said;
   for (size_t k = 0; k < runs.size() && k < kRunsSaid; ++k) {
     const FigureLineCut& r = runs[k];
-    const std::string where =
-        r.x_first == r.x_last
-            ? figures_template("at {} = {}{}", {element, figures_line_number(r.x_first), unit_part(x_unit)})
-            : figures_template("for {} from {} to {}{}",
-                               {element, figures_line_number(r.x_first), figures_line_number(r.x_last), unit_part(x_unit)});
+    const std::string where = run_where(r, element, x_unit);
     said.push_back(names.size() == 1 ? where : figures_template("{} {}", {names[r.series], where}));
   }
   std::string sentence = figures_template(" A logarithmic axis has no 0: {} left out where {} 0 to the digits kept, ",
