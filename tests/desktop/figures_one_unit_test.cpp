@@ -12,7 +12,10 @@
 // output's line reads between 0.1 and 1000 in its unit wherever its kind's
 // ladder has a unit in which it would. And every curve stays in its frame:
 // one "drawn flat" spans under 2 units, one that leaves the plot is said
-// in the caption.
+// in the caption. No tick or label writes a number in e-notation beside
+// its axis's power of ten, and a sweep's marked point stands in its frame
+// where its axis reads its line's value, or is not marked and its caption
+// says why.
 //
 // The caption's closing " Your inputs: ..." repeats what was typed, as it
 // was typed, and is not read.
@@ -141,7 +144,7 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 enum class Fault { pair,
                    mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
                    out_of_frame, marker_cut, close_up, note_off_line, marked_off_line, caption_cut, e_notation,
-                   axes_powers };
+                   axes_powers, e_beside_power, marker_off_axis };
 constexpr std::string_view kFaultNames[] = {"an output and its pair in units that reverse their order",
                                             "one quantity in two units", "an input in a unit other than the typed one",
                                             "an axis in another unit than its marker",
@@ -159,7 +162,9 @@ constexpr std::string_view kFaultNames[] = {"an output and its pair in units tha
                                             "a marked value that, read on its axis, is not its line's",
                                             "a caption with an ellipsis right after a digit",
                                             "a plain number in e-notation where its line writes it plainly",
-                                            "a quantity against its pair on axes of two powers of ten"};
+                                            "a quantity against its pair on axes of two powers of ten",
+                                            "a label or tick in e-notation beside its axis's power of ten",
+                                            "a marked value off its axis, its caption silent"};
 
 using Faults = std::vector<std::pair<Fault, std::string>>;
 
@@ -514,6 +519,55 @@ void size_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
+// A y axis as its tick labels give it: the value at a canvas y, on a
+// linear or a logarithmic scale, in the power of ten its title gives.
+struct AxisReading {
+  std::vector<std::pair<double, double>> at;  // (canvas y of a tick, its value), top first
+  bool log = false;
+  double value(double y) const {
+    const auto [y1, v1] = at.front();
+    const auto [y2, v2] = at.back();
+    if (!log) return v1 + (y - y1) * (v2 - v1) / (y2 - y1);
+    return std::pow(10.0, std::log10(v1) + (y - y1) * (std::log10(v2) - std::log10(v1)) / (y2 - y1));
+  }
+  // The canvas y of a value; NaN where the axis cannot place it.
+  double place(double v) const {
+    const auto [y1, v1] = at.front();
+    const auto [y2, v2] = at.back();
+    if (!log) return y1 + (v - v1) * (y2 - y1) / (v2 - v1);
+    if (!(v > 0.0)) return std::nan("");
+    return y1 + (std::log10(v) - std::log10(v1)) * (y2 - y1) / (std::log10(v2) - std::log10(v1));
+  }
+};
+
+// The y axis of a figure read from its tick labels (their baselines 5 below
+// their ticks) and the power of ten of its title; nullopt where fewer than
+// two ticks, or two positive ones that a linear and a logarithmic axis
+// would both place, leave it unread.
+std::optional<AxisReading> read_y_axis(const std::string& svg, const std::string& y_title) {
+  static const std::regex tick(R"re(<text class="qdp-t" x="90" y="([-0-9.]+)" text-anchor="end">([-+0-9.e]+)</text>)re");
+  static const std::regex power(R"(\(10\^(-?[0-9]+)[ )])");
+  std::smatch m;
+  const double scale = std::regex_search(y_title, m, power) ? std::pow(10.0, std::stod(m[1].str())) : 1.0;
+  AxisReading axis;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
+    axis.at.emplace_back(std::stod((*it)[1].str()) - 5.0, std::stod((*it)[2].str()) * scale);
+  if (axis.at.size() < 2 || axis.at.front().first == axis.at.back().first) return std::nullopt;
+  const bool positive = std::all_of(axis.at.begin(), axis.at.end(), [](const auto& t) { return t.second > 0.0; });
+  if (!positive) return axis;
+  if (axis.at.size() == 2) return std::nullopt;
+  // The scale on which the middle ticks stand where the end ticks put them.
+  auto misfit = [&](bool log) {
+    AxisReading a = axis;
+    a.log = log;
+    double worst = 0.0;
+    for (const auto& [y, v] : axis.at) worst = std::max(worst, std::fabs(a.place(v) - y));
+    return worst;
+  };
+  axis.log = misfit(true) < misfit(false);
+  return axis;
+}
+
 // What a figure's curves do in its frame: a curve drawn flat under the
 // caption that says so spans less than 2 units (2 pixels at the self-test's
 // scale) from its lowest point to its highest; a curve leaves the plot only
@@ -553,18 +607,13 @@ void frame_faults(const ShownAnswer& a, Faults& faults) {
     // baselines 5 below their ticks), magnifies its line against an axis
     // from 0 to its values; ten times or more (11, for the tick labels'
     // rounding) is a close-up, and its title says so.
-    static const std::regex tick(R"re(<text class="qdp-t" x="90" y="([-0-9.]+)" text-anchor="end">([-0-9.e]+)</text>)re");
-    std::vector<std::pair<double, double>> at;  // (canvas y, value)
-    for (auto it = std::sregex_iterator(f.svg.begin(), f.svg.end(), tick); it != std::sregex_iterator(); ++it)
-      at.emplace_back(std::stod((*it)[1].str()) - 5.0, std::stod((*it)[2].str()));
-    if (f.title.find(" varies") == std::string::npos || at.size() < 2 || at.front().first == at.back().first ||
+    // A logarithmic axis magnifies nothing.
+    const std::optional<AxisReading> y_axis = read_y_axis(f.svg, "");
+    if (f.title.find(" varies") == std::string::npos || !y_axis || y_axis->log ||
         f.caption.find("drawn flat") != std::string::npos)
       continue;
-    const auto [y1, v1] = at.front();
-    const auto [y2, v2] = at.back();
-    auto value = [&](double y) { return v1 + (y - y1) * (v2 - v1) / (y2 - y1); };
-    const double axis = std::fabs(value(278.0) - value(44.0));
-    const double lowest = value(high), highest = value(low);
+    const double axis = std::fabs(y_axis->value(278.0) - y_axis->value(44.0));
+    const double lowest = y_axis->value(high), highest = y_axis->value(low);
     const double sized = std::max(highest, 0.0) - std::min(lowest, 0.0);
     if (axis > 0.0 && sized / axis >= 11.0 && !f.title.ends_with(" (close-up)"))
       faults.emplace_back(Fault::close_up, where + " magnified " + number_text(sized / axis) + " times");
@@ -666,6 +715,71 @@ void line_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
+// No number written in e-notation beside its axis's power of ten: a tick
+// label on an axis whose title carries one, or a marker label "1.5e-187 ×
+// 10^-114" (read on an axis in 10^-114, 187 decades below its frame).
+void power_faults(const ShownAnswer& a, Faults& faults) {
+  static const std::regex power(R"(\(10\^-?[0-9]+[ )])");
+  static const std::regex e_times(R"([0-9]e[-+][0-9]+ × 10\^)");
+  for (const DrawnFigure& f : a.figures) {
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
+    const std::string where = a.label + ": \"" + f.title + "\"";
+    for (const auto& [ticks, title] : {std::pair{&parts.x_ticks, &parts.x_title}, std::pair{&parts.y_ticks, &parts.y_title}}) {
+      const std::string t = joined_lines(*title);
+      if (!std::regex_search(t, power)) continue;
+      for (const std::string& tick : *ticks) {
+        if (tick.find('e') != std::string::npos) faults.emplace_back(Fault::e_beside_power, where + " tick " + tick + " on \"" + t + "\"");
+      }
+    }
+    for (const DrawnText& t : parts.texts) {
+      if (std::regex_search(t.content, e_times)) faults.emplace_back(Fault::e_beside_power, where + " \"" + t.content + "\"");
+    }
+  }
+}
+
+// A sweep's marked value, read on its y axis, stands where its line's value
+// does (within 2.5 units, the texts' and the drawing's rounding), inside
+// the frame; where the figure cannot show it (0 on a logarithmic axis) it
+// draws no marker and its caption does not say "Marked:".
+void marker_axis_faults(const ShownAnswer& a, Faults& faults) {
+  static const std::regex marked(R"(Marked: your .+? gives ([A-Za-z][A-Za-z0-9_]*) = )");
+  for (const DrawnFigure& f : a.figures) {
+    if (f.title.find(" varies") == std::string::npos) continue;
+    const std::optional<DrawnFigureParts> read = figure_parts(f.svg);
+    if (!read) continue;
+    const DrawnFigureParts& parts = *read;
+    const std::string where = a.label + ": \"" + f.title + "\"";
+    std::smatch m;
+    const std::string caption = f.caption.substr(0, f.caption.find(" Your inputs: "));
+    const bool says_marked = std::regex_search(caption, m, marked);
+    if (says_marked && parts.markers.empty()) {
+      faults.emplace_back(Fault::marker_off_axis, where + " marks no point where its caption says \"Marked:\"");
+      continue;
+    }
+    if (parts.markers.size() != 1 || !says_marked) continue;
+    const FigureDot& dot = parts.markers.front();
+    if (dot.x < kPlotLeft - 0.5 || dot.x > kPlotRight + 0.5 || dot.y < kPlotTop - 0.5 || dot.y > kPlotBottom + 0.5) {
+      faults.emplace_back(Fault::marker_off_axis, where + " marks a point outside its frame");
+      continue;
+    }
+    const AnswerLine* line = line_named(a, m[1].str());
+    const std::optional<double> value = line != nullptr ? number_of(line->full_value) : std::nullopt;
+    const std::string y_title = joined_lines(parts.y_title);
+    const std::optional<std::string> axis_unit = title_unit_text(y_title);
+    if (!value || line->unit != axis_unit.value_or("")) continue;
+    const std::optional<AxisReading> axis = read_y_axis(f.svg, y_title);
+    if (!axis) continue;
+    const double at = axis->place(*value);
+    if (!(std::fabs(at - dot.y) <= 2.5)) {
+      faults.emplace_back(Fault::marker_off_axis, where + " marks " + line->symbol + " = " + line->shown_value + " " +
+                                                      line->unit + " at y " + number_text(dot.y) + ", which \"" +
+                                                      y_title + "\" reads as " + number_text(axis->value(dot.y)));
+    }
+  }
+}
+
 void check(const std::vector<ShownAnswer>& answers) {
   Faults all;
   for (const ShownAnswer& a : answers) {
@@ -674,6 +788,8 @@ void check(const std::vector<ShownAnswer>& answers) {
     pair_faults(a, f);
     frame_faults(a, f);
     line_faults(a, f);
+    power_faults(a, f);
+    marker_axis_faults(a, f);
     all.insert(all.end(), f.begin(), f.end());
   }
   EXPECT_TRUE(all.empty()) << summary(all, answers.size());
@@ -765,6 +881,8 @@ TEST(FiguresOneUnit, PairsKeepTheirOrderRetypedAndScaled) {
       ++answers;
       pair_faults(*a, faults);
       line_faults(*a, faults);
+      power_faults(*a, faults);
+      marker_axis_faults(*a, faults);
     }
   };
   for (const InputForm& form : worked_forms()) {
@@ -1011,6 +1129,125 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
     line_faults(*a, faults);
     EXPECT_TRUE(faults.empty()) << summary(faults, 1);
   }
+}
+
+// Answers long past an exponential's underflow, and values so small beside
+// what they are read against that they are 0 to the digits kept: each
+// figure reads on its axes what its lines say, never in a close-up whose
+// power of ten lies hundreds of decades above the marked value.
+TEST(FiguresOneUnit, ValuesPastAnUnderflow) {
+  const PageCase cases[] = {
+      // dN/dt = r N f / (1 + f), f = (K - N0)/N0 e^(-rt) = 9999 e^(-720) =
+      // 2.03e-309: 2e-4/s x 1e8 x 2.03e-309 = 4.06e-305 cells/s, 1.46e-301
+      // cells/h. e^(-rt) is 0 in doubles from rt = 745.1 on: r from 0.747 of
+      // the samples 0.18 + 0.027 k 1/h, t from 1053.57 of 250 + 53.57 k h.
+      // Over 230 decades: a logarithmic axis, the zeros said.
+      {"logistic growth 1000 h past its start", "cmb_logistic_growth",
+       {{"r", "0.72", "1/h"}, {"t", "1000", "h"}},
+       {"dNdt = 4.06406e-305 cells/s\n", "Growth rate at time t as intrinsic growth rate varies\n",
+        "Growth rate at time t as elapsed time varies\n", "Growth rate at time t (cells/h)\n",
+        "Marked: your r = 0.72 1/h gives dNdt_per_h = 1.46306e-301 cells/h.",
+        "A logarithmic axis has no 0: dNdt_per_h is left out where it is 0 to the digits kept, for r from 0.747 to "
+        "1.26 1/h.",
+        "for t from 1053.57 to 1750 h."},
+       {"close-up", "\u00d7 10^", "(10^", "Cut at the frame"}},
+      // At 1100 h, rt = 792: the answer itself is 0, which a logarithmic
+      // axis cannot mark; the zeros begin at r = 745.1 / 1100 h = 0.677.
+      {"logistic growth whose answer underflows", "cmb_logistic_growth", {{"r", "0.72", "1/h"}, {"t", "1100", "h"}},
+       {"dNdt = 0 cells/s\n",
+        "Your r = 0.72 1/h gives dNdt_per_h = 0 cells/h, 0 to the digits kept, which this logarithmic axis cannot "
+        "show.",
+        "for r from 0.693 to 1.26 1/h."},
+       {"Marked: your r", "close-up", "\u00d7 10^"}},
+      // r = 720/h: rt = 7200 at 10 h, the rate 0; a 0 stays 0 in any power.
+      {"a rate of 0 beside an axis in a power of ten", "cmb_logistic_growth", {{"r", "720", "1/h"}},
+       {"dNdt_per_h = 0 cells/h at t = 10 h"}, {"= 0 \u00d7 10^"}},
+      // A buffer of pKa 72.1 at pH 7.21 adds 2.303 C Ka/[H+] = 3e-63 mM to
+      // a capacity of 0.000515 mM (the water's): below the twelve digits
+      // kept of it, 0 on the line and at every C.
+      {"a buffer far from its pKa adds nothing to the digits kept", "cmb_buffer_capacity", {{"pKa", "72.1", ""}},
+       {"beta_buffer_mM = 0 mmol/L\n",
+        "beta_buffer_mM is 0 over this range, to the digits kept, and is drawn flat at 0."},
+       {"e-63", "close-up"}},
+      // 10^((247 - 38) / -3.32) = 10^-62.95 = 1.12e-63 copies, and from
+      // 10^-7 to 10^-119 as Ct runs: every value positive, on a
+      // logarithmic axis.
+      {"a quantity 60 decades below one copy", "cmb_qpcr_quantify", {{"Ct", "247", ""}},
+       {"quantity = 1.11736e-63\n", "gives quantity = 1.11736e-63."}, {"close-up", "(10^"}},
+  };
+  std::vector<ShownAnswer> answers;
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::optional<ShownAnswer> a = page_checked(c)) answers.push_back(std::move(*a));
+  }
+  check(answers);
+}
+
+// Every time and every first-order rate of the worked examples, one at a
+// time, a hundred and ten thousand times larger: cultures, decays and
+// equilibrations long past their end, whose answers fall hundreds of
+// decades or underflow. Each figure reads as its lines do.
+TEST(FiguresOneUnit, TimesAndRatesScaledFarUp) {
+  std::vector<ShownAnswer> answers;
+  for (const InputForm& form : worked_forms()) {
+    for (size_t r = 0; r < form.rows.size(); ++r) {
+      const InputRow& row = form.rows[r];
+      const std::optional<double> x = row_number(row);
+      if (!x || (row.si_unit() != "s" && row.si_unit() != "1/s")) continue;
+      for (const double factor : {1e2, 1e4}) {
+        InputForm scaled = form;
+        scaled.rows[r].value = number_text(*x * factor);
+        if (std::optional<ShownAnswer> a =
+                shown_answer(form.key + " with " + row.name() + " x " + number_text(factor), scaled))
+          answers.push_back(std::move(*a));
+      }
+    }
+  }
+  EXPECT_GE(answers.size(), 20u);
+  check(answers);
+}
+
+// The checks of a marked value and of numbers beside a power of ten find
+// their faults in a worked figure made wrong: its marker moved off the
+// value its line gives, or left out under a caption that marks it; a label
+// and a tick in e-notation beside an axis's power of ten.
+TEST(FiguresOneUnit, TheMarkerAndPowerChecksFindTheirFaults) {
+  // v = Vmax S / (Km + S) = 100 x 100 / 150 = 66.6667 umol/(L*min), marked
+  // at the middle of the Vmax sweep.
+  const std::optional<ShownAnswer> worked = worked_with("cmb_michaelis_menten_rate", {});
+  ASSERT_TRUE(worked);
+  ASSERT_FALSE(worked->figures.empty());
+  const std::string& svg = worked->figures.front().svg;
+  const std::string marker = R"(<circle class="qdp-m" cx="300.0" cy="161.0" r="6"/>)";
+  const std::string title = "Initial rate (\u00b5mol/(L*min))";
+  ASSERT_NE(svg.find(marker), std::string::npos) << svg;
+  ASSERT_NE(svg.find(title), std::string::npos) << svg;
+  auto faults_of = [&](std::string changed) {
+    ShownAnswer a = *worked;
+    a.figures = {a.figures.front()};
+    a.figures.front().svg = std::move(changed);
+    Faults faults;
+    power_faults(a, faults);
+    marker_axis_faults(a, faults);
+    std::set<Fault> kinds;
+    for (const auto& [f, what] : faults) kinds.insert(f);
+    return kinds;
+  };
+  auto replaced = [&](const std::string& what, const std::string& by) {
+    std::string out = svg;
+    out.replace(out.find(what), what.size(), by);
+    return out;
+  };
+  EXPECT_TRUE(faults_of(svg).empty());
+  EXPECT_EQ(faults_of(replaced(marker, R"(<circle class="qdp-m" cx="300.0" cy="200.0" r="6"/>)")),
+            std::set<Fault>{Fault::marker_off_axis});
+  EXPECT_EQ(faults_of(replaced(marker, "")), std::set<Fault>{Fault::marker_off_axis});
+  const std::string label = R"(<text class="qdp-mt" x="320" y="150" text-anchor="start">v = 6.7e-187 × 10^-114</text>)";
+  EXPECT_EQ(faults_of(replaced(marker, marker + label)), std::set<Fault>{Fault::e_beside_power});
+  // A tick "2e+04" on an axis in 10^3: in e-notation beside its power.
+  std::string powered = replaced(title, "Initial rate (10^3 \u00b5mol/(L*min))");
+  powered.replace(powered.find(">20</text>"), 10, ">2e+04</text>");
+  EXPECT_TRUE(faults_of(powered).contains(Fault::e_beside_power));
 }
 
 // On a system that writes decimals with a comma, the figures' texts do too,

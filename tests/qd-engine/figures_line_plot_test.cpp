@@ -119,6 +119,45 @@ TEST(FiguresLinePlotRanges, YAxis) {
   EXPECT_FALSE(figures_line_plot_y_axis(empty, kNoMarker).has_value());
 }
 
+// Positive values over many decades beside zeros: where a linear axis from
+// 0 would draw most of them on its 0 line (a spike at one edge), they go
+// on a logarithmic axis from the least to the greatest of them; where most
+// of them show on the linear axis, or no zero stands beside them, they
+// stay as before. A value below the smallest normal double counts as 0.
+TEST(FiguresLinePlotRanges, ValuesPastAnUnderflow) {
+  const double subnormal = std::numeric_limits<double>::denorm_min() * 1000.0;
+  const struct {
+    const char* what;
+    std::vector<double> ys;
+    bool log;
+    double lo, hi;  // the least and greatest value the axis is sized for
+  } cases[] = {
+      {"a decay past its underflow", {1e-67, 1e-100, 1e-150, 1e-200, 1e-250, 1e-300, 0, 0, 0}, true, 1e-300, 1e-67},
+      {"below the normal range is 0", {1e-67, 1e-120, 1e-200, 1e-290, subnormal, subnormal}, true, 1e-290, 1e-67},
+      // 0.001 sits on the 0 line, the ten others above it.
+      {"most values show on a linear axis", {0, 0.001, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false, 0, 10},
+      {"one positive value is no span", {0, 0, 0, 1e-298}, false, 0, 1e-298},
+      {"a negative value keeps it linear", {-1e-300, 1e-67, 1e-150, 1e-300, 0}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SweepSeries s{"v", {}};
+    for (size_t i = 0; i < c.ys.size(); ++i) s.points.push_back(pt(static_cast<double>(i), c.ys[i]));
+    const std::optional<PlotAxis> a = figures_line_plot_y_axis(std::vector<SweepSeries>{s}, kNoMarker);
+    ASSERT_TRUE(a.has_value()) << c.what;
+    EXPECT_EQ(a->log, c.log) << c.what;
+    if (c.log) {
+      EXPECT_DOUBLE_EQ(a->lo, c.lo / 1.3) << c.what;
+      EXPECT_DOUBLE_EQ(a->hi, c.hi * 1.3) << c.what;
+    } else if (c.hi > 0.0) {
+      EXPECT_LE(a->lo, c.lo) << c.what;
+      EXPECT_GE(a->hi, c.hi) << c.what;
+    }
+  }
+  EXPECT_TRUE(figures_zero_to_digits(0.0));
+  EXPECT_TRUE(figures_zero_to_digits(-subnormal));
+  EXPECT_FALSE(figures_zero_to_digits(std::numeric_limits<double>::min()));
+}
+
 TEST(FiguresLinePlot, ElementOrder) {
   const std::vector<SweepSeries> series{line("a", 20), line("b", 20, 2.0)};
   const std::vector<ShadeMark> marks{{0.0, "low"}, {10.0, "high"}};

@@ -43,7 +43,8 @@ constexpr const char* kPack = R"json({
         {"symbol": "flat", "kind": "number", "meaning": "y constant when given", "required": false},
         {"symbol": "labels", "kind": "number", "meaning": "distinct labels", "required": false},
         {"symbol": "drift", "kind": "number", "meaning": "change of a flat y per x", "required": false},
-        {"symbol": "pole", "kind": "number", "meaning": "y = 1 / (x - pole) when given", "required": false}
+        {"symbol": "pole", "kind": "number", "meaning": "y = 1 / (x - pole) when given", "required": false},
+        {"symbol": "decay", "kind": "number", "meaning": "y = e^(-decay x) when given", "required": false}
       ],
       "outputs": [
         {"symbol": "y", "kind": "number", "meaning": "the square"},
@@ -73,6 +74,7 @@ struct Scenario {
   // How much a flat answer changes for each unit of x, as a share of it.
   std::optional<double> drift = std::nullopt;
   std::optional<double> pole = std::nullopt;
+  std::optional<double> decay = std::nullopt;
 };
 
 // The answer's outputs at x; absent where there is none.
@@ -82,14 +84,19 @@ std::optional<std::vector<NamedValue>> outputs_at(double x, std::optional<double
                                                   std::optional<double> flat,
                                                   std::optional<double> labels,
                                                   std::optional<double> drift = std::nullopt,
-                                                  std::optional<double> pole = std::nullopt) {
+                                                  std::optional<double> pole = std::nullopt,
+                                                  std::optional<double> decay = std::nullopt) {
   if ((lo && x < *lo) || (hi && x > *hi) || (hole && x == *hole)) return std::nullopt;
   std::string state = x < 5 ? "low" : "high";
   if (labels) state = "s" + std::to_string(static_cast<int>(std::floor(x)) % static_cast<int>(*labels));
   return std::vector<NamedValue>{
       // A flat answer with the noise of a root found to 1e-8 of itself,
       // which is no trend, or a drift of its own.
-      {"y", "", "", JsonValue(pole ? 1.0 / (x - *pole) : flat ? *flat * (1.0 + drift.value_or(1e-8) * x) : x * x)},
+      // An exponential decay that passes the smallest normal double and
+      // underflows to 0.
+      {"y", "", "", JsonValue(decay ? std::exp(-*decay * x)
+                              : pole ? 1.0 / (x - *pole)
+                              : flat ? *flat * (1.0 + drift.value_or(1e-8) * x) : x * x)},
       {"ys", "", "", JsonValue(JsonArray{JsonValue(x), JsonValue(2 * x)})},
       {"state", "", "", JsonValue(state)}};
 }
@@ -104,7 +111,7 @@ RunResult test_run(std::string_view key, const InputArgs& args) {
     }
   }
   auto out = outputs_at(x, arg(args, "lo"), arg(args, "hi"), arg(args, "hole"), arg(args, "flat"),
-                        arg(args, "labels"), arg(args, "drift"), arg(args, "pole"));
+                        arg(args, "labels"), arg(args, "drift"), arg(args, "pole"), arg(args, "decay"));
   if (!out) return RunInvalid{"no answer here"};
   RunDone done{{}, 0.0};
   for (const NamedValue& item : *out) done.items.push_back({item.name, item.value});
@@ -141,7 +148,9 @@ struct PlotRun {
     add("labels", s.labels);
     add("drift", s.drift);
     add("pole", s.pole);
-    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels, s.drift, s.pole)) context.items = *items;
+    add("decay", s.decay);
+    if (auto items = outputs_at(s.v, s.lo, s.hi, s.hole, s.flat, s.labels, s.drift, s.pole, s.decay))
+      context.items = *items;
     for (NamedValue& item : context.items) {
       if (item.name == "y") {
         item.meaning = "Reaction rate";
@@ -324,6 +333,58 @@ TEST(FiguresSweepPlot, ALineCutAtTheFrameIsSaid) {
   const std::optional<FigureDraft> w = whole.plot();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->caption.find("Cut at the frame"), std::string::npos) << w->caption;
+}
+
+// y = e^(-40 x) for x = 1 .. 20 runs from 4e-18 past the smallest normal
+// double (x = 18 gives 2e-313) to 0 (x = 19): on a linear axis from 0 every
+// value but the first would stand on its 0 line. The values go on a
+// logarithmic axis; where they are 0 to the digits kept it has no place for
+// them, and the caption says where. At x = 19 the user's own answer is 0:
+// no point is marked, and the caption says why. Values all below the
+// smallest normal double are 0, drawn flat.
+TEST(FiguresSweepPlot, ValuesPastAnUnderflow) {
+  std::vector<double> given;
+  for (int i = 1; i <= 20; ++i) given.push_back(i);
+  {
+    PlotRun run(Scenario{.v = 4, .given = given, .decay = 40});
+    run.spec.shading.reset();
+    const std::optional<FigureDraft> d = run.plot(20);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->title, "Reaction rate as substrate amount varies");
+    // e^-160 = 10^-69.487 = 3.258e-70.
+    EXPECT_NE(d->caption.find(" Marked: your x = 4 gives y = 3.2"), std::string::npos) << d->caption;
+    EXPECT_NE(d->caption.find("e-70 mM/s."), std::string::npos) << d->caption;
+    EXPECT_TRUE(d->caption.ends_with(
+        " A logarithmic axis has no 0: y is left out where it is 0 to the digits kept, for x from 18 to 20."))
+        << d->caption;
+    EXPECT_EQ(d->caption.find("close-up"), std::string::npos) << d->caption;
+    EXPECT_EQ(d->caption.find("Cut at the frame"), std::string::npos) << d->caption;
+    EXPECT_NE(d->body.find(R"(<circle class="qdp-m")"), std::string::npos);
+    EXPECT_EQ(y_title_of(d->body), "Reaction rate (mM/s)");
+  }
+  {
+    PlotRun run(Scenario{.v = 19, .given = given, .decay = 40});
+    run.spec.shading.reset();
+    const std::optional<FigureDraft> d = run.plot(20);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->caption.find("Marked:"), std::string::npos) << d->caption;
+    EXPECT_NE(d->caption.find(" Your x = 19 gives y = 0 mM/s, 0 to the digits kept, which this logarithmic axis "
+                              "cannot show."),
+              std::string::npos)
+        << d->caption;
+    EXPECT_EQ(d->body.find(R"(<circle class="qdp-m")"), std::string::npos);
+  }
+  {
+    // e^-720 to e^-744: 2e-313 to 8e-324, every one below the normal range.
+    PlotRun run(Scenario{.v = 18.2, .given = {18, 18.3, 18.5, 18.6}, .decay = 40});
+    run.spec.shading.reset();
+    const std::optional<FigureDraft> d = run.plot();
+    ASSERT_TRUE(d);
+    EXPECT_NE(d->caption.find(" y is 0 over this range, to the digits kept (below the smallest normal double), and "
+                              "is drawn flat at 0."),
+              std::string::npos)
+        << d->caption;
+  }
 }
 
 TEST(FiguresSweepPlot, ShadingAlone) {

@@ -134,6 +134,24 @@ TEST(FiguresTextShapers, QuantityPhrase) {
 // write it: the sign convention or form it states is kept, a unit it names
 // becomes the unit, and every entry hint (example, range, typical value,
 // default, condition, how to enter it) and alias is left out.
+// The unit group of an axis title, where a power of ten goes: a unit that
+// counts cells or bases is a unit too ("10^6 cells/mL"), a formula's own
+// parentheses are part of the name.
+TEST(FiguresTextShapers, UnitGroup) {
+  const struct {
+    const char* title;
+    std::optional<size_t> at;
+  } cases[] = {
+      {"Rate (per s)", 4},
+      {"Cells per mL (cells/mL)", 12},
+      {"Growth rate at time t (cells/h)", 21},
+      {"Volume (m^3)", 6},
+      {"Mutations (m / Nt)", std::nullopt},
+      {"Fraction", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figures_unit_group(c.title), c.at) << c.title;
+}
+
 TEST(FiguresQuantityText, ConventionsUnitsAndHints) {
   const struct {
     const char* description;

@@ -46,6 +46,7 @@
 #include "figures/figures_layout.h"
 #include "figures/figures_text_width.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace qd::test {
 
@@ -414,7 +415,7 @@ inline double leader_along_lines(const DrawnFigureParts& parts) {
 
 // The first parenthesised group of an axis title that is not its unit: a
 // title holds at most one " (...)", at its end, and it reads as a unit after
-// an optional power of ten ("10^-6 m^3"), is one word ("hours") or names the
+// an optional power of ten ("10^-6 m^3", "10^6 cells/mL"), is one word ("hours") or names the
 // unit of another quantity ("unit of S"); a formula's own parentheses
 // ("10^(-1/m) - 1", "gamma (V - E)") are no such group.
 inline std::optional<std::string> not_a_unit(const std::string& title) {
@@ -430,7 +431,7 @@ inline std::optional<std::string> not_a_unit(const std::string& title) {
     const bool at_end = static_cast<size_t>(it->position() + it->length()) == title.size();
     const std::string unit = std::regex_replace(inner, power, "");
     const bool reads = unit.empty() || std::regex_match(unit, word) || std::regex_match(unit, unit_of) ||
-                       units_parse_unit(unit).ok();
+                       units_parse_unit(unit).ok() || units_read_written(unit).has_value();
     if (!at_end || !reads) return inner;
   }
   return std::nullopt;

@@ -205,7 +205,9 @@ TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> for
     const double scale = std::pow(10.0, static_cast<double>(power));
     if (power != 0 && scale > 0.0 && std::isfinite(scale)) {
       std::vector<std::string> scaled = written(out.values, scale, digits);
-      if (longest(scaled) < longest(out.texts) && all_distinct(scaled)) {
+      const bool plain = std::none_of(scaled.begin(), scaled.end(),
+                                      [](const std::string& t) { return t.find('e') != std::string::npos; });
+      if (plain && longest(scaled) < longest(out.texts) && all_distinct(scaled)) {
         out.texts = std::move(scaled);
         out.power = power;
       }
@@ -268,9 +270,11 @@ std::string in_axis_scale(std::string label, size_t after, double value, int pow
   const size_t end = std::min(label.find(' ', at), label.size());
   const std::optional<double> written = num_read_double(std::string_view(label).substr(at, end - at));
   if (!written || !(std::fabs(*written - value) <= 1e-5 * std::fabs(value))) return label;
-  const std::string scaled =
-      figures_line_number(value / std::pow(10.0, static_cast<double>(power))) + " \u00d7 10^" + std::to_string(power);
-  return label.replace(at, end - at, scaled);
+  // 0 is 0 in any power; a number the power cannot write plainly ("1.46e-187
+  // × 10^-114") stays as its line writes it, which reads whole.
+  const std::string mantissa = figures_line_number(value / std::pow(10.0, static_cast<double>(power)));
+  if (value == 0.0 || mantissa.find('e') != std::string::npos) return label;
+  return label.replace(at, end - at, mantissa + " \u00d7 10^" + std::to_string(power));
 }
 
 }  // namespace

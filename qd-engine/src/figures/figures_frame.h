@@ -136,6 +136,8 @@ FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks);
 // A marker label "y = Y unit at x = X unit" with Y and X (the marker's
 // values, as their answer lines write them) in the scale of their axes:
 // "dG = -45.6597 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
+// A 0, and a number the axis's power would write in e-notation, stay as
+// their lines write them: never "1.5e-187 × 10^-114".
 std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
                                           const FigureAxisPowers& powers);
 

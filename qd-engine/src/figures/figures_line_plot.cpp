@@ -103,6 +103,41 @@ std::vector<FigureLineCut> figures_line_plot_cuts(std::span<const SweepSeries> s
   return cuts;
 }
 
+bool figures_zero_to_digits(double v) { return std::fabs(v) < std::numeric_limits<double>::min(); }
+
+namespace {
+
+// Values of one sign over more decades than a linear axis shows, beside
+// values that are 0 to the digits kept (where an exponential underflows):
+// on the linear axis from 0, most of them would stand on its 0 line and
+// the rest make a spike at one edge. They go on a logarithmic axis, which
+// leaves the zeros out; absent for any other values.
+std::optional<PlotAxis> spike_log_axis(std::span<const double> ys) {
+  double lo = std::numeric_limits<double>::infinity(), hi = 0.0;
+  size_t positive = 0, zero = 0;
+  for (double v : ys) {
+    if (figures_zero_to_digits(v)) {
+      ++zero;
+    } else if (v < 0.0) {
+      return std::nullopt;
+    } else {
+      ++positive;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  if (zero == 0 || positive < 2 || !(hi / lo > 1000.0)) return std::nullopt;
+  const PlotAxis linear = figures_values_axis(0.0, hi);
+  const double per_unit = (linear.hi - linear.lo) / kPlotHeight;
+  const size_t on_zero_line = static_cast<size_t>(std::count_if(ys.begin(), ys.end(), [&](double v) {
+    return v > 0.0 && !figures_zero_to_digits(v) && v < kFiguresFlatSpan * per_unit;
+  }));
+  if (2 * on_zero_line <= positive) return std::nullopt;
+  return PlotAxis{lo / 1.3, std::min(hi * 1.3, std::numeric_limits<double>::max()), kPlotBottom, kPlotTop, true};
+}
+
+}  // namespace
+
 PlotAxis figures_line_plot_x_axis(double lx, double hx, bool dots, bool log_x) {
   const bool log = log_x && lx > 0.0 && hx > lx;
   const bool widen = dots || lx == hx;
@@ -147,6 +182,7 @@ std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> se
   // below.
   if (mn < mx && figures_near_flat(mn, mx)) return figures_values_axis(mn, mx);
   constexpr double kLargest = std::numeric_limits<double>::max();
+  if (const std::optional<PlotAxis> log = spike_log_axis(ys)) return log;
   if (mn > 0.0 && mx / mn > 1000.0) {
     // The padded ends stay finite: near the top of the double range the
     // axis ends at the largest double.

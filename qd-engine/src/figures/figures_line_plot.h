@@ -66,15 +66,21 @@ inline constexpr double kFiguresCloseUp = 10.0;
 // against figures_values_axis(lo, hi); 1 for a logarithmic axis.
 double figures_axis_zoom(const PlotAxis& drawn, double lo, double hi);
 
+// Whether a value is 0 to the digits kept: below the smallest normal
+// double, where only an underflow leaves it (0 itself included).
+bool figures_zero_to_digits(double v);
+
 // The y axis a line figure draws for the present points of the series and
 // the marker (absent when not present): a line drawn flat
 // (figures_near_flat over all its values) on the axis sized for its values;
 // else logarithmic when all values are positive and span more than three
-// decades, trimmed to the middle of the values when a few lie far outside
-// (the marker always stays inside; figures_line_plot_cuts tells what is
-// cut), values all equal padded by a tenth of their size; then widened by
-// 6 % a side; values that are not finite are left out and the ends never
-// pass the largest double. Absent when there is no finite value.
+// decades, and when values 0 to the digits kept stand beside positive ones
+// over more than three decades, most of which a linear axis from 0 would
+// draw on its 0 line (the zeros are then left out); else trimmed to the
+// middle of the values when a few lie far outside (the marker always stays
+// inside; figures_line_plot_cuts tells what is cut), values all equal
+// padded by a tenth of their size; then widened by 6 % a side; values that
+// are not finite are left out and the ends never pass the largest double. Absent when there is no finite value.
 std::optional<PlotAxis> figures_line_plot_y_axis(std::span<const SweepSeries> series,
                                                  const PlotPoint& marker);
 

@@ -68,31 +68,42 @@ std::optional<SiSize> si_size(const NamedValue& item) {
   return SiSize{own->dim, *size * own->scale};
 }
 
-// A value below the rounding of the quantity it is read against (its pair)
-// is the float residue of a difference that cancels, and a value below the
-// smallest normal double is an underflow: either is shown as 0, in its
-// pair's unit where it has one. No other quantity's size makes a value 0.
+// Whether a value of size `own_si` (SI, not 0) is 0 to the digits kept: an
+// underflow below the smallest normal double, or below the twelve digits
+// the engine keeps of its pair (`pair_si`, the quantity it is read against
+// and computed from: the float residue of a difference that cancels). No
+// other quantity's size makes a value 0.
+bool is_residue(double own_si, std::optional<double> pair_si) {
+  return own_si < std::numeric_limits<double>::min() || (pair_si && own_si < kShownResidue * *pair_si);
+}
+
+// The size in SI of the quantity an item is read against: its pair's item
+// of its dimension, else its pair's input; nullopt for none.
+std::optional<double> pair_size(const NamedValue& item, const Dimension& dim, std::span<const NamedValue> items,
+                                std::span<const SiValue> inputs_si) {
+  if (item.pair.empty()) return std::nullopt;
+  if (const NamedValue* pair = figures_find_item(items, item.pair)) {
+    if (const std::optional<SiSize> p = si_size(*pair); p && p->dim == dim) return p->si;
+  }
+  for (const SiValue& in : inputs_si) {
+    if (in.name == item.pair && std::isfinite(in.value)) return std::fabs(in.value);
+  }
+  return std::nullopt;
+}
+
+// A residue (is_residue) is shown as 0, in its pair's unit where it has one.
 void mark_residues(std::span<const NamedValue> items, std::span<const SiValue> inputs_si, ShownUnits& shown) {
   for (const NamedValue& item : items) {
     const std::optional<SiSize> own = si_size(item);
     if (!own || own->si == 0.0) continue;
     const ShownUnit* unit = figures_shown_unit(shown, item.name);
-    bool residue = own->si < std::numeric_limits<double>::min();
-    if (!item.pair.empty()) {
-      std::optional<double> pair_si;
-      for (const SiValue& in : inputs_si) {
-        if (in.name == item.pair && std::isfinite(in.value)) pair_si = std::fabs(in.value);
-      }
-      if (const NamedValue* pair = figures_find_item(items, item.pair)) {
-        if (const std::optional<SiSize> p = si_size(*pair); p && p->dim == own->dim) pair_si = p->si;
-      }
-      if (pair_si && own->si < kShownResidue * *pair_si) {
-        residue = true;
-        if (const ShownUnit* pair_unit = figures_shown_unit(shown, item.pair); pair_unit && pair_unit->unit.dim == own->dim)
-          unit = pair_unit;
-      }
+    const std::optional<double> pair_si = pair_size(item, own->dim, items, inputs_si);
+    if (!is_residue(own->si, pair_si)) continue;
+    if (pair_si) {
+      if (const ShownUnit* pair_unit = figures_shown_unit(shown, item.pair); pair_unit && pair_unit->unit.dim == own->dim)
+        unit = pair_unit;
     }
-    if (!residue || unit == nullptr) continue;
+    if (unit == nullptr) continue;
     const ShownUnit taken = *unit;
     auto at = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& q) { return q.name == item.name; });
     if (at == shown.end()) {
@@ -431,16 +442,8 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
   for (NamedValue& item : items) {
     const std::optional<SiSize> own = si_size(item);
     if (!own || own->si == 0.0) continue;
-    bool residue = own->si < std::numeric_limits<double>::min();
-    if (!residue && !item.pair.empty()) {
-      for (const SiValue& in : inputs_si) {
-        if (in.name == item.pair && std::isfinite(in.value)) residue = own->si < kShownResidue * std::fabs(in.value);
-      }
-      if (const NamedValue* pair = figures_find_item(items, item.pair)) {
-        if (const std::optional<SiSize> p = si_size(*pair); p && p->dim == own->dim)
-          residue = residue || own->si < kShownResidue * p->si;
-      }
-    }
+    const std::optional<double> pair_si = pair_size(item, own->dim, items, inputs_si);
+    const bool residue = is_residue(own->si, pair_si);
     if (residue) show_item(item, item.unit, [](double) { return 0.0; });
   }
   for (NamedValue& item : items) {

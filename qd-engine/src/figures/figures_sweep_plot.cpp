@@ -57,6 +57,15 @@ std::string y_axis_title(const PlannerContext& context, const SweepSpec& spec, s
   return "Value";
 }
 
+// Where a run of a line lies: "at S = 0.1 mM", "for S from 0.1 to 0.3 mM".
+std::string run_where(const FigureLineCut& run, const std::string& element, const std::string& x_unit) {
+  if (run.x_first == run.x_last) {
+    return figures_template("at {} = {}{}", {element, figures_line_number(run.x_first), unit_part(x_unit)});
+  }
+  return figures_template("for {} from {} to {}{}", {element, figures_line_number(run.x_first),
+                                                     figures_line_number(run.x_last), unit_part(x_unit)});
+}
+
 // " Cut at the frame so that the rest shows: v runs above the plot for S
 // from 0.1 to 0.3 mM (up to 250 mM/s)." The runs of a trimmed line that
 // its plot leaves out, at most three, the others counted.
@@ -66,17 +75,57 @@ std::string cut_sentence(std::span<const std::string> names, std::span<const Fig
   std::vector<std::string> said;
   for (size_t k = 0; k < cuts.size() && k < kRunsSaid; ++k) {
     const FigureLineCut& c = cuts[k];
-    const std::string where =
-        c.x_first == c.x_last
-            ? figures_template("at {} = {}{}", {element, figures_line_number(c.x_first), unit_part(x_unit)})
-            : figures_template("for {} from {} to {}{}",
-                               {element, figures_line_number(c.x_first), figures_line_number(c.x_last), unit_part(x_unit)});
+    const std::string where = run_where(c, element, x_unit);
     said.push_back(figures_template("{} runs {} the plot {} ({} to {}{})",
                                     {names[c.series], c.above ? "above" : "below", where,
                                      c.above ? "up" : "down", figures_line_number(c.farthest), y_units}));
   }
   std::string sentence = " Cut at the frame so that the rest shows: " + text_join(said, "; ");
   if (cuts.size() > kRunsSaid) sentence += figures_template("; and {} more", {cuts.size() - kRunsSaid});
+  return sentence + ".";
+}
+
+// A sample's value as the plot draws it: 0 where it is 0 to the digits
+// kept.
+double shown_y(double y) { return figures_zero_to_digits(y) ? 0.0 : y; }
+
+// The runs of a series' present points at 0, series by series, in x order
+// (x_first to x_last; `farthest` unused).
+std::vector<FigureLineCut> zero_runs(std::span<const SweepSeries> series) {
+  std::vector<FigureLineCut> runs;
+  for (size_t i = 0; i < series.size(); ++i) {
+    std::optional<FigureLineCut> run;
+    for (const PlotPoint& p : series[i].points) {
+      if (!p.present) continue;
+      if (p.y != 0.0) {
+        if (run) runs.push_back(*run);
+        run.reset();
+        continue;
+      }
+      if (!run) run = FigureLineCut{i, p.x, p.x, false, 0.0};
+      run->x_last = p.x;
+    }
+    if (run) runs.push_back(*run);
+  }
+  return runs;
+}
+
+// " A logarithmic axis has no 0: v is left out where it is 0 to the digits
+// kept, for S from 0.1 to 0.3 mM." At most three runs, the others counted.
+std::string zero_sentence(std::span<const std::string> names, std::span<const FigureLineCut> runs,
+                          const std::string& element, const std::string& x_unit) {
+  constexpr size_t kRunsSaid = 3;
+  std::vector<std::string> said;
+  for (size_t k = 0; k < runs.size() && k < kRunsSaid; ++k) {
+    const FigureLineCut& r = runs[k];
+    const std::string where = run_where(r, element, x_unit);
+    said.push_back(names.size() == 1 ? where : figures_template("{} {}", {names[r.series], where}));
+  }
+  std::string sentence = figures_template(" A logarithmic axis has no 0: {} left out where {} 0 to the digits kept, ",
+                                          {names.size() == 1 ? names.front() + " is" : "the values are",
+                                           names.size() == 1 ? "it is" : "they are"});
+  sentence += text_join(said, "; ");
+  if (runs.size() > kRunsSaid) sentence += figures_template("; and {} more", {runs.size() - kRunsSaid});
   return sentence + ".";
 }
 
@@ -115,14 +164,18 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   // on that axis (the line plot's rule), and the caption says so: neither
   // stretched into a trend nor left out without a word. Where its label
   // changes meanwhile, the bands alone show what does change.
-  bool any = false, all_finite = true;
+  // A value below the smallest normal double is 0 to the digits kept (an
+  // exponential past its underflow) and is drawn as 0.
+  bool any = false, all_finite = true, underflow = false;
   double ymin = 0.0, ymax = 0.0;
   for (const SweepRecord* r : useful) {
-    for (const std::optional<double>& y : r->values) {
-      if (!y) continue;
-      all_finite = all_finite && std::isfinite(*y);
-      if (!any || *y < ymin) ymin = *y;
-      if (!any || *y > ymax) ymax = *y;
+    for (const std::optional<double>& value : r->values) {
+      if (!value) continue;
+      const double y = shown_y(*value);
+      underflow = underflow || y != *value;
+      all_finite = all_finite && std::isfinite(y);
+      if (!any || y < ymin) ymin = y;
+      if (!any || y > ymax) ymax = y;
       any = true;
     }
   }
@@ -170,7 +223,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     size_t present = 0;
     for (const SweepRecord* r : kept) {
       const std::optional<double> y = j < r->values.size() ? r->values[j] : std::nullopt;
-      s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), y.value_or(0.0)});
+      s.points.push_back(PlotPoint{y.has_value(), shown_x(r->position), shown_y(y.value_or(0.0))});
       present += y.has_value();
     }
     if (present >= 2) {
@@ -196,7 +249,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   if (!spec.plotted.empty()) yv = figures_input_number(context.items, spec.plotted.front());
   const bool marked = !series.empty() && yv.has_value();
   const double shown_v = shown_x(v);
-  const PlotPoint marker = marked ? PlotPoint{true, shown_v, *yv} : PlotPoint{};
+  const PlotPoint marker = marked ? PlotPoint{true, shown_v, shown_y(*yv)} : PlotPoint{};
   const std::string element = figures_element_name(spec);
   const std::string first_name =
       spec.plotted.empty() ? std::string() : figures_ref_display_name(spec.plotted.front());
@@ -218,6 +271,11 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
       series.empty() ? std::nullopt : figures_line_plot_y_axis(series, marker);
   const bool close_up = y_axis && !flat && figures_axis_zoom(*y_axis, ymin, ymax) >= kFiguresCloseUp;
   const std::vector<FigureLineCut> cuts = y_axis ? figures_line_plot_cuts(series, *y_axis) : std::vector<FigureLineCut>{};
+  // A logarithmic axis has no 0: the points 0 to the digits kept, and the
+  // user's among them, are left out, and the caption says where.
+  const bool log_y = y_axis && y_axis->log;
+  const std::vector<FigureLineCut> zeros = log_y ? zero_runs(series) : std::vector<FigureLineCut>{};
+  const bool marker_shown = marked && !(log_y && !(marker.y > 0.0));
   const std::string body = figures_line_plot(
       series, shades, shown_x(lo), shown_x(hi), figures_axis_title(shown_spec),
       y_axis_title(context, spec, series.size()), marker, marker_label, context.note,
@@ -251,9 +309,13 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     caption += figures_template(" {} value{} that would take too long to compute here {} left out.",
                                 {too_long, too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are"});
   }
-  if (marked) {
+  if (marker_shown) {
     caption += figures_template(" Marked: your {} = {}{} gives {} = {}{}.",
                                 {element, figures_line_number(shown_v), units, first_name, yv_text, y_units});
+  } else if (marked) {
+    caption += figures_template(
+        " Your {} = {}{} gives {} = {}{}, 0 to the digits kept, which this logarithmic axis cannot show.",
+        {element, figures_line_number(shown_v), units, first_name, yv_text, y_units});
   }
   // How much the lines change, as a share of their size.
   const double size = std::max(std::fabs(ymin), std::fabs(ymax));
@@ -264,8 +326,9 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     // Values all 0 are so to the digits the engine keeps: residues of a
     // difference that cancels, or underflows, are 0 on the lines too.
     caption += ymin == ymax && ymin == 0.0
-                   ? figures_template(" {} 0 over this range, to the digits kept, and {} drawn flat at 0.",
+                   ? figures_template(" {} 0 over this range, to the digits kept{}, and {} drawn flat at 0.",
                                       {series.size() == 1 ? first_name + " is" : "The values are",
+                                       underflow ? " (below the smallest normal double)" : "",
                                        series.size() == 1 ? "is" : "are"})
                : ymin == ymax
                    ? figures_template(" {} over this range and {} drawn flat.",
@@ -279,6 +342,7 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
     caption += figures_template(" A close-up: {} by {} % over this range.", {changing, change});
   }
   if (!cuts.empty()) caption += cut_sentence(series_names, cuts, element, x_unit, y_units);
+  if (!zeros.empty()) caption += zero_sentence(series_names, zeros, element, x_unit);
   if (shading) {
     caption += figures_template(
         " Shaded by {}: {}.",

@@ -25,7 +25,11 @@ std::string figures_ref_display_name(const ItemRef& ref);
 // result; only the budget's counters change, and the run's `colours` (when
 // given) learn the classes its bands show. Like quantities on the two axes
 // are shown in one unit: the plotted values in the unit of what varies, or
-// what varies in the unit the plotted quantity states ("in hours").
+// what varies in the unit the plotted quantity states ("in hours"). A value
+// below the smallest normal double is drawn as 0; where values past an
+// underflow go on a logarithmic axis, the caption says where the zeros it
+// cannot show lie, and the user's point, when it is one of them, is not
+// marked and the caption says why.
 std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const PlannerContext& context,
                                               const SweepSpec& spec, size_t n,
                                               FigureClassColours* colours = nullptr);

@@ -59,6 +59,12 @@ class Sampler {
       : budget_(budget), context_(context), spec_(spec) {
     for (const ItemRef& q : spec_.plotted) read_names_.push_back(q.name);
     if (spec_.shading) read_names_.push_back(*spec_.shading);
+    // The quantities they are read against come along: a value is 0 to the
+    // digits kept by the size of its pair at the same sample.
+    for (const ItemRef& q : spec_.plotted) {
+      const NamedValue* item = figures_find_item(context_.items, q.name);
+      if (item != nullptr && !item->pair.empty()) read_names_.push_back(item->pair);
+    }
   }
 
   SweepSamples run(size_t n) {
@@ -173,7 +179,7 @@ class Sampler {
   SampleBudget& budget_;
   const PlannerContext& context_;
   const SweepSpec& spec_;
-  std::vector<std::string> read_names_;  // the items a record reads
+  std::vector<std::string> read_names_;  // the items a record reads, and their pairs
   SweepSamples out_;
 };
 

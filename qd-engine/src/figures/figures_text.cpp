@@ -326,7 +326,8 @@ std::optional<size_t> figures_unit_group(std::string_view title) {
   const size_t open = title.rfind(" (");
   if (open == std::string_view::npos || !title.ends_with(")")) return std::nullopt;
   const std::string_view inner = title.substr(open + 2, title.size() - open - 3);
-  if (!is_unit_text(inner) && is_formula(inner)) return std::nullopt;
+  // A unit that counts ("cells/h") reads as a unit, not as a formula.
+  if (!is_unit_text(inner) && !units_read_written(inner) && is_formula(inner)) return std::nullopt;
   return open;
 }
 
