@@ -13,14 +13,11 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
-
-// Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
-constexpr std::array<std::string_view, 11> kVessels = {"tube",   "tubes",  "flask",   "flasks", "bottle", "beaker",
-                                                       "falcon", "dish",   "dishes",  "vial",   "cuvette"};
 
 bool glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
 
@@ -172,10 +169,10 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     if (token.kind == TokenKind::number) {
       if (const std::optional<UnitReading> unit = unit_at(i)) {
         const size_t noun = i + 1 + unit->count;
-        if (noun < t.size() && t[noun].kind == TokenKind::word && ask_in_word_list(kVessels, t[noun].lower) &&
+        if (noun < t.size() && t[noun].kind == TokenKind::word && value_words_is(t[noun].lower, WordClass::vessel) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {
           // "a 50 mL Falcon tube": two vessel words are one vessel.
-          const size_t last = noun + 1 < t.size() && ask_in_word_list(kVessels, t[noun + 1].lower) ? noun + 1 : noun;
+          const size_t last = noun + 1 < t.size() && value_words_is(t[noun + 1].lower, WordClass::vessel) ? noun + 1 : noun;
           std::string text = token.text;
           for (size_t k = i + 1; k <= last; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
           out.push_back(word_token(std::move(text), token.space_before));

@@ -25,6 +25,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
 
@@ -545,10 +546,10 @@ BoundNames bind_adjacent_names(const ReadContext& cx, const std::vector<StatedNu
 // 10^-6" (where "diluted" is also the volume's word).
 bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const auto dilution_word = [](const QuestionToken& t) {
-    return t.kind == TokenKind::word && t.lower.starts_with("dilut");
+    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::diluting);
   };
   if (std::any_of(number.context.begin(), number.context.end(),
-                  [](const ContextWord& w) { return w.text.starts_with("dilut"); }))
+                  [](const ContextWord& w) { return value_words_is(w.text, WordClass::diluting); }))
     return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 3 && tokens[k].kind == TokenKind::word; ++n)
     if (dilution_word(tokens[k])) return true;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ask/ask_stated_number.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -27,14 +28,8 @@ bool letters_only(std::string_view text) {
   });
 }
 
-// The months, as dates write them; "May" only capitalised, since "may" is
-// a verb.
 bool is_month(const QuestionToken& word) {
-  static constexpr std::array<std::string_view, 23> kMonths = {
-      "january", "february", "march", "april", "june", "july", "august", "september", "october", "november",
-      "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
-  if (word.kind != TokenKind::word) return false;
-  return ask_in_word_list(kMonths, word.lower) || word.text == "May";
+  return word.kind == TokenKind::word && value_words_is(word.text, word.lower, WordClass::month);
 }
 
 bool day_of_month(const QuestionToken& token) {
@@ -60,8 +55,7 @@ bool joined(const std::vector<QuestionToken>& tokens, size_t t) {
 // The suffix of an ordinal written after its digits: "3rd", "21st".
 bool ordinal_suffix(const std::vector<QuestionToken>& tokens, size_t t) {
   if (!joined(tokens, t) || !ask_word_at(tokens, t + 1)) return false;
-  const std::string& w = tokens[t + 1].lower;
-  return w == "st" || w == "nd" || w == "rd" || w == "th";
+  return value_words_is(tokens[t + 1].lower, WordClass::ordinal);
 }
 
 // The end of a run of numbers written together with "-" or "/" from the
@@ -131,7 +125,7 @@ bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<V
 // A word of time, before a number a point in time rather than a name:
 // "day 3", "week 2", "cycle 20".
 bool is_time_point_word(std::string_view lower) {
-  return ask_is_time_unit_word(lower) || lower == "cycle" || lower == "generation";
+  return ask_is_time_unit_word(lower) || value_words_is(lower, WordClass::time_point);
 }
 
 // A word written as a symbol is: with a digit, a capital after its first
@@ -208,7 +202,7 @@ bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedu
   for (const QuestionToken& t : tokens) {
     if (t.kind != TokenKind::word) continue;
     const std::string& w = t.lower;
-    if (w.starts_with("absorbance") || w == "od" || w == "optical") return true;
+    if (value_words_is(w, WordClass::absorbance)) return true;
     const size_t letters = w.starts_with("od") ? 2 : w.starts_with("a") ? 1 : 0;
     if (letters > 0 && w.size() == letters + 3 && digits_only(std::string_view(w).substr(letters))) return true;
   }
@@ -216,19 +210,11 @@ bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedu
                      [](const ProcInput& in) { return in.meaning.find("absorbance") != std::string::npos; });
 }
 
-bool is_nanometres(std::string_view unit) {
-  static constexpr std::array<std::string_view, 5> kNames = {"nm", "nanometer", "nanometers", "nanometre",
-                                                              "nanometres"};
-  return ask_in_word_list(kNames, unit);
-}
+bool is_nanometres(std::string_view unit) { return value_words_is(unit, WordClass::nanometre); }
 
-bool is_wavelength_word(std::string_view lower) {
-  return lower == "wavelength" || lower == "wavelengths" || lower == "lambda" || lower == "\xCE\xBB";
-}
+bool is_wavelength_word(std::string_view lower) { return value_words_is(lower, WordClass::wavelength); }
 
-bool is_path_word(std::string_view lower) {
-  return lower == "path" || lower == "pathlength" || lower == "cuvette" || lower == "cuvettes";
-}
+bool is_path_word(std::string_view lower) { return value_words_is(lower, WordClass::path); }
 
 // Where the words before a length in nm begin its wavelength's phrase, or
 // nullopt where they make it no wavelength. Beside an absorbance a length
@@ -267,24 +253,15 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
                           (tokens[from].lower == "read" || ask_is_verb_or_adverb_form(tokens[from].lower));
   for (size_t n = 0; after_verb && n < 2 && from > 0 && tokens[from - 1].kind == TokenKind::word; ++n) {
     const std::string& w = tokens[from - 1].lower;
-    if (w != "od" && w != "abs" && w != "absorbance" && w != "optical" && w != "density") break;
+    if (!value_words_is(w, WordClass::absorbance) && !value_words_is(w, WordClass::absorbance_part)) break;
     --from;
   }
   return from;
 }
 
-// A word of keeping a sample, in any of its forms: store, stores, stored,
-// storing, storage; keep, keeps, keeping, kept; freeze, freezes, freezing,
-// froze, frozen, freezer; thaw, thaws, thawed, thawing; ship, ships,
-// shipped, shipping, shipment. Read by the stem, so that no form of the
-// verb is missed ("after thawing from -20 °C").
-bool names_storage(std::string_view lower) {
-  static constexpr std::array<std::string_view, 8> kStems = {"store", "stori", "stora", "keep",
-                                                             "kept",  "freez", "froze", "thaw"};
-  for (std::string_view stem : kStems)
-    if (lower.starts_with(stem)) return true;
-  return lower == "ship" || lower == "ships" || lower.starts_with("shipp") || lower.starts_with("shipment");
-}
+// A word of keeping a sample, in any of its forms (the lexicon's stems:
+// "after thawing from -20 °C").
+bool names_storage(std::string_view lower) { return value_words_is(lower, WordClass::keeping); }
 
 // What the words before a temperature say of it: kept, stored or shipped
 // at it, it is no temperature of the sample measured; overnight or on ice,
@@ -293,34 +270,27 @@ bool names_storage(std::string_view lower) {
 // measurement's own, whatever was stored at another.
 // With it, the token of the word that says so.
 std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& tokens, size_t t) {
-  static constexpr std::array<std::string_view, 2> kOffered = {"overnight", "ice"};
   // The nearest words before it in its own clause, at most four.
   ValueSaid said = ValueSaid::nothing;
   for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
     if (ask_names_the_measurement(tokens[k].lower)) return {ValueSaid::measured, k};
     if (names_storage(tokens[k].lower)) return {ValueSaid::other, k};
-    if (ask_in_word_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
+    if (value_words_is(tokens[k].lower, WordClass::handling)) said = ValueSaid::offered;
   }
   return {said, t};
 }
 
 }  // namespace
 
-bool ask_names_the_measurement(std::string_view lower) {
-  static constexpr std::array<std::string_view, 25> kMeasurement = {
-      "measured",   "measuring",    "measurement", "measurements", "assay",     "assays",
-      "assayed",    "recorded",     "recording",   "recordings",   "determined", "performed",
-      "conducted",  "experiment",   "experiments", "reaction",     "reactions", "titration",
-      "titrated",   "run",          "runs",        "done",        "read",      "reading",
-      "readings"};
-  return ask_in_word_list(kMeasurement, lower);
-}
+bool ask_names_the_measurement(std::string_view lower) { return value_words_is(lower, WordClass::measuring); }
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
   const size_t chars = utf8_char_count(lower);
-  // "speed" and "breed" are no past forms.
+  // "speed" and "breed" are no past forms; "seedling" and "assembly" no
+  // verb's or adverb's.
   const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
-  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly"));
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly")) &&
+         !value_words_is(lower, WordClass::not_a_verb);
 }
 
 WordSet ask_quantity_nouns(const Procedure& procedure) {

@@ -194,7 +194,7 @@ std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
   const std::string_view before = i > 0 ? std::string_view(t[i - 1].lower) : std::string_view();
-  if (t[i + 1].lower == "to" && !before.starts_with("dilut") && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
+  if (t[i + 1].lower == "to" && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
   if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
   return std::nullopt;
 }
@@ -206,18 +206,10 @@ bool ten_e_power(const QuestionToken& token) {
   return e == 2 && token.text.starts_with("10") && e + 1 < token.text.size();
 }
 
-// "ten-fold", "fivefold": a number in words that no input reads.
+// "ten-fold", "fivefold", "thirtyfold": a number in words that no input
+// reads.
 bool fold_in_words(const QuestionToken& token) {
-  static constexpr std::array<std::string_view, 16> kNumberWords = {
-      "two",    "three", "four",    "five",     "six",     "seven", "eight",   "nine",
-      "ten",    "twenty", "fifty",  "hundred",  "thousand", "million", "twelve", "fifteen"};
-  if (token.kind != TokenKind::word || !token.lower.ends_with("fold")) return false;
-  std::string_view stem(token.lower);
-  stem.remove_suffix(4);
-  if (stem.ends_with("-")) stem.remove_suffix(1);
-  for (std::string_view w : kNumberWords)
-    if (stem == w) return true;
-  return false;
+  return token.kind == TokenKind::word && value_words_is_fold(token.lower);
 }
 
 // Digit groups apart at blanks, as printed tables and SI text write them:
