@@ -21,6 +21,15 @@ namespace {
 
 bool glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
 
+// A vessel is named by a volume or a length ("a 50 mL tube", "a 10 cm
+// dish"); "15 min" before "Vial 4" is a time, no vessel's size.
+bool vessel_size(const Dimension& dim) {
+  Dimension volume, length;
+  volume[BaseDim::Length] = Exponent{3, 1};
+  length[BaseDim::Length] = Exponent{1, 1};
+  return dim == volume || dim == length;
+}
+
 QuestionToken word_token(std::string text, bool space_before) {
   QuestionToken t;
   t.lower = text_lower(text);
@@ -167,7 +176,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
     // light's path, a value wherever an input takes it ("a 5 mm cuvette").
     if (token.kind == TokenKind::number) {
-      if (const std::optional<UnitReading> unit = unit_at(i)) {
+      if (const std::optional<UnitReading> unit = unit_at(i); unit && vessel_size(unit->unit.dim)) {
         const size_t noun = i + 1 + unit->count;
         if (noun < t.size() && t[noun].kind == TokenKind::word && value_words_is(t[noun].lower, WordClass::vessel) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {

@@ -66,7 +66,12 @@ void account_for_every_value(const Procedure& procedure, const WholeNumbers& who
   };
   std::vector<QuestionAccount::Item> unread;
   for (QuestionAccount::Item& item : account.unread) {
-    if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::name || state.offered_from[k] != 0; }))
+    // A number inside a name that no input took ("HEPES pH 7.4" where no
+    // pH is read) is its name's.
+    if (said_in(item, [&](size_t k) {
+          return state.said[k] == ValueSaid::name || state.offered_from[k] != 0 ||
+                 (k < whole.roles.size() && whole.roles[k] == SpanRole::in_name);
+        }))
       continue;
     if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::other; }))
       account.not_used.push_back(std::move(item));
@@ -126,7 +131,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
 
   // What the words beside each number say it is, before any step offers
   // it to an input: a name's number and a value of no input are read here.
-  state.said = ask_value_words(whole.tokens, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
+  state.said = ask_value_words(whole.tokens, whole.roles, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
     return ask_stated_number_at(state, whole.tokens, t);
   });
   for (size_t k = 0; k < state.said.size(); ++k)

@@ -69,11 +69,22 @@ size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open
 // "!" or ")", a comma or full stop before a blank or at the end, "and", a
 // list, or a parenthesis after a blank that holds no unit ("A230 = 0.38
 // (A320 background 0.02)" is a remark, "5 (umol/L)/min" a unit).
-size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
+size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::span<const ValueSaid> said) {
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
+    // "t = 2 h 15 min Vial 4", "... Run on 5 June": a name after the value,
+    // or small words and a verb of the measurement before one, end it, full
+    // stop or not.
+    if (t.kind == TokenKind::word && k < said.size()) {
+      size_t m = k;
+      while (m < tokens.size() && m < k + 4 && said[m] != ValueSaid::name && tokens[m].kind == TokenKind::word &&
+             (ask_is_stop_word(tokens[m].lower) || ask_names_the_measurement(tokens[m].lower) ||
+              value_words_is(tokens[m].lower, WordClass::keeping)))
+        ++m;
+      if (m < said.size() && said[m] == ValueSaid::name) break;
+    }
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
@@ -139,7 +150,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         cx.reading.unread += 1;
         return std::nullopt;
       }
-      size_t end = assignment_end(tokens, v);
+      size_t end = assignment_end(tokens, v, cx.state.said);
       // A ratio is its three tokens; the words after it are the
       // sentence's ("dilution = 1:40 in a 5 mm cuvette").
       // A word after it ("Tc = 1:10 h", "1:10 nt") is read with it.
@@ -684,7 +695,7 @@ void read_assignments(ReadContext& cx) {
     if (cx.state.consumed[v]) {
       if (input == nullptr || tokens[v].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
         continue;
-      const size_t end = assignment_end(tokens, v);
+      const size_t end = assignment_end(tokens, v, cx.state.said);
       const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()

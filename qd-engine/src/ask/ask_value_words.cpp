@@ -28,18 +28,6 @@ bool letters_only(std::string_view text) {
   });
 }
 
-bool is_month(const QuestionToken& word) {
-  return word.kind == TokenKind::word && value_words_is(word.text, word.lower, WordClass::month);
-}
-
-bool day_of_month(const QuestionToken& token) {
-  return token.kind == TokenKind::number && digits_only(token.text) && token.value >= 1 && token.value <= 31;
-}
-
-bool year(const QuestionToken& token) {
-  return token.kind == TokenKind::number && digits_only(token.text) && token.text.size() == 4;
-}
-
 // Whether a stated number is written with nothing that makes it a quantity:
 // no unit, "%", count, scale or ratio.
 bool bare_number(const StatedNumber& number) {
@@ -50,12 +38,6 @@ bool bare_number(const StatedNumber& number) {
 // Whether the tokens at t and t + 1 are written together, no blank between.
 bool joined(const std::vector<QuestionToken>& tokens, size_t t) {
   return t + 1 < tokens.size() && !tokens[t + 1].space_before;
-}
-
-// The suffix of an ordinal written after its digits: "3rd", "21st".
-bool ordinal_suffix(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (!joined(tokens, t) || !ask_word_at(tokens, t + 1)) return false;
-  return value_words_is(tokens[t + 1].lower, WordClass::ordinal);
 }
 
 // The end of a run of numbers written together with "-" or "/" from the
@@ -70,56 +52,6 @@ std::pair<size_t, size_t> joined_run(const std::vector<QuestionToken>& tokens, s
     ++count;
   }
   return {end, count};
-}
-
-// A date written in digits: "2024-05-01", "2025/03/03", "15/01/2025",
-// "1/15/2025": a year of four digits first or last, and a day and a month,
-// one mark between all three.
-bool digit_date(const std::vector<QuestionToken>& tokens, size_t t, size_t end, size_t count) {
-  if (count != 3) return false;
-  const QuestionToken& first = tokens[t];
-  const QuestionToken& middle = tokens[t + 2];
-  const QuestionToken& last = tokens[end - 1];
-  const auto day_or_month = [](const QuestionToken& x) { return x.text.size() <= 2 && x.value >= 1 && x.value <= 31; };
-  if (year(first)) return tokens[t + 1].text == tokens[t + 3].text && day_or_month(middle) && day_or_month(last);
-  return tokens[t + 1].text == tokens[t + 3].text && year(last) && day_or_month(first) && day_or_month(middle);
-}
-
-// Marks the date the number at t belongs to ("3 March", "March 3, 2025",
-// "March 2025", "3rd of March", "2024-05-01"); false when it belongs to
-// none.
-bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<ValueSaid>& said) {
-  const QuestionToken& number = tokens[t];
-  const auto mark = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to && k < tokens.size(); ++k) said[k] = ValueSaid::name;
-    return true;
-  };
-  if (const auto [end, count] = joined_run(tokens, t); digit_date(tokens, t, end, count)) return mark(t, end);
-  // "3rd March", "the 3rd of March 2025", "March 3rd".
-  if (day_of_month(number) && ordinal_suffix(tokens, t)) {
-    size_t after = t + 2;
-    if (after + 1 < tokens.size() && tokens[after].lower == "of" && is_month(tokens[after + 1])) ++after;
-    if (after < tokens.size() && is_month(tokens[after]))
-      return mark(t, after + 1 + (after + 1 < tokens.size() && year(tokens[after + 1]) ? 1 : 0));
-    // "on the 3rd": a day of this month.
-    if (t >= 2 && tokens[t - 1].lower == "the" && tokens[t - 2].lower == "on") return mark(t, t + 2);
-    if (t > 0 && is_month(tokens[t - 1])) {
-      size_t end = t + 2;
-      if (end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
-      else if (end < tokens.size() && year(tokens[end])) end += 1;
-      return mark(t - 1, end);
-    }
-  }
-  // "3 March" and "3 March 2025".
-  if (day_of_month(number) && t + 1 < tokens.size() && is_month(tokens[t + 1]))
-    return mark(t, t + 2 + (t + 2 < tokens.size() && year(tokens[t + 2]) ? 1 : 0));
-  if (t > 0 && is_month(tokens[t - 1]) && (day_of_month(number) || year(number))) {
-    size_t end = t + 1;
-    // "March 3, 2025".
-    if (day_of_month(number) && end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
-    return mark(t - 1, end);
-  }
-  return false;
 }
 
 // A word of time, before a number a point in time rather than a name:
@@ -333,9 +265,14 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
   return out;
 }
 
-std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
-                                       const WordSet& symbols, const StatedNumberAt& stated) {
+std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                       const Procedure& procedure, const WordSet& symbols,
+                                       const StatedNumberAt& stated) {
   std::vector<ValueSaid> said(tokens.size(), ValueSaid::nothing);
+  // The spans the table of roles reads as no value: names, dates, times of
+  // day, labels.
+  for (size_t k = 0; k < tokens.size() && k < roles.size(); ++k)
+    if (span_role_no_value(roles[k])) said[k] = ValueSaid::name;
   std::optional<WordSet> quantity_nouns;
   std::optional<bool> absorbance;
   for (size_t t = 0; t < tokens.size(); ++t) {
@@ -348,18 +285,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     }
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
-    // "v2.1", "pUC19.2": digits written onto a word that has digits of its
-    // own continue its name.
-    if (t > 0 && !tokens[t].space_before && tokens[t - 1].kind == TokenKind::word &&
-        tokens[t - 1].text.find_first_of("0123456789") != std::string::npos &&
-        tokens[t - 1].text.find_first_not_of("0123456789") != std::string::npos &&
-        !symbols.contains(tokens[t - 1].lower)) {
-      said[t] = said[t - 1] = ValueSaid::name;
-      continue;
-    }
     const StatedNumber& number = stated(t);
-    // A date, whatever its ordinal's letters read as ("3rd").
-    if (digits_only(tokens[t].text) && mark_date(tokens, t, said)) continue;
     // "clone 3B": capitals written onto a number after a thing's noun,
     // whatever unit they could be.
     if (const size_t end = ask_label_end(tokens, t);
@@ -369,13 +295,6 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     }
     if (bare_number(number)) {
       if (!digits_only(tokens[t].text)) continue;
-      // "clone #4", "#12", "sample no. 14", "patient ID 1234": a number
-      // after an identifier's mark is a name.
-      if (const size_t mark = ask_id_mark_before(tokens, t); mark > 0) {
-        for (size_t k = t - mark; k <= t; ++k) said[k] = ValueSaid::name;
-        if (ask_word_at(tokens, t - mark - 1)) said[t - mark - 1] = ValueSaid::name;
-        continue;
-      }
       if (!ask_word_at(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
       // "lot 2024-117", "lane 2-4": numbers written together are one name.
       const auto [end, count] = joined_run(tokens, t);

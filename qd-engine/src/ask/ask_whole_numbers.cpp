@@ -360,21 +360,31 @@ std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t,
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists, bool dilutions) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
+  const std::vector<SpanRole> roles = span_roles_per_token(tokens);
+  out.roles.reserve(tokens.size());
+  const auto push = [&](QuestionToken token, SpanRole role) {
+    out.tokens.push_back(std::move(token));
+    out.roles.push_back(role);
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
+    if (span_role_no_value(roles[i])) {
+      push(tokens[i], roles[i]);
+      continue;
+    }
     if (const std::optional<size_t> last = unreadable_number_end(tokens, i)) {
       const size_t first = out.tokens.size();
-      for (size_t k = i; k <= *last; ++k) out.tokens.push_back(tokens[k]);
+      for (size_t k = i; k <= *last; ++k) push(tokens[k], roles[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
       i = *last;
       continue;
     }
     if (fold_in_words(tokens[i])) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       out.fragments.emplace_back(out.tokens.size() - 1, out.tokens.size() - 1);
       continue;
     }
     if (tokens[i].kind != TokenKind::number || (i > 0 && tokens[i - 1].text == "^")) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       continue;
     }
     std::optional<Whole> whole = read_power(tokens, i, dilutions);
@@ -413,12 +423,12 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       }
     }
     if (!whole) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       continue;
     }
     if (whole->text.empty()) {
       const size_t first = out.tokens.size();
-      for (size_t k = i; k <= whole->last; ++k) out.tokens.push_back(tokens[k]);
+      for (size_t k = i; k <= whole->last; ++k) push(tokens[k], roles[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
     } else {
       // A span's value is its number as written; the input it goes to reads
@@ -432,8 +442,7 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       const double value = whole->value ? *whole->value * scale
                            : read && read->rest.empty() ? read->value * scale
                                                         : std::nan("");
-      out.tokens.push_back({text_lower(whole->text), whole->text, value, tokens[i].space_before,
-                            TokenKind::number});
+      push({text_lower(whole->text), whole->text, value, tokens[i].space_before, TokenKind::number}, roles[i]);
     }
     i = whole->last;
   }

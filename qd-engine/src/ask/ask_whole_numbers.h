@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "pack/span_roles.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -29,6 +30,10 @@ namespace qd {
 struct WholeNumbers {
   std::vector<QuestionToken> tokens;                    // with each whole number one token
   std::vector<std::pair<size_t, size_t>> fragments;     // [first, last] token ranges in `tokens`
+  // What each token of `tokens` is (pack/span_roles.h), read once on the
+  // tokens as written: a name's, a date's or a label's digits are never
+  // joined into a number.
+  std::vector<SpanRole> roles;
 };
 
 // takes_lists: the procedure reads runs of numbers as lists, so commas

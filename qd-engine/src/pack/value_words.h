@@ -51,6 +51,15 @@ enum class WordClass : uint8_t {
   nanometre,       // a length in nm: "nm", "nanometres"
   hyphen_quantity, // written after a number and a hyphen, a quantity, no name: "10-fold", "20-mer"
   not_a_verb,      // a noun in -ing or -ly that no verb is: "seedling", "assembly"
+  reference,       // a number after it names a part of a text or a thing's version:
+                   // "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2"
+  day_half,        // after a time of day: "am", "pm"
+  time_linker,     // before a time of day: "at", "until", "by"
+  buffer_name,     // a named buffer, whose pH or strength is its name's: "HEPES", "Tris", "TAE"
+  reagent_name,    // a named reagent, whose per cent is its name's: "Triton", "Tween", "SDS"
+  cell_line,       // a cell line's name: "HEK293T", "HeLa", "CHO"
+  enzyme_name,     // an enzyme's name: "Pfu", "Taq", "EcoRI"
+  name_head,       // the noun a name stands before: "cells", "polymerase", "buffer"
 };
 
 struct MultiplierWord {
