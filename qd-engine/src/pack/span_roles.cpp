@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
 
@@ -31,6 +32,23 @@ bool day_of_month(const QuestionToken& t) {
 }
 bool year(const QuestionToken& t) {
   return t.kind == TokenKind::number && digits_only(t.text) && t.text.size() == 4;
+}
+
+// The end of the number written at t[i] with the digits and marks glued to
+// it ("0" "," "9" of "0,9"; "12" "," "500.5"): one number to the rows that
+// read what stands after it.
+size_t number_end(const Tokens& t, size_t i) {
+  size_t end = i + 1;
+  while (end < t.size() && glued(t, end)) {
+    if (number_at(t, end) && t[end].text.front() == '.') {
+      ++end;
+    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && glued(t, end + 1)) {
+      end += 2;
+    } else {
+      break;
+    }
+  }
+  return end;
 }
 
 // A claimed span, or nothing.
@@ -195,6 +213,9 @@ Claim label_list(const Tokens& t, size_t i) {
   if (!(word_at(t, k + 1) && (t[k + 1].lower == "and" || t[k + 1].lower == "or") && number_at(t, k + 2) &&
         digits_only(t[k + 2].text) && !glued(t, k + 3)))
     return std::nullopt;
+  // "2,3 and 6 mM" are values in a unit, with a decimal comma.
+  if (k + 3 < t.size() && (t[k + 3].text == "%" || (word_at(t, k + 3) && units_read_written(t[k + 3].text))))
+    return std::nullopt;
   return claim(i, k + 3, SpanRole::label_list, "a list of labels");
 }
 
@@ -238,20 +259,21 @@ Claim named_thing(const Tokens& t, size_t i) {
 Claim buffer_ph(const Tokens& t, size_t i) {
   if (i < 2 || t[i - 1].lower != "ph" || !word_at(t, i - 2) || !value_words_is(t[i - 2].lower, WordClass::buffer_name))
     return std::nullopt;
-  return claim(i, i + 1, SpanRole::in_name, "a buffer's pH");
+  return claim(i, number_end(t, i), SpanRole::in_name, "a buffer's pH");
 }
 
 // "0.5% Triton X-100", "1 % SDS", "10% FBS": a reagent's per cent, its
 // name's unless an input of a per cent takes it.
 Claim reagent_share(const Tokens& t, size_t i) {
-  if (!text_at(t, i + 1, "%")) return std::nullopt;
-  size_t k = i + 2;
+  const size_t end = number_end(t, i);
+  if (!text_at(t, end, "%")) return std::nullopt;
+  size_t k = end + 1;
   // "% w/v", "% (v/v)".
   while (k < t.size() && k < i + 7 && (t[k].text == "(" || t[k].text == ")" || t[k].text == "/" ||
                                        (word_at(t, k) && t[k].lower.size() == 1)))
     ++k;
   if (k >= t.size() || !word_at(t, k) || !value_words_is(t[k].lower, WordClass::reagent_name)) return std::nullopt;
-  return claim(i, i + 2, SpanRole::in_name, "a reagent's per cent");
+  return claim(i, end + 1, SpanRole::in_name, "a reagent's per cent");
 }
 
 using Row = Claim (*)(const Tokens&, size_t);
@@ -282,6 +304,8 @@ std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens) 
         break;
       }
     }
+    // A value's further digits ("9" of "0,9") start no span of their own.
+    if (kind == TokenKind::number && i >= covered) covered = number_end(tokens, i);
   }
   return out;
 }
