@@ -175,7 +175,9 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     }
     // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
     // light's path, a value wherever an input takes it ("a 5 mm cuvette").
-    if (token.kind == TokenKind::number) {
+    // An assignment's value is a value: "V = 1 mL Vial 4" names no vessel.
+    const bool assigned = i > 0 && (t[i - 1].text == "=" || t[i - 1].text == ":");
+    if (token.kind == TokenKind::number && !assigned) {
       if (const std::optional<UnitReading> unit = unit_at(i); unit && vessel_size(unit->unit.dim)) {
         const size_t noun = i + 1 + unit->count;
         if (noun < t.size() && t[noun].kind == TokenKind::word && value_words_is(t[noun].lower, WordClass::vessel) &&

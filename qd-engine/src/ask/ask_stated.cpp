@@ -69,6 +69,18 @@ size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open
 // "!" or ")", a comma or full stop before a blank or at the end, "and", a
 // list, or a parenthesis after a blank that holds no unit ("A230 = 0.38
 // (A320 background 0.02)" is a remark, "5 (umol/L)/min" a unit).
+// Whether a phrase of names starts at token k: a name (its role or the
+// words beside it say so), or at most three words before one ("run on 5
+// June", "see Fig. 2"). A value written before it ends there.
+bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, std::span<const ValueSaid> said) {
+  size_t m = k;
+  // A unit is the value's own, no word of the phrase after it.
+  while (m < tokens.size() && m < k + 3 && m < said.size() && said[m] != ValueSaid::name &&
+         tokens[m].kind == TokenKind::word && !ask_parse_unit(tokens[m].text))
+    ++m;
+  return m < said.size() && said[m] == ValueSaid::name;
+}
+
 size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::span<const ValueSaid> said) {
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
@@ -77,14 +89,7 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::s
     // "t = 2 h 15 min Vial 4", "... Run on 5 June": a name after the value,
     // or small words and a verb of the measurement before one, end it, full
     // stop or not.
-    if (t.kind == TokenKind::word && k < said.size()) {
-      size_t m = k;
-      while (m < tokens.size() && m < k + 4 && said[m] != ValueSaid::name && tokens[m].kind == TokenKind::word &&
-             (ask_is_stop_word(tokens[m].lower) || ask_names_the_measurement(tokens[m].lower) ||
-              value_words_is(tokens[m].lower, WordClass::keeping)))
-        ++m;
-      if (m < said.size() && said[m] == ValueSaid::name) break;
-    }
+    if (name_follows(tokens, k, said)) break;
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
@@ -99,7 +104,9 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::s
       // "7. 21": a point and a blank inside the digits end no clause; the
       // run is read whole (and refused) rather than cut to "7".
       const bool inside_digits = t.text == "." && !t.space_before && tokens[k - 1].kind == TokenKind::number &&
-                                 k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+                                 is_ascii_digits(tokens[k - 1].text) && k + 1 < tokens.size() &&
+                                 tokens[k + 1].kind == TokenKind::number &&
+                                 !(k + 1 < said.size() && said[k + 1] == ValueSaid::name);
       if (!inside_digits) break;
     }
   }
@@ -277,9 +284,11 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     }
     case TokenKind::word: {
       if (type != "choice" && type != "text") return std::nullopt;
+      // A phrase of names after it ("seq = ACGT pET3.2") is no part of it.
       const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || is_text(tokens[v + 1], "!") ||
                         is_text(tokens[v + 1], ",") || is_text(tokens[v + 1], ".") ||
-                        is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?");
+                        is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?") ||
+                        name_follows(tokens, v + 1, cx.state.said);
       if (!ends) {
         cx.reading.doubts.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
         return std::nullopt;

@@ -308,7 +308,10 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
         // "primer pair 3", "flow cell 2": the nouns before its noun that no
         // description holds are the name's too, at most two.
+        // A word assigned to a name ("seq = ATGC Vial 4") is a value, no
+        // noun of this name.
         for (size_t k = t - 1; k-- > 0 && k + 3 >= t && ask_word_at(tokens, k) &&
+                               !(k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":")) &&
                                names_a_thing(tokens[k], procedure, symbols, quantity_nouns) &&
                                !describes_an_input(ask_normalize_word(tokens[k].lower), procedure);)
           said[k] = ValueSaid::name;

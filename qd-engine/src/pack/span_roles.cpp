@@ -210,8 +210,13 @@ Claim label_list(const Tokens& t, size_t i) {
          digits_only(t[k + 2].text) && t[k + 2].text.size() <= 2)
     k += 2;
   if (k == i) return std::nullopt;
+  // The closing number stands alone: a sentence's mark may follow it
+  // ("and 6."), no more digits.
+  const bool closes = !glued(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
+                                           std::string_view(".,;:)?!").find(t[k + 3].text) != std::string_view::npos &&
+                                           !number_at(t, k + 4));
   if (!(word_at(t, k + 1) && (t[k + 1].lower == "and" || t[k + 1].lower == "or") && number_at(t, k + 2) &&
-        digits_only(t[k + 2].text) && !glued(t, k + 3)))
+        digits_only(t[k + 2].text) && closes))
     return std::nullopt;
   // "2,3 and 6 mM" are values in a unit, with a decimal comma.
   if (k + 3 < t.size() && (t[k + 3].text == "%" || (word_at(t, k + 3) && units_read_written(t[k + 3].text))))
