@@ -321,9 +321,9 @@ TEST(AskAnswerPack, EachDecimalRewrittenWithACommaReadsAsTheWritingDecides) {
 // Names never stop an answer: a phrase that holds only names and their
 // digits (a plasmid, a chemical name's locants, a version, a time of day, a
 // figure, a vial, a date, a cell line, an enzyme, a buffer), written into a
-// documented question as its own sentence, right after its last value or
-// after a comma, stops it no more often than " Thanks." does, and changes
-// no value it reads.
+// documented question as its own sentence, right after its last value,
+// after a comma or in a parenthesis, stops it no more often than " Thanks."
+// does, and changes no value it reads.
 TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
   const qd::Model& model = cmb::bio_model();
   const std::vector<std::string> names = {
@@ -346,10 +346,12 @@ TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
     const std::string end = q.ends_with("?") ? "?" : ".";
     const bool thanks_answers = answers_as(qd::ask_answer(model, body + end + " Thanks."), key, documented);
     for (const std::string& name : names) {
-      // Its own sentence, right after the last value, or after a comma.
-      const std::string asked = n % 3 == 0   ? body + end + " " + name + "."
-                                : n % 3 == 1 ? body + " " + name + end
-                                             : body + ", " + name + end;
+      // Its own sentence, right after the last value, after a comma, or in
+      // a parenthesis after the last clause.
+      const std::string asked = n % 4 == 0   ? body + end + " " + name + "."
+                                : n % 4 == 1 ? body + " " + name + end
+                                : n % 4 == 2 ? body + ", " + name + end
+                                             : body + " (" + name + ")" + end;
       ++n;
       const JsonValue out = qd::ask_answer(model, asked);
       ++tried;

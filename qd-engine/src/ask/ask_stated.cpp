@@ -288,6 +288,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || is_text(tokens[v + 1], "!") ||
                         is_text(tokens[v + 1], ",") || is_text(tokens[v + 1], ".") ||
                         is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?") ||
+                        (is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
                         name_follows(tokens, v + 1, cx.state.said);
       if (!ends) {
         cx.reading.doubts.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
