@@ -116,9 +116,7 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 }
 
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const NumberSlot& slot) {
-  const RoundSize said = ask_number_size(tokens, number);
-  const RoundSize wanted = ask_input_size(*slot.input);
+                                               RoundSize said, const NumberSlot& slot, RoundSize wanted) {
   if (said == RoundSize::none || wanted == RoundSize::none || said == wanted) return std::nullopt;
   if (!number.unit || !slot.dim || number.unit->unit.dim != *slot.dim) return std::nullopt;
   const bool half = said == RoundSize::diameter;

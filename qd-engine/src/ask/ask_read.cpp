@@ -114,9 +114,14 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   TokensMemo& question = question_memo_for(memo, tokens);
   const bool dilutions = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                      [](const ProcInput& in) { return in.facts.dilution_factor; });
-  const WholeNumbers whole = ask_read_whole_numbers(
-      ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }), takes_lists,
-      dilutions);
+  // The notations of most procedures leave the tokens as they are: their
+  // roles and whole numbers are read once for all of them.
+  TokensMemo& notated = question_memo_for(
+      memo, ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }));
+  if (!notated.roles) notated.roles = span_roles_per_token(notated.tokens);
+  std::optional<WholeNumbers>& read_whole = notated.whole[takes_lists ? 1 : 0][dilutions ? 1 : 0];
+  if (!read_whole) read_whole = ask_read_whole_numbers(notated.tokens, *notated.roles, takes_lists, dilutions);
+  const WholeNumbers& whole = *read_whole;
   ReadingState state = reading_state_start(rm, whole.tokens.size());
   state.memo = &question_memo_for(memo, whole.tokens);
   state.memo_tokens = &whole.tokens;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_naming.h"
 #include "ask/ask_values.h"
 
 namespace qd {
@@ -75,6 +76,14 @@ const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<
   std::optional<StatedNumber>& at = state.stated_numbers[t];
   if (!at) at = ask_read_stated_number(tokens, t);
   return *at;
+}
+
+size_t ask_number_words_end_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
+  if (!memo_of(state, tokens)) return ask_number_words_end(tokens, t);
+  std::vector<std::optional<size_t>>& ends = state.memo->number_words_ends;
+  if (ends.size() < tokens.size()) ends.resize(tokens.size());
+  if (!ends[t]) ends[t] = ask_number_words_end(tokens, t);
+  return *ends[t];
 }
 
 const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {

@@ -20,6 +20,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_value_words.h"
 #include "ask/ask_values.h"
+#include "ask/ask_whole_numbers.h"
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
@@ -54,6 +55,12 @@ struct TokensMemo {
   // Per token: 1 where the word alone reads as a unit with a dimension and
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
+  // What each token is (span_roles_per_token), once read; and the whole
+  // numbers of the tokens, per [takes_lists][dilutions], once read.
+  std::optional<std::vector<SpanRole>> roles;
+  std::optional<WholeNumbers> whole[2][2];
+  // ask_number_words_end at each token, once worked out; empty until then.
+  std::vector<std::optional<size_t>> number_words_ends;
 };
 
 struct QuestionMemo {
@@ -93,6 +100,9 @@ struct ReadingState {
 // ask_read_stated_number(tokens, t), read once per question (once per
 // reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_number_words_end(tokens, t), worked out once per question.
+size_t ask_number_words_end_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
 
 // ask_asked_writing(tokens), read once per question.
 const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens);

@@ -358,12 +358,12 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 // Where the words of a value's clause begin: after the words that belong to
 // the stated value before it, its unit and the nouns right after it up to a
 // small word ("40 kb inserts | at 99%").
-size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
+size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
   size_t before = at;
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
-  size_t k = ask_number_words_end(tokens, p);
+  size_t k = ask_number_words_end_at(state, tokens, p);
   while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
@@ -803,12 +803,12 @@ void read_stated_numbers(ReadContext& cx) {
     if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
-    if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
+    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), t);
     // The nouns right after the value before are its own ("150 bp reads |
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
     number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                              std::max(floor, own_clause_start(tokens, t)), naming,
+                                              std::max(floor, own_clause_start(cx.state, tokens, t)), naming,
                                               cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
     // "100 uL of a 1000 uL transformation was plated": the words after the
@@ -831,7 +831,7 @@ void read_stated_numbers(ReadContext& cx) {
           ended.resize(tokens.size(), 0);
           ended[w] = 1;
           number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                                    std::max(floor, own_clause_start(tokens, t)), naming, ended);
+                                                    std::max(floor, own_clause_start(cx.state, tokens, t)), naming, ended);
           after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
         }
         for (const ContextWord& c : after) before.context.push_back(c);
@@ -861,12 +861,12 @@ void read_stated_numbers(ReadContext& cx) {
   // A value offered only ("overnight at 4 °C") is placed by no step; a
   // diameter is no radius, nor a radius a diameter.
   std::vector<uint8_t> offered_only(numbers.size(), 0);
-  std::vector<RoundSize> wanted(slots.size(), RoundSize::none);
+  std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
-    const RoundSize size = ask_number_size(tokens, numbers[r]);
+    const RoundSize size = said[r] = ask_number_size(tokens, numbers[r]);
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
@@ -983,7 +983,7 @@ void read_stated_numbers(ReadContext& cx) {
       if (rivals != 1) continue;
       // A word beside it naming another thing: its kind alone does not
       // say it is this input's; the user is offered it.
-      const size_t clause = std::max(floors[r], own_clause_start(tokens, numbers[r].token));
+      const size_t clause = std::max(floors[r], own_clause_start(cx.state, tokens, numbers[r].token));
       // A count in a unit of its own ("240 amino acids per minute") is
       // named by that unit.
       if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
@@ -1017,7 +1017,7 @@ void read_stated_numbers(ReadContext& cx) {
     for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
       if (col_done[c]) continue;
       std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
-                                                        : ask_offer_other_size(tokens, numbers[r], slots[c]);
+                                                        : ask_offer_other_size(tokens, numbers[r], said[r], slots[c], wanted[c]);
       if (!offer) continue;
       ++takers;
       only = std::move(offer);

@@ -358,9 +358,13 @@ std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t,
 }  // namespace
 
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists, bool dilutions) {
+  return ask_read_whole_numbers(tokens, span_roles_per_token(tokens), takes_lists, dilutions);
+}
+
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                    bool takes_lists, bool dilutions) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
-  const std::vector<SpanRole> roles = span_roles_per_token(tokens);
   out.roles.reserve(tokens.size());
   const auto push = [&](QuestionToken token, SpanRole role) {
     out.tokens.push_back(std::move(token));

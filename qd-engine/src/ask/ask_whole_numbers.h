@@ -41,6 +41,9 @@ struct WholeNumbers {
 // reads a dilution factor, which reads "10-6" as 10^-6 (as its box does).
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists,
                                     bool dilutions = false);
+// The same, given what each token is (span_roles_per_token of `tokens`).
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                    bool takes_lists, bool dilutions);
 
 // The tokens with each number written with a comma read as one ("0,42",
 // "58,44", "1.234,5", "13,000", "1,330"), as a box reads its text: how a

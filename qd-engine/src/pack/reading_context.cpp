@@ -177,6 +177,74 @@ void read_marks(std::string_view writing, Marks& out) {
   }
 }
 
+// In a value's own text (a box, a list's entries), whether a comma of a list
+// of numbers stands just before `at` ("4, 7,5") or from `end` on ("7,5, 9").
+bool comma_between_numbers_before(std::string_view t, size_t at) {
+  while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
+  if (at == 0 || t[at - 1] != ',') return false;
+  --at;
+  while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
+  return at > 0 && digit_at(t, at - 1);
+}
+bool comma_between_numbers_after(std::string_view t, size_t end) {
+  while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
+  if (end >= t.size() || t[end] != ',') return false;
+  ++end;
+  while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
+  return digit_at(t, end) || (end < t.size() && t[end] == '-');
+}
+
+// The marks of a value's own text, as typed in a box or a list: its digits
+// are all its numbers' (no names stand in a value), read as they are
+// written, without the table of roles a writing's words need.
+void read_value_marks(std::string_view t, Marks& out) {
+  size_t i = 0;
+  while (i < t.size()) {
+    if (!digit_at(t, i) || (i > 0 && (digit_at(t, i - 1) || is_mark(t[i - 1])))) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    Run run;
+    size_t end = i;
+    while (digit_at(t, end)) ++end;
+    run.groups.push_back(t.substr(i, end - i));
+    while (end + 1 < t.size() && is_mark(t[end]) && digit_at(t, end + 1)) {
+      const size_t from = end + 1;
+      size_t to = from;
+      while (digit_at(t, to)) ++to;
+      run.marks.push_back(t[end]);
+      run.groups.push_back(t.substr(from, to - from));
+      end = to;
+    }
+    i = end;
+    const char mark = decimal_mark_of(run);
+    if (mark == 0) continue;
+    // A comma inside a run that stands between a list's commas ("16, 29,5,
+    // 49") may be one of the list's: it shows nothing. Between semicolons
+    // ("0,15; 0,30") the commas are the numbers' own, and so is one before
+    // the words of the next clause ("C = 7,5, V = 10 mL").
+    // An exponent ends the number ("1.500,1e+00,4,8": the comma before 1e+00
+    // is the list's).
+    size_t number_end = end;
+    if (number_end < t.size() && (t[number_end] == 'e' || t[number_end] == 'E')) {
+      size_t j = number_end + 1;
+      if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+      if (digit_at(t, j)) {
+        while (digit_at(t, j)) ++j;
+        number_end = j;
+      }
+    }
+    const bool in_comma_list =
+        comma_between_numbers_before(t, start) || comma_between_numbers_after(t, number_end);
+    bool has_comma = false;
+    for (const char m : run.marks) has_comma = has_comma || m == ',';
+    if (has_comma && in_comma_list) continue;
+    std::string& example = mark == '.' ? out.point : out.comma;
+    if (example.empty()) example = std::string(t.substr(start, end - start));
+  }
+}
+
 ReadingContext from_marks(const Marks& marks, NumberConvention system) {
   ReadingContext cx;
   cx.system = system;
@@ -206,9 +274,15 @@ ReadingContext reading_context_of(std::span<const std::string_view> parts, Numbe
   return from_marks(marks, system);
 }
 
+ReadingContext reading_context_of_tokens(const std::vector<QuestionToken>& tokens, NumberConvention system) {
+  Marks marks;
+  read_marks(tokens, marks);
+  return from_marks(marks, system);
+}
+
 ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text) {
   Marks marks;
-  read_marks(text, marks);
+  read_value_marks(text, marks);
   if (marks.point.empty() && marks.comma.empty()) return wider;
   return from_marks(marks, wider.system);
 }

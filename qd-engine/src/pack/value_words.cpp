@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pack/units.h"
@@ -225,10 +226,53 @@ std::optional<double> value_words_multiplier(std::string_view lower) {
   return std::nullopt;
 }
 
+namespace {
+
+// The lexicon's exact rows as one look-up: each lower-cased word with the
+// classes it is of (a bit per class); its stem and cased rows apart, few
+// as they are, with the classes that have any. Built once.
+struct LexiconIndex {
+  std::unordered_map<std::string_view, uint64_t> words;
+  // Per length in bytes (the longest counted as kLongest), whether some
+  // exact row starts with the byte: most words of a question are no row's,
+  // and are told so without a hash.
+  static constexpr size_t kLongest = 32;
+  std::array<std::array<bool, 256>, kLongest + 1> starts{};
+  std::vector<const Row*> others;
+  uint64_t other_classes = 0;
+};
+
+uint64_t class_bit(WordClass cls) { return uint64_t{1} << static_cast<unsigned>(cls); }
+
+const LexiconIndex& lexicon_index() {
+  static const LexiconIndex index = [] {
+    LexiconIndex out;
+    for (const Row& row : kLexicon) {
+      if (row.match != Match::word) {
+        out.others.push_back(&row);
+        out.other_classes |= class_bit(row.cls);
+        continue;
+      }
+      out.words[row.word] |= class_bit(row.cls);
+      if (!row.word.empty())
+        out.starts[std::min(row.word.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(row.word[0])] = true;
+    }
+    return out;
+  }();
+  return index;
+}
+
+}  // namespace
+
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
-  for (const Row& row : kLexicon)
-    if (row.cls == cls && row_matches(row, text, lower)) return true;
+  const LexiconIndex& index = lexicon_index();
+  const uint64_t bit = class_bit(cls);
+  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
+    if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & bit) != 0) return true;
+  if ((index.other_classes & bit) == 0) return false;
+  for (const Row* row : index.others)
+    if (row->cls == cls && row_matches(*row, text, lower)) return true;
   return false;
 }
 
