@@ -34,8 +34,12 @@ namespace qd {
 // some ("1:40", "x g"); each distinct token list has its own entries.
 struct TokensMemo {
   std::vector<QuestionToken> tokens;
-  // The stated number at each token, once read (ask_read_stated_number).
-  std::vector<std::optional<StatedNumber>> stated_numbers;
+  // The stated numbers read (ask_read_stated_number), and per token the
+  // place of its own among them plus one, 0 until read: only the numbers'
+  // tokens have one, and a list of tokens as long as a question of a
+  // page's length holds a few hundred bytes per token otherwise.
+  std::deque<StatedNumber> stated_numbers;
+  std::vector<uint32_t> stated_number_at;
   // 1 where a word of the asked clause is a unit or a piece of one, alone
   // or with the word before or after it ("mL", the "x" of "x g"), once
   // worked out (ask_asked_unit_words).
@@ -58,7 +62,12 @@ struct TokensMemo {
   // What each token is (span_roles_per_token), once read; and the whole
   // numbers of the tokens, per [takes_lists][dilutions], once read.
   std::optional<std::vector<SpanRole>> roles;
-  std::optional<WholeNumbers> whole[2][2];
+  struct Whole {
+    TokensMemo* read;  // the entry of the tokens with each whole number one token
+    std::vector<std::pair<size_t, size_t>> fragments;  // as WholeNumbers has them
+    std::vector<SpanRole> roles;
+  };
+  std::optional<Whole> whole[2][2];
   // ask_number_words_end at each token, once worked out; empty until then.
   std::vector<std::optional<size_t>> number_words_ends;
 };
@@ -69,6 +78,7 @@ struct QuestionMemo {
 
 // The entry of `memo` for these tokens, made where there is none.
 TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens);
+TokensMemo& question_memo_for(QuestionMemo& memo, std::vector<QuestionToken>&& tokens);
 
 struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
