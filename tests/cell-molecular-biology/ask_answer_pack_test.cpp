@@ -318,6 +318,53 @@ TEST(AskAnswerPack, EachDecimalRewrittenWithACommaReadsAsTheWritingDecides) {
   EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Names never stop an answer: a phrase that holds only names and their
+// digits (a plasmid, a chemical name's locants, a version, a time of day, a
+// figure, a vial, a date, a cell line, an enzyme, a buffer), written into a
+// documented question as its own sentence, right after its last value,
+// after a comma or in a parenthesis, stops it no more often than " Thanks."
+// does, and changes no value it reads.
+TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
+  const qd::Model& model = cmb::bio_model();
+  const std::vector<std::string> names = {
+      "pET3.2", "1,3-bisphosphoglycerate", "rev. 4.1", "at 9.45 am", "see Fig. 2", "Vial 4",
+      "run on 5 June", "in HEK293T cells", "using Pfu polymerase", "in 1x TAE", "wells 2,3 and 6",
+  };
+  size_t tried = 0;
+  std::string failures;
+  size_t n = 0;
+  for (const JsonValue& form : model.forms) {
+    const std::string key = text_of(form.find("key"));
+    const std::string q = text_of(form.find("q"));
+    const JsonValue* inputs = form.find("inputs");
+    if (key.empty() || inputs == nullptr || inputs->as_object() == nullptr) continue;
+    qd::InputItems items;
+    for (const auto& m : inputs->as_object()->members) items.push_back({m.name, qd::input_value_from_json(m.value)});
+    const qd::Answer documented = qd::solve(model, key, items, std::nullopt);
+    if (documented.outcome != qd::kOutcomeSolved) continue;
+    const std::string body = q.ends_with(".") || q.ends_with("?") ? q.substr(0, q.size() - 1) : q;
+    const std::string end = q.ends_with("?") ? "?" : ".";
+    const bool thanks_answers = answers_as(qd::ask_answer(model, body + end + " Thanks."), key, documented);
+    for (const std::string& name : names) {
+      // Its own sentence, right after the last value, after a comma, or in
+      // a parenthesis after the last clause.
+      const std::string asked = n % 4 == 0   ? body + end + " " + name + "."
+                                : n % 4 == 1 ? body + " " + name + end
+                                : n % 4 == 2 ? body + ", " + name + end
+                                             : body + " (" + name + ")" + end;
+      ++n;
+      const JsonValue out = qd::ask_answer(model, asked);
+      ++tried;
+      const bool solved = text_of(out.find("outcome")) == qd::kOutcomeSolved;
+      const bool as_documented = answers_as(out, key, documented);
+      if ((thanks_answers && !as_documented) || (solved && !as_documented))
+        failures += asked + "\n  -> " + qd::json_write(out).substr(0, 300) + "\n";
+    }
+  }
+  EXPECT_GT(tried, 1000u);
+  EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // The pairs "name = value" after a documented question's title, split at the
 // commas outside brackets; empty when the question is not of that shape or a
 // value is not a number or a list.

@@ -1,5 +1,5 @@
-// The words of scale and of time: what each means, and that the readers of
-// written numbers read the same words the same way.
+// The one lexicon of the words beside numbers: what class each word is,
+// and that the readers of written numbers read the same words the same way.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -46,12 +46,70 @@ TEST(ValueWords, TimeWordsAndTheLettersThatAreTimeAfterANumber) {
       {"day", true, true},     {"days", true, true},  {"hour", true, true},    {"hrs", true, true},
       {"minutes", true, true}, {"min", true, true},   {"seconds", true, true}, {"secs", true, true},
       {"weeks", true, true},   {"h", false, true},    {"d", false, true},      {"s", false, true},
-      {"wk", false, true},     {"ms", false, false},  {"year", false, false},  {"cycle", false, false},
+      // The vocabulary's time units: a symbol of two letters is a word of
+      // time anywhere, one of a letter only after a number.
+      {"wk", true, true},      {"wks", true, true},   {"hr", true, true},      {"week", true, true},
+      {"ms", false, false},  {"year", false, false},  {"cycle", false, false},
       {"Days", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(value_words_is_time(c.word, false), c.as_word) << c.word;
     EXPECT_EQ(value_words_is_time(c.word, true), c.as_letter) << c.word;
+  }
+}
+
+// The lexicon's classes, as a reader of a question asks them: each row a
+// word as a person writes it and the class that says what the number
+// beside it is.
+TEST(ValueWords, EachWordHasTheClassItsRowSays) {
+  const struct {
+    std::string_view text;
+    WordClass cls;
+    bool is;
+  } cases[] = {
+      {"march", WordClass::month, true},       {"May", WordClass::month, true},
+      {"may", WordClass::month, false},        {"sept", WordClass::month, true},
+      {"stored", WordClass::keeping, true},    {"storage", WordClass::keeping, true},
+      {"thawing", WordClass::keeping, true},   {"freezer", WordClass::keeping, true},
+      {"shipment", WordClass::keeping, true},  {"shipping", WordClass::keeping, true},
+      {"ice", WordClass::handling, true},      {"overnight", WordClass::handling, true},
+      {"assayed", WordClass::measuring, true}, {"read", WordClass::measuring, true},
+      {"diluted", WordClass::diluting, true},  {"dilutions", WordClass::diluting, true},
+      {"trypan", WordClass::reagent, true},    {"tube", WordClass::vessel, true},
+      {"cuvette", WordClass::vessel, true},    {"cuvette", WordClass::path, true},
+      {"diam", WordClass::diameter, true},     {"radii", WordClass::radius, true},
+      {"radius", WordClass::diameter, false},  {"\xCE\xBB", WordClass::wavelength, true},
+      {"absorbances", WordClass::absorbance, true}, {"od", WordClass::absorbance, true},
+      {"density", WordClass::absorbance, false},    {"density", WordClass::absorbance_part, true},
+      {"nanometres", WordClass::nanometre, true},   {"mer", WordClass::hyphen_quantity, true},
+      {"#", WordClass::id_mark, true},         {"id", WordClass::id_mark, true},
+      {"cycle", WordClass::time_point, true},  {"rd", WordClass::ordinal, true},
+      {"seedling", WordClass::not_a_verb, true}, {"assembly", WordClass::not_a_verb, true},
+      {"diluting", WordClass::not_a_verb, false},
+  };
+  for (const auto& c : cases) {
+    std::string lower;
+    for (const char ch : c.text) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    EXPECT_EQ(value_words_is(c.text, lower, c.cls), c.is) << c.text;
+  }
+}
+
+// A number in words is read however it is spelled: alone, as a compound,
+// with "fold" written onto it with or without a hyphen.
+TEST(ValueWords, NumbersInWordsInEverySpelling) {
+  const struct {
+    std::string_view word;
+    std::optional<double> value;
+    bool fold;
+  } cases[] = {
+      {"twenty", 20, false},      {"seventy-two", 72, false}, {"dozen", 12, false},
+      {"thirtyfold", 30, true},   {"thirty-fold", 30, true},  {"tenfold", 10, true},
+      {"fivefold", 5, true},      {"ninety-nine", 99, false}, {"fold", std::nullopt, false},
+      {"seven-seven", std::nullopt, false}, {"manifold", std::nullopt, false}, {"centrifuge", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(value_words_number(c.word), c.value) << c.word;
+    EXPECT_EQ(value_words_is_fold(c.word), c.fold) << c.word;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/fonts.h"
 #include "platform/platform.h"
 #include "app/selftest.h"
+#include "runtime/py_alloc.h"
 
 namespace qd::desktop {
 
@@ -252,6 +253,7 @@ int app_run_window(LaunchOptions options) {
 }
 
 int app_main(int argc, const char* const* argv) {
+  py_keep_grown_heap();
   std::vector<std::string> args = platform_arguments(argc, argv);
   switch (app_command_mode(args)) {
     case CommandMode::Version:

@@ -19,6 +19,7 @@
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 
 namespace qd {
 namespace {
@@ -32,8 +33,7 @@ bool glued(const std::vector<QuestionToken>& tokens, size_t k) { return k < toke
 // Words after a hyphen that make the number a quantity, not a name: "a
 // 10-fold dilution", "a 20-mer", "3-day", "a 5-min spin".
 bool quantity_after_hyphen(const QuestionToken& word) {
-  static constexpr std::array<std::string_view, 4> kWords = {"fold", "mer", "times", "x"};
-  if (std::find(kWords.begin(), kWords.end(), word.lower) != kWords.end()) return true;
+  if (value_words_is(word.lower, WordClass::hyphen_quantity)) return true;
   return ask_parse_unit(word.text).has_value() || ask_parse_unit(word.lower).has_value();
 }
 
@@ -92,15 +92,10 @@ std::optional<std::string> stray_unit(const std::vector<QuestionToken>& tokens, 
   return std::nullopt;
 }
 
-// The number words a count, a dilution or a factor is written with.
+// A number word a count, a dilution or a factor is written with: a word of
+// the lexicon's numbers, written alone.
 bool number_word(std::string_view lower) {
-  static constexpr std::array<std::string_view, 35> kWords = {
-      "one",     "two",       "three",    "four",     "five",      "six",      "seven",
-      "eight",   "nine",      "ten",      "eleven",   "twelve",    "thirteen", "fourteen",
-      "fifteen", "sixteen",   "seventeen", "eighteen", "nineteen", "twenty",   "thirty",
-      "forty",   "fifty",     "sixty",    "seventy",  "eighty",    "ninety",   "hundred",
-      "thousand", "million",  "billion",  "hundreds", "thousands", "dozen",    "half"};
-  return std::find(kWords.begin(), kWords.end(), lower) != kWords.end();
+  return lower.find('-') == std::string_view::npos && !lower.ends_with("fold") && value_words_number(lower).has_value();
 }
 
 // A word that is a number in words, compounds included ("seventy-two").
@@ -126,8 +121,10 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
   const auto word = [&](size_t at) { return at < n && tokens[at].kind == TokenKind::word; };
   if (!word(k)) return 0;
   const std::string& w = tokens[k].lower;
+  // "fifty-fold", "fiftyfold", "fifty-times".
+  if (value_words_is_fold(w)) return 1;
   if (const size_t dash = w.find('-'); dash != std::string::npos && number_word(w.substr(0, dash)) &&
-                                       (w.ends_with("-fold") || w.ends_with("-times")))
+                                       w.ends_with("-times"))
     return 1;
   if (w == "one" && word(k + 1) && (tokens[k + 1].lower == "in" || tokens[k + 1].lower == "to") && word(k + 2) &&
       number_word(tokens[k + 2].lower) && tokens[k + 2].lower != "one")

@@ -349,7 +349,7 @@ JsonValue answer_question(const Model& model, std::string_view question, NumberC
 
   // What the question's own numbers say of its decimal mark, read once for
   // every number of it that reads two ways.
-  const ReadingContext evidence = reading_context_of(question, system);
+  const ReadingContext evidence = reading_context_of_tokens(tokens, system);
   // A documented wording is laid over the question with its numbers
   // written with commas read whole, as their boxes read them ("A230 =
   // 0,42", "p = 1,330%").

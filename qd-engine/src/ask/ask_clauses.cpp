@@ -259,8 +259,13 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
 size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t) {
   if (t == 0 || t > tokens.size()) return 0;
   const QuestionToken& before = tokens[t - 1];
-  if (before.text == "#" || (before.kind == TokenKind::word && before.lower == "id")) return 1;
-  if (before.text == "." && t >= 2 && !before.space_before && tokens[t - 2].lower == "no") return 2;
+  // "#4", "ID 1234", and "no." with its point: the lexicon's marks.
+  if (before.text == "." && t >= 2 && !before.space_before && tokens[t - 2].kind == TokenKind::word &&
+      value_words_is(tokens[t - 2].lower, WordClass::id_mark))
+    return 2;
+  if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
+      value_words_is(before.lower, WordClass::id_mark))
+    return 1;
   return 0;
 }
 

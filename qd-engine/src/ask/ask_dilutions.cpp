@@ -17,17 +17,14 @@
 #include "json/json.h"
 #include "pack/typed_value.h"
 #include "pack/units.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
 
 // What a sample is diluted or stained with, and a portion of it.
-constexpr std::array<std::string_view, 19> kReagents = {
-    "trypan", "dye",    "stain", "water",  "buffer", "diluent", "saline", "pbs",     "medium", "media",
-    "soc",    "lb",     "broth", "agar",   "ethanol", "te",     "aliquot", "aliquots", "diluents"};
-
-bool is_reagent(std::string_view w) { return std::find(kReagents.begin(), kReagents.end(), w) != kReagents.end(); }
+bool is_reagent(std::string_view w) { return value_words_is(w, WordClass::reagent); }
 
 bool is_word(const std::vector<QuestionToken>& t, size_t k, std::string_view w) {
   return k < t.size() && t[k].kind == TokenKind::word && t[k].lower == w;
@@ -165,7 +162,7 @@ Joined joined_between(const std::vector<QuestionToken>& t, size_t from, size_t t
     const std::string& w = t[k].lower;
     if (w == "then" || w == "followed" || w == "again") then = true;
     if (w == "or") alternatives = true;
-    if (w.starts_with("dilut")) dilution_word = true;
+    if (value_words_is(w, WordClass::diluting)) dilution_word = true;
     if (w == "of" && dilution_word) then = true;
   }
   if (alternatives) return Joined::alternatives;

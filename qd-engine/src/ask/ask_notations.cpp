@@ -13,16 +13,22 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
 
-// Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
-constexpr std::array<std::string_view, 11> kVessels = {"tube",   "tubes",  "flask",   "flasks", "bottle", "beaker",
-                                                       "falcon", "dish",   "dishes",  "vial",   "cuvette"};
-
 bool glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
+
+// A vessel is named by a volume or a length ("a 50 mL tube", "a 10 cm
+// dish"); "15 min" before "Vial 4" is a time, no vessel's size.
+bool vessel_size(const Dimension& dim) {
+  Dimension volume, length;
+  volume[BaseDim::Length] = Exponent{3, 1};
+  length[BaseDim::Length] = Exponent{1, 1};
+  return dim == volume || dim == length;
+}
 
 QuestionToken word_token(std::string text, bool space_before) {
   QuestionToken t;
@@ -169,13 +175,15 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     }
     // "a 50 mL tube": a vessel named by its size; a cuvette's size is the
     // light's path, a value wherever an input takes it ("a 5 mm cuvette").
-    if (token.kind == TokenKind::number) {
-      if (const std::optional<UnitReading> unit = unit_at(i)) {
+    // An assignment's value is a value: "V = 1 mL Vial 4" names no vessel.
+    const bool assigned = i > 0 && (t[i - 1].text == "=" || t[i - 1].text == ":");
+    if (token.kind == TokenKind::number && !assigned) {
+      if (const std::optional<UnitReading> unit = unit_at(i); unit && vessel_size(unit->unit.dim)) {
         const size_t noun = i + 1 + unit->count;
-        if (noun < t.size() && t[noun].kind == TokenKind::word && ask_in_word_list(kVessels, t[noun].lower) &&
+        if (noun < t.size() && t[noun].kind == TokenKind::word && value_words_is(t[noun].lower, WordClass::vessel) &&
             !(t[noun].lower.starts_with("cuvette") && some_input_takes(procedure, token.text + " " + unit->text))) {
           // "a 50 mL Falcon tube": two vessel words are one vessel.
-          const size_t last = noun + 1 < t.size() && ask_in_word_list(kVessels, t[noun + 1].lower) ? noun + 1 : noun;
+          const size_t last = noun + 1 < t.size() && value_words_is(t[noun + 1].lower, WordClass::vessel) ? noun + 1 : noun;
           std::string text = token.text;
           for (size_t k = i + 1; k <= last; ++k) text += (t[k].space_before ? " " : "") + t[k].text;
           out.push_back(word_token(std::move(text), token.space_before));

@@ -10,6 +10,7 @@
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/num_text.h"
 
 namespace qd {
@@ -20,7 +21,8 @@ RoundSize size_of_words(bool radius, bool diameter) {
   return radius ? RoundSize::radius : RoundSize::diameter;
 }
 
-bool is_radius_word(std::string_view w) { return w == "radius" || w == "radii"; }
+bool is_radius_word(std::string_view w) { return value_words_is(w, WordClass::radius); }
+bool is_diameter_word(std::string_view w) { return value_words_is(w, WordClass::diameter); }
 
 // A word that says how or where rather than what: a small word, a verb's
 // or an adverb's form, a unit, the measurement itself ("the assay at").
@@ -56,7 +58,7 @@ RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const Stated
   bool radius = false, diameter = false;
   const auto take = [&](const std::string& w) {
     radius = radius || is_radius_word(w);
-    diameter = diameter || w == "diameter" || w == "diameters" || w == "diam";
+    diameter = diameter || is_diameter_word(w);
   };
   for (const ContextWord& w : number.context) take(w.text);
   // The words of its own phrase before it, past the name of the thing
@@ -78,7 +80,7 @@ RoundSize ask_input_size(const ProcInput& input) {
   bool radius = false, diameter = false;
   for (const std::string& w : ask_normalized_words(input.meaning)) {
     radius = radius || is_radius_word(w);
-    diameter = diameter || w == "diameter";
+    diameter = diameter || is_diameter_word(w);
   }
   return size_of_words(radius, diameter);
 }
@@ -114,9 +116,7 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 }
 
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const NumberSlot& slot) {
-  const RoundSize said = ask_number_size(tokens, number);
-  const RoundSize wanted = ask_input_size(*slot.input);
+                                               RoundSize said, const NumberSlot& slot, RoundSize wanted) {
   if (said == RoundSize::none || wanted == RoundSize::none || said == wanted) return std::nullopt;
   if (!number.unit || !slot.dim || number.unit->unit.dim != *slot.dim) return std::nullopt;
   const bool half = said == RoundSize::diameter;

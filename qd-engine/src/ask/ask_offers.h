@@ -51,9 +51,11 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
                                           const NumberSlot& slot, const ReadingContext& evidence);
 
 // A diameter offered to a radius input as its half, a radius to a
-// diameter input as its double; nullopt where the sizes are not those two
-// or the input does not take the result.
+// diameter input as its double; nullopt where the sizes (`said` of the
+// number by ask_number_size, `wanted` of the slot's input by
+// ask_input_size, read once by the caller) are not those two or the input
+// does not take the result.
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const NumberSlot& slot);
+                                               RoundSize said, const NumberSlot& slot, RoundSize wanted);
 
 }  // namespace qd

@@ -52,9 +52,9 @@ bool is_meaning_changing(std::string_view word) {
 // Every number and unit the question writes is part of a placed value or of
 // a name, or named: a reading that leaves one over that could be an input's
 // value is not solved directly, whatever its steps counted.
-void account_for_every_value(const Procedure& procedure, const WholeNumbers& whole, ReadingState& state,
-                             Reading& reading) {
-  QuestionAccount account = ask_account_question(procedure, whole.tokens, state, whole.fragments);
+void account_for_every_value(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
+                             const TokensMemo::Whole& whole, ReadingState& state, Reading& reading) {
+  QuestionAccount account = ask_account_question(procedure, tokens, state, whole.fragments);
   // What the words beside a value say it is stands over what it could be:
   // a name's number or a date is no value, a wavelength or a storage
   // temperature is the value of no input, and a value offered to an input
@@ -66,7 +66,12 @@ void account_for_every_value(const Procedure& procedure, const WholeNumbers& who
   };
   std::vector<QuestionAccount::Item> unread;
   for (QuestionAccount::Item& item : account.unread) {
-    if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::name || state.offered_from[k] != 0; }))
+    // A number inside a name that no input took ("HEPES pH 7.4" where no
+    // pH is read) is its name's.
+    if (said_in(item, [&](size_t k) {
+          return state.said[k] == ValueSaid::name || state.offered_from[k] != 0 ||
+                 (k < whole.roles.size() && whole.roles[k] == SpanRole::in_name);
+        }))
       continue;
     if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::other; }))
       account.not_used.push_back(std::move(item));
@@ -109,13 +114,23 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   TokensMemo& question = question_memo_for(memo, tokens);
   const bool dilutions = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                      [](const ProcInput& in) { return in.facts.dilution_factor; });
-  const WholeNumbers whole = ask_read_whole_numbers(
-      ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }), takes_lists,
-      dilutions);
-  ReadingState state = reading_state_start(rm, whole.tokens.size());
-  state.memo = &question_memo_for(memo, whole.tokens);
-  state.memo_tokens = &whole.tokens;
-  ReadContext cx{model, rm, procedure, whole.tokens, state, reading, evidence};
+  // The notations of most procedures leave the tokens as they are: their
+  // roles and whole numbers are read once for all of them.
+  TokensMemo& notated = question_memo_for(
+      memo, ask_read_notations(tokens, procedure, [&](size_t i) { return tokens_memo_unit_text(question, i); }));
+  if (!notated.roles) notated.roles = span_roles_per_token(notated.tokens);
+  std::optional<TokensMemo::Whole>& read_whole = notated.whole[takes_lists ? 1 : 0][dilutions ? 1 : 0];
+  if (!read_whole) {
+    WholeNumbers read = ask_read_whole_numbers(notated.tokens, *notated.roles, takes_lists, dilutions);
+    TokensMemo& entry = question_memo_for(memo, std::move(read.tokens));
+    read_whole = TokensMemo::Whole{&entry, std::move(read.fragments), std::move(read.roles)};
+  }
+  const TokensMemo::Whole& whole = *read_whole;
+  const std::vector<QuestionToken>& whole_tokens = whole.read->tokens;
+  ReadingState state = reading_state_start(rm, whole_tokens.size());
+  state.memo = whole.read;
+  state.memo_tokens = &whole_tokens;
+  ReadContext cx{model, rm, procedure, whole_tokens, state, reading, evidence};
 
   // A number that cannot be read whole places nothing: a piece of it on an
   // input would be a wrong value waiting for one click.
@@ -126,8 +141,8 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
 
   // What the words beside each number say it is, before any step offers
   // it to an input: a name's number and a value of no input are read here.
-  state.said = ask_value_words(whole.tokens, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
-    return ask_stated_number_at(state, whole.tokens, t);
+  state.said = ask_value_words(whole_tokens, whole.roles, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
+    return ask_stated_number_at(state, whole_tokens, t);
   });
   for (size_t k = 0; k < state.said.size(); ++k)
     if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other || state.said[k] == ValueSaid::measured)
@@ -144,7 +159,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   read_choices(cx);
   read_stated_sequence(cx);
   read_values_and_needs(cx);
-  account_for_every_value(procedure, whole, state, reading);
+  account_for_every_value(procedure, whole_tokens, whole, state, reading);
 
   // What it asks for, and what in it speaks against this procedure.
   check_asked_output(cx);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_naming.h"
 #include "ask/ask_values.h"
 
 namespace qd {
@@ -50,31 +51,53 @@ bool memo_of(const ReadingState& state, const std::vector<QuestionToken>& tokens
   return state.memo != nullptr && state.memo_tokens == &tokens;
 }
 
-}  // namespace
-
-TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens) {
+TokensMemo* memo_entry_of(QuestionMemo& memo, const std::vector<QuestionToken>& tokens) {
   for (TokensMemo& m : memo.token_lists) {
     if (m.tokens.size() == tokens.size() &&
         std::equal(tokens.begin(), tokens.end(), m.tokens.begin(), same_token))
-      return m;
+      return &m;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens) {
+  if (TokensMemo* m = memo_entry_of(memo, tokens)) return *m;
   TokensMemo& made = memo.token_lists.emplace_back();
   made.tokens = tokens;
-  made.stated_numbers.resize(tokens.size());
-  made.unit_texts.resize(tokens.size());
+  return made;
+}
+
+TokensMemo& question_memo_for(QuestionMemo& memo, std::vector<QuestionToken>&& tokens) {
+  if (TokensMemo* m = memo_entry_of(memo, tokens)) return *m;
+  TokensMemo& made = memo.token_lists.emplace_back();
+  made.tokens = std::move(tokens);
   return made;
 }
 
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
-  if (memo_of(state, tokens) && t < state.memo->stated_numbers.size()) {
-    std::optional<StatedNumber>& at = state.memo->stated_numbers[t];
-    if (!at) at = ask_read_stated_number(tokens, t);
-    return *at;
+  if (memo_of(state, tokens) && t < tokens.size()) {
+    TokensMemo& memo = *state.memo;
+    if (memo.stated_number_at.size() < tokens.size()) memo.stated_number_at.resize(tokens.size(), 0);
+    if (memo.stated_number_at[t] == 0) {
+      memo.stated_numbers.push_back(ask_read_stated_number(tokens, t));  // a deque keeps the others in place
+      memo.stated_number_at[t] = static_cast<uint32_t>(memo.stated_numbers.size());
+    }
+    return memo.stated_numbers[memo.stated_number_at[t] - 1];
   }
   if (state.stated_numbers.size() < tokens.size()) state.stated_numbers.resize(tokens.size());
   std::optional<StatedNumber>& at = state.stated_numbers[t];
   if (!at) at = ask_read_stated_number(tokens, t);
   return *at;
+}
+
+size_t ask_number_words_end_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t) {
+  if (!memo_of(state, tokens)) return ask_number_words_end(tokens, t);
+  std::vector<std::optional<size_t>>& ends = state.memo->number_words_ends;
+  if (ends.size() < tokens.size()) ends.resize(tokens.size());
+  if (!ends[t]) ends[t] = ask_number_words_end(tokens, t);
+  return *ends[t];
 }
 
 const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens) {
@@ -103,7 +126,8 @@ bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& 
 }
 
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t) {
-  if (t >= memo.unit_texts.size()) return ask_read_unit_text(memo.tokens, t);
+  if (t >= memo.tokens.size()) return ask_read_unit_text(memo.tokens, t);
+  if (memo.unit_texts.size() < memo.tokens.size()) memo.unit_texts.resize(memo.tokens.size());
   std::optional<std::optional<UnitReading>>& at = memo.unit_texts[t];
   if (!at) at = ask_read_unit_text(memo.tokens, t);
   return *at;

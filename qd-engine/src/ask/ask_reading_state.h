@@ -20,6 +20,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_value_words.h"
 #include "ask/ask_values.h"
+#include "ask/ask_whole_numbers.h"
 #include "text/tokens.h"
 #include "pack/input_value.h"
 #include "pack/pack.h"
@@ -33,8 +34,12 @@ namespace qd {
 // some ("1:40", "x g"); each distinct token list has its own entries.
 struct TokensMemo {
   std::vector<QuestionToken> tokens;
-  // The stated number at each token, once read (ask_read_stated_number).
-  std::vector<std::optional<StatedNumber>> stated_numbers;
+  // The stated numbers read (ask_read_stated_number), and per token the
+  // place of its own among them plus one, 0 until read: only the numbers'
+  // tokens have one, and a list of tokens as long as a question of a
+  // page's length holds a few hundred bytes per token otherwise.
+  std::deque<StatedNumber> stated_numbers;
+  std::vector<uint32_t> stated_number_at;
   // 1 where a word of the asked clause is a unit or a piece of one, alone
   // or with the word before or after it ("mL", the "x" of "x g"), once
   // worked out (ask_asked_unit_words).
@@ -54,6 +59,17 @@ struct TokensMemo {
   // Per token: 1 where the word alone reads as a unit with a dimension and
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
+  // What each token is (span_roles_per_token), once read; and the whole
+  // numbers of the tokens, per [takes_lists][dilutions], once read.
+  std::optional<std::vector<SpanRole>> roles;
+  struct Whole {
+    TokensMemo* read;  // the entry of the tokens with each whole number one token
+    std::vector<std::pair<size_t, size_t>> fragments;  // as WholeNumbers has them
+    std::vector<SpanRole> roles;
+  };
+  std::optional<Whole> whole[2][2];
+  // ask_number_words_end at each token, once worked out; empty until then.
+  std::vector<std::optional<size_t>> number_words_ends;
 };
 
 struct QuestionMemo {
@@ -62,6 +78,7 @@ struct QuestionMemo {
 
 // The entry of `memo` for these tokens, made where there is none.
 TokensMemo& question_memo_for(QuestionMemo& memo, const std::vector<QuestionToken>& tokens);
+TokensMemo& question_memo_for(QuestionMemo& memo, std::vector<QuestionToken>&& tokens);
 
 struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
@@ -93,6 +110,9 @@ struct ReadingState {
 // ask_read_stated_number(tokens, t), read once per question (once per
 // reading where the reading has no memo of these tokens).
 const StatedNumber& ask_stated_number_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
+
+// ask_number_words_end(tokens, t), worked out once per question.
+size_t ask_number_words_end_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t t);
 
 // ask_asked_writing(tokens), read once per question.
 const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<QuestionToken>& tokens);

@@ -25,6 +25,7 @@
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
+#include "pack/value_words.h"
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
 
@@ -68,11 +69,27 @@ size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open
 // "!" or ")", a comma or full stop before a blank or at the end, "and", a
 // list, or a parenthesis after a blank that holds no unit ("A230 = 0.38
 // (A320 background 0.02)" is a remark, "5 (umol/L)/min" a unit).
-size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
+// Whether a phrase of names starts at token k: a name (its role or the
+// words beside it say so), or at most three words before one ("run on 5
+// June", "see Fig. 2"). A value written before it ends there.
+bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, std::span<const ValueSaid> said) {
+  size_t m = k;
+  // A unit is the value's own, no word of the phrase after it.
+  while (m < tokens.size() && m < k + 3 && m < said.size() && said[m] != ValueSaid::name &&
+         tokens[m].kind == TokenKind::word && !ask_parse_unit(tokens[m].text))
+    ++m;
+  return m < said.size() && said[m] == ValueSaid::name;
+}
+
+size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::span<const ValueSaid> said) {
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
+    // "t = 2 h 15 min Vial 4", "... Run on 5 June": a name after the value,
+    // or small words and a verb of the measurement before one, end it, full
+    // stop or not.
+    if (name_follows(tokens, k, said)) break;
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
@@ -87,7 +104,9 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v) {
       // "7. 21": a point and a blank inside the digits end no clause; the
       // run is read whole (and refused) rather than cut to "7".
       const bool inside_digits = t.text == "." && !t.space_before && tokens[k - 1].kind == TokenKind::number &&
-                                 k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+                                 is_ascii_digits(tokens[k - 1].text) && k + 1 < tokens.size() &&
+                                 tokens[k + 1].kind == TokenKind::number &&
+                                 !(k + 1 < said.size() && said[k + 1] == ValueSaid::name);
       if (!inside_digits) break;
     }
   }
@@ -138,7 +157,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         cx.reading.unread += 1;
         return std::nullopt;
       }
-      size_t end = assignment_end(tokens, v);
+      size_t end = assignment_end(tokens, v, cx.state.said);
       // A ratio is its three tokens; the words after it are the
       // sentence's ("dilution = 1:40 in a 5 mm cuvette").
       // A word after it ("Tc = 1:10 h", "1:10 nt") is read with it.
@@ -265,9 +284,12 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     }
     case TokenKind::word: {
       if (type != "choice" && type != "text") return std::nullopt;
+      // A phrase of names after it ("seq = ACGT pET3.2") is no part of it.
       const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || is_text(tokens[v + 1], "!") ||
                         is_text(tokens[v + 1], ",") || is_text(tokens[v + 1], ".") ||
-                        is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?");
+                        is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?") ||
+                        (is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
+                        name_follows(tokens, v + 1, cx.state.said);
       if (!ends) {
         cx.reading.doubts.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
         return std::nullopt;
@@ -336,12 +358,12 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 // Where the words of a value's clause begin: after the words that belong to
 // the stated value before it, its unit and the nouns right after it up to a
 // small word ("40 kb inserts | at 99%").
-size_t own_clause_start(const std::vector<QuestionToken>& tokens, size_t at) {
+size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
   size_t before = at;
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
-  size_t k = ask_number_words_end(tokens, p);
+  size_t k = ask_number_words_end_at(state, tokens, p);
   while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
@@ -545,10 +567,10 @@ BoundNames bind_adjacent_names(const ReadContext& cx, const std::vector<StatedNu
 // 10^-6" (where "diluted" is also the volume's word).
 bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const auto dilution_word = [](const QuestionToken& t) {
-    return t.kind == TokenKind::word && t.lower.starts_with("dilut");
+    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::diluting);
   };
   if (std::any_of(number.context.begin(), number.context.end(),
-                  [](const ContextWord& w) { return w.text.starts_with("dilut"); }))
+                  [](const ContextWord& w) { return value_words_is(w.text, WordClass::diluting); }))
     return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 3 && tokens[k].kind == TokenKind::word; ++n)
     if (dilution_word(tokens[k])) return true;
@@ -683,7 +705,7 @@ void read_assignments(ReadContext& cx) {
     if (cx.state.consumed[v]) {
       if (input == nullptr || tokens[v].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
         continue;
-      const size_t end = assignment_end(tokens, v);
+      const size_t end = assignment_end(tokens, v, cx.state.said);
       const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
@@ -781,12 +803,12 @@ void read_stated_numbers(ReadContext& cx) {
     if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
     size_t floor = t;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
-    if (floor > 0) floor = std::min(ask_number_words_end(tokens, floor - 1), t);
+    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), t);
     // The nouns right after the value before are its own ("150 bp reads |
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
     number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                              std::max(floor, own_clause_start(tokens, t)), naming,
+                                              std::max(floor, own_clause_start(cx.state, tokens, t)), naming,
                                               cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
     // "100 uL of a 1000 uL transformation was plated": the words after the
@@ -809,7 +831,7 @@ void read_stated_numbers(ReadContext& cx) {
           ended.resize(tokens.size(), 0);
           ended[w] = 1;
           number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                                    std::max(floor, own_clause_start(tokens, t)), naming, ended);
+                                                    std::max(floor, own_clause_start(cx.state, tokens, t)), naming, ended);
           after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
         }
         for (const ContextWord& c : after) before.context.push_back(c);
@@ -839,12 +861,12 @@ void read_stated_numbers(ReadContext& cx) {
   // A value offered only ("overnight at 4 °C") is placed by no step; a
   // diameter is no radius, nor a radius a diameter.
   std::vector<uint8_t> offered_only(numbers.size(), 0);
-  std::vector<RoundSize> wanted(slots.size(), RoundSize::none);
+  std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
-    const RoundSize size = ask_number_size(tokens, numbers[r]);
+    const RoundSize size = said[r] = ask_number_size(tokens, numbers[r]);
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
@@ -961,7 +983,7 @@ void read_stated_numbers(ReadContext& cx) {
       if (rivals != 1) continue;
       // A word beside it naming another thing: its kind alone does not
       // say it is this input's; the user is offered it.
-      const size_t clause = std::max(floors[r], own_clause_start(tokens, numbers[r].token));
+      const size_t clause = std::max(floors[r], own_clause_start(cx.state, tokens, numbers[r].token));
       // A count in a unit of its own ("240 amino acids per minute") is
       // named by that unit.
       if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
@@ -995,7 +1017,7 @@ void read_stated_numbers(ReadContext& cx) {
     for (size_t c = 0; c < slots.size() && takers < 2; ++c) {
       if (col_done[c]) continue;
       std::optional<Suggestion> offer = offered_only[r] ? ask_offer_value(tokens, numbers[r], slots[c], cx.evidence)
-                                                        : ask_offer_other_size(tokens, numbers[r], slots[c]);
+                                                        : ask_offer_other_size(tokens, numbers[r], said[r], slots[c], wanted[c]);
       if (!offer) continue;
       ++takers;
       only = std::move(offer);

@@ -100,7 +100,7 @@ bool one_in_at(const std::vector<QuestionToken>& tokens, size_t at) {
   // A small word ends the ratio's phrase ("1 in 50 in a 5 mm cuvette", "1
   // in 50 with water"); a noun makes it a share of things ("1 in 50 cells"),
   // and so does "of" ("1 in 50 of them").
-  return next.starts_with("dilut") || next == "and" || next == "then" || next == "or" || next == "followed" ||
+  return value_words_is(next, WordClass::diluting) || next == "and" || next == "then" || next == "or" || next == "followed" ||
          (ask_is_stop_word(next) && next != "of");
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ask/ask_stated_number.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -27,24 +28,6 @@ bool letters_only(std::string_view text) {
   });
 }
 
-// The months, as dates write them; "May" only capitalised, since "may" is
-// a verb.
-bool is_month(const QuestionToken& word) {
-  static constexpr std::array<std::string_view, 23> kMonths = {
-      "january", "february", "march", "april", "june", "july", "august", "september", "october", "november",
-      "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
-  if (word.kind != TokenKind::word) return false;
-  return ask_in_word_list(kMonths, word.lower) || word.text == "May";
-}
-
-bool day_of_month(const QuestionToken& token) {
-  return token.kind == TokenKind::number && digits_only(token.text) && token.value >= 1 && token.value <= 31;
-}
-
-bool year(const QuestionToken& token) {
-  return token.kind == TokenKind::number && digits_only(token.text) && token.text.size() == 4;
-}
-
 // Whether a stated number is written with nothing that makes it a quantity:
 // no unit, "%", count, scale or ratio.
 bool bare_number(const StatedNumber& number) {
@@ -55,13 +38,6 @@ bool bare_number(const StatedNumber& number) {
 // Whether the tokens at t and t + 1 are written together, no blank between.
 bool joined(const std::vector<QuestionToken>& tokens, size_t t) {
   return t + 1 < tokens.size() && !tokens[t + 1].space_before;
-}
-
-// The suffix of an ordinal written after its digits: "3rd", "21st".
-bool ordinal_suffix(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (!joined(tokens, t) || !ask_word_at(tokens, t + 1)) return false;
-  const std::string& w = tokens[t + 1].lower;
-  return w == "st" || w == "nd" || w == "rd" || w == "th";
 }
 
 // The end of a run of numbers written together with "-" or "/" from the
@@ -78,60 +54,10 @@ std::pair<size_t, size_t> joined_run(const std::vector<QuestionToken>& tokens, s
   return {end, count};
 }
 
-// A date written in digits: "2024-05-01", "2025/03/03", "15/01/2025",
-// "1/15/2025": a year of four digits first or last, and a day and a month,
-// one mark between all three.
-bool digit_date(const std::vector<QuestionToken>& tokens, size_t t, size_t end, size_t count) {
-  if (count != 3) return false;
-  const QuestionToken& first = tokens[t];
-  const QuestionToken& middle = tokens[t + 2];
-  const QuestionToken& last = tokens[end - 1];
-  const auto day_or_month = [](const QuestionToken& x) { return x.text.size() <= 2 && x.value >= 1 && x.value <= 31; };
-  if (year(first)) return tokens[t + 1].text == tokens[t + 3].text && day_or_month(middle) && day_or_month(last);
-  return tokens[t + 1].text == tokens[t + 3].text && year(last) && day_or_month(first) && day_or_month(middle);
-}
-
-// Marks the date the number at t belongs to ("3 March", "March 3, 2025",
-// "March 2025", "3rd of March", "2024-05-01"); false when it belongs to
-// none.
-bool mark_date(const std::vector<QuestionToken>& tokens, size_t t, std::vector<ValueSaid>& said) {
-  const QuestionToken& number = tokens[t];
-  const auto mark = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to && k < tokens.size(); ++k) said[k] = ValueSaid::name;
-    return true;
-  };
-  if (const auto [end, count] = joined_run(tokens, t); digit_date(tokens, t, end, count)) return mark(t, end);
-  // "3rd March", "the 3rd of March 2025", "March 3rd".
-  if (day_of_month(number) && ordinal_suffix(tokens, t)) {
-    size_t after = t + 2;
-    if (after + 1 < tokens.size() && tokens[after].lower == "of" && is_month(tokens[after + 1])) ++after;
-    if (after < tokens.size() && is_month(tokens[after]))
-      return mark(t, after + 1 + (after + 1 < tokens.size() && year(tokens[after + 1]) ? 1 : 0));
-    // "on the 3rd": a day of this month.
-    if (t >= 2 && tokens[t - 1].lower == "the" && tokens[t - 2].lower == "on") return mark(t, t + 2);
-    if (t > 0 && is_month(tokens[t - 1])) {
-      size_t end = t + 2;
-      if (end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
-      else if (end < tokens.size() && year(tokens[end])) end += 1;
-      return mark(t - 1, end);
-    }
-  }
-  // "3 March" and "3 March 2025".
-  if (day_of_month(number) && t + 1 < tokens.size() && is_month(tokens[t + 1]))
-    return mark(t, t + 2 + (t + 2 < tokens.size() && year(tokens[t + 2]) ? 1 : 0));
-  if (t > 0 && is_month(tokens[t - 1]) && (day_of_month(number) || year(number))) {
-    size_t end = t + 1;
-    // "March 3, 2025".
-    if (day_of_month(number) && end + 1 < tokens.size() && tokens[end].text == "," && year(tokens[end + 1])) end += 2;
-    return mark(t - 1, end);
-  }
-  return false;
-}
-
 // A word of time, before a number a point in time rather than a name:
 // "day 3", "week 2", "cycle 20".
 bool is_time_point_word(std::string_view lower) {
-  return ask_is_time_unit_word(lower) || lower == "cycle" || lower == "generation";
+  return ask_is_time_unit_word(lower) || value_words_is(lower, WordClass::time_point);
 }
 
 // A word written as a symbol is: with a digit, a capital after its first
@@ -208,7 +134,7 @@ bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedu
   for (const QuestionToken& t : tokens) {
     if (t.kind != TokenKind::word) continue;
     const std::string& w = t.lower;
-    if (w.starts_with("absorbance") || w == "od" || w == "optical") return true;
+    if (value_words_is(w, WordClass::absorbance)) return true;
     const size_t letters = w.starts_with("od") ? 2 : w.starts_with("a") ? 1 : 0;
     if (letters > 0 && w.size() == letters + 3 && digits_only(std::string_view(w).substr(letters))) return true;
   }
@@ -216,19 +142,11 @@ bool measures_absorbance(const std::vector<QuestionToken>& tokens, const Procedu
                      [](const ProcInput& in) { return in.meaning.find("absorbance") != std::string::npos; });
 }
 
-bool is_nanometres(std::string_view unit) {
-  static constexpr std::array<std::string_view, 5> kNames = {"nm", "nanometer", "nanometers", "nanometre",
-                                                              "nanometres"};
-  return ask_in_word_list(kNames, unit);
-}
+bool is_nanometres(std::string_view unit) { return value_words_is(unit, WordClass::nanometre); }
 
-bool is_wavelength_word(std::string_view lower) {
-  return lower == "wavelength" || lower == "wavelengths" || lower == "lambda" || lower == "\xCE\xBB";
-}
+bool is_wavelength_word(std::string_view lower) { return value_words_is(lower, WordClass::wavelength); }
 
-bool is_path_word(std::string_view lower) {
-  return lower == "path" || lower == "pathlength" || lower == "cuvette" || lower == "cuvettes";
-}
+bool is_path_word(std::string_view lower) { return value_words_is(lower, WordClass::path); }
 
 // Where the words before a length in nm begin its wavelength's phrase, or
 // nullopt where they make it no wavelength. Beside an absorbance a length
@@ -267,24 +185,15 @@ std::optional<size_t> wavelength_phrase(const std::vector<QuestionToken>& tokens
                           (tokens[from].lower == "read" || ask_is_verb_or_adverb_form(tokens[from].lower));
   for (size_t n = 0; after_verb && n < 2 && from > 0 && tokens[from - 1].kind == TokenKind::word; ++n) {
     const std::string& w = tokens[from - 1].lower;
-    if (w != "od" && w != "abs" && w != "absorbance" && w != "optical" && w != "density") break;
+    if (!value_words_is(w, WordClass::absorbance) && !value_words_is(w, WordClass::absorbance_part)) break;
     --from;
   }
   return from;
 }
 
-// A word of keeping a sample, in any of its forms: store, stores, stored,
-// storing, storage; keep, keeps, keeping, kept; freeze, freezes, freezing,
-// froze, frozen, freezer; thaw, thaws, thawed, thawing; ship, ships,
-// shipped, shipping, shipment. Read by the stem, so that no form of the
-// verb is missed ("after thawing from -20 °C").
-bool names_storage(std::string_view lower) {
-  static constexpr std::array<std::string_view, 8> kStems = {"store", "stori", "stora", "keep",
-                                                             "kept",  "freez", "froze", "thaw"};
-  for (std::string_view stem : kStems)
-    if (lower.starts_with(stem)) return true;
-  return lower == "ship" || lower == "ships" || lower.starts_with("shipp") || lower.starts_with("shipment");
-}
+// A word of keeping a sample, in any of its forms (the lexicon's stems:
+// "after thawing from -20 °C").
+bool names_storage(std::string_view lower) { return value_words_is(lower, WordClass::keeping); }
 
 // What the words before a temperature say of it: kept, stored or shipped
 // at it, it is no temperature of the sample measured; overnight or on ice,
@@ -293,34 +202,27 @@ bool names_storage(std::string_view lower) {
 // measurement's own, whatever was stored at another.
 // With it, the token of the word that says so.
 std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& tokens, size_t t) {
-  static constexpr std::array<std::string_view, 2> kOffered = {"overnight", "ice"};
   // The nearest words before it in its own clause, at most four.
   ValueSaid said = ValueSaid::nothing;
   for (size_t k = t, n = 0; k-- > 0 && n < 4 && tokens[k].kind == TokenKind::word; ++n) {
     if (ask_names_the_measurement(tokens[k].lower)) return {ValueSaid::measured, k};
     if (names_storage(tokens[k].lower)) return {ValueSaid::other, k};
-    if (ask_in_word_list(kOffered, tokens[k].lower)) said = ValueSaid::offered;
+    if (value_words_is(tokens[k].lower, WordClass::handling)) said = ValueSaid::offered;
   }
   return {said, t};
 }
 
 }  // namespace
 
-bool ask_names_the_measurement(std::string_view lower) {
-  static constexpr std::array<std::string_view, 25> kMeasurement = {
-      "measured",   "measuring",    "measurement", "measurements", "assay",     "assays",
-      "assayed",    "recorded",     "recording",   "recordings",   "determined", "performed",
-      "conducted",  "experiment",   "experiments", "reaction",     "reactions", "titration",
-      "titrated",   "run",          "runs",        "done",        "read",      "reading",
-      "readings"};
-  return ask_in_word_list(kMeasurement, lower);
-}
+bool ask_names_the_measurement(std::string_view lower) { return value_words_is(lower, WordClass::measuring); }
 
 bool ask_is_verb_or_adverb_form(std::string_view lower) {
   const size_t chars = utf8_char_count(lower);
-  // "speed" and "breed" are no past forms.
+  // "speed" and "breed" are no past forms; "seedling" and "assembly" no
+  // verb's or adverb's.
   const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
-  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly"));
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly")) &&
+         !value_words_is(lower, WordClass::not_a_verb);
 }
 
 WordSet ask_quantity_nouns(const Procedure& procedure) {
@@ -363,9 +265,14 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
   return out;
 }
 
-std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
-                                       const WordSet& symbols, const StatedNumberAt& stated) {
+std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                       const Procedure& procedure, const WordSet& symbols,
+                                       const StatedNumberAt& stated) {
   std::vector<ValueSaid> said(tokens.size(), ValueSaid::nothing);
+  // The spans the table of roles reads as no value: names, dates, times of
+  // day, labels.
+  for (size_t k = 0; k < tokens.size() && k < roles.size(); ++k)
+    if (span_role_no_value(roles[k])) said[k] = ValueSaid::name;
   std::optional<WordSet> quantity_nouns;
   std::optional<bool> absorbance;
   for (size_t t = 0; t < tokens.size(); ++t) {
@@ -378,18 +285,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     }
     if (tokens[t].kind != TokenKind::number || said[t] != ValueSaid::nothing) continue;
     if (t > 0 && tokens[t - 1].text == "^") continue;
-    // "v2.1", "pUC19.2": digits written onto a word that has digits of its
-    // own continue its name.
-    if (t > 0 && !tokens[t].space_before && tokens[t - 1].kind == TokenKind::word &&
-        tokens[t - 1].text.find_first_of("0123456789") != std::string::npos &&
-        tokens[t - 1].text.find_first_not_of("0123456789") != std::string::npos &&
-        !symbols.contains(tokens[t - 1].lower)) {
-      said[t] = said[t - 1] = ValueSaid::name;
-      continue;
-    }
     const StatedNumber& number = stated(t);
-    // A date, whatever its ordinal's letters read as ("3rd").
-    if (digits_only(tokens[t].text) && mark_date(tokens, t, said)) continue;
     // "clone 3B": capitals written onto a number after a thing's noun,
     // whatever unit they could be.
     if (const size_t end = ask_label_end(tokens, t);
@@ -399,13 +295,6 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     }
     if (bare_number(number)) {
       if (!digits_only(tokens[t].text)) continue;
-      // "clone #4", "#12", "sample no. 14", "patient ID 1234": a number
-      // after an identifier's mark is a name.
-      if (const size_t mark = ask_id_mark_before(tokens, t); mark > 0) {
-        for (size_t k = t - mark; k <= t; ++k) said[k] = ValueSaid::name;
-        if (ask_word_at(tokens, t - mark - 1)) said[t - mark - 1] = ValueSaid::name;
-        continue;
-      }
       if (!ask_word_at(tokens, t - 1) || t == 0 || counts_a_noun(tokens, t, procedure)) continue;
       // "lot 2024-117", "lane 2-4": numbers written together are one name.
       const auto [end, count] = joined_run(tokens, t);
@@ -419,7 +308,10 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
         // "primer pair 3", "flow cell 2": the nouns before its noun that no
         // description holds are the name's too, at most two.
+        // A word assigned to a name ("seq = ATGC Vial 4") is a value, no
+        // noun of this name.
         for (size_t k = t - 1; k-- > 0 && k + 3 >= t && ask_word_at(tokens, k) &&
+                               !(k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":")) &&
                                names_a_thing(tokens[k], procedure, symbols, quantity_nouns) &&
                                !describes_an_input(ask_normalize_word(tokens[k].lower), procedure);)
           said[k] = ValueSaid::name;

@@ -27,12 +27,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_stated_number.h"
 #include "pack/pack.h"
+#include "pack/span_roles.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -51,9 +53,13 @@ enum class ValueSaid : uint8_t {
 // `symbols` are the lower-cased input symbols of every capability;
 // `stated` gives the stated number at a number token (ask_read_stated_number,
 // or a reading's cached one).
+// `roles` are the tokens' roles (pack/span_roles.h): a name's, a date's, a
+// time of day's or a label's digits are names here, whatever the words
+// beside them.
 using StatedNumberAt = std::function<const StatedNumber&(size_t)>;
-std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, const Procedure& procedure,
-                                       const WordSet& symbols, const StatedNumberAt& stated);
+std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                       const Procedure& procedure, const WordSet& symbols,
+                                       const StatedNumberAt& stated);
 
 // Whether a lower-case word says a value is the measurement's own
 // condition: a verb of taking it ("measured", "assayed", "run") or a noun

@@ -194,7 +194,7 @@ std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
   const std::string_view before = i > 0 ? std::string_view(t[i - 1].lower) : std::string_view();
-  if (t[i + 1].lower == "to" && !before.starts_with("dilut") && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
+  if (t[i + 1].lower == "to" && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
   if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
   return std::nullopt;
 }
@@ -206,18 +206,10 @@ bool ten_e_power(const QuestionToken& token) {
   return e == 2 && token.text.starts_with("10") && e + 1 < token.text.size();
 }
 
-// "ten-fold", "fivefold": a number in words that no input reads.
+// "ten-fold", "fivefold", "thirtyfold": a number in words that no input
+// reads.
 bool fold_in_words(const QuestionToken& token) {
-  static constexpr std::array<std::string_view, 16> kNumberWords = {
-      "two",    "three", "four",    "five",     "six",     "seven", "eight",   "nine",
-      "ten",    "twenty", "fifty",  "hundred",  "thousand", "million", "twelve", "fifteen"};
-  if (token.kind != TokenKind::word || !token.lower.ends_with("fold")) return false;
-  std::string_view stem(token.lower);
-  stem.remove_suffix(4);
-  if (stem.ends_with("-")) stem.remove_suffix(1);
-  for (std::string_view w : kNumberWords)
-    if (stem == w) return true;
-  return false;
+  return token.kind == TokenKind::word && value_words_is_fold(token.lower);
 }
 
 // Digit groups apart at blanks, as printed tables and SI text write them:
@@ -366,23 +358,37 @@ std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t,
 }  // namespace
 
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists, bool dilutions) {
+  return ask_read_whole_numbers(tokens, span_roles_per_token(tokens), takes_lists, dilutions);
+}
+
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                    bool takes_lists, bool dilutions) {
   WholeNumbers out;
   out.tokens.reserve(tokens.size());
+  out.roles.reserve(tokens.size());
+  const auto push = [&](QuestionToken token, SpanRole role) {
+    out.tokens.push_back(std::move(token));
+    out.roles.push_back(role);
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
+    if (span_role_no_value(roles[i])) {
+      push(tokens[i], roles[i]);
+      continue;
+    }
     if (const std::optional<size_t> last = unreadable_number_end(tokens, i)) {
       const size_t first = out.tokens.size();
-      for (size_t k = i; k <= *last; ++k) out.tokens.push_back(tokens[k]);
+      for (size_t k = i; k <= *last; ++k) push(tokens[k], roles[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
       i = *last;
       continue;
     }
     if (fold_in_words(tokens[i])) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       out.fragments.emplace_back(out.tokens.size() - 1, out.tokens.size() - 1);
       continue;
     }
     if (tokens[i].kind != TokenKind::number || (i > 0 && tokens[i - 1].text == "^")) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       continue;
     }
     std::optional<Whole> whole = read_power(tokens, i, dilutions);
@@ -421,12 +427,12 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       }
     }
     if (!whole) {
-      out.tokens.push_back(tokens[i]);
+      push(tokens[i], roles[i]);
       continue;
     }
     if (whole->text.empty()) {
       const size_t first = out.tokens.size();
-      for (size_t k = i; k <= whole->last; ++k) out.tokens.push_back(tokens[k]);
+      for (size_t k = i; k <= whole->last; ++k) push(tokens[k], roles[k]);
       out.fragments.emplace_back(first, out.tokens.size() - 1);
     } else {
       // A span's value is its number as written; the input it goes to reads
@@ -440,8 +446,7 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bo
       const double value = whole->value ? *whole->value * scale
                            : read && read->rest.empty() ? read->value * scale
                                                         : std::nan("");
-      out.tokens.push_back({text_lower(whole->text), whole->text, value, tokens[i].space_before,
-                            TokenKind::number});
+      push({text_lower(whole->text), whole->text, value, tokens[i].space_before, TokenKind::number}, roles[i]);
     }
     i = whole->last;
   }

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "pack/span_roles.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -29,6 +30,10 @@ namespace qd {
 struct WholeNumbers {
   std::vector<QuestionToken> tokens;                    // with each whole number one token
   std::vector<std::pair<size_t, size_t>> fragments;     // [first, last] token ranges in `tokens`
+  // What each token of `tokens` is (pack/span_roles.h), read once on the
+  // tokens as written: a name's, a date's or a label's digits are never
+  // joined into a number.
+  std::vector<SpanRole> roles;
 };
 
 // takes_lists: the procedure reads runs of numbers as lists, so commas
@@ -36,6 +41,9 @@ struct WholeNumbers {
 // reads a dilution factor, which reads "10-6" as 10^-6 (as its box does).
 WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, bool takes_lists,
                                     bool dilutions = false);
+// The same, given what each token is (span_roles_per_token of `tokens`).
+WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
+                                    bool takes_lists, bool dilutions);
 
 // The tokens with each number written with a comma read as one ("0,42",
 // "58,44", "1.234,5", "13,000", "1,330"), as a box reads its text: how a

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "pack/span_roles.h"
 #include "text/ascii.h"
+#include "text/tokens.h"
 
 namespace qd {
 
@@ -62,8 +64,121 @@ char decimal_mark_of(const Run& run) {
   return 0;
 }
 
-// Whether a comma of a list of numbers stands just before `at` ("4, 7,5")
-// or from `end` on ("7,5, 9").
+// The run of a number written at tokens[i] with the digits and marks glued
+// to it ("12" "," "500.5" is "12,500.5"), and the token after it.
+struct NumberRun {
+  std::string text;
+  size_t end = 0;
+};
+
+bool has_exponent(std::string_view number) { return number.find_first_of("eE") != std::string_view::npos; }
+
+NumberRun number_run(const std::vector<QuestionToken>& t, size_t i) {
+  NumberRun run{t[i].text, i + 1};
+  // An exponent ends the number ("1.500,1e+00,4,8": the comma after 1e+00
+  // is the list's).
+  while (run.end < t.size() && !t[run.end].space_before && !has_exponent(t[run.end - 1].text)) {
+    const QuestionToken& next = t[run.end];
+    if (next.kind == TokenKind::number && (next.text.front() == '.' || run.text.back() == ',' ||
+                                           run.text.back() == '.')) {
+      run.text += next.text;
+    } else if ((next.text == "," || next.text == ".") && run.end + 1 < t.size() && !t[run.end + 1].space_before &&
+               t[run.end + 1].kind == TokenKind::number) {
+      run.text += next.text;
+    } else {
+      break;
+    }
+    ++run.end;
+  }
+  return run;
+}
+
+// The groups and marks of a run's text, as written.
+Run run_of(std::string_view text) {
+  Run run;
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t end = i;
+  while (digit_at(text, end)) ++end;
+  run.groups.push_back(text.substr(i, end - i));
+  while (end + 1 < text.size() && is_mark(text[end]) && digit_at(text, end + 1)) {
+    const size_t from = end + 1;
+    size_t to = from;
+    while (digit_at(text, to)) ++to;
+    run.marks.push_back(text[end]);
+    run.groups.push_back(text.substr(from, to - from));
+    end = to;
+  }
+  return run;
+}
+
+// Whether a comma of a list of numbers stands right before the token at
+// `at` ("4, 7,5") or right after the run ending before `end` ("7,5, 9").
+bool list_comma_before(const std::vector<QuestionToken>& t, size_t at) {
+  return at >= 2 && t[at - 1].text == "," && t[at - 2].kind == TokenKind::number;
+}
+bool list_comma_after(const std::vector<QuestionToken>& t, size_t end) {
+  return end + 1 < t.size() && t[end].text == "," &&
+         (t[end + 1].kind == TokenKind::number || (t[end + 1].text == "-" && end + 2 < t.size() &&
+                                                   t[end + 2].kind == TokenKind::number));
+}
+
+// What a writing's numbers say of its decimal mark: read from its values
+// and the decimals inside its names ("pH 7,4", "0,9 % NaCl") only. The
+// digits of a name, a date, a time of day or a list of labels (span_roles.h)
+// say nothing of how the writer writes decimals.
+void read_marks(std::string_view writing, Marks& out);
+
+// The run's digits and marks as a person reads them in a message: no sign,
+// no exponent ("3,32" of "-3,32", "2.5" of "2.5e-6").
+std::string example_of(const Run& run) {
+  std::string text(run.groups.front());
+  for (size_t k = 0; k < run.marks.size(); ++k) text += run.marks[k] + std::string(run.groups[k + 1]);
+  return text;
+}
+
+void read_marks(const std::vector<QuestionToken>& t, Marks& out) {
+  const std::vector<SpanRole> roles = span_roles_per_token(t);
+  for (size_t i = 0; i < t.size(); ++i) {
+    // A list written in brackets is a writing of its own numbers.
+    if (t[i].kind == TokenKind::list && t[i].text.size() >= 2) {
+      read_marks(std::string_view(t[i].text).substr(1, t[i].text.size() - 2), out);
+      continue;
+    }
+    if (t[i].kind != TokenKind::number) continue;
+    const NumberRun run = number_run(t, i);
+    const size_t start = i;
+    i = run.end - 1;
+    if (span_role_no_value(roles[start])) continue;
+    const Run digits = run_of(run.text);
+    const char mark = decimal_mark_of(digits);
+    if (mark == 0) continue;
+    // A comma inside a run that stands between a list's commas ("16, 29,5,
+    // 49") may be one of the list's: it shows nothing. Between semicolons
+    // ("0,15; 0,30") the commas are the numbers' own, and so is one before
+    // the words of the next clause ("C = 7,5, V = 10 mL").
+    const bool in_comma_list = list_comma_before(t, start) || list_comma_after(t, run.end);
+    if (run.text.find(',') != std::string::npos && in_comma_list) continue;
+    std::string& example = mark == '.' ? out.point : out.comma;
+    if (example.empty()) example = example_of(digits);
+  }
+}
+
+// The writing read in pieces the tokeniser takes whole, at line breaks.
+void read_marks(std::string_view writing, Marks& out) {
+  while (!writing.empty()) {
+    size_t cut = writing.size();
+    if (cut > kAskMaxChars) {
+      cut = writing.rfind('\n', kAskMaxChars);
+      if (cut == std::string_view::npos || cut == 0) cut = kAskMaxChars;
+    }
+    read_marks(ask_tokenize(writing.substr(0, cut)), out);
+    writing.remove_prefix(cut);
+  }
+}
+
+// In a value's own text (a box, a list's entries), whether a comma of a list
+// of numbers stands just before `at` ("4, 7,5") or from `end` on ("7,5, 9").
 bool comma_between_numbers_before(std::string_view t, size_t at) {
   while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
   if (at == 0 || t[at - 1] != ',') return false;
@@ -79,7 +194,10 @@ bool comma_between_numbers_after(std::string_view t, size_t end) {
   return digit_at(t, end) || (end < t.size() && t[end] == '-');
 }
 
-void read_marks(std::string_view t, Marks& out) {
+// The marks of a value's own text, as typed in a box or a list: its digits
+// are all its numbers' (no names stand in a value), read as they are
+// written, without the table of roles a writing's words need.
+void read_value_marks(std::string_view t, Marks& out) {
   size_t i = 0;
   while (i < t.size()) {
     if (!digit_at(t, i) || (i > 0 && (digit_at(t, i - 1) || is_mark(t[i - 1])))) {
@@ -156,9 +274,15 @@ ReadingContext reading_context_of(std::span<const std::string_view> parts, Numbe
   return from_marks(marks, system);
 }
 
+ReadingContext reading_context_of_tokens(const std::vector<QuestionToken>& tokens, NumberConvention system) {
+  Marks marks;
+  read_marks(tokens, marks);
+  return from_marks(marks, system);
+}
+
 ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text) {
   Marks marks;
-  read_marks(text, marks);
+  read_value_marks(text, marks);
   if (marks.point.empty() && marks.comma.empty()) return wider;
   return from_marks(marks, wider.system);
 }

@@ -35,6 +35,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/tokens.h"
 
 namespace qd {
 
@@ -70,6 +73,10 @@ ReadingContext reading_context_of(std::string_view writing, NumberConvention sys
 // The context of a writing in parts (the boxes of one form page): their
 // marks are read together, as one writer's.
 ReadingContext reading_context_of(std::span<const std::string_view> parts, NumberConvention system = {});
+
+// The same, of a writing already cut into tokens (text/tokens.h): its
+// first kAskMaxChars characters, as a question is read.
+ReadingContext reading_context_of_tokens(const std::vector<QuestionToken>& tokens, NumberConvention system = {});
 
 // A context for a text read within a wider writing: the text's own marks
 // where they decide, else the wider writing's.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "text/ascii.h"
@@ -173,13 +174,17 @@ bool may_be_written_name(std::string_view name) {
   return !name.empty() && name.size() <= kWrittenLongest && kWrittenStarts[name.size()][lower_byte(name[0])];
 }
 
-// The row written exactly as the text, or nullptr.
+// The row written exactly as the text, or nullptr: the first such row,
+// looked up by its name. Built once.
 const WrittenName* exact_written_name(std::string_view name) {
   if (!may_be_written_name(name)) return nullptr;
-  for (const WrittenName& w : kWrittenNames) {
-    if (w.written == name) return &w;
-  }
-  return nullptr;
+  static const std::unordered_map<std::string_view, const WrittenName*> kByName = [] {
+    std::unordered_map<std::string_view, const WrittenName*> by_name;
+    for (const WrittenName& w : kWrittenNames) by_name.emplace(w.written, &w);  // the first row keeps its name
+    return by_name;
+  }();
+  const auto at = kByName.find(name);
+  return at == kByName.end() ? nullptr : at->second;
 }
 
 const WrittenName* find_written_name(std::string_view name) {

@@ -1,8 +1,15 @@
-// The words of scale and of time, one table each.
+// The one lexicon: each row a word and its class. The time words are read
+// from the unit vocabulary once, not listed here.
 #include "pack/value_words.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace qd {
 namespace {
@@ -14,18 +21,200 @@ constexpr std::array<MultiplierWord, 4> kMultipliers = {{
     {"bn", 1e9},
 }};
 
-struct TimeWord {
-  std::string_view word;
-  bool letter;  // an abbreviation that is time only after a number
+// How a row's word is compared.
+enum class Match : uint8_t {
+  word,   // the lower-cased word equals it
+  stem,   // the lower-cased word starts with it ("stori" of "storing")
+  cased,  // the word as written equals it ("May", not the verb "may")
 };
 
-constexpr std::array<TimeWord, 20> kTimeWords = {{
-    {"second", false}, {"seconds", false}, {"sec", false}, {"secs", false}, {"s", true},
-    {"minute", false}, {"minutes", false}, {"min", false}, {"mins", false},
-    {"hour", false},   {"hours", false},   {"hr", false},  {"hrs", false},  {"h", true},
-    {"day", false},    {"days", false},    {"d", true},
-    {"week", false},   {"weeks", false},   {"wk", true},
-}};
+struct Row {
+  std::string_view word;
+  WordClass cls;
+  Match match = Match::word;
+};
+
+constexpr Row kLexicon[] = {
+    // Dates: the months as dates write them.
+    {"january", WordClass::month}, {"february", WordClass::month}, {"march", WordClass::month},
+    {"april", WordClass::month}, {"May", WordClass::month, Match::cased}, {"june", WordClass::month},
+    {"july", WordClass::month}, {"august", WordClass::month}, {"september", WordClass::month},
+    {"october", WordClass::month}, {"november", WordClass::month}, {"december", WordClass::month},
+    {"jan", WordClass::month}, {"feb", WordClass::month}, {"mar", WordClass::month}, {"apr", WordClass::month},
+    {"jun", WordClass::month}, {"jul", WordClass::month}, {"aug", WordClass::month}, {"sep", WordClass::month},
+    {"sept", WordClass::month}, {"oct", WordClass::month}, {"nov", WordClass::month}, {"dec", WordClass::month},
+    {"st", WordClass::ordinal}, {"nd", WordClass::ordinal}, {"rd", WordClass::ordinal}, {"th", WordClass::ordinal},
+    // Names: a number after an identifier's mark is a name's.
+    {"#", WordClass::id_mark}, {"id", WordClass::id_mark}, {"no", WordClass::id_mark},
+    // A point in time before its number.
+    {"cycle", WordClass::time_point}, {"generation", WordClass::time_point},
+    // Keeping a sample, in any of its forms: store, stores, stored, storing,
+    // storage; keep, keeps, keeping, kept; freeze, freezes, freezing,
+    // froze, frozen, freezer; thaw, thaws, thawed, thawing; ship, ships,
+    // shipped, shipping, shipment.
+    {"store", WordClass::keeping, Match::stem}, {"stori", WordClass::keeping, Match::stem},
+    {"stora", WordClass::keeping, Match::stem}, {"keep", WordClass::keeping, Match::stem},
+    {"kept", WordClass::keeping, Match::stem}, {"freez", WordClass::keeping, Match::stem},
+    {"froze", WordClass::keeping, Match::stem}, {"thaw", WordClass::keeping, Match::stem},
+    {"ship", WordClass::keeping}, {"ships", WordClass::keeping}, {"shipp", WordClass::keeping, Match::stem},
+    {"shipment", WordClass::keeping, Match::stem},
+    // Handled so, a temperature is often the measurement's own.
+    {"overnight", WordClass::handling}, {"ice", WordClass::handling},
+    // The measurement itself: its verbs and nouns.
+    {"measured", WordClass::measuring}, {"measuring", WordClass::measuring}, {"measurement", WordClass::measuring},
+    {"measurements", WordClass::measuring}, {"assay", WordClass::measuring}, {"assays", WordClass::measuring},
+    {"assayed", WordClass::measuring}, {"recorded", WordClass::measuring}, {"recording", WordClass::measuring},
+    {"recordings", WordClass::measuring}, {"determined", WordClass::measuring}, {"performed", WordClass::measuring},
+    {"conducted", WordClass::measuring}, {"experiment", WordClass::measuring},
+    {"experiments", WordClass::measuring}, {"reaction", WordClass::measuring}, {"reactions", WordClass::measuring},
+    {"titration", WordClass::measuring}, {"titrated", WordClass::measuring}, {"run", WordClass::measuring},
+    {"runs", WordClass::measuring}, {"done", WordClass::measuring}, {"read", WordClass::measuring},
+    {"reading", WordClass::measuring}, {"readings", WordClass::measuring},
+    // Diluting a sample, in any of its forms.
+    {"dilut", WordClass::diluting, Match::stem},
+    // What a sample is diluted or stained with, and a portion of it.
+    {"trypan", WordClass::reagent}, {"dye", WordClass::reagent}, {"stain", WordClass::reagent},
+    {"water", WordClass::reagent}, {"buffer", WordClass::reagent}, {"diluent", WordClass::reagent},
+    {"diluents", WordClass::reagent}, {"saline", WordClass::reagent}, {"pbs", WordClass::reagent},
+    {"medium", WordClass::reagent}, {"media", WordClass::reagent}, {"soc", WordClass::reagent},
+    {"lb", WordClass::reagent}, {"broth", WordClass::reagent}, {"agar", WordClass::reagent},
+    {"ethanol", WordClass::reagent}, {"te", WordClass::reagent}, {"aliquot", WordClass::reagent},
+    {"aliquots", WordClass::reagent},
+    // Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
+    {"tube", WordClass::vessel}, {"tubes", WordClass::vessel}, {"flask", WordClass::vessel},
+    {"flasks", WordClass::vessel}, {"bottle", WordClass::vessel}, {"beaker", WordClass::vessel},
+    {"falcon", WordClass::vessel}, {"dish", WordClass::vessel}, {"dishes", WordClass::vessel},
+    {"vial", WordClass::vessel}, {"cuvette", WordClass::vessel},
+    // The light's path and its wavelength, and what a photometer reads.
+    {"path", WordClass::path}, {"pathlength", WordClass::path}, {"cuvette", WordClass::path},
+    {"cuvettes", WordClass::path},
+    {"diameter", WordClass::diameter}, {"diameters", WordClass::diameter}, {"diam", WordClass::diameter},
+    {"radius", WordClass::radius}, {"radii", WordClass::radius},
+    {"wavelength", WordClass::wavelength}, {"wavelengths", WordClass::wavelength},
+    {"lambda", WordClass::wavelength}, {"\xCE\xBB", WordClass::wavelength},
+    {"absorbance", WordClass::absorbance, Match::stem}, {"od", WordClass::absorbance},
+    {"optical", WordClass::absorbance}, {"abs", WordClass::absorbance_part}, {"density", WordClass::absorbance_part},
+    {"nm", WordClass::nanometre}, {"nanometer", WordClass::nanometre}, {"nanometers", WordClass::nanometre},
+    {"nanometre", WordClass::nanometre}, {"nanometres", WordClass::nanometre},
+    // After a number and a hyphen, a quantity, no name: "a 10-fold
+    // dilution", "a 20-mer", "two-times".
+    {"fold", WordClass::hyphen_quantity}, {"mer", WordClass::hyphen_quantity},
+    {"times", WordClass::hyphen_quantity}, {"x", WordClass::hyphen_quantity},
+    {"fold", WordClass::fold},
+    // A number after these names a part of a text or a version.
+    {"section", WordClass::reference}, {"sec", WordClass::reference}, {"\u00a7", WordClass::reference},
+    {"chapter", WordClass::reference}, {"fig", WordClass::reference}, {"figure", WordClass::reference},
+    {"table", WordClass::reference}, {"panel", WordClass::reference}, {"appendix", WordClass::reference},
+    {"eq", WordClass::reference}, {"equation", WordClass::reference}, {"rev", WordClass::reference},
+    {"revision", WordClass::reference}, {"version", WordClass::reference}, {"ver", WordClass::reference},
+    {"release", WordClass::reference}, {"page", WordClass::reference},
+    // A time of day.
+    {"am", WordClass::day_half}, {"pm", WordClass::day_half},
+    {"at", WordClass::time_linker}, {"until", WordClass::time_linker}, {"till", WordClass::time_linker},
+    {"by", WordClass::time_linker}, {"from", WordClass::time_linker},
+    // Named things of the bench: buffers, reagents, cell lines, enzymes,
+    // and the nouns their names stand before ("HEK293T cells", "Pfu
+    // polymerase"). A number of theirs is their name's, where no input
+    // reads it.
+    {"hepes", WordClass::buffer_name}, {"tris", WordClass::buffer_name}, {"tris-hcl", WordClass::buffer_name},
+    {"pbs", WordClass::buffer_name}, {"tbs", WordClass::buffer_name}, {"tae", WordClass::buffer_name},
+    {"tbe", WordClass::buffer_name}, {"mops", WordClass::buffer_name}, {"mes", WordClass::buffer_name},
+    {"pipes", WordClass::buffer_name}, {"bicine", WordClass::buffer_name}, {"tricine", WordClass::buffer_name},
+    {"ssc", WordClass::buffer_name}, {"dpbs", WordClass::buffer_name}, {"hbss", WordClass::buffer_name},
+    {"triton", WordClass::reagent_name}, {"tween", WordClass::reagent_name}, {"sds", WordClass::reagent_name},
+    {"np-40", WordClass::reagent_name}, {"bsa", WordClass::reagent_name}, {"dmso", WordClass::reagent_name},
+    {"glycerol", WordClass::reagent_name}, {"edta", WordClass::reagent_name}, {"dtt", WordClass::reagent_name},
+    {"fbs", WordClass::reagent_name}, {"paraformaldehyde", WordClass::reagent_name}, {"pfa", WordClass::reagent_name},
+    {"nacl", WordClass::reagent_name}, {"kcl", WordClass::reagent_name}, {"agarose", WordClass::reagent_name},
+    {"hek293", WordClass::cell_line}, {"hek293t", WordClass::cell_line}, {"hela", WordClass::cell_line},
+    {"cho", WordClass::cell_line}, {"jurkat", WordClass::cell_line}, {"nih3t3", WordClass::cell_line},
+    {"mcf-7", WordClass::cell_line}, {"mcf7", WordClass::cell_line}, {"a549", WordClass::cell_line},
+    {"hepg2", WordClass::cell_line}, {"u2os", WordClass::cell_line}, {"k562", WordClass::cell_line},
+    {"vero", WordClass::cell_line}, {"cos-7", WordClass::cell_line}, {"cos7", WordClass::cell_line},
+    {"sf9", WordClass::cell_line}, {"dh5alpha", WordClass::cell_line}, {"bl21", WordClass::cell_line},
+    {"pfu", WordClass::enzyme_name}, {"taq", WordClass::enzyme_name}, {"phusion", WordClass::enzyme_name},
+    {"q5", WordClass::enzyme_name}, {"t4", WordClass::enzyme_name}, {"t7", WordClass::enzyme_name},
+    {"ecori", WordClass::enzyme_name}, {"hindiii", WordClass::enzyme_name}, {"bamhi", WordClass::enzyme_name},
+    {"noti", WordClass::enzyme_name}, {"xhoi", WordClass::enzyme_name}, {"ndei", WordClass::enzyme_name},
+    {"dpni", WordClass::enzyme_name}, {"kpni", WordClass::enzyme_name}, {"sali", WordClass::enzyme_name},
+    {"cells", WordClass::name_head}, {"cell", WordClass::name_head}, {"line", WordClass::name_head},
+    {"polymerase", WordClass::name_head}, {"ligase", WordClass::name_head}, {"buffer", WordClass::name_head},
+    {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head},
+    // Nouns in -ing and -ly that no verb or adverb is.
+    {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
+    {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},
+    {"duckling", WordClass::not_a_verb}, {"string", WordClass::not_a_verb}, {"family", WordClass::not_a_verb},
+    {"assembly", WordClass::not_a_verb}, {"supply", WordClass::not_a_verb}, {"butterfly", WordClass::not_a_verb},
+    {"jelly", WordClass::not_a_verb}, {"anomaly", WordClass::not_a_verb},
+};
+
+// The numbers written in words, with their values.
+struct NumberWord {
+  std::string_view word;
+  double value;
+};
+
+constexpr NumberWord kNumbers[] = {
+    {"one", 1},         {"two", 2},         {"three", 3},      {"four", 4},         {"five", 5},
+    {"six", 6},         {"seven", 7},       {"eight", 8},      {"nine", 9},         {"ten", 10},
+    {"eleven", 11},     {"twelve", 12},     {"thirteen", 13},  {"fourteen", 14},    {"fifteen", 15},
+    {"sixteen", 16},    {"seventeen", 17},  {"eighteen", 18},  {"nineteen", 19},    {"twenty", 20},
+    {"thirty", 30},     {"forty", 40},      {"fifty", 50},     {"sixty", 60},       {"seventy", 70},
+    {"eighty", 80},     {"ninety", 90},     {"hundred", 100},  {"thousand", 1000},  {"million", 1e6},
+    {"billion", 1e9},   {"hundreds", 100},  {"thousands", 1000}, {"dozen", 12},     {"half", 0.5},
+};
+
+std::optional<double> single_number_word(std::string_view lower) {
+  for (const NumberWord& n : kNumbers)
+    if (n.word == lower) return n.value;
+  return std::nullopt;
+}
+
+bool row_matches(const Row& row, std::string_view text, std::string_view lower) {
+  switch (row.match) {
+    case Match::word: return row.word == lower;
+    case Match::stem: return lower.starts_with(row.word);
+    case Match::cased: return row.word == text;
+  }
+  return false;
+}
+
+// A time word of the unit vocabulary, and whether it is a letter that
+// reads as time only after a number.
+struct TimeWord {
+  std::string word;
+  bool letter;
+};
+
+bool is_time_dimension(const Dimension& dim) {
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  return dim == time;
+}
+
+// The vocabulary's time units: the strict symbols of time ("s", "min",
+// "h", "day", "wk") and the names read as them ("minutes", "hrs", "d",
+// "weeks"). Read once.
+const std::vector<TimeWord>& time_words() {
+  static const std::vector<TimeWord> words = [] {
+    std::vector<TimeWord> out;
+    const auto add = [&](std::string_view written) {
+      std::string lower;
+      for (const char c : written) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (std::none_of(out.begin(), out.end(), [&](const TimeWord& w) { return w.word == lower; }))
+        out.push_back({lower, lower.size() == 1});
+    };
+    for (const UnitSymbol& s : units_symbol_table())
+      if (is_time_dimension(s.dimension())) add(s.name);
+    for (const WrittenName& n : units_written_names()) {
+      if (n.counted != Counted::none || n.text.empty()) continue;
+      const UnitResult u = units_parse_unit(n.text);
+      if (u.ok() && u->offset == 0.0 && is_time_dimension(u->dim)) add(n.written);
+    }
+    return out;
+  }();
+  return words;
+}
 
 }  // namespace
 
@@ -37,9 +226,81 @@ std::optional<double> value_words_multiplier(std::string_view lower) {
   return std::nullopt;
 }
 
+namespace {
+
+// The lexicon's exact rows as one look-up: each lower-cased word with the
+// classes it is of (a bit per class); its stem and cased rows apart, few
+// as they are, with the classes that have any. Built once.
+struct LexiconIndex {
+  std::unordered_map<std::string_view, uint64_t> words;
+  // Per length in bytes (the longest counted as kLongest), whether some
+  // exact row starts with the byte: most words of a question are no row's,
+  // and are told so without a hash.
+  static constexpr size_t kLongest = 32;
+  std::array<std::array<bool, 256>, kLongest + 1> starts{};
+  std::vector<const Row*> others;
+  uint64_t other_classes = 0;
+};
+
+uint64_t class_bit(WordClass cls) { return uint64_t{1} << static_cast<unsigned>(cls); }
+
+const LexiconIndex& lexicon_index() {
+  static const LexiconIndex index = [] {
+    LexiconIndex out;
+    for (const Row& row : kLexicon) {
+      if (row.match != Match::word) {
+        out.others.push_back(&row);
+        out.other_classes |= class_bit(row.cls);
+        continue;
+      }
+      out.words[row.word] |= class_bit(row.cls);
+      if (!row.word.empty())
+        out.starts[std::min(row.word.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(row.word[0])] = true;
+    }
+    return out;
+  }();
+  return index;
+}
+
+}  // namespace
+
+bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
+  if (cls == WordClass::number) return value_words_number(lower).has_value();
+  const LexiconIndex& index = lexicon_index();
+  const uint64_t bit = class_bit(cls);
+  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
+    if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & bit) != 0) return true;
+  if ((index.other_classes & bit) == 0) return false;
+  for (const Row* row : index.others)
+    if (row->cls == cls && row_matches(*row, text, lower)) return true;
+  return false;
+}
+
+std::optional<double> value_words_number(std::string_view lower) {
+  // "thirtyfold", "thirty-fold": the number a fold is written onto.
+  if (lower.ends_with("fold") && lower.size() > 4) {
+    std::string_view stem = lower.substr(0, lower.size() - 4);
+    if (stem.ends_with("-")) stem.remove_suffix(1);
+    return value_words_number(stem);
+  }
+  if (const std::optional<double> one = single_number_word(lower)) return one;
+  // "seventy-two": tens and a unit.
+  if (const size_t hyphen = lower.find('-'); hyphen != std::string_view::npos) {
+    const std::optional<double> tens = single_number_word(lower.substr(0, hyphen));
+    const std::optional<double> unit = single_number_word(lower.substr(hyphen + 1));
+    if (tens && unit && *tens >= 20 && *tens <= 90 && *unit >= 1 && *unit <= 9) return *tens + *unit;
+  }
+  return std::nullopt;
+}
+
+bool value_words_is_fold(std::string_view lower) {
+  return lower.size() > 4 && lower.ends_with("fold") && value_words_number(lower).has_value();
+}
+
 bool value_words_is_time(std::string_view lower, bool letters) {
-  return std::any_of(kTimeWords.begin(), kTimeWords.end(),
-                     [&](const TimeWord& t) { return t.word == lower && (letters || !t.letter); });
+  for (const TimeWord& w : time_words())
+    if (w.word == lower && (letters || !w.letter)) return true;
+  return false;
 }
 
 }  // namespace qd

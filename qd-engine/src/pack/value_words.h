@@ -1,23 +1,66 @@
-// value_words.h: the words a value is written with besides its digits, one
-// table each, for every reader of written numbers: the words that scale a
-// count ("3.5 million cells", "40 thousand reads") and the words of time
-// ("2 days", "1 h 45 min", "at day 3").
+// value_words.h: the one lexicon of the words that say what a span of a
+// writing is besides its digits: a number, a time, a name's digits, a
+// wavelength, a kept sample's temperature. Every reader of written numbers
+// asks it (the question reader, the evidence of a writing's decimal mark);
+// no reader keeps a list of such words of its own. Each row is a word and
+// its class:
 //
-//   value_words_multiplier("million")          -> 1e6
-//   value_words_multiplier("millions")         -> nullopt
-//   value_words_is_time("days", false)         -> true
-//   value_words_is_time("h", false)            -> false: a letter alone
-//   value_words_is_time("h", true)             -> true: after a number
+//   value_words_is("march", WordClass::month)          -> true
+//   value_words_is("stored", WordClass::keeping)       -> true (a stem: store...)
+//   value_words_number("thirty-fold")                  -> 30
+//   value_words_number("thirtyfold")                   -> 30
+//   value_words_multiplier("million")                  -> 1e6
+//   value_words_is_time("days", false)                 -> true
+//   value_words_is_time("h", false)                    -> false: a letter alone
+//   value_words_is_time("h", true)                     -> true: after a number
 //
-// Words are compared lower-cased, as written. Pure; the tables are constant
-// data; any thread.
+// The time words are the unit vocabulary's time units (pack/units_written.h,
+// pack/units.h), not a list of their own. Words are compared lower-cased,
+// as written, but for the rows a case decides ("May", a month; "may", a
+// verb). Pure; the tables are constant data; any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace qd {
+
+// What a word says of the number beside it, or of the span it is part of.
+enum class WordClass : uint8_t {
+  multiplier,      // scales the number before it: "thousand", "million"
+  number,          // a number in words: "two", "twenty", "dozen", "half"
+  fold,            // a number of times: "fold", "-fold" written onto a number word
+  month,           // a date's month: "march", "sept", "May" (cased)
+  id_mark,         // a number after it is a name: "#", "id", "no" (with its point)
+  ordinal,         // written onto a day's digits: "3rd", "21st"
+  time_point,      // a point in time before its number: "cycle 20", "generation 4"
+  keeping,         // keeping a sample, a stem of any form: stored, frozen, thawed, shipped
+  handling,        // how a sample was handled, often the measurement's own: "overnight", "ice"
+  measuring,       // the measurement itself: "measured", "assay", "read", "run"
+  diluting,        // diluting a sample, a stem of any form: dilute, diluted, dilution
+  reagent,         // what a sample is diluted or stained with: "trypan", "buffer", "PBS"
+  vessel,          // a vessel named by its size: "a 50 mL tube"
+  path,            // a light path: "path", "cuvette"
+  diameter,        // the whole width of a round thing
+  radius,
+  wavelength,      // "wavelength", "lambda", "λ"
+  absorbance,      // what a photometer reads: "absorbance", "OD", "optical"
+  absorbance_part, // a further word of its name: "abs", "density" (of "optical density")
+  nanometre,       // a length in nm: "nm", "nanometres"
+  hyphen_quantity, // written after a number and a hyphen, a quantity, no name: "10-fold", "20-mer"
+  not_a_verb,      // a noun in -ing or -ly that no verb is: "seedling", "assembly"
+  reference,       // a number after it names a part of a text or a thing's version:
+                   // "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2"
+  day_half,        // after a time of day: "am", "pm"
+  time_linker,     // before a time of day: "at", "until", "by"
+  buffer_name,     // a named buffer, whose pH or strength is its name's: "HEPES", "Tris", "TAE"
+  reagent_name,    // a named reagent, whose per cent is its name's: "Triton", "Tween", "SDS"
+  cell_line,       // a cell line's name: "HEK293T", "HeLa", "CHO"
+  enzyme_name,     // an enzyme's name: "Pfu", "Taq", "EcoRI"
+  name_head,       // the noun a name stands before: "cells", "polymerase", "buffer"
+};
 
 struct MultiplierWord {
   std::string_view word;
@@ -30,9 +73,24 @@ std::span<const MultiplierWord> value_words_multipliers();
 // The factor of a word that scales the number before it, or nullopt.
 std::optional<double> value_words_multiplier(std::string_view lower);
 
-// Whether a word names a unit of time: a word ("day", "minutes", "hrs"),
-// and with `letters` also an abbreviation that reads as time only right
-// after a number ("d", "h", "s", "wk").
+// Whether a word is of the class: `lower` compared with the class's words
+// (a stem's row with its start); `text`, the word as written, for the rows
+// a case decides. Callers without the written form pass `lower` twice.
+bool value_words_is(std::string_view text, std::string_view lower, WordClass cls);
+inline bool value_words_is(std::string_view lower, WordClass cls) { return value_words_is(lower, lower, cls); }
+
+// The value of a number written in words, compounds and folds included:
+// "twenty" 20, "seventy-two" 72, "thirty-fold" and "thirtyfold" 30, "ten
+// fold" is two words (the caller reads "fold"). nullopt for any other word.
+std::optional<double> value_words_number(std::string_view lower);
+
+// Whether a word is written as a number of times: a number in words with
+// "fold" written onto it ("tenfold", "ten-fold").
+bool value_words_is_fold(std::string_view lower);
+
+// Whether a word names a unit of time of the unit vocabulary: a word
+// ("day", "minutes", "hrs", "wk"), and with `letters` also a letter that
+// reads as time only right after a number ("d", "h", "s").
 bool value_words_is_time(std::string_view lower, bool letters);
 
 }  // namespace qd

@@ -7,6 +7,8 @@
 // are returned to the heap when the thread ends.
 #include "runtime/py_alloc.h"
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -71,6 +73,13 @@ void py_obj_free_slow(void* block, size_t size) noexcept {
     [[maybe_unused]] DrainAtExit& drain = t_drain;  // registers the drain for this thread
   }
   py_keep_block(lists, block, c);
+}
+
+void py_keep_grown_heap() {
+  // Large blocks still go to the kernel on their own, but only past 16 MiB,
+  // and the heap's top is trimmed only past 64 MiB free.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 }  // namespace qd

@@ -57,6 +57,14 @@ inline void py_keep_block(PyFreeLists& lists, void* block, size_t c) noexcept {
   ASAN_POISON_MEMORY_REGION(block, (c + 1) * PyFreeLists::kGrain);
 }
 
+// The process's heap keeps what it has grown instead of handing its top
+// back to the kernel whenever that is freed. A question of a page's length
+// grows the heap by a few hundred kilobytes and frees them at its end; given
+// back each time, they cost more than its reading does (system calls, and
+// every page faulted in and zeroed again by the next question). Called once,
+// at a program's start (the window's, the benchmarks').
+void py_keep_grown_heap();
+
 void* py_obj_alloc_slow(size_t size);
 void py_obj_free_slow(void* block, size_t size) noexcept;
 

@@ -1,0 +1,325 @@
+// The walker and its table of rows. Each row looks at the number token it
+// is handed (and the tokens around it) and either claims a span with its
+// role or passes; the first row that claims decides. A number no row
+// claims is a value.
+#include "pack/span_roles.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "pack/units_written.h"
+#include "pack/value_words.h"
+#include "text/ascii.h"
+
+namespace qd {
+namespace {
+
+using Tokens = std::vector<QuestionToken>;
+
+bool number_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::number; }
+bool word_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::word; }
+bool glued(const Tokens& t, size_t k) { return k < t.size() && !t[k].space_before; }
+bool text_at(const Tokens& t, size_t k, std::string_view s) { return k < t.size() && t[k].text == s; }
+bool digits_only(std::string_view s) { return is_ascii_digits(s); }
+
+bool is_month(const QuestionToken& w) {
+  return w.kind == TokenKind::word && value_words_is(w.text, w.lower, WordClass::month);
+}
+bool day_of_month(const QuestionToken& t) {
+  return t.kind == TokenKind::number && digits_only(t.text) && t.value >= 1 && t.value <= 31;
+}
+bool year(const QuestionToken& t) {
+  return t.kind == TokenKind::number && digits_only(t.text) && t.text.size() == 4;
+}
+
+// The end of the number written at t[i] with the digits and marks glued to
+// it ("0" "," "9" of "0,9"; "12" "," "500.5"): one number to the rows that
+// read what stands after it.
+size_t number_end(const Tokens& t, size_t i) {
+  size_t end = i + 1;
+  while (end < t.size() && glued(t, end)) {
+    if (number_at(t, end) && t[end].text.front() == '.') {
+      ++end;
+    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && glued(t, end + 1)) {
+      end += 2;
+    } else {
+      break;
+    }
+  }
+  return end;
+}
+
+// A claimed span, or nothing.
+using Claim = std::optional<RoleSpan>;
+
+Claim claim(size_t first, size_t end, SpanRole role, std::string_view row) {
+  return RoleSpan{first, end, role, row};
+}
+
+// --- the rows ---------------------------------------------------------------------------
+
+// "2024-05-01", "2025/03/03", "15/01/2025", "1/15/2025": a year of four
+// digits first or last, a day and a month, one mark between all three.
+Claim digit_date(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text)) return std::nullopt;
+  if (!(glued(t, i + 1) && glued(t, i + 2) && glued(t, i + 3) && glued(t, i + 4))) return std::nullopt;
+  if (!number_at(t, i + 2) || !number_at(t, i + 4) || !digits_only(t[i + 2].text) || !digits_only(t[i + 4].text))
+    return std::nullopt;
+  const std::string& mark = t[i + 1].text;
+  if ((mark != "-" && mark != "/") || t[i + 3].text != mark) return std::nullopt;
+  const auto day_or_month = [](const QuestionToken& x) { return x.text.size() <= 2 && x.value >= 1 && x.value <= 31; };
+  const bool ymd = year(t[i]) && day_or_month(t[i + 2]) && day_or_month(t[i + 4]);
+  const bool dmy = year(t[i + 4]) && day_or_month(t[i]) && day_or_month(t[i + 2]);
+  if (!ymd && !dmy) return std::nullopt;
+  return claim(i, i + 5, SpanRole::date, "a date in digits");
+}
+
+// "3 March", "3 March 2025", "March 3, 2025", "March 2025", "3rd March",
+// "the 3rd of March", "March 3rd", "on the 3rd".
+Claim month_date(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text)) return std::nullopt;
+  const QuestionToken& number = t[i];
+  const bool ordinal = glued(t, i + 1) && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::ordinal);
+  if (day_of_month(number) && ordinal) {
+    size_t after = i + 2;
+    if (after + 1 < t.size() && t[after].lower == "of" && is_month(t[after + 1])) ++after;
+    if (after < t.size() && is_month(t[after]))
+      return claim(i, after + 1 + (after + 1 < t.size() && year(t[after + 1]) ? 1 : 0), SpanRole::date,
+                   "a date with its month");
+    if (i >= 2 && t[i - 1].lower == "the" && t[i - 2].lower == "on") return claim(i, i + 2, SpanRole::date, "a day");
+    if (i > 0 && is_month(t[i - 1])) {
+      size_t end = i + 2;
+      if (end + 1 < t.size() && t[end].text == "," && year(t[end + 1])) end += 2;
+      else if (end < t.size() && year(t[end])) end += 1;
+      return claim(i - 1, end, SpanRole::date, "a date with its month");
+    }
+  }
+  if (day_of_month(number) && i + 1 < t.size() && is_month(t[i + 1]))
+    return claim(i, i + 2 + (i + 2 < t.size() && year(t[i + 2]) ? 1 : 0), SpanRole::date, "a date with its month");
+  if (i > 0 && is_month(t[i - 1]) && (day_of_month(number) || year(number))) {
+    size_t end = i + 1;
+    if (day_of_month(number) && end + 1 < t.size() && t[end].text == "," && year(t[end + 1])) end += 2;
+    return claim(i - 1, end, SpanRole::date, "a date with its month");
+  }
+  return std::nullopt;
+}
+
+// "9.45 am", "9:45 pm", "10.30am", "at 9:45": an hour and two digits of
+// minutes with the half of the day after them, or after "at", "by",
+// "until" with no unit after them.
+Claim clock_time(const Tokens& t, size_t i) {
+  const QuestionToken& number = t[i];
+  size_t end = i + 1;
+  int hours = 0, minutes = 0;
+  const std::string& text = number.text;
+  if (const size_t point = text.find('.'); point != std::string::npos) {
+    if (!digits_only(text.substr(0, point)) || text.size() - point != 3 || !digits_only(text.substr(point + 1)))
+      return std::nullopt;
+    hours = std::stoi(text.substr(0, point));
+    minutes = std::stoi(text.substr(point + 1));
+  } else if (digits_only(text) && text_at(t, i + 1, ":") && glued(t, i + 1) && number_at(t, i + 2) &&
+             glued(t, i + 2) && t[i + 2].text.size() == 2 && digits_only(t[i + 2].text)) {
+    hours = std::stoi(text);
+    minutes = std::stoi(t[i + 2].text);
+    end = i + 3;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() > 5 || hours > 23 || minutes > 59) return std::nullopt;
+  if (word_at(t, end) && value_words_is(t[end].lower, WordClass::day_half)) {
+    if (hours > 12) return std::nullopt;
+    return claim(i, end + 1, SpanRole::clock_time, "a time of day");
+  }
+  // "at 9:45", not "at 9.45 mM": a linker before, and nothing that makes
+  // it a quantity after (a unit, a per cent).
+  const bool linked = i > 0 && word_at(t, i - 1) && value_words_is(t[i - 1].lower, WordClass::time_linker);
+  const bool colon = end == i + 3;
+  const bool quantity_after = end < t.size() && (t[end].text == "%" || (word_at(t, end) && t[end].lower.size() <= 3 &&
+                                                                      !ask_is_stop_word(t[end].lower)));
+  if (linked && colon && !quantity_after) return claim(i, end, SpanRole::clock_time, "a time of day");
+  return std::nullopt;
+}
+
+// "1,3-bisphosphoglycerate", "2,6-dichlorophenol", "5'-phosphate": the
+// locants of a chemical name, written onto its word with a hyphen.
+Claim locants(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text)) return std::nullopt;
+  size_t k = i;
+  while (text_at(t, k + 1, ",") && glued(t, k + 1) && number_at(t, k + 2) && glued(t, k + 2) &&
+         digits_only(t[k + 2].text))
+    k += 2;
+  size_t after = k + 1;
+  if (glued(t, after) && (text_at(t, after, "'") || text_at(t, after, "\u2032"))) ++after;
+  if (!(text_at(t, after, "-") && glued(t, after) && word_at(t, after + 1) && glued(t, after + 1)))
+    return std::nullopt;
+  // "10-fold", "5-min": a quantity after the hyphen, no name.
+  if (k == i && after == k + 1 && value_words_is(t[after + 1].lower, WordClass::hyphen_quantity)) return std::nullopt;
+  if (k == i && after == k + 1) return std::nullopt;  // "3-day", "96-well": the readers of units and counts say
+  return claim(i, after + 2, SpanRole::name, "a chemical name's locants");
+}
+
+// "pET3.2", "Cy3.5", "v2.1", "pUC19.2": digits written onto a word that
+// ends in digits of its own continue its name.
+Claim digits_onto_word(const Tokens& t, size_t i) {
+  if (i == 0 || !glued(t, i) || t[i - 1].kind != TokenKind::word) return std::nullopt;
+  const std::string& word = t[i - 1].text;
+  if (word.find_first_of("0123456789") == std::string::npos || word.find_first_not_of("0123456789") == std::string::npos)
+    return std::nullopt;
+  return claim(i - 1, i + 1, SpanRole::name, "digits written onto a word");
+}
+
+// "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2": a part of a text or
+// a version.
+Claim reference(const Tokens& t, size_t i) {
+  size_t k = i;
+  if (k >= 1 && text_at(t, k - 1, ".") && glued(t, k - 1)) --k;  // "Fig. 2", "rev. 4.1"
+  if (k == 0 || !word_at(t, k - 1) || !value_words_is(t[k - 1].lower, WordClass::reference)) return std::nullopt;
+  size_t end = i + 1;
+  // "4.1.2": a version's further parts.
+  while (number_at(t, end) && glued(t, end) && t[end].text.front() == '.') ++end;
+  return claim(k - 1, end, SpanRole::name, "a reference to a part of a text or a version");
+}
+
+// "#4", "clone #4", "patient ID 1234", "sample no. 14": a number after an
+// identifier's mark, and the noun it names.
+Claim id_mark(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text) || i == 0) return std::nullopt;
+  const QuestionToken& before = t[i - 1];
+  size_t mark = 0;
+  if (before.text == "." && i >= 2 && glued(t, i - 1) && word_at(t, i - 2) &&
+      value_words_is(t[i - 2].lower, WordClass::id_mark)) {
+    mark = i - 2;
+  } else if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
+             value_words_is(before.lower, WordClass::id_mark)) {
+    mark = i - 1;
+  } else {
+    return std::nullopt;
+  }
+  const size_t first = mark > 0 && word_at(t, mark - 1) ? mark - 1 : mark;
+  return claim(first, i + 1, SpanRole::name, "a number after an identifier's mark");
+}
+
+// "wells 2,3 and 6", "lanes 1,2 or 4": whole numbers apart at bare commas,
+// closed by "and" or "or" and a whole number with no mark: labels.
+Claim label_list(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text) || t[i].text.size() > 2) return std::nullopt;
+  size_t k = i;
+  while (text_at(t, k + 1, ",") && glued(t, k + 1) && number_at(t, k + 2) && glued(t, k + 2) &&
+         digits_only(t[k + 2].text) && t[k + 2].text.size() <= 2)
+    k += 2;
+  if (k == i) return std::nullopt;
+  // The closing number stands alone: a sentence's mark may follow it
+  // ("and 6."), no more digits.
+  const bool closes = !glued(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
+                                           std::string_view(".,;:)?!").find(t[k + 3].text) != std::string_view::npos &&
+                                           !number_at(t, k + 4));
+  if (!(word_at(t, k + 1) && (t[k + 1].lower == "and" || t[k + 1].lower == "or") && number_at(t, k + 2) &&
+        digits_only(t[k + 2].text) && closes))
+    return std::nullopt;
+  // "2,3 and 6 mM" are values in a unit, with a decimal comma.
+  if (k + 3 < t.size() && (t[k + 3].text == "%" || (word_at(t, k + 3) && units_read_written(t[k + 3].text))))
+    return std::nullopt;
+  return claim(i, k + 3, SpanRole::label_list, "a list of labels");
+}
+
+// "1x TAE", "1X PBS": a working solution's strength, part of its name.
+Claim strength(const Tokens& t, size_t i) {
+  if (t[i].text != "1" || !glued(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2))
+    return std::nullopt;
+  return claim(i, i + 3, SpanRole::name, "a solution's strength");
+}
+
+bool named_thing_word(const QuestionToken& w) {
+  if (w.kind != TokenKind::word) return false;
+  for (const WordClass cls : {WordClass::cell_line, WordClass::enzyme_name, WordClass::buffer_name,
+                              WordClass::reagent_name})
+    if (value_words_is(w.text, w.lower, cls)) return true;
+  return false;
+}
+
+// "HEK293T cells", "Pfu polymerase", "T4 DNA ligase", "HEPES", "Triton
+// X-100", "Tween 20": a named thing of the bench, with the digits of its
+// name and the noun it stands before.
+Claim named_thing(const Tokens& t, size_t i) {
+  if (!named_thing_word(t[i])) return std::nullopt;
+  size_t end = i + 1;
+  const bool reagent = value_words_is(t[i].lower, WordClass::reagent_name);
+  // "Triton X-100": a letter and digits after a hyphen; "Tween 20": a
+  // number right after a reagent's name.
+  if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && glued(t, end + 1) &&
+      number_at(t, end + 2) && glued(t, end + 2))
+    end += 3;
+  else if (reagent && number_at(t, end) && digits_only(t[end].text) && !glued(t, end + 1))
+    end += 1;
+  if (word_at(t, end) && t[end].text == "DNA" && word_at(t, end + 1) && value_words_is(t[end + 1].lower, WordClass::name_head))
+    ++end;
+  if (word_at(t, end) && value_words_is(t[end].lower, WordClass::name_head)) ++end;
+  return claim(i, end, SpanRole::name, "a named thing of the bench");
+}
+
+// "HEPES pH 7.4", "Tris-HCl pH 8.0": a buffer's pH, its name's unless an
+// input of a pH takes it.
+Claim buffer_ph(const Tokens& t, size_t i) {
+  if (i < 2 || t[i - 1].lower != "ph" || !word_at(t, i - 2) || !value_words_is(t[i - 2].lower, WordClass::buffer_name))
+    return std::nullopt;
+  return claim(i, number_end(t, i), SpanRole::in_name, "a buffer's pH");
+}
+
+// "0.5% Triton X-100", "1 % SDS", "10% FBS": a reagent's per cent, its
+// name's unless an input of a per cent takes it.
+Claim reagent_share(const Tokens& t, size_t i) {
+  const size_t end = number_end(t, i);
+  if (!text_at(t, end, "%")) return std::nullopt;
+  size_t k = end + 1;
+  // "% w/v", "% (v/v)".
+  while (k < t.size() && k < i + 7 && (t[k].text == "(" || t[k].text == ")" || t[k].text == "/" ||
+                                       (word_at(t, k) && t[k].lower.size() == 1)))
+    ++k;
+  if (k >= t.size() || !word_at(t, k) || !value_words_is(t[k].lower, WordClass::reagent_name)) return std::nullopt;
+  return claim(i, end + 1, SpanRole::in_name, "a reagent's per cent");
+}
+
+using Row = Claim (*)(const Tokens&, size_t);
+
+// The table: in this order, the first row that claims decides. The rows of
+// numbers are tried at a number, the rows of words at a word.
+constexpr std::array<Row, 11> kNumberRows = {
+    digit_date, month_date, clock_time,   locants,   digits_onto_word, reference,
+    id_mark,    label_list, strength,     buffer_ph, reagent_share,
+};
+constexpr std::array<Row, 1> kWordRows = {named_thing};
+
+}  // namespace
+
+std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens) {
+  std::vector<RoleSpan> out;
+  size_t covered = 0;  // tokens before this are in a span already
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i < covered) continue;
+    if (i > 0 && tokens[i - 1].text == "^") continue;  // an exponent is its number's
+    const TokenKind kind = tokens[i].kind;
+    if (kind != TokenKind::number && kind != TokenKind::word) continue;
+    for (const Row row : kind == TokenKind::number ? std::span<const Row>(kNumberRows) : std::span<const Row>(kWordRows)) {
+      if (Claim c = row(tokens, i)) {
+        c->first = std::max(c->first, covered);
+        out.push_back(*c);
+        covered = c->end;
+        break;
+      }
+    }
+    // A value's further digits ("9" of "0,9") start no span of their own.
+    if (kind == TokenKind::number && i >= covered) covered = number_end(tokens, i);
+  }
+  return out;
+}
+
+std::vector<SpanRole> span_roles_per_token(const std::vector<QuestionToken>& tokens) {
+  std::vector<SpanRole> roles(tokens.size(), SpanRole::value);
+  for (const RoleSpan& s : span_roles_read(tokens))
+    for (size_t k = s.first; k < s.end && k < roles.size(); ++k) roles[k] = s.role;
+  return roles;
+}
+
+}  // namespace qd
