@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "figures/figures_format.h"
 #include "figures/figures_shown_units.h"
 #include "json/json.h"
 #include "solve/explain.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Digits enough for any double to read back as itself.
 constexpr size_t kRoundTripDigits = 17;
+// The significant digits an answer line writes a value with (its notation
+// follows them: plain from 1e-4 to below 1e6).
+constexpr size_t kLineDigits = 6;
 
 // The line's value as the answer held it: a number or a list of numbers.
 std::optional<JsonValue> line_value(const AnswerLine& line) {
@@ -40,6 +44,9 @@ std::optional<std::string> compute_full_digits(const JsonValue& value) {
     if (text->find_first_of(".eE") == std::string::npos) return *text == "-0" ? std::string("0") : *text;
     const std::optional<double> x = value.finite_number();
     if (!x) return std::nullopt;
+    // Where the line writes the value plainly, so does its every digit: the
+    // engine's 250.0 is "250", not "2.5e+02".
+    if (num_format_sig_digits(*x, kLineDigits).find_first_of("eE") == std::string::npos) return figures_number_text(*x);
     // The fewest digits that read back as the same number.
     for (size_t digits = 1; digits < kRoundTripDigits; ++digits) {
       std::string text = num_format_sig_digits(*x, digits);
