@@ -83,6 +83,38 @@ TEST(FormReadingContext, TheBoxesThePersonTypedSayHowTheyWriteDecimals) {
   }
 }
 
+TEST(FormReadingContext, TheWindowsOwnTextIsNoOnesWriting) {
+  std::optional<InputForm> built = form_build("cmb_c1v1_dilution");
+  ASSERT_TRUE(built.has_value());
+  const auto reading_of = [](const InputForm& form, std::string_view name) {
+    const FormReading read = form_read(form);
+    for (const InputRow& row : form.rows)
+      if (row.name() == name) return *form_reading_of(read, row);
+    ADD_FAILURE() << "no row " << name;
+    return TypedReading{};
+  };
+  InputForm form = *built;
+  row_of(form, "C1").value = "1,250";
+  row_of(form, "C1").unit = "mM";
+  row_of(form, "V2").value = "3,500";
+  row_of(form, "V2").unit = "mL";
+  ASSERT_FALSE(reading_of(form, "C1").ok());
+  ASSERT_FALSE(reading_of(form, "V2").ok());
+  // Taking C1's "1.25" changes C1 and no other box: V2 still reads two ways.
+  form_window_writes(row_of(form, "C1"), "1.25");
+  EXPECT_DOUBLE_EQ(reading_of(form, "C1").value->value, 1.25);  // 1.25 mM in mol/m^3
+  EXPECT_FALSE(reading_of(form, "V2").ok());
+  EXPECT_TRUE(form_two_readings(reading_of(form, "V2")));
+  // Typed over by the person, the same text is their writing and decides.
+  row_of(form, "C1").value = "1.5";
+  EXPECT_TRUE(reading_of(form, "V2").ok());
+  EXPECT_DOUBLE_EQ(reading_of(form, "V2").value->value, 3.5e-3);  // 3500 mL
+  // A value the window filled (from a question, the worked example) is no
+  // evidence either.
+  form_window_writes(row_of(form, "C1"), "0.5");
+  EXPECT_FALSE(reading_of(form, "V2").ok());
+}
+
 TEST(FormReadingContext, TheSystemsMarksFromItsLocale) {
   EXPECT_EQ(number_convention_of_marks(",", "."), (NumberConvention{',', '.'}));
   EXPECT_EQ(number_convention_of_marks(".", ","), (NumberConvention{'.', ','}));

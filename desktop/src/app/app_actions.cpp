@@ -204,6 +204,8 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     } else {
       row.value.clear();  // a worked-example value would pass for one the user gave
     }
+    // The question is the person's writing; the box's text is the window's.
+    row.window_value = row.value;
   }
 
   const InputRow* missing = first_missing_row(form);

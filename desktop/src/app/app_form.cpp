@@ -215,7 +215,7 @@ void reading_note(InputRow& row, const ReadingContext& context, ImU32 muted, ImU
     ImGui::PushID(static_cast<int>(i));
     buttons.before(ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f);
     if (ImGui::SmallButton(shown.c_str())) {
-      row.value = choice.text;
+      form_window_writes(row, choice.text);
       requests.compute = true;
     }
     ui::hover_text(choice.text);
@@ -374,7 +374,7 @@ std::vector<size_t> app_visible_rows(const InputForm& form) {
 
 void app_restore_worked_example(InputForm& form) {
   for (InputRow& row : form.rows) {
-    row.value = row.example_value;
+    form_window_writes(row, row.example_value);
     row.unit = row.example_unit;
   }
   form.target = form.initial_target;

@@ -32,6 +32,7 @@ std::optional<InputForm> form_build(const Model& model, const CapData* cap, std:
     }
     row.example_value = row.value;
     row.example_unit = row.unit;
+    row.window_value = row.value;
     form.rows.push_back(std::move(row));
   }
   return form;

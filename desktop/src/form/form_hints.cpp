@@ -14,7 +14,7 @@ std::optional<std::string> form_meant_label(const TypedReading& reading) {
 
 bool form_take_meant(InputRow& row, const TypedReading& reading) {
   if (!form_meant_label(reading)) return false;
-  row.value = reading.meant_text;
+  form_window_writes(row, reading.meant_text);
   if (!reading.meant_unit.empty() && form_row_has_unit(row)) row.unit = reading.meant_unit;
   return true;
 }

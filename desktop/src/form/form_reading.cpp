@@ -13,8 +13,10 @@ ReadingContext form_reading_context(const InputForm& form) {
   std::vector<std::string_view> writing;
   writing.reserve(form.rows.size() + 1);
   if (!form.question.empty()) writing.push_back(form.question);
+  // A box's text is the person's only where it is not what the window wrote
+  // there (a button's rewrite of one box must not decide another's).
   for (const InputRow& row : form.rows) {
-    if (row.value != row.example_value) writing.push_back(row.value);
+    if (row.value != row.window_value) writing.push_back(row.value);
   }
   return reading_context_of(writing, form.number_convention);
 }

@@ -27,6 +27,11 @@ struct InputRow {
   std::string unit;
   std::string example_value;  // the value and unit as first filled
   std::string example_unit;
+  // The value as the window last wrote it: the worked example, a value
+  // filled from a question, a button's or an offer's rewrite. It is no one's
+  // writing: only a value the person typed over it says how they write
+  // numbers (form_reading_context).
+  std::string window_value;
 
   // The input's symbol.
   const std::string& name() const { return input->symbol; }
@@ -50,6 +55,13 @@ struct InputRow {
 
   friend bool operator==(const InputRow&, const InputRow&) = default;
 };
+
+// The window writes the row's value: the text is its own, never evidence of
+// how the person writes numbers.
+inline void form_window_writes(InputRow& row, std::string value) {
+  row.value = std::move(value);
+  row.window_value = row.value;
+}
 
 // Whether the row's kind has a unit, so that the form shows a unit box
 // beside its value and a compute sends the unit with it; a plain number
