@@ -63,7 +63,7 @@ inline desktop::InputRow hand_row(std::string name, std::string value, std::stri
                                   std::string meaning = "", std::string type = "number") {
   desktop::InputRow row;
   row.input = &hand_input(std::move(name), std::move(si_unit), std::move(meaning), std::move(type));
-  row.value = row.example_value = std::move(value);
+  row.value = row.example_value = row.window_value = std::move(value);
   row.unit = row.example_unit = std::move(unit);
   return row;
 }
