@@ -461,6 +461,9 @@ void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
   reading_state_mark_placed(cx.state, list.first, list.last + 1);
   if (list.unit_to > list.unit_from) reading_state_mark_placed(cx.state, list.unit_from, list.unit_to);
+  const bool unit_apart = list.unit_to > list.unit_from;
+  reading_state_note_read(cx.state, cx.tokens, input.symbol, unit_apart ? std::min(list.first, list.unit_from) : list.first,
+                          unit_apart ? std::max(list.last + 1, list.unit_to) : list.last + 1);
 }
 
 // The words that name a list: the nearest naming words before its first
