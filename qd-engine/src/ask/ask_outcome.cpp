@@ -57,15 +57,16 @@ std::vector<std::string> reading_notes(const Reading& reading) {
   return notes;
 }
 
-// The member "readings": per placed value, in the order of "inputs".
-JsonArray readings_array(const Reading& reading) {
+// The member "readings": per member of "inputs" (`inputs`), in its order.
+JsonArray readings_array(const Reading& reading, const JsonObject& inputs) {
   JsonArray out;
-  out.reserve(reading.values.size());
-  for (const InputItem& item : reading.values) {
+  out.reserve(inputs.members.size());
+  for (const JsonMember& item : inputs.members) {
     const ValueRead* r = read_of(reading, item.name);
     JsonObject entry;
+    entry.members.reserve(5);
     entry.append("input", JsonValue(item.name));
-    entry.append("value", input_value_to_json(item.value));
+    entry.append("value", item.value);
     entry.append("text", r != nullptr ? JsonValue(r->text) : JsonValue());
     entry.append("decided_by", JsonValue(typed_decided_by_name(r != nullptr ? r->decided_by : TypedDecidedBy::one_reading)));
     entry.append("note", JsonValue(r != nullptr ? r->note : std::string()));
@@ -154,6 +155,7 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
   const std::optional<std::string_view> solve_target =
       formula && reading.target ? std::optional<std::string_view>(*reading.target) : std::nullopt;
   JsonObject inputs = inputs_object(reading);
+  JsonArray readings = inputs.empty() ? JsonArray() : readings_array(reading, inputs);
 
   JsonObject request;
   request.append("key", JsonValue(reading.key));
@@ -230,7 +232,7 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
       out.append("not_used", JsonValue(JsonArray(reading.not_used.begin(), reading.not_used.end())));
     out.append("message", JsonValue(needs_message(nk.name, reading)));
   }
-  if (!reading.values.empty()) out.append("readings", JsonValue(readings_array(reading)));
+  if (!readings.empty()) out.append("readings", JsonValue(std::move(readings)));
   return JsonValue(std::move(out));
 }
 

@@ -65,9 +65,9 @@ struct Reading {
   // Values offered to inputs and not placed: the reading is not solved
   // directly while it offers one.
   std::vector<Suggestion> suggestions;
-  // How each value of `values` was read from the question, by input, in
-  // the order of `values`; a value with no entry (a choice named by its
-  // word) read one way as written.
+  // How each value of `values` was read from the question, by input (at
+  // most one entry per input, in no set order); a value with no entry (a
+  // choice named by its word) read one way as written.
   std::vector<ValueRead> reads;
 };
 

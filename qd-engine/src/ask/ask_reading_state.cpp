@@ -43,21 +43,12 @@ void reading_state_note_read(ReadingState& state, const std::vector<QuestionToke
       return;
     }
   }
+  // One block for the few inputs of a capability, not one per value.
+  if (state.reads.capacity() == 0) state.reads.reserve(8);
   state.reads.push_back(std::move(how));
 }
 
-void reading_state_hand_reads(ReadingState& state, Reading& reading) {
-  reading.reads.clear();
-  for (const InputItem& item : reading.values) {
-    for (ValueRead& r : state.reads) {
-      if (r.input == item.name) {
-        reading.reads.push_back(std::move(r));
-        break;
-      }
-    }
-  }
-  state.reads.clear();
-}
+void reading_state_hand_reads(ReadingState& state, Reading& reading) { reading.reads = std::move(state.reads); }
 
 WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {
   WordSet words;

@@ -154,8 +154,7 @@ void reading_state_mark_placed(ReadingState& state, size_t from, size_t to);
 void reading_state_note_read(ReadingState& state, const std::vector<QuestionToken>& tokens, const std::string& symbol,
                              size_t from, size_t to, ValueRead how = {});
 
-// Moves the notes of the placed values into the reading, in the order of
-// its values.
+// Moves the notes of the placed values into the reading.
 void reading_state_hand_reads(ReadingState& state, Reading& reading);
 
 // A fresh state for a question of token_count tokens.
