@@ -199,7 +199,7 @@ TEST(AskAnswer, DocumentedQuestionWithOtherValues) {
       ask_answer(test_model(), "Please what is Dilution: C1=200 mmol/L, C2=50 mmol/L, V2=10 mL?");
   EXPECT_EQ(member_names(out),
             (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request",
-                                      "reading", "outcome", "message", "answer"}));
+                                      "reading", "outcome", "message", "answer", "readings"}));
   EXPECT_EQ(member_text(out, "capability"), R"("t_dilution")");
   EXPECT_EQ(member_text(out, "inputs"), R"({"C1":"200 mmol/L","C2":"50 mmol/L","V2":"10 mL"})");
   EXPECT_EQ(member_text(out, "reading"), R"("form")");

@@ -102,12 +102,13 @@ std::vector<std::string> member_names(const JsonValue& v) {
   return names;
 }
 
+// A reading with placed values ends in "readings": how each was read.
 const std::vector<std::string> kSolvedMembers = {"capability", "name", "kind", "inputs", "target",
                                                  "request", "reading", "outcome", "message",
-                                                 "answer"};
+                                                 "answer", "readings"};
 const std::vector<std::string> kNeedsMembers = {"capability", "name", "kind", "inputs", "target",
                                                 "request", "reading", "outcome", "needs",
-                                                "message"};
+                                                "message", "readings"};
 
 // --- capability lookup and alternatives -----------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "form/form_units.h"
 #include "form/form_words.h"
 #include "form/paste_text.h"
+#include "pack/typed_value.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
@@ -196,8 +197,8 @@ void reading_note(InputRow& row, const ReadingContext& context, ImU32 muted, ImU
   if (row.input == nullptr || !form_sends_number(row)) return;
   const TypedReading reading = form_row_reading(row, context);
   if (reading.ok()) {
-    if (!reading.value->read_as.empty()) {
-      ui::label("read as " + reading.value->read_as, muted, FontFamily::Proportional, ui::kSmallText);
+    if (const std::string note = typed_value_note(*reading.value); !note.empty()) {
+      ui::label(note, muted, FontFamily::Proportional, ui::kSmallText);
     }
     return;
   }

@@ -48,6 +48,7 @@ constexpr std::string_view kMessageNotAnsweredByPackage =
 struct DocumentedMatch {
   const LearnedForm* form;
   InputItems items;
+  std::vector<ValueRead> reads;  // how each slot's value was read
 };
 
 // Each slot's value as its input reads the typed text (typed_value.h), so
@@ -55,9 +56,9 @@ struct DocumentedMatch {
 // 2.5e-6" is the factor 400000, "p = 0.9%" exactly 0.009, "[1 042, 38]" two
 // counts. False where the one reading refuses a slot's text ("16.000" for a
 // rotor's RCF may be 16 or 16000; "[1,250, 2,500]"): the reading route then
-// leaves that value unplaced.
+// leaves that value unplaced. `reads` gets how each slot's value was read.
 bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<const QuestionToken> tokens,
-                         const ReadingContext& evidence, InputItems& items) {
+                         const ReadingContext& evidence, InputItems& items, std::vector<ValueRead>& reads) {
   const Procedure* procedure = model_find_by_key(model.procedures, form.key);
   if (procedure == nullptr) return true;
   for (size_t k = 0; k < form.inputs.size() && k < items.size(); ++k) {
@@ -66,10 +67,20 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     const QuestionToken& token = tokens[slot->position];
     const ProcInput* input = procedure_find_input(*procedure, form.inputs[k].name);
     if (input == nullptr) continue;
+    ValueRead& how = reads.emplace_back();
+    how.input = items[k].name;
+    how.text = token.text;
+    if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form); u != nullptr && !u->unit.empty())
+      how.text += " " + u->unit;
+    const auto said = [&how](const TypedReading& typed) {
+      how.decided_by = typed.value->decided_by;
+      how.note = typed_value_note(*typed.value);
+    };
     if (token.kind == TokenKind::list) {
       if (input->type != InputType::Vector) continue;
       const TypedReading typed = typed_value_read(*input, token.text, "", evidence);
       if (!typed.ok()) return false;
+      said(typed);
       const std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
       if (!literal || !ask_list_holds(*literal, typed.value->list)) items[k].value = typed.value->engine_value();
       continue;
@@ -81,6 +92,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
       const bool percent = std::holds_alternative<FormPercent>(slot->form);
       const TypedReading typed = typed_value_read(*input, token.text + (percent ? "%" : ""), "", evidence);
       if (!typed.ok() || typed.value->is_list || !typed.value->unit_text.empty()) return false;
+      said(typed);
       items[k].value = typed.value->engine_value();
       continue;
     }
@@ -92,6 +104,7 @@ bool read_as_inputs_read(const Model& model, const LearnedForm& form, std::span<
     if (const FormUnitText* u = std::get_if<FormUnitText>(&slot->form)) unit = u->unit;
     const TypedReading typed = typed_value_read(*input, token.text, unit, evidence);
     if (!typed.ok()) return false;
+    said(typed);
     if (!literal) {
       items[k].value = typed.value->engine_value();
       continue;
@@ -108,8 +121,9 @@ std::vector<DocumentedMatch> documented_matches(const Model& model, const Reader
   std::vector<DocumentedMatch> matches;
   for (const LearnedForm& form : rm.forms) {
     std::optional<InputItems> items = ask_match_form(form, core);
-    if (!items || !read_as_inputs_read(model, form, core, evidence, *items)) continue;
-    matches.push_back({&form, std::move(*items)});
+    std::vector<ValueRead> reads;
+    if (!items || !read_as_inputs_read(model, form, core, evidence, *items, reads)) continue;
+    matches.push_back({&form, std::move(*items), std::move(reads)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
   // A documented question typed as written is answered as documented, even
@@ -134,8 +148,9 @@ std::vector<DocumentedMatch> documented_matches_in_pair_order(const Model& model
     const std::optional<std::vector<QuestionToken>> laid = ask_pairs_in_form_order(form.tokens, core);
     if (!laid) continue;
     std::optional<InputItems> items = ask_match_form(form, *laid);
-    if (!items || !read_as_inputs_read(model, form, *laid, evidence, *items)) continue;
-    matches.push_back({&form, std::move(*items)});
+    std::vector<ValueRead> reads;
+    if (!items || !read_as_inputs_read(model, form, *laid, evidence, *items, reads)) continue;
+    matches.push_back({&form, std::move(*items), std::move(reads)});
     if (matches.size() == kMaxDocumentedMatches) break;
   }
   return matches;
@@ -194,6 +209,7 @@ JsonValue answer_documented(const Model& model, const std::vector<QuestionToken>
   Reading reading;
   reading.key = form.key;
   reading.values = first.items;
+  reading.reads = first.reads;
   reading.target = form.target;
   // A procedure answers the output the question asks for, whatever the
   // documented question named.

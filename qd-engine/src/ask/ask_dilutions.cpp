@@ -107,6 +107,7 @@ void read_mixed_volumes(ReadContext& cx, const ProcInput* dilution) {
       cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float((a->litres + b->litres) / a->litres));
       reading_state_mark_placed(cx.state, a->token, a->end);
       reading_state_mark_placed(cx.state, b->token, b->end);
+      reading_state_note_read(cx.state, t, dilution->symbol, a->token, b->end);
       dilution = nullptr;
     } else {
       cx.reading.unread += 2;
@@ -196,6 +197,7 @@ void read_dilution_steps(ReadContext& cx, const ProcInput* dilution) {
       for (const Step& s : steps) product *= *s.factor;
       cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float(product));
       for (const Step& s : steps) reading_state_mark_placed(cx.state, s.token, s.end);
+      reading_state_note_read(cx.state, cx.tokens, dilution->symbol, steps.front().token, steps.back().end);
       dilution = nullptr;
     }
     if (dilution == nullptr) return;

@@ -69,12 +69,14 @@ struct FoundList {
 // The list in the input's own unit: "0, 1, 2, 4 h" for times in minutes is
 // [0, 60, 120, 240]; nullopt when the input does not take the unit. A run
 // is handed to the one reading as written, so each entry is judged as the
-// user wrote it.
+// user wrote it; `how`, where given, gets what decided its reading.
 std::optional<JsonValue> in_input_unit(const ProcInput& input, const JsonValue& value, std::string_view unit,
-                                       const std::string& text, const ReadingContext& evidence) {
+                                       const std::string& text, const ReadingContext& evidence,
+                                       ValueRead* how = nullptr) {
   if (unit.empty() && (input.type != InputType::Vector || text.empty())) return value;
   const TypedReading typed = typed_value_read(input, text.empty() ? json_write(value) : text, unit, evidence);
   if (!typed.ok() || !typed.value->is_list) return std::nullopt;
+  if (how != nullptr) *how = value_read_of(typed);
   // A written list that reads as its literal keeps its whole numbers whole.
   if (unit.empty() && ask_list_holds(value, typed.value->list)) return value;
   JsonArray numbers;
@@ -99,9 +101,10 @@ std::optional<JsonValue> in_count_unit(const ProcInput& input, const JsonValue& 
 }
 
 // The found list in the input's own unit, or nullopt.
-std::optional<JsonValue> list_in_input_unit(const ReadContext& cx, const ProcInput& input, const FoundList& list) {
+std::optional<JsonValue> list_in_input_unit(const ReadContext& cx, const ProcInput& input, const FoundList& list,
+                                            ValueRead* how = nullptr) {
   return list.count ? in_count_unit(input, list.value, *list.count)
-                    : in_input_unit(input, list.value, list.unit, list.text, cx.evidence);
+                    : in_input_unit(input, list.value, list.unit, list.text, cx.evidence, how);
 }
 
 // Whether the input takes the list: its depth, and every number inside the
@@ -456,11 +459,15 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
 }
 
 void place(ReadContext& cx, const ProcInput& input, FoundList& list) {
-  std::optional<JsonValue> converted = list_in_input_unit(cx, input, list);
+  ValueRead how;
+  std::optional<JsonValue> converted = list_in_input_unit(cx, input, list, &how);
   if (!converted) return;
   cx.state.placed.insert_or_assign(input.symbol, InputValue::wrap_json(std::move(*converted)));
   reading_state_mark_placed(cx.state, list.first, list.last + 1);
   if (list.unit_to > list.unit_from) reading_state_mark_placed(cx.state, list.unit_from, list.unit_to);
+  const bool unit_apart = list.unit_to > list.unit_from;
+  reading_state_note_read(cx.state, cx.tokens, input.symbol, unit_apart ? std::min(list.first, list.unit_from) : list.first,
+                          unit_apart ? std::max(list.last + 1, list.unit_to) : list.last + 1, std::move(how));
 }
 
 // The words that name a list: the nearest naming words before its first

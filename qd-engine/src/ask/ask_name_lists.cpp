@@ -309,9 +309,9 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
   share_last_unit(shared);
   // A bare value as written, else with the unit of the last ("i and c are 2
   // and 150 mM": the 2 is the plain i, the 150 mM the concentration).
-  const auto value_for = [&](size_t k, size_t c) {
-    std::optional<InputValue> v = ask_stated_value(cx.tokens, values[k], slots[c], false, cx.evidence);
-    return v ? v : ask_stated_value(cx.tokens, shared[k], slots[c], false, cx.evidence);
+  const auto value_for = [&](size_t k, size_t c, ValueRead* how = nullptr) {
+    std::optional<InputValue> v = ask_stated_value(cx.tokens, values[k], slots[c], false, cx.evidence, how);
+    return v ? v : ask_stated_value(cx.tokens, shared[k], slots[c], false, cx.evidence, how);
   };
   const std::optional<std::vector<size_t>> inputs = inputs_of_names(list, slots, value_for);
   if (!inputs) {
@@ -319,8 +319,12 @@ void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vecto
     return;
   }
   for (size_t k = 0; k < list.size(); ++k) {
-    cx.state.placed.insert_or_assign(slots[(*inputs)[k]].input->symbol, *value_for(k, (*inputs)[k]));
-    reading_state_mark_placed(cx.state, values[k].token, values[k].token + values[k].extent() + 1);
+    ValueRead how;
+    const std::string& symbol = slots[(*inputs)[k]].input->symbol;
+    cx.state.placed.insert_or_assign(symbol, *value_for(k, (*inputs)[k], &how));
+    const size_t end = values[k].token + values[k].extent() + 1;
+    reading_state_mark_placed(cx.state, values[k].token, end);
+    reading_state_note_read(cx.state, cx.tokens, symbol, values[k].token, end, std::move(how));
   }
 }
 

@@ -30,6 +30,68 @@ JsonObject inputs_object(const Reading& reading) {
   return inputs;
 }
 
+// How the value placed on `name` was read, or nullptr where no step noted it.
+const ValueRead* read_of(const Reading& reading, const std::string& name) {
+  for (const ValueRead& r : reading.reads)
+    if (r.input == name) return &r;
+  return nullptr;
+}
+
+// Whether the writing or the input chose the value's reading in a way the
+// user is told of: the writer's marks, the system's convention, the
+// input's plausible scale.
+bool said_to_user(const ValueRead& r) {
+  return !r.note.empty() && (r.decided_by == TypedDecidedBy::writer || r.decided_by == TypedDecidedBy::convention ||
+                             r.decided_by == TypedDecidedBy::plausible);
+}
+
+// "MW read as 84.007: your decimals have a comma, as in 2,5" for each
+// placed value whose reading the writing or the input chose, in the
+// reading's order: the box's own note, after the input it is under.
+std::vector<std::string> reading_notes(const Reading& reading) {
+  std::vector<std::string> notes;
+  for (const InputItem& item : reading.values) {
+    const ValueRead* r = read_of(reading, item.name);
+    if (r != nullptr && said_to_user(*r)) notes.push_back(item.name + " " + r->note);
+  }
+  return notes;
+}
+
+// The member "readings": per member of "inputs" (`inputs`), in its order.
+JsonArray readings_array(const Reading& reading, const JsonObject& inputs) {
+  JsonArray out;
+  out.reserve(inputs.members.size());
+  for (const JsonMember& item : inputs.members) {
+    const ValueRead* r = read_of(reading, item.name);
+    JsonObject entry;
+    entry.members.reserve(5);
+    entry.append("input", JsonValue(item.name));
+    entry.append("value", item.value);
+    entry.append("text", r != nullptr ? JsonValue(r->text) : JsonValue());
+    entry.append("decided_by", JsonValue(typed_decided_by_name(r != nullptr ? r->decided_by : TypedDecidedBy::one_reading)));
+    entry.append("note", JsonValue(r != nullptr ? r->note : std::string()));
+    out.push_back(JsonValue(std::move(entry)));
+  }
+  return out;
+}
+
+// The answer's assumptions with the readings said first, in the place the
+// answer object keeps them (before "name" and "equation").
+void say_in_answer(JsonValue& answer, const std::vector<std::string>& notes) {
+  JsonObject* o = answer.as_object();
+  if (notes.empty() || o == nullptr) return;
+  JsonArray said;
+  for (const std::string& n : notes) said.push_back(JsonValue(n));
+  if (JsonValue* kept = o->find("assumptions"); kept != nullptr && kept->as_array() != nullptr) {
+    for (JsonValue& a : *kept->as_array()) said.push_back(std::move(a));
+    *kept = JsonValue(std::move(said));
+    return;
+  }
+  auto at = o->members.begin();
+  while (at != o->members.end() && at->name != "name" && at->name != "equation") ++at;
+  o->members.insert(at, JsonMember{"assumptions", JsonValue(std::move(said))});
+}
+
 // Why an incomplete reading was not solved, in the order the user fixes
 // things: the missing inputs, the values that found no input, then the
 // reader's doubts.
@@ -51,6 +113,7 @@ std::string needs_message(const std::string& name, const Reading& reading) {
   }
   for (const Suggestion& s : reading.suggestions) notes.push_back(s.note);
   notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
+  for (std::string& note : reading_notes(reading)) notes.push_back(std::move(note));
   return "This looks like " + name + ", but the question could not be read completely (" +
          text_join(notes, "; ") + "). Check the inputs and solve it from the form.";
 }
@@ -92,6 +155,7 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
   const std::optional<std::string_view> solve_target =
       formula && reading.target ? std::optional<std::string_view>(*reading.target) : std::nullopt;
   JsonObject inputs = inputs_object(reading);
+  JsonArray readings = inputs.empty() ? JsonArray() : readings_array(reading, inputs);
 
   JsonObject request;
   request.append("key", JsonValue(reading.key));
@@ -115,9 +179,12 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
     const uint64_t steps = py_step_counter_cell() - before;  // unsigned: a wrap still counts
     const auto end = std::chrono::steady_clock::now();
     const bool solved = answer.outcome == kOutcomeSolved;
+    const std::vector<std::string> said = reading_notes(reading);
+    const std::string said_note = said.empty() ? std::string() : " (" + text_join(said, "; ") + ")";
     out.append("outcome", JsonValue(answer.outcome));
-    out.append("message", JsonValue(solved ? nk.name + not_used_note(reading) + "." : answer.message));
+    out.append("message", JsonValue(solved ? nk.name + not_used_note(reading) + said_note + "." : answer.message));
     JsonValue answer_json = answer_to_json(answer);
+    if (solved) say_in_answer(answer_json, said);
     out.append("answer", answer_json.is_object() ? std::move(answer_json) : JsonValue());
     // The stated values that no input of this capability takes, so that
     // the user sees they were passed over, not read.
@@ -165,6 +232,7 @@ JsonValue ask_write_outcome(const Model& model, const Reading& reading, std::str
       out.append("not_used", JsonValue(JsonArray(reading.not_used.begin(), reading.not_used.end())));
     out.append("message", JsonValue(needs_message(nk.name, reading)));
   }
+  if (!readings.empty()) out.append("readings", JsonValue(std::move(readings)));
   return JsonValue(std::move(out));
 }
 

@@ -13,6 +13,38 @@
 //
 // Members keep the order in which they are written. Every operation reads
 // the Model only and never fails.
+//
+// The full object ends, where the reading placed any value, in "readings":
+// how each placed value was read from the question, one entry per member
+// of "inputs", in the same order, for the form to fill its boxes from and
+// say under each what the box would say:
+//
+//   "readings": [{"input": "MW", "value": "84.007 g/mol", "text": "84,007 g/mol",
+//                 "decided_by": "writer",
+//                 "note": "read as 84.007: your decimals have a comma, as in 2,5"}, ...]
+//
+//   "input"       the input's symbol, as the member of "inputs" is named;
+//   "value"       the value placed, exactly as "inputs" holds it (a number,
+//                 a text of a number and its unit, a list);
+//   "text"        the question's words it was read from, as written
+//                 ("84,007 g/mol", "1:30 h", "0, 30, 60 min"); null where no
+//                 words are known (a choice named by its word);
+//   "decided_by"  what chose the reading where the text reads two ways
+//                 (pack/typed_value.h, TypedDecidedBy): "writer" (the
+//                 writer's own marks, "2,5"), "convention" (the system's
+//                 number convention, ask_answer's NumberConvention),
+//                 "plausible" (the input's plausible scale), "range" (the
+//                 input's range or wholeness takes one reading only),
+//                 "grammar" (a point before three digits, not "000", is the
+//                 decimal point), "one_reading" (the text reads one way);
+//   "note"        the note the input's box shows under itself for the same
+//                 text (typed_value_note), or "" where it shows none.
+//
+// A value chosen by the writer's marks, the convention or a plausible scale
+// is said in the box's words after its input, in the message ("Molar
+// concentration from mass (MW read as 84.007: your decimals have a comma,
+// as in 2,5)."; in the parenthesis of an incomplete reading's notes) and,
+// on a solved answer, first among the answer's "assumptions".
 #pragma once
 
 #include <optional>

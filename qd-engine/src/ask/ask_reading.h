@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pack/input_value.h"
+#include "pack/typed_value.h"
 
 namespace qd {
 
@@ -24,6 +25,27 @@ struct Suggestion {
   std::string reason;   // how it comes from that text: "half the 6 um diameter", or empty
   std::string note;     // "3 um (half the 6 um diameter) could be w"
 };
+
+// How a placed value was read from the question: its text as written,
+// what chose its reading where that text reads two ways, and the note its
+// box shows for it (pack/typed_value.h: typed_value_note), in the box's
+// own words.
+struct ValueRead {
+  std::string input;  // the input's symbol
+  std::string text;   // the question's text it was read from: "84,007 g/mol"
+  TypedDecidedBy decided_by = TypedDecidedBy::one_reading;
+  std::string note;   // "read as 84.007: your decimals have a comma, as in 2,5", or empty
+};
+
+// The decision and note of one typed reading (its value read).
+inline ValueRead value_read_of(const TypedReading& typed) {
+  ValueRead how;
+  if (typed.value) {
+    how.decided_by = typed.value->decided_by;
+    how.note = typed_value_note(*typed.value);
+  }
+  return how;
+}
 
 struct Reading {
   std::string key;                  // the capability's key
@@ -43,6 +65,10 @@ struct Reading {
   // Values offered to inputs and not placed: the reading is not solved
   // directly while it offers one.
   std::vector<Suggestion> suggestions;
+  // How each value of `values` was read from the question, by input (at
+  // most one entry per input, in no set order); a value with no entry (a
+  // choice named by its word) read one way as written.
+  std::vector<ValueRead> reads;
 };
 
 inline bool reading_complete(const Reading& r) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_values.h"
 
@@ -30,6 +32,23 @@ ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
 void reading_state_mark_placed(ReadingState& state, size_t from, size_t to) {
   for (size_t k = from; k < to && k < state.placed_from.size(); ++k) state.placed_from[k] = 1;
 }
+
+void reading_state_note_read(ReadingState& state, const std::vector<QuestionToken>& tokens, const std::string& symbol,
+                             size_t from, size_t to, ValueRead how) {
+  how.input = symbol;
+  how.text = ask_token_run_text(tokens, from, to);
+  for (ValueRead& r : state.reads) {
+    if (r.input == symbol) {
+      r = std::move(how);
+      return;
+    }
+  }
+  // One block for the few inputs of a capability, not one per value.
+  if (state.reads.capacity() == 0) state.reads.reserve(8);
+  state.reads.push_back(std::move(how));
+}
+
+void reading_state_hand_reads(ReadingState& state, Reading& reading) { reading.reads = std::move(state.reads); }
 
 WordSet ask_question_words(const std::vector<QuestionToken>& tokens) {
   WordSet words;

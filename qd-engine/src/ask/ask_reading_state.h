@@ -89,6 +89,7 @@ struct ReadingState {
   std::vector<ValueSaid> said;
   std::vector<uint8_t> offered_from;
   std::map<std::string, InputValue> placed;  // input symbol to its value
+  std::vector<ValueRead> reads;              // how each placed value was read, by input
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model
   // Whether the question opens as the capability's documented questions
   // do, once worked out (ask_opens_as_documented).
@@ -145,6 +146,16 @@ float ask_rare_word_threshold(size_t entries);
 
 // Notes that a placed value was read from the tokens [from, to).
 void reading_state_mark_placed(ReadingState& state, size_t from, size_t to);
+
+// Notes how the value placed on `symbol` was read: from the tokens [from,
+// to), decided and said as `how` says (its input and text are set here). A
+// later value of the same input replaces the earlier's note, as it replaces
+// the value.
+void reading_state_note_read(ReadingState& state, const std::vector<QuestionToken>& tokens, const std::string& symbol,
+                             size_t from, size_t to, ValueRead how = {});
+
+// Moves the notes of the placed values into the reading.
+void reading_state_hand_reads(ReadingState& state, Reading& reading);
 
 // A fresh state for a question of token_count tokens.
 ReadingState reading_state_start(const ReaderModel& rm, size_t token_count);

@@ -137,7 +137,7 @@ std::optional<std::string> assignment_doubt(const ReadContext& cx, const ProcInp
 
 // What an assignment's value token gives the input, or nullopt with or
 // without a doubt added.
-std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v) {
+std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input, size_t v, ValueRead& how) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const QuestionToken& token = tokens[v];
   const std::string& type = input.type_name;
@@ -176,6 +176,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
           return std::nullopt;
         }
         for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
+        how = value_read_of(typed);
         if (typed.value->unit_text.empty()) return InputValue::from_float(typed.value->value);
         return typed.value->engine_value();
       }
@@ -228,6 +229,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // steps to read, or unread.
         if (!typed.ok() || !input_facts_admit(bounds, typed.value->value)) return std::nullopt;
         for (size_t k = v + 1; k <= v + unit->count && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
+        how = value_read_of(typed);
         return typed.value->engine_value();
       }
       const StatedNumber stated = ask_stated_number_at(cx.state, tokens, v);
@@ -241,6 +243,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         }
         if (!input_facts_admit(bounds, typed.value->value)) return std::nullopt;
         for (size_t k = v + 1; k < stated.words_end && k < tokens.size(); ++k) cx.state.consumed[k] = 1;
+        how = value_read_of(typed);
         return InputValue::from_float(typed.value->value);
       }
       const bool percent = v + 1 < tokens.size() && is_text(tokens[v + 1], "%");
@@ -250,6 +253,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         const TypedReading typed = typed_value_read(input, token.text + (percent ? "%" : ""), "", cx.evidence);
         if (!typed.ok()) return std::nullopt;
         value = typed.value->value;
+        how = value_read_of(typed);
       }
       if (!input_facts_admit(bounds, value)) return std::nullopt;
       if (percent) cx.state.consumed[v + 1] = 1;
@@ -271,6 +275,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         const TypedReading typed = typed_value_read(input, token.text, unit, cx.evidence);
         if (!typed.ok()) return std::nullopt;
         for (size_t k = v + 1; k < end; ++k) cx.state.consumed[k] = 1;
+        how = value_read_of(typed);
         // Where the literal reads the same numbers, it keeps its whole numbers whole.
         if (std::optional<JsonValue> literal = ask_parse_value_literal(token.text);
             unit.empty() && literal && ask_list_holds(*literal, typed.value->list)) {
@@ -713,6 +718,7 @@ void read_assignments(ReadContext& cx) {
                                                           : typed.value->engine_value());
       for (size_t k = i; k < end; ++k) cx.state.consumed[k] = 1;
       reading_state_mark_placed(cx.state, v, end);
+      reading_state_note_read(cx.state, tokens, input->symbol, v, end, value_read_of(typed));
       continue;
     }
     if (input == nullptr) {
@@ -731,7 +737,8 @@ void read_assignments(ReadContext& cx) {
       }
       continue;
     }
-    std::optional<InputValue> value = assigned_value(cx, *input, v);
+    ValueRead how;
+    std::optional<InputValue> value = assigned_value(cx, *input, v, how);
     if (!value) continue;
     if (cx.state.placed.contains(input->symbol))
       cx.reading.doubts.push_back(fill("{} is given twice", input->symbol));
@@ -742,6 +749,7 @@ void read_assignments(ReadContext& cx) {
            !(value_end < cx.state.placed_from.size() && cx.state.placed_from[value_end]))
       ++value_end;
     reading_state_mark_placed(cx.state, v, value_end);
+    reading_state_note_read(cx.state, tokens, input->symbol, v, value_end, std::move(how));
   }
 }
 
@@ -772,6 +780,7 @@ void read_time_points(ReadContext& cx, const std::vector<size_t>& time_points, c
     cx.state.placed.insert_or_assign(only->input->symbol, typed.value->engine_value());
     cx.state.consumed[t - 1] = cx.state.consumed[t] = 1;
     reading_state_mark_placed(cx.state, t - 1, t + 1);
+    reading_state_note_read(cx.state, cx.tokens, only->input->symbol, t - 1, t + 1, value_read_of(typed));
   }
 }
 
@@ -1120,13 +1129,16 @@ void read_stated_numbers(ReadContext& cx) {
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
   for (size_t k = 0; k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
-    std::optional<InputValue> value = ask_stated_value(tokens, numbers[row], slots[col], leftover == k, cx.evidence);
+    ValueRead how;
+    std::optional<InputValue> value =
+        ask_stated_value(tokens, numbers[row], slots[col], leftover == k, cx.evidence, &how);
     const StatedNumber& number = numbers[row];
     // A fraction "1/500" is its three tokens.
     const size_t last = number.token + (number.numerator ? 2 : number.extent());
     if (value) {
       cx.state.placed.insert_or_assign(slots[col].input->symbol, std::move(*value));
       reading_state_mark_placed(cx.state, number.token, last + 1);
+      reading_state_note_read(cx.state, tokens, slots[col].input->symbol, number.token, last + 1, std::move(how));
     }
     for (size_t i = number.token; i <= last && i < tokens.size(); ++i) cx.state.consumed[i] = 1;
   }
@@ -1223,6 +1235,7 @@ void read_stated_sequence(ReadContext& cx) {
   cx.state.placed.insert_or_assign(open->symbol, InputValue::from_text(cx.tokens[*found].text));
   cx.state.consumed[*found] = 1;
   reading_state_mark_placed(cx.state, *found, *found + 1);
+  reading_state_note_read(cx.state, cx.tokens, open->symbol, *found, *found + 1);
 }
 
 void read_values_and_needs(ReadContext& cx) {
@@ -1255,6 +1268,7 @@ void read_values_and_needs(ReadContext& cx) {
       break;
     }
   }
+  reading_state_hand_reads(cx.state, cx.reading);
 }
 
 }  // namespace qd

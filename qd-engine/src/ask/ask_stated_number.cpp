@@ -321,8 +321,12 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover,
-                                           const ReadingContext& evidence) {
+                                           const ReadingContext& evidence, ValueRead* how) {
   const ProcInput& input = *slot.input;
+  // What decided the reading, for the caller that asks.
+  const auto said = [how](const TypedReading& typed) {
+    if (how != nullptr) *how = value_read_of(typed);
+  };
   const QuestionToken& token = tokens[number.token];
   if (number.numerator) {
     // "a 1/500 dilution" is a dilution factor's, as its box reads the
@@ -332,6 +336,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
                                                 input.facts.example);
     if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
       return std::nullopt;
+    said(typed);
     return InputValue::from_float(typed.value->value);
   }
   // "10-fold serial dilutions" is the factor of each step, not of the
@@ -346,6 +351,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     const TypedReading typed = typed_value_read(input, ask_stated_text(tokens, number), "", evidence);
     if (!typed.ok()) return std::nullopt;
     read = typed.value->value;
+    said(typed);
   } else if (slot.dim) {
     if (number.ratio) {
       // "1:30 h": a time as a clock writes it, read as its box reads it.
@@ -354,6 +360,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
       const TypedReading typed =
           typed_value_read(input, token.text + ":" + tokens[number.token + 2].text, unit->text, evidence);
       if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
+      said(typed);
       return typed.value->engine_value();
     }
     // A span ("1 h 45 min", "12 500 rpm") is read whole by the input, or not at all.
@@ -362,6 +369,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     const TypedReading typed =
         typed_value_read(input, token.text, number.unit ? std::string_view(number.unit->text) : "", evidence);
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
+    said(typed);
     return typed.value->engine_value();
   } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {
     // A count in a "per" unit no reader reads ("300 copies per reaction")
@@ -384,6 +392,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     const TypedReading typed = typed_value_read(input, own_text(tokens, number), "", evidence);
     if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
       return std::nullopt;
+    said(typed);
     if (input.type_name == "integer") return InputValue::from_int(saturate_to_int64(typed.value->value));
     return InputValue::from_float(typed.value->value);
   }

@@ -27,6 +27,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_naming.h"
+#include "ask/ask_reading.h"
 #include "text/tokens.h"
 #include "ask/ask_values.h"
 #include "pack/input_value.h"
@@ -109,9 +110,12 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 // The one number no word speaks for (`leftover`) goes to an integer input
 // when it is whole as written, "%" or not, and then stays the share it says.
 // `evidence` is the question's reading context (pack/reading_context.h).
+// Where `how` is given, it gets what decided the value's reading and the
+// note its box would show (ask_reading.h).
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover = false,
-                                           const ReadingContext& evidence = kNoReadingEvidence);
+                                           const ReadingContext& evidence = kNoReadingEvidence,
+                                           ValueRead* how = nullptr);
 
 // The end of a count written in a "per" unit that no reader of units or
 // counts reads, "3000 cells/well", "5 million copies/uL", "100 cells per

@@ -300,18 +300,19 @@ MarkDecision reading_context_decide(const ReadingContext& context, char mark, st
   if (context.writer_decimal != 0) {
     const std::string why = "your decimals have a " + mark_name(context.writer_decimal) + ", as in " +
                             context.writer_example;
-    if (context.writer_decimal == mark) return {MarkReading::decimal, why};
-    return {MarkReading::thousands, why + ", so a " + mark_name(mark) + " sets thousands apart"};
+    if (context.writer_decimal == mark) return {MarkReading::decimal, MarkEvidence::writer, why};
+    return {MarkReading::thousands, MarkEvidence::writer, why + ", so a " + mark_name(mark) + " sets thousands apart"};
   }
   const NumberConvention& system = context.system;
   if (system.decimal == mark) {
-    return {MarkReading::decimal, "this computer writes decimals with a " + mark_name(mark)};
+    return {MarkReading::decimal, MarkEvidence::system, "this computer writes decimals with a " + mark_name(mark)};
   }
   if (system.decimal == other && system.thousands == mark) {
-    return {MarkReading::thousands, "this computer writes decimals with a " + mark_name(other) +
-                                        " and sets thousands apart with a " + mark_name(mark)};
+    return {MarkReading::thousands, MarkEvidence::system,
+            "this computer writes decimals with a " + mark_name(other) + " and sets thousands apart with a " +
+                mark_name(mark)};
   }
-  if (mark == '.' && digits != "000") return {MarkReading::decimal, {}};
+  if (mark == '.' && digits != "000") return {MarkReading::decimal, MarkEvidence::grammar, {}};
   return {};
 }
 

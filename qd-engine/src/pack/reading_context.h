@@ -88,8 +88,17 @@ enum class MarkReading : unsigned char {
   thousands,  // the mark sets thousands apart: "2,500" is 2500
 };
 
+// What decided a mark's reading.
+enum class MarkEvidence : unsigned char {
+  none,     // undecided
+  writer,   // the writer's own marks in the same writing
+  system,   // the system's number convention
+  grammar,  // the grammar of numbers: "80.163" is 80.163
+};
+
 struct MarkDecision {
   MarkReading reading = MarkReading::undecided;
+  MarkEvidence by = MarkEvidence::none;
   // Why, where the writer's marks or the system decided, for the user:
   // "your decimals have a point, as in 0.2"; "" where the grammar did.
   std::string why;

@@ -600,6 +600,16 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
   return std::nullopt;
 }
 
+TypedDecidedBy decided_by_evidence(MarkEvidence by) {
+  switch (by) {
+    case MarkEvidence::writer: return TypedDecidedBy::writer;
+    case MarkEvidence::system: return TypedDecidedBy::convention;
+    case MarkEvidence::grammar: return TypedDecidedBy::grammar;
+    case MarkEvidence::none: break;
+  }
+  return TypedDecidedBy::one_reading;
+}
+
 // Of two readings the input's range both takes, the one inside the scale
 // its meaning makes plausible where the other lies outside it, saying so:
 // "41650: 41.65 is too small for eps; a protein absorbs ...". nullopt where
@@ -619,6 +629,7 @@ std::optional<TypedReading> plausible_reading(const ProcInput& input, TypedReadi
                            limit.why;
   std::string& read_as = taken.value->read_as;
   read_as = read_as.empty() ? note : read_as + " (" + note + ")";
+  taken.value->decided_by = TypedDecidedBy::plausible;
   return taken;
 }
 
@@ -652,16 +663,21 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
   const auto whole_fits = [&](const TypedReading& r) { return r.ok() && (!whole || is_whole(r.value->value)); };
   const bool a_ok = whole_fits(a) && admissible(input, a.value->value);
   const bool b_ok = whole_fits(b) && admissible(input, b.value->value);
-  if (a_ok != b_ok) return a_ok ? a : b;
+  if (a_ok != b_ok) {
+    TypedReading& taken = a_ok ? a : b;
+    taken.value->decided_by = TypedDecidedBy::range;
+    return taken;
+  }
   if (a_ok && b_ok) {
     if (std::optional<TypedReading> plausible = plausible_reading(input, a, b, two)) return *plausible;
   }
   const MarkDecision decided =
-      imposed ? MarkDecision{*imposed, {}} : reading_context_decide(context, two.separator, two.digits);
+      imposed ? MarkDecision{*imposed, MarkEvidence::none, {}} : reading_context_decide(context, two.separator, two.digits);
   if (decided.reading != MarkReading::undecided) {
     const bool decimal = decided.reading == MarkReading::decimal;
     TypedReading& taken = decimal ? a : b;
     if (whole_fits(taken)) {
+      taken.value->decided_by = decided_by_evidence(decided.by);
       if (!decided.why.empty()) {
         const std::string note = (decimal ? two.decimal_number : two.thousands_number) + ": " + decided.why;
         std::string& read_as = taken.value->read_as;
@@ -1704,15 +1720,17 @@ TypedReading list_refused(const ProcInput& input, const Entry& entry) {
 // Where the list's evidence decides each mark in doubt: its readings
 // with each mark as decided, or nullopt.
 std::optional<unsigned> decided_marks(const std::vector<Entry>& entries, const std::vector<char>& marks,
-                                      const ReadingContext& context) {
+                                      const ReadingContext& context, MarkEvidence& by) {
   unsigned thousands = 0;
   for (size_t k = 0; k < marks.size(); ++k) {
     bool as_decimal = false, as_thousands = false;
     for (const Entry& e : entries) {
       if (!e.two || e.mark != marks[k]) continue;
-      const MarkReading said = reading_context_decide(context, e.mark, e.two->digits).reading;
-      as_decimal = as_decimal || said == MarkReading::decimal;
-      as_thousands = as_thousands || said == MarkReading::thousands;
+      const MarkDecision said = reading_context_decide(context, e.mark, e.two->digits);
+      as_decimal = as_decimal || said.reading == MarkReading::decimal;
+      as_thousands = as_thousands || said.reading == MarkReading::thousands;
+      // The strongest evidence that decided a mark: the writer's before the system's before the grammar.
+      if (said.by != MarkEvidence::none && (by == MarkEvidence::none || said.by < by)) by = said.by;
     }
     if (as_decimal == as_thousands) return std::nullopt;
     if (as_thousands) thousands |= 1u << k;
@@ -1937,11 +1955,19 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   }
   // One reading the input takes, even where the marks disagree: the input
   // decides first. Else the list's evidence, where its marks agree.
-  if (readings.size() == 1) return list_value(std::move(readings.front().values));
+  if (readings.size() == 1) {
+    TypedReading taken = list_value(std::move(readings.front().values));
+    if (!marks.empty()) taken.value->decided_by = TypedDecidedBy::range;
+    return taken;
+  }
   if (!marks_disagree) {
-    if (const std::optional<unsigned> thousands = decided_marks(entries, marks, std::get<ListEntries>(read).evidence)) {
+    MarkEvidence by = MarkEvidence::none;
+    if (const std::optional<unsigned> thousands =
+            decided_marks(entries, marks, std::get<ListEntries>(read).evidence, by)) {
       if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, *thousands)) {
-        return list_value(std::move(r->values));
+        TypedReading taken = list_value(std::move(r->values));
+        taken.value->decided_by = decided_by_evidence(by);
+        return taken;
       }
     }
   }
@@ -1996,6 +2022,22 @@ std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::s
 }
 
 }  // namespace
+
+std::string_view typed_decided_by_name(TypedDecidedBy by) {
+  switch (by) {
+    case TypedDecidedBy::one_reading: return "one_reading";
+    case TypedDecidedBy::range: return "range";
+    case TypedDecidedBy::plausible: return "plausible";
+    case TypedDecidedBy::writer: return "writer";
+    case TypedDecidedBy::convention: return "convention";
+    case TypedDecidedBy::grammar: return "grammar";
+  }
+  return "one_reading";
+}
+
+std::string typed_value_note(const TypedValue& value) {
+  return value.read_as.empty() ? std::string() : "read as " + value.read_as;
+}
 
 InputValue TypedValue::engine_value() const {
 

@@ -93,6 +93,21 @@ enum class TypedRefusal : uint8_t {
   list_entry,          // an entry of a list that does not read
 };
 
+// What decided which reading a value took, where its text reads two ways
+// ("84,007": 84.007 or 84007). The reader and the form say it beside the
+// value; the question outcome carries it by name (typed_decided_by_name).
+enum class TypedDecidedBy : uint8_t {
+  one_reading,  // the text reads one way only: "0.1", "84.5"
+  range,        // the input's range or wholeness takes one reading only
+  plausible,    // the input's plausible scale holds one reading only
+  writer,       // the writer's own marks in the same writing ("2,5": a decimal comma)
+  convention,   // the number convention of the system the program runs on
+  grammar,      // the grammar of numbers: a point before three digits, not "000", is the decimal point
+};
+
+// "one_reading", "range", "plausible", "writer", "convention", "grammar".
+std::string_view typed_decided_by_name(TypedDecidedBy by);
+
 // The value read: a number or a list of numbers, in the input's own unit
 // (SI for a quantity; the stated unit for a plain number: minutes for
 // "times in minutes"; a fraction for a per-cent box of a fraction).
@@ -111,9 +126,17 @@ struct TypedValue {
   // dilution typed as the dilution itself ("1/2", "2.5e-6") reads as its
   // factor, and the form shows this beside the box: "factor 400000".
   std::string read_as;
+  // What chose this reading where the text reads two ways.
+  TypedDecidedBy decided_by = TypedDecidedBy::one_reading;
 
   InputValue engine_value() const;
 };
+
+// The note a box shows under itself for the value it read, "read as " and
+// read_as ("read as 84.007: your decimals have a comma, as in 2,5"); empty
+// where the box shows none. The question reader says a placed value's
+// reading in these same words.
+std::string typed_value_note(const TypedValue& value);
 
 // One of the readings of a text that reads two ways: the whole text to put
 // in the box for it, and the value that text reads as, in the input's own
