@@ -105,6 +105,13 @@ std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure&
     if (output_named_by(rm, output, key)) named.push_back(&output);
   }
   if (named.empty()) {
+    // A word no result is named by, but an input is ("pH?" of a buffer
+    // capacity, whose result is per pH unit): the question asks that
+    // quantity, which this capability takes and does not give.
+    const bool an_input = std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [&](const ProcInput& in) {
+      return ask_normalize_word(text_lower(in.symbol)) == key;
+    });
+    if (an_input) return std::nullopt;
     for (const ProcOutput& output : procedure.outputs) named.push_back(&output);
   }
 

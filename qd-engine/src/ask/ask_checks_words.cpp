@@ -339,6 +339,22 @@ void check_asked_head_words(ReadContext& cx) {
     if (asked_units[k] == 2 || (asked_units[k] == 1 && k < cx.state.consumed.size() && cx.state.consumed[k]))
       unit_words.insert(ask_normalize_word(cx.tokens[k].lower));
   }
+  // The asked words that say the target's meaning whole ("apparent Km" of
+  // Km_app) name the result, though one of them is an input's symbol.
+  if (cx.reading.target) {
+    for (const ProcOutput& out : cx.procedure.outputs) {
+      if (out.symbol != *cx.reading.target) continue;
+      ModelTextWords scratch;
+      const std::vector<std::string>& heads = ask_model_text(&cx.rm, out.meaning, scratch).heads;
+      const bool said_whole = heads.size() > 1 && std::all_of(heads.begin(), heads.end(), [&](const std::string& m) {
+        const std::string word = ask_normalize_word(m);
+        return std::any_of(asked.head.begin(), asked.head.end(),
+                           [&](const std::string& h) { return ask_normalize_word(h) == word; });
+      });
+      if (said_whole)
+        for (const std::string& m : heads) gives.insert(ask_normalize_word(m));
+    }
+  }
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
