@@ -40,6 +40,12 @@ struct Reading {
   // Values the question states whose unit is of no input's kind ("at 37
   // °C" for a capability without a temperature): named, and not used.
   std::vector<std::string> not_used;
+  // Of those, the ones passed over for their kind alone, with the value and
+  // unit the kind was judged by: another capability may take that kind.
+  struct NotUsedKind {
+    std::string written, value, unit;
+  };
+  std::vector<NotUsedKind> not_used_kinds;
   // Values offered to inputs and not placed: the reading is not solved
   // directly while it offers one.
   std::vector<Suggestion> suggestions;
