@@ -63,9 +63,11 @@ bool states_its_title(const ReadContext& cx) {
   const std::vector<std::string>& named = ask_model_text(&cx.rm, cx.procedure.name, scratch).words;
   bool titled = false;
   for (const std::string& w : writing.asked) {
-    if (assigned(w)) continue;
-    if (std::find(named.begin(), named.end(), w) == named.end()) return false;
-    titled = true;
+    if (std::find(named.begin(), named.end(), w) != named.end()) {
+      titled = true;
+    } else if (!assigned(w)) {
+      return false;
+    }
   }
   cx.state.states_title = titled;
   return titled;

@@ -88,8 +88,7 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   reading.unread_texts.clear();
   for (const QuestionAccount::Item& item : account.unread) reading.unread_texts.push_back(item.text);
   for (QuestionAccount::Item& item : account.not_used) {
-    if (!item.kind_text.empty())
-      reading.not_used_kinds.push_back({item.text, std::move(item.kind_text), std::move(item.kind_unit)});
+    if (item.by_kind) reading.not_used_kinds.push_back({reading.not_used.size(), std::move(item.alone_unit)});
     reading.not_used.push_back(std::move(item.text));
   }
 }

@@ -43,10 +43,10 @@ void retain_readings_of(std::vector<Reading>& readings, std::span<const Record> 
   });
 }
 
-bool takes_kind_of(const Procedure& procedure, const Reading::NotUsedKind& value) {
+bool takes_kind_of(const Procedure& procedure, std::string_view text, std::string_view unit) {
   for (const ProcInput& input : procedure.inputs) {
     if (!ask_is_number_input_type(input.type_name) && !ask_is_list_input_type(input.type_name)) continue;
-    const TypedReading typed = typed_value_read_quietly(input, value.value, value.unit);
+    const TypedReading typed = typed_value_read_quietly(input, text, unit);
     if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return true;
   }
   return false;
@@ -69,8 +69,11 @@ const Reading* ask_reading_taking_not_used(const Reading& chosen, std::span<cons
     const Procedure* procedure = model_find_by_key(model.procedures, r.key);
     if (procedure == nullptr) continue;
     for (const Reading::NotUsedKind& value : chosen.not_used_kinds) {
-      if (!takes_kind_of(*procedure, value)) continue;
-      if (written != nullptr) *written = value.written;
+      if (value.index >= chosen.not_used.size()) continue;
+      const std::string& text = chosen.not_used[value.index];
+      if (!takes_kind_of(*procedure, value.alone_unit.empty() ? std::string_view(text) : "1", value.alone_unit))
+        continue;
+      if (written != nullptr) *written = text;
       return &r;
     }
   }
