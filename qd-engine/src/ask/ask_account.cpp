@@ -332,7 +332,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     if (!with_unit && end == t + 1 && counts_plural_noun(tokens, end) && !placed_in(end, end + 1)) told[end++] = 1;
     std::string text = ask_token_run_text(tokens, t, end);
     if (with_unit && of_no_kind(text, {}))
-      out.not_used.push_back({t, end, std::move(text)});
+      out.not_used.push_back({t, end, std::move(text), true});
     else
       out.unread.push_back({t, end, std::move(text)});
   }
@@ -364,7 +364,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     // the asked clause, is part of the asked words.
     if (text->starts_with("in ") && k + 1 == asked.end && asked.end < n && is_text(tokens[asked.end], "?")) continue;
     if (of_no_kind("1", tokens[k].text))
-      out.not_used.push_back({k, k + 1, std::move(*text)});
+      out.not_used.push_back({k, k + 1, std::move(*text), true, tokens[k].text});
     else
       out.unread.push_back({k, k + 1, std::move(*text)});
   }

@@ -31,6 +31,10 @@ struct QuestionAccount {
     size_t first = 0;  // its first token
     size_t end = 0;    // past its last token
     std::string text;  // as written: "5 mm", "(days)", "1/20"
+    // A value not used for its kind alone: its text was judged ("5 mm"),
+    // or, for a unit written alone ("(mL)"), 1 of `alone_unit`.
+    bool by_kind = false;
+    std::string alone_unit = {};
   };
   // Could be an input's value; blocks a direct answer. Values written one
   // after another, or joined by "," or "and" ("0, 3, 6 and 9 h"), are one.

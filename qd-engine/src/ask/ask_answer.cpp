@@ -277,8 +277,20 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings,
   // them all does not read this question, however its words score: "v?
   // Vmax = 10 uM/min, Km = 5 uM, S = 5 uM" is no fit of lists S and v.
   const bool reads_less = top.unread > 0 && best.unread == 0;
-  if (top.key == best.key || best.score * kDominance > top.score || reads_less)
+  if (top.key == best.key || best.score * kDominance > top.score || reads_less) {
+    // A value passed over for its kind that a reading of the same result
+    // takes ("V = 100 mL" of a pH that an addition to a buffer changes) is
+    // no value to drop quietly: the two are offered.
+    std::string taken;
+    if (const Reading* other = ask_reading_taking_not_used(best, readings, model, &taken)) {
+      JsonValue out = ask_write_outcome(model, best, "reader", ask_alternatives(model, {other->key}));
+      make_ambiguous(out, "This could be " + ask_capability_name_kind(model, best.key).name + " or " +
+                              ask_capability_name_kind(model, other->key).name + ", which takes \"" + taken +
+                              "\": choose one.");
+      return out;
+    }
     return ask_write_outcome(model, best, "reader", {}, kept);
+  }
   JsonValue out = ask_write_outcome(model, top, "reader", ask_alternatives(model, {best.key}));
   make_ambiguous(out, "This could be " + ask_capability_name_kind(model, top.key).name + " or " +
                           ask_capability_name_kind(model, best.key).name + ": choose one.");

@@ -73,13 +73,16 @@ std::optional<std::string> last_head_word(const ReaderModel* rm, std::string_vie
 
 // Whether the key word names the output: the head of its meaning ("change
 // in pH" is a change) or a piece of its symbol (delta_pH is a pH).
-bool output_named_by(const ReaderModel* rm, const ProcOutput& output, const std::string& key) {
-  if (last_head_word(rm, output.meaning) == key) return true;
+bool output_named_by_symbol(const ProcOutput& output, const std::string& key) {
   const std::string symbol = text_lower(output.symbol);
   for (std::string_view piece : split_at(symbol, '_')) {
     if (ask_normalize_word(piece) == key) return true;
   }
   return false;
+}
+
+bool output_named_by(const ReaderModel* rm, const ProcOutput& output, const std::string& key) {
+  return last_head_word(rm, output.meaning) == key || output_named_by_symbol(output, key);
 }
 
 // The words that describe an output: its meaning's content words and its
@@ -100,11 +103,19 @@ WordSet output_words(const ReaderModel* rm, const ProcOutput& output, bool split
 std::optional<std::string> with_key_word(const ReaderModel* rm, const Procedure& procedure,
                                          const std::vector<std::string>& asked,
                                          const std::string& key) {
+  // An input's symbol names a result only as a piece of the result's own
+  // symbol (Km_app); in a result's meaning it is that input ("dilution
+  // factor C1/C2", "buffer capacity per pH unit"), and a question that asks
+  // it asks the input, which this capability takes and does not give.
+  const bool an_input = std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [&](const ProcInput& in) {
+    return ask_normalize_word(text_lower(in.symbol)) == key;
+  });
   std::vector<const ProcOutput*> named;
   for (const ProcOutput& output : procedure.outputs) {
-    if (output_named_by(rm, output, key)) named.push_back(&output);
+    if (an_input ? output_named_by_symbol(output, key) : output_named_by(rm, output, key)) named.push_back(&output);
   }
   if (named.empty()) {
+    if (an_input) return std::nullopt;
     for (const ProcOutput& output : procedure.outputs) named.push_back(&output);
   }
 

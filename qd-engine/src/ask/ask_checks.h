@@ -30,9 +30,11 @@ void check_asked_output(ReadContext& cx);
 // capability and what it asks.
 bool ask_opens_as_documented(const ReadContext& cx);
 
-// Whether the question opens so and asks nothing else (no "?", no question
-// word): it asks what the documented questions ask, its primary result, and
-// the words before its ":" are its title, not asked words.
+// Whether the question opens so, or its asked words are the capability's
+// name and the symbols it gives values ("exponential growth N0 = 2000,
+// ..."), and it asks nothing else (no "?", no question word): it asks what
+// the documented questions ask, its primary result, and its title words are
+// no asked words.
 bool ask_states_as_documented(const ReadContext& cx);
 
 // Symbols and rare or operator words of the asked clause that no phrase of

@@ -43,6 +43,36 @@ const ProcOutput* find_output(const Procedure& procedure, const std::string& sym
   return nullptr;
 }
 
+// Whether the asked words of a question that asks nothing are the
+// capability's name and the symbols it gives values ("Flask
+// 2 culture: exponential growth N0 = 2000, ..."): a title, which asks what
+// the capability is for.
+bool states_its_title(const ReadContext& cx) {
+  if (cx.state.states_title) return *cx.state.states_title;
+  cx.state.states_title = false;
+  const std::vector<QuestionToken>& tokens = cx.tokens;
+  const AskedWriting& writing = ask_asked_writing_at(cx.state, tokens);
+  const auto assigned = [&](const std::string& w) {
+    for (size_t k = writing.clause_start; k + 1 < writing.clause_end; ++k)
+      if (tokens[k + 1].text == "=" && tokens[k].kind == TokenKind::word &&
+          ask_normalize_word(text_lower(tokens[k].text)) == w)
+        return true;
+    return false;
+  };
+  ModelTextWords scratch;
+  const std::vector<std::string>& named = ask_model_text(&cx.rm, cx.procedure.name, scratch).words;
+  bool titled = false;
+  for (const std::string& w : writing.asked) {
+    if (std::find(named.begin(), named.end(), w) != named.end()) {
+      titled = true;
+    } else if (!assigned(w)) {
+      return false;
+    }
+  }
+  cx.state.states_title = titled;
+  return titled;
+}
+
 // ask_output_written_as_symbol of the reading, read once for its checks.
 const std::optional<std::string>& output_written_as_symbol(ReadContext& cx) {
   if (!cx.state.written_as_symbol)
@@ -70,7 +100,7 @@ bool ask_states_as_documented(const ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   bool asks = false;
   for (size_t i = 0; i < tokens.size() && !asks; ++i) asks = tokens[i].text == "?" || ask_asks_at(tokens, i);
-  return !asks && ask_opens_as_documented(cx);
+  return !asks && (ask_opens_as_documented(cx) || states_its_title(cx));
 }
 
 const ContentWords& ask_asked_words_of(ReadContext& cx) {

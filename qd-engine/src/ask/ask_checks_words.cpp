@@ -339,6 +339,27 @@ void check_asked_head_words(ReadContext& cx) {
     if (asked_units[k] == 2 || (asked_units[k] == 1 && k < cx.state.consumed.size() && cx.state.consumed[k]))
       unit_words.insert(ask_normalize_word(cx.tokens[k].lower));
   }
+  // Whether the asked words say the target's meaning whole ("apparent Km"
+  // of Km_app): then they name the result, though one is an input's symbol.
+  const auto says_target_meaning = [&](const std::string& w) {
+    if (!cx.reading.target) return false;
+    for (const ProcOutput& out : cx.procedure.outputs) {
+      if (out.symbol != *cx.reading.target) continue;
+      ModelTextWords scratch;
+      const std::vector<std::string>& heads = ask_model_text(&cx.rm, out.meaning, scratch).heads;
+      if (heads.size() < 2) return false;
+      std::vector<std::string> said;
+      for (const std::string& h : asked.head) said.push_back(ask_normalize_word(h));
+      bool holds_w = false;
+      for (const std::string& m : heads) {
+        const std::string word = ask_normalize_word(m);
+        if (std::find(said.begin(), said.end(), word) == said.end()) return false;
+        holds_w = holds_w || word == w;
+      }
+      return holds_w;
+    }
+    return false;
+  };
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
@@ -347,6 +368,10 @@ void check_asked_head_words(ReadContext& cx) {
     const auto input = std::find_if(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
       return ask_normalize_word(text_lower(in.symbol)) == w;
     });
+    if (input != cx.procedure.inputs.end() && !gives.contains(w) && says_target_meaning(w)) {
+      gives.insert(w);
+      continue;
+    }
     if (input != cx.procedure.inputs.end() && !gives.contains(w)) {
       const std::string doubt = "the asked quantity is the input " + input->symbol;
       if (std::find(cx.reading.doubts.begin(), cx.reading.doubts.end(), doubt) == cx.reading.doubts.end())

@@ -87,7 +87,10 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   reading.unread = account.unread.empty() ? 0 : std::max<uint64_t>(reading.unread, account.unread.size());
   reading.unread_texts.clear();
   for (const QuestionAccount::Item& item : account.unread) reading.unread_texts.push_back(item.text);
-  for (const QuestionAccount::Item& item : account.not_used) reading.not_used.push_back(item.text);
+  for (QuestionAccount::Item& item : account.not_used) {
+    if (item.by_kind) reading.not_used_kinds.push_back({reading.not_used.size(), std::move(item.alone_unit)});
+    reading.not_used.push_back(std::move(item.text));
+  }
 }
 
 bool is_formula_key(const Model& model, std::string_view key) {

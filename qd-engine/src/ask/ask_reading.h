@@ -5,6 +5,7 @@
 // is solved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,14 @@ struct Reading {
   // Values the question states whose unit is of no input's kind ("at 37
   // °C" for a capability without a temperature): named, and not used.
   std::vector<std::string> not_used;
+  // Of those, the ones passed over for their kind alone, each by its place
+  // in not_used and, for a unit written alone, that unit (judged as 1 of
+  // it): another capability may take that kind.
+  struct NotUsedKind {
+    size_t index = 0;
+    std::string alone_unit;
+  };
+  std::vector<NotUsedKind> not_used_kinds;
   // Values offered to inputs and not placed: the reading is not solved
   // directly while it offers one.
   std::vector<Suggestion> suggestions;

@@ -94,6 +94,8 @@ struct ReadingState {
   // Whether the question opens as the capability's documented questions
   // do, once worked out (ask_opens_as_documented).
   std::optional<bool> opens_documented;
+  // Whether its asked words are the capability's name, once worked out.
+  std::optional<bool> states_title;
   // The stated number read at each token, once read (ask_stated_number_at):
   // several steps read the same number, and each reading reads its unit.
   std::vector<std::optional<StatedNumber>> stated_numbers;

@@ -9,6 +9,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_order.h"
+#include "pack/typed_value.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -42,7 +43,42 @@ void retain_readings_of(std::vector<Reading>& readings, std::span<const Record> 
   });
 }
 
+bool takes_kind_of(const Procedure& procedure, std::string_view text, std::string_view unit) {
+  for (const ProcInput& input : procedure.inputs) {
+    if (!ask_is_number_input_type(input.type_name) && !ask_is_list_input_type(input.type_name)) continue;
+    const TypedReading typed = typed_value_read_quietly(input, text, unit);
+    if (typed.ok() || typed.refusal != TypedRefusal::unit_other_kind) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+const Reading* ask_reading_taking_not_used(const Reading& chosen, std::span<const Reading> readings,
+                                           const Model& model, std::string* written) {
+  if (chosen.not_used_kinds.empty() || !chosen.target) return nullptr;
+  std::optional<std::optional<std::vector<std::string>>> chosen_words;
+  for (const Reading& r : readings) {
+    // A reading whose words speak against it is no rival.
+    if (r.key == chosen.key || !r.target || !r.doubts.empty()) continue;
+    if (!same_target(r, chosen)) {
+      if (!chosen_words) chosen_words = reading_content_words(model.procedures, chosen);
+      const std::optional<std::vector<std::string>> words = reading_content_words(model.procedures, r);
+      if (!*chosen_words || !words || **chosen_words != *words) continue;
+    }
+    const Procedure* procedure = model_find_by_key(model.procedures, r.key);
+    if (procedure == nullptr) continue;
+    for (const Reading::NotUsedKind& value : chosen.not_used_kinds) {
+      if (value.index >= chosen.not_used.size()) continue;
+      const std::string& text = chosen.not_used[value.index];
+      if (!takes_kind_of(*procedure, value.alone_unit.empty() ? std::string_view(text) : "1", value.alone_unit))
+        continue;
+      if (written != nullptr) *written = text;
+      return &r;
+    }
+  }
+  return nullptr;
+}
 
 void ask_sort_readings(std::vector<Reading>& readings) { ask_stable_sort(readings, reading_order{}); }
 

@@ -26,6 +26,15 @@ void ask_sort_readings(std::vector<Reading>& readings);
 std::vector<const Reading*> ask_find_rival_reading(std::span<const Reading* const> complete,
                                                    const Model& model);
 
+// Another reading without doubts that gives the result `chosen` asks for
+// (the same symbol, or a meaning with the same head words) and has an input that
+// takes the kind of a value `chosen` passes over for its kind alone, with
+// that value as written; nullptr when none does. "Henderson-Hasselbalch:
+// ..., V = 100 mL. pH?" passes over a volume that the pH after an addition
+// takes.
+const Reading* ask_reading_taking_not_used(const Reading& chosen, std::span<const Reading> readings,
+                                           const Model& model, std::string* written);
+
 // The normalised head words of the meaning of the output the reading asks
 // for; nullopt when there is no such output or no head word.
 std::optional<std::vector<std::string>> reading_content_words(
