@@ -164,6 +164,21 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (ask_stated_number_at(cx.state, tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
+      // "ratio = 1:5" for a ratio written either way round: read as the
+      // question names its order, else offered both ways.
+      if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
+          whole.ratio && !input.facts.ratio_first.empty()) {
+        const auto [a, b] = *whole.ratio;
+        for (size_t k = v; k < v + 3; ++k) cx.state.consumed[k] = 1;
+        if (const std::optional<double> ordered = ask_ordered_ratio(tokens, input.facts, a, b);
+            ordered && input_facts_admit(input.facts, *ordered))
+          return InputValue::from_float(*ordered);
+        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input);
+        if (offers.empty()) ++cx.reading.unread;
+        for (Suggestion& offer : offers) cx.reading.suggestions.push_back(std::move(offer));
+        for (size_t k = v; k < v + 3 && !offers.empty(); ++k) cx.state.offered_from[k] = 1;
+        return std::nullopt;
+      }
       const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
@@ -1011,6 +1026,15 @@ void read_stated_numbers(ReadContext& cx) {
   // diameter offered to a radius as its half, a radius to a diameter as
   // its double.
   for (size_t r = 0; r < numbers.size(); ++r) {
+    if (row_done[r]) continue;
+    // A ratio whose order the question does not name, both ways round.
+    for (size_t c = 0; c < slots.size() && numbers[r].ratio && !row_done[r]; ++c) {
+      if (col_done[c]) continue;
+      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input)) {
+        offers.emplace_back(r, std::move(offer));
+        row_done[r] = true;
+      }
+    }
     if (row_done[r]) continue;
     std::optional<Suggestion> only;
     size_t takers = 0;
