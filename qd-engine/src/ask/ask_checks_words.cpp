@@ -18,7 +18,9 @@
 #include "ask/ask_dilutions.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
+#include "ask/ask_value_words.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -209,6 +211,10 @@ void check_unmentioned_words(ReadContext& cx) {
     // The noun right after a placed value is that value's ("a 5 mm
     // cuvette"), not a thing the question asks about.
     if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
+    // "sorry, 200 mM": a writer's correction asks for nothing; "a stock of
+    // 20 mM" names the amount an input starts from, where one does.
+    if (value_words_is(t.lower, WordClass::withdrawing)) continue;
+    if (value_words_is(t.lower, WordClass::stock) && std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount)) continue;
     for (std::string_view piece : split_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
       if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;

@@ -592,6 +592,26 @@ bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNum
   return number.words_end < tokens.size() && dilution_word(tokens[number.words_end]);
 }
 
+// Whether the words beside a number name it a stock's concentration: "a 50
+// mM stock", "a stock of 20 mM", "stock at 10 mg/mL". The words before it
+// only through small words that join them on: "diluted from stock to 10
+// uM" names 10 uM no stock.
+bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const auto stock_word = [](const QuestionToken& t) {
+    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::stock);
+  };
+  const size_t after = number.token + 1 + number.extent();
+  if (after < tokens.size() && stock_word(tokens[after])) return true;
+  for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
+    if (stock_word(tokens[k])) return true;
+    const std::string& w = tokens[k].lower;
+    if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
+        w != "concentration")
+      return false;
+  }
+  return false;
+}
+
 // One word piece of the question, as choices are found among them.
 struct ChoicePiece {
   std::string text;
@@ -714,6 +734,11 @@ void read_assignments(ReadContext& cx) {
     if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
+    // "G1/S/G2/M = 0.45, 0.30, 0.20, 0.05": the "=" after names joined by
+    // "/" is the whole run's, not its last name's.
+    if (i >= 2 && is_text(tokens[i - 1], "/") && !tokens[i - 1].space_before && !tokens[i].space_before &&
+        tokens[i - 2].kind == TokenKind::word)
+      continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
     // A number that could not be read whole ("N = 10^", "X0 = 1,5 g/L") is a
     // value only as the one reading of a typed value reads it.
@@ -737,6 +762,14 @@ void read_assignments(ReadContext& cx) {
           std::any_of(cx.procedure.outputs.begin(), cx.procedure.outputs.end(),
                       [&](const ProcOutput& o) { return text_lower(o.symbol) == tokens[i].lower; }))
         continue;
+      // "Serial dilution: 20 mM stock": a word of this capability's own
+      // name before a colon is a title to a stock's concentration, though
+      // another's input has it for its symbol.
+      if (is_text(tokens[sign], ":") && tokens[v].kind == TokenKind::number &&
+          named_as_stock(tokens, ask_stated_number_at(cx.state, tokens, v))) {
+        const std::vector<std::string> own_name = phrase_word_list(cx.procedure.name);
+        if (std::find(own_name.begin(), own_name.end(), tokens[i].lower) != own_name.end()) continue;
+      }
       // Another capability's input: a value is stated that this reading
       // cannot place.
       const TokenKind k = tokens[v].kind;
@@ -878,6 +911,8 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<uint8_t> offered_only(numbers.size(), 0);
   std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount(slots.size(), 0);
+  for (size_t c = 0; c < slots.size(); ++c) first_amount[c] = ask_names_a_first_amount(*slots[c].input) ? 1 : 0;
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
@@ -885,6 +920,20 @@ void read_stated_numbers(ReadContext& cx) {
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
+    // A stock's concentration is the one of the input that starts from it,
+    // never an inhibitor's or a substrate's in the assay.
+    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
+    for (size_t c = 0; c < slots.size() && stock[r]; ++c)
+      if (!first_amount[c]) refusing.refuse(r, c);
+  }
+  // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
+  // the stock is diluted to is the one the words before the stock name.
+  for (size_t r = 0; r + 1 < numbers.size(); ++r) {
+    if (!stock[r]) continue;
+    const size_t next = numbers[r + 1].token;
+    if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
+    const std::vector<ContextWord> own = numbers[r].context;
+    numbers[r + 1].context.insert(numbers[r + 1].context.end(), own.begin(), own.end());
   }
   const PairsAllowed& allowed = refusing;
   // Words of the capability's own texts name no other thing beside a value.
@@ -910,6 +959,8 @@ void read_stated_numbers(ReadContext& cx) {
       // named for a dilution factor by the word, whatever its description.
       if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
         scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "a 20 mM stock" names the input a series or a dilution starts from.
+      if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
     // No word of any description: a verb formed from one may name it.

@@ -292,6 +292,12 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
   return out;
 }
 
+bool ask_names_a_first_amount(const ProcInput& input) {
+  for (const std::string& w : phrase_word_list(input.meaning))
+    if (value_words_is(w, WordClass::first_amount)) return true;
+  return false;
+}
+
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
                                        const Procedure& procedure, const WordSet& symbols,
                                        const StatedNumberAt& stated) {

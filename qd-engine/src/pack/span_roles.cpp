@@ -281,13 +281,41 @@ Claim reagent_share(const Tokens& t, size_t i) {
   return claim(i, end + 1, SpanRole::in_name, "a reagent's per cent");
 }
 
+// "a stock of 20 mM, sorry, 200 mM", "5 h - I mean 6 h", "0.2, correction:
+// 0.3": a value, its unit, and a word that takes it back for the number
+// after it.
+Claim withdrawn(const Tokens& t, size_t i) {
+  size_t k = number_end(t, i);
+  // Its unit: a few words and marks, up to the mark or word that takes it back.
+  for (size_t n = 0; n < 3 && k < t.size() && t[k].kind != TokenKind::number && t[k].text != "," &&
+                     t[k].text != "-" && t[k].text != "(" && !value_words_is(t[k].lower, WordClass::withdrawing) &&
+                     t[k].lower != "i";
+       ++n)
+    ++k;
+  const size_t end = k;
+  if (end == i + 1 && k < t.size() && t[k].kind == TokenKind::word && t[k].lower != "i" &&
+      !value_words_is(t[k].lower, WordClass::withdrawing))
+    return std::nullopt;
+  while (k < t.size() && (t[k].text == "," || t[k].text == "-" || t[k].text == "(" || t[k].text == "...")) ++k;
+  // "I mean": "mean" alone is an average.
+  if (k + 1 < t.size() && t[k].lower == "i" && t[k + 1].lower == "mean") ++k;
+  else if (k < t.size() && t[k].lower == "mean") return std::nullopt;
+  if (k >= t.size() || t[k].kind != TokenKind::word || !value_words_is(t[k].lower, WordClass::withdrawing))
+    return std::nullopt;
+  ++k;
+  while (k < t.size() && (t[k].text == "," || t[k].text == ":" || t[k].text == "-" || t[k].lower == "it's" ||
+                          t[k].lower == "make" || t[k].lower == "that")) ++k;
+  if (!number_at(t, k)) return std::nullopt;
+  return claim(i, end, SpanRole::withdrawn, "a value a correction withdraws");
+}
+
 using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 11> kNumberRows = {
-    digit_date, month_date, clock_time,   locants,   digits_onto_word, reference,
-    id_mark,    label_list, strength,     buffer_ph, reagent_share,
+constexpr std::array<Row, 12> kNumberRows = {
+    digit_date, month_date, clock_time, locants,   digits_onto_word, reference,
+    id_mark,    label_list, strength,   buffer_ph, reagent_share,    withdrawn,
 };
 constexpr std::array<Row, 1> kWordRows = {named_thing};
 
