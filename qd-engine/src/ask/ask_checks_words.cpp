@@ -211,10 +211,6 @@ void check_unmentioned_words(ReadContext& cx) {
     // The noun right after a placed value is that value's ("a 5 mm
     // cuvette"), not a thing the question asks about.
     if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
-    // "sorry, 200 mM": a writer's correction asks for nothing; "a stock of
-    // 20 mM" names the amount an input starts from, where one does.
-    if (value_words_is(t.lower, WordClass::withdrawing)) continue;
-    if (value_words_is(t.lower, WordClass::stock) && std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount)) continue;
     for (std::string_view piece : split_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
       if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
@@ -224,6 +220,12 @@ void check_unmentioned_words(ReadContext& cx) {
         telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
       }
       if (telling && !mentions(w)) {
+        // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
+        // of 20 mM" names the amount an input starts from, where one does.
+        if (value_words_is(t.lower, WordClass::withdrawing)) continue;
+        if (value_words_is(t.lower, WordClass::stock) &&
+            std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount))
+          continue;
         cx.reading.doubts.push_back(unmentioned_doubt(w));
         return;
       }

@@ -603,11 +603,10 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
   const size_t after = number.token + 1 + number.extent();
   if (after < tokens.size() && stock_word(tokens[after])) return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
-    if (stock_word(tokens[k])) return true;
     const std::string& w = tokens[k].lower;
     if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
         w != "concentration")
-      return false;
+      return stock_word(tokens[k]);
   }
   return false;
 }
@@ -911,8 +910,12 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<uint8_t> offered_only(numbers.size(), 0);
   std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
-  std::vector<uint8_t> stock(numbers.size(), 0), first_amount(slots.size(), 0);
-  for (size_t c = 0; c < slots.size(); ++c) first_amount[c] = ask_names_a_first_amount(*slots[c].input) ? 1 : 0;
+  // Which numbers the words beside them name a stock's, and, where any is,
+  // which inputs start from one.
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
+  for (size_t r = 0; r < numbers.size(); ++r) stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
+  if (std::find(stock.begin(), stock.end(), uint8_t{1}) != stock.end())
+    for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
@@ -922,7 +925,6 @@ void read_stated_numbers(ReadContext& cx) {
         refusing.refuse(r, c);
     // A stock's concentration is the one of the input that starts from it,
     // never an inhibitor's or a substrate's in the assay.
-    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
     for (size_t c = 0; c < slots.size() && stock[r]; ++c)
       if (!first_amount[c]) refusing.refuse(r, c);
   }

@@ -106,7 +106,11 @@ bool subscript_of_a_symbol(std::string_view lower, const Procedure& procedure) {
     for (size_t at = sym.find('_'); at != std::string_view::npos;) {
       const size_t next = sym.find('_', at + 1);
       const std::string_view piece = sym.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
-      if (piece.size() == lower.size() && text_lower(piece) == lower) return true;
+      if (piece.size() == lower.size() &&
+          std::equal(piece.begin(), piece.end(), lower.begin(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+          }))
+        return true;
       at = next;
     }
   }

@@ -285,28 +285,30 @@ Claim reagent_share(const Tokens& t, size_t i) {
 // 0.3": a value, its unit, and a word that takes it back for the number
 // after it.
 Claim withdrawn(const Tokens& t, size_t i) {
-  size_t k = number_end(t, i);
-  // Its unit: a few words and marks, up to the mark or word that takes it back.
-  for (size_t n = 0; n < 3 && k < t.size() && t[k].kind != TokenKind::number && t[k].text != "," &&
-                     t[k].text != "-" && t[k].text != "(" && !value_words_is(t[k].lower, WordClass::withdrawing) &&
-                     t[k].lower != "i";
-       ++n)
-    ++k;
-  const size_t end = k;
-  if (end == i + 1 && k < t.size() && t[k].kind == TokenKind::word && t[k].lower != "i" &&
-      !value_words_is(t[k].lower, WordClass::withdrawing))
+  const size_t from = number_end(t, i);
+  // The number after it, near: most values have none, and are passed over
+  // without a word looked up.
+  size_t next = from;
+  while (next < t.size() && next < from + 7 && t[next].kind != TokenKind::number) ++next;
+  if (!number_at(t, next)) return std::nullopt;
+  const auto mark = [&](size_t k, std::string_view marks) {
+    return t[k].kind == TokenKind::symbol && t[k].text.size() == 1 && marks.find(t[k].text[0]) != std::string_view::npos;
+  };
+  // The word that takes it back, right before that number.
+  size_t w = next;
+  while (w > from && mark(w - 1, ",:-")) --w;
+  if (w == from || t[w - 1].kind != TokenKind::word || !value_words_is(t[w - 1].lower, WordClass::withdrawing))
     return std::nullopt;
-  while (k < t.size() && (t[k].text == "," || t[k].text == "-" || t[k].text == "(" || t[k].text == "...")) ++k;
+  size_t back = w - 1;
   // "I mean": "mean" alone is an average.
-  if (k + 1 < t.size() && t[k].lower == "i" && t[k + 1].lower == "mean") ++k;
-  else if (k < t.size() && t[k].lower == "mean") return std::nullopt;
-  if (k >= t.size() || t[k].kind != TokenKind::word || !value_words_is(t[k].lower, WordClass::withdrawing))
-    return std::nullopt;
-  ++k;
-  while (k < t.size() && (t[k].text == "," || t[k].text == ":" || t[k].text == "-" || t[k].lower == "it's" ||
-                          t[k].lower == "make" || t[k].lower == "that")) ++k;
-  if (!number_at(t, k)) return std::nullopt;
-  return claim(i, end, SpanRole::withdrawn, "a value a correction withdraws");
+  if (t[back].lower == "mean") {
+    if (back == from || t[back - 1].lower != "i") return std::nullopt;
+    --back;
+  }
+  while (back > from && mark(back - 1, ",-(")) --back;
+  // Between the value and those words, its unit only.
+  if (back - from > 3) return std::nullopt;
+  return claim(i, back, SpanRole::withdrawn, "a value a correction withdraws");
 }
 
 using Row = Claim (*)(const Tokens&, size_t);
