@@ -136,6 +136,7 @@ const std::map<std::string_view, TypedRefusal>& refusal_names() {
       {"thousands_comma", TypedRefusal::thousands_comma},
       {"list_two_readings", TypedRefusal::list_two_readings},
       {"parts_ratio", TypedRefusal::parts_ratio},
+      {"ratio_order", TypedRefusal::ratio_order},
       {"range_written", TypedRefusal::range_written},
       {"kelvin_in_celsius", TypedRefusal::kelvin_in_celsius},
       {"share_above_one", TypedRefusal::share_above_one},

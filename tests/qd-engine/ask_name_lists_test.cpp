@@ -233,11 +233,14 @@ TEST(AskNameLists, WrittenFormsAndRanges) {
       {"n_count", "212 colonies, dilution 10, efficiency of 1.5", "colonies=212; dilution=10.0", 1},
       {"n_count", "212 colonies, dilution 10, efficiency of 80%", "E=0.8; colonies=212; dilution=10.0", 0},
       {"n_ions", "C_out and C_in are -4 mM and 150 mM", "", 2},
-      // A ratio that is no dilution keeps its reading: "5:1" is 5, as is the
-      // description's "3:1" 3; "2:3" is no number the input takes.
+      // A ratio that is no dilution reads in the order the question names:
+      // "5:1 insert:vector" is 5, "1:3 vector:insert" 3; with no order
+      // named, "1:3" and "2:3" read both ways round and are offered, not
+      // placed.
       {"n_ligate", "ligation at 5:1 insert:vector ratio", "ratio=5.0", 0},
-      {"n_ligate", "ligation at a 1:3 ratio", "ratio=3.0", 0},
-      {"n_ligate", "ligation at a 2:3 ratio", "", 1},
+      {"n_ligate", "ligation at a 1:3 vector:insert ratio", "ratio=3.0", 0},
+      {"n_ligate", "ligation at a 1:3 ratio", "", 0},
+      {"n_ligate", "ligation at a 2:3 ratio", "", 0},
   });
 }
 

@@ -22,6 +22,7 @@ std::string role_name(SpanRole role) {
     case SpanRole::clock_time: return "clock";
     case SpanRole::label_list: return "labels";
     case SpanRole::in_name: return "in_name";
+    case SpanRole::withdrawn: return "withdrawn";
   }
   return "?";
 }

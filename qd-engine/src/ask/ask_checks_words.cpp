@@ -18,7 +18,9 @@
 #include "ask/ask_dilutions.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
+#include "ask/ask_value_words.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -218,6 +220,12 @@ void check_unmentioned_words(ReadContext& cx) {
         telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
       }
       if (telling && !mentions(w)) {
+        // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
+        // of 20 mM" names the amount an input starts from, where one does.
+        if (value_words_is(t.lower, WordClass::withdrawing)) continue;
+        if (value_words_is(t.lower, WordClass::stock) &&
+            std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount))
+          continue;
         cx.reading.doubts.push_back(unmentioned_doubt(w));
         return;
       }

@@ -130,4 +130,28 @@ std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>&
                     size + " " + number.unit->text + " (" + reason + ") could be " + slot.input->symbol};
 }
 
+std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                               const ProcInput& input) {
+  std::vector<Suggestion> out;
+  if (!number.ratio || number.percent || input.facts.ratio_first.empty() || number.token + 2 >= tokens.size() ||
+      tokens[number.token + 1].text != ":")
+    return out;
+  const std::string written = tokens[number.token].text + ":" + tokens[number.token + 2].text;
+  // The box reads the ratio and refuses it with both readings: the
+  // description's order first, then the other.
+  const TypedReading typed = typed_value_read(input, written, "", kNoReadingEvidence);
+  if (typed.refusal != TypedRefusal::ratio_order || typed.choices.size() != 2) return out;
+  const InputFacts& f = input.facts;
+  const std::string orders[2] = {f.ratio_first + ":" + f.ratio_second, f.ratio_second + ":" + f.ratio_first};
+  for (size_t k = 0; k < 2; ++k) {
+    const TypedChoice& choice = typed.choices[k];
+    if (!input_facts_admit(f, choice.value)) continue;
+    std::string reason = written + " as " + orders[k];
+    std::string note = choice.text + " (" + reason + ") could be " + input.symbol;
+    out.push_back(Suggestion{input.symbol, InputValue::from_float(choice.value), written, std::move(reason),
+                             std::move(note)});
+  }
+  return out;
+}
+
 }  // namespace qd

@@ -58,4 +58,12 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                                RoundSize said, const NumberSlot& slot, RoundSize wanted);
 
+// The two readings of a ratio "a:b" for an input whose description names
+// the order of its two things where the question names no order
+// (ask_ordered_ratio): "0.2 (1:5 as insert:vector) could be ratio" and "5
+// (1:5 as vector:insert) could be ratio". Empty where the ratio reads one
+// way, or the input takes no ratio.
+std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                               const ProcInput& input);
+
 }  // namespace qd

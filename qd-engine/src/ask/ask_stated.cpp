@@ -164,6 +164,21 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (ask_stated_number_at(cx.state, tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
+      // "ratio = 1:5" for a ratio written either way round: read as the
+      // question names its order, else offered both ways.
+      if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
+          whole.ratio && !input.facts.ratio_first.empty()) {
+        const auto [a, b] = *whole.ratio;
+        for (size_t k = v; k < v + 3; ++k) cx.state.consumed[k] = 1;
+        if (const std::optional<double> ordered = ask_ordered_ratio(tokens, input.facts, a, b);
+            ordered && input_facts_admit(input.facts, *ordered))
+          return InputValue::from_float(*ordered);
+        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input);
+        if (offers.empty()) ++cx.reading.unread;
+        for (Suggestion& offer : offers) cx.reading.suggestions.push_back(std::move(offer));
+        for (size_t k = v; k < v + 3 && !offers.empty(); ++k) cx.state.offered_from[k] = 1;
+        return std::nullopt;
+      }
       const TypedReading typed = typed_value_read(input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (typed.ok()) {
         if (!input_facts_admit(input.facts, typed.value->value)) {
@@ -582,6 +597,25 @@ bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNum
   return number.words_end < tokens.size() && dilution_word(tokens[number.words_end]);
 }
 
+// Whether the words beside a number name it a stock's concentration: "a 50
+// mM stock", "a stock of 20 mM", "stock at 10 mg/mL". The words before it
+// only through small words that join them on: "diluted from stock to 10
+// uM" names 10 uM no stock.
+bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const auto stock_word = [](const QuestionToken& t) {
+    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::stock);
+  };
+  const size_t after = number.token + 1 + number.extent();
+  if (after < tokens.size() && stock_word(tokens[after])) return true;
+  for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
+    const std::string& w = tokens[k].lower;
+    if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
+        w != "concentration")
+      return stock_word(tokens[k]);
+  }
+  return false;
+}
+
 // One word piece of the question, as choices are found among them.
 struct ChoicePiece {
   std::string text;
@@ -704,6 +738,11 @@ void read_assignments(ReadContext& cx) {
     if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
+    // "G1/S/G2/M = 0.45, 0.30, 0.20, 0.05": the "=" after names joined by
+    // "/" is the whole run's, not its last name's.
+    if (i >= 2 && is_text(tokens[i - 1], "/") && !tokens[i - 1].space_before && !tokens[i].space_before &&
+        tokens[i - 2].kind == TokenKind::word)
+      continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
     // A number that could not be read whole ("N = 10^", "X0 = 1,5 g/L") is a
     // value only as the one reading of a typed value reads it.
@@ -728,6 +767,14 @@ void read_assignments(ReadContext& cx) {
           std::any_of(cx.procedure.outputs.begin(), cx.procedure.outputs.end(),
                       [&](const ProcOutput& o) { return text_lower(o.symbol) == tokens[i].lower; }))
         continue;
+      // "Serial dilution: 20 mM stock": a word of this capability's own
+      // name before a colon is a title to a stock's concentration, though
+      // another's input has it for its symbol.
+      if (is_text(tokens[sign], ":") && tokens[v].kind == TokenKind::number &&
+          named_as_stock(tokens, ask_stated_number_at(cx.state, tokens, v))) {
+        const std::vector<std::string> own_name = phrase_word_list(cx.procedure.name);
+        if (std::find(own_name.begin(), own_name.end(), tokens[i].lower) != own_name.end()) continue;
+      }
       // Another capability's input: a value is stated that this reading
       // cannot place.
       const TokenKind k = tokens[v].kind;
@@ -872,6 +919,12 @@ void read_stated_numbers(ReadContext& cx) {
   std::vector<uint8_t> offered_only(numbers.size(), 0);
   std::vector<RoundSize> wanted(slots.size(), RoundSize::none), said(numbers.size(), RoundSize::none);
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
+  // Which numbers the words beside them name a stock's, and, where any is,
+  // which inputs start from one.
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
+  for (size_t r = 0; r < numbers.size(); ++r) stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
+  if (std::find(stock.begin(), stock.end(), uint8_t{1}) != stock.end())
+    for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
@@ -879,6 +932,19 @@ void read_stated_numbers(ReadContext& cx) {
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))
         refusing.refuse(r, c);
+    // A stock's concentration is the one of the input that starts from it,
+    // never an inhibitor's or a substrate's in the assay.
+    for (size_t c = 0; c < slots.size() && stock[r]; ++c)
+      if (!first_amount[c]) refusing.refuse(r, c);
+  }
+  // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
+  // the stock is diluted to is the one the words before the stock name.
+  for (size_t r = 0; r + 1 < numbers.size(); ++r) {
+    if (!stock[r]) continue;
+    const size_t next = numbers[r + 1].token;
+    if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
+    const std::vector<ContextWord> own = numbers[r].context;
+    numbers[r + 1].context.insert(numbers[r + 1].context.end(), own.begin(), own.end());
   }
   const PairsAllowed& allowed = refusing;
   // Words of the capability's own texts name no other thing beside a value.
@@ -904,6 +970,8 @@ void read_stated_numbers(ReadContext& cx) {
       // named for a dilution factor by the word, whatever its description.
       if (slots[c].input->facts.dilution_factor && numbers[r].dilution_named && ask_is_dilution_form(tokens, numbers[r]))
         scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "a 20 mM stock" names the input a series or a dilution starts from.
+      if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
     // No word of any description: a verb formed from one may name it.
@@ -1020,6 +1088,15 @@ void read_stated_numbers(ReadContext& cx) {
   // diameter offered to a radius as its half, a radius to a diameter as
   // its double.
   for (size_t r = 0; r < numbers.size(); ++r) {
+    if (row_done[r]) continue;
+    // A ratio whose order the question does not name, both ways round.
+    for (size_t c = 0; c < slots.size() && numbers[r].ratio && !row_done[r]; ++c) {
+      if (col_done[c]) continue;
+      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input)) {
+        offers.emplace_back(r, std::move(offer));
+        row_done[r] = true;
+      }
+    }
     if (row_done[r]) continue;
     std::optional<Suggestion> only;
     size_t takers = 0;

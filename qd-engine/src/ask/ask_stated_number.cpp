@@ -165,6 +165,8 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
           typed_value_read(*slot.input, tokens[number.token].text + " in " + second, "", evidence);
       return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
     }
+    if (!slot.input->facts.ratio_first.empty() && !number.percent)
+      return ask_ordered_ratio(tokens, slot.input->facts, a, b);
     for (const InputRatioForm& form : slot.input->facts.ratios)
       if (form.a == a && form.b == b) return form.value;
     // A dilution's ratio as its box reads it: "1:1000" is a thousandfold
@@ -319,6 +321,31 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
          (plain_value(number) && negative_power_of_ten(tokens[number.token]));
 }
 
+namespace {
+
+// Whether a word names one of a ratio's two things, in the singular or the
+// plural ("insert", "inserts").
+bool names_thing(const QuestionToken& t, std::string_view thing) {
+  return t.kind == TokenKind::word && (t.lower == thing || ask_normalize_word(t.lower) == thing);
+}
+
+// "5 inserts per vector": a ratio of an input's two things in words, its
+// own order (5) or the other ("0.2 vectors per insert" is 5).
+std::optional<double> ratio_per(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                                const InputFacts& facts) {
+  const size_t t = number.token;
+  if (facts.ratio_first.empty() || number.unit || number.count || number.percent || number.ratio ||
+      number.numerator || t + 3 >= tokens.size() || tokens[t + 2].lower != "per" || !(tokens[t].value > 0.0))
+    return std::nullopt;
+  if (names_thing(tokens[t + 1], facts.ratio_first) && names_thing(tokens[t + 3], facts.ratio_second))
+    return tokens[t].value * number.magnitude;
+  if (names_thing(tokens[t + 1], facts.ratio_second) && names_thing(tokens[t + 3], facts.ratio_first))
+    return 1.0 / (tokens[t].value * number.magnitude);
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover,
                                            const ReadingContext& evidence, ValueRead* how) {
@@ -371,6 +398,8 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     said(typed);
     return typed.value->engine_value();
+  } else if (const std::optional<double> per = ratio_per(tokens, number, input.facts)) {
+    read = per;
   } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {
     // A count in a "per" unit no reader reads ("300 copies per reaction")
     // is no bare count.
@@ -409,6 +438,35 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (!input_facts_admit(slot.input->facts, *value)) return std::nullopt;
   if (integer && !share) return InputValue::from_int(saturate_to_int64(*value));
   return InputValue::from_float(*value);
+}
+
+namespace {
+
+// Which order of a ratio's two things the question writes: 1 its
+// description's own ("insert:vector", "5 inserts per vector"), -1 the
+// other, 0 neither or both.
+int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& facts) {
+  bool own = false, turned = false;
+  for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+    const QuestionToken& sign = tokens[i + 1];
+    const bool colon = sign.kind == TokenKind::symbol && sign.text == ":" && !sign.space_before &&
+                       !tokens[i + 2].space_before;
+    if (!colon && sign.lower != "per") continue;
+    if (names_thing(tokens[i], facts.ratio_first) && names_thing(tokens[i + 2], facts.ratio_second)) own = true;
+    if (names_thing(tokens[i], facts.ratio_second) && names_thing(tokens[i + 2], facts.ratio_first)) turned = true;
+  }
+  return own == turned ? 0 : own ? 1 : -1;
+}
+
+}  // namespace
+
+std::optional<double> ask_ordered_ratio(const std::vector<QuestionToken>& tokens, const InputFacts& facts, double a,
+                                        double b) {
+  if (!(a > 0.0) || !(b > 0.0)) return std::nullopt;
+  if (a == b) return 1.0;
+  const int order = written_order(tokens, facts);
+  if (order == 0) return std::nullopt;
+  return order > 0 ? a / b : b / a;
 }
 
 size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {

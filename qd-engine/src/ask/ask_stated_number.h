@@ -117,6 +117,14 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
                                            const ReadingContext& evidence = kNoReadingEvidence,
                                            ValueRead* how = nullptr);
 
+// The value a ratio "a:b" gives an input whose description names the
+// order of its two things (InputFacts::ratio_first): a/b where the question
+// writes that order ("insert:vector 1:5"), b/a where it writes the other
+// ("vector:insert 1:5"), 1 for "a:a"; nullopt where it names neither or
+// both, and the ratio reads two ways.
+std::optional<double> ask_ordered_ratio(const std::vector<QuestionToken>& tokens, const InputFacts& facts, double a,
+                                        double b);
+
 // The end of a count written in a "per" unit that no reader of units or
 // counts reads, "3000 cells/well", "5 million copies/uL", "100 cells per
 // well": the count is of something per something else, and no bare count.

@@ -98,6 +98,25 @@ bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const 
   return !quantity_nouns->contains(normal);
 }
 
+// Whether a lower-case word is a piece of an input's symbol after its
+// first '_': "insert" of L_insert, "target" of Ct_target_sample.
+bool subscript_of_a_symbol(std::string_view lower, const Procedure& procedure) {
+  for (const ProcInput& in : procedure.inputs) {
+    const std::string_view sym = in.symbol;
+    for (size_t at = sym.find('_'); at != std::string_view::npos;) {
+      const size_t next = sym.find('_', at + 1);
+      const std::string_view piece = sym.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+      if (piece.size() == lower.size() &&
+          std::equal(piece.begin(), piece.end(), lower.begin(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+          }))
+        return true;
+      at = next;
+    }
+  }
+  return false;
+}
+
 // Whether the number is one of a run of values ("square 52, 47, 50",
 // "free 1, 2, 4 nM", "lanes 1 to 4"): a list's, not a name's.
 bool in_a_run(const std::vector<QuestionToken>& tokens, size_t t) {
@@ -237,7 +256,15 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
       if ((c == ')' || c == ']') && depth > 0) --depth;
     }
     // "van 't Hoff factor": an apostrophe does not end the phrase.
-    const std::vector<QuestionToken> words = ask_tokenize(ask_without_apostrophes(meaning));
+    std::vector<QuestionToken> words = ask_tokenize(ask_without_apostrophes(meaning));
+    // "insert:vector molar ratio", "membrane/water partition coefficient":
+    // two things in an order, written together before further words, name
+    // what the quantity is of; its noun is the word after them.
+    for (size_t k = 1; k + 2 < words.size(); ++k)
+      if ((words[k].text == ":" || words[k].text == "/") && words[k - 1].kind == TokenKind::word &&
+          words[k + 1].kind == TokenKind::word && !words[k].space_before && !words[k + 1].space_before &&
+          words[k + 2].kind == TokenKind::word && words[k + 2].space_before)
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
     const ContentWords content = ask_content_words(words, 0, words.size());
     const std::string symbol = text_lower(in.symbol);
     // The head ends at a word that joins another phrase to it: in "maximum
@@ -251,6 +278,10 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
     for (auto it = std::make_reverse_iterator(head_end); it != content.head.rend(); ++it) {
       const std::string w = text_lower(*it);
       if (w == symbol || !letters_only(w) || utf8_char_count(w) < 3) continue;
+      // "target Ct in the control": a piece of a symbol's subscript says
+      // whose quantity it is, and names no quantity; before a number it
+      // is a label's noun ("insert 8", "target 3").
+      if (subscript_of_a_symbol(w, procedure)) continue;
       // "colonies counted": the verb's noun names the quantity too.
       if (ask_is_verb_or_adverb_form(w)) {
         if (w.ends_with("ed")) out.insert(w.substr(0, w.size() - 2));
@@ -263,6 +294,12 @@ WordSet ask_quantity_nouns(const Procedure& procedure) {
     }
   }
   return out;
+}
+
+bool ask_names_a_first_amount(const ProcInput& input) {
+  for (const std::string& w : phrase_word_list(input.meaning))
+    if (value_words_is(w, WordClass::first_amount)) return true;
+  return false;
 }
 
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,

@@ -77,4 +77,9 @@ bool ask_is_verb_or_adverb_form(std::string_view lower);
 // ("count" of "colonies counted on the plate"). Normalised.
 WordSet ask_quantity_nouns(const Procedure& procedure);
 
+// Whether an input's description names a stock or the amount a dilution or
+// a series starts from ("starting concentration", "stock concentration"):
+// the input a stock's concentration goes to.
+bool ask_names_a_first_amount(const ProcInput& input);
+
 }  // namespace qd

@@ -112,6 +112,12 @@ struct InputFacts {
   bool dilution_factor = false;  // "1:10" is 10, "10^-6" is 1e6, "1/20" is 20
   bool per_step = false;         // of each step of a series ("dilution factor per step")
   bool ratio = false;            // a ratio itself: "3:1" is 3
+  // The two things of the order a ratio's description names ("insert" and
+  // "vector" of "insert:vector molar ratio"), lower case; empty where it
+  // names none. Labs write such a ratio either way round ("vector:insert
+  // 1:5" for five inserts per vector), so "a:b" alone says no value.
+  std::string ratio_first;
+  std::string ratio_second;
   std::vector<InputRatioForm> ratios;
   bool fraction = false;    // a fraction from 0 to 1: "90" may be 90%
   bool efficiency = false;  // an amplification efficiency: "1.95" may be a factor per cycle

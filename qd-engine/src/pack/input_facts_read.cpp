@@ -454,6 +454,17 @@ void read_written_forms(const ProcInput& input, InputFacts& facts) {
   // A word, not a part of one: "generation" and "concentration" hold no ratio.
   facts.ratio = has_word(lower, "ratio");
   facts.efficiency = lower.find("efficiency") != std::string::npos;
+  // "insert:vector molar ratio": the order of its two things, two words
+  // written together about a ":".
+  if (facts.ratio) {
+    const std::vector<QuestionToken> t = ask_tokenize(input.meaning);
+    for (size_t i = 0; i + 2 < t.size() && facts.ratio_first.empty(); ++i)
+      if (t[i].kind == TokenKind::word && is_symbol(t[i + 1], ":") && !t[i + 1].space_before &&
+          t[i + 2].kind == TokenKind::word && !t[i + 2].space_before) {
+        facts.ratio_first = t[i].lower;
+        facts.ratio_second = t[i + 2].lower;
+      }
+  }
   // "2 for 1:1 trypan blue", "e.g. 3 for 3:1": a value, "for", a ratio.
   for (const std::string_view inner : parentheticals(input.meaning)) {
     const std::vector<QuestionToken> t = ask_tokenize(inner);

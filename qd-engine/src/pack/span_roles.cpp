@@ -281,13 +281,43 @@ Claim reagent_share(const Tokens& t, size_t i) {
   return claim(i, end + 1, SpanRole::in_name, "a reagent's per cent");
 }
 
+// "a stock of 20 mM, sorry, 200 mM", "5 h - I mean 6 h", "0.2, correction:
+// 0.3": a value, its unit, and a word that takes it back for the number
+// after it.
+Claim withdrawn(const Tokens& t, size_t i) {
+  const size_t from = number_end(t, i);
+  // The number after it, near: most values have none, and are passed over
+  // without a word looked up.
+  size_t next = from;
+  while (next < t.size() && next < from + 7 && t[next].kind != TokenKind::number) ++next;
+  if (!number_at(t, next)) return std::nullopt;
+  const auto mark = [&](size_t k, std::string_view marks) {
+    return t[k].kind == TokenKind::symbol && t[k].text.size() == 1 && marks.find(t[k].text[0]) != std::string_view::npos;
+  };
+  // The word that takes it back, right before that number.
+  size_t w = next;
+  while (w > from && mark(w - 1, ",:-")) --w;
+  if (w == from || t[w - 1].kind != TokenKind::word || !value_words_is(t[w - 1].lower, WordClass::withdrawing))
+    return std::nullopt;
+  size_t back = w - 1;
+  // "I mean": "mean" alone is an average.
+  if (t[back].lower == "mean") {
+    if (back == from || t[back - 1].lower != "i") return std::nullopt;
+    --back;
+  }
+  while (back > from && mark(back - 1, ",-(")) --back;
+  // Between the value and those words, its unit only.
+  if (back - from > 3) return std::nullopt;
+  return claim(i, back, SpanRole::withdrawn, "a value a correction withdraws");
+}
+
 using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 11> kNumberRows = {
-    digit_date, month_date, clock_time,   locants,   digits_onto_word, reference,
-    id_mark,    label_list, strength,     buffer_ph, reagent_share,
+constexpr std::array<Row, 12> kNumberRows = {
+    digit_date, month_date, clock_time, locants,   digits_onto_word, reference,
+    id_mark,    label_list, strength,   buffer_ph, reagent_share,    withdrawn,
 };
 constexpr std::array<Row, 1> kWordRows = {named_thing};
 

@@ -34,6 +34,8 @@ enum class SpanRole : uint8_t {
   date,        // a date: no value
   clock_time,  // a time of day: no value
   label_list,  // one of a list of labels ("wells 2,3 and 6"): no value
+  withdrawn,   // a value its writer takes back for the one after it ("20
+               // mM, sorry, 200 mM"): no value
   in_name,     // a number inside a name that an input of its kind may yet
                // take ("HEPES pH 7.4", "0.5% Triton X-100"): a value where
                // one reads it, else its name's; its decimal mark is the

@@ -788,7 +788,22 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       if (!n.rest.empty()) unit_box = n.rest;
       n.rest = {};
     } else if (input.facts.ratio && n.second != 0.0) {
-      // "3:1" is 3 for a ratio itself.
+      // "3:1" is 3 for a ratio itself, in the order its description names;
+      // where labs write that order either way round ("vector:insert 1:5"
+      // for "insert:vector 5:1"), two parts that differ are read both ways.
+      const InputFacts& f = input.facts;
+      if (!f.ratio_first.empty() && !n.rest.empty())
+        return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
+      if (!f.ratio_first.empty() && n.first != n.second && n.first > 0.0 && n.second > 0.0) {
+        const double own = exact_ratio(n.first, n.second), turned = exact_ratio(n.second, n.first);
+        const std::string order = f.ratio_first + ":" + f.ratio_second;
+        TypedReading r = refused(TypedRefusal::ratio_order,
+                                 head + echo(text) + " is " + number_text(own) + " as " + order + " or " +
+                                     number_text(turned) + " as " + f.ratio_second + ":" + f.ratio_first +
+                                     ": type the " + order + " ratio as one number.");
+        r.choices = {TypedChoice{number_text(own), own}, TypedChoice{number_text(turned), turned}};
+        return r;
+      }
     } else {
       return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
     }

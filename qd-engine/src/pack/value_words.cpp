@@ -140,6 +140,16 @@ constexpr Row kLexicon[] = {
     {"cells", WordClass::name_head}, {"cell", WordClass::name_head}, {"line", WordClass::name_head},
     {"polymerase", WordClass::name_head}, {"ligase", WordClass::name_head}, {"buffer", WordClass::name_head},
     {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head},
+    // A writer correcting a value: "20 mM, sorry, 200 mM", "5 h, I mean 6
+    // h", "0.2, correction: 0.3".
+    {"sorry", WordClass::withdrawing}, {"correction", WordClass::withdrawing}, {"mean", WordClass::withdrawing},
+    {"oops", WordClass::withdrawing},
+    // A stock, and the words of a description that name where a dilution
+    // or a series starts: a stock's concentration is that amount's.
+    {"stock", WordClass::stock}, {"stocks", WordClass::stock},
+    {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
+    {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
+    {"first", WordClass::first_amount},
     // Nouns in -ing and -ly that no verb or adverb is.
     {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
     {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},

@@ -60,6 +60,10 @@ enum class WordClass : uint8_t {
   cell_line,       // a cell line's name: "HEK293T", "HeLa", "CHO"
   enzyme_name,     // an enzyme's name: "Pfu", "Taq", "EcoRI"
   name_head,       // the noun a name stands before: "cells", "polymerase", "buffer"
+  withdrawing,     // withdraws the value before it for the one after: "sorry", "correction",
+                   // "mean" (of "I mean")
+  stock,           // a stock a sample is made from: "stock", "stocks"
+  first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
 };
 
 struct MultiplierWord {
