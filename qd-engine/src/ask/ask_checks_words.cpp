@@ -112,6 +112,37 @@ const Procedure* find_procedure(const Model& model, const std::string& key) {
   return nullptr;
 }
 
+// A word as a message names it: as written where its case says something
+// ("ΔG", "Km", "DNA"), lower-cased where it is only a sentence's capital
+// ("Transcription").
+std::string named_as_written(const QuestionToken& t) {
+  size_t i = 0;
+  if (!is_upper_letter(next_char(t.text, i))) return t.text;
+  size_t letters = 0;
+  while (i < t.text.size()) {
+    const char32_t c = next_char(t.text, i);
+    if (is_upper_letter(c)) return t.text;
+    if (is_alphabetic(c)) ++letters;
+  }
+  return letters >= 2 ? t.lower : t.text;
+}
+
+// A word of the asked clause as the message names it: the symbol of a
+// result or an input of the capability that it is, as the capability
+// writes it; else as the question writes it ("ΔG", not "δg").
+std::string as_written(const ReadContext& cx, const std::string& word) {
+  for (const ProcOutput& out : cx.procedure.outputs)
+    if (ask_normalize_word(text_lower(out.symbol)) == word) return out.symbol;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (ask_normalize_word(text_lower(in.symbol)) == word) return in.symbol;
+  // A word whose case says nothing ("thermodynamics") keeps its reading.
+  for (const QuestionToken& t : cx.tokens)
+    if (t.kind == TokenKind::word && ask_normalize_word(ask_without_apostrophes(t.lower)) == word &&
+        named_as_written(t) != t.lower)
+      return t.text;
+  return word;
+}
+
 std::string unmentioned_doubt(std::string_view word) {
   return "the question asks about '" + std::string(word) + "', which this capability does not mention";
 }
@@ -135,6 +166,21 @@ std::vector<uint8_t> read_asked_unit_words(const std::vector<QuestionToken>& tok
                      (k > clause.start && reads_as_unit(k - 1, k + 1))
                  ? 2
                  : 1;
+  }
+  // A unit written in pieces with no blank ("U/mL", "uM/min", "CFU/mL"):
+  // each piece is the unit's, its "/" too.
+  for (size_t k = clause.start; k < clause.end && k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::word && tokens[k].text != "/") continue;
+    size_t last = k;
+    for (size_t end = k + 2; end <= clause.end && end <= k + 5 && !tokens[end - 1].space_before; ++end)
+      if (reads_as_unit(k, end)) last = end;
+    // A count per a unit ("U/mL", "CFU/mL", "cells/uL"): a word the
+    // vocabulary has no unit for, counted per one it has.
+    if (last == k && tokens[k].kind == TokenKind::word && k + 2 < clause.end && tokens[k + 1].text == "/" &&
+        !tokens[k + 1].space_before && !tokens[k + 2].space_before && tokens[k + 2].kind == TokenKind::word &&
+        reads_as_unit(k + 2, k + 3))
+      last = k + 3;
+    for (size_t j = k; j < last; ++j) out[j] = 2;
   }
   return out;
 }
@@ -185,7 +231,7 @@ void check_unmentioned_words(ReadContext& cx) {
     if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
     const std::string w = ask_normalize_word(t.lower);
     if (cx.rm.idf.contains(w) && !mentions(w)) {
-      cx.reading.doubts.push_back(unmentioned_doubt(w));
+      cx.reading.doubts.push_back(unmentioned_doubt(named_as_written(t) == t.lower ? w : t.text));
       return;
     }
   }
@@ -194,9 +240,12 @@ void check_unmentioned_words(ReadContext& cx) {
   // the question is about; arithmetic signs ask for a sum or a quotient.
   const AskedClause clause = ask_find_asked_clause(cx.tokens);
   const size_t end = std::min(clause.end, cx.tokens.size());
+  // A unit in the asked words ("in U/mL", "how many uL"), its "/" too, is
+  // no thing asked about.
+  const std::vector<uint8_t> asked_units = asked_unit_words(cx);
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i] || diluent[i]) continue;
+    if (cx.state.consumed[i] || diluent[i] || (i < asked_units.size() && asked_units[i] == 2)) continue;
     if (t.kind == TokenKind::symbol) {
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
@@ -218,7 +267,8 @@ void check_unmentioned_words(ReadContext& cx) {
         telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
       }
       if (telling && !mentions(w)) {
-        cx.reading.doubts.push_back(unmentioned_doubt(w));
+        cx.reading.doubts.push_back(
+            unmentioned_doubt(piece.size() == t.lower.size() && named_as_written(t) != t.lower ? t.text : w));
         return;
       }
     }
@@ -356,7 +406,7 @@ void check_asked_head_words(ReadContext& cx) {
     // A short word is a symbol; a result's own symbol says which ("Tm",
     // "Km and Vmax").
     if (utf8_char_count(w) < 3 && !gives.contains(w)) {
-      cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + w + "'");
+      cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + as_written(cx, w) + "'");
       return;
     }
     bool known = vocabulary.contains(w);
@@ -369,7 +419,7 @@ void check_asked_head_words(ReadContext& cx) {
       }
     }
     if (!known) {
-      cx.reading.doubts.push_back("the asked '" + w + "' is not a word of this capability");
+      cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
     }
   }
@@ -408,7 +458,7 @@ void check_asked_complement(ReadContext& cx) {
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling(piece)) continue;
       if (!words.contains(piece)) {
-        cx.reading.doubts.push_back("the question asks about a result of '" + piece +
+        cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +
                                     "', which this capability does not name");
         return;
       }

@@ -80,7 +80,11 @@ bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const 
   if (ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
       ask_is_statement_opener(w))
     return false;
-  if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w)) return false;
+  if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || value_words_is(w, WordClass::verb_form))
+    return false;
+  // A number in words counts the number after it ("five 3-fold steps"),
+  // it names nothing.
+  if (value_words_number(w)) return false;
   // A plural counts what the number is: "colonies 150", "cycles 28".
   const std::string normal = ask_normalize_word(w);
   if (normal != w && w.back() == 's') return false;
