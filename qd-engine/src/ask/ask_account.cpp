@@ -294,6 +294,12 @@ bool named_apart(const Procedure& procedure, const std::vector<QuestionToken>& t
   if ((tokens[k].text == "=" || tokens[k].text == ":" || tokens[k].lower == "of" || tokens[k].lower == "is") && k > 0)
     --k;
   const ProcInput* input = input_named_by(procedure, tokens[k]);
+  // "dilution 1e6, 0.1 mL plated": a number its own noun names, a lone ","
+  // and a value with its unit are two values, whatever the capability.
+  if (input == nullptr && k + 1 == first.first && tokens[k].kind == TokenKind::word &&
+      !ask_is_stop_word(tokens[k].lower) && !ask_parse_unit(tokens[k].text) && second.first == first.end + 1 &&
+      is_text(tokens[first.end], ","))
+    return true;
   if (input == nullptr || !takes_values(*input)) return false;
   const std::string unit = ask_token_run_text(tokens, second.first + 1, second.end);
   const TypedReading typed = typed_value_read_quietly(*input, tokens[first.first].text + " " + unit, {});
@@ -388,6 +394,16 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
     // A bare count is quoted with the plural noun it counts: "3 plates".
     if (!with_unit && end == t + 1 && counts_plural_noun(tokens, end) && !placed_in(end, end + 1)) told[end++] = 1;
+    // A fold is quoted with its "-fold" ("3-fold"), which is the value's
+    // word, no word a later check reads as asked.
+    if (!with_unit && end == t + 1 && end + 1 < n && is_text(tokens[end], "-") && glued(tokens, end) &&
+        glued(tokens, end + 1) && (tokens[end + 1].lower == "fold" || tokens[end + 1].lower == "times")) {
+      for (size_t k = end; k < end + 2; ++k) {
+        told[k] = 1;
+        if (k < state.consumed.size()) state.consumed[k] = 1;
+      }
+      end += 2;
+    }
     std::string text = ask_token_run_text(tokens, t, end);
     if (with_unit && of_no_kind(text, {}))
       out.not_used.push_back({t, end, std::move(text)});

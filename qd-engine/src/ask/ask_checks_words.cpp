@@ -19,6 +19,7 @@
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/unicode_text.h"
 
@@ -260,7 +261,8 @@ void check_unmentioned_words(ReadContext& cx) {
     if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
     for (std::string_view piece : split_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
-      if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
+      // "we found 87 colonies": a verb of getting a count asks nothing.
+      if (ask_is_stop_word(w) || utf8_char_count(w) < 2 || value_words_is(piece, WordClass::verb_form)) continue;
       bool telling = symbol_like || is_operator_word(w);
       if (!telling) {
         const auto weight = cx.rm.idf.find(w);
