@@ -135,9 +135,8 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
     return 2;
   // "five 3-fold steps": five steps of three-fold; the fold is a value of
   // its own.
-  if (number_word(w) && k + 3 < n && tokens[k + 1].kind == TokenKind::number && glued(tokens, k + 2) &&
-      tokens[k + 2].text == "-" && glued(tokens, k + 3) &&
-      (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times"))
+  if (k + 3 < n && tokens[k + 1].kind == TokenKind::number && glued(tokens, k + 2) && tokens[k + 2].text == "-" &&
+      glued(tokens, k + 3) && (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times") && number_word(w))
     return 1;
   return 0;
 }
@@ -366,6 +365,14 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
       out.unread.push_back({t, t + 1, token.text});
       continue;
     }
+    // "in a 500 mL flask": a vessel named by its size (one word since the
+    // notations read it) is no value of the sample, but a size stated all
+    // the same: named as not used.
+    if (token.kind == TokenKind::word && vessel_named_by_size(token)) {
+      told[t] = 1;
+      out.not_used.push_back({t, t + 1, token.text});
+      continue;
+    }
     if (token.kind != TokenKind::number) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
     if (unit_power(tokens, t)) continue;
@@ -427,15 +434,6 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     }
     out.unread.push_back({k, k + words, ask_token_run_text(tokens, k, k + words)});
   }
-
-  // "in a 500 mL flask": a vessel named by its size (one word since the
-  // notations read it) is no value of the sample, but a size stated all
-  // the same: named as not used.
-  for (size_t k = 0; k < n; ++k)
-    if (!told[k] && vessel_named_by_size(tokens[k])) {
-      told[k] = 1;
-      out.not_used.push_back({k, k + 1, tokens[k].text});
-    }
 
   const AskedClause asked = ask_find_asked_clause(tokens);
   for (size_t k = 0; k < n; ++k) {

@@ -133,13 +133,14 @@ std::string named_as_written(const QuestionToken& t) {
 // writes it; else as the question writes it ("ΔG", not "δg").
 std::string as_written(const ReadContext& cx, const std::string& word) {
   for (const ProcOutput& out : cx.procedure.outputs)
-    if (ask_normalize_word(text_lower(out.symbol)) == word) return out.symbol;
+    if (out.symbol.size() == word.size() && text_lower(out.symbol) == word) return out.symbol;
   for (const ProcInput& in : cx.procedure.inputs)
-    if (ask_normalize_word(text_lower(in.symbol)) == word) return in.symbol;
-  // A word whose case says nothing ("thermodynamics") keeps its reading.
+    if (in.symbol.size() == word.size() && text_lower(in.symbol) == word) return in.symbol;
+  // A word whose case says nothing ("thermodynamics") keeps its reading;
+  // only a word written with a capital is looked for.
   for (const QuestionToken& t : cx.tokens)
-    if (t.kind == TokenKind::word && ask_normalize_word(ask_without_apostrophes(t.lower)) == word &&
-        named_as_written(t) != t.lower)
+    if (t.kind == TokenKind::word && t.text != t.lower && t.lower.starts_with(word.substr(0, 1)) &&
+        ask_normalize_word(ask_without_apostrophes(t.lower)) == word && named_as_written(t) != t.lower)
       return t.text;
   return word;
 }
@@ -170,19 +171,12 @@ std::vector<uint8_t> read_asked_unit_words(const std::vector<QuestionToken>& tok
   }
   // A unit written in pieces with no blank ("U/mL", "uM/min", "CFU/mL"):
   // each piece is the unit's, its "/" too.
-  for (size_t k = clause.start; k < clause.end && k < tokens.size(); ++k) {
-    if (tokens[k].kind != TokenKind::word && tokens[k].text != "/") continue;
-    size_t last = k;
-    for (size_t end = k + 2; end <= clause.end && end <= k + 5 && !tokens[end - 1].space_before; ++end)
-      if (reads_as_unit(k, end)) last = end;
-    // A count per a unit ("U/mL", "CFU/mL", "cells/uL"): a word the
-    // vocabulary has no unit for, counted per one it has.
-    if (last == k && tokens[k].kind == TokenKind::word && k + 2 < clause.end && tokens[k + 1].text == "/" &&
-        !tokens[k + 1].space_before && !tokens[k + 2].space_before && tokens[k + 2].kind == TokenKind::word &&
-        reads_as_unit(k + 2, k + 3))
-      last = k + 3;
-    for (size_t j = k; j < last; ++j) out[j] = 2;
-  }
+  // So is a count per a unit ("U/mL", "CFU/mL", "cells/uL"), a word the
+  // vocabulary may have no unit for.
+  for (size_t k = clause.start; k + 2 < clause.end && k + 2 < tokens.size(); ++k)
+    if (tokens[k].kind == TokenKind::word && tokens[k + 1].text == "/" && !tokens[k + 1].space_before &&
+        !tokens[k + 2].space_before && tokens[k + 2].kind == TokenKind::word && out[k + 2] == 2)
+      out[k] = out[k + 1] = 2;
   return out;
 }
 
@@ -191,6 +185,23 @@ std::vector<uint8_t> asked_unit_words(const ReadContext& cx) {
   std::optional<std::vector<uint8_t>>& memo = cx.state.memo->asked_unit_words;
   if (!memo) memo = read_asked_unit_words(cx.tokens);
   return *memo;
+}
+
+// Whether the token at k is a unit or a piece of one ("mL", the "/" and
+// the "U" of "U/mL"), asked only of a word that would otherwise be a doubt.
+bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  const auto reads_as_unit = [&](size_t at) {
+    if (at >= tokens.size() || tokens[at].kind != TokenKind::word) return false;
+    const std::optional<WrittenUnit> unit = units_read_written(tokens[at].text);
+    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
+  };
+  const auto glued_slash = [&](size_t at) {
+    return at < tokens.size() && tokens[at].text == "/" && !tokens[at].space_before && at + 1 < tokens.size() &&
+           !tokens[at + 1].space_before;
+  };
+  if (tokens[k].text == "/") return glued_slash(k) && reads_as_unit(k + 1);
+  if (tokens[k].kind != TokenKind::word) return false;
+  return reads_as_unit(k) || (glued_slash(k + 1) && reads_as_unit(k + 2));
 }
 
 }  // namespace
@@ -243,12 +254,12 @@ void check_unmentioned_words(ReadContext& cx) {
   const size_t end = std::min(clause.end, cx.tokens.size());
   // A unit in the asked words ("in U/mL", "how many uL"), its "/" too, is
   // no thing asked about.
-  const std::vector<uint8_t> asked_units = asked_unit_words(cx);
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i] || diluent[i] || (i < asked_units.size() && asked_units[i] == 2)) continue;
+    if (cx.state.consumed[i] || diluent[i]) continue;
     if (t.kind == TokenKind::symbol) {
-      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
+      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
+          !unit_piece_at(cx.tokens, i)) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
         return;
       }
@@ -261,14 +272,14 @@ void check_unmentioned_words(ReadContext& cx) {
     if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
     for (std::string_view piece : split_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
-      // "we found 87 colonies": a verb of getting a count asks nothing.
-      if (ask_is_stop_word(w) || utf8_char_count(w) < 2 || value_words_is(piece, WordClass::verb_form)) continue;
+      if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
       bool telling = symbol_like || is_operator_word(w);
       if (!telling) {
         const auto weight = cx.rm.idf.find(w);
         telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
       }
-      if (telling && !mentions(w)) {
+      // "we found 87 colonies": a verb of getting a count asks nothing.
+      if (telling && !mentions(w) && !unit_piece_at(cx.tokens, i) && !value_words_is(piece, WordClass::verb_form)) {
         cx.reading.doubts.push_back(
             unmentioned_doubt(piece.size() == t.lower.size() && named_as_written(t) != t.lower ? t.text : w));
         return;
