@@ -1079,8 +1079,15 @@ void read_stated_numbers(ReadContext& cx) {
     for (const std::string& w : ask_asked_words_of(cx).complement) asking.insert(ask_normalize_word(w));
   // "Transcription time: 20000 nt at 40 nt/s": a title that names a result
   // of the capability says what is asked, not what the value after it is.
-  const bool titled = std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(tokens.size(), 16)),
-                                  [](const QuestionToken& t) { return t.text == ":"; });
+  // A title is a few words alone before the question's first ":".
+  bool titled = false;
+  for (size_t k = 0; k < tokens.size() && k < 9; ++k) {
+    if (tokens[k].text == ":") {
+      titled = k > 0;
+      break;
+    }
+    if (tokens[k].kind != TokenKind::word) break;
+  }
   if (const std::vector<std::string> lead = titled ? ask_lead_words(tokens) : std::vector<std::string>{}; !lead.empty()) {
     const bool names_result = std::any_of(lead.begin(), lead.end(), [&](const std::string& w) {
       const std::string normal = ask_normalize_word(w);
