@@ -174,7 +174,7 @@ const AccountCase kCases[] = {
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, 5 copies", "cmb_translation_time", "t", std::nullopt, {"5 copies"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, and 12", "cmb_translation_time", "t", std::nullopt, {"12"}},
     {"Translation time: n_aa = 300 aa, rate = 6 aa/s, k_init = 12 1/min, 3 per s", "cmb_translation_time", "t",
-     std::nullopt, {"3"}},
+     std::nullopt, {"3 per s"}},
 
     // A value of a kind no input takes is named not used and does not stop
     // the answer; a name's digits are no value.

@@ -231,17 +231,17 @@ TEST(AskChecks, WordsTheProcedureDoesNotMention) {
                  {"t_melting", "What is the zebra?", {}},
                  // A symbol-like word anywhere in the question, when the
                  // reader knows it and this procedure does not.
-                 {"t_melting", "Given DNA, what is the melting temperature?", {unmentioned("dna")}},
+                 {"t_melting", "Given DNA, what is the melting temperature?", {unmentioned("DNA")}},
                  {"t_gel", "Given DNA, what is the fragment length?", {}},
                  // The first doubt ends the check.
-                 {"t_melting", "Given DNA, what is the gel?", {unmentioned("dna")}},
+                 {"t_melting", "Given DNA, what is the gel?", {unmentioned("DNA")}},
                  // ... but an unknown one only in the asked clause.
                  {"t_melting", "XYZ here. What is the melting temperature?", {}},
-                 {"t_melting", "What is the XYZ?", {unmentioned("xyz")}},
+                 {"t_melting", "What is the XYZ?", {unmentioned("XYZ")}},
                  // Digits and capitals beyond ASCII are symbol-like too; a
                  // capital followed by small letters is not.
-                 {"t_melting", "What is the A260?", {unmentioned("a260")}},
-                 {"t_melting", "What is the ÅB?", {unmentioned("åb")}},
+                 {"t_melting", "What is the A260?", {unmentioned("A260")}},
+                 {"t_melting", "What is the ÅB?", {unmentioned("ÅB")}},
                  {"t_melting", "What is the Åb?", {}},
                  // One letter is no symbol, and too short a word.
                  {"t_melting", "What is X?", {}},
@@ -400,7 +400,7 @@ TEST(AskChecks, AskedHeadWordsAgainstTheVocabulary) {
                        // Km is an input here: it asks for the input, not
                        // for a result written as a symbol.
                        {"t_mm", "v", "What is the Km?", {"the asked quantity is the input Km"}},
-                       {"t_melting", "Tm", "What is the melting Km?", {symbol("km")}},
+                       {"t_melting", "Tm", "What is the melting Km?", {symbol("Km")}},
                        {"t_melting", "Tm", "What is the melting temperature?", {}},
                        // The target's meaning counts only with a target.
                        {"t_stability", "Tm", "What is the melting temperature?", {}},

@@ -133,6 +133,11 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
     return 3;
   if (w != "one" && number_word(w) && word(k + 1) && (tokens[k + 1].lower == "times" || tokens[k + 1].lower == "fold"))
     return 2;
+  // "five 3-fold steps": five steps of three-fold; the fold is a value of
+  // its own.
+  if (k + 3 < n && tokens[k + 1].kind == TokenKind::number && glued(tokens, k + 2) && tokens[k + 2].text == "-" &&
+      glued(tokens, k + 3) && (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times") && number_word(w))
+    return 1;
   return 0;
 }
 
@@ -258,6 +263,64 @@ size_t unit_pieces_end(const std::vector<QuestionToken>& tokens, size_t unit_fro
   return end;
 }
 
+// Whether the word token is a vessel named by its size, as the notations
+// write it: "500 mL flask", "50 mL Falcon tube".
+bool vessel_named_by_size(const QuestionToken& token) {
+  if (token.kind != TokenKind::word || token.text.empty() || std::isdigit(static_cast<unsigned char>(token.text[0])) == 0)
+    return false;
+  const size_t blank = token.lower.rfind(' ');
+  return blank != std::string::npos && value_words_is(std::string_view(token.lower).substr(blank + 1), WordClass::vessel);
+}
+
+// The input a word before a value names: its symbol ("dilution 1e6") or a
+// word of its description's head ("colonies"), or none.
+const ProcInput* input_named_by(const Procedure& procedure, const QuestionToken& word) {
+  if (word.kind != TokenKind::word) return nullptr;
+  for (const ProcInput& input : procedure.inputs)
+    if (ask_word_is_symbol(word, input)) return &input;
+  return nullptr;
+}
+
+// Whether two unread values are stated apart although only a "," stands
+// between them: the first is a bare number whose own word names an input,
+// and that input refuses the second's unit as another kind's ("dilution
+// 1e6, 0.1 mL": "1e6 mL" is no dilution).
+bool named_apart(const Procedure& procedure, const std::vector<QuestionToken>& tokens, const Item& first,
+                 const Item& second) {
+  if (first.end != first.first + 1 || tokens[first.first].kind != TokenKind::number || first.first == 0) return false;
+  if (second.end < second.first + 2 || tokens[second.first].kind != TokenKind::number) return false;
+  size_t k = first.first - 1;
+  if ((tokens[k].text == "=" || tokens[k].text == ":" || tokens[k].lower == "of" || tokens[k].lower == "is") && k > 0)
+    --k;
+  const ProcInput* input = input_named_by(procedure, tokens[k]);
+  // "dilution 1e6, 0.1 mL plated": a number its own noun names, a lone ","
+  // and a value with its unit are two values, whatever the capability.
+  if (input == nullptr && k + 1 == first.first && tokens[k].kind == TokenKind::word &&
+      !ask_is_stop_word(tokens[k].lower) && !ask_parse_unit(tokens[k].text) && second.first == first.end + 1 &&
+      is_text(tokens[first.end], ","))
+    return true;
+  if (input == nullptr || !takes_values(*input)) return false;
+  const std::string unit = ask_token_run_text(tokens, second.first + 1, second.end);
+  const TypedReading typed = typed_value_read_quietly(*input, tokens[first.first].text + " " + unit, {});
+  return !typed.ok() && typed.refusal == TypedRefusal::unit_other_kind;
+}
+
+// Whether the asked clause opens with a question word ("What is ...",
+// "How many ..."): its words then ask, and a unit among them is the unit
+// the result is asked in.
+bool asked_from_question_word(const std::vector<QuestionToken>& tokens, const AskedClause& asked) {
+  return asked.start < tokens.size() && asked.start < asked.end && ask_asks_at(tokens, asked.start);
+}
+
+// Whether the unit word at k ends the question's title: "Transcription
+// time in min: n = ...", the first ":" of the question right after it.
+bool ends_the_title(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k + 1 >= tokens.size() || !is_text(tokens[k + 1], ":")) return false;
+  for (size_t i = 0; i < k; ++i)
+    if (tokens[i].kind != TokenKind::word) return false;
+  return true;
+}
+
 }  // namespace
 
 QuestionAccount ask_account_question(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
@@ -302,6 +365,14 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
       out.unread.push_back({t, t + 1, token.text});
       continue;
     }
+    // "in a 500 mL flask": a vessel named by its size (one word since the
+    // notations read it) is no value of the sample, but a size stated all
+    // the same: named as not used.
+    if (token.kind == TokenKind::word && vessel_named_by_size(token)) {
+      told[t] = 1;
+      out.not_used.push_back({t, t + 1, token.text});
+      continue;
+    }
     if (token.kind != TokenKind::number) continue;
     if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // the exponent of a number before it
     if (unit_power(tokens, t)) continue;
@@ -330,6 +401,16 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     const bool with_unit = (number.unit && !number.unit->unit.dim.is_none()) || ask_is_written_span(token);
     // A bare count is quoted with the plural noun it counts: "3 plates".
     if (!with_unit && end == t + 1 && counts_plural_noun(tokens, end) && !placed_in(end, end + 1)) told[end++] = 1;
+    // A fold is quoted with its "-fold" ("3-fold"), which is the value's
+    // word, no word a later check reads as asked.
+    if (!with_unit && end == t + 1 && end + 1 < n && is_text(tokens[end], "-") && glued(tokens, end) &&
+        glued(tokens, end + 1) && (tokens[end + 1].lower == "fold" || tokens[end + 1].lower == "times")) {
+      for (size_t k = end; k < end + 2; ++k) {
+        told[k] = 1;
+        if (k < state.consumed.size()) state.consumed[k] = 1;
+      }
+      end += 2;
+    }
     std::string text = ask_token_run_text(tokens, t, end);
     if (with_unit && of_no_kind(text, {}))
       out.not_used.push_back({t, end, std::move(text), true});
@@ -363,6 +444,12 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     // "Osmotic pressure in atm?": the unit the result is asked in, last in
     // the asked clause, is part of the asked words.
     if (text->starts_with("in ") && k + 1 == asked.end && asked.end < n && is_text(tokens[asked.end], "?")) continue;
+    // So is one inside the asked words ("What is the Vmax in uM/min if
+    // ..."), and one that ends a title ("Transcription time in min: ..."),
+    // which asks its result in it.
+    if (text->starts_with("in ") && ((k >= asked.start && k < asked.end && asked_from_question_word(tokens, asked)) ||
+                                     ends_the_title(tokens, k)))
+      continue;
     if (of_no_kind("1", tokens[k].text))
       out.not_used.push_back({k, k + 1, std::move(*text), true, tokens[k].text});
     else
@@ -372,10 +459,13 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   const auto by_place = [](const Item& a, const Item& b) { return a.first < b.first; };
   std::stable_sort(out.unread.begin(), out.unread.end(), by_place);
   std::stable_sort(out.not_used.begin(), out.not_used.end(), by_place);
-  // A run of values is one stated value left unread: "0, 3, 6 and 9 h".
+  // A run of values is one stated value left unread: "0, 3, 6 and 9 h";
+  // values written one after another with nothing between are two ("five
+  // 3-fold steps"), and so is a number named by an input that refuses the
+  // unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume).
   std::vector<Item> runs;
   for (Item& item : out.unread) {
-    if (!runs.empty() && runs.back().end <= item.first) {
+    if (!runs.empty() && runs.back().end < item.first && !named_apart(procedure, tokens, runs.back(), item)) {
       bool joined = true;
       for (size_t k = runs.back().end; joined && k < item.first; ++k)
         joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";

@@ -114,6 +114,38 @@ const Procedure* find_procedure(const Model& model, const std::string& key) {
   return nullptr;
 }
 
+// A word as a message names it: as written where its case says something
+// ("ΔG", "Km", "DNA"), lower-cased where it is only a sentence's capital
+// ("Transcription").
+std::string named_as_written(const QuestionToken& t) {
+  size_t i = 0;
+  if (!is_upper_letter(next_char(t.text, i))) return t.text;
+  size_t letters = 0;
+  while (i < t.text.size()) {
+    const char32_t c = next_char(t.text, i);
+    if (is_upper_letter(c)) return t.text;
+    if (is_alphabetic(c)) ++letters;
+  }
+  return letters >= 2 ? t.lower : t.text;
+}
+
+// A word of the asked clause as the message names it: the symbol of a
+// result or an input of the capability that it is, as the capability
+// writes it; else as the question writes it ("ΔG", not "δg").
+std::string as_written(const ReadContext& cx, const std::string& word) {
+  for (const ProcOutput& out : cx.procedure.outputs)
+    if (out.symbol.size() == word.size() && text_lower(out.symbol) == word) return out.symbol;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (in.symbol.size() == word.size() && text_lower(in.symbol) == word) return in.symbol;
+  // A word whose case says nothing ("thermodynamics") keeps its reading;
+  // only a word written with a capital is looked for.
+  for (const QuestionToken& t : cx.tokens)
+    if (t.kind == TokenKind::word && t.text != t.lower && t.lower.starts_with(word.substr(0, 1)) &&
+        ask_normalize_word(ask_without_apostrophes(t.lower)) == word && named_as_written(t) != t.lower)
+      return t.text;
+  return word;
+}
+
 std::string unmentioned_doubt(std::string_view word) {
   return "the question asks about '" + std::string(word) + "', which this capability does not mention";
 }
@@ -138,6 +170,14 @@ std::vector<uint8_t> read_asked_unit_words(const std::vector<QuestionToken>& tok
                  ? 2
                  : 1;
   }
+  // A unit written in pieces with no blank ("U/mL", "uM/min", "CFU/mL"):
+  // each piece is the unit's, its "/" too.
+  // So is a count per a unit ("U/mL", "CFU/mL", "cells/uL"), a word the
+  // vocabulary may have no unit for.
+  for (size_t k = clause.start; k + 2 < clause.end && k + 2 < tokens.size(); ++k)
+    if (tokens[k].kind == TokenKind::word && tokens[k + 1].text == "/" && !tokens[k + 1].space_before &&
+        !tokens[k + 2].space_before && tokens[k + 2].kind == TokenKind::word && out[k + 2] == 2)
+      out[k] = out[k + 1] = 2;
   return out;
 }
 
@@ -146,6 +186,23 @@ std::vector<uint8_t> asked_unit_words(const ReadContext& cx) {
   std::optional<std::vector<uint8_t>>& memo = cx.state.memo->asked_unit_words;
   if (!memo) memo = read_asked_unit_words(cx.tokens);
   return *memo;
+}
+
+// Whether the token at k is a unit or a piece of one ("mL", the "/" and
+// the "U" of "U/mL"), asked only of a word that would otherwise be a doubt.
+bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  const auto reads_as_unit = [&](size_t at) {
+    if (at >= tokens.size() || tokens[at].kind != TokenKind::word) return false;
+    const std::optional<WrittenUnit> unit = units_read_written(tokens[at].text);
+    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
+  };
+  const auto glued_slash = [&](size_t at) {
+    return at < tokens.size() && tokens[at].text == "/" && !tokens[at].space_before && at + 1 < tokens.size() &&
+           !tokens[at + 1].space_before;
+  };
+  if (tokens[k].text == "/") return glued_slash(k) && reads_as_unit(k + 1);
+  if (tokens[k].kind != TokenKind::word) return false;
+  return reads_as_unit(k) || (glued_slash(k + 1) && reads_as_unit(k + 2));
 }
 
 }  // namespace
@@ -187,7 +244,7 @@ void check_unmentioned_words(ReadContext& cx) {
     if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
     const std::string w = ask_normalize_word(t.lower);
     if (cx.rm.idf.contains(w) && !mentions(w)) {
-      cx.reading.doubts.push_back(unmentioned_doubt(w));
+      cx.reading.doubts.push_back(unmentioned_doubt(named_as_written(t) == t.lower ? w : t.text));
       return;
     }
   }
@@ -196,11 +253,14 @@ void check_unmentioned_words(ReadContext& cx) {
   // the question is about; arithmetic signs ask for a sum or a quotient.
   const AskedClause clause = ask_find_asked_clause(cx.tokens);
   const size_t end = std::min(clause.end, cx.tokens.size());
+  // A unit in the asked words ("in U/mL", "how many uL"), its "/" too, is
+  // no thing asked about.
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
     if (cx.state.consumed[i] || diluent[i]) continue;
     if (t.kind == TokenKind::symbol) {
-      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos) {
+      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
+          !unit_piece_at(cx.tokens, i)) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
         return;
       }
@@ -219,14 +279,16 @@ void check_unmentioned_words(ReadContext& cx) {
         const auto weight = cx.rm.idf.find(w);
         telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
       }
-      if (telling && !mentions(w)) {
+      // "we found 87 colonies": a verb of getting a count asks nothing.
+      if (telling && !mentions(w) && !unit_piece_at(cx.tokens, i) && !value_words_is(piece, WordClass::verb_form)) {
         // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
         // of 20 mM" names the amount an input starts from, where one does.
         if (value_words_is(t.lower, WordClass::withdrawing)) continue;
         if (value_words_is(t.lower, WordClass::stock) &&
             std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount))
           continue;
-        cx.reading.doubts.push_back(unmentioned_doubt(w));
+        cx.reading.doubts.push_back(
+            unmentioned_doubt(piece.size() == t.lower.size() && named_as_written(t) != t.lower ? t.text : w));
         return;
       }
     }
@@ -389,7 +451,7 @@ void check_asked_head_words(ReadContext& cx) {
     // A short word is a symbol; a result's own symbol says which ("Tm",
     // "Km and Vmax").
     if (utf8_char_count(w) < 3 && !gives.contains(w)) {
-      cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + w + "'");
+      cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + as_written(cx, w) + "'");
       return;
     }
     bool known = vocabulary.contains(w);
@@ -402,7 +464,7 @@ void check_asked_head_words(ReadContext& cx) {
       }
     }
     if (!known) {
-      cx.reading.doubts.push_back("the asked '" + w + "' is not a word of this capability");
+      cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
     }
   }
@@ -441,7 +503,7 @@ void check_asked_complement(ReadContext& cx) {
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling(piece)) continue;
       if (!words.contains(piece)) {
-        cx.reading.doubts.push_back("the question asks about a result of '" + piece +
+        cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +
                                     "', which this capability does not name");
         return;
       }

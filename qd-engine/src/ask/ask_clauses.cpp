@@ -105,6 +105,20 @@ struct ContextWindow {
   }
 };
 
+// "E. coli", "S. cerevisiae": a genus written by its initial, then the
+// species: a name, whose letter is no symbol of a quantity.
+bool genus_initial_at(const std::vector<QuestionToken>& tokens, size_t i) {
+  if (i + 2 >= tokens.size()) return false;
+  const QuestionToken& letter = tokens[i];
+  const QuestionToken& species = tokens[i + 2];
+  if (letter.kind != TokenKind::word || letter.text.size() != 1 || letter.text[0] < 'A' || letter.text[0] > 'Z')
+    return false;
+  if (tokens[i + 1].text != "." || tokens[i + 1].space_before || species.kind != TokenKind::word ||
+      !species.space_before || species.text.size() < 3)
+    return false;
+  return std::all_of(species.text.begin(), species.text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 }  // namespace
 
 bool ask_is_leading_word(std::string_view word) { return ask_in_word_list(kLeadingWords, word); }
@@ -153,6 +167,11 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
       if (t.kind == TokenKind::symbol && (t.text == "'" || t.text == "%")) continue;
       break;
     }
+    // "What is the E. coli doubling time?": the species names no quantity.
+    if (genus_initial_at(tokens, i)) {
+      i += 2;
+      continue;
+    }
     std::string w = list_form(t);
     if (out.head.empty()) {
       // The first head word may be a phrase-ending word: "of glucose" keeps "of".
@@ -172,8 +191,10 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     if (ask_is_complement_skip_word(w)) continue;
     if (ask_is_phrase_ending_word(w)) break;
     // A thing named with its number ("for a 15 mL tube", read as one word
-    // with its blank) or a well's name says nothing of the quantity.
-    if (t.text.find(' ') != std::string::npos || (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1]))) {
+    // with its blank), a well's name or a species ("for E. coli") says
+    // nothing of the quantity.
+    if (t.text.find(' ') != std::string::npos || (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1])) ||
+        genus_initial_at(tokens, i)) {
       out.complement.clear();
       return out;
     }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_checks.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_offers.h"
@@ -1158,6 +1159,30 @@ void read_stated_numbers(ReadContext& cx) {
   if (asked_clause.start > 0 || (!tokens.empty() && tokens[0].kind == TokenKind::word &&
                                  ask_is_question_word(ask_without_apostrophes(tokens[0].lower))))
     for (const std::string& w : ask_asked_head_words_at(cx.state, tokens)) asking.insert(ask_normalize_word(w));
+  // "What is the transcription time in min for 20000 nt?": what the asked
+  // result is of, or in, asks too.
+  if (!asking.empty())
+    for (const std::string& w : ask_asked_words_of(cx).complement) asking.insert(ask_normalize_word(w));
+  // "Transcription time: 20000 nt at 40 nt/s": a title that names a result
+  // of the capability says what is asked, not what the value after it is.
+  // A title is a few words alone before the question's first ":".
+  bool titled = false;
+  for (size_t k = 0; k < tokens.size() && k < 9; ++k) {
+    if (tokens[k].text == ":") {
+      titled = k > 0;
+      break;
+    }
+    if (tokens[k].kind != TokenKind::word) break;
+  }
+  if (const std::vector<std::string> lead = titled ? ask_lead_words(tokens) : std::vector<std::string>{}; !lead.empty()) {
+    const bool names_result = std::any_of(lead.begin(), lead.end(), [&](const std::string& w) {
+      const std::string normal = ask_normalize_word(w);
+      return std::any_of(output_words.begin(), output_words.end(),
+                         [&](const WordSet& words) { return words.contains(normal); });
+    });
+    if (names_result)
+      for (const std::string& w : lead) asking.insert(ask_normalize_word(w));
+  }
   // A number bound to a name written next to it is named as plainly as by
   // "=": the words farther off do not put it in doubt.
   for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {

@@ -371,6 +371,12 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (slot.input->facts.dilution_factor && !slot.input->facts.per_step)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
       if (tokens[k].lower == "serial") return std::nullopt;
+  // "four 10-fold steps": a fold is a factor, never a count of the things
+  // after it.
+  if (input.type_name == "integer" && number.token + 2 < tokens.size() && tokens[number.token + 1].text == "-" &&
+      !tokens[number.token + 1].space_before && !tokens[number.token + 2].space_before &&
+      tokens[number.token + 2].lower == "fold")
+    return std::nullopt;
   std::optional<double> read;  // the one reading of what is written, where it decides
   if (number.count) {
     if (slot.dim || !ask_count_unit_fits(*number.count, input.facts)) return std::nullopt;

@@ -80,7 +80,8 @@ bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const 
   if (ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
       ask_is_statement_opener(w))
     return false;
-  if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w)) return false;
+  if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || value_words_is(w, WordClass::verb_form))
+    return false;
   // A plural counts what the number is: "colonies 150", "cycles 28".
   const std::string normal = ask_normalize_word(w);
   if (normal != w && w.back() == 's') return false;
@@ -115,6 +116,13 @@ bool subscript_of_a_symbol(std::string_view lower, const Procedure& procedure) {
     }
   }
   return false;
+}
+
+// Whether the bare number at t is a fold ("3-fold") after a number in
+// words: "five 3-fold steps" counts five steps, it names no "five 3".
+bool fold_counted_in_words(const std::vector<QuestionToken>& tokens, size_t t) {
+  return t > 0 && t + 2 < tokens.size() && tokens[t + 1].text == "-" && !tokens[t + 1].space_before &&
+         tokens[t + 2].lower == "fold" && value_words_number(tokens[t - 1].lower).has_value();
 }
 
 // Whether the number is one of a run of values ("square 52, 47, 50",
@@ -341,7 +349,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
       const QuestionToken& word = tokens[t - 1];
       if (is_time_point_word(word.lower)) {
         if (count == 1) said[t] = ValueSaid::time_point;
-      } else if (names_a_thing(word, procedure, symbols, quantity_nouns)) {
+      } else if (names_a_thing(word, procedure, symbols, quantity_nouns) && !fold_counted_in_words(tokens, t)) {
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
         // "primer pair 3", "flow cell 2": the nouns before its noun that no
         // description holds are the name's too, at most two.

@@ -108,8 +108,10 @@ std::optional<UnitReading> ask_read_unit_text(std::span<const QuestionToken> tok
     const QuestionToken& t = tokens[position + i];
     // Factors with exponents are written apart ("M-1 cm-1", "M^-1 s^-1"):
     // a blank after an exponent goes on to the next factor.
+    // So are the words of a rate written out ("3 per min", "5 mg per mL").
     if (i >= 2 && t.space_before) {
-      if (!ends_in_exponent(buffer) || t.kind != TokenKind::word) break;
+      const bool per = t.kind == TokenKind::word && (t.lower == "per" || tokens[position + i - 1].lower == "per");
+      if ((!ends_in_exponent(buffer) && !per) || t.kind != TokenKind::word) break;
       buffer += ' ';
     }
     switch (t.kind) {

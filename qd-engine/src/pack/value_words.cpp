@@ -156,6 +156,15 @@ constexpr Row kLexicon[] = {
     {"duckling", WordClass::not_a_verb}, {"string", WordClass::not_a_verb}, {"family", WordClass::not_a_verb},
     {"assembly", WordClass::not_a_verb}, {"supply", WordClass::not_a_verb}, {"butterfly", WordClass::not_a_verb},
     {"jelly", WordClass::not_a_verb}, {"anomaly", WordClass::not_a_verb},
+    // Verbs of getting or seeing a count, in the forms that no suffix marks:
+    // "we got 112 colonies" counts colonies, it names no "got 112".
+    {"got", WordClass::verb_form}, {"gotten", WordClass::verb_form}, {"get", WordClass::verb_form},
+    {"gets", WordClass::verb_form}, {"saw", WordClass::verb_form}, {"seen", WordClass::verb_form},
+    {"see", WordClass::verb_form}, {"sees", WordClass::verb_form}, {"found", WordClass::verb_form},
+    {"find", WordClass::verb_form}, {"finds", WordClass::verb_form}, {"grew", WordClass::verb_form},
+    {"grown", WordClass::verb_form},
+    {"took", WordClass::verb_form}, {"spun", WordClass::verb_form},
+    {"ran", WordClass::verb_form}, {"kept", WordClass::verb_form}, {"lost", WordClass::verb_form},
 };
 
 // The numbers written in words, with their values.

@@ -51,6 +51,7 @@ enum class WordClass : uint8_t {
   nanometre,       // a length in nm: "nm", "nanometres"
   hyphen_quantity, // written after a number and a hyphen, a quantity, no name: "10-fold", "20-mer"
   not_a_verb,      // a noun in -ing or -ly that no verb is: "seedling", "assembly"
+  verb_form,       // a verb's form with no -ed or -ing, no noun a number names: "got", "saw", "found"
   reference,       // a number after it names a part of a text or a thing's version:
                    // "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2"
   day_half,        // after a time of day: "am", "pm"
