@@ -387,7 +387,16 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
                              std::isalpha(static_cast<unsigned char>(token.text.back()));
     const size_t extent = number.extent() + (number.unknown_unit || scaled_noun ? 1 : 0);
     size_t end = std::min(n, number.numerator ? t + 3 : t + extent + 1);
-    if (number.unit && !number.numerator) end = unit_pieces_end(tokens, t + 1, end);
+    if (number.unit && !number.numerator) {
+      // Read once per question: every reading accounts for the same units.
+      if (state.memo != nullptr && state.memo_tokens == &tokens) {
+        const auto [at, made] = state.memo->unit_pieces_ends.try_emplace({t + 1, end}, 0);
+        if (made) at->second = unit_pieces_end(tokens, t + 1, end);
+        end = at->second;
+      } else {
+        end = unit_pieces_end(tokens, t + 1, end);
+      }
+    }
     const bool placed = placed_in(t, end);
     for (size_t k = t; k < end; ++k) told[k] = 1;
     if (placed) continue;

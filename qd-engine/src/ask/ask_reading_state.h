@@ -70,6 +70,9 @@ struct TokensMemo {
   std::optional<Whole> whole[2][2];
   // ask_number_words_end at each token, once worked out; empty until then.
   std::vector<std::optional<size_t>> number_words_ends;
+  // Where a number's unit written in pieces ends, by (where its unit
+  // begins, where its first piece ends), once worked out (ask_account).
+  std::map<std::pair<size_t, size_t>, size_t> unit_pieces_ends;
 };
 
 struct QuestionMemo {
