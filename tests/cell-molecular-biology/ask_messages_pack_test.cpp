@@ -24,17 +24,10 @@ namespace { namespace QD_UNITY_ID {
 
 using qd::test::answer_value;
 
-std::string text_of(const qd::JsonValue* v) {
-  return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
-}
+std::string text_of(const qd::JsonValue* v) { return qd::test::answer_text(v); }
 
 std::vector<std::string> texts_of(const qd::JsonValue& out, const char* name) {
-  std::vector<std::string> texts;
-  const qd::JsonValue* list = out.find(name);
-  if (list == nullptr || !list->is_array()) return texts;
-  for (const qd::JsonValue& v : *list->as_array())
-    if (v.as_string() != nullptr) texts.push_back(*v.as_string());
-  return texts;
+  return qd::test::answer_texts(out, name);
 }
 
 // The count and the quoted texts of the note "N stated value(s) could not
