@@ -225,17 +225,32 @@ Claim label_list(const Tokens& t, size_t i) {
 }
 
 // "1x TAE", "1X PBS": a working solution's strength, part of its name.
+// A word of the class, or a name of it with its number written on after a
+// hyphen: "Tween-20", "Brij-35".
+bool named_as(const QuestionToken& w, WordClass cls) {
+  if (w.kind != TokenKind::word) return false;
+  if (value_words_is(w.text, w.lower, cls)) return true;
+  const size_t hyphen = w.lower.find('-');
+  if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 >= w.lower.size() ||
+      !is_ascii_digit(static_cast<unsigned char>(w.lower[hyphen + 1])))
+    return false;
+  const std::string_view stem = std::string_view(w.lower).substr(0, hyphen);
+  return value_words_is(stem, stem, cls);
+}
+
+// "1x TAE", "0.5x TBE", "10x PBS": a solution's strength. Any number
+// before a buffer's name; "1x" before any word, as labs write a working
+// strength ("5x dilution" is a fold, no strength).
 Claim strength(const Tokens& t, size_t i) {
-  if (t[i].text != "1" || !glued(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2))
-    return std::nullopt;
+  if (!glued(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2)) return std::nullopt;
+  if (t[i].text != "1" && !named_as(t[i + 2], WordClass::buffer_name)) return std::nullopt;
   return claim(i, i + 3, SpanRole::name, "a solution's strength");
 }
 
 bool named_thing_word(const QuestionToken& w) {
-  if (w.kind != TokenKind::word) return false;
   for (const WordClass cls : {WordClass::cell_line, WordClass::enzyme_name, WordClass::buffer_name,
                               WordClass::reagent_name})
-    if (value_words_is(w.text, w.lower, cls)) return true;
+    if (named_as(w, cls)) return true;
   return false;
 }
 
@@ -245,12 +260,15 @@ bool named_thing_word(const QuestionToken& w) {
 Claim named_thing(const Tokens& t, size_t i) {
   if (!named_thing_word(t[i])) return std::nullopt;
   size_t end = i + 1;
-  const bool reagent = value_words_is(t[i].lower, WordClass::reagent_name);
+  const bool reagent = named_as(t[i], WordClass::reagent_name);
   // "Triton X-100": a letter and digits after a hyphen; "Tween 20": a
   // number right after a reagent's name.
   if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && glued(t, end + 1) &&
       number_at(t, end + 2) && glued(t, end + 2))
     end += 3;
+  else if (reagent && text_at(t, end, "-") && glued(t, end) && number_at(t, end + 1) && glued(t, end + 1) &&
+           digits_only(t[end + 1].text))
+    end += 2;  // "Tween-20"
   else if (reagent && number_at(t, end) && digits_only(t[end].text) && !glued(t, end + 1))
     end += 1;
   if (word_at(t, end) && t[end].text == "DNA" && word_at(t, end + 1) && value_words_is(t[end + 1].lower, WordClass::name_head))
@@ -277,7 +295,7 @@ Claim reagent_share(const Tokens& t, size_t i) {
   while (k < t.size() && k < i + 7 && (t[k].text == "(" || t[k].text == ")" || t[k].text == "/" ||
                                        (word_at(t, k) && t[k].lower.size() == 1)))
     ++k;
-  if (k >= t.size() || !word_at(t, k) || !value_words_is(t[k].lower, WordClass::reagent_name)) return std::nullopt;
+  if (k >= t.size() || !named_as(t[k], WordClass::reagent_name)) return std::nullopt;
   return claim(i, end + 1, SpanRole::in_name, "a reagent's per cent");
 }
 
