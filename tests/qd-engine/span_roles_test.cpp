@@ -72,6 +72,8 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
       {"frozen 2024-05-01", "date:2024 - 05 - 01"},
       {"read at 9.45 am", "clock:9.45 am"},
       {"from 10:30 until noon", "clock:10 : 30"},
+      {"started 08:15", "clock:08 : 15"},
+      {"a ratio 10:30", ""},
       // Values: no span.
       {"C1 = 1,250 mM, V2 = 2.500 mL", ""},
       {"at 9.45 mM", ""},

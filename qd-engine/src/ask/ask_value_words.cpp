@@ -319,6 +319,16 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
   for (size_t k = 0; k < tokens.size() && k < roles.size(); ++k)
     if (span_role_no_value(roles[k])) said[k] = ValueSaid::name;
   std::optional<WordSet> quantity_nouns;
+  // The noun a name, a date or a label stands after ("batch 2024-03-07",
+  // "SOP v1.3") is that name's, where it names a thing: no word the
+  // question asks about.
+  for (size_t k = 1; k < tokens.size() && k < roles.size(); ++k)
+    if (span_role_no_value(roles[k]) && !span_role_no_value(roles[k - 1]) && tokens[k].kind == TokenKind::number &&
+        tokens[k - 1].kind == TokenKind::word && said[k - 1] == ValueSaid::nothing &&
+        !(k >= 2 && (tokens[k - 2].text == "=" || tokens[k - 2].text == ":")) &&  // an assigned value ("seq = ...")
+        !symbols.contains(tokens[k - 1].lower) &&
+        names_a_thing(tokens[k - 1], procedure, symbols, quantity_nouns))
+      said[k - 1] = ValueSaid::name;
   std::optional<bool> absorbance;
   for (size_t t = 0; t < tokens.size(); ++t) {
     // "well B7", "buffer B2": a well's name after a thing's noun; an

@@ -138,7 +138,9 @@ Claim clock_time(const Tokens& t, size_t i) {
   const bool colon = end == i + 3;
   const bool quantity_after = end < t.size() && (t[end].text == "%" || (word_at(t, end) && t[end].lower.size() <= 3 &&
                                                                       !ask_is_stop_word(t[end].lower)));
-  if (linked && colon && !quantity_after) return claim(i, end, SpanRole::clock_time, "a time of day");
+  // "started 08:15": an hour written with its zero is a clock's.
+  const bool padded = colon && text.size() == 2 && text[0] == '0';
+  if ((linked || padded) && colon && !quantity_after) return claim(i, end, SpanRole::clock_time, "a time of day");
   return std::nullopt;
 }
 
