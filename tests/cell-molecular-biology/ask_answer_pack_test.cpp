@@ -329,7 +329,16 @@ TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
   const std::vector<std::string> names = {
       "pET3.2", "1,3-bisphosphoglycerate", "rev. 4.1", "at 9.45 am", "see Fig. 2", "Vial 4",
       "run on 5 June", "in HEK293T cells", "using Pfu polymerase", "in 1x TAE", "wells 2,3 and 6",
+      "batch 2024-03-07", "per SOP v1.3", "started 08:15", "with 0.1% Tween-20", "in 0.5x TBE", "in K562 cells",
+      "per protocol v2", "lot 4471", "clone #4", "in 10% FBS", "at 14:30", "in HeLa cells", "cut with EcoRI",
+      "in Tris-HCl pH 8.0", "see section 2.3", "on 12 May 2025", "from plate 3, wells 4,5 and 9", "Cy5.5-labelled",
+      "2,4-dinitrophenol", "rotor TLA-100.3", "Tween 20 added", "kit v3.1", "CHO-K1 cells", "(replicate 2 of 3)",
+      "in 96-well plate 2", "in DMEM + 10% FBS", "(ATCC CRL-1573)", "in BL21(DE3) cells", "at 2 pm", "in LB medium",
+      "in MCF-7 cells", "in SH-SY5Y cells",
   };
+  // An odd count of names, so that the turn of places below gives each
+  // name every place over the questions.
+  ASSERT_EQ(names.size() % 2, 1u);
   size_t tried = 0;
   std::string failures;
   size_t n = 0;
@@ -347,7 +356,8 @@ TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
     const bool thanks_answers = answers_as(qd::ask_answer(model, body + end + " Thanks."), key, documented);
     for (const std::string& name : names) {
       // Its own sentence, right after the last value, after a comma, or in
-      // a parenthesis after the last clause.
+      // a parenthesis after the last clause: in turn, so that each name
+      // meets every place over the questions.
       const std::string asked = n % 4 == 0   ? body + end + " " + name + "."
                                 : n % 4 == 1 ? body + " " + name + end
                                 : n % 4 == 2 ? body + ", " + name + end

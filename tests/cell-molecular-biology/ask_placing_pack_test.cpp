@@ -149,6 +149,10 @@ const PlacingCase kAgainstTheirWords[] = {
      {}, {}, {"td"}},
     {"Exponential cell growth: N0 = 1000, td = 5 h (correction: 6 h), t = 24 h", "cmb_exponential_growth",
      Solved::no, {}, {}, {"td"}},
+    // A symbol in another case ("n" of replicates) replaces no value its
+    // own symbol was given.
+    {"Doubling time: N0 = 10000, N = 160000, t = 8 h (n = 3 biological replicates)",
+     "cmb_doubling_time_from_counts", Solved::no, {"N=160000", "N0=10000"}},
     // Four fractions after four names joined by "/": none lost.
     {"Cell-cycle phase durations: Tc = 24 h, G1/S/G2/M = 0.45, 0.30, 0.20, 0.05", "cmb_cell_cycle_phase_durations",
      Solved::either, {"fractions=[0.45,0.3,0.2,0.05]", "Tc=24 h"}},

@@ -65,6 +65,20 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
       {"with 0.5% Triton X-100", "in_name:0.5 % | name:Triton X - 100"},
       {"in HEPES pH 7.4", "name:HEPES | in_name:7.4"},
       {"wells 2,3 and 6", "labels:2 , 3 and 6"},
+      {"spun in a TLA-100.3 rotor", "name:TLA - 100.3"},
+      {"an OD-600 of 0.4", ""},  // a reading at a wavelength, no model
+      {"per SOP v2 and protocol v3", "name:SOP v2 | name:protocol v3"},
+      {"v2 = 10 mL", ""},  // an input's symbol, alone
+      {"in CHO-K1 cells", "name:CHO-K1 cells"},
+      {"in MCF-7 cells", "name:MCF - 7 cells"},
+      {"in U2OS cells", "name:U2OS cells"},
+      {"from ATCC CRL-1573", "name:CRL - 1573"},
+      {"IC-50 = 5 uM", ""},  // a symbol given a value
+      {"in BL21(DE3) cells", "name:BL21 ( DE3 ) cells"},
+      {"grown in LB medium", "name:LB medium"},
+      {"weighs 5 lb", ""},  // a pound, no medium
+      {"read at 2 pm", "clock:2 pm"},
+      {"a 2 pm bond", ""},  // picometres without a linker
       // Dates and times of day.
       {"Run on 5 June.", "date:5 June"},
       {"on March 3, 2025", "date:March 3 , 2025"},

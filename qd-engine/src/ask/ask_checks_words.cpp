@@ -259,8 +259,10 @@ void check_unmentioned_words(ReadContext& cx) {
     const QuestionToken& t = cx.tokens[i];
     if (cx.state.consumed[i] || diluent[i]) continue;
     if (t.kind == TokenKind::symbol) {
+      // "DMEM + 10% FBS": a "+" after a name mixes, it adds no numbers.
+      const bool after_name = i > 0 && i - 1 < cx.state.said.size() && cx.state.said[i - 1] == ValueSaid::name;
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
-          !unit_piece_at(cx.tokens, i)) {
+          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && after_name)) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
         return;
       }
@@ -284,6 +286,8 @@ void check_unmentioned_words(ReadContext& cx) {
         // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
         // of 20 mM" names the amount an input starts from, where one does.
         if (value_words_is(t.lower, WordClass::withdrawing)) continue;
+        // "per SOP", "see figure": a text the writer follows asks nothing.
+        if (value_words_is(t.lower, WordClass::reference)) continue;
         if (value_words_is(t.lower, WordClass::stock) &&
             std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount))
           continue;

@@ -133,6 +133,7 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   ReadingState state = reading_state_start(rm, whole_tokens.size());
   state.memo = whole.read;
   state.memo_tokens = &whole_tokens;
+  state.roles = whole.roles;
   ReadContext cx{model, rm, procedure, whole_tokens, state, reading, evidence};
 
   // A number that cannot be read whole places nothing: a piece of it on an

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ struct ReadingState {
   // What the words beside each number say it is (ask_value_words), and
   // the tokens of a value offered to an input rather than placed.
   std::vector<ValueSaid> said;
+  // What the table of roles says each token is (the whole numbers' roles).
+  std::span<const SpanRole> roles;
   std::vector<uint8_t> offered_from;
   std::map<std::string, InputValue> placed;  // input symbol to its value
   std::vector<ValueRead> reads;              // how each placed value was read, by input

@@ -71,18 +71,25 @@ size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open
 // list, or a parenthesis after a blank that holds no unit ("A230 = 0.38
 // (A320 background 0.02)" is a remark, "5 (umol/L)/min" a unit).
 // Whether a phrase of names starts at token k: a name (its role or the
-// words beside it say so), or at most three words before one ("run on 5
-// June", "see Fig. 2"). A value written before it ends there.
-bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, std::span<const ValueSaid> said) {
+// words beside it say so) or a number inside a name ("with 0.1% SDS",
+// "in HEPES pH 7.4"), or at most three words before one ("run on 5 June",
+// "see Fig. 2"). A value written before it ends there.
+bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, const ReadingState& state) {
+  const std::span<const ValueSaid> said = state.said;
+  const auto starts_name = [&](size_t m) {
+    return said[m] == ValueSaid::name || (m < state.roles.size() && state.roles[m] == SpanRole::in_name &&
+                                          state.roles[m - 1] != SpanRole::in_name);
+  };
   size_t m = k;
   // A unit is the value's own, no word of the phrase after it.
-  while (m < tokens.size() && m < k + 3 && m < said.size() && said[m] != ValueSaid::name &&
+  while (m < tokens.size() && m < k + 3 && m < said.size() && !starts_name(m) &&
          tokens[m].kind == TokenKind::word && !ask_parse_unit(tokens[m].text))
     ++m;
-  return m < said.size() && said[m] == ValueSaid::name;
+  return m < said.size() && starts_name(m);
 }
 
-size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::span<const ValueSaid> said) {
+size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, const ReadingState& state) {
+  const std::span<const ValueSaid> said = state.said;
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
@@ -90,7 +97,7 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, std::s
     // "t = 2 h 15 min Vial 4", "... Run on 5 June": a name after the value,
     // or small words and a verb of the measurement before one, end it, full
     // stop or not.
-    if (name_follows(tokens, k, said)) break;
+    if (name_follows(tokens, k, state)) break;
     if (t.kind == TokenKind::list || (t.kind == TokenKind::word && t.lower == "and")) break;
     if (t.text == "(" && depth == 0 && t.space_before) {
       const size_t close = closing_parenthesis(tokens, k);
@@ -158,7 +165,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         cx.reading.unread += 1;
         return std::nullopt;
       }
-      size_t end = assignment_end(tokens, v, cx.state.said);
+      size_t end = assignment_end(tokens, v, cx.state);
       // A ratio is its three tokens; the words after it are the
       // sentence's ("dilution = 1:40 in a 5 mm cuvette").
       // A word after it ("Tc = 1:10 h", "1:10 nt") is read with it.
@@ -310,7 +317,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
                         is_text(tokens[v + 1], ",") || is_text(tokens[v + 1], ".") ||
                         is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?") ||
                         (is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
-                        name_follows(tokens, v + 1, cx.state.said);
+                        name_follows(tokens, v + 1, cx.state);
       if (!ends) {
         cx.reading.doubts.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
         return std::nullopt;
@@ -730,6 +737,7 @@ void read_assignments(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
   if (n <= 2) return;
+  std::vector<std::string> exact;  // inputs assigned with their symbol as written
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
     const size_t sign = assignment_sign(tokens, i, cx.state.said);
@@ -750,7 +758,7 @@ void read_assignments(ReadContext& cx) {
     if (cx.state.consumed[v]) {
       if (input == nullptr || tokens[v].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
         continue;
-      const size_t end = assignment_end(tokens, v, cx.state.said);
+      const size_t end = assignment_end(tokens, v, cx.state);
       const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
       cx.state.placed.insert_or_assign(input->symbol, typed.value->unit_text.empty()
@@ -788,8 +796,14 @@ void read_assignments(ReadContext& cx) {
     ValueRead how;
     std::optional<InputValue> value = assigned_value(cx, *input, v, how);
     if (!value) continue;
-    if (cx.state.placed.contains(input->symbol))
+    const bool as_written = tokens[i].text == input->symbol;
+    if (cx.state.placed.contains(input->symbol)) {
       cx.reading.doubts.push_back(fill("{} is given twice", input->symbol));
+      // "N = 160000 ... (n = 3 replicates)": a symbol in another case does
+      // not replace the value its own symbol was given.
+      if (!as_written && std::find(exact.begin(), exact.end(), input->symbol) != exact.end()) continue;
+    }
+    if (as_written) exact.push_back(input->symbol);
     cx.state.placed.insert_or_assign(input->symbol, std::move(*value));
     for (size_t k = i; k <= v; ++k) cx.state.consumed[k] = 1;
     size_t value_end = v + 1;

@@ -484,6 +484,8 @@ size_t ask_unread_per_unit_end(const std::vector<QuestionToken>& tokens, const S
   const QuestionToken& per = tokens[k + 1];
   const bool slash = per.text == "/" && !per.space_before && !tokens[k + 2].space_before;
   if (!slash && per.lower != "per") return at;
+  // "per SOP", "per the protocol": as a text says, no unit.
+  if (!slash && value_words_is(tokens[k + 2].lower, WordClass::reference)) return at;
   // The thing counted is a noun, not a unit or a scale ("3k per hour").
   if (ask_is_stop_word(tokens[k].lower) || utf8_char_count(tokens[k].text) < 3 || ask_parse_unit(tokens[k].text))
     return at;

@@ -74,6 +74,20 @@ bool written_as_symbol(std::string_view text) {
 // Whether the noun right before a bare whole number names a thing, so the
 // number is part of its name: "tube 9", "protein 8", "sample 14".
 bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const WordSet& symbols,
+                   std::optional<WordSet>& quantity_nouns);
+
+// A word the notations joined ("96-well plate") names by its last noun.
+bool names_a_thing_by_last(const QuestionToken& word, const Procedure& procedure, const WordSet& symbols,
+                           std::optional<WordSet>& quantity_nouns) {
+  const size_t blank = word.lower.rfind(' ');
+  if (blank == std::string::npos) return names_a_thing(word, procedure, symbols, quantity_nouns);
+  QuestionToken last = word;
+  last.text = word.text.substr(word.text.rfind(' ') + 1);
+  last.lower = word.lower.substr(blank + 1);
+  return names_a_thing(last, procedure, symbols, quantity_nouns);
+}
+
+bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const WordSet& symbols,
                    std::optional<WordSet>& quantity_nouns) {
   const std::string& w = word.lower;
   if (!letters_only(w) || utf8_char_count(w) < 3) return false;
@@ -323,7 +337,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
   // "SOP v1.3") is that name's, where it names a thing: no word the
   // question asks about.
   for (size_t k = 1; k < tokens.size() && k < roles.size(); ++k)
-    if (span_role_no_value(roles[k]) && !span_role_no_value(roles[k - 1]) && tokens[k].kind == TokenKind::number &&
+    if (span_role_no_value(roles[k]) && !span_role_no_value(roles[k - 1]) && tokens[k].kind != TokenKind::symbol &&
         tokens[k - 1].kind == TokenKind::word && said[k - 1] == ValueSaid::nothing &&
         !(k >= 2 && (tokens[k - 2].text == "=" || tokens[k - 2].text == ":")) &&  // an assigned value ("seq = ...")
         !symbols.contains(tokens[k - 1].lower) &&
@@ -359,7 +373,7 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
       const QuestionToken& word = tokens[t - 1];
       if (is_time_point_word(word.lower)) {
         if (count == 1) said[t] = ValueSaid::time_point;
-      } else if (names_a_thing(word, procedure, symbols, quantity_nouns) && !fold_counted_in_words(tokens, t)) {
+      } else if (names_a_thing_by_last(word, procedure, symbols, quantity_nouns) && !fold_counted_in_words(tokens, t)) {
         for (size_t k = t - 1; k < end; ++k) said[k] = ValueSaid::name;
         // "primer pair 3", "flow cell 2": the nouns before its noun that no
         // description holds are the name's too, at most two.

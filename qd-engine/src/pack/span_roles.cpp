@@ -124,17 +124,20 @@ Claim clock_time(const Tokens& t, size_t i) {
     hours = std::stoi(text);
     minutes = std::stoi(t[i + 2].text);
     end = i + 3;
+  } else if (digits_only(text) && text.size() <= 2 && word_at(t, i + 1) &&
+             value_words_is(t[i + 1].lower, WordClass::day_half)) {
+    hours = std::stoi(text);  // "at 2 pm"; alone, "2 pm" may be picometres
   } else {
     return std::nullopt;
   }
   if (text.size() > 5 || hours > 23 || minutes > 59) return std::nullopt;
-  if (word_at(t, end) && value_words_is(t[end].lower, WordClass::day_half)) {
-    if (hours > 12) return std::nullopt;
-    return claim(i, end + 1, SpanRole::clock_time, "a time of day");
-  }
   // "at 9:45", not "at 9.45 mM": a linker before, and nothing that makes
   // it a quantity after (a unit, a per cent).
   const bool linked = i > 0 && word_at(t, i - 1) && value_words_is(t[i - 1].lower, WordClass::time_linker);
+  if (word_at(t, end) && value_words_is(t[end].lower, WordClass::day_half)) {
+    if (hours > 12 || hours == 0 || (end == i + 1 && digits_only(text) && !linked)) return std::nullopt;
+    return claim(i, end + 1, SpanRole::clock_time, "a time of day");
+  }
   const bool colon = end == i + 3;
   const bool quantity_after = end < t.size() && (t[end].text == "%" || (word_at(t, end) && t[end].lower.size() <= 3 &&
                                                                       !ask_is_stop_word(t[end].lower)));
@@ -229,16 +232,20 @@ Claim label_list(const Tokens& t, size_t i) {
 // "1x TAE", "1X PBS": a working solution's strength, part of its name.
 // A word of the class, or a name of it with its number written on after a
 // hyphen: "Tween-20", "Brij-35".
-bool named_as(const QuestionToken& w, WordClass cls) {
+bool named_as_any(const QuestionToken& w, std::initializer_list<WordClass> classes) {
   if (w.kind != TokenKind::word) return false;
-  if (value_words_is(w.text, w.lower, cls)) return true;
+  if (value_words_is_any(w.text, w.lower, classes)) return true;
+  // "Tween-20", "CHO-K1", "HeLa-S3": a strain or a variant written onto
+  // the name after a hyphen, with digits.
   const size_t hyphen = w.lower.find('-');
   if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 >= w.lower.size() ||
-      !is_ascii_digit(static_cast<unsigned char>(w.lower[hyphen + 1])))
+      w.lower.find_first_of("0123456789", hyphen + 1) == std::string::npos)
     return false;
   const std::string_view stem = std::string_view(w.lower).substr(0, hyphen);
-  return value_words_is(stem, stem, cls);
+  return value_words_is_any(stem, stem, classes);
 }
+
+bool named_as(const QuestionToken& w, WordClass cls) { return named_as_any(w, {cls}); }
 
 // "1x TAE", "0.5x TBE", "10x PBS": a solution's strength. Any number
 // before a buffer's name; "1x" before any word, as labs write a working
@@ -250,18 +257,58 @@ Claim strength(const Tokens& t, size_t i) {
 }
 
 bool named_thing_word(const QuestionToken& w) {
-  for (const WordClass cls : {WordClass::cell_line, WordClass::enzyme_name, WordClass::buffer_name,
-                              WordClass::reagent_name})
-    if (named_as(w, cls)) return true;
-  return false;
+  return named_as_any(w, {WordClass::cell_line, WordClass::enzyme_name, WordClass::buffer_name, WordClass::reagent_name});
+}
+
+// "MCF-7", "U2OS", "SH-SY5Y": a word of letters and digits, the shape of a
+// cell line's or a strain's name.
+bool letters_and_digits(const QuestionToken& w) {
+  if (w.kind != TokenKind::word || w.lower.size() < 3) return false;
+  bool letter = false, digit = false;
+  for (const char c : w.lower) {
+    if (is_ascii_digit(static_cast<unsigned char>(c))) digit = true;
+    else if (c >= 'a' && c <= 'z') letter = true;
+    else if (c != '-') return false;
+  }
+  return letter && digit;
 }
 
 // "HEK293T cells", "Pfu polymerase", "T4 DNA ligase", "HEPES", "Triton
 // X-100", "Tween 20": a named thing of the bench, with the digits of its
 // name and the noun it stands before.
+// "CRL-1573", "SW-41": capitals and digits after a hyphen, written as one
+// word: a catalogue's or a model's number. Not before "=" or ":", where it
+// would be a symbol given a value.
+bool catalogue_word(const Tokens& t, size_t i) {
+  const std::string& w = t[i].text;
+  if (w.empty() || w[0] < 'A' || w[0] > 'Z') return false;
+  const size_t hyphen = w.find('-');
+  if (hyphen < 2 || hyphen > 5 || hyphen + 1 >= w.size() ||
+      w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != hyphen || !digits_only(std::string_view(w).substr(hyphen + 1)))
+    return false;
+  return !(text_at(t, i + 1, "=") || text_at(t, i + 1, ":"));
+}
+
+// The end of a strain's genotype written onto its name: "BL21(DE3)".
+size_t after_genotype(const Tokens& t, size_t end) {
+  if (text_at(t, end, "(") && glued(t, end) && word_at(t, end + 1) && glued(t, end + 1) &&
+      t[end + 1].lower.find_first_of("0123456789") != std::string::npos && text_at(t, end + 2, ")") &&
+      glued(t, end + 2))
+    return end + 3;
+  return end;
+}
+
 Claim named_thing(const Tokens& t, size_t i) {
-  if (!named_thing_word(t[i])) return std::nullopt;
-  size_t end = i + 1;
+  if (!named_thing_word(t[i])) {
+    // A name of letters and digits before a head noun ("MCF-7 cells",
+    // "Rosetta2(DE3) cells"), or a catalogue's number ("ATCC CRL-1573").
+    if (catalogue_word(t, i)) return claim(i, i + 1, SpanRole::name, "a catalogue's or a model's number");
+    if (!letters_and_digits(t[i])) return std::nullopt;
+    const size_t end = after_genotype(t, i + 1);
+    if (!word_at(t, end) || !value_words_is(t[end].lower, WordClass::name_head)) return std::nullopt;
+    return claim(i, end + 1, SpanRole::name, "a named thing of the bench");
+  }
+  size_t end = after_genotype(t, i + 1);
   const bool reagent = named_as(t[i], WordClass::reagent_name);
   // "Triton X-100": a letter and digits after a hyphen; "Tween 20": a
   // number right after a reagent's name.
@@ -331,15 +378,39 @@ Claim withdrawn(const Tokens& t, size_t i) {
   return claim(i, back, SpanRole::withdrawn, "a value a correction withdraws");
 }
 
+// "TLA-100.3", "JA-25.50", "MCF-7": a model's or a line's name, capitals
+// and its number after a hyphen (a rotor, a column, a cell line).
+Claim model_number(const Tokens& t, size_t i) {
+  if (i < 2 || !text_at(t, i - 1, "-") || !glued(t, i - 1) || !glued(t, i) || !word_at(t, i - 2)) return std::nullopt;
+  const std::string& w = t[i - 2].text;
+  if (w.size() < 2 || w.size() > 5 || w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos ||
+      value_words_is(t[i - 2].lower, WordClass::absorbance))
+    return std::nullopt;
+  size_t end = number_end(t, i);
+  if (text_at(t, end, "=") || text_at(t, end, ":")) return std::nullopt;  // "IC-50 = 5 uM": a symbol
+  if (word_at(t, end) && value_words_is(t[end].lower, WordClass::name_head)) ++end;  // "MCF-7 cells"
+  return claim(i - 2, end, SpanRole::name, "a model's name and number");
+}
+
+// "SOP v2", "protocol v3": a version written as one word after a text's
+// name. Alone, "v2" may be an input's symbol (a second volume).
+Claim version_word(const Tokens& t, size_t i) {
+  const std::string& w = t[i].lower;
+  if (i == 0 || w.size() < 2 || w[0] != 'v' || w.find_first_not_of("0123456789", 1) != std::string::npos ||
+      !word_at(t, i - 1) || !value_words_is(t[i - 1].lower, WordClass::reference))
+    return std::nullopt;
+  return claim(i - 1, i + 1, SpanRole::name, "a reference to a part of a text or a version");
+}
+
 using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 12> kNumberRows = {
-    digit_date, month_date, clock_time, locants,   digits_onto_word, reference,
-    id_mark,    label_list, strength,   buffer_ph, reagent_share,    withdrawn,
+constexpr std::array<Row, 13> kNumberRows = {
+    digit_date, month_date, clock_time, locants,       digits_onto_word, model_number, reference,
+    id_mark,    label_list, strength,   buffer_ph,     reagent_share,    withdrawn,
 };
-constexpr std::array<Row, 1> kWordRows = {named_thing};
+constexpr std::array<Row, 2> kWordRows = {named_thing, version_word};
 
 }  // namespace
 

@@ -108,6 +108,9 @@ constexpr Row kLexicon[] = {
     {"eq", WordClass::reference}, {"equation", WordClass::reference}, {"rev", WordClass::reference},
     {"revision", WordClass::reference}, {"version", WordClass::reference}, {"ver", WordClass::reference},
     {"release", WordClass::reference}, {"page", WordClass::reference},
+    // A text the writer follows: a number or a version after it is its own.
+    {"sop", WordClass::reference}, {"protocol", WordClass::reference}, {"manual", WordClass::reference},
+    {"datasheet", WordClass::reference}, {"handbook", WordClass::reference},
     // A time of day.
     {"am", WordClass::day_half}, {"pm", WordClass::day_half},
     {"at", WordClass::time_linker}, {"until", WordClass::time_linker}, {"till", WordClass::time_linker},
@@ -121,6 +124,11 @@ constexpr Row kLexicon[] = {
     {"tbe", WordClass::buffer_name}, {"mops", WordClass::buffer_name}, {"mes", WordClass::buffer_name},
     {"pipes", WordClass::buffer_name}, {"bicine", WordClass::buffer_name}, {"tricine", WordClass::buffer_name},
     {"ssc", WordClass::buffer_name}, {"dpbs", WordClass::buffer_name}, {"hbss", WordClass::buffer_name},
+    // Culture media, solutions as buffers are; "LB" only as written, "lb"
+    // being a pound.
+    {"dmem", WordClass::buffer_name}, {"rpmi", WordClass::buffer_name}, {"imdm", WordClass::buffer_name},
+    {"opti-mem", WordClass::buffer_name}, {"ypd", WordClass::buffer_name}, {"LB", WordClass::buffer_name, Match::cased},
+    {"SOC", WordClass::buffer_name, Match::cased},
     {"triton", WordClass::reagent_name}, {"tween", WordClass::reagent_name}, {"sds", WordClass::reagent_name},
     {"np-40", WordClass::reagent_name}, {"bsa", WordClass::reagent_name}, {"dmso", WordClass::reagent_name},
     {"glycerol", WordClass::reagent_name}, {"edta", WordClass::reagent_name}, {"dtt", WordClass::reagent_name},
@@ -139,7 +147,8 @@ constexpr Row kLexicon[] = {
     {"dpni", WordClass::enzyme_name}, {"kpni", WordClass::enzyme_name}, {"sali", WordClass::enzyme_name},
     {"cells", WordClass::name_head}, {"cell", WordClass::name_head}, {"line", WordClass::name_head},
     {"polymerase", WordClass::name_head}, {"ligase", WordClass::name_head}, {"buffer", WordClass::name_head},
-    {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head},
+    {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head}, {"medium", WordClass::name_head},
+    {"broth", WordClass::name_head},
     // A writer correcting a value: "20 mM, sorry, 200 mM", "5 h, I mean 6
     // h", "0.2, correction: 0.3".
     {"sorry", WordClass::withdrawing}, {"correction", WordClass::withdrawing}, {"mean", WordClass::withdrawing},
@@ -257,7 +266,10 @@ struct LexiconIndex {
   // and are told so without a hash.
   static constexpr size_t kLongest = 32;
   std::array<std::array<bool, 256>, kLongest + 1> starts{};
-  std::vector<const Row*> others;
+  // The rows a case decides ("May", "LB"), by the word as written.
+  std::unordered_map<std::string_view, uint64_t> cased;
+  uint64_t cased_classes = 0;
+  std::vector<const Row*> others;  // the stems
   uint64_t other_classes = 0;
 };
 
@@ -267,6 +279,11 @@ const LexiconIndex& lexicon_index() {
   static const LexiconIndex index = [] {
     LexiconIndex out;
     for (const Row& row : kLexicon) {
+      if (row.match == Match::cased) {
+        out.cased[row.word] |= class_bit(row.cls);
+        out.cased_classes |= class_bit(row.cls);
+        continue;
+      }
       if (row.match != Match::word) {
         out.others.push_back(&row);
         out.other_classes |= class_bit(row.cls);
@@ -283,16 +300,35 @@ const LexiconIndex& lexicon_index() {
 
 }  // namespace
 
+namespace {
+
+// Whether a word is of a class of the mask (no number words).
+bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
+  const LexiconIndex& index = lexicon_index();
+  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
+    if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & mask) != 0) return true;
+  if ((index.cased_classes & mask) != 0)
+    if (const auto at = index.cased.find(text); at != index.cased.end() && (at->second & mask) != 0) return true;
+  if ((index.other_classes & mask) == 0) return false;
+  for (const Row* row : index.others)
+    if ((class_bit(row->cls) & mask) != 0 && row_matches(*row, text, lower)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
-  const LexiconIndex& index = lexicon_index();
-  const uint64_t bit = class_bit(cls);
-  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
-    if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & bit) != 0) return true;
-  if ((index.other_classes & bit) == 0) return false;
-  for (const Row* row : index.others)
-    if (row->cls == cls && row_matches(*row, text, lower)) return true;
-  return false;
+  return lexicon_has(text, lower, class_bit(cls));
+}
+
+bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes) {
+  uint64_t mask = 0;
+  for (const WordClass cls : classes) {
+    if (cls == WordClass::number && value_words_number(lower)) return true;
+    if (cls != WordClass::number) mask |= class_bit(cls);
+  }
+  return mask != 0 && lexicon_has(text, lower, mask);
 }
 
 std::optional<double> value_words_number(std::string_view lower) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -83,6 +84,9 @@ std::optional<double> value_words_multiplier(std::string_view lower);
 // a case decides. Callers without the written form pass `lower` twice.
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls);
 inline bool value_words_is(std::string_view lower, WordClass cls) { return value_words_is(lower, lower, cls); }
+
+// Whether a word is of any of the classes, looked up once.
+bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes);
 
 // The value of a number written in words, compounds and folds included:
 // "twenty" 20, "seventy-two" 72, "thirty-fold" and "thirtyfold" 30, "ten
