@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/app.h"
 #include "compute/compute.h"
 #include "data/data.h"
 #include "form/form.h"
@@ -213,6 +214,40 @@ TEST(FormHandover, TheEmptyBoxTheWindowScrollsToSaysWhatWasNotRead) {
   row_of(form, "V2").value.clear();
   form.unread.clear();
   EXPECT_EQ(form_row_question_note(form, row_of(form, "V2")), std::nullopt);
+}
+
+// --- in the window ---------------------------------------------------------------------------------
+
+TEST(FormHandover, TheWindowFillsTheFormAndRepeatsTheUnreadAtTheBoxItScrollsTo) {
+  for (const NumberConvention system : {kPointComputer, kCommaComputer}) {
+    std::vector<ComputeJob> jobs;
+    AppServices services;
+    services.start_compute = [&jobs](ComputeJob job) {
+      jobs.push_back(std::move(job));
+      return true;
+    };
+    services.start_rerender = [](RerenderJob) { return true; };
+    services.number_convention = system;
+    App app(true, std::move(services));
+    // V2 is missing and "1/20" is no value of this capability's.
+    app.question_text = "C1V1 dilution: C1 = 0,4 M, C2 = 8 mM, dilute 1/20";
+    app_submit_question(app);
+    CapabilityPage* page = app_capability_page(app);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->capability_id, "cmb_c1v1_dilution");
+    InputForm& form = page->form;
+    EXPECT_EQ(row_of(form, "C1").value, "0,4");
+    EXPECT_PRED2(near, read_value(form, row_of(form, "C1")), 400.0);
+    EXPECT_EQ(row_of(form, "V2").value, "");
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(app.focus_input, "V2");
+    EXPECT_EQ(form_row_question_note(form, row_of(form, "V2")), "not filled: \"1/20\" in the question was not read");
+    // Typed in, the box says nothing more; "1.750" there is 1750 mL on this
+    // comma writer's page.
+    row_of(form, "V2").value = "1.750";
+    EXPECT_EQ(form_row_question_note(form, row_of(form, "V2")), std::nullopt);
+    EXPECT_PRED2(near, read_value(form, row_of(form, "V2")), 1.75e-3);
+  }
 }
 
 // --- every documented question ----------------------------------------------------------------------

@@ -181,24 +181,26 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
   form_fill_from_question(form, reading, app.question_text);
 
   const InputRow* missing = first_missing_row(form);
+  // The box the window scrolls to repeats what the question's message says
+  // of the values it left unread, which is above, out of view.
+  form.question_focus.clear();
   if (!own) {
     if (missing == nullptr) {
       app_start_compute(app);
     } else {
-      app.focus_input = missing->name();
+      app.focus_input = form.question_focus = missing->name();
     }
-  } else if (reading.answered) {
+    return;
+  }
+  if (reading.answered) {
     app_start_compute(app, app.reading_solved);
   } else if (!reading.needs.empty()) {
-    app.focus_input = reading.needs.front();
+    app.focus_input = form.question_focus = reading.needs.front();
   } else if (missing != nullptr) {
-    app.focus_input = missing->name();
+    app.focus_input = form.question_focus = missing->name();
   } else {
     app.focus_input.reset();
   }
-  // The box the window scrolls to repeats what the question's message says
-  // of it, which is above, out of view.
-  form.question_focus = app.focus_input.value_or(std::string());
 }
 
 bool app_answer_stale(const CapabilityPage& page) {
