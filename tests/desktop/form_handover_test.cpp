@@ -18,6 +18,7 @@
 #include "data/data.h"
 #include "form/form.h"
 #include "form/form_fill.h"
+#include "form/form_hints.h"
 #include "form/form_reading.h"
 #include "form/form_unread.h"
 #include "form/question.h"
@@ -141,6 +142,22 @@ TEST(FormHandover, EditedABoxReadsAsTypedOnThePageOfTheQuestion) {
     row_of(points, "V2").value = "1.750";
     EXPECT_PRED2(near, read_value(points, row_of(points, "V2")), 1.75e-6);
   }
+}
+
+TEST(FormHandover, HowTheQuestionsTextWasReadIsSaidUnderItsBox) {
+  // "58,443" reads as 58.443 only by the asker's other decimal comma.
+  const std::string question = "molarity of 0,9 % w/v NaCl with molar mass 58,443 g/mol";
+  std::optional<AskSolved> solved;
+  InputForm form = filled(asked(question, kPointComputer, solved), question, kPointComputer);
+  InputRow& mw = row_of(form, "MW");
+  EXPECT_EQ(mw.value, "58,443");
+  EXPECT_PRED2(near, read_value(form, mw), 0.058443);  // kg/mol
+  const ReadingContext context = form_reading_context(form);
+  EXPECT_EQ(form_reading_note(mw, form_row_reading(mw, context), context),
+            "read as 58.443: your decimals have a comma, as in 0,9");
+  // Typed over, the box says how the person's text reads.
+  mw.value = "58,5";
+  EXPECT_EQ(form_reading_note(mw, form_row_reading(mw, form_reading_context(form)), form_reading_context(form)), "");
 }
 
 // A reading made by hand: the value as the reader's request carries it, and

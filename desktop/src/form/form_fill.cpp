@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "form/form_hints.h"
 #include "form/form_numbers.h"
 #include "form/form_reading.h"
 #include "form/form_units.h"
@@ -99,17 +100,23 @@ void fill_row(InputRow& row, const ReadValue& value, const ValueReading* how, co
   // None reads so on its own: the value in the person's mark all the same,
   // which the row reads as the placed value until it is edited.
   Shown chosen = in_mark;
+  std::string note;
   for (const Shown& c : candidates) {
-    const std::string_view unit = form_row_has_unit(row) ? std::string_view(c.unit) : std::string_view();
-    if (same_reading(typed_value_read(*row.input, c.value, unit, asked), *placed)) {
+    InputRow shown = row;
+    form_window_writes(shown, c.value);
+    if (form_row_has_unit(row)) shown.unit = c.unit;
+    const TypedReading read = form_row_reading(shown, asked);
+    if (same_reading(read, *placed)) {
       chosen = c;
+      // How the question's words were read is said under the box.
+      note = form_reading_note(shown, read, asked);
       break;
     }
   }
   form_window_writes(row, chosen.value);
   if (form_row_has_unit(row)) row.unit = chosen.unit;
   row.placed = PlacedValue{std::string(trim_white_space(row.value)), std::string(trim_white_space(row.unit)),
-                           how->request};
+                           how->request, std::move(note)};
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ std::optional<std::pair<char, std::string_view>> mark_in_doubt(std::string_view 
 
 std::string form_reading_note(const InputRow& row, const TypedReading& reading, const ReadingContext& context) {
   if (!reading.ok()) return {};
+  // Filled from a question: how the question's words were read.
+  if (form_row_holds_placed(row)) return row.placed->note;
   const TypedValue& value = *reading.value;
   if (std::string note = typed_value_note(value); !note.empty() || !value.is_list) return note;
   if (value.decided_by != TypedDecidedBy::writer && value.decided_by != TypedDecidedBy::convention) return {};

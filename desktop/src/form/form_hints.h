@@ -46,8 +46,9 @@ bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice)
 // or a pasted column whose points or commas the writer's marks or the
 // system's convention decided, the same words ("read as 1.18; 2390; 4870:
 // your decimals have a point, as in 1.18, so a comma sets thousands
-// apart"); empty where nothing is to be said. `context` is the page's
-// (form_reading_context).
+// apart"); for a box that holds a question's value unedited, how the
+// question's text of it was read (PlacedValue::note); empty where nothing
+// is to be said. `context` is the page's (form_reading_context).
 std::string form_reading_note(const InputRow& row, const TypedReading& reading, const ReadingContext& context);
 
 // What a refused reading of a number box says beside the box, in the

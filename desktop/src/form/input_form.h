@@ -25,6 +25,10 @@ struct PlacedValue {
   std::string shown_value;
   std::string shown_unit;
   std::string request;
+  // What decided the reading of the text shown, said under the box as for a
+  // text the person typed ("read as 84.007: your decimals have a comma, as
+  // in 0,4"); empty where nothing is to be said.
+  std::string note;
 
   friend bool operator==(const PlacedValue&, const PlacedValue&) = default;
 };
