@@ -950,14 +950,15 @@ TEST_F(AppReadingTest, SubmittingQuestions) {
 }
 
 // The reader reads "0.9 %" as the fraction 0.009; a box that takes a per
-// cent shows it as 0.9%, and the form computes saline's 154 mM, where the
-// fraction typed over as 0.009% would be a hundredth of it.
+// cent shows it as the question wrote it, 0.9 %, and the form computes
+// saline's 154 mM, where the fraction typed over as 0.009% would be a
+// hundredth of it.
 TEST_F(AppReadingTest, APerCentReadFromAQuestionIsShownAsAPerCent) {
   app->question_text = "molarity of 0.9 % w/v NaCl with molar mass 58.44 g/mol";
   app_submit_question(*app);
   ASSERT_NE(app_capability_page(*app), nullptr);
   ASSERT_EQ(app_capability_page(*app)->capability_id, "cmb_percent_wv_to_molarity");
-  EXPECT_EQ(values(), (std::vector<std::string>{"0.9%|", "58.44|g/mol"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"0.9 %|", "58.44|g/mol"}));
   const ComputedAnswer answer =
       compute_capability(data_model_table().front(), app_capability_page(*app)->form).first;
   ASSERT_TRUE(answer.solved) << answer.message;

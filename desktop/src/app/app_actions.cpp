@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "form/form_units.h"
-#include "text/num_text.h"
+#include "form/form_fill.h"
 #include "text/unicode_text.h"
 #include "platform/number_convention.h"
 
@@ -16,13 +15,6 @@ namespace qd::desktop {
 namespace {
 
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
-
-const ReadValue* read_input(const QuestionReading& reading, std::string_view name) {
-  for (const ReadValue& value : reading.inputs) {
-    if (value.name == name) return &value;
-  }
-  return nullptr;
-}
 
 bool is_target_row(const InputForm& form, const InputRow& row) {
   return form.target.has_value() && row.name() == *form.target;
@@ -177,7 +169,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
 
   size_t placed = 0;
   for (const InputRow& row : form.rows) {
-    if (!is_target_row(form, row) && read_input(reading, row.name()) != nullptr) ++placed;
+    if (!is_target_row(form, row) && question_read_input(reading, row.name()) != nullptr) ++placed;
   }
   if (placed == 0 && !own && reading.offers.empty()) {
     // The question says nothing this capability reads or offers: show its
@@ -186,43 +178,26 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     return;
   }
 
-  form.unread = reading.unread;
-  form.question = app.question_text;
-  form.offers = reading.offers;
-  for (InputRow& row : form.rows) {
-    if (is_target_row(form, row)) continue;
-    if (const ReadValue* value = read_input(reading, row.name())) {
-      row.value = value->value;
-      // The reader reads "0.9 %" as the fraction 0.009 (and "20 %" of an
-      // input that takes the per cent itself as 20): a box that takes a per
-      // cent shows it with its sign, as typed over it would be read.
-      if (form_row_is_per_cent(row) && value->unit.empty() && num_read_double(trim_white_space(row.value))) {
-        row.value = form_per_cent_text(row, row.value);
-      }
-      // A value read without a unit was read in SI units: its box says so.
-      if (form_row_has_unit(row)) row.unit = value->unit.empty() ? row.si_unit() : value->unit;
-    } else {
-      row.value.clear();  // a worked-example value would pass for one the user gave
-    }
-    // The question is the person's writing; the box's text is the window's.
-    row.window_value = row.value;
-  }
+  form_fill_from_question(form, reading, app.question_text);
 
   const InputRow* missing = first_missing_row(form);
+  // The box the window scrolls to repeats what the question's message says
+  // of the values it left unread, which is above, out of view.
+  form.question_focus.clear();
   if (!own) {
     if (missing == nullptr) {
       app_start_compute(app);
     } else {
-      app.focus_input = missing->name();
+      app.focus_input = form.question_focus = missing->name();
     }
     return;
   }
   if (reading.answered) {
     app_start_compute(app, app.reading_solved);
   } else if (!reading.needs.empty()) {
-    app.focus_input = reading.needs.front();
+    app.focus_input = form.question_focus = reading.needs.front();
   } else if (missing != nullptr) {
-    app.focus_input = missing->name();
+    app.focus_input = form.question_focus = missing->name();
   } else {
     app.focus_input.reset();
   }

@@ -192,12 +192,12 @@ std::string choice_label(std::string_view text) {
 // reading's text in the box and computes; with a button for the value of a
 // text that means one value the box does not take as typed ("90" for a
 // fraction); else alone ("the ± in 5 ±2 is no part of a number or a unit").
-void reading_note(InputRow& row, const ReadingContext& context, ImU32 muted, ImU32 accent,
+void reading_note(InputForm& form, InputRow& row, const ReadingContext& context, ImU32 muted, ImU32 accent,
                   FormRequests& requests) {
   if (row.input == nullptr || !form_sends_number(row)) return;
   const TypedReading reading = form_row_reading(row, context);
   if (reading.ok()) {
-    if (const std::string note = typed_value_note(*reading.value); !note.empty()) {
+    if (const std::string note = form_reading_note(row, reading, context); !note.empty()) {
       ui::label(note, muted, FontFamily::Proportional, ui::kSmallText);
     }
     return;
@@ -215,19 +215,18 @@ void reading_note(InputRow& row, const ReadingContext& context, ImU32 muted, ImU
     const std::string shown = choice_label(choice.text);
     ImGui::PushID(static_cast<int>(i));
     buttons.before(ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f);
-    if (ImGui::SmallButton(shown.c_str())) {
-      form_window_writes(row, choice.text);
-      requests.compute = true;
-    }
+    if (ImGui::SmallButton(shown.c_str()) && form_take_choice(form, row, choice)) requests.compute = true;
     ui::hover_text(choice.text);
     ImGui::PopID();
   }
 }
 
 // A row left at its default while the question stated a value the reader
-// could not place says so under its box.
+// could not place says so under its box, and so does the empty box the
+// window took the person to after the question.
 void unread_mark(const InputForm& form, const InputRow& row, ImU32 accent) {
-  const std::optional<std::string> note = form_row_unread_note(form, row);
+  std::optional<std::string> note = form_row_unread_note(form, row);
+  if (!note) note = form_row_question_note(form, row);
   if (!note) return;
   ui::label(*note, accent, FontFamily::Proportional, ui::kSmallText);
 }
@@ -273,7 +272,7 @@ void input_grid(InputForm& form, ImU32 muted, ImU32 accent,
       ImGui::PushID(row.name().c_str());
       input_label(row, muted, accent);
       input_field(row, focus_input, requests);
-      reading_note(row, context, muted, accent, requests);
+      reading_note(form, row, context, muted, accent, requests);
       unread_mark(form, row, accent);
       offer_mark(form, row, muted, accent);
       ImGui::PopID();
@@ -381,6 +380,7 @@ void app_restore_worked_example(InputForm& form) {
   form.target = form.initial_target;
   form.unread.clear();
   form.offers.clear();
+  form.question_focus.clear();
 }
 
 }  // namespace qd::desktop

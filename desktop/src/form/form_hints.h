@@ -33,6 +33,24 @@ std::optional<std::string> form_meant_label(const TypedReading& reading);
 // the row unchanged, where it means no one value.
 bool form_take_meant(InputRow& row, const TypedReading& reading);
 
+// Puts one reading of a text that reads two ways (a TypedChoice the row's
+// reading offers) into the row's box: for a list, every entry in doubt
+// rewritten alike. What the person had typed stays their writing, so no
+// other box reads otherwise. True where the row then reads one way, as the
+// value the choice offers: only then may the click compute; false, and
+// nothing computed, where an entry is still in doubt.
+bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice);
+
+// The note under a box whose text read one way: the one reading's own
+// ("read as 84.007: your decimals have a comma, as in 2,5"), and for a list
+// or a pasted column whose points or commas the writer's marks or the
+// system's convention decided, the same words ("read as 1.18; 2390; 4870:
+// your decimals have a point, as in 1.18, so a comma sets thousands
+// apart"); for a box that holds a question's value unedited, how the
+// question's text of it was read (PlacedValue::note); empty where nothing
+// is to be said. `context` is the page's (form_reading_context).
+std::string form_reading_note(const InputRow& row, const TypedReading& reading, const ReadingContext& context);
+
 // What a refused reading of a number box says beside the box, in the
 // reading's words: every refusal of something typed, whether or not it
 // offers a value, so that no refusal is shown only under the answer, out

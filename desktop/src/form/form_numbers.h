@@ -3,6 +3,7 @@
 //
 //   form_number_text(4600000.0)                    // "4600000"
 //   form_whole_number_text("100.0")                // "100"
+//   form_one_way_text("36.431", '.')               // "36.4310"
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -23,5 +24,16 @@ std::string form_number_text(double x);
 // any other text as it stands, so no digit and no value is lost ("0.1",
 // "1e+21", and "-0.0", whose sign "-0" would drop).
 std::string form_whole_number_text(std::string_view text);
+
+// A text of numbers written with points ("0.25", "1.18, 2.39") written with
+// decimal commas, its list's entries then set apart with semicolons
+// ("0,25", "1,18; 2,39").
+std::string form_decimal_comma_text(std::string_view text);
+
+// The text with a zero after each number whose decimal mark `mark` ('.' or
+// ',') stands before exactly three digits ("36.431" as "36.4310", "1,250;
+// 2,5" as "1,2500; 2,5" with ','), so that none of them may be read as
+// thousands; the same value, the rest as it stands.
+std::string form_one_way_text(std::string_view text, char mark);
 
 }  // namespace qd::desktop

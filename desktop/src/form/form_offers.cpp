@@ -35,7 +35,7 @@ std::string form_offer_label(const FormOffer& offer) { return "Use " + offered_t
 bool form_take_offer(InputForm& form, InputRow& row) {
   FormOffer* offer = offer_of(form, row);
   if (offer == nullptr || offer->taken) return false;
-  form_window_writes(row, offer->value);
+  form_window_rewrites(row, offer->value);
   if (form_row_has_unit(row)) row.unit = offer->unit;
   offer->taken = true;
   return true;

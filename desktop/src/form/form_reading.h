@@ -64,8 +64,19 @@ ReadingContext form_reading_context(const InputForm& form);
 
 // The reading of the row's value box with its unit box (a row without a
 // unit box sends none), within the page's reading context; with none, the
-// text and the grammar of numbers alone.
+// text and the grammar of numbers alone. A row that holds a question's
+// placed value unedited reads as that value (form_placed_reading).
 TypedReading form_row_reading(const InputRow& row, const ReadingContext& context = kNoReadingEvidence);
+
+// The reading of a value as a question's reader placed it (its request's
+// compact JSON, PlacedValue::request) in a row for `input`: a number or a
+// list of numbers as the engine takes it, a text with its unit ("0.4
+// mol/L") read one way; nullopt where it is neither or does not read.
+std::optional<TypedReading> form_placed_reading(const ProcInput& input, std::string_view request);
+
+// Whether a row's boxes still hold what was filled from the question
+// (PlacedValue), so that the row reads as the placed value.
+bool form_row_holds_placed(const InputRow& row);
 
 // Whether a refusal is of a text that reads two ways, each possible for the
 // input ("2,500": 2.5 or 2500; "1:4" for a dilution counted in parts): the

@@ -42,6 +42,12 @@ std::optional<std::string> form_row_unread_note(const InputForm& form, const Inp
   return left_at_default(row) + ": " + not_read(form.unread);
 }
 
+std::optional<std::string> form_row_question_note(const InputForm& form, const InputRow& row) {
+  if (form.unread.empty() || form.question_focus.empty() || row.name() != form.question_focus) return std::nullopt;
+  if (!trim_white_space(row.value).empty() || form_row_at_default(form, row)) return std::nullopt;
+  return "not filled: " + not_read(form.unread);
+}
+
 std::optional<std::string> form_unread_note(const InputForm& form) {
   if (form.unread.empty()) return std::nullopt;
   std::string rows;

@@ -28,6 +28,15 @@ bool form_row_at_default(const InputForm& form, const InputRow& row);
 // phrases stand: nullopt when the question left nothing unread.
 std::optional<std::string> form_row_unread_note(const InputForm& form, const InputRow& row);
 
+// The note under the box the window took the person to after a question
+// (InputForm::question_focus) while it stays empty: the values the question
+// stated and the reader could not place, said where the person looks;
+// nullopt when it left none unread.
+//
+//   form.question_focus = "V2";  form.unread = {"5 uM"};
+//   form_row_question_note(form, V2) -> "not filled: "5 uM" in the question was not read"
+std::optional<std::string> form_row_question_note(const InputForm& form, const InputRow& row);
+
 // The note an answer computed so carries: every row left at its default and
 // the phrases of the question that were not read; nullopt when the question
 // left nothing unread or no row is at its default.

@@ -15,6 +15,24 @@
 
 namespace qd::desktop {
 
+// A value a question's reading placed in a row: the text its boxes show for
+// it, and the value as the reader's request carries it (compact JSON:
+// 36.431, "0.4 mol/L"). While the boxes hold what was shown, the row reads
+// as the placed value (form_row_reading): a box filled from a reading never
+// judges its own text again, which may read otherwise out of the
+// question's words ("36.431" in a box of whole things).
+struct PlacedValue {
+  std::string shown_value;
+  std::string shown_unit;
+  std::string request;
+  // What decided the reading of the text shown, said under the box as for a
+  // text the person typed ("read as 84.007: your decimals have a comma, as
+  // in 0,4"); empty where nothing is to be said.
+  std::string note;
+
+  friend bool operator==(const PlacedValue&, const PlacedValue&) = default;
+};
+
 // One input of a form: the input it is for, and what the user edits. What
 // the input is (its symbol, meaning, kind, type, choices and the facts the
 // loader read from its record) is read through the input, never copied, so
@@ -32,6 +50,13 @@ struct InputRow {
   // writing: only a value the person typed over it says how they write
   // numbers (form_reading_context).
   std::string window_value;
+  // What the person had typed in the row when a button of the window wrote
+  // over it: still their writing, so that the button changes no other
+  // box's reading; empty where the window wrote over none of theirs.
+  std::string typed_before;
+  // The question's value the row was filled with, until the window writes
+  // the row again; the row reads as it while the person has not edited it.
+  std::optional<PlacedValue> placed;
 
   // The input's symbol.
   const std::string& name() const { return input->symbol; }
@@ -61,6 +86,16 @@ struct InputRow {
 inline void form_window_writes(InputRow& row, std::string value) {
   row.value = std::move(value);
   row.window_value = row.value;
+  row.typed_before.clear();
+  row.placed.reset();
+}
+
+// A button writes the row's value over what is there: what the person had
+// typed stays their writing (InputRow::typed_before).
+inline void form_window_rewrites(InputRow& row, std::string value) {
+  std::string typed = row.value != row.window_value ? row.value : row.typed_before;
+  form_window_writes(row, std::move(value));
+  row.typed_before = std::move(typed);
 }
 
 // Whether the row's kind has a unit, so that the form shows a unit box
@@ -92,6 +127,10 @@ struct InputForm {
   // The phrases of the question the form was filled from that the reader
   // could not place ("1/20"): a row left at its default says so.
   std::vector<std::string> unread;
+  // The row the window took the person to after filling the form from the
+  // question (its first empty box), "" for none: the question's message is
+  // above it, out of view once the page scrolls there.
+  std::string question_focus;
   // The question the form was filled from, "" for none: its numbers are
   // the person's own writing, and say how they write a decimal
   // (form_reading_context).

@@ -79,9 +79,19 @@ QuestionReading make_reading(const JsonValue& outcome, std::string_view question
   const JsonValue* request = outcome.find("request");
   const JsonValue* inputs = request ? request->find("inputs") : nullptr;
   if (!inputs || !inputs->as_object()) inputs = outcome.find("inputs");
-  if (inputs && inputs->as_object())
-    for (const JsonMember& m : inputs->as_object()->members)
+  const JsonValue* readings = outcome.find("readings");
+  if (inputs && inputs->as_object()) {
+    for (const JsonMember& m : inputs->as_object()->members) {
       reading.inputs.push_back(question_read_value(m.name, m.value));
+      ValueReading& how = reading.readings.emplace_back(ValueReading{m.name, json_write(m.value), {}, {}});
+      if (readings == nullptr || !readings->as_array()) continue;
+      for (const JsonValue& r : *readings->as_array()) {
+        if (text_member(r, "input") != m.name) continue;
+        how.text = std::string(trim_white_space(text_member(r, "text")));
+        how.decided_by = std::string(text_member(r, "decided_by"));
+      }
+    }
+  }
 
   if (const JsonValue* target = request ? request->find("target") : nullptr;
       target && target->as_string())
@@ -181,6 +191,18 @@ ReadValue question_read_value(std::string name, const JsonValue& value) {
       break;
   }
   return {std::move(name), json_write(value), {}};
+}
+
+const ReadValue* question_read_input(const QuestionReading& reading, std::string_view name) {
+  for (const ReadValue& value : reading.inputs)
+    if (value.name == name) return &value;
+  return nullptr;
+}
+
+const ValueReading* question_value_reading(const QuestionReading& reading, std::string_view name) {
+  for (const ValueReading& how : reading.readings)
+    if (how.name == name) return &how;
+  return nullptr;
 }
 
 QuestionResult question_from_outcome(const JsonValue& outcome, std::string_view question,

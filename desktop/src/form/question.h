@@ -34,10 +34,25 @@ struct ReadValue {
   friend bool operator==(const ReadValue&, const ReadValue&) = default;
 };
 
+// How the reader read one value it placed: the value as its request carries
+// it (compact JSON: 36.431, "0.4 mol/L", [1.18, 2.39]), the question's own
+// text it was read from ("0,4 M", "36.4310"; empty where the reader noted
+// none) and what decided its reading ("writer", "convention",
+// "one_reading", ...), as the outcome's "readings" give them.
+struct ValueReading {
+  std::string name;
+  std::string request;
+  std::string text;
+  std::string decided_by;
+
+  friend bool operator==(const ValueReading&, const ValueReading&) = default;
+};
+
 // A question that a capability reads.
 struct QuestionReading {
   SearchHit hit;  // the capability, with the reader's ranking score for the question
   std::vector<ReadValue> inputs;          // in the order of the reader's request
+  std::vector<ValueReading> readings;     // one per entry of `inputs`, in its order
   std::vector<SearchHit> alternatives;    // at most 6, each once, never the read one
   std::string outcome;                    // the reader's outcome code
   std::string message;
@@ -72,6 +87,11 @@ inline constexpr std::string_view kMessageUnreadQuestion =
 // without its zero fraction (100.0 as "100"); lists of plain values are
 // joined with ", "; anything else is written as compact JSON.
 ReadValue question_read_value(std::string name, const JsonValue& value);
+
+// The value the reading placed on the input `name`, and how it was read;
+// null when it placed none or noted nothing.
+const ReadValue* question_read_input(const QuestionReading& reading, std::string_view name);
+const ValueReading* question_value_reading(const QuestionReading& reading, std::string_view name);
 
 // What a submission uses besides the reader's outcome: the reader's ranking
 // (for the read capability's score), the search (for the closest
