@@ -192,7 +192,18 @@ constexpr NumberWord kNumbers[] = {
     {"billion", 1e9},   {"hundreds", 100},  {"thousands", 1000}, {"dozen", 12},     {"half", 0.5},
 };
 
+// The first letters of the number words, a bit per letter: most words of
+// a question start with none of them, or are too long or short to be one.
+constexpr uint32_t kNumberFirstLetters = [] {
+  uint32_t bits = 0;
+  for (const NumberWord& n : kNumbers) bits |= uint32_t{1} << (n.word[0] - 'a');
+  return bits;
+}();
+
 std::optional<double> single_number_word(std::string_view lower) {
+  if (lower.size() < 3 || lower.size() > 9 || lower[0] < 'a' || lower[0] > 'z' ||
+      (kNumberFirstLetters & (uint32_t{1} << (lower[0] - 'a'))) == 0)
+    return std::nullopt;
   for (const NumberWord& n : kNumbers)
     if (n.word == lower) return n.value;
   return std::nullopt;
