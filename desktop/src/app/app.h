@@ -313,6 +313,12 @@ std::string app_question_echo(std::string_view question);
 // What "Copy" puts on the clipboard: the full value, then " unit" when there is one.
 std::string app_copy_text(const AnswerLine& line);
 
+// Writes the numbers the window put in the form's boxes (the worked
+// example's, a button's) with the decimal mark the page is read with
+// (written_decimal_mark): "0,5" where decimals are written with a comma.
+// A box the person typed in keeps their text.
+void app_write_window_numbers(InputForm& form);
+
 // floor(width / cell), kept within [1, most]; 1 for an undefined width.
 int app_cells_per_row(float width, float cell, int most);
 
