@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/app.h"
 #include "compute/compute.h"
 #include "compute/compute_units.h"
+#include "compute/workers.h"
 #include "data/data.h"
 #include "form/form.h"
 #include "form/form_reading.h"
@@ -247,6 +249,108 @@ TEST(CommaDisplay, EveryWorkedLinesCopyReadsBackInItsBoxOnBothConventions) {
   }
   // Enough lines are inputs too for the property to say something.
   EXPECT_GE(pasted, 40u);
+}
+
+// --- the shapes: a pasted Copy, a note, the figures -----------------------------
+
+// The answer "m = 4.383 g" copied on a German computer is "4,383 g", which
+// its mass box reads as 4.383 g, not 4383 g; on a point computer it stays
+// "4.383 g" and reads the same.
+TEST(CommaDisplay, ACopiedMassReadsBackAsItsValue) {
+  const AnswerLine mass{"m", "mass", "4.383", "4.383", "g"};
+  for (const NumberConvention convention : {kPoint, kGerman}) {
+    SCOPED_TRACE(convention.decimal == ',' ? "comma" : "point");
+    InputForm form;
+    form.number_convention = convention;
+    form.rows.push_back(hand_row("m", "1", "g", "kg", "mass"));
+    form.rows.push_back(hand_row("V", "2", "mL", "m^3", "volume"));
+    const char mark = written_decimal_mark(form_reading_context(form));
+    InputRow& box = form.rows[0];
+    box.value = app_copy_text(compute_line_with_mark(mass, mark));
+    box.unit.clear();
+    EXPECT_EQ(box.value, convention.decimal == ',' ? "4,383 g" : "4.383 g");
+    const TypedReading read = form_row_reading(box, form_reading_context(form));
+    ASSERT_TRUE(read.ok()) << read.message;
+    EXPECT_DOUBLE_EQ(read.value->value, 0.004383);  // kg
+  }
+}
+
+// The note under a box on a German computer gives the reading in the
+// system's marks: "84,007" typed in a molar mass box is read as 84.007 and
+// said as "read as 84,007", which a person there reads as that value.
+TEST(CommaDisplay, ANoteUnderABoxSaysTheReadingWithAComma) {
+  InputForm form;
+  form.number_convention = kGerman;
+  form.rows.push_back(hand_row("MW", "84,007", "g/mol", "kg/mol", "molar mass"));
+  form.rows[0].window_value.clear();  // the person typed it
+  const ReadingContext context = form_reading_context(form);
+  const TypedReading read = form_row_reading(form.rows[0], context);
+  ASSERT_TRUE(read.ok()) << read.message;
+  EXPECT_DOUBLE_EQ(read.value->value, 0.084007);
+  const std::string note = sentence_with_mark(typed_value_note(*read.value), written_decimal_mark(context));
+  EXPECT_TRUE(note.starts_with("read as 84,007")) << note;
+  EXPECT_EQ(note.find("84.007"), std::string::npos) << note;
+}
+
+// The text a figure writes (between its tags): the numbers a person reads.
+std::vector<std::string> figure_texts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (size_t open = svg.find("<text"); open != std::string::npos; open = svg.find("<text", open + 1)) {
+    const size_t start = svg.find('>', open);
+    const size_t end = svg.find("</text>", start);
+    if (start == std::string::npos || end == std::string::npos) break;
+    texts.push_back(svg.substr(start + 1, end - start - 1));
+  }
+  return texts;
+}
+
+bool has_decimal(const std::vector<std::string>& texts, char mark) {
+  for (const std::string& t : texts) {
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+      if (t[i] == mark && std::isdigit(static_cast<unsigned char>(t[i - 1])) &&
+          std::isdigit(static_cast<unsigned char>(t[i + 1])))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The compute worker draws the figures in the page's marks: on a German
+// computer their decimals have a comma; where the person writes points on
+// that computer, and on a point computer, a point.
+TEST(CommaDisplay, TheWorkerDrawsFiguresInThePagesMarks) {
+  struct Case {
+    NumberConvention convention;
+    const char* typed_v2;  // the person's V2, or nullptr for the worked example's
+    char mark;
+  };
+  const Case cases[] = {{kPoint, nullptr, '.'}, {kGerman, nullptr, ','}, {kGerman, "10.5", '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.mark) + (c.typed_v2 ? c.typed_v2 : ""));
+    std::optional<InputForm> form = form_build("cmb_c1v1_dilution");
+    ASSERT_TRUE(form.has_value());
+    form->number_convention = c.convention;
+    app_write_window_numbers(*form);
+    if (c.typed_v2 != nullptr) row_named(*form, "V2").value = c.typed_v2;
+    EXPECT_EQ(compute_figure_convention(*form), c.mark == ',' ? kGerman : kPoint);
+
+    auto [sender, receiver] = workers_result_channel();
+    ComputeJob job;
+    job.form = *form;
+    job.model_entry = &data_model_table().front();
+    job.sender = sender;
+    workers_compute(std::move(job));
+    std::optional<WorkerResult> result = receiver.try_receive();
+    ASSERT_TRUE(result && result->computed());
+    ASSERT_TRUE(result->computed()->answer.solved) << result->computed()->answer.message;
+    std::vector<std::string> texts;
+    for (const RenderedFigure& figure : result->computed()->figures) {
+      for (std::string& t : figure_texts(figure.svg)) texts.push_back(std::move(t));
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(has_decimal(texts, c.mark));
+    EXPECT_FALSE(has_decimal(texts, c.mark == ',' ? '.' : ',')) << testing::PrintToString(texts);
+  }
 }
 
 }  // namespace QD_UNITY_ID
