@@ -310,7 +310,9 @@ ImVec2 app_figure_size(float available, uint32_t texture_width, uint32_t texture
 // followed by "…" when longer.
 std::string app_question_echo(std::string_view question);
 
-// What "Copy" puts on the clipboard: the full value, then " unit" when there is one.
+// What "Copy" puts on the clipboard: the full value, then " unit" when there
+// is one. The page hands it the line as its person reads it
+// (compute_line_with_mark: "0,5 mL" on a decimal-comma computer).
 std::string app_copy_text(const AnswerLine& line);
 
 // Writes the numbers the window put in the form's boxes (the worked
