@@ -110,6 +110,44 @@ TEST(CommaDisplay, LinesAndCopyOnBothMarks) {
   EXPECT_EQ(compute_si_text_with_mark("0.0005 m^3", '.'), "0.0005 m^3");
 }
 
+// What the window writes with a comma reads back, in a box of the line's
+// quantity on a German computer with nothing else typed, as the value the
+// point text means: e-notation, a negative value, a list of decimals.
+TEST(CommaDisplay, CommaTextsReadBackAsTheirValues) {
+  struct Case {
+    const char* written;
+    const char* si_unit;
+    bool list;
+    std::vector<double> value;  // in SI
+  };
+  const Case cases[] = {
+      {"4,383 g", "kg", false, {0.004383}},
+      {"0,333333333333 mol/L", "mol/m^3", false, {333.333333333}},
+      {"1,5e-07 1/s", "1/s", false, {1.5e-7}},
+      {"-2,5 kJ/mol", "J/mol", false, {-2500.0}},
+      {"13000", "", false, {13000.0}},
+      {"[0,5; 1,5; 2] h", "s", true, {1800.0, 5400.0, 7200.0}},
+      {"[0,25; 4,383]", "", true, {0.25, 4.383}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    InputForm form;
+    form.number_convention = kGerman;
+    form.rows.push_back(hand_row("x", "", "", c.si_unit, "", c.list ? "vector" : "number"));
+    form.rows[0].value = c.written;
+    const TypedReading read = form_row_reading(form.rows[0], form_reading_context(form));
+    ASSERT_TRUE(read.ok()) << read.message;
+    if (c.list) {
+      ASSERT_EQ(read.value->list.size(), c.value.size());
+      for (size_t k = 0; k < c.value.size(); ++k) {
+        EXPECT_NEAR(read.value->list[k], c.value[k], 1e-9 * std::fabs(c.value[k]));
+      }
+    } else {
+      EXPECT_NEAR(read.value->value, c.value[0], 1e-9 * std::fabs(c.value[0]));
+    }
+  }
+}
+
 // --- sentences: notes and messages -----------------------------------------------------
 
 // The program's numbers in a sentence take the mark; what the sentence
@@ -120,13 +158,15 @@ TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
     const char* comma;
   };
   const Case cases[] = {
-      {"read as 84.007: this computer writes decimals with a comma", "read as 84,007: this computer writes decimals with a comma"},
+      {"read as 84.007: this computer writes decimals with a comma",
+       "read as 84,007: this computer writes decimals with a comma"},
       {"read as 47200: 47.2 is too small for MW", "read as 47200: 47,2 is too small for MW"},
       {"Computed in 0.8 ms on this computer.", "Computed in 0,8 ms on this computer."},
       {"A260 of 0.5 at pH 7.4.", "A260 of 0,5 at pH 7,4."},
       {"read as factor 400000", "read as factor 400000"},
       // The person's example and their quoted writing.
-      {"read as 2.5: your decimals have a comma, as in 12.500,5", "read as 2,5: your decimals have a comma, as in 12.500,5"},
+      {"read as 2.5: your decimals have a comma, as in 12.500,5",
+       "read as 2,5: your decimals have a comma, as in 12.500,5"},
       {"read as 13000: your decimals have a comma, as in 1.000.000, so a point sets thousands apart",
        "read as 13000: your decimals have a comma, as in 1.000.000, so a point sets thousands apart"},
       {"C1 = \"0.4\" is not a concentration; 0.5 is", "C1 = \"0.4\" is not a concentration; 0,5 is"},

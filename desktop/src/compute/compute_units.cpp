@@ -88,8 +88,10 @@ AnswerLine compute_line_with_mark(const AnswerLine& line, char mark) {
 
 std::string compute_si_text_with_mark(std::string_view in_si, char mark) {
   // A list ends at its bracket; a number at the blank before its unit.
-  const size_t end = in_si.starts_with('[') ? in_si.find(']') : in_si.find(' ');
-  const std::string_view number = in_si.substr(0, end == std::string_view::npos || !in_si.starts_with('[') ? end : end + 1);
+  const bool list = in_si.starts_with('[');
+  size_t end = list ? in_si.find(']') : in_si.find(' ');
+  if (list && end != std::string_view::npos) ++end;
+  const std::string_view number = in_si.substr(0, end);
   return number_text_with_mark(number, mark) + std::string(in_si.substr(number.size()));
 }
 

@@ -25,6 +25,11 @@ bool is_c_locale(std::string_view name) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A character a number within a word is glued to ("A260", "x2", "v1.2").
+bool is_word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ',';
+}
+
 // The number at the start of `text` (digits, points and commas, from a
 // digit on), without the point or comma that ends a sentence or a list
 // entry after it.
@@ -135,8 +140,7 @@ std::string sentence_with_mark(std::string_view text, char mark) {
       continue;
     }
     // A number starts at a digit that is no part of a word ("A260", "x2").
-    const bool starts = is_digit(text[i]) && (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
-                                                        text[i - 1] == '_' || text[i - 1] == '.' || text[i - 1] == ','));
+    const bool starts = is_digit(text[i]) && (i == 0 || !is_word_char(text[i - 1]));
     if (const size_t n = starts ? number_length(text.substr(i)) : 0; n > 0) {
       append_number(out, text.substr(i, n), mark);
       i += n;
