@@ -173,7 +173,11 @@ TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
       {"\u201c0.4 M\u201d was not read; 1.5 was", "\u201c0.4 M\u201d was not read; 1,5 was"},
       // A word's digits and a number with more than one mark are no decimal.
       {"x2.5 and 1.000.000 and 12,500.5", "x2.5 and 1.000.000 and 12,500.5"},
+      // Ends that stop short.
       {"", ""},
+      {"\"0.5 is open", "\"0.5 is open"},
+      {"as in ", "as in "},
+      {"5. 0.5.", "5. 0,5."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);

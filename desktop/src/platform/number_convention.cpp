@@ -1,6 +1,7 @@
 // number_convention.cpp: the locale's number marks, read through a locale
 // object of its own (newlocale, nl_langinfo_l), so that the process's
-// global locale stays the C locale.
+// global locale stays the C locale; and the program's numbers written with
+// the mark a person there reads.
 #include "platform/number_convention.h"
 
 #include <cctype>
