@@ -148,6 +148,49 @@ TEST(CommaDisplay, CommaTextsReadBackAsTheirValues) {
   }
 }
 
+// The boxes the window filled are written in the page's marks, and read
+// as the value they held; what the person typed, and a text written with a
+// decimal comma already, stay as they are.
+TEST(CommaDisplay, TheWindowsOwnBoxesAreWrittenInThePagesMarks) {
+  struct Case {
+    const char* question;  // the page's question, the person's writing
+    NumberConvention convention;
+    const char* window_text;
+    bool list;
+    const char* shown;
+    std::vector<double> value;
+  };
+  const Case cases[] = {
+      {"", kGerman, "0.4", false, "0,4", {0.4}},
+      {"", kGerman, "74.551", false, "74,551", {74.551}},
+      {"", kGerman, "1.5, 2.5, 10", true, "1,5; 2,5; 10", {1.5, 2.5, 10.0}},
+      {"", kGerman, "13000", false, "13000", {13000.0}},
+      {"C1 = 0,4 M", kGerman, "0,4", false, "0,4", {0.4}},
+      {"C1 = 0.4 M, V2 = 10 mL", kGerman, "0.4", false, "0.4", {0.4}},
+      {"", kPoint, "74.551", false, "74.551", {74.551}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window_text) + " after " + c.question);
+    InputForm form;
+    form.question = c.question;
+    form.number_convention = c.convention;
+    form.rows.push_back(hand_row("x", c.window_text, "", "", "", c.list ? "vector" : "number"));
+    form.rows.push_back(hand_row("typed", "", "", "", ""));
+    form.rows[1].value = "2.500";  // the person's, which says nothing of their marks
+    app_write_window_numbers(form);
+    EXPECT_EQ(form.rows[0].value, c.shown);
+    EXPECT_EQ(form.rows[0].window_value, c.shown);
+    EXPECT_EQ(form.rows[1].value, "2.500");
+    const TypedReading read = form_row_reading(form.rows[0], form_reading_context(form));
+    ASSERT_TRUE(read.ok()) << read.message;
+    if (c.list) {
+      EXPECT_EQ(read.value->list, c.value);
+    } else {
+      EXPECT_DOUBLE_EQ(read.value->value, c.value[0]);
+    }
+  }
+}
+
 // --- sentences: notes and messages -----------------------------------------------------
 
 // The program's numbers in a sentence take the mark; what the sentence

@@ -316,9 +316,10 @@ std::string app_question_echo(std::string_view question);
 std::string app_copy_text(const AnswerLine& line);
 
 // Writes the numbers the window put in the form's boxes (the worked
-// example's, a button's) with the decimal mark the page is read with
-// (written_decimal_mark): "0,5" where decimals are written with a comma.
-// A box the person typed in keeps their text.
+// example's, a question's, a button's) with the decimal mark the page is
+// read with (written_decimal_mark): "0,5" where decimals are written with a
+// comma. A box the person typed in, and a text with a decimal comma
+// already, keep their text.
 void app_write_window_numbers(InputForm& form);
 
 // floor(width / cell), kept within [1, most]; 1 for an undefined width.

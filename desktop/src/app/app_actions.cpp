@@ -208,6 +208,7 @@ void app_apply_reading(App& app, const QuestionReading& reading, bool own) {
     // The question is the person's writing; the box's text is the window's.
     row.window_value = row.value;
   }
+  app_write_window_numbers(form);
 
   const InputRow* missing = first_missing_row(form);
   if (!own) {

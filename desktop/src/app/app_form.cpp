@@ -395,7 +395,12 @@ void app_write_window_numbers(InputForm& form) {
   if (mark == '.') return;
   for (InputRow& row : form.rows) {
     if (row.input == nullptr || row.value != row.window_value || !form_sends_number(row)) continue;
-    form_window_writes(row, number_text_with_mark(row.value, mark));
+    // A text with a decimal comma is written so already ("0,4" as the question put it).
+    bool comma_decimal = false;
+    for (size_t i = 0; i + 1 < row.value.size(); ++i) {
+      if (row.value[i] == ',' && row.value[i + 1] >= '0' && row.value[i + 1] <= '9') comma_decimal = true;
+    }
+    if (!comma_decimal) form_window_writes(row, number_text_with_mark(row.value, mark));
   }
 }
 
