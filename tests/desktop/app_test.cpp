@@ -1514,6 +1514,46 @@ TEST_F(AppTest, CopyCopiesNothingFromAStaleAnswer) {
   EXPECT_NE(app_copy_text(page.answer->lines[0]), first);
 }
 
+// On a computer that writes decimals with a comma the answer's line and its
+// Copy have a comma ("V1 = 0,5 mL", clipboard "0,5 mL"), and the copied
+// text pasted into the V2 box reads as 0.5 mL; once the person writes a
+// point decimal on the page, the page is theirs and writes points.
+TEST_F(AppTest, ACommaComputerIsShownAndCopiedCommaDecimals) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);  // the whole page in view
+  app->services.number_convention = NumberConvention{',', '.'};
+  CapabilityPage& page = open(kDilution, true);
+  answer_job(compute_jobs[0]);
+  frame();
+  std::string text = frame_text();
+  EXPECT_NE(text.find("V1=0,5mL"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0.5"), std::string::npos) << text;
+
+  ImGui::SetClipboardText("before");
+  std::optional<ImVec2> copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "0,5 mL");
+
+  InputRow& v2 = qd::test::row_named(page.form, "V2");
+  v2.value = ImGui::GetClipboardText();
+  v2.unit = "mL";
+  const TypedReading pasted = form_row_reading(v2, form_reading_context(page.form));
+  ASSERT_TRUE(pasted.ok()) << pasted.message;
+  EXPECT_DOUBLE_EQ(pasted.value->value, 5e-7);  // m^3
+
+  // The person's "20.5" mL: their decimals have a point, and so has the answer.
+  v2.value = "20.5";
+  app_start_compute(*app);
+  answer_job(compute_jobs.back());
+  frame();
+  text = frame_text();
+  EXPECT_NE(text.find("V1=1.025mL"), std::string::npos) << text;
+  copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "1.025 mL");
+}
+
 // A figure is shown at most at its own size, centred, however wide the
 // window: on the 1216-wide window its one column would otherwise blow it up.
 TEST_F(AppTest, FiguresAreShownAtMostAtTheirOwnSizeCentred) {

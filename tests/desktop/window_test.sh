@@ -2,8 +2,8 @@
 # The program in a real window under Xvfb: its title, class and minimum size,
 # that it opens no file for writing, that it fits a 1280 x 800 screen, and
 # screenshots of the home page and of a computed capability page in both
-# themes (and on the small screen), and of the A260 and dilution pages as
-# they open, for a person to look at.
+# themes (and on the small screen), of the A260 and dilution pages as they
+# open, and of a page on a decimal-comma computer, for a person to look at.
 #
 # Usage: window_test.sh <program> <screenshot-dir>
 # Exits 77 (skipped) when Xvfb is not installed.
@@ -234,6 +234,13 @@ shot a260-opened
 stop
 start - --open "$capability" --theme light
 shot dilution-opened
+stop
+
+# 4b. A computer that writes decimals with a comma: the growth page's
+# worked answer, its lines and figures written with decimal commas.
+LC_ALL=de_DE.UTF-8 start - --open cell_molecular_biology/cmb_exponential_growth --theme light
+shot comma-computer
+scrolled_shot comma-computer-figures comma-computer
 stop
 
 # 5. A laptop's 1280 x 800 screen: the window fits it, the top bar whole

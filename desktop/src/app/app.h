@@ -310,8 +310,17 @@ ImVec2 app_figure_size(float available, uint32_t texture_width, uint32_t texture
 // followed by "…" when longer.
 std::string app_question_echo(std::string_view question);
 
-// What "Copy" puts on the clipboard: the full value, then " unit" when there is one.
+// What "Copy" puts on the clipboard: the full value, then " unit" when there
+// is one. The page hands it the line as its person reads it
+// (compute_line_with_mark: "0,5 mL" on a decimal-comma computer).
 std::string app_copy_text(const AnswerLine& line);
+
+// Writes the numbers the window put in the form's boxes (the worked
+// example's, a question's, a button's) with the decimal mark the page is
+// read with (written_decimal_mark): "0,5" where decimals are written with a
+// comma. A box the person typed in, and a text with a decimal comma
+// already, keep their text.
+void app_write_window_numbers(InputForm& form);
 
 // floor(width / cell), kept within [1, most]; 1 for an undefined width.
 int app_cells_per_row(float width, float cell, int most);

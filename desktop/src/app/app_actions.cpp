@@ -111,6 +111,7 @@ bool app_open_capability(App& app, std::string_view model_id, std::string_view k
   page->topic = std::move(opening->topic);
   page->form = std::move(opening->form);
   page->form.number_convention = app.services.number_convention;
+  app_write_window_numbers(page->form);
   page->model_entry = opening->model_entry;
   page->cap_data = opening->cap_data;
   page->figures_dark = app.dark;

@@ -18,6 +18,7 @@
 #include "form/form_units.h"
 #include "form/form_words.h"
 #include "form/paste_text.h"
+#include "platform/number_convention.h"
 #include "pack/typed_value.h"
 #include "text/unicode_text.h"
 
@@ -196,17 +197,22 @@ void reading_note(InputForm& form, InputRow& row, const ReadingContext& context,
                   FormRequests& requests) {
   if (row.input == nullptr || !form_sends_number(row)) return;
   const TypedReading reading = form_row_reading(row, context);
+  // Said with the decimal mark the page is read with.
+  const char mark = written_decimal_mark(context);
   if (reading.ok()) {
     if (const std::string note = form_reading_note(row, reading, context); !note.empty()) {
-      ui::label(note, muted, FontFamily::Proportional, ui::kSmallText);
+      ui::label(sentence_with_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
     }
     return;
   }
   if (const std::optional<std::string> said = form_row_refusal(reading)) {
-    ui::label(*said, accent, FontFamily::Proportional, ui::kSmallText);
+    ui::label(sentence_with_mark(*said, mark), accent, FontFamily::Proportional, ui::kSmallText);
   }
   if (const std::optional<std::string> meant = form_meant_label(reading)) {
-    if (ImGui::SmallButton(meant->c_str()) && form_take_meant(row, reading)) requests.compute = true;
+    if (ImGui::SmallButton(sentence_with_mark(*meant, mark).c_str()) && form_take_meant(row, reading)) {
+      form_window_writes(row, number_text_with_mark(row.value, mark));
+      requests.compute = true;
+    }
     return;
   }
   ui::FlowRow buttons;
@@ -381,6 +387,21 @@ void app_restore_worked_example(InputForm& form) {
   form.unread.clear();
   form.offers.clear();
   form.question_focus.clear();
+  app_write_window_numbers(form);
+}
+
+void app_write_window_numbers(InputForm& form) {
+  const char mark = written_decimal_mark(form_reading_context(form));
+  if (mark == '.') return;
+  for (InputRow& row : form.rows) {
+    if (row.input == nullptr || row.value != row.window_value || !form_sends_number(row)) continue;
+    // A text with a decimal comma is written so already ("0,4" as the question put it).
+    bool comma_decimal = false;
+    for (size_t i = 0; i + 1 < row.value.size(); ++i) {
+      if (row.value[i] == ',' && row.value[i + 1] >= '0' && row.value[i + 1] <= '9') comma_decimal = true;
+    }
+    if (!comma_decimal) form_window_writes(row, number_text_with_mark(row.value, mark));
+  }
 }
 
 }  // namespace qd::desktop

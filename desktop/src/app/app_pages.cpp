@@ -12,7 +12,10 @@
 
 #include "app/app.h"
 #include "app/app_ui.h"
+#include "compute/compute_units.h"
+#include "form/form_reading.h"
 #include "platform/desktop_version.h"
+#include "platform/number_convention.h"
 #include "math/math_tree.h"
 #include "math/math_widget.h"
 #include "text/ascii.h"
@@ -150,7 +153,11 @@ void flow_label(ui::FlowRow& row, std::string_view text, ImU32 colour, FontFamil
 // `stale`: the answer is to other inputs than the form shows, and its
 // digits are not copied until the next compute.
 // `in_si`: the value as the engine gave it, where the line shows another unit.
-void result_line(const AnswerLine& line, std::string_view in_si, const Palette& palette, bool stale) {
+// `mark`: the decimal mark the person reads numbers with; the line, its
+// hover text and its Copy are written with it, Copy at the click.
+void result_line(const AnswerLine& engine_line, std::string_view in_si, const Palette& palette, bool stale,
+                 char mark) {
+  const AnswerLine line = compute_line_with_mark(engine_line, mark);
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float available = ImGui::GetContentRegionAvail().x;
   const std::string shown = app_cut_value(line.shown_value);
@@ -163,7 +170,8 @@ void result_line(const AnswerLine& line, std::string_view in_si, const Palette& 
   if (!unit.empty()) runs.push_back({unit, FontFamily::Proportional, 16.0f, palette.text});
   // The value as the engine gave it, in SI, beside the one in the user's unit.
   // A run holds a view of its text: the text lives as long as the runs.
-  const std::string si_text = in_si.empty() ? std::string() : "   (" + std::string(in_si) + ")";
+  const std::string si_text =
+      in_si.empty() ? std::string() : "   (" + compute_si_text_with_mark(in_si, mark) + ")";
   if (!si_text.empty()) runs.push_back({si_text, FontFamily::Proportional, 14.0f, palette.muted});
   // The outputs that only repeat this value in a fixed unit, by name.
   std::string twins_text;
@@ -216,6 +224,12 @@ void figure_card(const FigureEntry& entry, const Palette& palette, float width, 
 
 // --- question cards ---------------------------------------------------------------------
 
+// The decimal mark the question's card writes numbers with: the question is
+// the person's writing, read on this system.
+char question_mark(const App& app) {
+  return written_decimal_mark(reading_context_of(app.question_text, app.services.number_convention));
+}
+
 // The card of a question no capability reads; returns the chosen capability.
 std::optional<SearchHit> unread_question_card(const App& app, const UnreadQuestion& unread,
                                               const Palette& palette, float width) {
@@ -223,7 +237,7 @@ std::optional<SearchHit> unread_question_card(const App& app, const UnreadQuesti
   ui::Frame card(ui::card_look(palette), width);
   ui::label("Not read", palette.text, FontFamily::Bold, ui::kBodyText);
   italic_question(app.question_text, palette.muted);
-  ui::label(unread.message, palette.bad);
+  ui::label(sentence_with_mark(unread.message, question_mark(app)), palette.bad);
   if (!unread.closest.empty()) {
     ui::FlowRow row;
     flow_label(row, "Closest capabilities:", palette.muted, FontFamily::Proportional, ui::kSmallText);
@@ -255,9 +269,13 @@ std::optional<CapabilityRef> reading_card(const App& app, const QuestionReading&
     if (!main) flow_label(row, "(your choice)", palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   italic_question(app.question_text, palette.muted);
-  if (main && !reading.answered && !reading.message.empty()) ui::label(reading.message, palette.bad);
+  const char mark = question_mark(app);
+  if (main && !reading.answered && !reading.message.empty()) {
+    ui::label(sentence_with_mark(reading.message, mark), palette.bad);
+  }
   if (main && !reading.inputs.empty()) {
-    ui::label("Read from the question: " + app_question_echo(app_read_values_text(reading.inputs)) + ".",
+    ui::label(sentence_with_mark(
+                  "Read from the question: " + app_question_echo(app_read_values_text(reading.inputs)) + ".", mark),
               palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   const std::vector<const SearchHit*> others = app_other_readings(reading, model, page.capability_id);
@@ -361,10 +379,12 @@ void capability_page_body(float width, App& app, const Palette& palette) {
     ui::label(kStaleAnswerMark, palette.accent, FontFamily::Bold, ui::kBodyText);
   }
   if (page->answer) {
-    app_ui_answer(*page->answer, shown, width, stale);
+    // The answer's numbers are written with the decimal mark the page is read with.
+    const char mark = written_decimal_mark(form_reading_context(page->form));
+    app_ui_answer(*page->answer, shown, width, stale, mark);
     ui::space(10.0f);
     if (page->answer->solved && page->answer->explanation) {
-      app_ui_explanation(*page->answer->explanation, shown, width);
+      app_ui_explanation(sentence_with_mark(*page->answer->explanation, mark), shown, width);
       ui::space(10.0f);
     }
   }
@@ -448,12 +468,12 @@ void app_ui_capability_header(const CapabilityPage& page, const Palette& palette
   }
 }
 
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale) {
+void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale, char mark) {
   ui::Frame card(ui::card_look(palette), width);
   ui::label(app_answer_heading(answer.outcome), answer.solved ? palette.good : palette.bad,
             FontFamily::Bold, 17.0f);
   if (!answer.solved) {
-    ui::label(answer.message, palette.text);
+    ui::label(sentence_with_mark(answer.message, mark), palette.text);
     return;
   }
   for (size_t i = 0; i < answer.lines.size(); ++i) {
@@ -466,7 +486,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     {
       ui::Frame box(look, ImGui::GetContentRegionAvail().x);
       result_line(answer.lines[i], i < answer.lines_in_si.size() ? answer.lines_in_si[i] : std::string_view(),
-                  palette, stale);
+                  palette, stale, mark);
     }
     ImGui::PopID();
     ui::space(2.0f);
@@ -475,10 +495,10 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ui::label(answer.equation, palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   if (!answer.assumptions.empty()) {
-    ui::label("Assumes: " + text_join(answer.assumptions, "; "), palette.muted, FontFamily::Proportional,
-              ui::kSmallText);
+    ui::label(sentence_with_mark("Assumes: " + text_join(answer.assumptions, "; "), mark), palette.muted,
+              FontFamily::Proportional, ui::kSmallText);
   }
-  ui::label("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.",
+  ui::label(sentence_with_mark("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.", mark),
             palette.muted, FontFamily::Proportional, ui::kSmallText);
 }
 

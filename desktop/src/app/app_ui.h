@@ -192,8 +192,10 @@ void app_restore_worked_example(InputForm& form);
 // The cards of a capability page.
 void app_ui_capability_header(const CapabilityPage& page, const Palette& palette, float width);
 // `stale`: the answer is to other inputs than the form shows; its Copy
-// buttons are disabled until the next compute.
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale = false);
+// buttons are disabled until the next compute. `mark`: the decimal mark
+// its numbers are written with (platform/number_convention.h).
+void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale = false,
+                   char mark = '.');
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width);
 // `faded`: the figures belong to an answer the inputs no longer match.
 void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,

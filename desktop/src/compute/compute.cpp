@@ -10,6 +10,7 @@
 #include "form/form_reading.h"
 #include "form/form_unread.h"
 #include "form/form_words.h"
+#include "platform/number_convention.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -409,6 +410,10 @@ std::pair<ComputedAnswer, std::string> compute_capability(const ModelEntry& entr
     answer.outcome = kInternalError;
     return {std::move(answer), std::string()};
   }
+}
+
+NumberConvention compute_figure_convention(const InputForm& form) {
+  return written_decimal_mark(form_reading_context(form)) == ',' ? form.number_convention : NumberConvention{};
 }
 
 std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),

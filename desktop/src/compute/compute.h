@@ -119,6 +119,11 @@ JsonValue compute_explain_input_value(std::string_view value_text, std::string_v
 // in the list without an image. Empty when there is nothing to draw. The
 // figures write decimals with `convention`'s mark (a point where it says
 // none).
+// The convention the figures of `form`'s answer write their numbers in:
+// the system's where the window writes the page's decimals with a comma
+// (written_decimal_mark), none (a point) otherwise.
+NumberConvention compute_figure_convention(const InputForm& form);
+
 std::vector<RenderedFigure> compute_draw_figures(const Model& (*model)(),
                                                  std::string_view request_text, bool dark,
                                                  float scale, NumberConvention convention = {});

@@ -8,6 +8,7 @@
 #include "figures/figures_format.h"
 #include "figures/figures_shown_units.h"
 #include "json/json.h"
+#include "platform/number_convention.h"
 #include "solve/explain.h"
 #include "text/num_text.h"
 
@@ -26,6 +27,16 @@ std::optional<JsonValue> line_value(const AnswerLine& line) {
   JsonParseResult parsed = json_parse(line.full_value);
   if (!parsed.ok() || !(parsed->is_number() || parsed->is_array())) return std::nullopt;
   return std::move(*parsed);
+}
+
+// Whether the line's value is a number or a list of numbers (not a text,
+// a truth value or a list of texts).
+bool holds_numbers(const AnswerLine& line) {
+  const std::optional<JsonValue> value = line_value(line);
+  if (!value) return false;
+  if (value->is_number()) return true;
+  return std::all_of(value->as_array()->begin(), value->as_array()->end(),
+                     [](const JsonValue& entry) { return entry.is_number(); });
 }
 
 const ProcOutput* output_named(const Procedure* procedure, std::string_view name) {
@@ -65,6 +76,23 @@ std::optional<std::string> compute_full_digits(const JsonValue& value) {
     return out + "]";
   }
   return std::nullopt;
+}
+
+AnswerLine compute_line_with_mark(const AnswerLine& line, char mark) {
+  AnswerLine written = line;
+  if (mark != ',' || !holds_numbers(line)) return written;
+  written.shown_value = number_text_with_mark(line.shown_value, mark);
+  written.full_value = number_text_with_mark(line.full_value, mark);
+  return written;
+}
+
+std::string compute_si_text_with_mark(std::string_view in_si, char mark) {
+  // A list ends at its bracket; a number at the blank before its unit.
+  const bool list = in_si.starts_with('[');
+  size_t end = list ? in_si.find(']') : in_si.find(' ');
+  if (list && end != std::string_view::npos) ++end;
+  const std::string_view number = in_si.substr(0, end);
+  return number_text_with_mark(number, mark) + std::string(in_si.substr(number.size()));
 }
 
 void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,

@@ -135,7 +135,7 @@ void workers_compute(ComputeJob job) {
     if (result.answer.solved) {
       // Same thread as the compute: the figure step reuses its solved answer.
       result.figures = compute_draw_figures(job.model_entry->model, result.answer_request,
-                                            job.dark, kFigureScale);
+                                            job.dark, kFigureScale, compute_figure_convention(job.form));
     }
   } catch (...) {
     ComputedResult crashed;

@@ -156,7 +156,9 @@ struct RerenderJob {
 // on a thread of their own).
 //
 // Computes the form, draws the figures of a solved answer at scale 2.0 on the
-// same thread, sends one ComputedResult and asks for a repaint. A compute
+// same thread, in the decimal marks of the form's page
+// (compute_figure_convention), sends one ComputedResult and asks for a
+// repaint. A compute
 // that stops abnormally still sends a result, an INTERNAL_ERROR answer
 // without figures, so the page never waits for ever.
 void workers_compute(ComputeJob job);
