@@ -10,12 +10,14 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ask/ask_asked_output.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
+#include "pack/span_roles.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_value_words.h"
@@ -91,6 +93,7 @@ struct ReadingState {
   // the tokens of a value offered to an input rather than placed.
   std::vector<ValueSaid> said;
   std::vector<uint8_t> offered_from;
+  std::span<const SpanRole> roles;  // what each token is (pack/span_roles.h)
   std::map<std::string, InputValue> placed;  // input symbol to its value
   std::vector<ValueRead> reads;              // how each placed value was read, by input
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model

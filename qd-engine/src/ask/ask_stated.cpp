@@ -617,6 +617,14 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
   return false;
 }
 
+// Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
+// "0.1 mL of a 1e-6 dilution", "500 mL of culture".
+bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const size_t of = number.token + number.extent() + 1;
+  return of + 1 < tokens.size() && tokens[of].lower == "of" &&
+         (tokens[of + 1].kind == TokenKind::number || tokens[of + 1].kind == TokenKind::word);
+}
+
 // One word piece of the question, as choices are found among them.
 struct ChoicePiece {
   std::string text;
@@ -726,6 +734,35 @@ size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const
 
 }  // namespace
 
+namespace {
+
+// Where the value at `at` is one a correction withdraws ("5 h, I mean 6
+// h", "20 mM (sorry, 200 mM)"), the number that replaces it.
+std::optional<size_t> correction_after(const ReadingState& state, const std::vector<QuestionToken>& tokens,
+                                       size_t at) {
+  const std::span<const SpanRole> roles = state.roles;
+  if (at >= roles.size() || roles[at] != SpanRole::withdrawn) return std::nullopt;
+  size_t k = at;
+  while (k < roles.size() && roles[k] == SpanRole::withdrawn) ++k;
+  while (k < tokens.size() && tokens[k].kind != TokenKind::number) ++k;
+  if (k >= tokens.size() || state.consumed[k]) return std::nullopt;
+  return k;
+}
+
+// The first token of the withdrawn value the number at `at` replaces, or
+// `at` where it replaces none.
+size_t withdrawn_before(const ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
+  const std::span<const SpanRole> roles = state.roles;
+  size_t k = at;
+  while (k > 0 && k - 1 < roles.size() && roles[k - 1] != SpanRole::withdrawn && tokens[k - 1].kind != TokenKind::number)
+    --k;
+  if (k == 0 || k - 1 >= roles.size() || roles[k - 1] != SpanRole::withdrawn) return at;
+  while (k > 0 && roles[k - 1] == SpanRole::withdrawn) --k;
+  return k;
+}
+
+}  // namespace
+
 void read_assignments(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
@@ -734,7 +771,10 @@ void read_assignments(ReadContext& cx) {
     if (tokens[i].kind != TokenKind::word) continue;
     const size_t sign = assignment_sign(tokens, i, cx.state.said);
     if (sign == 0 || sign + 1 >= n) continue;
-    const size_t v = sign + 1;  // the value's token
+    size_t v = sign + 1;  // the value's token
+    // "td = 5 h, I mean 6 h": the value a correction withdraws is never
+    // read; the one that replaces it is assigned in its place.
+    if (const std::optional<size_t> c = correction_after(cx.state, tokens, v)) v = *c;
     // "clone 3B: 90 colonies": a name's letters assign nothing.
     if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
@@ -858,14 +898,17 @@ void read_stated_numbers(ReadContext& cx) {
     StatedNumber number = ask_stated_number_at(cx.state, tokens, t);
     // The words after a fraction ("a 1/500 dilution") are its own, after its denominator.
     if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
-    size_t floor = t;
+    // "doubling time 5 h, I mean 6 h": a correction's value is said by the
+    // words of the value it withdraws.
+    const size_t said_at = withdrawn_before(cx.state, tokens, t);
+    size_t floor = said_at;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
-    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), t);
+    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), said_at);
     // The nouns right after the value before are its own ("150 bp reads |
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
-    number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                              std::max(floor, own_clause_start(cx.state, tokens, t)), naming,
+    number.context = ask_stated_context_words(tokens, said_at, number.words_end,
+                                              std::max(floor, own_clause_start(cx.state, tokens, said_at)), naming,
                                               cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
     // "100 uL of a 1000 uL transformation was plated": the words after the
@@ -1025,13 +1068,15 @@ void read_stated_numbers(ReadContext& cx) {
     // A value with a unit whose dimension only one input of the capability
     // has: "at 37 °C", "12 500 rpm". A volume or a mass in running words
     // is often another amount than the input's ("2 uL sample in 18 uL
-    // trypan blue" is no chamber volume), so those are left to words.
+    // trypan blue" is no chamber volume), so those are left to words; a
+    // volume "of" a solution ("60 mL of 30 mM Tris", "0.1 mL of a 1e-6
+    // dilution") is that solution's volume.
     if (number.count || !number.unit) return false;
     const Dimension& dim = number.unit->unit.dim;
     Dimension volume, mass;
     volume[BaseDim::Length] = Exponent{3, 1};
     mass[BaseDim::Mass] = Exponent{1, 1};
-    if (dim == volume || dim == mass) return false;
+    if (dim == mass || (dim == volume && !volume_of_a_solution(tokens, number))) return false;
     size_t inputs_of_dim = 0;
     for (const NumberSlot& slot : slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
     for (const ProcInput& in : cx.procedure.inputs)

@@ -239,6 +239,18 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
   return {said, t};
 }
 
+// "td was 5 h earlier", "previously the doubling time was 5 h": a value of
+// another time than the one asked about, said right after its unit or a
+// few words before it in its clause.
+bool of_another_time(const std::vector<QuestionToken>& tokens, size_t at, size_t end) {
+  if (end < tokens.size() && tokens[end].kind == TokenKind::word &&
+      value_words_is(tokens[end].lower, WordClass::another_time))
+    return true;
+  for (size_t k = at, n = 0; k-- > 0 && n < 5 && tokens[k].kind == TokenKind::word; ++n)
+    if (value_words_is(tokens[k].lower, WordClass::another_time)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ask_names_the_measurement(std::string_view lower) { return value_words_is(lower, WordClass::measuring); }
@@ -381,6 +393,10 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     if (!number.unit || number.percent) continue;
     const Dimension& dim = number.unit->unit.dim;
     const size_t end = t + 1 + number.unit->count;
+    if (of_another_time(tokens, t, end)) {
+      for (size_t k = t; k < end && k < tokens.size(); ++k) said[k] = ValueSaid::other;
+      continue;
+    }
     Dimension length, temperature;
     length[BaseDim::Length] = Exponent{1, 1};
     temperature[BaseDim::Temperature] = Exponent{1, 1};
