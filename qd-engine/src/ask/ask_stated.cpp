@@ -617,6 +617,14 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
   return false;
 }
 
+// Whether the number is what something starts from: "five steps from 10
+// mM", "grown from a 1000 cells".
+bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  size_t k = number.token;
+  while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
+  return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
+}
+
 // Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
 // "0.1 mL of a 1e-6 dilution", "500 mL of culture".
 bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
@@ -965,10 +973,19 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
   // Which numbers the words beside them name a stock's, and, where any is,
   // which inputs start from one.
+  // A value a series starts "from" is its stock's where an input of its
+  // kind starts from one.
   std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
-  for (size_t r = 0; r < numbers.size(); ++r) stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
-  if (std::find(stock.begin(), stock.end(), uint8_t{1}) != stock.end())
+  for (size_t r = 0; r < numbers.size(); ++r)
+    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : started_from(tokens, numbers[r]) ? 2 : 0;
+  if (std::find_if(stock.begin(), stock.end(), [](uint8_t s) { return s != 0; }) != stock.end())
     for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (stock[r] != 2) continue;
+    bool starts = false;
+    for (size_t c = 0; c < slots.size() && !starts; ++c) starts = first_amount[c] && refusing(r, c);
+    stock[r] = starts ? 1 : 0;
+  }
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
@@ -1243,7 +1260,8 @@ void read_stated_numbers(ReadContext& cx) {
              std::none_of(output_words.begin(), output_words.end(),
                           [&](const WordSet& words) { return words.contains(w.text); });
     });
-    if (names_input) continue;
+    // "from an 8 mM stock": the stock names the amount a series starts from.
+    if (names_input || (stock[row] && first_amount[col])) continue;
     // "dG at 25 °C", "RCF at 5000 rpm": a value after "at" is what the
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
@@ -1410,6 +1428,10 @@ void read_values_and_needs(ReadContext& cx) {
       if (ask_is_list_noun(w) || !question.contains(w) || own_name.contains(w)) continue;
       const auto weight = cx.rm.idf.find(w);
       if (weight == cx.rm.idf.end() || !(weight->second >= cx.state.rare_threshold)) continue;
+      // "Final concentration?": a word of the asked result names no input.
+      const std::vector<std::string>& asked = ask_asked_head_words_at(cx.state, cx.tokens);
+      if (std::any_of(asked.begin(), asked.end(), [&](const std::string& a) { return ask_normalize_word(a) == w; }))
+        continue;
       cx.reading.doubts.push_back(
           fill2("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
       break;

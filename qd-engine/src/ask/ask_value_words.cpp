@@ -118,11 +118,12 @@ bool subscript_of_a_symbol(std::string_view lower, const Procedure& procedure) {
   return false;
 }
 
-// Whether the bare number at t is a fold ("3-fold") after a number in
-// words: "five 3-fold steps" counts five steps, it names no "five 3".
+// Whether the bare number at t is a fold ("3-fold"), whatever word stands
+// before it: "five 3-fold steps" counts five steps, "serial 3-fold
+// dilutions" are dilutions; neither names a "five 3" or a "serial 3".
 bool fold_counted_in_words(const std::vector<QuestionToken>& tokens, size_t t) {
   return t > 0 && t + 2 < tokens.size() && tokens[t + 1].text == "-" && !tokens[t + 1].space_before &&
-         tokens[t + 2].lower == "fold" && value_words_number(tokens[t - 1].lower).has_value();
+         tokens[t + 2].lower == "fold";
 }
 
 // Whether the number is one of a run of values ("square 52, 47, 50",
