@@ -145,10 +145,10 @@ const PlacingCase kAgainstTheirWords[] = {
      {"C0=200 mmol/L"}},
     {"Serial dilution: C0 = 20 mM, sorry, 200 mM, f = 10, n = 4 steps", "cmb_serial_dilution", Solved::yes,
      {"C0=200 mmol/L"}},
-    {"Exponential cell growth: N0 = 1000, td = 5 h, I mean 6 h, t = 24 h", "cmb_exponential_growth", Solved::no,
-     {}, {}, {"td"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h, I mean 6 h, t = 24 h", "cmb_exponential_growth", Solved::yes,
+     {"td=6 h"}},
     {"Exponential cell growth: N0 = 1000, td = 5 h (correction: 6 h), t = 24 h", "cmb_exponential_growth",
-     Solved::no, {}, {}, {"td"}},
+     Solved::yes, {"td=6 h"}},
     // Four fractions after four names joined by "/": none lost.
     {"Cell-cycle phase durations: Tc = 24 h, G1/S/G2/M = 0.45, 0.30, 0.20, 0.05", "cmb_cell_cycle_phase_durations",
      Solved::either, {"fractions=[0.45,0.3,0.2,0.05]", "Tc=24 h"}},

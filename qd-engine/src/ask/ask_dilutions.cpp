@@ -249,12 +249,23 @@ std::optional<std::pair<double, size_t>> fold_at(const ReadContext& cx, size_t k
   return std::nullopt;
 }
 
+// Whether the question assigns the input by its symbol ("n = 4").
+bool assigned_by_symbol(const std::vector<QuestionToken>& t, const ProcInput& input) {
+  for (size_t k = 0; k + 1 < t.size(); ++k)
+    if (t[k].kind == TokenKind::word && (t[k + 1].text == "=" || t[k + 1].text == ":") &&
+        t[k].lower == text_lower(input.symbol))
+      return true;
+  return false;
+}
+
 // "five 3-fold steps", "5 serial 10-fold dilutions", "three twofold
-// steps": the number of steps and the factor of each, read together.
+// steps": the number of steps and the factor of each, read together where
+// the question does not give either by its symbol.
 void read_fold_steps(ReadContext& cx) {
   const SeriesInputs series = series_inputs(cx);
   if (series.factor == nullptr || series.steps == nullptr) return;
   const std::vector<QuestionToken>& t = cx.tokens;
+  if (assigned_by_symbol(t, *series.factor) || assigned_by_symbol(t, *series.steps)) return;
   for (size_t i = 0; i + 2 < t.size(); ++i) {
     const std::optional<double> count = step_count_at(cx, i);
     if (!count) continue;

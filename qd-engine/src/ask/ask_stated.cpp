@@ -617,9 +617,29 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
   return false;
 }
 
+// Whether the word at k names the conjugate base of an acid the question
+// names by the same stem: "acetate" beside "acetic acid", "citrate" beside
+// "citric acid", "phosphate" beside "phosphoric acid".
+bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size() || tokens[k].kind != TokenKind::word) return false;
+  const std::string& salt = tokens[k].lower;
+  if (salt.size() < 7 || !salt.ends_with("ate")) return false;
+  const std::string_view stem = std::string_view(salt).substr(0, salt.size() - 3);
+  for (size_t a = 0; a + 1 < tokens.size(); ++a) {
+    const std::string& w = tokens[a].lower;
+    if (tokens[a + 1].lower == "acid" && w.size() > stem.size() && w.starts_with(stem) && w.ends_with("ic"))
+      return true;
+  }
+  return false;
+}
+
 // Whether the number is what something starts from: "five steps from 10
-// mM", "grown from a 1000 cells".
+// mM", "grown from a 1000 cells"; "from 1 M and 500 mM" names two.
 bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const size_t after = number.token + number.extent() + 1;
+  if (after + 1 < tokens.size() && tokens[after + 1].kind == TokenKind::number &&
+      (tokens[after].lower == "and" || tokens[after].lower == "or" || tokens[after].text == ","))
+    return false;
   size_t k = number.token;
   while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
   return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
@@ -919,6 +939,12 @@ void read_stated_numbers(ReadContext& cx) {
                                               std::max(floor, own_clause_start(cx.state, tokens, said_at)), naming,
                                               cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
+    // "0.1 M acetate and 0.05 M acetic acid": the salt is the acid's
+    // conjugate base.
+    if (names_a_conjugate_base(tokens, number.words_end)) {
+      number.context.push_back({"conjugate", 1.0f});
+      number.context.push_back({"base", 1.0f});
+    }
     // "100 uL of a 1000 uL transformation was plated": the words after the
     // second value's own noun speak for the first, which the phrase is about.
     if (!numbers.empty()) {
@@ -975,6 +1001,7 @@ void read_stated_numbers(ReadContext& cx) {
   // which inputs start from one.
   // A value a series starts "from" is its stock's where an input of its
   // kind starts from one.
+  // (2: started from, 1: named a stock).
   std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
   for (size_t r = 0; r < numbers.size(); ++r)
     stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : started_from(tokens, numbers[r]) ? 2 : 0;
@@ -984,7 +1011,7 @@ void read_stated_numbers(ReadContext& cx) {
     if (stock[r] != 2) continue;
     bool starts = false;
     for (size_t c = 0; c < slots.size() && !starts; ++c) starts = first_amount[c] && refusing(r, c);
-    stock[r] = starts ? 1 : 0;
+    if (!starts) stock[r] = 0;
   }
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
@@ -1001,7 +1028,7 @@ void read_stated_numbers(ReadContext& cx) {
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
   // the stock is diluted to is the one the words before the stock name.
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
-    if (!stock[r]) continue;
+    if (stock[r] != 1) continue;
     const size_t next = numbers[r + 1].token;
     if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
     const std::vector<ContextWord> own = numbers[r].context;
@@ -1429,9 +1456,12 @@ void read_values_and_needs(ReadContext& cx) {
       const auto weight = cx.rm.idf.find(w);
       if (weight == cx.rm.idf.end() || !(weight->second >= cx.state.rare_threshold)) continue;
       // "Final concentration?": a word of the asked result names no input.
-      const std::vector<std::string>& asked = ask_asked_head_words_at(cx.state, cx.tokens);
-      if (std::any_of(asked.begin(), asked.end(), [&](const std::string& a) { return ask_normalize_word(a) == w; }))
-        continue;
+      if (ask_find_asked_clause(cx.tokens).start > 0 ||
+          (!cx.tokens.empty() && ask_is_question_word(ask_without_apostrophes(cx.tokens[0].lower)))) {
+        const std::vector<std::string> asked = ask_asked_head_words_at(cx.state, cx.tokens);
+        if (std::any_of(asked.begin(), asked.end(), [&](const std::string& a) { return ask_normalize_word(a) == w; }))
+          break;
+      }
       cx.reading.doubts.push_back(
           fill2("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
       break;
