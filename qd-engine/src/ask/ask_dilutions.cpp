@@ -214,11 +214,13 @@ struct SeriesInputs {
 
 SeriesInputs series_inputs(const ReadContext& cx) {
   SeriesInputs out;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (in.facts.dilution_factor && in.facts.per_step && !cx.state.placed.contains(in.symbol)) out.factor = &in;
+  if (out.factor == nullptr) return out;
   for (const ProcInput& in : cx.procedure.inputs) {
-    if (!ask_is_number_input_type(in.type_name) || cx.state.placed.contains(in.symbol)) continue;
-    if (in.facts.dilution_factor && in.facts.per_step) out.factor = &in;
+    if (in.type_name != "integer" || cx.state.placed.contains(in.symbol)) continue;
     const std::vector<std::string> words = phrase_word_list(in.meaning);
-    if (in.type_name == "integer" && std::find(words.begin(), words.end(), "steps") != words.end()) out.steps = &in;
+    if (std::find(words.begin(), words.end(), "steps") != words.end()) out.steps = &in;
   }
   return out;
 }

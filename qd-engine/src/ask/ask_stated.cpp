@@ -1436,6 +1436,7 @@ void read_values_and_needs(ReadContext& cx) {
   const WordSet question = ask_question_words_of(cx.state, cx.tokens, &cx.state.consumed);
   WordSet own_name;
   ask_insert_model_words(own_name, &cx.rm, cx.procedure.name);
+  std::optional<WordSet> asked;  // the asked result's words, once read
   for (const ProcInput& in : cx.procedure.inputs) {
     if (const auto at = cx.state.placed.find(in.symbol); at != cx.state.placed.end()) {
       cx.reading.values.push_back({in.symbol, at->second});
@@ -1456,12 +1457,13 @@ void read_values_and_needs(ReadContext& cx) {
       const auto weight = cx.rm.idf.find(w);
       if (weight == cx.rm.idf.end() || !(weight->second >= cx.state.rare_threshold)) continue;
       // "Final concentration?": a word of the asked result names no input.
-      if (ask_find_asked_clause(cx.tokens).start > 0 ||
-          (!cx.tokens.empty() && ask_is_question_word(ask_without_apostrophes(cx.tokens[0].lower)))) {
-        const std::vector<std::string> asked = ask_asked_head_words_at(cx.state, cx.tokens);
-        if (std::any_of(asked.begin(), asked.end(), [&](const std::string& a) { return ask_normalize_word(a) == w; }))
-          break;
+      if (!asked) {
+        asked.emplace();
+        if ((!cx.tokens.empty() && ask_is_question_word(ask_without_apostrophes(cx.tokens[0].lower))) ||
+            ask_find_asked_clause(cx.tokens).start > 0)
+          for (const std::string& a : ask_asked_head_words_at(cx.state, cx.tokens)) asked->insert(ask_normalize_word(a));
       }
+      if (asked->contains(w)) break;
       cx.reading.doubts.push_back(
           fill2("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
       break;

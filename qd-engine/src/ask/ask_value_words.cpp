@@ -394,7 +394,11 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     if (!number.unit || number.percent) continue;
     const Dimension& dim = number.unit->unit.dim;
     const size_t end = t + 1 + number.unit->count;
-    if (of_another_time(tokens, t, end)) {
+    // A time of another time than the one asked about ("td was 5 h
+    // earlier") is no input's.
+    Dimension time;
+    time[BaseDim::Time] = Exponent{1, 1};
+    if (dim == time && of_another_time(tokens, t, end)) {
       for (size_t k = t; k < end && k < tokens.size(); ++k) said[k] = ValueSaid::other;
       continue;
     }
