@@ -70,18 +70,20 @@ constexpr const char* kAfterAddition = "cmb_buffer_after_addition";
 const AskedCase kCases[] = {
     // Acid or base added to a buffer, then the pH asked: the pH after the
     // addition, never the capacity of the buffer before it.
+    // The 60 mL "of" the Tris is the buffer's volume: 8.1 + log10(0.5/1.3).
     {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). pH?", kAfterAddition, "pH",
-     std::nullopt},
+     7.685027},
     {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). What is the pH?", kAfterAddition, "pH",
-     std::nullopt},
+     7.685027},
     {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). What is the final pH?", kAfterAddition,
      "pH", std::nullopt},
     {"Adding 2 mmol HCl to 500 mL of 50 mM acetate buffer at pH 4.76 (pKa 4.76): pH?", kAfterAddition, "pH",
      std::nullopt},
     {"Add 1 mmol strong base to 100 mL of 100 mM phosphate, pH 7.21, pKa 7.21. Final pH?", kAfterAddition, "pH",
      std::nullopt},
+    // 10 mmol, 5 of each; the base makes 6 and 4: 7.21 + log10(1.5).
     {"What is the pH after adding 1 mmol strong base to 100 mL of 100 mM buffer, pH 7.21, pKa 7.21?",
-     kAfterAddition, "pH", std::nullopt},
+     kAfterAddition, "pH", 7.386091},
     {"Buffer: C = 100 mM, pKa = 7.21, pH = 7.21, n_add = 1 mmol. pH?", kAfterAddition, "pH", std::nullopt},
     // 1.8 mmol at pH = pKa is 0.9 of each form; the acid leaves 0.5 base and
     // 1.3 acid: 8.1 + log10(0.5/1.3).

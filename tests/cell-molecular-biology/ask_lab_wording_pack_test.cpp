@@ -45,10 +45,11 @@ const LabCase kCases[] = {
     // Cell growth.
     // A dilution written as a negative power of ten is a dilution factor of
     // its reciprocal.
+    // The volume "of" the dilution is the volume plated.
     {"cmb_plate_count", "120 colonies from 100 uL of a 10^-6 dilution",
-     R"j({"colonies":120,"dilution":1000000.0})j", 1},
+     R"j({"colonies":120,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_plate_count", "85 colonies on the plate from 0.1 mL of a 1 x 10^-5 dilution",
-     R"j({"colonies":85,"dilution":100000.0})j", 1},
+     R"j({"colonies":85,"dilution":100000.0,"V":"0.1 mL"})j", 0},
     {"cmb_plate_count", "We plated 100 uL of the 10⁻⁶ dilution and counted 212 colonies",
      R"j({"colonies":212,"dilution":1000000.0,"V":"100 uL"})j", 0},
     {"cmb_plate_count", "colonies = 57, a 10^ dilution", R"j({"colonies":57.0})j", 1},
@@ -166,8 +167,9 @@ const LabCase kCases[] = {
     {"cmb_c1v1_dilution", "Dilute to 50 mM in 10 mL, from 1 M and 500 mM", "{}", 4},
     {"cmb_c1v1_dilution", "Stock concentration 1 M, final concentration 50 mM, final volume 10 mL",
      R"j({"C1":"1 mol/L","C2":"50 mmol/L","V2":"10 mL"})j", 0},
+    // The volume "of" the solution is its volume.
     {"cmb_mass_for_molarity", "Mass of NaCl, 58.44 g/mol, for 500 mL of a 150 mM solution",
-     R"j({"C":"150 mmol/L","MW":"58.44 g/mol"})j", 1},
+     R"j({"C":"150 mmol/L","V":"500 mL","MW":"58.44 g/mol"})j", 0},
     {"cmb_percent_wv_to_molarity", "Molarity of a 0.9% w/v NaCl solution with MW 58.44 g/mol",
      R"j({"p":0.009,"MW":"58.44 g/mol"})j", 0},
     {"cmb_buffer_capacity", "Buffer capacity of 100 mM phosphate with pKa 7.2 at pH 7.4",
@@ -196,8 +198,9 @@ const LabCase kNamedCases[] = {
      R"j({"N0":500000.0})j", 2},
     {"cmb_doubling_time_from_counts", "Doubling time: N0 1e5 cells/mL, N 8e5 cells/mL, t 6 h",
      R"j({"N0":100000.0,"N":800000.0,"t":"6 h"})j", 0},
-    // Two counts per volume and nothing that tells the first from the last.
-    {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h", R"j({"t":"6 h"})j", 2},
+    // Two counts per volume: "from" tells the first, the last is left.
+    {"cmb_doubling_time_from_counts", "Doubling time from 1e5 cells/mL to 8e5 cells/mL in 6 h",
+     R"j({"N0":100000.0,"N":800000.0,"t":"6 h"})j", 0},
     {"cmb_logistic_growth", "Logistic growth: N0 5,000, K 1,000,000, r 0.72 1/h, t 10 h",
      R"j({"K":1000000.0,"r":"0.72 1/h","t":"10 h"})j", 1},
     {"cmb_logistic_growth", "Logistic growth from 2e4 cells/mL with a carrying capacity of 1e9 cells/mL",
@@ -598,8 +601,9 @@ const LabCase kFormCases[] = {
     {"cmb_hemocytometer_count", "Hemocytometer: counts = [120, 110], diluted 2:1", R"j({"counts":[120,110]})j", 1},
     {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 1:1 dilution",
      R"j({"A260":0.5,"molecule":"dsDNA"})j", 1},
+    // The volume "of" the dilution, spread: offered as the volume plated.
     {"cmb_plate_count", "Spread 100 µL of the 10^-5 dilution, 87 colonies",
-     R"j({"colonies":87,"dilution":100000.0})j", 1},
+     R"j({"colonies":87,"dilution":100000.0})j", 0},
     {"cmb_plate_count", "Plate count: 57 colonies, 1e-6 dilution, 0.1 mL plated",
      R"j({"colonies":57,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
     {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL diluted to 10^-6",
@@ -607,9 +611,9 @@ const LabCase kFormCases[] = {
     // "10-6" is a power whose caret was lost or a range: a dilution factor
     // reads it as its box does, 10^-6.
     {"cmb_plate_count", "Plate count: 150 colonies from 0.1 mL of the 10-6 dilution",
-     R"j({"colonies":150,"dilution":1000000.0})j", 1},
+     R"j({"colonies":150,"dilution":1000000.0,"V":"0.1 mL"})j", 0},
     // A power of ten that no word names as a dilution is no dilution factor.
-    {"cmb_plate_count", "Plate count: 57 colonies from 0.1 mL of 10^-6", R"j({"colonies":57})j", 2},
+    {"cmb_plate_count", "Plate count: 57 colonies from 0.1 mL of 10^-6", R"j({"colonies":57,"V":"0.1 mL"})j", 1},
     {"cmb_nucleic_acid_a260", "dsDNA with A260 of 0.5 after a 10^-2 dilution",
      R"j({"A260":0.5,"molecule":"dsDNA","dilution":100.0})j", 0},
     {"cmb_ligation_insert_mass", "5:1 insert:vector with 50 ng of 3000 bp vector and a 750 bp insert",

@@ -145,10 +145,10 @@ const PlacingCase kAgainstTheirWords[] = {
      {"C0=200 mmol/L"}},
     {"Serial dilution: C0 = 20 mM, sorry, 200 mM, f = 10, n = 4 steps", "cmb_serial_dilution", Solved::yes,
      {"C0=200 mmol/L"}},
-    {"Exponential cell growth: N0 = 1000, td = 5 h, I mean 6 h, t = 24 h", "cmb_exponential_growth", Solved::no,
-     {}, {}, {"td"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h, I mean 6 h, t = 24 h", "cmb_exponential_growth", Solved::yes,
+     {"td=6 h"}},
     {"Exponential cell growth: N0 = 1000, td = 5 h (correction: 6 h), t = 24 h", "cmb_exponential_growth",
-     Solved::no, {}, {}, {"td"}},
+     Solved::yes, {"td=6 h"}},
     // A symbol in another case ("n" of replicates) replaces no value its
     // own symbol was given.
     {"Doubling time: N0 = 10000, N = 160000, t = 8 h (n = 3 biological replicates)",

@@ -205,11 +205,101 @@ void read_dilution_steps(ReadContext& cx, const ProcInput* dilution) {
   }
 }
 
+// The inputs of a series of equal steps: the factor of each step and the
+// number of steps (a whole number whose description counts steps).
+struct SeriesInputs {
+  const ProcInput* factor = nullptr;
+  const ProcInput* steps = nullptr;
+};
+
+SeriesInputs series_inputs(const ReadContext& cx) {
+  SeriesInputs out;
+  for (const ProcInput& in : cx.procedure.inputs)
+    if (in.facts.dilution_factor && in.facts.per_step && !cx.state.placed.contains(in.symbol)) out.factor = &in;
+  if (out.factor == nullptr) return out;
+  for (const ProcInput& in : cx.procedure.inputs) {
+    if (in.type_name != "integer" || cx.state.placed.contains(in.symbol)) continue;
+    const std::vector<std::string> words = phrase_word_list(in.meaning);
+    if (std::find(words.begin(), words.end(), "steps") != words.end()) out.steps = &in;
+  }
+  return out;
+}
+
+// A count of steps written before a fold: "5", "five".
+std::optional<double> step_count_at(const ReadContext& cx, size_t k) {
+  const QuestionToken& tok = cx.tokens[k];
+  if (cx.state.consumed[k] && tok.kind == TokenKind::number) return std::nullopt;
+  if (tok.kind == TokenKind::number) return std::isfinite(tok.value) ? std::optional(tok.value) : std::nullopt;
+  if (tok.kind != TokenKind::word || tok.lower.find('-') != std::string::npos || value_words_is_fold(tok.lower))
+    return std::nullopt;
+  return value_words_number(tok.lower);
+}
+
+// A fold at k, "3-fold", "3 fold", "threefold", "ten-fold": its factor and
+// where it ends.
+std::optional<std::pair<double, size_t>> fold_at(const ReadContext& cx, size_t k) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  if (k >= t.size()) return std::nullopt;
+  if (t[k].kind == TokenKind::word && value_words_is_fold(t[k].lower)) {
+    if (const std::optional<double> f = value_words_number(t[k].lower)) return std::pair{*f, k + 1};
+    return std::nullopt;
+  }
+  if (t[k].kind != TokenKind::number || cx.state.consumed[k] || !std::isfinite(t[k].value)) return std::nullopt;
+  if (is_word(t, k + 1, "fold")) return std::pair{t[k].value, k + 2};
+  if (k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before && is_word(t, k + 2, "fold"))
+    return std::pair{t[k].value, k + 3};
+  return std::nullopt;
+}
+
+// Whether the question assigns the input by its symbol ("n = 4").
+bool assigned_by_symbol(const std::vector<QuestionToken>& t, const ProcInput& input) {
+  for (size_t k = 0; k + 1 < t.size(); ++k)
+    if (t[k].kind == TokenKind::word && (t[k + 1].text == "=" || t[k + 1].text == ":") &&
+        t[k].lower == text_lower(input.symbol))
+      return true;
+  return false;
+}
+
+// "five 3-fold steps", "5 serial 10-fold dilutions", "three twofold
+// steps": the number of steps and the factor of each, read together where
+// the question does not give either by its symbol.
+void read_fold_steps(ReadContext& cx) {
+  const SeriesInputs series = series_inputs(cx);
+  if (series.factor == nullptr || series.steps == nullptr) return;
+  const std::vector<QuestionToken>& t = cx.tokens;
+  if (assigned_by_symbol(t, *series.factor) || assigned_by_symbol(t, *series.steps)) return;
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    const std::optional<double> count = step_count_at(cx, i);
+    if (!count) continue;
+    size_t k = i + 1;
+    if (is_word(t, k, "serial") || is_word(t, k, "successive") || is_word(t, k, "consecutive")) ++k;
+    const std::optional<std::pair<double, size_t>> fold = fold_at(cx, k);
+    if (!fold) continue;
+    size_t end = fold->second;
+    if (is_word(t, end, "serial")) ++end;
+    if (!(is_word(t, end, "steps") || is_word(t, end, "dilutions") || is_word(t, end, "step") ||
+          is_word(t, end, "dilution")))
+      continue;
+    if (!input_facts_admit(series.steps->facts, *count) || std::floor(*count) != *count ||
+        !input_facts_admit(series.factor->facts, fold->first))
+      return;
+    consume(cx, i, fold->second);
+    cx.state.placed.insert_or_assign(series.steps->symbol, InputValue::from_float(*count));
+    reading_state_mark_placed(cx.state, i, i + 1);
+    reading_state_note_read(cx.state, t, series.steps->symbol, i, i + 1);
+    cx.state.placed.insert_or_assign(series.factor->symbol, InputValue::from_float(fold->first));
+    reading_state_mark_placed(cx.state, k, fold->second);
+    reading_state_note_read(cx.state, t, series.factor->symbol, k, fold->second);
+    return;
+  }
+}
+
 }  // namespace
 
 bool ask_is_reagent_word(std::string_view lower) { return is_reagent(lower) || is_reagent(ask_normalize_word(lower)); }
 
 void read_stated_dilutions(ReadContext& cx) {
+  read_fold_steps(cx);
   read_dilution_steps(cx, sample_dilution(cx));
   read_mixed_volumes(cx, sample_dilution(cx));
   read_reagent_volumes(cx);

@@ -93,6 +93,26 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   }
 }
 
+// "5 h, no wait, 6 h", "or rather 6 h": the words between a withdrawn
+// value and the one that replaces it say which value stands, and turn no
+// meaning. Whether every token of `word` is one of them.
+bool only_in_corrections(TokensMemo& question, const std::vector<QuestionToken>& tokens, std::string_view word) {
+  if (!question.roles) question.roles = span_roles_per_token(tokens);
+  const std::vector<SpanRole>& roles = *question.roles;
+  bool correcting = false, any = false;
+  for (size_t k = 0; k < tokens.size() && k < roles.size(); ++k) {
+    if (roles[k] == SpanRole::withdrawn) {
+      correcting = true;
+      continue;
+    }
+    if (tokens[k].kind == TokenKind::number) correcting = false;
+    if (tokens[k].lower != word) continue;
+    if (!correcting) return false;
+    any = true;
+  }
+  return any;
+}
+
 bool is_formula_key(const Model& model, std::string_view key) {
   return model_find_by_key(model.formulas, key) != nullptr;
 }
@@ -214,6 +234,7 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   }();
   for (const std::string& word : ask_split_hyphenated_words(tokens)) {
     if (!is_meaning_changing(word) || (word == "no" && no_is_number)) continue;
+    if (only_in_corrections(question_memo_for(memo, tokens), tokens, word)) continue;
     const std::string doubt =
         "the word '" + word + "' changes the meaning in a way this reader does not read";
     for (Reading& r : out.readings) r.doubts.push_back(doubt);

@@ -17,6 +17,7 @@
 #include "ask/ask_asked_output.h"
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
+#include "pack/span_roles.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_value_words.h"
@@ -91,9 +92,8 @@ struct ReadingState {
   // What the words beside each number say it is (ask_value_words), and
   // the tokens of a value offered to an input rather than placed.
   std::vector<ValueSaid> said;
-  // What the table of roles says each token is (the whole numbers' roles).
-  std::span<const SpanRole> roles;
   std::vector<uint8_t> offered_from;
+  std::span<const SpanRole> roles;  // what each token is (pack/span_roles.h)
   std::map<std::string, InputValue> placed;  // input symbol to its value
   std::vector<ValueRead> reads;              // how each placed value was read, by input
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model

@@ -624,6 +624,42 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
   return false;
 }
 
+// Whether the word at k names the conjugate base of an acid the question
+// names by the same stem: "acetate" beside "acetic acid", "citrate" beside
+// "citric acid", "phosphate" beside "phosphoric acid".
+bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size() || tokens[k].kind != TokenKind::word) return false;
+  const std::string& salt = tokens[k].lower;
+  if (salt.size() < 7 || !salt.ends_with("ate")) return false;
+  const std::string_view stem = std::string_view(salt).substr(0, salt.size() - 3);
+  for (size_t a = 0; a + 1 < tokens.size(); ++a) {
+    const std::string& w = tokens[a].lower;
+    if (tokens[a + 1].lower == "acid" && w.size() > stem.size() && w.starts_with(stem) && w.ends_with("ic"))
+      return true;
+  }
+  return false;
+}
+
+// Whether the number is what something starts from: "five steps from 10
+// mM", "grown from a 1000 cells"; "from 1 M and 500 mM" names two.
+bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const size_t after = number.token + number.extent() + 1;
+  if (after + 1 < tokens.size() && tokens[after + 1].kind == TokenKind::number &&
+      (tokens[after].lower == "and" || tokens[after].lower == "or" || tokens[after].text == ","))
+    return false;
+  size_t k = number.token;
+  while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
+  return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
+}
+
+// Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
+// "0.1 mL of a 1e-6 dilution", "500 mL of culture".
+bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  const size_t of = number.token + number.extent() + 1;
+  return of + 1 < tokens.size() && tokens[of].lower == "of" &&
+         (tokens[of + 1].kind == TokenKind::number || tokens[of + 1].kind == TokenKind::word);
+}
+
 // One word piece of the question, as choices are found among them.
 struct ChoicePiece {
   std::string text;
@@ -733,6 +769,35 @@ size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const
 
 }  // namespace
 
+namespace {
+
+// Where the value at `at` is one a correction withdraws ("5 h, I mean 6
+// h", "20 mM (sorry, 200 mM)"), the number that replaces it.
+std::optional<size_t> correction_after(const ReadingState& state, const std::vector<QuestionToken>& tokens,
+                                       size_t at) {
+  const std::span<const SpanRole> roles = state.roles;
+  if (at >= roles.size() || roles[at] != SpanRole::withdrawn) return std::nullopt;
+  size_t k = at;
+  while (k < roles.size() && roles[k] == SpanRole::withdrawn) ++k;
+  while (k < tokens.size() && tokens[k].kind != TokenKind::number) ++k;
+  if (k >= tokens.size() || state.consumed[k]) return std::nullopt;
+  return k;
+}
+
+// The first token of the withdrawn value the number at `at` replaces, or
+// `at` where it replaces none.
+size_t withdrawn_before(const ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
+  const std::span<const SpanRole> roles = state.roles;
+  size_t k = at;
+  while (k > 0 && k - 1 < roles.size() && roles[k - 1] != SpanRole::withdrawn && tokens[k - 1].kind != TokenKind::number)
+    --k;
+  if (k == 0 || k - 1 >= roles.size() || roles[k - 1] != SpanRole::withdrawn) return at;
+  while (k > 0 && roles[k - 1] == SpanRole::withdrawn) --k;
+  return k;
+}
+
+}  // namespace
+
 void read_assignments(ReadContext& cx) {
   const std::vector<QuestionToken>& tokens = cx.tokens;
   const size_t n = tokens.size();
@@ -742,7 +807,10 @@ void read_assignments(ReadContext& cx) {
     if (tokens[i].kind != TokenKind::word) continue;
     const size_t sign = assignment_sign(tokens, i, cx.state.said);
     if (sign == 0 || sign + 1 >= n) continue;
-    const size_t v = sign + 1;  // the value's token
+    size_t v = sign + 1;  // the value's token
+    // "td = 5 h, I mean 6 h": the value a correction withdraws is never
+    // read; the one that replaces it is assigned in its place.
+    if (const std::optional<size_t> c = correction_after(cx.state, tokens, v)) v = *c;
     // "clone 3B: 90 colonies": a name's letters assign nothing.
     if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
@@ -872,16 +940,25 @@ void read_stated_numbers(ReadContext& cx) {
     StatedNumber number = ask_stated_number_at(cx.state, tokens, t);
     // The words after a fraction ("a 1/500 dilution") are its own, after its denominator.
     if (number.numerator) number.words_end = std::max(number.words_end, ask_value_words_end(tokens, t, 2));
-    size_t floor = t;
+    // "doubling time 5 h, I mean 6 h": a correction's value is said by the
+    // words of the value it withdraws.
+    const size_t said_at = withdrawn_before(cx.state, tokens, t);
+    size_t floor = said_at;
     while (floor > 0 && tokens[floor - 1].kind != TokenKind::number) --floor;
-    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), t);
+    if (floor > 0) floor = std::min(ask_number_words_end_at(cx.state, tokens, floor - 1), said_at);
     // The nouns right after the value before are its own ("150 bp reads |
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
-    number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                              std::max(floor, own_clause_start(cx.state, tokens, t)), naming,
+    number.context = ask_stated_context_words(tokens, said_at, number.words_end,
+                                              std::max(floor, own_clause_start(cx.state, tokens, said_at)), naming,
                                               cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
+    // "0.1 M acetate and 0.05 M acetic acid": the salt is the acid's
+    // conjugate base.
+    if (names_a_conjugate_base(tokens, number.words_end)) {
+      number.context.push_back({"conjugate", 1.0f});
+      number.context.push_back({"base", 1.0f});
+    }
     // "100 uL of a 1000 uL transformation was plated": the words after the
     // second value's own noun speak for the first, which the phrase is about.
     if (!numbers.empty()) {
@@ -936,10 +1013,20 @@ void read_stated_numbers(ReadContext& cx) {
   for (size_t c = 0; c < slots.size(); ++c) wanted[c] = ask_input_size(*slots[c].input);
   // Which numbers the words beside them name a stock's, and, where any is,
   // which inputs start from one.
+  // A value a series starts "from" is its stock's where an input of its
+  // kind starts from one.
+  // (2: started from, 1: named a stock).
   std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
-  for (size_t r = 0; r < numbers.size(); ++r) stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : 0;
-  if (std::find(stock.begin(), stock.end(), uint8_t{1}) != stock.end())
+  for (size_t r = 0; r < numbers.size(); ++r)
+    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : started_from(tokens, numbers[r]) ? 2 : 0;
+  if (std::find_if(stock.begin(), stock.end(), [](uint8_t s) { return s != 0; }) != stock.end())
     for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (stock[r] != 2) continue;
+    bool starts = false;
+    for (size_t c = 0; c < slots.size() && !starts; ++c) starts = first_amount[c] && refusing(r, c);
+    if (!starts) stock[r] = 0;
+  }
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
     offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
@@ -955,7 +1042,7 @@ void read_stated_numbers(ReadContext& cx) {
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
   // the stock is diluted to is the one the words before the stock name.
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
-    if (!stock[r]) continue;
+    if (stock[r] != 1) continue;
     const size_t next = numbers[r + 1].token;
     if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
     const std::vector<ContextWord> own = numbers[r].context;
@@ -1039,13 +1126,15 @@ void read_stated_numbers(ReadContext& cx) {
     // A value with a unit whose dimension only one input of the capability
     // has: "at 37 °C", "12 500 rpm". A volume or a mass in running words
     // is often another amount than the input's ("2 uL sample in 18 uL
-    // trypan blue" is no chamber volume), so those are left to words.
+    // trypan blue" is no chamber volume), so those are left to words; a
+    // volume "of" a solution ("60 mL of 30 mM Tris", "0.1 mL of a 1e-6
+    // dilution") is that solution's volume.
     if (number.count || !number.unit) return false;
     const Dimension& dim = number.unit->unit.dim;
     Dimension volume, mass;
     volume[BaseDim::Length] = Exponent{3, 1};
     mass[BaseDim::Mass] = Exponent{1, 1};
-    if (dim == volume || dim == mass) return false;
+    if (dim == mass || (dim == volume && !volume_of_a_solution(tokens, number))) return false;
     size_t inputs_of_dim = 0;
     for (const NumberSlot& slot : slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
     for (const ProcInput& in : cx.procedure.inputs)
@@ -1212,7 +1301,8 @@ void read_stated_numbers(ReadContext& cx) {
              std::none_of(output_words.begin(), output_words.end(),
                           [&](const WordSet& words) { return words.contains(w.text); });
     });
-    if (names_input) continue;
+    // "from an 8 mM stock": the stock names the amount a series starts from.
+    if (names_input || (stock[row] && first_amount[col])) continue;
     // "dG at 25 °C", "RCF at 5000 rpm": a value after "at" is what the
     // result is taken at, never the result's own.
     const size_t t = numbers[row].token;
@@ -1360,6 +1450,7 @@ void read_values_and_needs(ReadContext& cx) {
   const WordSet question = ask_question_words_of(cx.state, cx.tokens, &cx.state.consumed);
   WordSet own_name;
   ask_insert_model_words(own_name, &cx.rm, cx.procedure.name);
+  std::optional<WordSet> asked;  // the asked result's words, once read
   for (const ProcInput& in : cx.procedure.inputs) {
     if (const auto at = cx.state.placed.find(in.symbol); at != cx.state.placed.end()) {
       cx.reading.values.push_back({in.symbol, at->second});
@@ -1379,6 +1470,14 @@ void read_values_and_needs(ReadContext& cx) {
       if (ask_is_list_noun(w) || !question.contains(w) || own_name.contains(w)) continue;
       const auto weight = cx.rm.idf.find(w);
       if (weight == cx.rm.idf.end() || !(weight->second >= cx.state.rare_threshold)) continue;
+      // "Final concentration?": a word of the asked result names no input.
+      if (!asked) {
+        asked.emplace();
+        if ((!cx.tokens.empty() && ask_is_question_word(ask_without_apostrophes(cx.tokens[0].lower))) ||
+            ask_find_asked_clause(cx.tokens).start > 0)
+          for (const std::string& a : ask_asked_head_words_at(cx.state, cx.tokens)) asked->insert(ask_normalize_word(a));
+      }
+      if (asked->contains(w)) break;
       cx.reading.doubts.push_back(
           fill2("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
       break;

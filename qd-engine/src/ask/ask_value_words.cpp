@@ -132,11 +132,12 @@ bool subscript_of_a_symbol(std::string_view lower, const Procedure& procedure) {
   return false;
 }
 
-// Whether the bare number at t is a fold ("3-fold") after a number in
-// words: "five 3-fold steps" counts five steps, it names no "five 3".
+// Whether the bare number at t is a fold ("3-fold"), whatever word stands
+// before it: "five 3-fold steps" counts five steps, "serial 3-fold
+// dilutions" are dilutions; neither names a "five 3" or a "serial 3".
 bool fold_counted_in_words(const std::vector<QuestionToken>& tokens, size_t t) {
   return t > 0 && t + 2 < tokens.size() && tokens[t + 1].text == "-" && !tokens[t + 1].space_before &&
-         tokens[t + 2].lower == "fold" && value_words_number(tokens[t - 1].lower).has_value();
+         tokens[t + 2].lower == "fold";
 }
 
 // Whether the number is one of a run of values ("square 52, 47, 50",
@@ -251,6 +252,18 @@ std::pair<ValueSaid, size_t> temperature_said(const std::vector<QuestionToken>& 
     if (value_words_is(tokens[k].lower, WordClass::handling)) said = ValueSaid::offered;
   }
   return {said, t};
+}
+
+// "td was 5 h earlier", "previously the doubling time was 5 h": a value of
+// another time than the one asked about, said right after its unit or a
+// few words before it in its clause.
+bool of_another_time(const std::vector<QuestionToken>& tokens, size_t at, size_t end) {
+  if (end < tokens.size() && tokens[end].kind == TokenKind::word &&
+      value_words_is(tokens[end].lower, WordClass::another_time))
+    return true;
+  for (size_t k = at, n = 0; k-- > 0 && n < 5 && tokens[k].kind == TokenKind::word; ++n)
+    if (value_words_is(tokens[k].lower, WordClass::another_time)) return true;
+  return false;
 }
 
 }  // namespace
@@ -395,6 +408,14 @@ std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens,
     if (!number.unit || number.percent) continue;
     const Dimension& dim = number.unit->unit.dim;
     const size_t end = t + 1 + number.unit->count;
+    // A time of another time than the one asked about ("td was 5 h
+    // earlier") is no input's.
+    Dimension time;
+    time[BaseDim::Time] = Exponent{1, 1};
+    if (dim == time && of_another_time(tokens, t, end)) {
+      for (size_t k = t; k < end && k < tokens.size(); ++k) said[k] = ValueSaid::other;
+      continue;
+    }
     Dimension length, temperature;
     length[BaseDim::Length] = Exponent{1, 1};
     temperature[BaseDim::Temperature] = Exponent{1, 1};

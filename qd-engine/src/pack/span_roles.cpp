@@ -367,9 +367,12 @@ Claim withdrawn(const Tokens& t, size_t i) {
   if (w == from || t[w - 1].kind != TokenKind::word || !value_words_is(t[w - 1].lower, WordClass::withdrawing))
     return std::nullopt;
   size_t back = w - 1;
-  // "I mean": "mean" alone is an average.
-  if (t[back].lower == "mean") {
-    if (back == from || t[back - 1].lower != "i") return std::nullopt;
+  // "I mean", "no wait": "mean" alone is an average, "wait 10 min" a step;
+  // "or rather".
+  if (t[back].lower == "mean" || t[back].lower == "wait") {
+    if (back == from || t[back - 1].lower != (t[back].lower == "mean" ? "i" : "no")) return std::nullopt;
+    --back;
+  } else if (t[back].lower == "rather" && back > from && t[back - 1].lower == "or") {
     --back;
   }
   while (back > from && mark(back - 1, ",-(")) --back;

@@ -150,15 +150,20 @@ constexpr Row kLexicon[] = {
     {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head}, {"medium", WordClass::name_head},
     {"broth", WordClass::name_head},
     // A writer correcting a value: "20 mM, sorry, 200 mM", "5 h, I mean 6
-    // h", "0.2, correction: 0.3".
+    // h", "0.2, correction: 0.3", "5 h, no wait, 6 h", "5 h, or rather 6 h".
     {"sorry", WordClass::withdrawing}, {"correction", WordClass::withdrawing}, {"mean", WordClass::withdrawing},
-    {"oops", WordClass::withdrawing},
+    {"oops", WordClass::withdrawing}, {"wait", WordClass::withdrawing}, {"rather", WordClass::withdrawing},
     // A stock, and the words of a description that name where a dilution
     // or a series starts: a stock's concentration is that amount's.
     {"stock", WordClass::stock}, {"stocks", WordClass::stock},
     {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
     {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
     {"first", WordClass::first_amount},
+    // A value of another time than the one asked about: "td was 5 h
+    // earlier", "previously 5 h".
+    {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
+    {"formerly", WordClass::another_time}, {"yesterday", WordClass::another_time},
+    {"previous", WordClass::another_time},
     // Nouns in -ing and -ly that no verb or adverb is.
     {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
     {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},

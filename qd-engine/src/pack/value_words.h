@@ -66,6 +66,7 @@ enum class WordClass : uint8_t {
                    // "mean" (of "I mean")
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
+  another_time,    // a value of another time than the question's: "earlier", "previously"
 };
 
 struct MultiplierWord {

@@ -1,0 +1,199 @@
+// Values go where their words put them, and none is left unread that the
+// question gives: a correction's value takes the place of the value it
+// withdraws; a value of an earlier time is no input's; a count of steps in
+// words or digits before a fold reads a series, and what a series starts
+// "from" is its first amount; a volume "of" a solution is that solution's
+// volume; a salt beside the acid of its stem ("acetate", "acetic acid") is
+// that acid's conjugate base. Each row holds the capability, the result
+// asked with its value worked from the inputs' descriptions, and what must
+// be placed, quoted not used, or left alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "json/json.h"
+#include "lib.h"
+#include "pack/span_roles.h"
+#include "text/tokens.h"
+#include "../support/answer_values.h"
+
+namespace { namespace QD_UNITY_ID {
+
+using qd::JsonValue;
+
+struct Row {
+  const char* question;
+  const char* key;
+  // The result asked and its value, or nullptr where the question must not
+  // be answered.
+  const char* result;
+  double value;
+  // "symbol=value" each input must hold: a number, or the text the outcome
+  // writes ("6 h").
+  std::vector<std::string> placed = {};
+  // Texts the answer must quote as not used.
+  std::vector<std::string> not_used = {};
+};
+
+bool same_input(const JsonValue* v, const std::string& meant) {
+  if (v == nullptr) return false;
+  if (const std::optional<double> n = v->finite_number()) {
+    const double m = std::stod(meant);
+    return std::fabs(*n - m) <= std::fabs(m) * 1e-9;
+  }
+  return qd::test::answer_text(v) == meant;
+}
+
+void expect_row(const Row& r) {
+  SCOPED_TRACE(r.question);
+  const JsonValue out = qd::ask_answer(cmb::bio_model(), r.question);
+  const std::string written = qd::json_write(out);
+  EXPECT_EQ(qd::test::answer_text(out.find("capability")), r.key) << written;
+  const bool solved = qd::test::answer_text(out.find("outcome")) == "SOLVED";
+  if (r.result == nullptr) {
+    EXPECT_FALSE(solved) << written;
+  } else {
+    EXPECT_TRUE(solved) << written;
+    const std::optional<double> got = qd::test::answer_value(out, r.result);
+    ASSERT_TRUE(got.has_value()) << written;
+    EXPECT_NEAR(*got, r.value, std::fabs(r.value) * 1e-4) << written;
+  }
+  const JsonValue* inputs = out.find("inputs");
+  for (const std::string& p : r.placed) {
+    const size_t eq = p.find('=');
+    EXPECT_TRUE(inputs != nullptr && same_input(inputs->find(p.substr(0, eq)), p.substr(eq + 1)))
+        << p << " in " << written;
+  }
+  const std::vector<std::string> quoted = qd::test::answer_texts(out, "not_used");
+  for (const std::string& n : r.not_used)
+    EXPECT_NE(std::find(quoted.begin(), quoted.end(), n), quoted.end()) << n << " in " << written;
+}
+
+// N = N0 * 2^(t/td): 1000 cells, 24 h at 6 h per doubling is 16 000.
+const Row kCorrections[] = {
+    {"Cells from N0 = 1000, td = 5 h, I mean 6 h, t = 24 h. N?", "cmb_exponential_growth", "N", 16000.0,
+     {"td=6 h", "t=24 h"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h, sorry, 6 h, t = 24 h", "cmb_exponential_growth", "N", 16000.0,
+     {"td=6 h"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h (correction: 6 h), t = 24 h", "cmb_exponential_growth", "N",
+     16000.0, {"td=6 h"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h, no wait, 6 h, t = 24 h", "cmb_exponential_growth", "N", 16000.0,
+     {"td=6 h"}},
+    {"Exponential cell growth: N0 = 1000, td = 5 h, or rather 6 h, t = 24 h", "cmb_exponential_growth", "N",
+     16000.0, {"td=6 h"}},
+    // Without "=": the words before the withdrawn value name the correction.
+    {"Exponential cell growth: N0 = 1000, doubling time 5 h, I mean 6 h, t = 24 h", "cmb_exponential_growth", "N",
+     16000.0, {"td=6 h", "t=24 h"}},
+    {"Exponential cell growth: N0 = 1000, t = 24 h, doubling time 5 h, sorry, 6 h", "cmb_exponential_growth", "N",
+     16000.0, {"td=6 h", "t=24 h"}},
+    // 2 h at 20 min per doubling is six doublings: 500 * 64.
+    {"Exponential cell growth: N0 = 500, td = 30 min, I mean 20 min, t = 2 h", "cmb_exponential_growth", "N",
+     32000.0, {"td=20 min"}},
+    // 200 mM through four tenfold steps.
+    {"Serial dilution: C0 = 20 mM, oops, 200 mM, f = 10, n = 4 steps", "cmb_serial_dilution", "C_final", 0.02,
+     {"C0=200 mmol/L"}},
+};
+
+// 1000 * 2^(10/4) = 5656.85: the doubling time of now, never the earlier one.
+const Row kEarlierTimes[] = {
+    {"Doubling time was 5 h earlier. Now td = 4 h; how many cells after t = 10 h from N0 = 1000?",
+     "cmb_exponential_growth", "N", 5656.854, {"td=4 h", "t=10 h", "N0=1000"}, {"5 h"}},
+    {"Previously the doubling time was 5 h; now td = 4 h. N0 = 1000, t = 10 h. How many cells?",
+     "cmb_exponential_growth", "N", 5656.854, {"td=4 h", "t=10 h"}, {"5 h"}},
+    {"Exponential cell growth: N0 = 1000, t = 10 h, td = 4 h (it was 5 h yesterday)", "cmb_exponential_growth", "N",
+     5656.854, {"td=4 h", "t=10 h"}, {"5 h"}},
+};
+
+// C_final = C0 / f^n, in mM (the answer's mol/m^3 is mM).
+const Row kFoldSteps[] = {
+    {"Serial dilution: five 3-fold steps from 10 mM. Final concentration?", "cmb_serial_dilution", "C_final",
+     10.0 / 243.0, {"n=5", "f=3", "C0=10 mmol/L"}},
+    {"5 serial 10-fold dilutions of a 1 mM stock. Final concentration?", "cmb_serial_dilution", "C_final", 1e-5,
+     {"n=5", "f=10", "C0=1 mmol/L"}},
+    {"Serial dilution: three twofold steps from an 8 mM stock. Final concentration?", "cmb_serial_dilution",
+     "C_final", 1.0, {"n=3", "f=2", "C0=8 mmol/L"}},
+    {"What is the final concentration after four 10-fold serial dilutions from 2 mM?", "cmb_serial_dilution",
+     "C_final", 2e-4, {"n=4", "f=10"}},
+    {"Serial dilution: 6 twofold steps, C0 = 1 mM", "cmb_serial_dilution", "C_final", 1.0 / 64.0, {"n=6", "f=2"}},
+    // A series holds at most 30 steps: forty is no count of its.
+    {"Serial dilution: 40 2-fold steps from 1 mM. Final concentration?", "cmb_serial_dilution", nullptr, 0.0},
+};
+
+const Row kVolumesOf[] = {
+    // 1.8 mmol of Tris at its pKa: 0.9 base, 0.9 acid; 0.4 mmol acid leaves
+    // 0.5 base and 1.3 acid: 8.1 + log10(0.5/1.3).
+    {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). pH?", "cmb_buffer_after_addition",
+     "pH", 7.685027, {"V=60 mL", "C=30 mmol/L", "n_add=0.4 mmol", "added=acid"}},
+    // 10 mmol at its pKa, 1 mmol base added: 6 base, 4 acid.
+    {"Add 1 mmol strong base to 100 mL of 100 mM phosphate buffer at pH 7.21, pKa 7.21. pH?",
+     "cmb_buffer_after_addition", "pH", 7.386091, {"V=100 mL", "added=base"}},
+    // CFU/mL = colonies * dilution / volume plated.
+    {"Plate count: 112 colonies from 0.1 mL of a 1e-6 dilution. CFU per mL?", "cmb_plate_count", "cfu_per_mL",
+     1.12e9, {"V=0.1 mL", "colonies=112"}},
+    {"We plated 0.2 mL of the 10^-5 dilution and counted 57 colonies. CFU per mL?", "cmb_plate_count",
+     "cfu_per_mL", 2.85e7, {"V=0.2 mL"}},
+};
+
+// pH = pKa + log10([A-]/[HA]).
+const Row kConjugateBases[] = {
+    {"What is the pH of a buffer with 0.1 M acetate and 0.05 M acetic acid, pKa 4.76?", "cmb_henderson_hasselbalch",
+     "pH", 4.76 + std::log10(2.0), {"A=0.1 mol/L", "HA=0.05 mol/L"}},
+    {"Buffer pH: 20 mM citrate and 40 mM citric acid, pKa 4.76", "cmb_henderson_hasselbalch", "pH",
+     4.76 + std::log10(0.5), {"A=20 mmol/L", "HA=40 mmol/L"}},
+    {"What is the pH of 50 mM phosphate and 25 mM phosphoric acid, pKa 2.15?", "cmb_henderson_hasselbalch", "pH",
+     2.15 + std::log10(2.0), {"A=50 mmol/L", "HA=25 mmol/L"}},
+};
+
+TEST(AskPlacementsMore, ACorrectionsValueTakesThePlaceOfTheWithdrawnOne) {
+  for (const Row& r : kCorrections) expect_row(r);
+}
+
+TEST(AskPlacementsMore, AValueOfAnEarlierTimeIsNoInputs) {
+  for (const Row& r : kEarlierTimes) expect_row(r);
+}
+
+TEST(AskPlacementsMore, AFoldAfterACountOfStepsReadsTheSeries) {
+  for (const Row& r : kFoldSteps) expect_row(r);
+}
+
+TEST(AskPlacementsMore, AVolumeOfASolutionIsThatSolutionsVolume) {
+  for (const Row& r : kVolumesOf) expect_row(r);
+}
+
+TEST(AskPlacementsMore, ASaltBesideItsAcidIsTheConjugateBase) {
+  for (const Row& r : kConjugateBases) expect_row(r);
+}
+
+// The table of roles: "no wait" and "or rather" withdraw as "sorry" does;
+// "wait" alone is a step of a protocol, and "rather than" keeps the value
+// before it.
+TEST(AskPlacementsMore, NoWaitAndOrRatherWithdrawTheValueBefore) {
+  struct Case {
+    const char* writing;
+    const char* withdrawn;  // the span's text, "" for none
+  };
+  const Case cases[] = {
+      {"td = 5 h, no wait, 6 h", "5 h"},
+      {"td = 5 h, or rather 6 h", "5 h"},
+      {"incubate 5 min, wait 10 min", ""},
+      {"td = 6 h rather than 5 h", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writing);
+    const std::vector<qd::QuestionToken> tokens = qd::ask_tokenize(c.writing);
+    std::string found;
+    for (const qd::RoleSpan& s : qd::span_roles_read(tokens)) {
+      if (s.role != qd::SpanRole::withdrawn) continue;
+      for (size_t k = s.first; k < s.end; ++k) found += (k > s.first ? " " : "") + tokens[k].text;
+    }
+    EXPECT_EQ(found, c.withdrawn);
+  }
+}
+
+}  // namespace QD_UNITY_ID
+}  // namespace
