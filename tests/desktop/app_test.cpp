@@ -1554,6 +1554,34 @@ TEST_F(AppTest, ACommaComputerIsShownAndCopiedCommaDecimals) {
   EXPECT_STREQ(ImGui::GetClipboardText(), "1.025 mL");
 }
 
+// A person who types decimal commas on a point computer reads the page with
+// commas: the answer and its Copy are written so, and the Copy pasted back
+// reads as the value it copies, not a thousand times it.
+TEST_F(AppTest, ACommaWriterOnAPointComputerIsShownAndCopiedCommaDecimals) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);
+  app->services.number_convention = NumberConvention{'.', ','};
+  CapabilityPage& page = open(kDilution, true);
+  InputRow& v2 = qd::test::row_named(page.form, "V2");
+  v2.value = "20,5";
+  v2.unit = "mL";
+  app_start_compute(*app);
+  answer_job(compute_jobs.back());
+  frame();
+  const std::string text = frame_text();
+  EXPECT_NE(text.find("V1=1,025mL"), std::string::npos) << text;
+  ImGui::SetClipboardText("before");
+  const std::optional<ImVec2> copy = drawn_word("Copy");
+  ASSERT_TRUE(copy);
+  click_at(*copy);
+  EXPECT_STREQ(ImGui::GetClipboardText(), "1,025 mL");
+  // Pasted into a box of a volume on the same page, beside the "20,5".
+  InputRow pasted_into = v2;
+  pasted_into.value = "1,025";
+  const TypedReading pasted = form_row_reading(pasted_into, form_reading_context(page.form));
+  ASSERT_TRUE(pasted.ok()) << pasted.message;
+  EXPECT_DOUBLE_EQ(pasted.value->value, 1.025e-6);  // m^3
+}
+
 // A figure is shown at most at its own size, centred, however wide the
 // window: on the 1216-wide window its one column would otherwise blow it up.
 TEST_F(AppTest, FiguresAreShownAtMostAtTheirOwnSizeCentred) {

@@ -38,10 +38,10 @@ constexpr NumberConvention kCommaNarrowBlank{',', 0};  // fr_FR: a blank between
 
 // --- the mark the window writes with ------------------------------------------------------
 
-// A comma only where the system writes decimals with one and the person's
-// own marks on the page do not show a point; a comma writer on a point
-// computer changes nothing.
-TEST(CommaDisplay, TheMarkFollowsTheSystemUnlessThePersonShowsAPoint) {
+// The person's own mark where their typing shows one (a comma writer on a
+// point computer reads "4.383" as 4383, so is written "4,383"); else the
+// system's.
+TEST(CommaDisplay, TheMarkFollowsThePersonElseTheSystem) {
   struct Case {
     const char* writing;
     NumberConvention system;
@@ -53,7 +53,8 @@ TEST(CommaDisplay, TheMarkFollowsTheSystemUnlessThePersonShowsAPoint) {
       {"", kPoint, '.'},
       {"C = 0,2 M", kGerman, ','},
       {"C = 0.2 M", kGerman, '.'},     // the person writes points on this computer
-      {"C = 0,2 M", kPoint, '.'},      // a point computer writes as it always did
+      {"C = 0,2 M", kPoint, ','},      // a comma writer on a point computer
+      {"C = 0.2 M", kPoint, '.'},
       {"V = 2,500 mL", kGerman, ','},  // reads two ways: no evidence of the person's
   };
   for (const Case& c : cases) {

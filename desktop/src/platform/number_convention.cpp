@@ -113,7 +113,10 @@ NumberConvention platform_number_convention() {
 }
 
 char written_decimal_mark(const ReadingContext& context) {
-  return context.system.decimal == ',' && context.writer_decimal != '.' ? ',' : '.';
+  // The page reads decimals with the person's own mark where their typing
+  // shows one: a comma writer on a point computer reads "4.383" as 4383.
+  if (context.writer_decimal == ',' || context.writer_decimal == '.') return context.writer_decimal;
+  return context.system.decimal == ',' ? ',' : '.';
 }
 
 std::string number_text_with_mark(std::string_view text, char mark) {

@@ -38,9 +38,9 @@ NumberConvention number_convention_of_locale(std::string_view name);
 NumberConvention platform_number_convention();
 
 // The decimal mark the window writes numbers with on a page read in
-// `context`: a comma where the system writes decimals with a comma and the
-// person's own marks on the page do not show a point (so that the page
-// reads back what the window writes); a point everywhere else.
+// `context`, so that the page reads back what the window writes: the
+// person's own where their typing shows one, else a comma where the
+// system writes decimals with a comma, else a point.
 char written_decimal_mark(const ReadingContext& context);
 
 // A number, or a list of numbers, as the program writes it ("4.383",
