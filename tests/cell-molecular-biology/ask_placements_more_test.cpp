@@ -149,6 +149,25 @@ const Row kConjugateBases[] = {
      2.15 + std::log10(2.0), {"A=50 mmol/L", "HA=25 mmol/L"}},
 };
 
+// A strong acid or base named by its formula is the choice of its kind.
+// 30 mM x 60 mL = 1.8 mmol at pH = pKa: 0.9 mmol of each form; 0.4 mmol of
+// base makes 1.3 of A- to 0.5 of HA.
+const Row kNamedAcidsAndBases[] = {
+    {"I add 0.4 mmol NaOH to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). pH?", "cmb_buffer_after_addition", "pH",
+     8.1 + std::log10(1.3 / 0.5), {"added=base", "V=60 mL"}},
+    {"I add 0.4 mmol HCl to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). pH?", "cmb_buffer_after_addition", "pH",
+     8.1 + std::log10(0.5 / 1.3), {"added=acid"}},
+    {"0.2 mmol KOH into 60 mL of 30 mM Tris, pH 8.1, pKa 8.1. pH?", "cmb_buffer_after_addition", "pH",
+     8.1 + std::log10(1.1 / 0.7), {"added=base"}},
+    // Both named: which was added is not for the reader to guess.
+    {"0.4 mmol HCl and 0.1 mmol NaOH added to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). pH?",
+     "cmb_buffer_after_addition", nullptr, 0.0},
+};
+
+TEST(AskPlacementsMore, AStrongAcidOrBaseByItsFormulaIsItsKind) {
+  for (const Row& r : kNamedAcidsAndBases) expect_row(r);
+}
+
 TEST(AskPlacementsMore, ACorrectionsValueTakesThePlaceOfTheWithdrawnOne) {
   for (const Row& r : kCorrections) expect_row(r);
 }

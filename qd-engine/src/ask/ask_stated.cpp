@@ -1407,6 +1407,18 @@ void read_choices(ReadContext& cx) {
       ++count;
       found = &choice;
     }
+    // "0.4 mmol NaOH": a choice named by a thing of its kind.
+    if (count == 0) {
+      for (const QuestionToken& t : tokens) {
+        const std::string_view kind = t.kind == TokenKind::word ? value_words_choice_named(t.lower) : "";
+        if (kind.empty()) continue;
+        for (const std::string& choice : in.choices) {
+          if (choice != kind || found == &choice) continue;
+          ++count;
+          found = &choice;
+        }
+      }
+    }
     if (count == 1) {
       cx.state.placed.insert_or_assign(in.symbol, InputValue::from_text(*found));
     } else if (count > 1) {

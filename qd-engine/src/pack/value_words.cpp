@@ -164,6 +164,10 @@ constexpr Row kLexicon[] = {
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
     {"formerly", WordClass::another_time}, {"yesterday", WordClass::another_time},
     {"previous", WordClass::another_time},
+    // Strong acids and bases as labs name them when adding them to a buffer.
+    {"hcl", WordClass::strong_acid}, {"h2so4", WordClass::strong_acid}, {"hno3", WordClass::strong_acid},
+    {"hclo4", WordClass::strong_acid}, {"hbr", WordClass::strong_acid},
+    {"naoh", WordClass::strong_base}, {"koh", WordClass::strong_base}, {"lioh", WordClass::strong_base},
     // Nouns in -ing and -ly that no verb or adverb is.
     {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
     {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},
@@ -336,6 +340,12 @@ bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
   return lexicon_has(text, lower, class_bit(cls));
+}
+
+std::string_view value_words_choice_named(std::string_view lower) {
+  if (value_words_is(lower, WordClass::strong_acid)) return "acid";
+  if (value_words_is(lower, WordClass::strong_base)) return "base";
+  return {};
 }
 
 bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes) {

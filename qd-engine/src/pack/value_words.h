@@ -67,6 +67,8 @@ enum class WordClass : uint8_t {
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
   another_time,    // a value of another time than the question's: "earlier", "previously"
+  strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
+  strong_base,     // a strong base by its formula: "NaOH", "KOH"
 };
 
 struct MultiplierWord {
@@ -85,6 +87,11 @@ std::optional<double> value_words_multiplier(std::string_view lower);
 // a case decides. Callers without the written form pass `lower` twice.
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls);
 inline bool value_words_is(std::string_view lower, WordClass cls) { return value_words_is(lower, lower, cls); }
+
+// The choice a word names by its kind, where a choice input offers the
+// kind: "acid" for a strong acid's formula ("HCl"), "base" for a strong
+// base's ("NaOH"); empty for any other word.
+std::string_view value_words_choice_named(std::string_view lower);
 
 // Whether a word is of any of the classes, looked up once.
 bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes);
