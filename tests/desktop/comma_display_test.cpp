@@ -217,6 +217,9 @@ TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
       {"\u201c0.4 M\u201d was not read; 1.5 was", "\u201c0.4 M\u201d was not read; 1,5 was"},
       // A word's digits and a number with more than one mark are no decimal.
       {"x2.5 and 1.000.000 and 12,500.5", "x2.5 and 1.000.000 and 12,500.5"},
+      // A list of the program's decimals: "0,5, 1,5" would read as three.
+      {"read as 0.5, 1.5, 2: the list", "read as 0,5; 1,5; 2: the list"},
+      {"counts 52, 48 and 55", "counts 52, 48 and 55"},
       // Ends that stop short.
       {"", ""},
       {"\"0.5 is open", "\"0.5 is open"},

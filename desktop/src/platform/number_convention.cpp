@@ -147,7 +147,17 @@ std::string sentence_with_mark(std::string_view text, char mark) {
     const bool starts = is_digit(text[i]) && (i == 0 || !is_word_char(text[i - 1]));
     if (const size_t n = starts ? number_length(text.substr(i)) : 0; n > 0) {
       append_number(out, text.substr(i, n), mark);
+      const bool decimal = text.substr(i, n).find('.') != std::string_view::npos;
       i += n;
+      // "0.5, 1.5" written "0,5, 1,5" reads as three numbers: between
+      // numbers with decimals a list is written with semicolons.
+      if (text.substr(i).starts_with(", ") && i + 2 < text.size() && is_digit(text[i + 2])) {
+        const size_t next = number_length(text.substr(i + 2));
+        if (next > 0 && (decimal || text.substr(i + 2, next).find('.') != std::string_view::npos)) {
+          out += "; ";
+          i += 2;
+        }
+      }
       continue;
     }
     out += text[i++];
