@@ -28,13 +28,13 @@ enum class Match : uint8_t {
   cased,  // the word as written equals it ("May", not the verb "may")
 };
 
-struct Row {
+struct LexiconRow {
   std::string_view word;
   WordClass cls;
   Match match = Match::word;
 };
 
-constexpr Row kLexicon[] = {
+constexpr LexiconRow kLexicon[] = {
     // Dates: the months as dates write them.
     {"january", WordClass::month}, {"february", WordClass::month}, {"march", WordClass::month},
     {"april", WordClass::month}, {"May", WordClass::month, Match::cased}, {"june", WordClass::month},
@@ -189,7 +189,7 @@ std::optional<double> single_number_word(std::string_view lower) {
   return std::nullopt;
 }
 
-bool row_matches(const Row& row, std::string_view text, std::string_view lower) {
+bool row_matches(const LexiconRow& row, std::string_view text, std::string_view lower) {
   switch (row.match) {
     case Match::word: return row.word == lower;
     case Match::stem: return lower.starts_with(row.word);
@@ -257,7 +257,7 @@ struct LexiconIndex {
   // and are told so without a hash.
   static constexpr size_t kLongest = 32;
   std::array<std::array<bool, 256>, kLongest + 1> starts{};
-  std::vector<const Row*> others;
+  std::vector<const LexiconRow*> others;
   uint64_t other_classes = 0;
 };
 
@@ -266,7 +266,7 @@ uint64_t class_bit(WordClass cls) { return uint64_t{1} << static_cast<unsigned>(
 const LexiconIndex& lexicon_index() {
   static const LexiconIndex index = [] {
     LexiconIndex out;
-    for (const Row& row : kLexicon) {
+    for (const LexiconRow& row : kLexicon) {
       if (row.match != Match::word) {
         out.others.push_back(&row);
         out.other_classes |= class_bit(row.cls);
@@ -290,7 +290,7 @@ bool value_words_is(std::string_view text, std::string_view lower, WordClass cls
   if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
     if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & bit) != 0) return true;
   if ((index.other_classes & bit) == 0) return false;
-  for (const Row* row : index.others)
+  for (const LexiconRow* row : index.others)
     if (row->cls == cls && row_matches(*row, text, lower)) return true;
   return false;
 }
