@@ -339,7 +339,7 @@ PyResult<PyValue> proc_cell_cycle_age_corrected(const PyValue& Tc, const PyValue
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kCellGrowthProcedures[] = {
     bio_procedure<proc_exponential_growth>("cmb_exponential_growth", "N0, td, t"),
     bio_procedure<proc_doubling_time_from_counts>("cmb_doubling_time_from_counts", "N0, N, t"),
     bio_procedure<proc_growth_rate_fit>("cmb_growth_rate_fit", "t, N"),
@@ -361,6 +361,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> cell_growth_procedures() { return kProcedures; }
+std::span<const BioProcedure> cell_growth_procedures() { return kCellGrowthProcedures; }
 
 }  // namespace cmb

@@ -3,11 +3,11 @@
 // the registration of the bodies it runs.
 //
 //   // in a topic's file, after its bodies:
-//   constexpr BioProcedure kProcedures[] = {
+//   constexpr BioProcedure kSolutionBiochemistryProcedures[] = {
 //       bio_procedure<proc_c1v1_dilution>("cmb_c1v1_dilution", "C1, C2, V2"),
 //       bio_procedure<proc_serial_dilution>("cmb_serial_dilution", "C0, f, n, V"),
 //   };
-//   std::span<const BioProcedure> solution_biochemistry_procedures() { return kProcedures; }
+//   std::span<const BioProcedure> solution_biochemistry_procedures() { return kSolutionBiochemistryProcedures; }
 //
 //   qd::RunResult r = cmb::run_capability("cmb_c1v1_dilution", inputs);  // SI, coerced
 //

@@ -571,7 +571,7 @@ PyResult<PyValue> proc_orf_finder(const PyValue& seq, const PyValue& min_aa) {
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kDnaRnaProcedures[] = {
     bio_procedure<proc_absorbance_ratios>("cmb_absorbance_ratios", "A260, A280, A230, A320"),
     bio_procedure<proc_tm_basic>("cmb_tm_basic", "seq"),
     bio_procedure<proc_dna_copy_number>("cmb_dna_copy_number", "m, n, molecule"),
@@ -598,6 +598,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> dna_rna_procedures() { return kProcedures; }
+std::span<const BioProcedure> dna_rna_procedures() { return kDnaRnaProcedures; }
 
 }  // namespace cmb

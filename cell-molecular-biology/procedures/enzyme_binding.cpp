@@ -214,7 +214,7 @@ PyResult<PyValue> proc_scatchard_fit(const PyValue& B, const PyValue& F) {
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kEnzymeBindingProcedures[] = {
     bio_procedure<proc_ligand_depletion_binding>("cmb_ligand_depletion_binding", "Rt, Lt, Kd"),
     bio_procedure<proc_kd_from_rates>("cmb_kd_from_rates", "kon, koff"),
     bio_procedure<proc_fraction_bound>("cmb_fraction_bound", "L, Kd, Rt"),
@@ -229,6 +229,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> enzyme_binding_procedures() { return kProcedures; }
+std::span<const BioProcedure> enzyme_binding_procedures() { return kEnzymeBindingProcedures; }
 
 }  // namespace cmb

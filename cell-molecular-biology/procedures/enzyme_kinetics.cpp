@@ -414,7 +414,7 @@ PyResult<PyValue> proc_michaelis_menten_nonlinear_fit(const PyValue& S, const Py
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kEnzymeKineticsProcedures[] = {
     bio_procedure<proc_competitive_inhibition>("cmb_competitive_inhibition", "Vmax, Km, S, I, Ki"),
     bio_procedure<proc_enzyme_assay_activity>("cmb_enzyme_assay_activity",
                                               "dA, dt, eps, l, V_assay, V_enzyme, protein"),
@@ -437,6 +437,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> enzyme_kinetics_procedures() { return kProcedures; }
+std::span<const BioProcedure> enzyme_kinetics_procedures() { return kEnzymeKineticsProcedures; }
 
 }  // namespace cmb

@@ -290,7 +290,7 @@ PyResult<PyValue> proc_channel_current(const PyValue& N, const PyValue& Po, cons
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kMembranesDiffusionProcedures[] = {
     bio_procedure<proc_osmotic_pressure>("cmb_osmotic_pressure", "i, c, T"),
     bio_procedure<proc_osmolarity_tonicity>("cmb_osmolarity_tonicity", "c, i, osm_cell"),
     bio_procedure<proc_cell_volume_osmotic>("cmb_cell_volume_osmotic", "V0, b, osm0, osm1"),
@@ -309,6 +309,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> membranes_diffusion_procedures() { return kProcedures; }
+std::span<const BioProcedure> membranes_diffusion_procedures() { return kMembranesDiffusionProcedures; }
 
 }  // namespace cmb

@@ -277,7 +277,7 @@ PyResult<PyValue> proc_induction_dynamics(const PyValue& k_tx, const PyValue& de
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kPcrAndGeneExpressionProcedures[] = {
     bio_procedure<proc_pcr_amplification>("cmb_pcr_amplification", "N0, E, n"),
     bio_procedure<proc_pcr_cycles_needed>("cmb_pcr_cycles_needed", "N0, N, E"),
     bio_procedure<proc_qpcr_standard_curve>("cmb_qpcr_standard_curve", "quantity, Ct"),
@@ -299,6 +299,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> pcr_and_gene_expression_procedures() { return kProcedures; }
+std::span<const BioProcedure> pcr_and_gene_expression_procedures() { return kPcrAndGeneExpressionProcedures; }
 
 }  // namespace cmb

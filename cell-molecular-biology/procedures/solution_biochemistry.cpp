@@ -270,7 +270,7 @@ PyResult<PyValue> proc_sedimentation_time(const PyValue& s, const PyValue& omega
 
 namespace {
 
-constexpr BioProcedure kProcedures[] = {
+constexpr BioProcedure kSolutionBiochemistryProcedures[] = {
     bio_procedure<proc_c1v1_dilution>("cmb_c1v1_dilution", "C1, C2, V2"),
     bio_procedure<proc_serial_dilution>("cmb_serial_dilution", "C0, f, n, V"),
     bio_procedure<proc_henderson_hasselbalch>("cmb_henderson_hasselbalch", "pKa, A, HA"),
@@ -290,6 +290,6 @@ constexpr BioProcedure kProcedures[] = {
 
 }  // namespace
 
-std::span<const BioProcedure> solution_biochemistry_procedures() { return kProcedures; }
+std::span<const BioProcedure> solution_biochemistry_procedures() { return kSolutionBiochemistryProcedures; }
 
 }  // namespace cmb

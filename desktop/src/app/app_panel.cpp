@@ -19,7 +19,7 @@ const std::string kQuestionHint = "Ask in words, e.g. " + std::string(kQuestionE
 constexpr const char* kSearchHint = "Search this model  (Ctrl+K)";
 constexpr float kTopicTextSize = 13.5f;
 
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool panel_is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
 float button_width(const char* text) {
   return ImGui::CalcTextSize(text, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
@@ -162,7 +162,7 @@ void app_ui_top_bar_row(ImU32 accent, App& app) {
   ImGui::PopStyleVar();
 
   ImGui::SameLine();
-  const bool blank = is_blank(app.question_text);
+  const bool blank = panel_is_blank(app.question_text);
   ImGui::BeginDisabled(blank);
   const bool ask = ImGui::Button("Ask");
   ImGui::EndDisabled();
@@ -221,7 +221,7 @@ void app_ui_search_box(App& app, const Palette& palette) {
 
   ui::space(6.0f);
   if (ImGui::BeginChild("##navigation_results", ImVec2(0.0f, 0.0f), false)) {
-    if (!is_blank(app.search_text)) {
+    if (!panel_is_blank(app.search_text)) {
       if (hits.empty()) {
         ui::label("Nothing matches. Try fewer or shorter words.", palette.muted);
       } else {

@@ -30,7 +30,7 @@ float score_of(const JsonValue* v) {
   return static_cast<float>(*d);
 }
 
-std::string_view text_member(const JsonValue& v, std::string_view name) {
+std::string_view search_text_member(const JsonValue& v, std::string_view name) {
   const JsonValue* m = v.find(name);
   return m && m->as_string() ? std::string_view(*m->as_string()) : std::string_view();
 }
@@ -71,8 +71,8 @@ std::vector<SearchHit> search_hits_from_ranking(std::string_view ranking, size_t
   for (const JsonValue& e : *doc->as_array()) {
     const JsonValue* key = e.find("key");
     if (!key || !key->as_string()) continue;
-    hits.push_back(search_make_hit(models, kModelId, *key->as_string(), text_member(e, "name"),
-                                   text_member(e, "topic"), score_of(e.find("score"))));
+    hits.push_back(search_make_hit(models, kModelId, *key->as_string(), search_text_member(e, "name"),
+                                   search_text_member(e, "topic"), score_of(e.find("score"))));
   }
   std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) {
     if (a.score > b.score) return true;

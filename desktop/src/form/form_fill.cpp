@@ -24,8 +24,6 @@ struct Shown {
   std::string unit;
 };
 
-bool digit(char c) { return is_ascii_digit(static_cast<unsigned char>(c)); }
-
 // The boxes' text of a read value as the reader's request writes it, with a
 // point: a per-cent box shows its sign, and a value read without a unit was
 // read in SI units, which its unit box says.
@@ -50,9 +48,9 @@ std::optional<Shown> own_shown(const InputRow& row, std::string_view text) {
   size_t end = 0;
   while (end < text.size()) {
     const char c = text[end];
-    if (digit(c) || c == '.' || c == ',' || c == '-' || c == '+') {
+    if (is_ascii_digit(static_cast<unsigned char>(c)) || c == '.' || c == ',' || c == '-' || c == '+') {
       ++end;
-    } else if (c == ' ' && end + 1 < text.size() && digit(text[end + 1])) {
+    } else if (c == ' ' && end + 1 < text.size() && is_ascii_digit(static_cast<unsigned char>(text[end + 1]))) {
       ++end;
     } else {
       break;

@@ -28,16 +28,14 @@ bool form_take_meant(InputRow& row, const TypedReading& reading) {
 
 namespace {
 
-bool digit(char c) { return is_ascii_digit(static_cast<unsigned char>(c)); }
-
 // The first point or comma of the text that stands before exactly three
 // digits, after a digit ("2,390" in "1.18; 2,390"): a mark that reads two
 // ways; nullopt where there is none.
 std::optional<std::pair<char, std::string_view>> mark_in_doubt(std::string_view text) {
   for (size_t i = 1; i < text.size(); ++i) {
-    if ((text[i] != '.' && text[i] != ',') || !digit(text[i - 1])) continue;
+    if ((text[i] != '.' && text[i] != ',') || !is_ascii_digit(static_cast<unsigned char>(text[i - 1]))) continue;
     size_t end = i + 1;
-    while (end < text.size() && digit(text[end])) ++end;
+    while (end < text.size() && is_ascii_digit(static_cast<unsigned char>(text[end]))) ++end;
     if (end - i - 1 == 3) return std::pair{text[i], text.substr(i + 1, 3)};
   }
   return std::nullopt;

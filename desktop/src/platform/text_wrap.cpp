@@ -60,7 +60,7 @@ bool inside_number(const CodePoints& w, size_t k) {
   return false;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -104,10 +104,10 @@ std::vector<std::string_view> text_wrap_lines(std::string_view text, float width
     bool any_word = false;
     while (i < p.size()) {
       size_t gap_start = i;
-      while (i < p.size() && is_blank(p[i])) ++i;
+      while (i < p.size() && is_blank_char(p[i])) ++i;
       if (i >= p.size()) break;
       size_t word_end = i;
-      while (word_end < p.size() && !is_blank(p[word_end])) ++word_end;
+      while (word_end < p.size() && !is_blank_char(p[word_end])) ++word_end;
       std::string_view word = p.substr(i, word_end - i);
       any_word = true;
       const float word_width = width_of(word);

@@ -45,7 +45,7 @@ bool is_operator_word(std::string_view word) {
   return std::find(std::begin(kOperatorWords), std::end(kOperatorWords), word) != std::end(kOperatorWords);
 }
 
-bool is_telling(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
+bool is_telling_word(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
 
 // The next character of text at i; a byte that starts no valid sequence
 // reads as U+FFFD, so that it is never taken for the letter of its value.
@@ -84,7 +84,7 @@ bool has_alphabetic(std::string_view text) {
 }
 
 // The pieces of text between the separators, empty pieces included.
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
+std::vector<std::string_view> split_words_at(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   size_t from = 0;
   for (;;) {
@@ -273,7 +273,7 @@ void check_unmentioned_words(ReadContext& cx) {
     // The noun right after a placed value is that value's ("a 5 mm
     // cuvette"), not a thing the question asks about.
     if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
-    for (std::string_view piece : split_at(t.lower, '-')) {
+    for (std::string_view piece : split_words_at(t.lower, '-')) {
       const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
       if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
       bool telling = symbol_like || is_operator_word(w);
@@ -381,7 +381,7 @@ void check_asked_head_words(ReadContext& cx) {
       if (out.symbol == target) ask_insert_model_words(vocabulary, &cx.rm, out.meaning);
     }
     const std::string lowered = text_lower(target);
-    for (std::string_view piece : split_at(lowered, '_')) {
+    for (std::string_view piece : split_words_at(lowered, '_')) {
       if (!piece.empty()) vocabulary.insert(ask_normalize_word(piece));
     }
     vocabulary.insert(ask_normalize_word(lowered));
@@ -436,7 +436,7 @@ void check_asked_head_words(ReadContext& cx) {
   };
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
-    if (!is_telling(w)) continue;
+    if (!is_telling_word(w)) continue;
     if (unit_words.contains(w) && !gives.contains(w)) continue;
     // An input's symbol asks for the input, not for a result.
     const auto input = std::find_if(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
@@ -462,9 +462,9 @@ void check_asked_head_words(ReadContext& cx) {
     if (!known && h.find('-') != std::string::npos) {
       // A compound is known when each of its telling pieces is.
       known = true;
-      for (std::string_view piece : split_at(h, '-')) {
+      for (std::string_view piece : split_words_at(h, '-')) {
         const std::string p = ask_normalize_word(piece);
-        if (utf8_char_count(p) > 2 && is_telling(p) && !vocabulary.contains(p)) known = false;
+        if (utf8_char_count(p) > 2 && is_telling_word(p) && !vocabulary.contains(p)) known = false;
       }
     }
     if (!known) {
@@ -505,7 +505,7 @@ void check_asked_complement(ReadContext& cx) {
       continue;
     }
     for (const std::string& piece : word_pieces_normalized(c)) {
-      if (!is_telling(piece)) continue;
+      if (!is_telling_word(piece)) continue;
       if (!words.contains(piece)) {
         cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +
                                     "', which this capability does not name");

@@ -51,7 +51,7 @@ struct QuestionFacts {
   std::vector<std::string> notes;
 };
 
-std::vector<std::string> split_at(std::string_view text, char sep, bool keep_empty) {
+std::vector<std::string> split_fields_at(std::string_view text, char sep, bool keep_empty) {
   std::vector<std::string> out;
   size_t from = 0;
   while (true) {
@@ -165,7 +165,7 @@ void read_asked(QuestionFacts& q, const Model& model, const std::vector<Question
   // "how long", "how far": the question word is half of the asked phrase.
   if (clause.start < tokens.size() && tokens[clause.start].lower == "how") asked_words.emplace_back("how");
   for (const std::string& head : ask_asked_head_words(tokens))
-    for (std::string& piece : split_at(head, '-', false)) asked_words.push_back(std::move(piece));
+    for (std::string& piece : split_fields_at(head, '-', false)) asked_words.push_back(std::move(piece));
   for (const std::string& w : asked_words) {
     std::string normal = ask_normalize_word(w);
     if (!ask_is_stop_word(normal)) q.asked.insert(std::move(normal));
@@ -281,8 +281,8 @@ void add_implied(const LexiconTerms& terms, const QuestionFacts& q,
 // A word of the asked clause that the target does not cover.
 std::optional<std::string> asked_word_doubt(const FormulaSymbol& target, const QuestionFacts& q) {
   WordSet words = normalized_word_set(target.desc);
-  for (const std::string& piece : split_at(target.kind, '_', true)) words.insert(ask_normalize_word(piece));
-  for (const std::string& piece : split_at(target.role, '_', true)) words.insert(ask_normalize_word(piece));
+  for (const std::string& piece : split_fields_at(target.kind, '_', true)) words.insert(ask_normalize_word(piece));
+  for (const std::string& piece : split_fields_at(target.role, '_', true)) words.insert(ask_normalize_word(piece));
   for (const std::string& w : q.leftover) {
     if (words.contains(w) || ask_is_list_noun(w)) continue;
     return "the asked '" + w + "' is not part of " + target.desc;

@@ -21,7 +21,7 @@ namespace {
 constexpr double kMaxIntegerSlot = 9e15;
 
 // A number text read as a double; NaN when it does not read or is infinite.
-double number_or_nan(const JsonValue& v) {
+double match_number_or_nan(const JsonValue& v) {
   const std::string* text = v.as_number_text();
   if (text == nullptr) return std::nan("");
   std::optional<double> x = num_read_double(*text);
@@ -101,7 +101,7 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
     if (!list) return std::nullopt;
     const JsonArray& items = *list->as_array();
     if (e->element >= items.size()) return std::nullopt;
-    const double x = number_or_nan(items[e->element]);
+    const double x = match_number_or_nan(items[e->element]);
     if (!std::isfinite(x)) return std::nullopt;
     if (e->integer) return integer_value(x);
     return InputValue::from_float(x);
@@ -226,9 +226,9 @@ bool documented_values_agree(const JsonValue& a, const JsonValue& b, bool formul
     const JsonValue* sa = a.find("si");
     const JsonValue* sb = b.find("si");
     if (sa == nullptr || sb == nullptr) return false;
-    return doubles_agree(number_or_nan(*sa), number_or_nan(*sb));
+    return doubles_agree(match_number_or_nan(*sa), match_number_or_nan(*sb));
   }
-  if (a.is_number() && b.is_number()) return doubles_agree(number_or_nan(a), number_or_nan(b));
+  if (a.is_number() && b.is_number()) return doubles_agree(match_number_or_nan(a), match_number_or_nan(b));
   if (a.is_string() && b.is_string()) {
     std::optional<JsonValue> la = text_as_list(*a.as_string());
     std::optional<JsonValue> lb = text_as_list(*b.as_string());

@@ -233,7 +233,7 @@ std::vector<StatedNumber> values_before(const ReadContext& cx, const std::vector
 }
 
 // The values' tokens are read: as the list's, or left unread with it.
-void consume(ReadContext& cx, const std::vector<StatedNumber>& values) {
+void consume_values(ReadContext& cx, const std::vector<StatedNumber>& values) {
   for (const StatedNumber& v : values)
     for (size_t i = v.token; i <= v.token + v.extent() && i < cx.tokens.size(); ++i) cx.state.consumed[i] = 1;
 }
@@ -294,7 +294,7 @@ std::optional<std::vector<size_t>> inputs_of_names(const std::vector<Element>& l
 // The values to the names in order when each fits its name; none else.
 void pair_in_order(ReadContext& cx, const std::vector<Element>& list, std::vector<StatedNumber> values,
                    const std::vector<NumberSlot>& slots) {
-  consume(cx, values);
+  consume_values(cx, values);
   if (values.size() != list.size()) {
     cx.reading.unread += values.size();
     return;
@@ -411,7 +411,7 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
     };
     for (std::vector<StatedNumber>* values : {&after, &before}) {
       if (values->size() < 2 || !fits_a_named_slot(*values)) continue;
-      consume(cx, *values);
+      consume_values(cx, *values);
       cx.reading.unread += values->size();
     }
     i = e->end;
@@ -442,7 +442,7 @@ void read_values_given_to_names(ReadContext& cx, const Names& names) {
       }
     }
     if (!joined_names) continue;
-    consume(cx, values);
+    consume_values(cx, values);
     cx.reading.unread += values.size();
   }
 }
@@ -527,7 +527,7 @@ void read_name_lists(ReadContext& cx) {
         (tokens[names_start - 1].lower == "for" || tokens[names_start - 1].lower == "as")) {
       std::vector<StatedNumber> given = values_before(cx, names.of_value, names_start - 1, join);
       if (given.size() >= 2) {
-        consume(cx, given);
+        consume_values(cx, given);
         cx.reading.unread += given.size();
         for (const Element& e : list)
           for (size_t k = e.first; k < e.end; ++k) cx.state.list_name[k] = 1;

@@ -54,7 +54,7 @@ std::string fill2(std::string_view pattern, std::string_view a, std::string_view
   return first + fill(pattern.substr(at + 2), b);
 }
 
-bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
+bool token_is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
 
 // The index of the ")" that closes the "(" at `open`, or the end.
 size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open) {
@@ -269,7 +269,7 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         how = value_read_of(typed);
         return InputValue::from_float(typed.value->value);
       }
-      const bool percent = v + 1 < tokens.size() && is_text(tokens[v + 1], "%");
+      const bool percent = v + 1 < tokens.size() && token_is_text(tokens[v + 1], "%");
       double value = percent ? token.value / 100.0 : token.value;
       if (typed_number_two_readings(token.text)) {
         // "RCF = 13.000" may be 13 or 13000: the input's range and example tell.
@@ -289,10 +289,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
         // after it: "[1 042, 38]" is two counts, "[0, 1, 2] h" three times in
         // hours, "[1,250, 2,500]" reads two ways and is left unread.
         size_t end = v + 1;
-        while (end < tokens.size() && !is_text(tokens[end], ",") && !is_text(tokens[end], ";") &&
-               !is_text(tokens[end], ".") && !is_text(tokens[end], "?") && tokens[end].lower != "and" &&
+        while (end < tokens.size() && !token_is_text(tokens[end], ",") && !token_is_text(tokens[end], ";") &&
+               !token_is_text(tokens[end], ".") && !token_is_text(tokens[end], "?") && tokens[end].lower != "and" &&
                tokens[end].kind != TokenKind::number && tokens[end].kind != TokenKind::list &&
-               !(end + 1 < tokens.size() && is_text(tokens[end + 1], "=")))
+               !(end + 1 < tokens.size() && token_is_text(tokens[end + 1], "=")))
           ++end;
         const std::string unit = end > v + 1 ? ask_token_run_text(tokens, v + 1, end) : std::string();
         const TypedReading typed = typed_value_read(input, token.text, unit, cx.evidence);
@@ -313,10 +313,10 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
     case TokenKind::word: {
       if (type != "choice" && type != "text") return std::nullopt;
       // A phrase of names after it ("seq = ACGT pET3.2") is no part of it.
-      const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || is_text(tokens[v + 1], "!") ||
-                        is_text(tokens[v + 1], ",") || is_text(tokens[v + 1], ".") ||
-                        is_text(tokens[v + 1], ";") || is_text(tokens[v + 1], "?") ||
-                        (is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
+      const bool ends = v + 1 >= tokens.size() || tokens[v + 1].lower == "and" || token_is_text(tokens[v + 1], "!") ||
+                        token_is_text(tokens[v + 1], ",") || token_is_text(tokens[v + 1], ".") ||
+                        token_is_text(tokens[v + 1], ";") || token_is_text(tokens[v + 1], "?") ||
+                        (token_is_text(tokens[v + 1], "(") && tokens[v + 1].space_before) ||
                         name_follows(tokens, v + 1, cx.state);
       if (!ends) {
         cx.reading.doubts.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
@@ -759,12 +759,12 @@ namespace {
 // in brackets between says what the value was read at, no value of its
 // own: "A260 (260 nm) = 0.5".
 size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const std::vector<ValueSaid>& said) {
-  const auto sign = [&](size_t k) { return k < tokens.size() && (is_text(tokens[k], "=") || is_text(tokens[k], ":")); };
+  const auto sign = [&](size_t k) { return k < tokens.size() && (token_is_text(tokens[k], "=") || token_is_text(tokens[k], ":")); };
   if (sign(i + 1)) return i + 1;
-  if (i + 1 >= tokens.size() || !is_text(tokens[i + 1], "(")) return 0;
+  if (i + 1 >= tokens.size() || !token_is_text(tokens[i + 1], "(")) return 0;
   size_t k = i + 2;
   while (k < tokens.size() && k < said.size() && said[k] == ValueSaid::other) ++k;
-  return k > i + 2 && k < tokens.size() && is_text(tokens[k], ")") && sign(k + 1) ? k + 1 : 0;
+  return k > i + 2 && k < tokens.size() && token_is_text(tokens[k], ")") && sign(k + 1) ? k + 1 : 0;
 }
 
 }  // namespace
@@ -817,7 +817,7 @@ void read_assignments(ReadContext& cx) {
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
     // "G1/S/G2/M = 0.45, 0.30, 0.20, 0.05": the "=" after names joined by
     // "/" is the whole run's, not its last name's.
-    if (i >= 2 && is_text(tokens[i - 1], "/") && !tokens[i - 1].space_before && !tokens[i].space_before &&
+    if (i >= 2 && token_is_text(tokens[i - 1], "/") && !tokens[i - 1].space_before && !tokens[i].space_before &&
         tokens[i - 2].kind == TokenKind::word)
       continue;
     const ProcInput* input = input_by_lower_symbol(cx.procedure, tokens[i].lower);
@@ -840,14 +840,14 @@ void read_assignments(ReadContext& cx) {
     if (input == nullptr) {
       // "RCF: 4000 rpm": this capability's own result before a colon is a
       // title, not a value given to it.
-      if (is_text(tokens[sign], ":") &&
+      if (token_is_text(tokens[sign], ":") &&
           std::any_of(cx.procedure.outputs.begin(), cx.procedure.outputs.end(),
                       [&](const ProcOutput& o) { return text_lower(o.symbol) == tokens[i].lower; }))
         continue;
       // "Serial dilution: 20 mM stock": a word of this capability's own
       // name before a colon is a title to a stock's concentration, though
       // another's input has it for its symbol.
-      if (is_text(tokens[sign], ":") && tokens[v].kind == TokenKind::number &&
+      if (token_is_text(tokens[sign], ":") && tokens[v].kind == TokenKind::number &&
           named_as_stock(tokens, ask_stated_number_at(cx.state, tokens, v))) {
         const std::vector<std::string> own_name = phrase_word_list(cx.procedure.name);
         if (std::find(own_name.begin(), own_name.end(), tokens[i].lower) != own_name.end()) continue;
@@ -930,7 +930,7 @@ void read_stated_numbers(ReadContext& cx) {
   size_t unit_end = 0;  // past the last token of the unit of the number before
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
-    if (t > 0 && is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
+    if (t > 0 && token_is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
     if (t < cx.state.said.size() && cx.state.said[t] == ValueSaid::time_point) {
       time_points.push_back(t);

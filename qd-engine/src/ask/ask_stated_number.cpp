@@ -83,7 +83,7 @@ double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
 }
 
 // Two numbers written as a ratio, "a:b" with no blank around the ":".
-bool ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
+bool is_ratio_at(const std::vector<QuestionToken>& tokens, size_t at) {
   return at + 2 < tokens.size() && tokens[at + 1].text == ":" && !tokens[at + 1].space_before &&
          tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
@@ -248,7 +248,7 @@ size_t StatedNumber::extent() const {
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at) {
   StatedNumber number;
   number.token = at;
-  if (ratio_at(tokens, at) || one_in_at(tokens, at)) {
+  if (is_ratio_at(tokens, at) || one_in_at(tokens, at)) {
     number.ratio = std::pair(tokens[at].value, tokens[at + 2].value);
     // "1:10^5%" is no ratio a box reads: its "%" goes with it.
     number.percent = at + 3 < tokens.size() && tokens[at + 3].text == "%" && !tokens[at + 3].space_before;

@@ -23,7 +23,7 @@ namespace qd {
 namespace {
 
 // A whole number as written: an optional sign, then digits.
-bool integer_text(std::string_view s) {
+bool is_integer_text(std::string_view s) {
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
   return is_ascii_digits(s);
 }
@@ -33,7 +33,7 @@ bool is_number(const std::vector<QuestionToken>& t, size_t k) {
 }
 
 // Token k exists and is written right after the token before it.
-bool glued(const std::vector<QuestionToken>& t, size_t k) { return k < t.size() && !t[k].space_before; }
+bool whole_glued(const std::vector<QuestionToken>& t, size_t k) { return k < t.size() && !t[k].space_before; }
 
 // A group after a thousands comma: three digits, the last group perhaps with
 // a decimal part ("1,500.25").
@@ -72,18 +72,18 @@ struct Whole {
 std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t i) {
   std::string_view head = t[i].text;
   const std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
-  if (!integer_text(head) || digits.size() > 3) return std::nullopt;
+  if (!is_integer_text(head) || digits.size() > 3) return std::nullopt;
   std::string text(head);
   size_t k = i;
   bool decimal = false;
-  while (!decimal && glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2) &&
+  while (!decimal && whole_glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && whole_glued(t, k + 2) &&
          thousands_group(t[k + 2].text, decimal)) {
     text += "," + t[k + 2].text;
     k += 2;
   }
   if (k == i) return std::nullopt;
   // "1,000,00": groups that go on but do not read as thousands.
-  if (glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && glued(t, k + 2)) return Whole{k + 2, ""};
+  if (whole_glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && whole_glued(t, k + 2)) return Whole{k + 2, ""};
   // The number keeps its commas as written: one comma before three digits
   // ("4,760") may be a decimal comma, which the input it is placed on reads
   // (typed_value.h), and a number grouped twice ("5,000,000") shows a
@@ -101,18 +101,18 @@ std::optional<Whole> exponent_after(const std::vector<QuestionToken>& t, size_t 
     last = base + 1;
     size_t k = base + 2;
     if (k < t.size() && t[k].kind == TokenKind::symbol && is_sign(t[k].text) && is_number(t, k + 1) &&
-        glued(t, k + 1)) {
+        whole_glued(t, k + 1)) {
       exponent = t[k].text;
       ++k;
     }
-    if (is_number(t, k) && integer_text(t[k].text) && (exponent.empty() || is_ascii_digits(t[k].text))) {
+    if (is_number(t, k) && is_integer_text(t[k].text) && (exponent.empty() || is_ascii_digits(t[k].text))) {
       exponent += t[k].text;
       last = k;
     } else {
       return Whole{last, ""};  // "10^" and no exponent to read
     }
-  } else if (glued(t, base + 1) && superscript(t[base + 1].text)) {
-    for (size_t k = base + 1; glued(t, k) && t[k].kind == TokenKind::symbol; ++k) {
+  } else if (whole_glued(t, base + 1) && superscript(t[base + 1].text)) {
+    for (size_t k = base + 1; whole_glued(t, k) && t[k].kind == TokenKind::symbol; ++k) {
       const std::optional<char> c = superscript(t[k].text);
       if (!c || (!is_ascii_digit(static_cast<unsigned char>(*c)) && !exponent.empty())) break;
       exponent += *c;
@@ -174,7 +174,7 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, b
     if (exponent->text.empty()) return exponent;
     return Whole{exponent->last, "1e" + exponent->text};
   }
-  if (glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && glued(t, i + 2) &&
+  if (whole_glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && whole_glued(t, i + 2) &&
       is_ascii_digits(t[i + 2].text)) {
     // "10-6": a power of ten whose caret was lost, or a range; neither 10
     // nor 6 is the value. A dilution factor reads it as its box does.
@@ -189,7 +189,7 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, b
 // unit ("between 25 °C and 37 °C" states two temperatures, "1 to 10" after
 // a word of diluting is a ratio). Neither end is the value.
 std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
-  if (glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && glued(t, i + 2) &&
+  if (whole_glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && whole_glued(t, i + 2) &&
       t[i + 2].text.front() != '-' && t[i + 2].text.front() != '+')
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
@@ -219,7 +219,7 @@ bool fold_in_words(const QuestionToken& token) {
 std::optional<Whole> read_blank_groups(const std::vector<QuestionToken>& t, size_t i) {
   const std::string_view head = t[i].text;
   const std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
-  if (!integer_text(head) || digits.empty() || digits.size() > 3) return std::nullopt;
+  if (!is_integer_text(head) || digits.empty() || digits.size() > 3) return std::nullopt;
   // A number right before ("45 50 480") makes a run of values, not groups.
   if (i > 0 && t[i - 1].kind == TokenKind::number) return std::nullopt;
   std::string text(head);
@@ -243,7 +243,7 @@ std::optional<Whole> read_point_groups(const std::vector<QuestionToken>& t, size
     return std::nullopt;
   std::string text(head);
   size_t k = i;
-  while (is_number(t, k + 1) && glued(t, k + 1) && t[k + 1].text.size() == 4 && t[k + 1].text.front() == '.' &&
+  while (is_number(t, k + 1) && whole_glued(t, k + 1) && t[k + 1].text.size() == 4 && t[k + 1].text.front() == '.' &&
          is_ascii_digits(std::string_view(t[k + 1].text).substr(1))) {
     text += t[k + 1].text;
     ++k;
@@ -279,8 +279,8 @@ double multiplier_word(const std::vector<QuestionToken>& t, size_t k) {
 // entries; a chemical name's locants ("1,3-bisphosphoglycerate") are no
 // number at all.
 bool comma_run_at(const std::vector<QuestionToken>& t, size_t comma) {
-  return comma < t.size() && glued(t, comma) && t[comma].text == "," && is_number(t, comma + 1) &&
-         glued(t, comma + 1);
+  return comma < t.size() && whole_glued(t, comma) && t[comma].text == "," && is_number(t, comma + 1) &&
+         whole_glued(t, comma + 1);
 }
 
 std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, size_t i) {
@@ -289,10 +289,10 @@ std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, siz
   // Its decimals may carry an exponent: "4,0e-6".
   const std::string_view tail_digits = tail.substr(0, std::min(tail.find_first_of("eE"), tail.size()));
   if (!is_ascii_digits(tail_digits) || (tail_digits.size() != tail.size() && !num_read_double(tail))) return std::nullopt;
-  if (i >= 2 && comma_run_at(t, i - 1) && glued(t, i)) return std::nullopt;
+  if (i >= 2 && comma_run_at(t, i - 1) && whole_glued(t, i)) return std::nullopt;
   if (comma_run_at(t, i + 3)) return std::nullopt;
-  if (glued(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
-      glued(t, i + 4))
+  if (whole_glued(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
+      whole_glued(t, i + 4))
     return std::nullopt;
   const std::string_view head = t[i].text;
   std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
@@ -311,8 +311,8 @@ std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, siz
 // a box read it, when a unit follows (at the end of a sentence the point
 // is the sentence's).
 std::optional<Whole> read_trailing_point(const std::vector<QuestionToken>& t, size_t i) {
-  if (!glued(t, i + 1) || t[i + 1].text != "." || i + 2 >= t.size() || glued(t, i + 2)) return std::nullopt;
-  if (!integer_text(t[i].text)) return std::nullopt;
+  if (!whole_glued(t, i + 1) || t[i + 1].text != "." || i + 2 >= t.size() || whole_glued(t, i + 2)) return std::nullopt;
+  if (!is_integer_text(t[i].text)) return std::nullopt;
   const QuestionToken& unit = t[i + 2];
   // A unit's word starts in lower case or with its sign ("mL", "µM", "°C");
   // a capital is a new sentence's, but for a unit of a letter or two ("L").
@@ -338,20 +338,20 @@ bool bound_mark(const QuestionToken& token) {
 std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t, size_t i) {
   if (bound_mark(t[i])) {
     size_t k = i + 1;
-    if (k < t.size() && glued(t, k) && t[k].text == "=") ++k;
-    if (is_number(t, k) && (glued(t, k) || t[k - 1].text == "=")) return k;
+    if (k < t.size() && whole_glued(t, k) && t[k].text == "=") ++k;
+    if (is_number(t, k) && (whole_glued(t, k) || t[k - 1].text == "=")) return k;
     return std::nullopt;
   }
   // "O.31", "o.5", "l.5": a letter that looks like a digit, then a number
   // that opens with its point.
   if (t[i].kind == TokenKind::word && (t[i].text == "O" || t[i].text == "o" || t[i].text == "l") &&
-      is_number(t, i + 1) && glued(t, i + 1) && t[i + 1].text.front() == '.')
+      is_number(t, i + 1) && whole_glued(t, i + 1) && t[i + 1].text.front() == '.')
     return i + 1;
-  if (t[i].kind != TokenKind::number || !glued(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))
+  if (t[i].kind != TokenKind::number || !whole_glued(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))
     return std::nullopt;
   const std::string_view after = t[i + 2].text;
-  if (glued(t, i + 2) && after.front() == '.') return i + 2;                      // "7..21"
-  if (!glued(t, i + 2) && is_ascii_digits(after) && is_ascii_digits(t[i].text)) return i + 2;  // "7. 21"
+  if (whole_glued(t, i + 2) && after.front() == '.') return i + 2;                      // "7..21"
+  if (!whole_glued(t, i + 2) && is_ascii_digits(after) && is_ascii_digits(t[i].text)) return i + 2;  // "7. 21"
   return std::nullopt;
 }
 

@@ -26,9 +26,9 @@ constexpr size_t kMinBarValues = 2;
 constexpr size_t kMinGridCells = 4;
 constexpr uint64_t kGridSamples = 8;
 
-bool ascii_letter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char32_t ascii_upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+bool genotype_letter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char32_t genotype_upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+char32_t genotype_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 std::string two_letters(char32_t a, char32_t b) {
   std::string out;
@@ -52,7 +52,7 @@ std::optional<std::vector<GenePair>> read_genes(std::string_view text) {
   std::vector<GenePair> genes;
   for (size_t k = 0; k < cps.size(); k += 2) {
     const char32_t a = cps[k], b = cps[k + 1];
-    if (!ascii_letter(a) || !ascii_letter(b) || ascii_lower(a) != ascii_lower(b))
+    if (!genotype_letter(a) || !genotype_letter(b) || genotype_lower(a) != genotype_lower(b))
       return std::nullopt;
     genes.push_back({a, b});
   }
@@ -201,13 +201,13 @@ std::optional<GeneInput> figures_next_genotype_input(const PlannerContext& conte
 
 std::string figures_gene_letters(std::span<const GenePair> genes) {
   std::string out;
-  for (const GenePair& p : genes) utf8_append(out, ascii_lower(p.first));
+  for (const GenePair& p : genes) utf8_append(out, genotype_lower(p.first));
   return out;
 }
 
 std::array<std::string, 3> figures_genotype_variants(char32_t c0, char32_t c1) {
-  const char32_t upper = ascii_upper(c0);
-  const char32_t lower = ascii_lower(c0);
+  const char32_t upper = genotype_upper(c0);
+  const char32_t lower = genotype_lower(c0);
   return {two_letters(upper, upper), c0 != c1 ? two_letters(c0, c1) : two_letters(upper, lower),
           two_letters(lower, lower)};
 }

@@ -15,7 +15,7 @@ constexpr double kLeastSpan = 1e-300;
 
 // An axis range made drawable: one without a finite, positive width is
 // widened by a tenth of its low end's magnitude (1 around 0).
-void widen(PlotAxis& a) {
+void widen_axis(PlotAxis& a) {
   if (a.lo < a.hi && std::isfinite(a.hi - a.lo)) return;
   const double pad = a.lo == 0.0 ? 1.0 : 0.1 * std::fabs(a.lo);
   a.lo -= pad;
@@ -40,8 +40,8 @@ std::optional<PlaneAxes> figures_same_scale_axes(std::span<const double> xs,
   const double hw = kPlotWidth * hh / kPlotHeight;
   PlaneAxes axes{{cx - hw, cx + hw, kPlotLeft, kPlotRight, false},
                  {cy - hh, cy + hh, kPlotBottom, kPlotTop, false}};
-  widen(axes.x);
-  widen(axes.y);
+  widen_axis(axes.x);
+  widen_axis(axes.y);
   if (!drawable(axes.x) || !drawable(axes.y)) return std::nullopt;
   return axes;
 }

@@ -32,7 +32,7 @@ uint64_t whole_square_root(uint64_t n) {
   return s;
 }
 
-std::string prefix_of(std::string_view text, size_t chars) {
+std::string grid_prefix_of(std::string_view text, size_t chars) {
   return std::string(text.substr(0, utf8_offset_of_char(text, chars)));
 }
 
@@ -56,7 +56,7 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
   for (size_t i = 0; i < row_positions.size(); ++i) {
     const size_t pa = row_positions[i];
     const std::vector<InputItem> with_row =
-        figures_inputs_with_text(context.request, rows.name, prefix_of(rows.text, pa));
+        figures_inputs_with_text(context.request, rows.name, grid_prefix_of(rows.text, pa));
     for (size_t j = 0; j < column_positions.size(); ++j) {
       const size_t pb = column_positions[j];
       std::optional<double> value;
@@ -64,7 +64,7 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
         value = figures_input_number(context.items, tracked);
       } else if (budget.model != nullptr) {
         const std::vector<InputItem> inputs =
-            figures_inputs_with_text(with_row, columns.name, prefix_of(columns.text, pb));
+            figures_inputs_with_text(with_row, columns.name, grid_prefix_of(columns.text, pb));
         if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
           value = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer),
                                        tracked);

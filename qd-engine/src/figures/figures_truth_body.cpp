@@ -37,7 +37,7 @@ double font_size(double x) { return std::min(std::max(x, 8.0), 14.0); }
 // 4 significant digits.
 const char* value_class(double v) { return v == 0.0 ? "qdp-b4" : "qdp-b"; }
 
-std::string value_text(double v) { return figures_xml_escape(num_format_sig_digits(v, 4)); }
+std::string truth_value_text(double v) { return figures_xml_escape(num_format_sig_digits(v, 4)); }
 
 std::optional<double> cell_at(std::span<const std::optional<double>> cells, uint64_t k) {
   return k < cells.size() ? cells[k] : std::nullopt;
@@ -112,7 +112,7 @@ std::string figures_draw_truth_table(std::span<const std::string> variables,
             R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}" style="fill:{}"/>)"
             R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px;fill:{}">{}</text>)",
             {value_class(*v), x0 + 3, t + 1, w - 6, h - 2, paint.fill, x0 + w / 2, t + b, f,
-             paint.ink, value_text(*v)});
+             paint.ink, truth_value_text(*v)});
       } else {
         body += figures_template(
             R"(<text class="qdp-t" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px">-</text>)",
@@ -171,7 +171,7 @@ std::string figures_draw_karnaugh_map(std::span<const std::string> variables,
             R"(<rect class="{}" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}" style="fill:{}"/>)"
             R"(<text class="qdp-bt" x="{:.1}" y="{:.1}" text-anchor="middle" style="font-size:{}px;fill:{}">{}</text>)",
             {value_class(*v), x, t, s - 2, s - 2, paint.fill, x + s / 2 - 1, t + s / 2 + 0.35 * f,
-             f, paint.ink, value_text(*v)});
+             f, paint.ink, truth_value_text(*v)});
       } else {
         body += figures_template(
             R"(<rect class="qdp-f" x="{:.1}" y="{:.1}" width="{:.1}" height="{:.1}"/>)",

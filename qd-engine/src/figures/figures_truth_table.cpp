@@ -32,7 +32,7 @@ std::optional<double> item_value(std::span<const NamedValue> items, std::string_
 
 // The output's value in a re-solve with these inputs; absent when the solve
 // fails, is refused or cut off, or gives no value for it.
-std::optional<double> resolve(SampleBudget& budget, std::span<const InputItem> inputs,
+std::optional<double> resolve_table_input(SampleBudget& budget, std::span<const InputItem> inputs,
                               std::string_view output) {
   const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
   if (!answer) return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<FigureDraft> assignment_mode(SampleBudget& budget, const PlannerCo
     const std::string row_text = figures_assignment_row_text(input.text, entries, r);
     const std::vector<InputItem> inputs =
         figures_inputs_with_text(context.request, input.name, row_text);
-    column.cells.push_back(resolve(budget, inputs, output.name));
+    column.cells.push_back(resolve_table_input(budget, inputs, output.name));
   }
   if (present_count(column.cells) < 2) return std::nullopt;
 
@@ -222,11 +222,11 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
   };
   std::string true_text = "1";
   std::string false_text = "0";
-  std::optional<double> reference = resolve(budget, every_formula_as(true_text), b);
+  std::optional<double> reference = resolve_table_input(budget, every_formula_as(true_text), b);
   if (!reference) {
     true_text = "true";
     false_text = "false";
-    reference = resolve(budget, every_formula_as(true_text), b);
+    reference = resolve_table_input(budget, every_formula_as(true_text), b);
   }
   if (!reference) return std::nullopt;
   const std::vector<InputItem> base = every_formula_as(true_text);
@@ -237,7 +237,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
     const uint64_t room = s == 0 ? 0 : s - 1;
     if ((influential.size() + 2) * rows > room) continue;
     const std::optional<double> v =
-        resolve(budget, figures_inputs_with_text(base, f.name, false_text), b);
+        resolve_table_input(budget, figures_inputs_with_text(base, f.name, false_text), b);
     if (v && !(*v == *reference)) influential.push_back(&f);
   }
 
@@ -255,7 +255,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
     TruthColumn column{f->name, {}};
     for (uint64_t r = 0; r < rows; ++r) {
       const std::optional<double> v =
-          resolve(budget, figures_inputs_with_text(base, f->name, rewritten(*f, r)), b);
+          resolve_table_input(budget, figures_inputs_with_text(base, f->name, rewritten(*f, r)), b);
       column.cells.push_back(v ? std::optional<double>(*v == *reference ? 1.0 : 0.0)
                                : std::nullopt);
     }
@@ -269,7 +269,7 @@ std::optional<FigureDraft> formula_mode(SampleBudget& budget, const PlannerConte
       for (const FormulaInput& f : formulas) {
         inputs = figures_inputs_with_text(inputs, f.name, rewritten(f, r));
       }
-      column.cells.push_back(resolve(budget, inputs, b));
+      column.cells.push_back(resolve_table_input(budget, inputs, b));
     }
     columns.push_back(std::move(column));
   }

@@ -20,7 +20,7 @@ namespace qd {
 
 namespace {
 
-std::optional<double> finite_number(const JsonValue& v) { return v.finite_number(); }
+std::optional<double> finite_number_of(const JsonValue& v) { return v.finite_number(); }
 
 // x rounded to the nearest whole number, halves away from zero; NaN gives 0
 // and values past the range the nearest end of it.
@@ -166,7 +166,7 @@ std::optional<std::vector<double>> figures_numbers_from_values(std::span<const J
   std::vector<double> out;
   out.reserve(values.size());
   for (const JsonValue& v : values) {
-    const std::optional<double> x = finite_number(v);
+    const std::optional<double> x = finite_number_of(v);
     if (!x) return std::nullopt;
     out.push_back(*x);
   }
@@ -176,10 +176,10 @@ std::optional<std::vector<double>> figures_numbers_from_values(std::span<const J
 std::optional<double> figures_input_number(std::span<const NamedValue> items, const ItemRef& ref) {
   for (const NamedValue& item : items) {
     if (item.name != ref.name) continue;
-    if (!ref.entry) return finite_number(item.value);
+    if (!ref.entry) return finite_number_of(item.value);
     const JsonArray* list = item.value.as_array();
     if (list == nullptr || *ref.entry >= list->size()) return std::nullopt;
-    return finite_number((*list)[*ref.entry]);
+    return finite_number_of((*list)[*ref.entry]);
   }
   return std::nullopt;
 }

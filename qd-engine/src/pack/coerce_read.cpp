@@ -15,7 +15,7 @@
 namespace qd {
 namespace {
 
-constexpr std::string_view kMinusSign = "\u2212";
+constexpr std::string_view kReadMinusSign = "\u2212";
 
 std::string with_name(std::string_view name, std::string_view rest) {
   std::string out;
@@ -38,9 +38,9 @@ std::optional<double> read_typed_float(std::string_view text) {
   std::string cleaned;
   cleaned.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    if (text.substr(i, kMinusSign.size()) == kMinusSign) {
+    if (text.substr(i, kReadMinusSign.size()) == kReadMinusSign) {
       cleaned.push_back('-');
-      i += kMinusSign.size();
+      i += kReadMinusSign.size();
     } else {
       if (text[i] != ',') cleaned.push_back(text[i]);
       ++i;
@@ -172,8 +172,8 @@ std::optional<double> coerce_read_plain_number_general(const InputValue& value, 
 
 bool is_integer_text(std::string_view text) {
   std::string_view t = trim_white_space(text);
-  if (t.starts_with(kMinusSign)) {
-    t.remove_prefix(kMinusSign.size());
+  if (t.starts_with(kReadMinusSign)) {
+    t.remove_prefix(kReadMinusSign.size());
   } else if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     t.remove_prefix(1);
   }

@@ -58,7 +58,7 @@ std::string shortest_text(double x) {
 ExprResult<ExprNode> read_node(const JsonValue& json);
 
 // The items of an array member, each read as a node.
-ExprResult<std::vector<ExprNode>> read_list(const JsonValue& json) {
+ExprResult<std::vector<ExprNode>> read_expr_list(const JsonValue& json) {
   const JsonArray* items = json.as_array();
   if (items == nullptr) return "bad list";
   std::vector<ExprNode> out;
@@ -100,7 +100,7 @@ ExprResult<ExprNode> read_call(const JsonObject& obj) {
     }
   }
 
-  ExprResult<std::vector<ExprNode>> args = read_list(*a);
+  ExprResult<std::vector<ExprNode>> args = read_expr_list(*a);
   if (!args.ok()) return args.error();
   // Evaluation reads the first argument; a call without one cannot be valued.
   if (args->empty()) return "bad arguments";
@@ -143,17 +143,17 @@ ExprResult<ExprNode> read_node(const JsonValue& json) {
     return ExprNode::symbol(*name);
   }
   if (const JsonValue* terms = obj->find("+")) {
-    ExprResult<std::vector<ExprNode>> items = read_list(*terms);
+    ExprResult<std::vector<ExprNode>> items = read_expr_list(*terms);
     if (!items.ok()) return items.error();
     return ExprNode::sum(std::move(*items));
   }
   if (const JsonValue* factors = obj->find("*")) {
-    ExprResult<std::vector<ExprNode>> items = read_list(*factors);
+    ExprResult<std::vector<ExprNode>> items = read_expr_list(*factors);
     if (!items.ok()) return items.error();
     return ExprNode::product(std::move(*items));
   }
   if (const JsonValue* parts = obj->find("^")) {
-    ExprResult<std::vector<ExprNode>> items = read_list(*parts);
+    ExprResult<std::vector<ExprNode>> items = read_expr_list(*parts);
     if (!items.ok()) return items.error();
     std::vector<ExprNode>& v = *items;
     if (v.size() < 2) return "bad power";
@@ -200,7 +200,7 @@ ExprResult<ExprNode> expr_node_from_json(const JsonValue& json) {
 
 ExprResult<std::vector<ExprNode>> expr_node_list_from_json(const JsonValue& json) {
   try {
-    return read_list(json);
+    return read_expr_list(json);
   } catch (const std::bad_alloc&) {
     return "out of memory";
   }

@@ -10,7 +10,7 @@ namespace qd {
 
 namespace {
 
-constexpr double kLn10 = 2.302585092994046;
+constexpr double kLnOf10 = 2.302585092994046;
 
 // The finite real part of a value that must be real (imaginary part exactly
 // zero), else nullopt.
@@ -77,7 +77,7 @@ std::optional<double> estimate_node(const ExprNode& node, const ExprValues& valu
       if (call.function == ExprFunction::Exp && !call.args.empty()) {
         std::optional<double> a = finite_real(*call.args.front(), values);
         if (!a) return std::nullopt;
-        return *a / kLn10;
+        return *a / kLnOf10;
       }
       return expr_log10_direct(node, values);
     }

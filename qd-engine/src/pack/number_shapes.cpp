@@ -14,7 +14,7 @@ namespace qd {
 
 namespace {
 
-constexpr std::string_view kMinusSign = "\u2212";
+constexpr std::string_view kShapeMinusSign = "\u2212";
 
 size_t digits_end(std::string_view t, size_t i) {
   while (i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i]))) ++i;
@@ -195,9 +195,9 @@ std::optional<std::pair<int, size_t>> power_of_ten(std::string_view t, size_t i)
   if (t.substr(i, 1) == "^" || t.substr(i, 2) == "**") {
     size_t j = i + (t[i] == '^' ? 1 : 2);
     bool negative = false;
-    if (t.substr(j, kMinusSign.size()) == kMinusSign) {
+    if (t.substr(j, kShapeMinusSign.size()) == kShapeMinusSign) {
       negative = true;
-      j += kMinusSign.size();
+      j += kShapeMinusSign.size();
     } else if (j < t.size() && (t[j] == '-' || t[j] == '+')) {
       negative = t[j] == '-';
       ++j;
@@ -250,9 +250,9 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
   const std::string_view t = trim_white_space(text);
   size_t i = 0;
   bool negative = false;
-  if (t.substr(0, kMinusSign.size()) == kMinusSign) {
+  if (t.substr(0, kShapeMinusSign.size()) == kShapeMinusSign) {
     negative = true;
-    i = kMinusSign.size();
+    i = kShapeMinusSign.size();
   } else if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
     negative = t[0] == '-';
     i = 1;

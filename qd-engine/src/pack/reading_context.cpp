@@ -11,7 +11,7 @@ namespace qd {
 
 namespace {
 
-bool digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
+bool context_digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
 
 bool is_mark(char c) { return c == '.' || c == ','; }
 
@@ -29,7 +29,7 @@ struct Run {
 };
 
 // A leading group of thousands: one to three digits, no leading zero.
-bool leads_thousands(std::string_view g) { return !g.empty() && g.size() <= 3 && g[0] != '0'; }
+bool context_leads_thousands(std::string_view g) { return !g.empty() && g.size() <= 3 && g[0] != '0'; }
 
 bool groups_of_three(const Run& run, size_t from, size_t to) {
   for (size_t k = from; k < to; ++k) {
@@ -52,15 +52,15 @@ char decimal_mark_of(const Run& run) {
   for (size_t k = 0; k + 1 < n; ++k) same = same && run.marks[k] == first;
   if (same && last == first) {
     if (n == 1) {
-      const bool two_ways = leads_thousands(run.groups[0]) && run.groups[1].size() == 3;
+      const bool two_ways = context_leads_thousands(run.groups[0]) && run.groups[1].size() == 3;
       return two_ways ? 0 : first;
     }
     if (first == ',') return 0;
     // "1.000.000": points between thousands, so the decimal mark is a comma.
-    return leads_thousands(run.groups[0]) && groups_of_three(run, 1, n + 1) ? ',' : 0;
+    return context_leads_thousands(run.groups[0]) && groups_of_three(run, 1, n + 1) ? ',' : 0;
   }
   // "12,500.5", "1.234,5": groups of thousands, then the decimal mark once.
-  if (same && leads_thousands(run.groups[0]) && groups_of_three(run, 1, n)) return last;
+  if (same && context_leads_thousands(run.groups[0]) && groups_of_three(run, 1, n)) return last;
   return 0;
 }
 
@@ -99,12 +99,12 @@ Run run_of(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   size_t end = i;
-  while (digit_at(text, end)) ++end;
+  while (context_digit_at(text, end)) ++end;
   run.groups.push_back(text.substr(i, end - i));
-  while (end + 1 < text.size() && is_mark(text[end]) && digit_at(text, end + 1)) {
+  while (end + 1 < text.size() && is_mark(text[end]) && context_digit_at(text, end + 1)) {
     const size_t from = end + 1;
     size_t to = from;
-    while (digit_at(text, to)) ++to;
+    while (context_digit_at(text, to)) ++to;
     run.marks.push_back(text[end]);
     run.groups.push_back(text.substr(from, to - from));
     end = to;
@@ -184,14 +184,14 @@ bool comma_between_numbers_before(std::string_view t, size_t at) {
   if (at == 0 || t[at - 1] != ',') return false;
   --at;
   while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
-  return at > 0 && digit_at(t, at - 1);
+  return at > 0 && context_digit_at(t, at - 1);
 }
 bool comma_between_numbers_after(std::string_view t, size_t end) {
   while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
   if (end >= t.size() || t[end] != ',') return false;
   ++end;
   while (end < t.size() && (t[end] == ' ' || t[end] == '\t')) ++end;
-  return digit_at(t, end) || (end < t.size() && t[end] == '-');
+  return context_digit_at(t, end) || (end < t.size() && t[end] == '-');
 }
 
 // The marks of a value's own text, as typed in a box or a list: its digits
@@ -200,19 +200,19 @@ bool comma_between_numbers_after(std::string_view t, size_t end) {
 void read_value_marks(std::string_view t, Marks& out) {
   size_t i = 0;
   while (i < t.size()) {
-    if (!digit_at(t, i) || (i > 0 && (digit_at(t, i - 1) || is_mark(t[i - 1])))) {
+    if (!context_digit_at(t, i) || (i > 0 && (context_digit_at(t, i - 1) || is_mark(t[i - 1])))) {
       ++i;
       continue;
     }
     const size_t start = i;
     Run run;
     size_t end = i;
-    while (digit_at(t, end)) ++end;
+    while (context_digit_at(t, end)) ++end;
     run.groups.push_back(t.substr(i, end - i));
-    while (end + 1 < t.size() && is_mark(t[end]) && digit_at(t, end + 1)) {
+    while (end + 1 < t.size() && is_mark(t[end]) && context_digit_at(t, end + 1)) {
       const size_t from = end + 1;
       size_t to = from;
-      while (digit_at(t, to)) ++to;
+      while (context_digit_at(t, to)) ++to;
       run.marks.push_back(t[end]);
       run.groups.push_back(t.substr(from, to - from));
       end = to;
@@ -230,8 +230,8 @@ void read_value_marks(std::string_view t, Marks& out) {
     if (number_end < t.size() && (t[number_end] == 'e' || t[number_end] == 'E')) {
       size_t j = number_end + 1;
       if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-      if (digit_at(t, j)) {
-        while (digit_at(t, j)) ++j;
+      if (context_digit_at(t, j)) {
+        while (context_digit_at(t, j)) ++j;
         number_end = j;
       }
     }

@@ -20,7 +20,7 @@ using Tokens = std::vector<QuestionToken>;
 
 bool number_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::number; }
 bool word_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::word; }
-bool glued(const Tokens& t, size_t k) { return k < t.size() && !t[k].space_before; }
+bool is_glued_at(const Tokens& t, size_t k) { return k < t.size() && !t[k].space_before; }
 bool text_at(const Tokens& t, size_t k, std::string_view s) { return k < t.size() && t[k].text == s; }
 bool digits_only(std::string_view s) { return is_ascii_digits(s); }
 
@@ -39,10 +39,10 @@ bool year(const QuestionToken& t) {
 // read what stands after it.
 size_t number_end(const Tokens& t, size_t i) {
   size_t end = i + 1;
-  while (end < t.size() && glued(t, end)) {
+  while (end < t.size() && is_glued_at(t, end)) {
     if (number_at(t, end) && t[end].text.front() == '.') {
       ++end;
-    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && glued(t, end + 1)) {
+    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && is_glued_at(t, end + 1)) {
       end += 2;
     } else {
       break;
@@ -64,7 +64,7 @@ Claim claim(size_t first, size_t end, SpanRole role, std::string_view row) {
 // digits first or last, a day and a month, one mark between all three.
 Claim digit_date(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
-  if (!(glued(t, i + 1) && glued(t, i + 2) && glued(t, i + 3) && glued(t, i + 4))) return std::nullopt;
+  if (!(is_glued_at(t, i + 1) && is_glued_at(t, i + 2) && is_glued_at(t, i + 3) && is_glued_at(t, i + 4))) return std::nullopt;
   if (!number_at(t, i + 2) || !number_at(t, i + 4) || !digits_only(t[i + 2].text) || !digits_only(t[i + 4].text))
     return std::nullopt;
   const std::string& mark = t[i + 1].text;
@@ -81,7 +81,7 @@ Claim digit_date(const Tokens& t, size_t i) {
 Claim month_date(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
   const QuestionToken& number = t[i];
-  const bool ordinal = glued(t, i + 1) && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::ordinal);
+  const bool ordinal = is_glued_at(t, i + 1) && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::ordinal);
   if (day_of_month(number) && ordinal) {
     size_t after = i + 2;
     if (after + 1 < t.size() && t[after].lower == "of" && is_month(t[after + 1])) ++after;
@@ -119,8 +119,8 @@ Claim clock_time(const Tokens& t, size_t i) {
       return std::nullopt;
     hours = std::stoi(text.substr(0, point));
     minutes = std::stoi(text.substr(point + 1));
-  } else if (digits_only(text) && text_at(t, i + 1, ":") && glued(t, i + 1) && number_at(t, i + 2) &&
-             glued(t, i + 2) && t[i + 2].text.size() == 2 && digits_only(t[i + 2].text)) {
+  } else if (digits_only(text) && text_at(t, i + 1, ":") && is_glued_at(t, i + 1) && number_at(t, i + 2) &&
+             is_glued_at(t, i + 2) && t[i + 2].text.size() == 2 && digits_only(t[i + 2].text)) {
     hours = std::stoi(text);
     minutes = std::stoi(t[i + 2].text);
     end = i + 3;
@@ -152,12 +152,12 @@ Claim clock_time(const Tokens& t, size_t i) {
 Claim locants(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
   size_t k = i;
-  while (text_at(t, k + 1, ",") && glued(t, k + 1) && number_at(t, k + 2) && glued(t, k + 2) &&
+  while (text_at(t, k + 1, ",") && is_glued_at(t, k + 1) && number_at(t, k + 2) && is_glued_at(t, k + 2) &&
          digits_only(t[k + 2].text))
     k += 2;
   size_t after = k + 1;
-  if (glued(t, after) && (text_at(t, after, "'") || text_at(t, after, "\u2032"))) ++after;
-  if (!(text_at(t, after, "-") && glued(t, after) && word_at(t, after + 1) && glued(t, after + 1)))
+  if (is_glued_at(t, after) && (text_at(t, after, "'") || text_at(t, after, "\u2032"))) ++after;
+  if (!(text_at(t, after, "-") && is_glued_at(t, after) && word_at(t, after + 1) && is_glued_at(t, after + 1)))
     return std::nullopt;
   // "10-fold", "5-min": a quantity after the hyphen, no name.
   if (k == i && after == k + 1 && value_words_is(t[after + 1].lower, WordClass::hyphen_quantity)) return std::nullopt;
@@ -168,7 +168,7 @@ Claim locants(const Tokens& t, size_t i) {
 // "pET3.2", "Cy3.5", "v2.1", "pUC19.2": digits written onto a word that
 // ends in digits of its own continue its name.
 Claim digits_onto_word(const Tokens& t, size_t i) {
-  if (i == 0 || !glued(t, i) || t[i - 1].kind != TokenKind::word) return std::nullopt;
+  if (i == 0 || !is_glued_at(t, i) || t[i - 1].kind != TokenKind::word) return std::nullopt;
   const std::string& word = t[i - 1].text;
   if (word.find_first_of("0123456789") == std::string::npos || word.find_first_not_of("0123456789") == std::string::npos)
     return std::nullopt;
@@ -179,11 +179,11 @@ Claim digits_onto_word(const Tokens& t, size_t i) {
 // a version.
 Claim reference(const Tokens& t, size_t i) {
   size_t k = i;
-  if (k >= 1 && text_at(t, k - 1, ".") && glued(t, k - 1)) --k;  // "Fig. 2", "rev. 4.1"
+  if (k >= 1 && text_at(t, k - 1, ".") && is_glued_at(t, k - 1)) --k;  // "Fig. 2", "rev. 4.1"
   if (k == 0 || !word_at(t, k - 1) || !value_words_is(t[k - 1].lower, WordClass::reference)) return std::nullopt;
   size_t end = i + 1;
   // "4.1.2": a version's further parts.
-  while (number_at(t, end) && glued(t, end) && t[end].text.front() == '.') ++end;
+  while (number_at(t, end) && is_glued_at(t, end) && t[end].text.front() == '.') ++end;
   return claim(k - 1, end, SpanRole::name, "a reference to a part of a text or a version");
 }
 
@@ -193,7 +193,7 @@ Claim id_mark(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text) || i == 0) return std::nullopt;
   const QuestionToken& before = t[i - 1];
   size_t mark = 0;
-  if (before.text == "." && i >= 2 && glued(t, i - 1) && word_at(t, i - 2) &&
+  if (before.text == "." && i >= 2 && is_glued_at(t, i - 1) && word_at(t, i - 2) &&
       value_words_is(t[i - 2].lower, WordClass::id_mark)) {
     mark = i - 2;
   } else if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
@@ -211,13 +211,13 @@ Claim id_mark(const Tokens& t, size_t i) {
 Claim label_list(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text) || t[i].text.size() > 2) return std::nullopt;
   size_t k = i;
-  while (text_at(t, k + 1, ",") && glued(t, k + 1) && number_at(t, k + 2) && glued(t, k + 2) &&
+  while (text_at(t, k + 1, ",") && is_glued_at(t, k + 1) && number_at(t, k + 2) && is_glued_at(t, k + 2) &&
          digits_only(t[k + 2].text) && t[k + 2].text.size() <= 2)
     k += 2;
   if (k == i) return std::nullopt;
   // The closing number stands alone: a sentence's mark may follow it
   // ("and 6."), no more digits.
-  const bool closes = !glued(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
+  const bool closes = !is_glued_at(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
                                            std::string_view(".,;:)?!").find(t[k + 3].text) != std::string_view::npos &&
                                            !number_at(t, k + 4));
   if (!(word_at(t, k + 1) && (t[k + 1].lower == "and" || t[k + 1].lower == "or") && number_at(t, k + 2) &&
@@ -251,7 +251,7 @@ bool named_as(const QuestionToken& w, WordClass cls) { return named_as_any(w, {c
 // before a buffer's name; "1x" before any word, as labs write a working
 // strength ("5x dilution" is a fold, no strength).
 Claim strength(const Tokens& t, size_t i) {
-  if (!glued(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2)) return std::nullopt;
+  if (!is_glued_at(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2)) return std::nullopt;
   if (t[i].text != "1" && !named_as(t[i + 2], WordClass::buffer_name)) return std::nullopt;
   return claim(i, i + 3, SpanRole::name, "a solution's strength");
 }
@@ -312,13 +312,13 @@ Claim named_thing(const Tokens& t, size_t i) {
   const bool reagent = named_as(t[i], WordClass::reagent_name);
   // "Triton X-100": a letter and digits after a hyphen; "Tween 20": a
   // number right after a reagent's name.
-  if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && glued(t, end + 1) &&
-      number_at(t, end + 2) && glued(t, end + 2))
+  if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && is_glued_at(t, end + 1) &&
+      number_at(t, end + 2) && is_glued_at(t, end + 2))
     end += 3;
-  else if (reagent && text_at(t, end, "-") && glued(t, end) && number_at(t, end + 1) && glued(t, end + 1) &&
+  else if (reagent && text_at(t, end, "-") && is_glued_at(t, end) && number_at(t, end + 1) && is_glued_at(t, end + 1) &&
            digits_only(t[end + 1].text))
     end += 2;  // "Tween-20"
-  else if (reagent && number_at(t, end) && digits_only(t[end].text) && !glued(t, end + 1))
+  else if (reagent && number_at(t, end) && digits_only(t[end].text) && !is_glued_at(t, end + 1))
     end += 1;
   if (word_at(t, end) && t[end].text == "DNA" && word_at(t, end + 1) && value_words_is(t[end + 1].lower, WordClass::name_head))
     ++end;

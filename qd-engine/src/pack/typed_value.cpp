@@ -1025,7 +1025,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
 bool is_blank(char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009'; }
 bool is_cell_break(char32_t c) { return c == U'\n' || c == U'\r' || c == U'\t'; }
 
-bool digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
+bool typed_digit_at(std::string_view t, size_t i) { return i < t.size() && is_ascii_digit(static_cast<unsigned char>(t[i])); }
 bool blank_byte(char c) { return c == ' ' || c == '\t'; }
 
 // One entry of a list: where its text lies in the list's text.
@@ -1094,11 +1094,11 @@ std::string ordinal(size_t n) {
 bool slash_between_numbers(std::string_view t, size_t at) {
   size_t before = at;
   while (before > 0 && blank_byte(t[before - 1])) --before;
-  if (before == 0 || !(digit_at(t, before - 1) || t[before - 1] == '.')) return false;
+  if (before == 0 || !(typed_digit_at(t, before - 1) || t[before - 1] == '.')) return false;
   size_t after = at + 1;
   while (after < t.size() && blank_byte(t[after])) ++after;
   if (after < t.size() && (t[after] == '-' || t[after] == '+' || t[after] == '.')) ++after;
-  return digit_at(t, after);
+  return typed_digit_at(t, after);
 }
 
 size_t slash_between_numbers_in(std::string_view t) {
@@ -1143,15 +1143,15 @@ size_t unit_tail_begin(const ProcInput& input, std::string_view t) {
     const char c = t[p];
     const char before = t[p - 1];
     if (blank_byte(c) || c == ',' || c == ';' || c == '\n' || c == '\r') continue;
-    const bool exponent = (c == 'e' || c == 'E') && (digit_at(t, p + 1) || ((p + 1 < t.size()) &&
+    const bool exponent = (c == 'e' || c == 'E') && (typed_digit_at(t, p + 1) || ((p + 1 < t.size()) &&
                                                                             (t[p + 1] == '-' || t[p + 1] == '+')));
-    const bool glued = closes_number(before) && !digit_at(t, p) && c != '.' && c != ')' && c != ']' && !exponent;
+    const bool glued = closes_number(before) && !typed_digit_at(t, p) && c != '.' && c != ')' && c != ']' && !exponent;
     if (!blank_byte(before) && !glued) continue;
     const std::string_view head = trim_white_space(t.substr(0, p));
     if (head.empty() || !closes_number(head.back())) continue;
     const std::string_view tail = trim_white_space(t.substr(p));
-    if (digit_at(tail, 0) && !trim_white_space(tail.substr(1)).starts_with("/")) continue;
-    if (digit_at(tail, 0) && tail[0] != '1') continue;
+    if (typed_digit_at(tail, 0) && !trim_white_space(tail.substr(1)).starts_with("/")) continue;
+    if (typed_digit_at(tail, 0) && tail[0] != '1') continue;
     if (tail == "%" || per_cent_words(input, tail) || read_after_number(input, unit_spelling(tail))) return p;
     if ((head.back() == ']' || head.back() == ')') && power_after_bracket(tail)) return p;
   }
@@ -1249,13 +1249,13 @@ DigitRun digit_run(std::string_view number) {
   if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
   while (i < number.size()) {
     const char c = number[i];
-    if (digit_at(number, i) || (blank_byte(c) && i > 0 && digit_at(number, i - 1) && digit_at(number, i + 1))) {
+    if (typed_digit_at(number, i) || (blank_byte(c) && i > 0 && typed_digit_at(number, i - 1) && typed_digit_at(number, i + 1))) {
       ++i;
       continue;
     }
-    if ((c == '.' || c == ',') && digit_at(number, i + 1)) {
+    if ((c == '.' || c == ',') && typed_digit_at(number, i + 1)) {
       size_t j = i + 1;
-      while (digit_at(number, j)) ++j;
+      while (typed_digit_at(number, j)) ++j;
       run.marks.push_back(Mark{c, j - i - 1});
       i = j;
       continue;
@@ -1372,7 +1372,7 @@ std::optional<TypedChoice> offered(const ProcInput& input, const ListText& lt, s
 size_t at_comma(std::string_view, size_t, char32_t c) { return c == U',' ? 1 : 0; }
 
 // A comma between two digits is bare ("29,5"); any other sets entries apart.
-bool bare_comma_at(std::string_view text, size_t at) { return at > 0 && digit_at(text, at - 1) && digit_at(text, at + 1); }
+bool bare_comma_at(std::string_view text, size_t at) { return at > 0 && typed_digit_at(text, at - 1) && typed_digit_at(text, at + 1); }
 
 // Entries apart at commas with a blank after them (at commas that are not
 // bare).
@@ -1437,7 +1437,7 @@ void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Se
     return n && n->rest.empty() && n->shape == NumberShape::Power;
   };
   for (size_t k = 0; k < pieces.size(); ++k) {
-    if (!s.spans.empty() && !digit_at(span_text(t, pieces[k]), 0)) {
+    if (!s.spans.empty() && !typed_digit_at(span_text(t, pieces[k]), 0)) {
       if (k + 1 < pieces.size() && power(s.spans.back(), pieces[k + 1])) {
         s.spans.back().end = pieces[++k].end;
         continue;

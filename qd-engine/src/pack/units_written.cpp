@@ -230,7 +230,7 @@ std::string factors_text(const std::vector<Factor>& factors) {
   return out;
 }
 
-bool is_name_char(char32_t c) {
+bool is_written_name_char(char32_t c) {
   return is_ascii_letter(c) || c == U'\u00b0' || c == U'\u00b5' || c == U'\u03a9' || c == U'\u03bc' ||
          c == U'\u2103' || c == U'\u00d7';
 }
@@ -340,7 +340,7 @@ class WrittenReader {
       return Op::over;
     }
     // "M^-1cm^-1": a power ends its factor, and a name may follow at once.
-    if (blank || (after_power_ && is_name_char(c))) return Op::implicit;
+    if (blank || (after_power_ && is_written_name_char(c))) return Op::implicit;
     return std::nullopt;
   }
 
@@ -415,7 +415,7 @@ class WrittenReader {
     const size_t start = i_;
     while (i_ < s_.size()) {
       size_t next = i_;
-      if (!is_name_char(utf8_next(s_, next))) break;
+      if (!is_written_name_char(utf8_next(s_, next))) break;
       i_ = next;
     }
     if (i_ == start) return false;
@@ -538,28 +538,28 @@ constexpr std::string_view kDaltons[] = {"Da", "kDa"};  // a protein's 66 kDa
 constexpr std::string_view kMolarRate[] = {"mmol/(L*s)", "\u00b5mol/(L*s)", "\u00b5mol/(L*min)", "nmol/(L*s)"};
 constexpr std::string_view kSecondOrder[] = {"L/(mol*s)"};
 constexpr std::string_view kAbsorptivity[] = {"L/(mol*cm)"};
-constexpr std::string_view kVolume[] = {"L", "mL", "\u00b5L", "nL", "pL", "fL"};
-constexpr std::string_view kLength[] = {"m", "cm", "mm", "\u00b5m", "nm"};
-constexpr std::string_view kTime[] = {"h", "min", "s", "ms"};
+constexpr std::string_view kVolumeUnits[] = {"L", "mL", "\u00b5L", "nL", "pL", "fL"};
+constexpr std::string_view kLengthUnits[] = {"m", "cm", "mm", "\u00b5m", "nm"};
+constexpr std::string_view kTimeUnits[] = {"h", "min", "s", "ms"};
 constexpr std::string_view kCelsius[] = {"degC"};
 constexpr std::string_view kKelvin[] = {"K"};  // 298 K, as thermodynamics writes it
 constexpr std::string_view kDiffusivity[] = {"cm^2/s", "\u00b5m^2/s"};
 constexpr std::string_view kPerTime[] = {"1/s", "1/min", "1/h"};
 constexpr std::string_view kSpin[] = {"rpm"};
-constexpr std::string_view kMass[] = {"kg", "g", "mg", "\u00b5g", "ng", "pg"};
-constexpr std::string_view kAmount[] = {"mol", "mmol", "\u00b5mol", "nmol", "pmol", "fmol"};
-constexpr std::string_view kVoltage[] = {"V", "mV"};
-constexpr std::string_view kSpeed[] = {"m/s", "cm/s", "\u00b5m/s"};
-constexpr std::string_view kConductance[] = {"S", "nS", "pS"};
+constexpr std::string_view kMassUnits[] = {"kg", "g", "mg", "\u00b5g", "ng", "pg"};
+constexpr std::string_view kAmountUnits[] = {"mol", "mmol", "\u00b5mol", "nmol", "pmol", "fmol"};
+constexpr std::string_view kVoltageUnits[] = {"V", "mV"};
+constexpr std::string_view kSpeedUnits[] = {"m/s", "cm/s", "\u00b5m/s"};
+constexpr std::string_view kConductanceUnits[] = {"S", "nS", "pS"};
 constexpr std::string_view kViscosity[] = {"Pa*s", "mPa*s"};
-constexpr std::string_view kPressure[] = {"MPa", "kPa", "Pa"};
+constexpr std::string_view kPressureUnits[] = {"MPa", "kPa", "Pa"};
 constexpr std::string_view kArea[] = {"m^2", "cm^2", "mm^2", "\u00b5m^2", "nm^2"};
 constexpr std::string_view kMolarEnergy[] = {"kJ/mol", "J/mol"};
 constexpr std::string_view kMolarFlux[] = {"mol/(m^2*s)", "\u00b5mol/(cm^2*s)", "nmol/(cm^2*s)", "pmol/(cm^2*s)"};
-constexpr std::string_view kCurrent[] = {"A", "mA", "\u00b5A", "nA", "pA"};
-constexpr std::string_view kForce[] = {"N", "mN", "\u00b5N", "nN", "pN"};
+constexpr std::string_view kCurrentUnits[] = {"A", "mA", "\u00b5A", "nA", "pA"};
+constexpr std::string_view kForceUnits[] = {"N", "mN", "\u00b5N", "nN", "pN"};
 constexpr std::string_view kAcceleration[] = {"m/s^2"};
-constexpr std::string_view kAngle[] = {"\u00b0"};  // lab angles are in degrees
+constexpr std::string_view kAngleUnits[] = {"\u00b0"};  // lab angles are in degrees
 constexpr std::string_view kFlowRate[] = {"L/min", "mL/min", "\u00b5L/min", "nL/min"};
 
 constexpr KindUnits kKindUnits[] = {
@@ -569,28 +569,28 @@ constexpr KindUnits kKindUnits[] = {
     {"mol/(m^3*s)", "\u00b5mol/(L*min)", kMolarRate},
     {"m^3/(mol*s)", "L/(mol*s)", kSecondOrder},
     {"m^2/mol", "L/(mol*cm)", kAbsorptivity},
-    {"m^3", "mL", kVolume},
-    {"m", "cm", kLength},
-    {"s", "s", kTime},
+    {"m^3", "mL", kVolumeUnits},
+    {"m", "cm", kLengthUnits},
+    {"s", "s", kTimeUnits},
     {"K", "degC", kCelsius, kKelvin},
     {"m^2/s", "\u00b5m^2/s", kDiffusivity},
     {"1/s", "1/s", kPerTime},
     {"Hz", "1/s", kPerTime},
     {"rad/s", "rpm", kSpin},
-    {"kg", "\u00b5g", kMass},
-    {"mol", "mmol", kAmount},
-    {"V", "mV", kVoltage},
-    {"m/s", "cm/s", kSpeed},
-    {"S", "pS", kConductance},
+    {"kg", "\u00b5g", kMassUnits},
+    {"mol", "mmol", kAmountUnits},
+    {"V", "mV", kVoltageUnits},
+    {"m/s", "cm/s", kSpeedUnits},
+    {"S", "pS", kConductanceUnits},
     {"Pa*s", "mPa*s", kViscosity},
-    {"Pa", "kPa", kPressure},
+    {"Pa", "kPa", kPressureUnits},
     {"m^2", "\u00b5m^2", kArea},
     {"J/mol", "kJ/mol", kMolarEnergy},
     {"mol/(m^2*s)", "nmol/(cm^2*s)", kMolarFlux},
-    {"A", "pA", kCurrent},
-    {"N", "pN", kForce},
+    {"A", "pA", kCurrentUnits},
+    {"N", "pN", kForceUnits},
     {"m/s^2", "m/s^2", kAcceleration},
-    {"rad", "\u00b0", kAngle},
+    {"rad", "\u00b0", kAngleUnits},
     {"m^3/s", "mL/min", kFlowRate},
 };
 

@@ -28,13 +28,13 @@ enum class Match : uint8_t {
   cased,  // the word as written equals it ("May", not the verb "may")
 };
 
-struct Row {
+struct LexiconRow {
   std::string_view word;
   WordClass cls;
   Match match = Match::word;
 };
 
-constexpr Row kLexicon[] = {
+constexpr LexiconRow kLexicon[] = {
     // Dates: the months as dates write them.
     {"january", WordClass::month}, {"february", WordClass::month}, {"march", WordClass::month},
     {"april", WordClass::month}, {"May", WordClass::month, Match::cased}, {"june", WordClass::month},
@@ -218,7 +218,7 @@ std::optional<double> single_number_word(std::string_view lower) {
   return std::nullopt;
 }
 
-bool row_matches(const Row& row, std::string_view text, std::string_view lower) {
+bool row_matches(const LexiconRow& row, std::string_view text, std::string_view lower) {
   switch (row.match) {
     case Match::word: return row.word == lower;
     case Match::stem: return lower.starts_with(row.word);
@@ -289,7 +289,7 @@ struct LexiconIndex {
   // The rows a case decides ("May", "LB"), by the word as written.
   std::unordered_map<std::string_view, uint64_t> cased;
   uint64_t cased_classes = 0;
-  std::vector<const Row*> others;  // the stems
+  std::vector<const LexiconRow*> others;  // the stems
   uint64_t other_classes = 0;
 };
 
@@ -298,7 +298,7 @@ uint64_t class_bit(WordClass cls) { return uint64_t{1} << static_cast<unsigned>(
 const LexiconIndex& lexicon_index() {
   static const LexiconIndex index = [] {
     LexiconIndex out;
-    for (const Row& row : kLexicon) {
+    for (const LexiconRow& row : kLexicon) {
       if (row.match == Match::cased) {
         out.cased[row.word] |= class_bit(row.cls);
         out.cased_classes |= class_bit(row.cls);
@@ -330,7 +330,7 @@ bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
   if ((index.cased_classes & mask) != 0)
     if (const auto at = index.cased.find(text); at != index.cased.end() && (at->second & mask) != 0) return true;
   if ((index.other_classes & mask) == 0) return false;
-  for (const Row* row : index.others)
+  for (const LexiconRow* row : index.others)
     if ((class_bit(row->cls) & mask) != 0 && row_matches(*row, text, lower)) return true;
   return false;
 }

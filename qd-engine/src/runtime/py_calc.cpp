@@ -17,13 +17,13 @@ using Binary = PyResult<PyValue> (*)(const PyValue&, const PyValue&);
 
 // The left operand's error first, then the right one's; an operation on an
 // error computes nothing.
-PyCalc apply(Binary op, const PyCalc& a, const PyCalc& b) {
+PyCalc calc_apply(Binary op, const PyCalc& a, const PyCalc& b) {
   if (!a.ok()) return a;
   if (!b.ok()) return b;
   return op(*a, *b);
 }
 
-PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
+PyCalc calc_apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
   if (!a.ok()) return a;
   return op(*a);
 }
@@ -33,7 +33,7 @@ PyCalc apply(PyResult<PyValue> (*op)(const PyValue&), const PyCalc& a) {
 void PyCalc::throw_bad_access() { throw std::bad_variant_access(); }
 void PyCalc::drop_error() noexcept { f_.~Failed(); }
 
-PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return apply(py_getitem, container, key); }
+PyCalc calc_getitem(const PyCalc& container, const PyCalc& key) { return calc_apply(py_getitem, container, key); }
 
 PyCalc PyCalcItemsView::subscript_general(int64_t i) const { return PyCalc(xs_)[PyCalc::of_int(i)]; }
 
@@ -43,25 +43,25 @@ PyResult<int64_t> py_calc_detail::len_count_general(const PyValue& xs) {
   return py_to_i64(n);
 }
 
-PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return apply(py_iadd, a, b); }
-PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return apply(py_add, a, b); }
-PyCalc calc_sub(const PyCalc& a, const PyCalc& b) { return apply(py_sub, a, b); }
-PyCalc calc_mul(const PyCalc& a, const PyCalc& b) { return apply(py_mul, a, b); }
-PyCalc calc_truediv(const PyCalc& a, const PyCalc& b) { return apply(py_truediv, a, b); }
-PyCalc calc_neg(const PyCalc& a) { return apply(py_neg, a); }
+PyCalc calc_iadd(const PyCalc& a, const PyCalc& b) { return calc_apply(py_iadd, a, b); }
+PyCalc calc_add(const PyCalc& a, const PyCalc& b) { return calc_apply(py_add, a, b); }
+PyCalc calc_sub(const PyCalc& a, const PyCalc& b) { return calc_apply(py_sub, a, b); }
+PyCalc calc_mul(const PyCalc& a, const PyCalc& b) { return calc_apply(py_mul, a, b); }
+PyCalc calc_truediv(const PyCalc& a, const PyCalc& b) { return calc_apply(py_truediv, a, b); }
+PyCalc calc_neg(const PyCalc& a) { return calc_apply(py_neg, a); }
 PyCalc calc_iadd_int(const PyCalc& a, int n) { return calc_iadd(a, PyCalc(n)); }
-PyCalc calc_pow(const PyCalc& base, const PyCalc& exp) { return apply(py_pow, base, exp); }
-PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return apply(py_floordiv, a, b); }
+PyCalc calc_pow(const PyCalc& base, const PyCalc& exp) { return calc_apply(py_pow, base, exp); }
+PyCalc floordiv(const PyCalc& a, const PyCalc& b) { return calc_apply(py_floordiv, a, b); }
 PyCalc abs(const PyCalc& a) {
   // A float's magnitude, as abs() gives it, without the dispatch.
   if (a.is_float()) return PyValue::from_float(std::fabs(a.float_value()));
-  return apply(py_abs, a);
+  return calc_apply(py_abs, a);
 }
 
 PyCalc len(const PyCalc& a) {
   // A list's length, as len() gives it, without the dispatch.
   if (a.ok() && a->is(PyTag::List)) return PyValue::from_int(static_cast<int64_t>(a->list().items.size()));
-  return apply(py_len, a);
+  return calc_apply(py_len, a);
 }
 PyCalc int_of(const PyCalc& a) {
   // A float whose whole part fits an int64, truncated as int() truncates it.
@@ -69,9 +69,9 @@ PyCalc int_of(const PyCalc& a) {
     const double t = std::trunc(a.float_value());
     if (std::fabs(t) < kWholeFitsInt64) return PyValue::from_int(static_cast<int64_t>(t));
   }
-  return apply(py_int, a);
+  return calc_apply(py_int, a);
 }
-PyCalc float_of(const PyCalc& a) { return apply(py_float, a); }
+PyCalc float_of(const PyCalc& a) { return calc_apply(py_float, a); }
 
 PyCalc math_call(PyMathFn fn, const PyCalc& x) {
   if (!x.ok()) return x;

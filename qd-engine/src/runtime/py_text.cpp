@@ -38,7 +38,7 @@ void append_mpz(std::string& out, const mpz_class& x) {
   out.resize(at + std::strlen(out.data() + at));
 }
 
-size_t bit_length(const mpz_class& x) {
+size_t text_bit_length(const mpz_class& x) {
   return mpz_sgn(x.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2);
 }
 
@@ -129,7 +129,7 @@ void append_repr(std::string& out, const PyValue& v, ReprStack& stack) {
         out += *t;
       } else {
         out.append("<int of ");
-        append_int(out, static_cast<int64_t>(bit_length(v.bigint())));
+        append_int(out, static_cast<int64_t>(text_bit_length(v.bigint())));
         out.append(" bits>");
       }
       return;
@@ -255,7 +255,7 @@ std::string int_to_text(int64_t n) {
 }
 
 PyResult<std::string> bigint_to_text_limited(const mpz_class& x) {
-  const size_t bits = bit_length(x);
+  const size_t bits = text_bit_length(x);
   if (bits <= kSurelyTooLongBits) {
     std::string out;
     append_mpz(out, x);

@@ -16,7 +16,7 @@ namespace qd {
 
 namespace {
 
-uint64_t bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
+uint64_t frac_bit_length(const mpz_class& x) { return sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2); }
 
 // std::pow with the thread's recent powers remembered. The self-check runs
 // each body a second time on the same inputs, a figure re-solves one body
@@ -102,7 +102,7 @@ double round_scaled(const mpz_class& q, int64_t s, bool sticky) {
 
 // |n| / |d| rounded once; the caller applies the sign.
 double magnitude_ratio(const mpz_class& a, const mpz_class& b) {
-  const int64_t diff = int64_t(bit_length(a)) - int64_t(bit_length(b));
+  const int64_t diff = int64_t(frac_bit_length(a)) - int64_t(frac_bit_length(b));
   // 2^(diff-1) < a/b < 2^(diff+1): decide the extremes without big shifts.
   if (diff > 1025) return kInf;
   if (diff < -1076) return 0.0;
@@ -149,7 +149,7 @@ PyValue py_int_from_bigint(const mpz_class& v) {
 }
 
 PyResult<PyValue> py_int_from_bigint_checked(const mpz_class& v) {
-  if (bit_length(v) > kPyBigIntMaxBits) return py_integer_beyond_64_bits();
+  if (frac_bit_length(v) > kPyBigIntMaxBits) return py_integer_beyond_64_bits();
   return py_int_from_bigint(v);
 }
 
@@ -162,7 +162,7 @@ PyStatus py_exact_size_check(uint64_t bits) {
 // Conversions to and from double.
 
 double bigint_to_double(const mpz_class& x) {
-  const uint64_t len = bit_length(x);
+  const uint64_t len = frac_bit_length(x);
   if (len <= 53) return x.get_d();  // exact
   const double sign = sgn(x) < 0 ? -1.0 : 1.0;
   if (len > 1024) return sign * kInf;
@@ -176,7 +176,7 @@ double bigint_ratio_to_double(const mpz_class& n, const mpz_class& d) {
   double m;
   if (sgn(n) == 0) {
     m = 0.0;
-  } else if (bit_length(n) <= 53 && bit_length(d) <= 53) {
+  } else if (frac_bit_length(n) <= 53 && frac_bit_length(d) <= 53) {
     // Both exact as doubles, and IEEE division rounds once.
     m = std::fabs(n.get_d()) / std::fabs(d.get_d());
   } else {
@@ -318,7 +318,7 @@ PyResult<PyValue> py_float_pow_unsquared(double a, double b) {
 
 PyResult<PyValue> py_bigint_pow(const mpz_class& base, uint64_t e) {
   if (e == 0) return PyValue::from_int(1);
-  const uint64_t k = bit_length(base);
+  const uint64_t k = frac_bit_length(base);
   if (k <= 1) {
     // 0, 1 and -1 stay small for any exponent.
     if (sgn(base) >= 0) return PyValue::from_int(sgn(base));
@@ -352,7 +352,7 @@ PyResult<mpq_class> py_fraction_pow(const mpq_class& q, int64_t e) {
   const uint64_t ue = uint64_t(e);
   // Coprime parts stay coprime under powers, so no reduction is needed.
   if (ue > 0) {
-    const uint64_t kn = bit_length(num), kd = bit_length(den);
+    const uint64_t kn = frac_bit_length(num), kd = frac_bit_length(den);
     if ((kn > 0 && ue > kPyExactMaxBits / kn) || ue > kPyExactMaxBits / kd) {
       return py_integer_beyond_64_bits();
     }

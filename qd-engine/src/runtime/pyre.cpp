@@ -284,7 +284,7 @@ PyResult<uint32_t> group_arg(const PyMatchObj& m, std::span<const PyValue> args)
 }
 
 // An integer argument of a Pattern method, read as int() reads an index.
-PyResult<int64_t> int_arg(const PyValue& v) {
+PyResult<int64_t> re_int_arg(const PyValue& v) {
   if (v.is_small_int()) return v.as_int();
   if (v.is(PyTag::BigInt)) return py_unsupported("an integer beyond 64 bits");
   return py_type_error_new("an integer is required");
@@ -511,7 +511,7 @@ PyResult<PyValue> pyre_pattern_method(const PyValue& pattern, std::string_view n
   if (is_sub) return pyre_sub(p, args[0], text);
   int64_t n = 0;
   if (args.size() > 1) {
-    QD_TRY(n, int_arg(args[1]));
+    QD_TRY(n, re_int_arg(args[1]));
   }
   if (is_search) return pyre_search(p, name, text, n);
   if (is_findall) return pyre_findall(p, text, n);

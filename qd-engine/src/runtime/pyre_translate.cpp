@@ -15,7 +15,7 @@ namespace qd {
 
 namespace {
 
-PyError re_error(std::string what) { return py_other_error("re.error: " + std::move(what)); }
+PyError pattern_error(std::string what) { return py_other_error("re.error: " + std::move(what)); }
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 bool is_hex(char c) {
@@ -132,7 +132,7 @@ class Translator {
   }
 
   PyStatus escape() {
-    if (i_ + 1 >= p_.size()) return re_error("bad escape (end of pattern)");
+    if (i_ + 1 >= p_.size()) return pattern_error("bad escape (end of pattern)");
     const char d = p_[i_ + 1];
     i_ += 2;
     switch (d) {
@@ -163,7 +163,7 @@ class Translator {
       return PyOk{};
     }
     if (is_ascii_digit(d)) return in_class_ ? class_digits(d) : digits(d);
-    if (is_ascii_letter(d)) return re_error(std::string("bad escape \\") + d);
+    if (is_ascii_letter(d)) return pattern_error(std::string("bad escape \\") + d);
     // Any other character stands for itself; copy it whole (it may be
     // several bytes long), without touching the class state.
     out_ += '\\';
@@ -177,23 +177,23 @@ class Translator {
     size_t n = 0;
     while (n < count && i_ + n < p_.size() && is_hex(p_[i_ + n])) ++n;
     const std::string_view hex = p_.substr(i_, n);
-    if (n < count) return re_error("incomplete escape " + std::string(lead) + std::string(hex));
+    if (n < count) return pattern_error("incomplete escape " + std::string(lead) + std::string(hex));
     const uint32_t cp = static_cast<uint32_t>(std::stoul(std::string(hex), nullptr, 16));
-    if (cp > 0x10FFFF) return re_error("bad escape " + std::string(lead) + std::string(hex));
+    if (cp > 0x10FFFF) return pattern_error("bad escape " + std::string(lead) + std::string(hex));
     i_ += n;
     write_code_point(out_, cp);
     return PyOk{};
   }
 
   PyStatus named_char() {
-    if (i_ >= p_.size() || p_[i_] != '{') return re_error("missing {");
+    if (i_ >= p_.size() || p_[i_] != '{') return pattern_error("missing {");
     const size_t close = p_.find('}', i_ + 1);
-    if (close == std::string_view::npos) return re_error("missing }");
+    if (close == std::string_view::npos) return pattern_error("missing }");
     const std::string name(p_.substr(i_ + 1, close - i_ - 1));
-    if (name.empty()) return re_error("missing character name");
+    if (name.empty()) return pattern_error("missing character name");
     const std::optional<uint32_t> cp = name.find('\0') == std::string::npos
                                            ? char_from_name(name) : std::nullopt;
-    if (!cp) return re_error("undefined character name '" + name + "'");
+    if (!cp) return pattern_error("undefined character name '" + name + "'");
     i_ = close + 1;
     write_code_point(out_, *cp);
     return PyOk{};
@@ -222,7 +222,7 @@ class Translator {
 
   // Inside a class a digit escape is always an octal character code.
   PyStatus class_digits(char d) {
-    if (!is_octal(d)) return re_error(std::string("bad escape \\") + d);
+    if (!is_octal(d)) return pattern_error(std::string("bad escape \\") + d);
     return octal(d);
   }
 
@@ -232,7 +232,7 @@ class Translator {
     while (digits.size() < 3 && i_ < p_.size() && is_octal(p_[i_])) digits += p_[i_++];
     const uint32_t value = static_cast<uint32_t>(std::stoul(digits, nullptr, 8));
     if (value > 0377) {
-      return re_error("octal escape value \\" + digits + " outside of range 0-0o377");
+      return pattern_error("octal escape value \\" + digits + " outside of range 0-0o377");
     }
     write_code_point(out_, value);
     return PyOk{};

@@ -31,7 +31,7 @@ std::string_view sign_phrase(std::string_view sign) {
 
 // An estimate rounded down, without a decimal point: 400.7 -> 400,
 // -400.2 -> -401.
-std::string floor_text(double estimate) {
+std::string formula_floor_text(double estimate) {
   char buf[400];
   const auto r =
       std::to_chars(buf, buf + sizeof buf, std::floor(estimate), std::chars_format::fixed, 0);
@@ -111,7 +111,7 @@ std::string formula_diagnostic(std::span<const FormulaSymbol> symbols, const Mod
   }
   if (const auto* o = std::get_if<FormulaBeyondRange>(&outcome)) {
     const std::string about = "with these inputs, " + who + " comes out at about 1e" +
-                              floor_text(o->estimate) + unit_part(s.u);
+                              formula_floor_text(o->estimate) + unit_part(s.u);
     if (o->estimate >= 0.0) {
       return about +
              ", larger than the largest number this program can represent (about 1e308).";
@@ -127,7 +127,7 @@ std::string formula_diagnostic(std::span<const FormulaSymbol> symbols, const Mod
   }
   const auto& o = std::get<FormulaImpossibleMagnitude>(outcome);
   return "with these inputs, " + who + " would come out at about " + (o.sign < 0.0 ? "-" : "") +
-         "1e" + floor_text(o.estimate) + unit_part(s.u) + ", which is impossible: it must be " +
+         "1e" + formula_floor_text(o.estimate) + unit_part(s.u) + ", which is impossible: it must be " +
          s.p + ". " + std::string(kInconsistent);
 }
 

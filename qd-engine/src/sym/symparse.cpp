@@ -30,7 +30,7 @@ constexpr ReaderFunction kReaderFunctions[] = {
 std::string unsupported(std::string_view text) { return "unsupported syntax in " + py_str_repr(text); }
 std::string cannot_read(std::string_view text) { return "cannot read the expression " + py_str_repr(text); }
 
-Conversion combine(char op, const Expr& a, const Expr& b) {
+Conversion combine_parsed(char op, const Expr& a, const Expr& b) {
   switch (op) {
     case '+': return sym_add(a, b);
     case '-': return sym_sub(a, b);
@@ -89,7 +89,7 @@ Conversion tree_to_expr(const ParseNode& n, std::string_view text) {
       if (!a.ok()) return a;
       Conversion b = tree_to_expr(*n.children[1], text);
       if (!b.ok()) return b;
-      return combine(n.op, *a, *b);
+      return combine_parsed(n.op, *a, *b);
     }
     case ParseKind::Unary: {
       Conversion a = tree_to_expr(*n.children[0], text);
