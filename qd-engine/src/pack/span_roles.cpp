@@ -291,9 +291,9 @@ bool catalogue_word(const Tokens& t, size_t i) {
 
 // The end of a strain's genotype written onto its name: "BL21(DE3)".
 size_t after_genotype(const Tokens& t, size_t end) {
-  if (text_at(t, end, "(") && glued(t, end) && word_at(t, end + 1) && glued(t, end + 1) &&
+  if (text_at(t, end, "(") && is_glued_at(t, end) && word_at(t, end + 1) && is_glued_at(t, end + 1) &&
       t[end + 1].lower.find_first_of("0123456789") != std::string::npos && text_at(t, end + 2, ")") &&
-      glued(t, end + 2))
+      is_glued_at(t, end + 2))
     return end + 3;
   return end;
 }
@@ -384,7 +384,7 @@ Claim withdrawn(const Tokens& t, size_t i) {
 // "TLA-100.3", "JA-25.50", "MCF-7": a model's or a line's name, capitals
 // and its number after a hyphen (a rotor, a column, a cell line).
 Claim model_number(const Tokens& t, size_t i) {
-  if (i < 2 || !text_at(t, i - 1, "-") || !glued(t, i - 1) || !glued(t, i) || !word_at(t, i - 2)) return std::nullopt;
+  if (i < 2 || !text_at(t, i - 1, "-") || !is_glued_at(t, i - 1) || !is_glued_at(t, i) || !word_at(t, i - 2)) return std::nullopt;
   const std::string& w = t[i - 2].text;
   if (w.size() < 2 || w.size() > 5 || w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos ||
       value_words_is(t[i - 2].lower, WordClass::absorbance))
