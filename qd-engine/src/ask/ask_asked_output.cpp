@@ -207,7 +207,8 @@ std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, si
     if (!ask_is_question_word(w) && !ask_is_stop_word(w) && !ask_is_leading_word(w)) break;
     ++from;
   }
-  if (from >= to || tokens[from].kind != TokenKind::word) return std::nullopt;
+  // A unit is a few tokens ("CFU per mL").
+  if (from >= to || to - from > 5 || tokens[from].kind != TokenKind::word) return std::nullopt;
   for (size_t k = from + 1; k < to; ++k)
     if (tokens[k].space_before && tokens[k].kind != TokenKind::word) return std::nullopt;
   std::optional<WrittenUnit> unit = units_read_written(ask_token_run_text(tokens, from, to));
@@ -235,9 +236,10 @@ std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, si
 // "Km") is that quantity, not the unit.
 std::optional<std::string> asked_by_unit(const Procedure& procedure, const Dimension& dim, const std::string& text) {
   const auto same = [&](const std::string& symbol) { return text_lower(symbol) == text; };
-  if (std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [&](const ProcInput& in) { return same(in.symbol); }) ||
-      std::any_of(procedure.outputs.begin(), procedure.outputs.end(), [&](const ProcOutput& o) { return same(o.symbol); }))
-    return std::nullopt;
+  for (const ProcInput& in : procedure.inputs)
+    if (same(in.symbol)) return std::nullopt;
+  for (const ProcOutput& out : procedure.outputs)
+    if (same(out.symbol)) return std::nullopt;
   const ProcOutput* found = nullptr;
   for (const ProcOutput& output : procedure.outputs) {
     const std::string& text = output.stated_unit.empty() ? output.unit.value_or(std::string()) : output.stated_unit;
@@ -249,6 +251,48 @@ std::optional<std::string> asked_by_unit(const Procedure& procedure, const Dimen
   }
   if (found == nullptr) return std::nullopt;
   return found->symbol;
+}
+
+// Whether a run that ends before token k is given a value: a symbol given
+// a value ("m = 4 g", "C: 150 mM") is an input's, asked or not; a title
+// before its colon is not ("CFU per mL: ...").
+bool assigned_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size()) return false;
+  if (tokens[k].text == "=") return true;
+  return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+}
+
+// The runs of a delta at token i spelled as a symbol spells it.
+void add_delta_runs(const std::vector<QuestionToken>& tokens, size_t i, AskedWriting& out) {
+  // The runs whose words start at `first`, after `run`; the first word
+  // glued to it where `glue`.
+  const auto add_runs = [&](size_t first, SymbolRun run, bool glue) {
+    for (size_t k = first; k < first + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
+      const bool joined = run.lower.empty() || (glue && k == first);
+      run.lower += (joined ? "" : "_") + tokens[k].lower;
+      run.text += (joined ? "" : "_") + tokens[k].text;
+      std::replace(run.lower.begin(), run.lower.end(), '-', '_');
+      std::replace(run.text.begin(), run.text.end(), '-', '_');
+      run.from = i;
+      run.to = k + 1;
+      if (!assigned_at(tokens, k + 1)) out.runs.push_back(run);
+    }
+  };
+  const QuestionToken& t = tokens[i];
+  const bool lone = t.lower == "\u03b4" || t.lower == "\u0394" || t.lower == "delta" || t.text == "\u2206";
+  if (lone && i + 1 < out.clause_end && tokens[i + 1].kind == TokenKind::word) {
+    add_runs(i + 1, SymbolRun{"d", "d", i, i}, true);
+    add_runs(i + 1, SymbolRun{"delta_", "delta_", i, i}, true);
+  } else if (t.kind == TokenKind::word && !lone) {
+    if (std::string d = ask_delta_as_d(t.lower); !d.empty()) {
+      const std::string rest = t.text.size() > 2 ? t.text.substr(2) : std::string();
+      SymbolRun as_d{d, "d" + rest, i, i + 1}, as_delta{"delta_" + d.substr(1), "delta_" + rest, i, i + 1};
+      for (SymbolRun* r : {&as_d, &as_delta}) {
+        if (!assigned_at(tokens, i + 1)) out.runs.push_back(*r);
+        add_runs(i + 1, *r, false);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -265,46 +309,24 @@ AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
   const AskedClause clause = ask_find_asked_clause(tokens);
   out.clause_start = clause.start;
   out.clause_end = std::min(clause.end, tokens.size());
-  // A symbol given a value ("m = 4 g", "C: 150 mM") is an input's, asked
-  // or not; a title before its colon is not ("CFU per mL: ...").
-  const auto assigned = [&](size_t k) {
-    if (k >= tokens.size()) return false;
-    if (tokens[k].text == "=") return true;
-    return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
-  };
-  // The runs from token i whose words start at `first`, after `run`; the
-  // first word glued to it where `glue`.
-  const auto add_runs = [&](size_t i, size_t first, SymbolRun run, bool glue) {
-    for (size_t k = first; k < first + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
-      const bool joined = run.lower.empty() || (glue && k == first);
-      run.lower += (joined ? "" : "_") + tokens[k].lower;
-      run.text += (joined ? "" : "_") + tokens[k].text;
+  for (size_t i = out.clause_start; i < out.clause_end; ++i) {
+    SymbolRun run{{}, {}, i, i};
+    for (size_t k = i; k < i + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
+      const char* joint = run.lower.empty() ? "" : "_";
+      run.lower += joint + tokens[k].lower;
+      run.text += joint + tokens[k].text;
       std::replace(run.lower.begin(), run.lower.end(), '-', '_');
       std::replace(run.text.begin(), run.text.end(), '-', '_');
-      run.from = i;
       run.to = k + 1;
-      if (!assigned(k + 1)) out.runs.push_back(run);
+      if (!assigned_at(tokens, k + 1)) out.runs.push_back(run);
     }
-  };
+  }
+  // A change written with a delta ("ΔG", "∆G", "Δ G", "delta G") is a
+  // symbol's "d" or "delta_" (dG, delta_pH); every delta opens with one of
+  // these bytes.
   for (size_t i = out.clause_start; i < out.clause_end; ++i) {
-    add_runs(i, i, SymbolRun{}, false);
-    // A change written with a delta ("ΔG", "∆G", "Δ G", "delta G") is a
-    // symbol's "d" or "delta_" (dG, delta_pH).
-    const QuestionToken& t = tokens[i];
-    const bool lone = t.lower == "\u03b4" || t.lower == "\u0394" || t.lower == "delta" || t.text == "\u2206";
-    if (lone && i + 1 < out.clause_end && tokens[i + 1].kind == TokenKind::word) {
-      add_runs(i, i + 1, SymbolRun{"d", "d", i, i}, true);
-      add_runs(i, i + 1, SymbolRun{"delta_", "delta_", i, i}, true);
-    } else if (t.kind == TokenKind::word && !lone) {
-      if (std::string d = ask_delta_as_d(t.lower); !d.empty()) {
-        const std::string rest = t.text.size() > 2 ? t.text.substr(2) : std::string();
-        SymbolRun as_d{d, "d" + rest, i, i + 1}, as_delta{"delta_" + d.substr(1), "delta_" + rest, i, i + 1};
-        for (SymbolRun* r : {&as_d, &as_delta}) {
-          if (!assigned(i + 1)) out.runs.push_back(*r);
-          add_runs(i, i + 1, *r, false);
-        }
-      }
-    }
+    const unsigned char lead = tokens[i].text.empty() ? 0 : static_cast<unsigned char>(tokens[i].text[0]);
+    if (lead == 0xCE || lead == 0xE2 || lead == 'd' || lead == 'D') add_delta_runs(tokens, i, out);
   }
   out.asked = asked_words(tokens);
   out.no_head_words = ask_asked_head_words(tokens).empty();
@@ -433,8 +455,10 @@ std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::optional<std::string>& written,
                                             const AskedWriting& writing) {
   if (written) return written;
-  if (writing.unit_alone)
-    if (std::optional<std::string> by_unit = asked_by_unit(procedure, *writing.unit_alone, writing.unit_alone_text)) return by_unit;
+  if (writing.unit_alone) {
+    std::optional<std::string> by_unit = asked_by_unit(procedure, *writing.unit_alone, writing.unit_alone_text);
+    if (by_unit) return by_unit;
+  }
   if (const std::string* key = key_word(writing.asked)) return with_key_word(rm, procedure, writing.asked, *key);
   return without_key_word(rm, procedure, tokens, writing);
 }

@@ -449,12 +449,17 @@ void check_asked_head_words(ReadContext& cx) {
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling(w)) continue;
-    // An input's symbol asks for the input, not for a result, though its
-    // letters read as a unit too ("pH", picohenry).
+    // An input's symbol ("pH") is that input, though its letters read as a
+    // unit too (picohenry).
+    if (unit_words.contains(w) && !gives.contains(w) &&
+        std::none_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
+          return in.symbol.size() == w.size() && text_lower(in.symbol) == w;
+        }))
+      continue;
+    // An input's symbol asks for the input, not for a result.
     const auto input = std::find_if(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
       return ask_normalize_word(text_lower(in.symbol)) == w;
     });
-    if (unit_words.contains(w) && !gives.contains(w) && input == cx.procedure.inputs.end()) continue;
     if (input != cx.procedure.inputs.end() && !gives.contains(w) && says_target_meaning(w)) {
       gives.insert(w);
       continue;
@@ -467,8 +472,7 @@ void check_asked_head_words(ReadContext& cx) {
     }
     // A short word is a symbol; a result's own symbol says which ("Tm",
     // "Km and Vmax").
-    if (delta_of_written_target(cx, w)) continue;
-    if (utf8_char_count(w) < 3 && !gives.contains(w)) {
+    if (utf8_char_count(w) < 3 && !gives.contains(w) && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + as_written(cx, w) + "'");
       return;
     }
@@ -481,7 +485,7 @@ void check_asked_head_words(ReadContext& cx) {
         if (utf8_char_count(p) > 2 && is_telling(p) && !vocabulary.contains(p)) known = false;
       }
     }
-    if (!known) {
+    if (!known && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
     }
