@@ -14,6 +14,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_model.h"
 #include "ask/ask_order.h"
+#include "pack/units_written.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -195,7 +196,112 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
   return *best;
 }
 
+// The dimension of the unit that the clause writes alone, after its
+// question and stop words ("How many CFU/mL?"): a count per a unit the
+// vocabulary has no word for ("CFU/mL", "U/mL") is per that unit.
+std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, size_t from, size_t to,
+                                    std::string& text) {
+  while (to > from && tokens[to - 1].kind == TokenKind::symbol && tokens[to - 1].text != "/") --to;
+  while (from < to && tokens[from].kind == TokenKind::word) {
+    const std::string w = ask_without_apostrophes(tokens[from].lower);
+    if (!ask_is_question_word(w) && !ask_is_stop_word(w) && !ask_is_leading_word(w)) break;
+    ++from;
+  }
+  // A unit is a few tokens ("CFU per mL").
+  if (from >= to || to - from > 5 || tokens[from].kind != TokenKind::word) return std::nullopt;
+  for (size_t k = from + 1; k < to; ++k)
+    if (tokens[k].space_before && tokens[k].kind != TokenKind::word) return std::nullopt;
+  std::optional<WrittenUnit> unit = units_read_written(ask_token_run_text(tokens, from, to));
+  // What is counted is a count's ("cells") or written in capitals ("CFU",
+  // "U"), not a quantity per a unit ("rate per min").
+  const auto counted = [&](const QuestionToken& t) {
+    if (std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return true;
+    const std::optional<WrittenUnit> count = units_read_written(t.text);
+    return count && count->counted != Counted::none;
+  };
+  if (!unit && from + 2 < to && counted(tokens[from])) {
+    if (tokens[from + 1].text == "/" && !tokens[from + 1].space_before)
+      unit = units_read_written("1" + ask_token_run_text(tokens, from + 1, to));
+    else if (tokens[from + 1].lower == "per")
+      unit = units_read_written(ask_token_run_text(tokens, from + 1, to));
+  }
+  if (!unit || unit->unit.dim.is_none()) return std::nullopt;
+  text = text_lower(ask_token_run_text(tokens, from, to));
+  return unit->unit.dim;
+}
+
+// The output whose unit, or a unit of whose dimension, is what the clause
+// asks in alone, where exactly one output is of that dimension.
+// A symbol of the capability written with the unit's letters ("pH", "E",
+// "Km") is that quantity, not the unit.
+std::optional<std::string> asked_by_unit(const Procedure& procedure, const Dimension& dim, const std::string& text) {
+  const auto same = [&](const std::string& symbol) { return text_lower(symbol) == text; };
+  for (const ProcInput& in : procedure.inputs)
+    if (same(in.symbol)) return std::nullopt;
+  for (const ProcOutput& out : procedure.outputs)
+    if (same(out.symbol)) return std::nullopt;
+  const ProcOutput* found = nullptr;
+  for (const ProcOutput& output : procedure.outputs) {
+    const std::string& text = output.stated_unit.empty() ? output.unit.value_or(std::string()) : output.stated_unit;
+    if (text.empty()) continue;
+    const std::optional<WrittenUnit> unit = units_read_written(text);
+    if (!unit || unit->unit.dim != dim) continue;
+    if (found != nullptr) return std::nullopt;
+    found = &output;
+  }
+  if (found == nullptr) return std::nullopt;
+  return found->symbol;
+}
+
+// Whether a run that ends before token k is given a value: a symbol given
+// a value ("m = 4 g", "C: 150 mM") is an input's, asked or not; a title
+// before its colon is not ("CFU per mL: ...").
+bool assigned_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size()) return false;
+  if (tokens[k].text == "=") return true;
+  return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
+}
+
+// The runs of a delta at token i spelled as a symbol spells it.
+void add_delta_runs(const std::vector<QuestionToken>& tokens, size_t i, AskedWriting& out) {
+  // The runs whose words start at `first`, after `run`; the first word
+  // glued to it where `glue`.
+  const auto add_runs = [&](size_t first, SymbolRun run, bool glue) {
+    for (size_t k = first; k < first + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
+      const bool joined = run.lower.empty() || (glue && k == first);
+      run.lower += (joined ? "" : "_") + tokens[k].lower;
+      run.text += (joined ? "" : "_") + tokens[k].text;
+      std::replace(run.lower.begin(), run.lower.end(), '-', '_');
+      std::replace(run.text.begin(), run.text.end(), '-', '_');
+      run.from = i;
+      run.to = k + 1;
+      if (!assigned_at(tokens, k + 1)) out.runs.push_back(run);
+    }
+  };
+  const QuestionToken& t = tokens[i];
+  const bool lone = t.lower == "\u03b4" || t.lower == "\u0394" || t.lower == "delta" || t.text == "\u2206";
+  if (lone && i + 1 < out.clause_end && tokens[i + 1].kind == TokenKind::word) {
+    add_runs(i + 1, SymbolRun{"d", "d", i, i}, true);
+    add_runs(i + 1, SymbolRun{"delta_", "delta_", i, i}, true);
+  } else if (t.kind == TokenKind::word && !lone) {
+    if (std::string d = ask_delta_as_d(t.lower); !d.empty()) {
+      const std::string rest = t.text.size() > 2 ? t.text.substr(2) : std::string();
+      SymbolRun as_d{d, "d" + rest, i, i + 1}, as_delta{"delta_" + d.substr(1), "delta_" + rest, i, i + 1};
+      for (SymbolRun* r : {&as_d, &as_delta}) {
+        if (!assigned_at(tokens, i + 1)) out.runs.push_back(*r);
+        add_runs(i + 1, *r, false);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::string ask_delta_as_d(std::string_view lower) {
+  // Both deltas take two bytes in UTF-8.
+  if (lower.size() <= 2 || (!lower.starts_with("\u03b4") && !lower.starts_with("\u0394"))) return {};
+  return "d" + std::string(lower.substr(2));
+}
 
 AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
   AskedWriting out;
@@ -203,13 +309,6 @@ AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
   const AskedClause clause = ask_find_asked_clause(tokens);
   out.clause_start = clause.start;
   out.clause_end = std::min(clause.end, tokens.size());
-  // A symbol given a value ("m = 4 g", "C: 150 mM") is an input's, asked
-  // or not; a title before its colon is not ("CFU per mL: ...").
-  const auto assigned = [&](size_t k) {
-    if (k >= tokens.size()) return false;
-    if (tokens[k].text == "=") return true;
-    return tokens[k].text == ":" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::number;
-  };
   for (size_t i = out.clause_start; i < out.clause_end; ++i) {
     SymbolRun run{{}, {}, i, i};
     for (size_t k = i; k < i + 3 && k < out.clause_end && tokens[k].kind == TokenKind::word; ++k) {
@@ -219,11 +318,19 @@ AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens) {
       std::replace(run.lower.begin(), run.lower.end(), '-', '_');
       std::replace(run.text.begin(), run.text.end(), '-', '_');
       run.to = k + 1;
-      if (!assigned(k + 1)) out.runs.push_back(run);
+      if (!assigned_at(tokens, k + 1)) out.runs.push_back(run);
     }
+  }
+  // A change written with a delta ("ΔG", "∆G", "Δ G", "delta G") is a
+  // symbol's "d" or "delta_" (dG, delta_pH); every delta opens with one of
+  // these bytes.
+  for (size_t i = out.clause_start; i < out.clause_end; ++i) {
+    const unsigned char lead = tokens[i].text.empty() ? 0 : static_cast<unsigned char>(tokens[i].text[0]);
+    if (lead == 0xCE || lead == 0xE2 || lead == 'd' || lead == 'D') add_delta_runs(tokens, i, out);
   }
   out.asked = asked_words(tokens);
   out.no_head_words = ask_asked_head_words(tokens).empty();
+  out.unit_alone = unit_alone(tokens, out.clause_start, out.clause_end, out.unit_alone_text);
   return out;
 }
 
@@ -317,6 +424,9 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
       }
       for (const std::string& w : output_words(rm, output, true)) said.insert(w);
     }
+    // The words that write a symbol ("Δ G" of dG) are that symbol's.
+    for (const Written& w : written)
+      for (size_t k = w.run->from; k < w.run->to; ++k) said.insert(ask_normalize_word(tokens[k].lower));
     const WordSet named = word_set_from_phrases(procedure.name);
     for (const std::string& w : writing.asked) {
       if (w.find('-') != std::string::npos || said.contains(w)) continue;
@@ -345,6 +455,10 @@ std::optional<std::string> ask_asked_output(const Procedure& procedure,
                                             const std::optional<std::string>& written,
                                             const AskedWriting& writing) {
   if (written) return written;
+  if (writing.unit_alone) {
+    std::optional<std::string> by_unit = asked_by_unit(procedure, *writing.unit_alone, writing.unit_alone_text);
+    if (by_unit) return by_unit;
+  }
   if (const std::string* key = key_word(writing.asked)) return with_key_word(rm, procedure, writing.asked, *key);
   return without_key_word(rm, procedure, tokens, writing);
 }

@@ -11,6 +11,7 @@
 #include "text/tokens.h"
 #include "ask/ask_model.h"
 #include "pack/pack.h"
+#include "pack/units.h"
 
 namespace qd {
 
@@ -43,8 +44,17 @@ struct AskedWriting {
   std::vector<SymbolRun> runs;
   std::vector<std::string> asked;
   bool no_head_words = true;  // the clause has no head word ("A?", "What is I?")
+  // The dimension of the unit the clause asks in and nothing else but
+  // question and stop words ("CFU/mL?", "How many CFU/mL?"); nullopt when
+  // it asks more, or reads no unit with a dimension.
+  std::optional<Dimension> unit_alone;
+  std::string unit_alone_text;  // that unit as written, in lower case
 };
 AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens);
+
+// A lower-case word that opens with a capital or small delta ("δg" of
+// "ΔG"), as symbols spell the delta: "dg"; "" for any other word.
+std::string ask_delta_as_d(std::string_view lower);
 
 // ask_output_written_as_symbol(procedure, tokens), given the tokens'
 // asked writing; `rm`, when given, holds the words of the procedure's texts.

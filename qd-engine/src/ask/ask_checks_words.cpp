@@ -190,6 +190,17 @@ std::vector<uint8_t> asked_unit_words(const ReadContext& cx) {
 
 // Whether the token at k is a unit or a piece of one ("mL", the "/" and
 // the "U" of "U/mL"), asked only of a word that would otherwise be a doubt.
+// Whether the word writes a result asked by its symbol with a delta ("Δ",
+// "delta", "G" and "ΔG" of dG).
+bool delta_of_written_target(const ReadContext& cx, const std::string& w) {
+  if (!cx.reading.target || !cx.state.written_as_symbol || *cx.state.written_as_symbol != cx.reading.target)
+    return false;
+  const std::string target = text_lower(*cx.reading.target);
+  if (!target.starts_with('d')) return false;
+  const std::string rest = ask_normalize_word(target.substr(target.starts_with("delta_") ? 6 : 1));
+  return w == "delta" || w == rest || !ask_delta_as_d(w).empty();
+}
+
 bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
   const auto reads_as_unit = [&](size_t at) {
     if (at >= tokens.size() || tokens[at].kind != TokenKind::word) return false;
@@ -216,7 +227,8 @@ void check_unmentioned_words(ReadContext& cx) {
   for (const ProcOutput& out : cx.procedure.outputs) gives.insert(ask_normalize_word(text_lower(out.symbol)));
   if (cx.reading.target) add_symbol_pieces(gives, *cx.reading.target);
   const auto mentions = [&](const std::string& w) {
-    return gives.contains(w) || capability_phrase_has_word(cx.rm.entries, *entry, w);
+    return gives.contains(w) || capability_phrase_has_word(cx.rm.entries, *entry, w) ||
+           delta_of_written_target(cx, w);
   };
 
   // "1:20 in water", "2 uL with nuclease-free water": what a read value
@@ -437,7 +449,13 @@ void check_asked_head_words(ReadContext& cx) {
   for (const std::string& h : asked.head) {
     const std::string w = ask_normalize_word(h);
     if (!is_telling_word(w)) continue;
-    if (unit_words.contains(w) && !gives.contains(w)) continue;
+    // An input's symbol ("pH") is that input, though its letters read as a
+    // unit too (picohenry).
+    if (unit_words.contains(w) && !gives.contains(w) &&
+        std::none_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
+          return in.symbol.size() == w.size() && text_lower(in.symbol) == w;
+        }))
+      continue;
     // An input's symbol asks for the input, not for a result.
     const auto input = std::find_if(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), [&](const ProcInput& in) {
       return ask_normalize_word(text_lower(in.symbol)) == w;
@@ -454,7 +472,7 @@ void check_asked_head_words(ReadContext& cx) {
     }
     // A short word is a symbol; a result's own symbol says which ("Tm",
     // "Km and Vmax").
-    if (utf8_char_count(w) < 3 && !gives.contains(w)) {
+    if (utf8_char_count(w) < 3 && !gives.contains(w) && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked quantity is written as the symbol '" + as_written(cx, w) + "'");
       return;
     }
@@ -467,7 +485,7 @@ void check_asked_head_words(ReadContext& cx) {
         if (utf8_char_count(p) > 2 && is_telling_word(p) && !vocabulary.contains(p)) known = false;
       }
     }
-    if (!known) {
+    if (!known && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
     }
