@@ -61,6 +61,10 @@ TEST(AskAskedByUnit, UnitAloneAsksTheOutputOfItsDimension) {
       // rpm = sqrt(RCF g / r) x 60 / 2 pi: sqrt(1000 x 9.80665 / 0.1 m) is
       // 313.2 rad/s, 2990 rpm.
       {"Centrifuge: RCF = 1000 x g, r = 10 cm. rpm?", "cmb_centrifuge_rpm", "rpm_value", "rpm_value", 2990.4},
+      // The sentence's point after the last value is no decimal point of
+      // it: the unit after it is asked. 50 cells a square x 2 x 1e4.
+      {"Hemocytometer cell count: counts = [52, 48, 55, 45], dilution = 2. cells/mL?", "cmb_hemocytometer_count",
+       "cells_per_mL", "cells_per_mL", 1e6},
       // No output of the plate count is a volume.
       {"Plate count: colonies = 150, dilution = 1e6, V = 0.1 mL. mL?", "cmb_plate_count", nullptr, nullptr, 0},
   };

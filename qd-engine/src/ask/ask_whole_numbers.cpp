@@ -323,6 +323,11 @@ std::optional<Whole> read_trailing_point(const std::vector<QuestionToken>& t, si
   // "n0 = 11. n = 20", "Nt = 2e8. m?": a symbol named or asked after the
   // sentence's point is no unit.
   if (i + 3 < t.size() && (t[i + 3].text == "?" || t[i + 3].text == "=" || t[i + 3].text == ":")) return std::nullopt;
+  // "dilution = 2. cells/mL?": a unit asked after the sentence's point.
+  size_t k = i + 3;
+  while (k < t.size() && whole_glued(t, k) && (t[k].text == "/" || t[k].text == "^" || t[k].kind != TokenKind::symbol))
+    ++k;
+  if (k < t.size() && t[k].text == "?") return std::nullopt;
   return Whole{i + 1, t[i].text + "."};
 }
 
