@@ -56,6 +56,7 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
       {"sample no. 14", "name:sample no . 14"},
       {"run in 1x TAE", "name:1 x TAE"},
       {"run in 0.5x TBE", "name:0.5 x TBE"},
+      {"run in 0,5x TBE", "name:0 , 5 x TBE"},
       {"wash in 10x PBS", "name:10 x PBS"},
       {"a 5x dilution", ""},  // a fold, no strength
       {"with 0.1% Tween-20", "in_name:0.1 % | name:Tween - 20"},

@@ -251,9 +251,10 @@ bool named_as(const QuestionToken& w, WordClass cls) { return named_as_any(w, {c
 // before a buffer's name; "1x" before any word, as labs write a working
 // strength ("5x dilution" is a fold, no strength).
 Claim strength(const Tokens& t, size_t i) {
-  if (!is_glued_at(t, i + 1) || !word_at(t, i + 1) || t[i + 1].lower != "x" || !word_at(t, i + 2)) return std::nullopt;
-  if (t[i].text != "1" && !named_as(t[i + 2], WordClass::buffer_name)) return std::nullopt;
-  return claim(i, i + 3, SpanRole::name, "a solution's strength");
+  const size_t x = number_end(t, i);  // "0,5x TBE": the number whole
+  if (!is_glued_at(t, x) || !word_at(t, x) || t[x].lower != "x" || !word_at(t, x + 1)) return std::nullopt;
+  if (!(x == i + 1 && t[i].text == "1") && !named_as(t[x + 1], WordClass::buffer_name)) return std::nullopt;
+  return claim(i, x + 2, SpanRole::name, "a solution's strength");
 }
 
 bool named_thing_word(const QuestionToken& w) {
