@@ -25,18 +25,15 @@
 #include "json/json.h"
 #include "solve/request.h"
 
+#include "../support/form_rows.h"
+
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 constexpr NumberConvention kPointComputer{'.', ','};
 constexpr NumberConvention kCommaComputer{',', '.'};
 
-InputRow& row_of(InputForm& form, std::string_view name) {
-  for (InputRow& row : form.rows)
-    if (row.name() == name) return row;
-  ADD_FAILURE() << "no row " << name;
-  return form.rows.front();
-}
+InputRow& row_of(InputForm& form, std::string_view name) { return qd::test::row_named(form, name); }
 
 // The value the row reads as on its page (SI for a quantity), or NaN when
 // it is refused.

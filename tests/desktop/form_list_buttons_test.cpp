@@ -15,18 +15,15 @@
 #include "form/form_hints.h"
 #include "form/form_reading.h"
 
+#include "../support/form_rows.h"
+
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 constexpr NumberConvention kPointComputer{'.', ','};
 constexpr NumberConvention kCommaComputer{',', '.'};
 
-InputRow& row_of(InputForm& form, std::string_view name) {
-  for (InputRow& row : form.rows)
-    if (row.name() == name) return row;
-  ADD_FAILURE() << "no row " << name;
-  return form.rows.front();
-}
+InputRow& row_of(InputForm& form, std::string_view name) { return qd::test::row_named(form, name); }
 
 // A page the person typed: each named box holds their text.
 InputForm typed_page(std::string_view key, const std::vector<std::pair<const char*, const char*>>& typed,
