@@ -188,6 +188,28 @@ TEST(AskPlacementsMore, ASaltBesideItsAcidIsTheConjugateBase) {
   for (const Row& r : kConjugateBases) expect_row(r);
 }
 
+// A number written with the things it counts ("45 cells") is a count: it is
+// never placed as the factor a sample was diluted by, though "counted" is a
+// word of the dilution's description ("of the counted sample").
+TEST(AskPlacementsMore, ACountOfThingsIsNoDilutionFactor) {
+  const char* questions[] = {
+      "45 cells counted, diluted 1:10. Cell concentration?",
+      "Cells diluted 1:10 in trypan blue, 45 cells counted in 4 squares. Concentration?",
+      "Hemocytometer: 38 cells counted in the chamber. Cells per mL?",
+  };
+  for (const char* q : questions) {
+    SCOPED_TRACE(q);
+    const JsonValue out = qd::ask_answer(cmb::bio_model(), q);
+    const std::string written = qd::json_write(out);
+    EXPECT_NE(qd::test::answer_text(out.find("outcome")), "SOLVED") << written;
+    const JsonValue* inputs = out.find("inputs");
+    EXPECT_TRUE(inputs == nullptr || inputs->find("dilution") == nullptr) << written;
+  }
+  // Counts in a list beside a dilution in words are still read.
+  expect_row({"Cells diluted 1:1 in trypan blue, counts 45, 50, 38, 41. Cells per mL?", "cmb_hemocytometer_count",
+              "cells_per_mL", 43.5 * 2 * 1e4, {"dilution=2"}});
+}
+
 // The table of roles: "no wait" and "or rather" withdraw as "sorry" does;
 // "wait" alone is a step of a protocol, and "rather than" keeps the value
 // before it.

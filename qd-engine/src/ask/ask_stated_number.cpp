@@ -371,6 +371,13 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   if (slot.input->facts.dilution_factor && !slot.input->facts.per_step)
     for (size_t k = number.token + 1; k < tokens.size() && k <= number.token + 4; ++k)
       if (tokens[k].lower == "serial") return std::nullopt;
+  // "45 cells counted": a number of things is a count, never the factor a
+  // sample was diluted by, though "counted" is a word of its description.
+  if (slot.input->facts.dilution_factor && !number.unit && !number.count && number.token + 1 < tokens.size() &&
+      tokens[number.token + 1].kind == TokenKind::word)
+    if (const std::optional<WrittenUnit> w = units_read_written(tokens[number.token + 1].text);
+        w && w->counted != Counted::none)
+      return std::nullopt;
   // "four 10-fold steps": a fold is a factor, never a count of the things
   // after it.
   if (input.type_name == "integer" && number.token + 2 < tokens.size() && tokens[number.token + 1].text == "-" &&
