@@ -139,6 +139,21 @@ const Row kVolumesOf[] = {
      "cfu_per_mL", 2.85e7, {"V=0.2 mL"}},
 };
 
+// What a stock is diluted "to" is the final concentration, and a volume it
+// is made up "in" the final volume: V1 = C2 V2 / C1, in m^3 as the answer
+// gives it (0.1 mL is 1e-7 m^3).
+const Row kDilutedTo[] = {
+    {"Dilute a 100 mM stock to 1 mM in 10 mL. V1?", "cmb_c1v1_dilution", "V1", 1e-7,
+     {"C1=100 mmol/L", "C2=1 mmol/L", "V2=10 mL"}},
+    {"Dilute from 2 M to 50 mM in 20 mL. How much stock?", "cmb_c1v1_dilution", "V1", 5e-7,
+     {"C1=2 mol/L", "C2=50 mmol/L", "V2=20 mL"}},
+    {"Dilute a 1 M stock to 50 mM, final volume 10 mL. V1?", "cmb_c1v1_dilution", "V1", 5e-7, {"C2=50 mmol/L"}},
+    // The stock's own noun names no other value: the inhibitor is 10 uM.
+    {"Competitive inhibition: an inhibitor diluted from a 50 mM stock in DMSO to 10 uM, Ki = 2 uM, Km = 5 uM, "
+     "S = 10 uM, Vmax = 1 uM/s. v?",
+     "cmb_competitive_inhibition", nullptr, 0.0, {"I=10 umol/L"}},
+};
+
 // pH = pKa + log10([A-]/[HA]).
 const Row kConjugateBases[] = {
     {"What is the pH of a buffer with 0.1 M acetate and 0.05 M acetic acid, pKa 4.76?", "cmb_henderson_hasselbalch",
@@ -164,8 +179,28 @@ const Row kNamedAcidsAndBases[] = {
      "cmb_buffer_after_addition", nullptr, 0.0},
 };
 
+// The word right before a value names it, though the nouns of the value
+// before run up to it: "phosphate buffer pH 7.2", "Tris pH 8.1". 5 mmol at
+// pH = pKa is 2.5 of each form; 1 mmol of base makes 3.5 of A- to 1.5 of HA.
+const Row kNamedRightBefore[] = {
+    {"Add 1 mmol strong base to 100 mL of 50 mM phosphate buffer pH 7.2, pKa 7.2. pH?",
+     "cmb_buffer_after_addition", "pH", 7.2 + std::log10(3.5 / 1.5), {"pH0=7.2", "C=50 mmol/L"}},
+    {"Add 1 mmol strong base to 100 mL of 50 mM Tris pH 8.1 (pKa 8.1). pH?", "cmb_buffer_after_addition", "pH",
+     8.1 + std::log10(3.5 / 1.5), {"pH0=8.1", "pKa=8.1"}},
+    {"Add 1 mmol HCl to 100 mL of 50 mM phosphate pH 7.2 (pKa 7.2). pH?", "cmb_buffer_after_addition", "pH",
+     7.2 + std::log10(1.5 / 3.5), {"pH0=7.2", "added=acid"}},
+};
+
+TEST(AskPlacementsMore, TheWordRightBeforeAValueNamesIt) {
+  for (const Row& r : kNamedRightBefore) expect_row(r);
+}
+
 TEST(AskPlacementsMore, AStrongAcidOrBaseByItsFormulaIsItsKind) {
   for (const Row& r : kNamedAcidsAndBases) expect_row(r);
+}
+
+TEST(AskPlacementsMore, WhatAStockIsDilutedToIsTheFinalConcentration) {
+  for (const Row& r : kDilutedTo) expect_row(r);
 }
 
 TEST(AskPlacementsMore, ACorrectionsValueTakesThePlaceOfTheWithdrawnOne) {

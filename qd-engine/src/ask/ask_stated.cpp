@@ -392,7 +392,9 @@ size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& t
   if (before == 0) return 0;
   const size_t p = before - 1;
   size_t k = ask_number_words_end_at(state, tokens, p);
-  while (k < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
+  // The word right before the value is the value's own name ("phosphate
+  // buffer pH 7.2"): the nouns of the value before stop there.
+  while (k + 1 < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
   return std::min(k, at);
@@ -1040,13 +1042,23 @@ void read_stated_numbers(ReadContext& cx) {
       if (!first_amount[c]) refusing.refuse(r, c);
   }
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
-  // the stock is diluted to is the one the words before the stock name.
+  // the stock is diluted to is the one the words before the stock name,
+  // and the final one; so is a volume it is made "in" ("to 1 mM in 10 mL").
+  // The stock's own noun stays the stock's.
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
-    if (stock[r] != 1) continue;
+    if (stock[r] == 0) continue;
     const size_t next = numbers[r + 1].token;
     if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
-    const std::vector<ContextWord> own = numbers[r].context;
-    numbers[r + 1].context.insert(numbers[r + 1].context.end(), own.begin(), own.end());
+    for (size_t k = r + 1; k < numbers.size() && k <= r + 2; ++k) {
+      if (k == r + 2) {
+        const size_t in = numbers[k].token;
+        if (in != numbers[r + 1].words_end + 1 || tokens[in - 1].lower != "in" || !numbers[k].unit) break;
+      }
+      for (const ContextWord& w : numbers[r].context)
+        if (!value_words_is(w.text, WordClass::stock) && !value_words_is(w.text, WordClass::first_amount))
+          numbers[k].context.push_back(w);
+      numbers[k].context.push_back({"final", 1.0f});
+    }
   }
   const PairsAllowed& allowed = refusing;
   // Words of the capability's own texts name no other thing beside a value.
