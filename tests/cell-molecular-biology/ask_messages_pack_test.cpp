@@ -227,6 +227,32 @@ TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
   }
 }
 
+// A sign written onto a name is an ion's charge ("K+", "Ca2+"), no sum the
+// question asks for; a "+" between numbers still is.
+TEST(AskMessages, AnIonsChargeAsksNoSum) {
+  const struct {
+    const char* question;
+    bool blamed;  // whether the message must say the question asks about '+'
+  } cases[] = {
+      {"Nernst potential for K+ with 5 mM outside and 140 mM inside at 37 C?", false},
+      {"Tm of ACGTACGTACGTAGCTAGCT with 50 mM Na+?", false},
+      {"Nernst potential of Ca2+: 2 mM outside, 100 nM inside, z = 2, T = 310 K. E?", false},
+      {"What is 5 + 3 for Km?", true},
+  };
+  const qd::Model& model = cmb::bio_model();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    const std::string message = text_of(qd::ask_answer(model, c.question).find("message"));
+    EXPECT_EQ(message.find("asks about '+'") != std::string::npos, c.blamed) << message;
+  }
+  // E = RT/(zF) ln(out/in) = 8.314 x 310 / (2 x 96485) x ln(2e-3 / 1e-7) = 0.1323 V.
+  const qd::JsonValue out = qd::ask_answer(model, "Nernst potential of Ca2+: 2 mM outside, 100 nM inside, z = 2, T = 310 K");
+  EXPECT_EQ(text_of(out.find("outcome")), "SOLVED") << qd::json_write(out);
+  const std::optional<double> e = answer_value(out, "E");
+  ASSERT_TRUE(e.has_value()) << qd::json_write(out);
+  EXPECT_NEAR(*e, 8.314462618 * 310.0 / (2.0 * 96485.33212) * std::log(2e-3 / 1e-7), 1e-4);
+}
+
 // The documented questions that are answered, each with a phrase appended.
 // Where the question is then not answered, the count its message gives is
 // the number of texts it quotes, and the unread list holds the same texts.

@@ -273,8 +273,13 @@ void check_unmentioned_words(ReadContext& cx) {
     if (t.kind == TokenKind::symbol) {
       // "DMEM + 10% FBS": a "+" after a name mixes, it adds no numbers.
       const bool after_name = i > 0 && i - 1 < cx.state.said.size() && cx.state.said[i - 1] == ValueSaid::name;
+      // "K+", "Na+ and Cl-", "Ca2+": a sign written onto a name is an
+      // ion's charge.
+      const bool charge = t.text == "+" && !t.space_before && i > 0 && cx.tokens[i - 1].kind == TokenKind::word &&
+                          (i + 1 >= cx.tokens.size() || cx.tokens[i + 1].space_before ||
+                           cx.tokens[i + 1].kind != TokenKind::word);
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
-          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && after_name)) {
+          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge))) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
         return;
       }
