@@ -137,6 +137,12 @@ const Row kVolumesOf[] = {
      1.12e9, {"V=0.1 mL", "colonies=112"}},
     {"We plated 0.2 mL of the 10^-5 dilution and counted 57 colonies. CFU per mL?", "cmb_plate_count",
      "cfu_per_mL", 2.85e7, {"V=0.2 mL"}},
+    // A mass "of" a thing is that thing's: insert mass = 50 ng x 1000/3000 x
+    // 3 = 50 ng (5e-11 kg); 100 ng x 500/4000 x 5 = 62.5 ng.
+    {"Ligation: 50 ng of 3 kb vector, 1 kb insert, 3:1 insert:vector. Insert mass?", "cmb_ligation_insert_mass",
+     "m_insert", 5e-11, {"m_vector=50 ng", "L_vector=3000", "ratio=3"}},
+    {"Ligation with 100 ng of a 4 kb vector and a 500 bp insert, 5 inserts per vector. Insert mass?",
+     "cmb_ligation_insert_mass", "m_insert", 6.25e-11, {"m_vector=100 ng", "L_insert=500"}},
 };
 
 // What a stock is diluted "to" is the final concentration, and a volume it

@@ -654,8 +654,9 @@ bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& 
   return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
 }
 
-// Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
-// "0.1 mL of a 1e-6 dilution", "500 mL of culture".
+// Whether a volume or a mass is written as a thing's own: "60 mL of 30 mM
+// Tris", "0.1 mL of a 1e-6 dilution", "500 mL of culture", "50 ng of 3 kb
+// vector".
 bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t of = number.token + number.extent() + 1;
   return of + 1 < tokens.size() && tokens[of].lower == "of" &&
@@ -1138,15 +1139,15 @@ void read_stated_numbers(ReadContext& cx) {
     // A value with a unit whose dimension only one input of the capability
     // has: "at 37 °C", "12 500 rpm". A volume or a mass in running words
     // is often another amount than the input's ("2 uL sample in 18 uL
-    // trypan blue" is no chamber volume), so those are left to words; a
-    // volume "of" a solution ("60 mL of 30 mM Tris", "0.1 mL of a 1e-6
-    // dilution") is that solution's volume.
+    // trypan blue" is no chamber volume), so those are left to words; an
+    // amount "of" a thing ("60 mL of 30 mM Tris", "0.1 mL of a 1e-6
+    // dilution", "50 ng of 3 kb vector") is that thing's.
     if (number.count || !number.unit) return false;
     const Dimension& dim = number.unit->unit.dim;
     Dimension volume, mass;
     volume[BaseDim::Length] = Exponent{3, 1};
     mass[BaseDim::Mass] = Exponent{1, 1};
-    if (dim == mass || (dim == volume && !volume_of_a_solution(tokens, number))) return false;
+    if ((dim == mass || dim == volume) && !volume_of_a_solution(tokens, number)) return false;
     size_t inputs_of_dim = 0;
     for (const NumberSlot& slot : slots) inputs_of_dim += slot.dim && *slot.dim == dim ? 1 : 0;
     for (const ProcInput& in : cx.procedure.inputs)
