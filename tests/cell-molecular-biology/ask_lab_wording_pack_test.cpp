@@ -65,7 +65,7 @@ const LabCase kCases[] = {
      R"j({"counts":[120,110]})j", 1},
 
     // DNA and RNA.
-    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", R"j({})j", 2},
+    {"cmb_dna_copy_number", "Copies in 50 ng of a 3,000 bp plasmid", R"j({"m":"50 ng"})j", 1},
     {"cmb_dna_copy_number", "DNA copy number for 50 ng of DNA mass, 3,000 bp, dsDNA",
      R"j({"m":"50 ng","molecule":"dsDNA"})j", 1},
     {"cmb_genome_coverage", "Coverage of a 5 Mb genome with 2,000,000 reads of 150 bp",
@@ -217,7 +217,7 @@ const LabCase kNamedCases[] = {
      R"j({"A260":0.42,"molecule":"RNA","l":"1 mm"})j", 0},
     {"cmb_warburg_christian", "Protein by Warburg-Christian: A280 0.8, A260 0.5",
      R"j({"A280":0.8,"A260":0.5})j", 0},
-    {"cmb_dna_copy_number", "How many copies are in 25 ng of a 3200 bp plasmid?", R"j({"n":3200})j", 1},
+    {"cmb_dna_copy_number", "How many copies are in 25 ng of a 3200 bp plasmid?", R"j({"m":"25 ng","n":3200})j", 0},
     {"cmb_dna_copy_number", "Copies of a 1.5 kb ssDNA, 10 ng", R"j({"n":1500,"molecule":"ssDNA"})j", 1},
     {"cmb_genome_coverage", "Coverage with 2,000,000 reads of 150 bp over a 5 Mb genome",
      R"j({"L":150,"N":2000000,"G":5000000.0})j", 0},
@@ -225,7 +225,7 @@ const LabCase kNamedCases[] = {
     {"cmb_genome_coverage", "How many 150 bp reads for 30x coverage of a 3 Gb genome?",
      R"j({"L":150,"G":3000000000.0})j", 1},
     {"cmb_ligation_insert_mass", "Insert mass for a 1 kb insert into 50 ng of a 3 kb vector at a ratio of 3",
-     R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000,"ratio":3.0})j", 0},
     {"cmb_ligation_insert_mass", "Insert mass: L_insert 1000, L_vector 3000, ratio 3, m_vector 50 ng",
      R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000,"ratio":3.0})j", 0},
 
@@ -659,7 +659,7 @@ const LabCase kFormCases[] = {
     {"cmb_plate_count", "colonies 30, 2:1 dilution, V 0.1 mL",
      R"j({"colonies":30,"V":"0.1 mL"})j", 1},
     {"cmb_ligation_insert_mass", "ligation at a 1:3 vector:insert ratio, 50 ng of 3 kb vector, 1 kb insert",
-     R"j({"L_vector":3000,"L_insert":1000,"ratio":3.0})j", 1},
+     R"j({"m_vector":"50 ng","L_vector":3000,"L_insert":1000,"ratio":3.0})j", 0},
     // Negative powers of ten named as a dilution, and a dilution written as
     // the fraction it is ("0.5", "0.000001"), read as their box reads them:
     // the factor.
@@ -718,10 +718,10 @@ const LabCase kFormCases[] = {
     // a reagent's name before it; an added amount or a mechanism's word still
     // is the choice.
     {"cmb_dna_copy_number", "Copies of 10 ng of RNA polymerase template plasmid, 5000 bp",
-     R"j({"n":5000})j", 1},
+     R"j({"m":"10 ng","n":5000})j", 0},
     {"cmb_dna_copy_number", "Copies of 10 ng of dsDNA-binding protein plasmid, 5000 bp",
-     R"j({"n":5000})j", 1},
-    {"cmb_dna_copy_number", "copies of 20 ng of an RNA-seq library, 300 bp", R"j({"n":300})j", 1},
+     R"j({"m":"10 ng","n":5000})j", 0},
+    {"cmb_dna_copy_number", "copies of 20 ng of an RNA-seq library, 300 bp", R"j({"m":"20 ng","n":300})j", 0},
     {"cmb_nucleic_acid_a260", "concentration of RNA-free DNA sample, A260 0.5",
      R"j({"A260":0.5})j", 0},
     {"cmb_nucleic_acid_a260", "concentration of dsDNA with A260 0.5",
@@ -906,22 +906,22 @@ const LabCase kShapeCases[] = {
 
     // A choice is read where the words speak of the thing, not of its source.
     {"cmb_dna_copy_number", "Copies in 5 ng of double-stranded cDNA (made from total RNA), 1500 bp",
-     R"j({"n":1500})j", 1},
-    {"cmb_dna_copy_number", "Copies in 10 ng of cDNA derived from RNA, 2000 bp", R"j({"n":2000})j", 1},
+     R"j({"m":"5 ng","n":1500})j", 0},
+    {"cmb_dna_copy_number", "Copies in 10 ng of cDNA derived from RNA, 2000 bp", R"j({"m":"10 ng","n":2000})j", 0},
     {"cmb_nucleic_acid_a260", "RNA transcribed from a dsDNA template, A260 0.4",
      R"j({"A260":0.4,"molecule":"RNA"})j", 0},
     {"cmb_nucleic_acid_a260", "ssDNA probe synthesized from an RNA template, A260 0.2",
      R"j({"A260":0.2,"molecule":"ssDNA"})j", 0},
-    {"cmb_dna_copy_number", "Copies in 20 ng of cDNA amplified from RNA, 800 bp", R"j({"n":800})j", 1},
+    {"cmb_dna_copy_number", "Copies in 20 ng of cDNA amplified from RNA, 800 bp", R"j({"m":"20 ng","n":800})j", 0},
     {"cmb_nucleic_acid_a260", "cDNA made from RNA, A260 0.3", R"j({"A260":0.3})j", 0},
     {"cmb_dna_copy_number", "50 ng of a 3000 nt RNA transcribed from dsDNA",
-     R"j({"n":3000,"molecule":"RNA"})j", 1},
+     R"j({"m":"50 ng","n":3000,"molecule":"RNA"})j", 0},
     {"cmb_dna_copy_number", "Copies in 5 ng of dsDNA derived from an RNA virus, 2 kb",
-     R"j({"n":2000,"molecule":"dsDNA"})j", 1},
+     R"j({"m":"5 ng","n":2000,"molecule":"dsDNA"})j", 0},
     {"cmb_nucleic_acid_a260", "concentration of ssDNA made from dsDNA by heat, A260 0.5",
      R"j({"A260":0.5,"molecule":"ssDNA"})j", 0},
     {"cmb_nucleic_acid_a260", "A260 0.6 of a library prepared from RNA", R"j({"A260":0.6})j", 0},
-    {"cmb_dna_copy_number", "Copies in 8 ng of a probe generated from ssDNA, 400 bp", R"j({"n":400})j", 1},
+    {"cmb_dna_copy_number", "Copies in 8 ng of a probe generated from ssDNA, 400 bp", R"j({"m":"8 ng","n":400})j", 0},
     {"cmb_nucleic_acid_a260", "A260 0.35 of cDNA reverse transcribed from RNA", R"j({"A260":0.35})j", 0},
 
     // Dilutions in steps multiply; a power typed "10E6" is no factor.

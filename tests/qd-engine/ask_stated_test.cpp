@@ -347,7 +347,8 @@ TEST(AskStated, NamesNextToNumbersAndCountUnits) {
       {"t_absorb", "A260 1.6, A280 0.8, i 0.1", "A260=1.6; A280=0.8", {}, 1},
       // Counts in their own units.
       {"t_lengths", "plasmid mass 5 ng, a 3 kb plasmid", R"(m="5 ng"; n=3000)", {}, 0},
-      {"t_lengths", "5 ng of a 3 kb plasmid", "n=3000", {}, 1},
+      // A mass "of" a thing is that thing's, where one input takes a mass.
+      {"t_lengths", "5 ng of a 3 kb plasmid", R"(m="5 ng"; n=3000)", {}, 0},
       {"t_lengths", "a 3.5 bp plasmid", "", {}, 1},
       {"t_lengths", "a 300 aa protein", "", {}, 1},
       {"t_lengths", "3 kb at 40 nt/s from 2e5 cells/mL", "N0=200000.0; n=3000; v=40.0", {}, 0},
