@@ -385,16 +385,18 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 
 // Where the words of a value's clause begin: after the words that belong to
 // the stated value before it, its unit and the nouns right after it up to a
-// small word ("40 kb inserts | at 99%").
+// small word ("40 kb inserts | at 99%"). A word of two letters or more
+// right before the value is the value's own name ("phosphate buffer pH
+// 7.2"); a single letter there is a symbol, which names it by itself.
 size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
   size_t before = at;
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
   size_t k = ask_number_words_end_at(state, tokens, p);
-  // The word right before the value is the value's own name ("phosphate
-  // buffer pH 7.2"): the nouns of the value before stop there.
-  while (k + 1 < at && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
+  const bool named_right_before = tokens[at - 1].kind == TokenKind::word && utf8_char_count(tokens[at - 1].text) > 1;
+  const size_t last = named_right_before ? at - 1 : at;
+  while (k < last && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
     ++k;
   return std::min(k, at);
