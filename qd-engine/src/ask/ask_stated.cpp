@@ -385,16 +385,19 @@ bool single_leftover_fits(const ReadContext& cx, const StatedNumber& number, con
 
 // Where the words of a value's clause begin: after the words that belong to
 // the stated value before it, its unit and the nouns right after it up to a
-// small word ("40 kb inserts | at 99%"). A word of two letters or more
-// right before the value is the value's own name ("phosphate buffer pH
-// 7.2"); a single letter there is a symbol, which names it by itself.
-size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
+// small word ("40 kb inserts | at 99%"). A symbol of some quantity right
+// before the value is the value's own name ("phosphate buffer pH 7.2"); a
+// single letter there is left to the symbols' own reading.
+size_t own_clause_start(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at,
+                        const WordSet& symbols) {
   size_t before = at;
   while (before > 0 && tokens[before - 1].kind != TokenKind::number) --before;
   if (before == 0) return 0;
   const size_t p = before - 1;
   size_t k = ask_number_words_end_at(state, tokens, p);
-  const bool named_right_before = tokens[at - 1].kind == TokenKind::word && utf8_char_count(tokens[at - 1].text) > 1;
+  const QuestionToken& name = tokens[at - 1];
+  const bool named_right_before =
+      name.kind == TokenKind::word && utf8_char_count(name.text) > 1 && symbols.contains(name.lower);
   const size_t last = named_right_before ? at - 1 : at;
   while (k < last && tokens[k].kind == TokenKind::word && !ask_is_stop_word(tokens[k].lower) &&
          !ask_is_phrase_ending_word(tokens[k].lower))
@@ -954,9 +957,8 @@ void read_stated_numbers(ReadContext& cx) {
     // The nouns right after the value before are its own ("150 bp reads |
     // for 30x coverage"): the nearest value takes them. A name written
     // next to this number may still stand there ("A260 1.64 A280 0.9").
-    number.context = ask_stated_context_words(tokens, said_at, number.words_end,
-                                              std::max(floor, own_clause_start(cx.state, tokens, said_at)), naming,
-                                              cx.state.list_name);
+    const size_t clause = std::max(floor, own_clause_start(cx.state, tokens, said_at, cx.rm.symbols));
+    number.context = ask_stated_context_words(tokens, said_at, number.words_end, clause, naming, cx.state.list_name);
     number.dilution_named = named_as_dilution(tokens, number);
     // "0.1 M acetate and 0.05 M acetic acid": the salt is the acid's
     // conjugate base.
@@ -983,8 +985,8 @@ void read_stated_numbers(ReadContext& cx) {
           std::vector<uint8_t> ended(cx.state.list_name.begin(), cx.state.list_name.end());
           ended.resize(tokens.size(), 0);
           ended[w] = 1;
-          number.context = ask_stated_context_words(tokens, t, number.words_end,
-                                                    std::max(floor, own_clause_start(cx.state, tokens, t)), naming, ended);
+          const size_t from = std::max(floor, own_clause_start(cx.state, tokens, t, cx.rm.symbols));
+          number.context = ask_stated_context_words(tokens, t, number.words_end, from, naming, ended);
           after.push_back({ask_normalize_word(tokens[w].lower), 1.0f});
         }
         for (const ContextWord& c : after) before.context.push_back(c);
@@ -1179,7 +1181,8 @@ void read_stated_numbers(ReadContext& cx) {
       if (rivals != 1) continue;
       // A word beside it naming another thing: its kind alone does not
       // say it is this input's; the user is offered it.
-      const size_t clause = std::max(floors[r], own_clause_start(cx.state, tokens, numbers[r].token));
+      const size_t clause =
+          std::max(floors[r], own_clause_start(cx.state, tokens, numbers[r].token, cx.rm.symbols));
       // A count in a unit of its own ("240 amino acids per minute") is
       // named by that unit.
       if (!counts && ask_other_thing_beside(tokens, numbers[r], clause, slots[*only], own_word)) {
