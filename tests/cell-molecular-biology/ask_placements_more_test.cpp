@@ -197,6 +197,24 @@ const Row kNamedRightBefore[] = {
      7.2 + std::log10(1.5 / 3.5), {"pH0=7.2", "added=acid"}},
 };
 
+// What a value is counted "per" is its unit's, no name of a list that
+// takes the values after it: 3/0.2 = 15 mRNA, 15 x 8 / 0.02 = 6000
+// proteins. Names joined by "/" that a value is given to ask for no
+// quotient: G1 lasts 0.45 of 24 h.
+const Row kNamesNotAsked[] = {
+    {"Steady state: transcription 3 per min, translation 8 per min per mRNA, delta_m = 0.2 1/min, delta_p = 0.02 "
+     "1/min",
+     "cmb_expression_steady_state", "p_ss", 6000.0, {"delta_m=0.2 1/min", "k_tl=8 1/min"}},
+    {"Steady state: k_tx = 3 1/min, translation 8 1/min per mRNA, delta_m = 0.2 1/min, delta_p = 0.02 1/min",
+     "cmb_expression_steady_state", "p_ss", 6000.0, {"delta_m=0.2 1/min"}},
+    {"Cell cycle phase durations: Tc = 24 h, G1/S/G2/M fractions = 0.45, 0.30, 0.20, 0.05",
+     "cmb_cell_cycle_phase_durations", "G1_h", 10.8},
+};
+
+TEST(AskPlacementsMore, NamesOfAUnitOrOfAGivenValueAreNoListAndNoQuotient) {
+  for (const Row& r : kNamesNotAsked) expect_row(r);
+}
+
 TEST(AskPlacementsMore, TheWordRightBeforeAValueNamesIt) {
   for (const Row& r : kNamedRightBefore) expect_row(r);
 }

@@ -278,8 +278,21 @@ void check_unmentioned_words(ReadContext& cx) {
       const bool charge = t.text == "+" && !t.space_before && i > 0 && cx.tokens[i - 1].kind == TokenKind::word &&
                           (i + 1 >= cx.tokens.size() || cx.tokens[i + 1].space_before ||
                            cx.tokens[i + 1].kind != TokenKind::word);
+      // "G1/S/G2/M = ...": a "/" within a name a value is given to joins
+      // names; it asks for no quotient.
+      bool joins_names = false;
+      if (t.text == "/") {
+        size_t k = i;
+        while (k < cx.tokens.size() && !cx.tokens[k].space_before &&
+               (cx.tokens[k].kind == TokenKind::word || cx.tokens[k].text == "/"))
+          ++k;
+        // "G1/S/G2/M fractions = ...": a noun or two may follow the names.
+        for (size_t n = 0; n < 2 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::word; ++n) ++k;
+        joins_names = k > i + 1 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::symbol &&
+                      (cx.tokens[k].text == "=" || cx.tokens[k].text == ":");
+      }
       if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
-          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge))) {
+          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge)) && !joins_names) {
         cx.reading.doubts.push_back(unmentioned_doubt(t.text));
         return;
       }

@@ -540,8 +540,11 @@ void read_name_lists(ReadContext& cx) {
     // K 10 uM" and "2 mM substrate and Km 0.5 mM" (the first a value's
     // noun), "base, pKa 4.76, pH 7" (one value right after the last name).
     // "140 mM for C_in, z = 1": a name given to the value before it; "3 um
-    // in radius, t_half = 2 s" the value's size.
-    const auto giving = [](const QuestionToken& t) { return t.lower == "for" || t.lower == "as" || t.lower == "in"; };
+    // in radius, t_half = 2 s" the value's size; "8 per min per mRNA,
+    // delta_m = 0.2" what the value is counted per.
+    const auto giving = [](const QuestionToken& t) {
+      return t.lower == "for" || t.lower == "as" || t.lower == "in" || t.lower == "per";
+    };
     const bool after_value = (before_first > 0 && names.of_value[before_first - 1]) ||
                              (before_first > 1 && giving(tokens[before_first - 1]) && names.of_value[before_first - 2]);
     const bool before_value = after < tokens.size() && tokens[after].kind == TokenKind::number;
