@@ -154,6 +154,12 @@ const Row kDilutedTo[] = {
     {"Dilute from 2 M to 50 mM in 20 mL. How much stock?", "cmb_c1v1_dilution", "V1", 5e-7,
      {"C1=2 mol/L", "C2=50 mmol/L", "V2=20 mL"}},
     {"Dilute a 1 M stock to 50 mM, final volume 10 mL. V1?", "cmb_c1v1_dilution", "V1", 5e-7, {"C2=50 mmol/L"}},
+    // What is made is the final volume and concentration: 150 mM x 250 mL /
+    // 2 M = 18.75 mL; 100 uM x 1 mL / 10 mM = 10 uL.
+    {"How much 2 M NaCl stock to make 250 mL of 150 mM?", "cmb_c1v1_dilution", "V1", 1.875e-5,
+     {"C1=2 mol/L", "C2=150 mmol/L", "V2=250 mL"}},
+    {"Prepare 1 mL of 100 uM from a 10 mM stock. V1?", "cmb_c1v1_dilution", "V1", 1e-8,
+     {"C1=10 mmol/L", "C2=100 umol/L", "V2=1 mL"}},
     // The stock's own noun names no other value: the inhibitor is 10 uM.
     {"Competitive inhibition: an inhibitor diluted from a 50 mM stock in DMSO to 10 uM, Ki = 2 uM, Km = 5 uM, "
      "S = 10 uM, Vmax = 1 uM/s. v?",

@@ -30,6 +30,7 @@ bool names_nothing(const QuestionToken& word) {
   const std::string& w = word.lower;
   return ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) ||
          ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_names_the_measurement(w) ||
+         value_words_is(w, WordClass::making) ||
          ask_parse_unit(word.text).has_value();
 }
 

@@ -1065,6 +1065,21 @@ void read_stated_numbers(ReadContext& cx) {
       numbers[k].context.push_back({"final", 1.0f});
     }
   }
+  // "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
+  // the final volume and the final concentration.
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    size_t k = numbers[r].token;
+    while (k > 0 && numbers[r].token - k < 3 &&
+           (tokens[k - 1].lower == "up" || tokens[k - 1].lower == "to" || tokens[k - 1].lower == "a" ||
+            tokens[k - 1].lower == "an"))
+      --k;
+    if (k == 0 || tokens[k - 1].kind != TokenKind::word || !value_words_is(tokens[k - 1].lower, WordClass::making))
+      continue;
+    numbers[r].context.push_back({"final", 1.0f});
+    if (r + 1 < numbers.size() && volume_of_a_solution(tokens, numbers[r]) &&
+        numbers[r + 1].token <= numbers[r].token + numbers[r].extent() + 3)
+      numbers[r + 1].context.push_back({"final", 1.0f});
+  }
   const PairsAllowed& allowed = refusing;
   // Words of the capability's own texts name no other thing beside a value.
   std::optional<size_t> entry;

@@ -159,6 +159,11 @@ constexpr LexiconRow kLexicon[] = {
     {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
     {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
     {"first", WordClass::first_amount},
+    // Making a solution: "to make 250 mL of 150 mM" names the volume and
+    // the concentration it ends with.
+    {"make", WordClass::making}, {"makes", WordClass::making}, {"making", WordClass::making},
+    {"made", WordClass::making}, {"prepare", WordClass::making}, {"prepares", WordClass::making},
+    {"preparing", WordClass::making},
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},

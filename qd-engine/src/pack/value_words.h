@@ -67,6 +67,7 @@ enum class WordClass : uint8_t {
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
   another_time,    // a value of another time than the question's: "earlier", "previously"
+  making,          // making a solution: the amounts after it are the final ones: "make", "prepare"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
 };
