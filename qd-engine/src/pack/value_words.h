@@ -69,6 +69,8 @@ enum class WordClass : uint8_t {
   another_time,    // a value of another time than the question's: "earlier", "previously"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
+  after_change,    // a result as it stands after what the question tells: "final", "new",
+                   // "resulting", "afterwards"
 };
 
 struct MultiplierWord {
