@@ -29,6 +29,8 @@ struct Row {
   // The asked unit as written where the answer says the result again in
   // it; nullptr where `value` is the result's own, in the answer's unit.
   const char* unit;
+  // A text the message holds, where one must say something.
+  const char* says = nullptr;
 };
 
 void expect_row(const Row& r) {
@@ -43,6 +45,9 @@ void expect_row(const Row& r) {
   ASSERT_TRUE(solved) << written;
   EXPECT_EQ(answer_text(out.find("capability")), r.key) << written;
   EXPECT_EQ(answer_text(out.find("target")), r.target) << written;
+  if (r.says != nullptr) {
+    EXPECT_NE(answer_text(out.find("message")).find(r.says), std::string::npos) << written;
+  }
   const JsonValue* in_unit = out.find("in_asked_unit");
   if (r.unit == nullptr) {
     EXPECT_EQ(in_unit, nullptr) << written;
@@ -103,6 +108,10 @@ TEST(AskAskedInUnit, WordsOfTheTimeAfterAChangeAskTheResult) {
       {"I add 0.4 mmol NaOH to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). New pH?", "cmb_buffer_after_addition", "pH",
        8.514973, nullptr},
       {"Buffer capacity: C = 50 mM, pKa = 7.2, pH = 7.0. Final pH?", "cmb_buffer_capacity", nullptr, 0, nullptr},
+      // A cell of 90 fL, 40% of it osmotically inactive, in twice the
+      // osmolarity: 36 + 54 / 2 = 63 fL.
+      {"Cell volume after an osmotic change: V0 = 90 fL, b = 40%, osm0 = 300 mOsm/L, osm1 = 600 mOsm/L. Final volume?",
+       "cmb_cell_volume_osmotic", "V", 63e-18, nullptr},
   };
   for (const Row& r : rows) expect_row(r);
 
@@ -146,6 +155,11 @@ TEST(AskAskedInUnit, ResultAskedInAnotherUnitOfItsDimensionIsSaidInIt) {
        "nM"},
       {"Kd from rate constants: kon = 1000000 1/(M*s), koff = 0.001 1/s. Kd in pM?", "cmb_kd_from_rates", "Kd",
        1000.0, "pM"},
+      // 2 (A + T) + 4 (G + C) = 16 + 32 = 48 degC. A scale with another
+      // zero is not converted to (a result may be a difference of
+      // temperatures): the answer stays in degC and says so.
+      {"Wallace melting temperature: seq = ACGTTGCAATGCCGTA. Tm in K?", "cmb_tm_wallace", "Tm", 48.0, nullptr,
+       "Tm is given in degC, not in K"},
   };
   for (const Row& r : rows) expect_row(r);
 }

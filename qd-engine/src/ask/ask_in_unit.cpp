@@ -94,14 +94,22 @@ void ask_say_in_asked_unit(const Model& model, const std::vector<QuestionToken>&
   const std::optional<AskedUnit> asked = ask_asked_unit(tokens);
   if (!asked || asked->unit.unit.dim != own->unit.dim) return;
   if (asked->unit.unit == own->unit) return;
+  std::string message = member_text(*o, "message") != nullptr ? *member_text(*o, "message") : std::string();
+  if (!message.empty()) message += " ";
+  // Scales with other zeros (degrees Celsius, kelvin) convert a reading
+  // and a difference apart, and a result does not say which it is: it is
+  // left in its own unit, and the message says which that is.
+  if (asked->unit.unit.offset != own->unit.offset) {
+    o->set("message", JsonValue(message + *target + " is given in " + unit_text + ", not in " + asked->text + "."));
+    return;
+  }
   const double value = units_from_si(units_to_si(given->value, own->unit, false), asked->unit.unit, false);
   if (!std::isfinite(value)) return;
   JsonObject said;
   said.append("output", JsonValue(*target));
   said.append("value", JsonValue(value));
   said.append("unit", JsonValue(asked->text));
-  std::string message = member_text(*o, "message") != nullptr ? *member_text(*o, "message") : std::string();
-  message += (message.empty() ? "" : " ") + std::string("In ") + asked->text + ": " + *target + " = " +
+  message += "In " + asked->text + ": " + *target + " = " +
              num_format_sig_digits(value, 6) + " " + asked->text + " (given as " +
              num_format_sig_digits(given->value, 6) + " " + unit_text + ").";
   o->set("message", JsonValue(std::move(message)));
