@@ -76,13 +76,14 @@ const AskedCase kCases[] = {
     {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). What is the pH?", kAfterAddition, "pH",
      7.685027},
     {"I add 0.4 mmol strong acid to 60 mL of 30 mM Tris at pH 8.1 (pKa 8.1). What is the final pH?", kAfterAddition,
-     "pH", std::nullopt},
+     "pH", 7.685027},
     // 25 mmol, 12.5 of each; HCl is the acid added: 4.76 + log10(10.5/14.5).
     {"Adding 2 mmol HCl to 500 mL of 50 mM acetate buffer at pH 4.76 (pKa 4.76): pH?", kAfterAddition, "pH",
      4.619821},
+    // The final pH is the pH after the addition. 10 mmol, 5 of each; the
+    // base makes 6 and 4: 7.21 + log10(1.5).
     {"Add 1 mmol strong base to 100 mL of 100 mM phosphate, pH 7.21, pKa 7.21. Final pH?", kAfterAddition, "pH",
-     std::nullopt},
-    // 10 mmol, 5 of each; the base makes 6 and 4: 7.21 + log10(1.5).
+     7.386091},
     {"What is the pH after adding 1 mmol strong base to 100 mL of 100 mM buffer, pH 7.21, pKa 7.21?",
      kAfterAddition, "pH", 7.386091},
     {"Buffer: C = 100 mM, pKa = 7.21, pH = 7.21, n_add = 1 mmol. pH?", kAfterAddition, "pH", std::nullopt},

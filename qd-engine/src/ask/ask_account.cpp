@@ -452,7 +452,10 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     told[k] = 1;
     // "Osmotic pressure in atm?": the unit the result is asked in, last in
     // the asked clause, is part of the asked words.
-    if (text->starts_with("in ") && k + 1 == asked.end && asked.end < n && is_text(tokens[asked.end], "?")) continue;
+    // The unit may run on past its first word ("v in uM/min?").
+    if (text->starts_with("in ") && asked.end < n && is_text(tokens[asked.end], "?") &&
+        (k + 1 == asked.end || (k + 1 < asked.end && ask_parse_unit(ask_token_run_text(tokens, k, asked.end)))))
+      continue;
     // So is one inside the asked words ("What is the Vmax in uM/min if
     // ..."), and one that ends a title ("Transcription time in min: ..."),
     // which asks its result in it.

@@ -14,6 +14,7 @@
 
 #include "ask/ask.h"
 #include "ask/ask_asked_output.h"
+#include "ask/ask_in_unit.h"
 #include "ask/ask_forms.h"
 #include "ask/ask_model.h"
 #include "ask/ask_outcome.h"
@@ -385,8 +386,10 @@ JsonValue answer_question(const Model& model, std::string_view question, NumberC
   const std::span<const QuestionToken> laid = with_commas ? std::span<const QuestionToken>(*with_commas) : core;
   std::vector<DocumentedMatch> matches = documented_matches(model, *rm, laid, evidence);
   if (matches.empty()) matches = documented_matches_in_pair_order(model, *rm, laid, evidence);
-  if (!matches.empty()) return answer_documented(model, tokens, matches, kept);
-  return answer_by_reading(model, *rm, tokens, core, evidence, kept);
+  JsonValue out = !matches.empty() ? answer_documented(model, tokens, matches, kept)
+                                   : answer_by_reading(model, *rm, tokens, core, evidence, kept);
+  ask_say_in_asked_unit(model, tokens, out);
+  return out;
 }
 
 }  // namespace

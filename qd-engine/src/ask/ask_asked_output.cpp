@@ -15,6 +15,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_order.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -55,11 +56,12 @@ std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
 }
 
 // The word that must name the output: the only asked word, else the last
-// one of two characters or more (a lone letter says too little).
+// one of two characters or more (a lone letter says too little) that is
+// no word of the time after a change ("pH afterwards").
 const std::string* key_word(const std::vector<std::string>& asked) {
   if (asked.size() == 1) return &asked.front();
   for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
-    if (utf8_char_count(*it) >= 2) return &*it;
+    if (utf8_char_count(*it) >= 2 && !value_words_is(*it, WordClass::after_change)) return &*it;
   }
   return nullptr;
 }
@@ -196,11 +198,9 @@ std::optional<std::string> without_key_word(const ReaderModel* rm, const Procedu
   return *best;
 }
 
-// The dimension of the unit that the clause writes alone, after its
-// question and stop words ("How many CFU/mL?"): a count per a unit the
-// vocabulary has no word for ("CFU/mL", "U/mL") is per that unit.
-std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, size_t from, size_t to,
-                                    std::string& text) {
+}  // namespace
+
+std::optional<AskedUnitRun> ask_unit_alone_run(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   while (to > from && tokens[to - 1].kind == TokenKind::symbol && tokens[to - 1].text != "/") --to;
   while (from < to && tokens[from].kind == TokenKind::word) {
     const std::string w = ask_without_apostrophes(tokens[from].lower);
@@ -226,8 +226,20 @@ std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, si
       unit = units_read_written(ask_token_run_text(tokens, from + 1, to));
   }
   if (!unit || unit->unit.dim.is_none()) return std::nullopt;
-  text = text_lower(ask_token_run_text(tokens, from, to));
-  return unit->unit.dim;
+  return AskedUnitRun{from, to, std::move(*unit)};
+}
+
+namespace {
+
+// The dimension of the unit that the clause writes alone, after its
+// question and stop words ("How many CFU/mL?"): a count per a unit the
+// vocabulary has no word for ("CFU/mL", "U/mL") is per that unit.
+std::optional<Dimension> unit_alone(const std::vector<QuestionToken>& tokens, size_t from, size_t to,
+                                    std::string& text) {
+  const std::optional<AskedUnitRun> run = ask_unit_alone_run(tokens, from, to);
+  if (!run) return std::nullopt;
+  text = text_lower(ask_token_run_text(tokens, run->from, run->to));
+  return run->unit.unit.dim;
 }
 
 // The output whose unit, or a unit of whose dimension, is what the clause
@@ -296,6 +308,17 @@ void add_delta_runs(const std::vector<QuestionToken>& tokens, size_t i, AskedWri
 }
 
 }  // namespace
+
+bool ask_result_after_change(const ReaderModel* rm, const Procedure& procedure, std::string_view target) {
+  for (const ProcOutput& output : procedure.outputs) {
+    if (output.symbol != target) continue;
+    const std::optional<std::string> head = last_head_word(rm, output.meaning);
+    if (!head) return false;
+    return std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
+                       [&](const ProcInput& in) { return last_head_word(rm, in.meaning) == head; });
+  }
+  return false;
+}
 
 std::string ask_delta_as_d(std::string_view lower) {
   // Both deltas take two bytes in UTF-8.
@@ -430,6 +453,9 @@ std::optional<std::string> ask_output_written_as_symbol(const Procedure& procedu
     const WordSet named = word_set_from_phrases(procedure.name);
     for (const std::string& w : writing.asked) {
       if (w.find('-') != std::string::npos || said.contains(w)) continue;
+      // "Final pH?" of a result that a change makes of an input: the
+      // result as it stands after the change.
+      if (value_words_is(w, WordClass::after_change) && ask_result_after_change(rm, procedure, found)) continue;
       if (!named.contains(w) || others.contains(w)) return std::nullopt;
     }
   }

@@ -12,6 +12,7 @@
 #include "ask/ask_model.h"
 #include "pack/pack.h"
 #include "pack/units.h"
+#include "pack/units_written.h"
 
 namespace qd {
 
@@ -51,6 +52,23 @@ struct AskedWriting {
   std::string unit_alone_text;  // that unit as written, in lower case
 };
 AskedWriting ask_asked_writing(const std::vector<QuestionToken>& tokens);
+
+// The tokens [from, to) of an asked clause that write a unit alone, after
+// its question and stop words ("How many CFU/uL?", "rpm?"), and the unit
+// as read: a count per a unit ("CFU/uL") is per that unit. nullopt where
+// the clause is more than a unit.
+struct AskedUnitRun {
+  size_t from = 0;
+  size_t to = 0;
+  WrittenUnit unit;
+};
+std::optional<AskedUnitRun> ask_unit_alone_run(const std::vector<QuestionToken>& tokens, size_t from, size_t to);
+
+// Whether the output `target` is a quantity that the capability also takes
+// as it stands before a change (the new pH beside the initial pH): the last
+// head words of their meanings agree. A word of the time after a change
+// ("final", "resulting") then asks this output.
+bool ask_result_after_change(const ReaderModel* rm, const Procedure& procedure, std::string_view target);
 
 // A lower-case word that opens with a capital or small delta ("δg" of
 // "ΔG"), as symbols spell the delta: "dg"; "" for any other word.

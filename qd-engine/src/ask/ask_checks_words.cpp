@@ -201,6 +201,15 @@ bool delta_of_written_target(const ReadContext& cx, const std::string& w) {
   return w == "delta" || w == rest || !ask_delta_as_d(w).empty();
 }
 
+// Whether a complement word is written in the asked clause as a unit, in
+// the case that makes it one ("E in V?": the volt, though "v" is none).
+bool written_as_asked_unit(const ReadContext& cx, const std::string& word) {
+  const std::vector<uint8_t> units = asked_unit_words(cx);
+  for (size_t k = 0; k < units.size() && k < cx.tokens.size(); ++k)
+    if (units[k] == 2 && cx.tokens[k].lower == word) return true;
+  return false;
+}
+
 bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
   const auto reads_as_unit = [&](size_t at) {
     if (at >= tokens.size() || tokens[at].kind != TokenKind::word) return false;
@@ -316,6 +325,10 @@ void check_unmentioned_words(ReadContext& cx) {
         // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
         // of 20 mM" names the amount an input starts from, where one does.
         if (value_words_is(t.lower, WordClass::withdrawing)) continue;
+        // "Final pH?": the result as it stands after the change told of.
+        if (value_words_is(w, WordClass::after_change) && cx.reading.target &&
+            ask_result_after_change(&cx.rm, cx.procedure, *cx.reading.target))
+          continue;
         // "per SOP", "see figure": a text the writer follows asks nothing.
         if (value_words_is(t.lower, WordClass::reference)) continue;
         if (value_words_is(t.lower, WordClass::stock) &&
@@ -503,6 +516,9 @@ void check_asked_head_words(ReadContext& cx) {
         if (utf8_char_count(p) > 2 && is_telling_word(p) && !vocabulary.contains(p)) known = false;
       }
     }
+    if (!known && value_words_is(w, WordClass::after_change) && cx.reading.target &&
+        ask_result_after_change(&cx.rm, cx.procedure, *cx.reading.target))
+      continue;
     if (!known && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
@@ -542,7 +558,7 @@ void check_asked_complement(ReadContext& cx) {
     }
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling_word(piece)) continue;
-      if (!words.contains(piece)) {
+      if (!words.contains(piece) && !written_as_asked_unit(cx, c)) {
         cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +
                                     "', which this capability does not name");
         return;

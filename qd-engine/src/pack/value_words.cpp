@@ -169,6 +169,12 @@ constexpr LexiconRow kLexicon[] = {
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
     {"formerly", WordClass::another_time}, {"yesterday", WordClass::another_time},
     {"previous", WordClass::another_time},
+    // A result as it stands after the change the question tells of ("Final
+    // pH?", "pH afterwards?"): of a capability that takes the same quantity
+    // before the change, no other thing is asked.
+    {"final", WordClass::after_change}, {"new", WordClass::after_change},
+    {"resulting", WordClass::after_change}, {"afterwards", WordClass::after_change},
+    {"afterward", WordClass::after_change},
     // Strong acids and bases as labs name them when adding them to a buffer.
     {"hcl", WordClass::strong_acid}, {"h2so4", WordClass::strong_acid}, {"hno3", WordClass::strong_acid},
     {"hclo4", WordClass::strong_acid}, {"hbr", WordClass::strong_acid},

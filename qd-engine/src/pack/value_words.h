@@ -70,6 +70,8 @@ enum class WordClass : uint8_t {
   making,          // making a solution: the amounts after it are the final ones: "make", "prepare"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
+  after_change,    // a result as it stands after what the question tells: "final", "new",
+                   // "resulting", "afterwards"
 };
 
 struct MultiplierWord {
