@@ -107,7 +107,9 @@ void ask_say_in_asked_unit(const Model& model, const std::vector<QuestionToken>&
   if (!std::isfinite(value)) return;
   JsonObject said;
   said.append("output", JsonValue(*target));
-  said.append("value", JsonValue(value));
+  // Twelve significant digits, as the answer's own values are written: the
+  // conversion's last bits are no part of the value.
+  said.append("value", JsonValue::number_from_text(num_format_sig_digits(value, 12)).value_or(JsonValue(value)));
   said.append("unit", JsonValue(asked->text));
   message += "In " + asked->text + ": " + *target + " = " +
              num_format_sig_digits(value, 6) + " " + asked->text + " (given as " +
