@@ -275,6 +275,21 @@ TEST(AskPlacementsMore, ACountOfThingsIsNoDilutionFactor) {
               "cells_per_mL", 43.5 * 2 * 1e4, {"dilution=2"}});
 }
 
+// A result the question gives a value is not the asked one: "Diffusion
+// time: D = ..." is the time to diffuse, whose dims the question leaves to
+// the form, not the FRAP reading whose result is D.
+TEST(AskPlacementsMore, AResultTheQuestionGivesIsNotTheAskedOne) {
+  const JsonValue out = qd::ask_answer(cmb::bio_model(), "Diffusion time: D = 1e-10 m^2/s, x = 10 um");
+  const std::string written = qd::json_write(out);
+  EXPECT_EQ(qd::test::answer_text(out.find("capability")), "cmb_diffusion_time") << written;
+  const JsonValue* inputs = out.find("inputs");
+  ASSERT_NE(inputs, nullptr) << written;
+  EXPECT_TRUE(same_input(inputs->find("D"), "1e-10 m^2/s")) << written;
+  EXPECT_TRUE(same_input(inputs->find("x"), "10 um")) << written;
+  // t = x^2 / (2 dims D) = (1e-5)^2 / (6 x 1e-10) = 0.1667 s in three dimensions.
+  expect_row({"Diffusion time: D = 1e-10 m^2/s, x = 10 um, dims = 3", "cmb_diffusion_time", "t", 1e-10 / 6e-10});
+}
+
 // The table of roles: "no wait" and "or rather" withdraw as "sorry" does;
 // "wait" alone is a step of a protocol, and "rather than" keeps the value
 // before it.

@@ -81,6 +81,16 @@ const std::optional<std::string>& output_written_as_symbol(ReadContext& cx) {
   return *cx.state.written_as_symbol;
 }
 
+// Whether the question gives the symbol a value ("D = 1e-10 m^2/s"): a
+// result so given is not the one asked.
+bool gives_a_value_to(const std::vector<QuestionToken>& tokens, std::string_view symbol) {
+  for (size_t i = 0; i + 2 < tokens.size(); ++i)
+    if (tokens[i].kind == TokenKind::word && tokens[i].text == symbol && tokens[i + 1].text == "=" &&
+        tokens[i + 2].kind == TokenKind::number)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool ask_opens_as_documented(const ReadContext& cx) {
@@ -129,10 +139,16 @@ void check_asked_output(ReadContext& cx) {
   // what its documented questions ask.
   if (!cx.procedure.primary.empty() && ask_states_as_documented(cx)) {
     cx.reading.target = cx.procedure.primary;
+    if (gives_a_value_to(cx.tokens, cx.procedure.primary))
+      cx.reading.doubts.push_back("the question gives " + cx.procedure.primary + ", the result of this capability");
     return;
   }
   if (!cx.reading.target) {
     cx.reading.doubts.push_back("the question does not name a result this capability gives");
+    return;
+  }
+  if (gives_a_value_to(cx.tokens, *cx.reading.target)) {
+    cx.reading.doubts.push_back("the question gives " + *cx.reading.target + ", the result of this capability");
     return;
   }
   const ProcOutput* output = find_output(cx.procedure, *cx.reading.target);
@@ -203,6 +219,9 @@ void check_asked_words(ReadContext& cx) {
   const size_t m = shared_count(words, target_words);
   float own = static_cast<float>(m);
   if (target == cx.procedure.primary) own = own + 1.5f;
+  // A result the question gives a value ("D = 1e-10 m^2/s") is not what it
+  // asks: the reading falls below those that could answer it.
+  if (gives_a_value_to(cx.tokens, target)) own = -1.5f;
   cx.reading.own_score = own;
 
   if (by_symbol || ask_states_as_documented(cx)) return;
