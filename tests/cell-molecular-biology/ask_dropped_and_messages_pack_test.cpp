@@ -120,6 +120,11 @@ const DroppedCase kDropped[] = {
     {"Serial dilution: C0 = 1 mM, four 10-fold steps", "cmb_serial_dilution", "C_final", 1e-4 * 1000.0 / 1000.0,
      {"four", "10"}},
 
+    // A count with its noun is no dilution factor; the dilution written
+    // in parts may be 10 or 11 and is quoted, not placed.
+    {"Cells diluted 1:10 in trypan blue, 45 cells counted in 4 squares. Concentration?", "cmb_hemocytometer_count",
+     "cells_per_mL", std::nullopt, {"1:10", "45", "4 squares"}},
+
     // A vessel's size is named not used; the sample's volume stays its own.
     {"Doubling time from cell counts: N0 = 10000, N = 160000, t = 24 h, grown in a 500 mL flask",
      "cmb_doubling_time_from_counts", "td_h", 6.0, {}, {"500 mL flask"}},
