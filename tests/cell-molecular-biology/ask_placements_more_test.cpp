@@ -38,6 +38,8 @@ struct Row {
   std::vector<std::string> placed = {};
   // Texts the answer must quote as not used.
   std::vector<std::string> not_used = {};
+  // Inputs that must hold no value.
+  std::vector<std::string> absent = {};
 };
 
 bool same_input(const JsonValue* v, const std::string& meant) {
@@ -69,6 +71,8 @@ void expect_row(const Row& r) {
     EXPECT_TRUE(inputs != nullptr && same_input(inputs->find(p.substr(0, eq)), p.substr(eq + 1)))
         << p << " in " << written;
   }
+  for (const std::string& a : r.absent)
+    EXPECT_TRUE(inputs == nullptr || inputs->find(a) == nullptr) << a << " in " << written;
   const std::vector<std::string> quoted = qd::test::answer_texts(out, "not_used");
   for (const std::string& n : r.not_used)
     EXPECT_NE(std::find(quoted.begin(), quoted.end(), n), quoted.end()) << n << " in " << written;
@@ -160,6 +164,9 @@ const Row kDilutedTo[] = {
      {"C1=2 mol/L", "C2=150 mmol/L", "V2=250 mL"}},
     {"Prepare 1 mL of 100 uM from a 10 mM stock. V1?", "cmb_c1v1_dilution", "V1", 1e-8,
      {"C1=10 mmol/L", "C2=100 umol/L", "V2=1 mL"}},
+    // "into 990 uL" is the diluent, not the final volume (1000 uL): no V2.
+    {"Dilute 10 uL of a 1 mM stock into 990 uL. Final concentration?", "cmb_c1v1_dilution", nullptr, 0.0,
+     {"C1=1 mmol/L"}, {}, {"V2"}},
     // The stock's own noun names no other value: the inhibitor is 10 uM.
     {"Competitive inhibition: an inhibitor diluted from a 50 mM stock in DMSO to 10 uM, Ki = 2 uM, Km = 5 uM, "
      "S = 10 uM, Vmax = 1 uM/s. v?",

@@ -287,6 +287,18 @@ const ProcInput* input_named_by(const Procedure& procedure, const QuestionToken&
 // 1e6, 0.1 mL": "1e6 mL" is no dilution).
 bool named_apart(const Procedure& procedure, const std::vector<QuestionToken>& tokens, const Item& first,
                  const Item& second) {
+  // "35 cycles, 1e4 copies": each with words of its own that are not the
+  // other's, two values; "1 mM, 2 mM" is a list in one unit.
+  const auto one_value_with_words = [&](const Item& item) {
+    if (item.end <= item.first + 1 || tokens[item.first].kind != TokenKind::number) return false;
+    for (size_t k = item.first + 1; k < item.end; ++k)
+      if (tokens[k].kind == TokenKind::number || tokens[k].kind == TokenKind::list || is_text(tokens[k], ","))
+        return false;
+    return true;
+  };
+  if (one_value_with_words(first) && one_value_with_words(second) &&
+      ask_token_run_text(tokens, first.first + 1, first.end) != ask_token_run_text(tokens, second.first + 1, second.end))
+    return true;
   if (first.end != first.first + 1 || tokens[first.first].kind != TokenKind::number || first.first == 0) return false;
   if (second.end < second.first + 2 || tokens[second.first].kind != TokenKind::number) return false;
   size_t k = first.first - 1;

@@ -1047,14 +1047,16 @@ void read_stated_numbers(ReadContext& cx) {
       if (!first_amount[c]) refusing.refuse(r, c);
   }
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
-  // the stock is diluted to is the one the words before the stock name,
-  // and the final one; so is a volume it is made "in" ("to 1 mM in 10 mL").
-  // The stock's own noun stays the stock's.
+  // the stock is diluted to is the one the words before the stock name;
+  // "to" it, the final one, and so is a volume it is made "in" ("to 1 mM in
+  // 10 mL"). "into 990 uL" names the diluent, no final amount. The stock's
+  // own noun stays the stock's.
   for (size_t r = 0; r + 1 < numbers.size(); ++r) {
     if (stock[r] == 0) continue;
     const size_t next = numbers[r + 1].token;
     if (next == 0 || (tokens[next - 1].lower != "to" && tokens[next - 1].lower != "into")) continue;
-    for (size_t k = r + 1; k < numbers.size() && k <= r + 2; ++k) {
+    const bool to_final = tokens[next - 1].lower == "to";
+    for (size_t k = r + 1; k < numbers.size() && k <= (to_final ? r + 2 : r + 1); ++k) {
       if (k == r + 2) {
         const size_t in = numbers[k].token;
         if (in != numbers[r + 1].words_end + 1 || tokens[in - 1].lower != "in" || !numbers[k].unit) break;
@@ -1062,7 +1064,7 @@ void read_stated_numbers(ReadContext& cx) {
       for (const ContextWord& w : numbers[r].context)
         if (!value_words_is(w.text, WordClass::stock) && !value_words_is(w.text, WordClass::first_amount))
           numbers[k].context.push_back(w);
-      numbers[k].context.push_back({"final", 1.0f});
+      if (to_final) numbers[k].context.push_back({"final", 1.0f});
     }
   }
   // "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
