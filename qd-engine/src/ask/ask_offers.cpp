@@ -112,6 +112,7 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
   if (!value) return std::nullopt;
   std::string written = tokens[number.token].text;
   if (number.unit) written += " " + number.unit->text;
+  else if (number.count) written = ask_token_run_text(tokens, number.token, number.token + 1 + number.count->count);
   else if (number.percent) written += "%";
   return Suggestion{slot.input->symbol, std::move(*value), written, {}, written + " could be " + slot.input->symbol};
 }
