@@ -629,12 +629,13 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
 // "citric acid", "phosphate" beside "phosphoric acid".
 bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) {
   if (k >= tokens.size() || tokens[k].kind != TokenKind::word) return false;
-  const std::string& salt = tokens[k].lower;
-  if (salt.size() < 7 || !salt.ends_with("ate")) return false;
-  const std::string_view stem = std::string_view(salt).substr(0, salt.size() - 3);
+  const std::optional<std::string_view> stem = value_words_stem(tokens[k].lower, WordClass::salt_ending);
+  // A stem of four letters at least: "date", "rate" and "state" name no salt.
+  if (!stem || stem->size() < 4) return false;
   for (size_t a = 0; a + 1 < tokens.size(); ++a) {
     const std::string& w = tokens[a].lower;
-    if (tokens[a + 1].lower == "acid" && w.size() > stem.size() && w.starts_with(stem) && w.ends_with("ic"))
+    if (w.size() > stem->size() && w.starts_with(*stem) && value_words_is(w, WordClass::acid_ending) &&
+        value_words_is(tokens[a + 1].lower, WordClass::acid_noun))
       return true;
   }
   return false;
@@ -649,7 +650,7 @@ bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& 
     return false;
   size_t k = number.token;
   while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
-  return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
+  return k > 0 && tokens[k - 1].kind == TokenKind::word && value_words_is(tokens[k - 1].lower, WordClass::series_start);
 }
 
 // Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
