@@ -91,6 +91,9 @@ TEST(ValueWords, EachWordHasTheClassItsRowSays) {
       {"acids", WordClass::acid_noun, false},   {"acetic", WordClass::acid_ending, true},
       {"ic", WordClass::acid_ending, false},    {"acetate", WordClass::salt_ending, true},
       {"ate", WordClass::salt_ending, false},   {"acetate", WordClass::acid_ending, false},
+      {"half-life", WordClass::half_life, true}, {"t1/2", WordClass::half_life, true},
+      {"half", WordClass::half_life, false},    {"life", WordClass::half_life_tail, true},
+      {"t1", WordClass::half_life, false},
   };
   for (const auto& c : cases) {
     std::string lower;

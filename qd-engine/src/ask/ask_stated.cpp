@@ -1213,6 +1213,25 @@ void read_stated_numbers(ReadContext& cx) {
       ++takers;
       only = std::move(offer);
     }
+    // A half-life given where a rate of decay is asked: ln 2 over it is
+    // offered to the rate its words name ("mRNA half-life" the mRNA's, of
+    // two), never placed.
+    if (takers == 0 && numbers[r].unit && ask_named_half_life(tokens, numbers[r])) {
+      float best = 0.0f;
+      for (size_t c = 0; c < slots.size(); ++c) {
+        if (col_done[c]) continue;
+        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c]);
+        if (!offer) continue;
+        const float score = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+        if (takers == 0 || score > best) {
+          takers = 1;
+          best = score;
+          only = std::move(offer);
+        } else if (score == best) {
+          ++takers;
+        }
+      }
+    }
     if (takers != 1) continue;
     offers.emplace_back(r, std::move(*only));
     row_done[r] = true;

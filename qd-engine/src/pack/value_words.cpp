@@ -176,6 +176,11 @@ constexpr LexiconRow kLexicon[] = {
     // "phosphate".
     {"acid", WordClass::acid_noun}, {"ic", WordClass::acid_ending, Match::ending},
     {"ate", WordClass::salt_ending, Match::ending},
+    // The time in which half of something decays, which a rate of first-
+    // order decay is ln 2 over.
+    {"half-life", WordClass::half_life}, {"half-lives", WordClass::half_life}, {"halflife", WordClass::half_life},
+    {"halflives", WordClass::half_life}, {"t1/2", WordClass::half_life}, {"t\u00bd", WordClass::half_life},
+    {"life", WordClass::half_life_tail}, {"lives", WordClass::half_life_tail},
     // Nouns in -ing and -ly that no verb or adverb is.
     {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
     {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},

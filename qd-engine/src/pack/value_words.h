@@ -74,6 +74,8 @@ enum class WordClass : uint8_t {
   acid_noun,       // names an acid after its adjective: "acid" (of "acetic acid")
   acid_ending,     // the ending of an acid's adjective after its stem: "-ic" (of "acetic")
   salt_ending,     // the ending of its salt's (conjugate base's) name: "-ate" (of "acetate")
+  half_life,       // a half-life, as one word or its symbol: "half-life", "t1/2", "t½"
+  half_life_tail,  // the word after "half" that makes it a half-life: "life" (of "half life")
 };
 
 struct MultiplierWord {
