@@ -181,7 +181,7 @@ std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<Question
 }
 
 std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const ProcInput& input) {
+                                               const ProcInput& input, const ReadingContext& evidence) {
   std::vector<Suggestion> out;
   if (!number.ratio || number.percent || input.facts.ratio_first.empty() || number.token + 2 >= tokens.size() ||
       tokens[number.token + 1].text != ":")
@@ -189,7 +189,14 @@ std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>&
   const std::string written = tokens[number.token].text + ":" + tokens[number.token + 2].text;
   // The box reads the ratio and refuses it with both readings: the
   // description's order first, then the other.
-  const TypedReading typed = typed_value_read(input, written, "", kNoReadingEvidence);
+  // An entry that reads two ways is read as the writing decides it
+  // ("2,250" by a writer of decimal points is 2250).
+  const auto entry = [&](const QuestionToken& t) {
+    const std::optional<TypedValue> decided = typed_number_decided(t.text, evidence);
+    return decided ? decided->number_text : t.text;
+  };
+  const std::string read = entry(tokens[number.token]) + ":" + entry(tokens[number.token + 2]);
+  const TypedReading typed = typed_value_read(input, read, "", kNoReadingEvidence);
   if (typed.refusal != TypedRefusal::ratio_order || typed.choices.size() != 2) return out;
   const InputFacts& f = input.facts;
   const std::string orders[2] = {f.ratio_first + ":" + f.ratio_second, f.ratio_second + ":" + f.ratio_first};

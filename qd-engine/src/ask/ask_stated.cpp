@@ -176,12 +176,18 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // question names its order, else offered both ways.
       if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
           whole.ratio && !input.facts.ratio_first.empty()) {
-        const auto [a, b] = *whole.ratio;
+        // Its entries as the writing reads them: "2,250:1" by a writer of
+        // decimal commas is 2.25 to 1, and the answer says so.
+        ValueRead entries;
+        const std::optional<double> a = ask_number_in_writing(tokens[v], cx.evidence, &entries);
+        const std::optional<double> b = ask_number_in_writing(tokens[v + 2], cx.evidence, &entries);
         for (size_t k = v; k < v + 3; ++k) cx.state.consumed[k] = 1;
-        if (const std::optional<double> ordered = ask_ordered_ratio(tokens, input.facts, a, b);
-            ordered && input_facts_admit(input.facts, *ordered))
+        if (const std::optional<double> ordered = a && b ? ask_ordered_ratio(tokens, input.facts, *a, *b) : std::nullopt;
+            ordered && input_facts_admit(input.facts, *ordered)) {
+          how = std::move(entries);
           return InputValue::from_float(*ordered);
-        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input);
+        }
+        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input, cx.evidence);
         if (offers.empty()) ++cx.reading.unread;
         for (Suggestion& offer : offers) cx.reading.suggestions.push_back(std::move(offer));
         for (size_t k = v; k < v + 3 && !offers.empty(); ++k) cx.state.offered_from[k] = 1;
@@ -1197,7 +1203,7 @@ void read_stated_numbers(ReadContext& cx) {
     // A ratio whose order the question does not name, both ways round.
     for (size_t c = 0; c < slots.size() && numbers[r].ratio && !row_done[r]; ++c) {
       if (col_done[c]) continue;
-      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input)) {
+      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input, cx.evidence)) {
         offers.emplace_back(r, std::move(offer));
         row_done[r] = true;
       }
