@@ -1194,6 +1194,11 @@ void read_stated_numbers(ReadContext& cx) {
   }
   place_by_kind(false);
 
+  // Whether an open input is a rate of first-order decay, which a
+  // half-life may be offered to: asked once, most capabilities have none.
+  const bool decay_rate_open = std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) {
+    return slot.input->kind == "first_order_rate_constant";
+  });
   // What is offered rather than placed: a value the words say is the
   // measurement's own perhaps, offered to the one input that takes it; a
   // diameter offered to a radius as its half, a radius to a diameter as
@@ -1222,7 +1227,7 @@ void read_stated_numbers(ReadContext& cx) {
     // A half-life given where a rate of decay is asked: ln 2 over it is
     // offered to the rate its words name ("mRNA half-life" the mRNA's, of
     // two), never placed.
-    if (takers == 0 && numbers[r].unit && ask_named_half_life(tokens, numbers[r])) {
+    if (takers == 0 && decay_rate_open && numbers[r].unit && ask_named_half_life(tokens, numbers[r])) {
       float best = 0.0f;
       for (size_t c = 0; c < slots.size(); ++c) {
         if (col_done[c]) continue;

@@ -31,7 +31,7 @@ enum class Match : uint8_t {
 
 struct LexiconRow {
   std::string_view word;
-  WordClass cls;
+  WordClass cls{};
   Match match = Match::word;
 };
 
@@ -356,12 +356,28 @@ bool value_words_is(std::string_view text, std::string_view lower, WordClass cls
   return lexicon_has(text, lower, class_bit(cls));
 }
 
+namespace {
+
+// The lexicon's ending rows, picked out once at compile time: the few that
+// value_words_stem walks, without the index the look-ups of words share.
+constexpr size_t kEndingRows = [] {
+  size_t n = 0;
+  for (const LexiconRow& row : kLexicon) n += row.match == Match::ending ? 1 : 0;
+  return n;
+}();
+constexpr std::array<LexiconRow, kEndingRows> kEndings = [] {
+  std::array<LexiconRow, kEndingRows> out{};
+  size_t k = 0;
+  for (const LexiconRow& row : kLexicon)
+    if (row.match == Match::ending) out[k++] = row;
+  return out;
+}();
+
+}  // namespace
+
 std::optional<std::string_view> value_words_stem(std::string_view lower, WordClass cls) {
-  const LexiconIndex& index = lexicon_index();
-  if ((index.other_classes & class_bit(cls)) == 0) return std::nullopt;
-  for (const LexiconRow* row : index.others)
-    if (row->cls == cls && row->match == Match::ending && row_matches(*row, lower, lower))
-      return lower.substr(0, lower.size() - row->word.size());
+  for (const LexiconRow& row : kEndings)
+    if (row.cls == cls && row_matches(row, lower, lower)) return lower.substr(0, lower.size() - row.word.size());
   return std::nullopt;
 }
 
