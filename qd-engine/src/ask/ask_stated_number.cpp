@@ -389,8 +389,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     // "a 1/500 dilution" is a dilution factor's, as its box reads the
     // fraction; no other input takes a fraction written so.
     if (!input.facts.dilution_factor || number.token + 2 >= tokens.size()) return std::nullopt;
-    const TypedReading typed = typed_value_read(input, token.text + "/" + tokens[number.token + 2].text, "",
-                                                input.facts.example);
+    const TypedReading typed = typed_value_read(input, token.text + "/" + tokens[number.token + 2].text, "", evidence);
     if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
       return std::nullopt;
     said(typed);
