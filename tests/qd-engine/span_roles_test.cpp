@@ -75,6 +75,8 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
       {"in U2OS cells", "name:U2OS cells"},
       {"from ATCC CRL-1573", "name:CRL - 1573"},
       {"IC-50 = 5 uM", ""},  // a symbol given a value
+      {"protein t1/2 = 2 h", "name:t1 / 2"},  // a half-life's symbol, its value apart
+      {"x1/2 = 4", ""},                       // no symbol the lexicon knows
       {"in BL21(DE3) cells", "name:BL21 ( DE3 ) cells"},
       {"grown in LB medium", "name:LB medium"},
       {"weighs 5 lb", ""},  // a pound, no medium

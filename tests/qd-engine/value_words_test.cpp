@@ -86,12 +86,38 @@ TEST(ValueWords, EachWordHasTheClassItsRowSays) {
       {"cycle", WordClass::time_point, true},  {"rd", WordClass::ordinal, true},
       {"seedling", WordClass::not_a_verb, true}, {"assembly", WordClass::not_a_verb, true},
       {"diluting", WordClass::not_a_verb, false},
+      {"from", WordClass::series_start, true},  {"from", WordClass::time_linker, true},
+      {"to", WordClass::series_start, false},   {"acid", WordClass::acid_noun, true},
+      {"acids", WordClass::acid_noun, false},   {"acetic", WordClass::acid_ending, true},
+      {"ic", WordClass::acid_ending, false},    {"acetate", WordClass::salt_ending, true},
+      {"ate", WordClass::salt_ending, false},   {"acetate", WordClass::acid_ending, false},
+      {"half-life", WordClass::half_life, true}, {"t1/2", WordClass::half_life, true},
+      {"half", WordClass::half_life, false},    {"life", WordClass::half_life_tail, true},
+      {"t1", WordClass::half_life, false},
   };
   for (const auto& c : cases) {
     std::string lower;
     for (const char ch : c.text) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     EXPECT_EQ(value_words_is(c.text, lower, c.cls), c.is) << c.text;
   }
+}
+
+// An acid and its salt are named by one stem: the stem is what is left
+// before the class's ending, and nothing where the word has no such ending
+// or is the ending alone.
+TEST(ValueWords, StemsBeforeAnAcidsOrASaltsEnding) {
+  const struct {
+    std::string_view word;
+    WordClass cls;
+    std::optional<std::string_view> stem;
+  } cases[] = {
+      {"acetate", WordClass::salt_ending, "acet"},      {"citrate", WordClass::salt_ending, "citr"},
+      {"phosphate", WordClass::salt_ending, "phosph"},  {"acetic", WordClass::acid_ending, "acet"},
+      {"phosphoric", WordClass::acid_ending, "phosphor"}, {"ate", WordClass::salt_ending, std::nullopt},
+      {"acetic", WordClass::salt_ending, std::nullopt}, {"acetate", WordClass::acid_ending, std::nullopt},
+      {"acid", WordClass::acid_ending, std::nullopt},   {"acetate", WordClass::month, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value_words_stem(c.word, c.cls), c.stem) << c.word;
 }
 
 // A number in words is read however it is spelled: alone, as a compound,

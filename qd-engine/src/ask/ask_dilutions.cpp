@@ -46,16 +46,18 @@ struct Volume {
   double litres = 0.0;
 };
 
-std::optional<Volume> volume_at(const ReadContext& cx, size_t i) {
+// The volume at token i, its number read as the writing reads it ("1,250
+// mL" by a writer of decimal commas is 1.25 mL); `how` told what decided.
+std::optional<Volume> volume_at(const ReadContext& cx, size_t i, ValueRead* how = nullptr) {
   const std::vector<QuestionToken>& t = cx.tokens;
-  if (i >= t.size() || t[i].kind != TokenKind::number || cx.state.consumed[i] || !std::isfinite(t[i].value) ||
-      t[i].value <= 0.0)
-    return std::nullopt;
+  if (i >= t.size() || t[i].kind != TokenKind::number || cx.state.consumed[i]) return std::nullopt;
   const std::optional<UnitReading> unit = ask_unit_text_at(cx.state, t, i);
   if (!unit) return std::nullopt;
   static const UnitResult litre = units_parse_unit("L");
   if (!litre.ok() || unit->unit.dim != litre->dim) return std::nullopt;
-  return Volume{i, i + 1 + unit->count, t[i].value * unit->unit.scale / litre->scale};
+  const std::optional<double> number = ask_number_in_writing(t[i], cx.evidence, how);
+  if (!number || !std::isfinite(*number) || *number <= 0.0) return std::nullopt;
+  return Volume{i, i + 1 + unit->count, *number * unit->unit.scale / litre->scale};
 }
 
 // The reagent word within two words after `k` (past "of" and "the"), or
@@ -101,13 +103,16 @@ void read_mixed_volumes(ReadContext& cx, const ProcInput* dilution) {
     if (!b_at) continue;
     const std::optional<Volume> b = volume_at(cx, *b_at);
     if (!b || reagent_after(t, b->end).empty()) continue;
+    ValueRead how;
+    volume_at(cx, a->token, &how);
+    volume_at(cx, b->token, &how);
     consume(cx, a->token, a->end);
     consume(cx, b->token, b->end);
     if (dilution != nullptr) {
       cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float((a->litres + b->litres) / a->litres));
       reading_state_mark_placed(cx.state, a->token, a->end);
       reading_state_mark_placed(cx.state, b->token, b->end);
-      reading_state_note_read(cx.state, t, dilution->symbol, a->token, b->end);
+      reading_state_note_read(cx.state, t, dilution->symbol, a->token, b->end, std::move(how));
       dilution = nullptr;
     } else {
       cx.reading.unread += 2;
@@ -136,6 +141,7 @@ struct Step {
   size_t token = 0;
   size_t end = 0;
   std::optional<double> factor;
+  ValueRead how;  // what decided its reading, where the writing did
 };
 
 std::optional<Step> ratio_at(const ReadContext& cx, const ProcInput& dilution, size_t i) {
@@ -143,10 +149,15 @@ std::optional<Step> ratio_at(const ReadContext& cx, const ProcInput& dilution, s
   if (i + 2 >= t.size() || t[i].kind != TokenKind::number || t[i + 1].text != ":" ||
       t[i + 2].kind != TokenKind::number || cx.state.consumed[i] || cx.state.consumed[i + 2])
     return std::nullopt;
-  Step step{i, i + 3, std::nullopt};
-  const TypedReading typed =
-      typed_value_read(dilution, t[i].text + ":" + t[i + 2].text, "", dilution.facts.example);
-  if (typed.ok() && !typed.value->is_list) step.factor = typed.value->value;
+  Step step{i, i + 3, std::nullopt, {}};
+  // Read as its box reads it within the question ("1:2,500" by a writer
+  // of decimal commas is 2.5), the note kept for the answer.
+  const TypedReading typed = typed_value_read(dilution, t[i].text + ":" + t[i + 2].text, "", cx.evidence);
+  if (typed.ok() && !typed.value->is_list) {
+    step.factor = typed.value->value;
+    step.how = value_read_of(typed);
+    if (!step.how.note.empty()) step.how.note = t[i].text + ":" + t[i + 2].text + " " + step.how.note;
+  }
   return step;
 }
 
@@ -197,7 +208,15 @@ void read_dilution_steps(ReadContext& cx, const ProcInput* dilution) {
       for (const Step& s : steps) product *= *s.factor;
       cx.state.placed.insert_or_assign(dilution->symbol, InputValue::from_float(product));
       for (const Step& s : steps) reading_state_mark_placed(cx.state, s.token, s.end);
-      reading_state_note_read(cx.state, cx.tokens, dilution->symbol, steps.front().token, steps.back().end);
+      // The first step whose reading the user is told of speaks for the product.
+      ValueRead how;
+      for (const Step& s : steps)
+        if (how.decided_by == TypedDecidedBy::one_reading || (how.note.empty() && !s.how.note.empty())) {
+          how.decided_by = s.how.decided_by;
+          how.note = s.how.note;
+        }
+      reading_state_note_read(cx.state, cx.tokens, dilution->symbol, steps.front().token, steps.back().end,
+                              std::move(how));
       dilution = nullptr;
     }
     if (dilution == nullptr) return;
@@ -226,10 +245,10 @@ SeriesInputs series_inputs(const ReadContext& cx) {
 }
 
 // A count of steps written before a fold: "5", "five".
-std::optional<double> step_count_at(const ReadContext& cx, size_t k) {
+std::optional<double> step_count_at(const ReadContext& cx, size_t k, ValueRead* how = nullptr) {
   const QuestionToken& tok = cx.tokens[k];
   if (cx.state.consumed[k] && tok.kind == TokenKind::number) return std::nullopt;
-  if (tok.kind == TokenKind::number) return std::isfinite(tok.value) ? std::optional(tok.value) : std::nullopt;
+  if (tok.kind == TokenKind::number) return ask_number_in_writing(tok, cx.evidence, how, true);
   if (tok.kind != TokenKind::word || tok.lower.find('-') != std::string::npos || value_words_is_fold(tok.lower))
     return std::nullopt;
   return value_words_number(tok.lower);
@@ -237,18 +256,23 @@ std::optional<double> step_count_at(const ReadContext& cx, size_t k) {
 
 // A fold at k, "3-fold", "3 fold", "threefold", "ten-fold": its factor and
 // where it ends.
-std::optional<std::pair<double, size_t>> fold_at(const ReadContext& cx, size_t k) {
+std::optional<std::pair<double, size_t>> fold_at(const ReadContext& cx, size_t k, ValueRead* how = nullptr) {
   const std::vector<QuestionToken>& t = cx.tokens;
   if (k >= t.size()) return std::nullopt;
   if (t[k].kind == TokenKind::word && value_words_is_fold(t[k].lower)) {
     if (const std::optional<double> f = value_words_number(t[k].lower)) return std::pair{*f, k + 1};
     return std::nullopt;
   }
-  if (t[k].kind != TokenKind::number || cx.state.consumed[k] || !std::isfinite(t[k].value)) return std::nullopt;
-  if (is_word(t, k + 1, "fold")) return std::pair{t[k].value, k + 2};
-  if (k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before && is_word(t, k + 2, "fold"))
-    return std::pair{t[k].value, k + 3};
-  return std::nullopt;
+  if (t[k].kind != TokenKind::number || cx.state.consumed[k]) return std::nullopt;
+  size_t end = 0;
+  if (is_word(t, k + 1, "fold")) end = k + 2;
+  else if (k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before && is_word(t, k + 2, "fold"))
+    end = k + 3;
+  if (end == 0) return std::nullopt;
+  // "2,5-fold" by a writer of decimal commas is 2.5.
+  const std::optional<double> factor = ask_number_in_writing(t[k], cx.evidence, how, true);
+  if (!factor) return std::nullopt;
+  return std::pair{*factor, end};
 }
 
 // Whether the question assigns the input by its symbol ("n = 4").
@@ -283,13 +307,16 @@ void read_fold_steps(ReadContext& cx) {
     if (!input_facts_admit(series.steps->facts, *count) || std::floor(*count) != *count ||
         !input_facts_admit(series.factor->facts, fold->first))
       return;
+    ValueRead count_read, fold_read;
+    step_count_at(cx, i, &count_read);
+    fold_at(cx, k, &fold_read);
     consume(cx, i, fold->second);
     cx.state.placed.insert_or_assign(series.steps->symbol, InputValue::from_float(*count));
     reading_state_mark_placed(cx.state, i, i + 1);
-    reading_state_note_read(cx.state, t, series.steps->symbol, i, i + 1);
+    reading_state_note_read(cx.state, t, series.steps->symbol, i, i + 1, std::move(count_read));
     cx.state.placed.insert_or_assign(series.factor->symbol, InputValue::from_float(fold->first));
     reading_state_mark_placed(cx.state, k, fold->second);
-    reading_state_note_read(cx.state, t, series.factor->symbol, k, fold->second);
+    reading_state_note_read(cx.state, t, series.factor->symbol, k, fold->second, std::move(fold_read));
     return;
   }
 }

@@ -4,6 +4,7 @@
 #include "ask/ask_offers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ask/ask_value_words.h"
@@ -132,8 +133,57 @@ std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>&
                     size + " " + number.unit->text + " (" + reason + ") could be " + slot.input->symbol};
 }
 
+namespace {
+
+// Whether tokens[k] ends the name of a half-life: "half-life", "t½", the
+// "life" of "half life", the "2" of "t1/2".
+bool half_life_ends_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  const QuestionToken& t = tokens[k];
+  if (t.kind == TokenKind::word && value_words_is(t.lower, WordClass::half_life)) return true;
+  if (k > 0 && t.kind == TokenKind::word && value_words_is(t.lower, WordClass::half_life_tail))
+    return value_words_number(tokens[k - 1].lower) == 0.5;  // "half"
+  return k > 1 && t.kind == TokenKind::number && tokens[k - 1].text == "/" && !t.space_before &&
+         !tokens[k - 1].space_before && value_words_is(tokens[k - 2].lower + "/" + t.text, WordClass::half_life);
+}
+
+}  // namespace
+
+bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  // Before it, through its name's small words ("of", "=", "is"): at most
+  // three tokens back, no value between.
+  for (size_t k = number.token, n = 0; k-- > 0 && n < 3; ++n) {
+    if (half_life_ends_at(tokens, k)) return true;
+    if (tokens[k].kind == TokenKind::number && !(k > 0 && tokens[k - 1].text == "/")) break;
+    if (tokens[k].text == "," || tokens[k].text == ";" || tokens[k].text == ".") break;
+  }
+  // Right after its unit: "5 min half-life", "a 30 min half life".
+  const size_t after = number.token + 1 + number.extent();
+  return (after < tokens.size() && half_life_ends_at(tokens, after)) ||
+         (after + 1 < tokens.size() && half_life_ends_at(tokens, after + 1));
+}
+
+std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<QuestionToken>& tokens,
+                                                      const StatedNumber& number, const NumberSlot& slot) {
+  if (!number.unit || number.count || number.ratio || slot.input->kind != "first_order_rate_constant")
+    return std::nullopt;
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  const QuestionToken& token = tokens[number.token];
+  if (number.unit->unit.dim != time || !(token.value > 0.0)) return std::nullopt;
+  // The rate in the reciprocal of the half-life's own unit, as the user
+  // wrote it: 5 min gives 0.139 per minute.
+  const std::string rate = num_format_sig_digits(std::log(2.0) / token.value, 12);
+  const std::string unit = "1/" + number.unit->engine_text;
+  const TypedReading typed = typed_value_read(*slot.input, rate, unit, slot.input->facts.example);
+  if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
+  const std::string written = token.text + " " + number.unit->text;
+  const std::string reason = "ln 2 / the " + written + " half-life";
+  return Suggestion{slot.input->symbol, typed.value->engine_value(), written, reason,
+                    rate + " " + unit + " (" + reason + ") could be " + slot.input->symbol};
+}
+
 std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const ProcInput& input) {
+                                               const ProcInput& input, const ReadingContext& evidence) {
   std::vector<Suggestion> out;
   if (!number.ratio || number.percent || input.facts.ratio_first.empty() || number.token + 2 >= tokens.size() ||
       tokens[number.token + 1].text != ":")
@@ -141,7 +191,14 @@ std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>&
   const std::string written = tokens[number.token].text + ":" + tokens[number.token + 2].text;
   // The box reads the ratio and refuses it with both readings: the
   // description's order first, then the other.
-  const TypedReading typed = typed_value_read(input, written, "", kNoReadingEvidence);
+  // An entry that reads two ways is read as the writing decides it
+  // ("2,250" by a writer of decimal points is 2250).
+  const auto entry = [&](const QuestionToken& t) {
+    const std::optional<TypedValue> decided = typed_number_decided(t.text, evidence);
+    return decided ? decided->number_text : t.text;
+  };
+  const std::string read = entry(tokens[number.token]) + ":" + entry(tokens[number.token + 2]);
+  const TypedReading typed = typed_value_read(input, read, "", kNoReadingEvidence);
   if (typed.refusal != TypedRefusal::ratio_order || typed.choices.size() != 2) return out;
   const InputFacts& f = input.facts;
   const std::string orders[2] = {f.ratio_first + ":" + f.ratio_second, f.ratio_second + ":" + f.ratio_first};

@@ -58,12 +58,26 @@ std::optional<Suggestion> ask_offer_value(const std::vector<QuestionToken>& toke
 std::optional<Suggestion> ask_offer_other_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                                RoundSize said, const NumberSlot& slot, RoundSize wanted);
 
+// Whether the words of the number's own phrase name it a half-life: "mRNA
+// half-life 5 min", "a half life of 30 min", "t1/2 = 2 h", "5 min
+// half-life".
+bool ask_named_half_life(const std::vector<QuestionToken>& tokens, const StatedNumber& number);
+
+// A half-life offered to a first-order rate constant as ln 2 over it:
+// "0.138629436112 1/min (ln 2 / the 5 min half-life) could be delta_m".
+// nullopt where the number is no time, or the input is no rate constant of
+// first order or does not take the rate. The caller knows the number is
+// named a half-life (ask_named_half_life).
+std::optional<Suggestion> ask_offer_rate_of_half_life(const std::vector<QuestionToken>& tokens,
+                                                      const StatedNumber& number, const NumberSlot& slot);
+
 // The two readings of a ratio "a:b" for an input whose description names
 // the order of its two things where the question names no order
 // (ask_ordered_ratio): "0.2 (1:5 as insert:vector) could be ratio" and "5
-// (1:5 as vector:insert) could be ratio". Empty where the ratio reads one
-// way, or the input takes no ratio.
+// (1:5 as vector:insert) could be ratio", each entry read as the writing
+// (`evidence`) reads it. Empty where the ratio reads one way, or the input
+// takes no ratio.
 std::vector<Suggestion> ask_offer_ratio_orders(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                               const ProcInput& input);
+                                               const ProcInput& input, const ReadingContext& evidence);
 
 }  // namespace qd

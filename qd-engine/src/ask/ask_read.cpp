@@ -64,6 +64,11 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
       if (test(k)) return true;
     return false;
   };
+  // A value of no input's kind offered to one converted ("ln 2 / the 5 min
+  // half-life") is named with its offer, not as unused.
+  std::erase_if(account.not_used, [&](const QuestionAccount::Item& item) {
+    return said_in(item, [&](size_t k) { return state.offered_from[k] != 0; });
+  });
   std::vector<QuestionAccount::Item> unread;
   for (QuestionAccount::Item& item : account.unread) {
     // A number inside a name that no input took ("HEPES pH 7.4" where no

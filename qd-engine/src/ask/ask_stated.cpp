@@ -176,12 +176,18 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       // question names its order, else offered both ways.
       if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
           whole.ratio && !input.facts.ratio_first.empty()) {
-        const auto [a, b] = *whole.ratio;
+        // Its entries as the writing reads them: "2,250:1" by a writer of
+        // decimal commas is 2.25 to 1, and the answer says so.
+        ValueRead entries;
+        const std::optional<double> a = ask_number_in_writing(tokens[v], cx.evidence, &entries);
+        const std::optional<double> b = ask_number_in_writing(tokens[v + 2], cx.evidence, &entries);
         for (size_t k = v; k < v + 3; ++k) cx.state.consumed[k] = 1;
-        if (const std::optional<double> ordered = ask_ordered_ratio(tokens, input.facts, a, b);
-            ordered && input_facts_admit(input.facts, *ordered))
+        if (const std::optional<double> ordered = a && b ? ask_ordered_ratio(tokens, input.facts, *a, *b) : std::nullopt;
+            ordered && input_facts_admit(input.facts, *ordered)) {
+          how = std::move(entries);
           return InputValue::from_float(*ordered);
-        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input);
+        }
+        std::vector<Suggestion> offers = ask_offer_ratio_orders(tokens, whole, input, cx.evidence);
         if (offers.empty()) ++cx.reading.unread;
         for (Suggestion& offer : offers) cx.reading.suggestions.push_back(std::move(offer));
         for (size_t k = v; k < v + 3 && !offers.empty(); ++k) cx.state.offered_from[k] = 1;
@@ -636,12 +642,13 @@ bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber
 // "citric acid", "phosphate" beside "phosphoric acid".
 bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) {
   if (k >= tokens.size() || tokens[k].kind != TokenKind::word) return false;
-  const std::string& salt = tokens[k].lower;
-  if (salt.size() < 7 || !salt.ends_with("ate")) return false;
-  const std::string_view stem = std::string_view(salt).substr(0, salt.size() - 3);
+  const std::optional<std::string_view> stem = value_words_stem(tokens[k].lower, WordClass::salt_ending);
+  // A stem of four letters at least: "date", "rate" and "state" name no salt.
+  if (!stem || stem->size() < 4) return false;
   for (size_t a = 0; a + 1 < tokens.size(); ++a) {
     const std::string& w = tokens[a].lower;
-    if (tokens[a + 1].lower == "acid" && w.size() > stem.size() && w.starts_with(stem) && w.ends_with("ic"))
+    if (w.size() > stem->size() && w.starts_with(*stem) && value_words_is(w, WordClass::acid_ending) &&
+        value_words_is(tokens[a + 1].lower, WordClass::acid_noun))
       return true;
   }
   return false;
@@ -656,7 +663,7 @@ bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& 
     return false;
   size_t k = number.token;
   while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
-  return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
+  return k > 0 && tokens[k - 1].kind == TokenKind::word && value_words_is(tokens[k - 1].lower, WordClass::series_start);
 }
 
 // Whether a volume or a mass is written as a thing's own: "60 mL of 30 mM
@@ -1222,6 +1229,11 @@ void read_stated_numbers(ReadContext& cx) {
   }
   place_by_kind(false);
 
+  // Whether an open input is a rate of first-order decay, which a
+  // half-life may be offered to: asked once, most capabilities have none.
+  const bool decay_rate_open = std::any_of(slots.begin(), slots.end(), [](const NumberSlot& slot) {
+    return slot.input->kind == "first_order_rate_constant";
+  });
   // What is offered rather than placed: a value the words say is the
   // measurement's own perhaps, offered to the one input that takes it; a
   // diameter offered to a radius as its half, a radius to a diameter as
@@ -1231,7 +1243,7 @@ void read_stated_numbers(ReadContext& cx) {
     // A ratio whose order the question does not name, both ways round.
     for (size_t c = 0; c < slots.size() && numbers[r].ratio && !row_done[r]; ++c) {
       if (col_done[c]) continue;
-      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input)) {
+      for (Suggestion& offer : ask_offer_ratio_orders(tokens, numbers[r], *slots[c].input, cx.evidence)) {
         offers.emplace_back(r, std::move(offer));
         row_done[r] = true;
       }
@@ -1246,6 +1258,25 @@ void read_stated_numbers(ReadContext& cx) {
       if (!offer) continue;
       ++takers;
       only = std::move(offer);
+    }
+    // A half-life given where a rate of decay is asked: ln 2 over it is
+    // offered to the rate its words name ("mRNA half-life" the mRNA's, of
+    // two), never placed.
+    if (takers == 0 && decay_rate_open && numbers[r].unit && ask_named_half_life(tokens, numbers[r])) {
+      float best = 0.0f;
+      for (size_t c = 0; c < slots.size(); ++c) {
+        if (col_done[c]) continue;
+        std::optional<Suggestion> offer = ask_offer_rate_of_half_life(tokens, numbers[r], slots[c]);
+        if (!offer) continue;
+        const float score = phrase_match_score(numbers[r].context, slots[c].words, cx.rm.idf);
+        if (takers == 0 || score > best) {
+          takers = 1;
+          best = score;
+          only = std::move(offer);
+        } else if (score == best) {
+          ++takers;
+        }
+      }
     }
     if (takers != 1) continue;
     offers.emplace_back(r, std::move(*only));

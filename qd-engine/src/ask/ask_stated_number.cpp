@@ -152,9 +152,12 @@ bool reads_a_share(const ProcInput& input) { return input.facts.share; }
 
 // The number the input reads before "%" and whole numbers are applied.
 std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
-                                  const NumberSlot& slot, const ReadingContext& evidence) {
+                                  const NumberSlot& slot, const ReadingContext& evidence, ValueRead* how) {
   if (number.ratio) {
     const auto [a, b] = *number.ratio;
+    const auto said = [how](const TypedReading& typed) {
+      if (how != nullptr && typed.ok()) *how = value_read_of(typed);
+    };
     // Each part of a ratio reads as it would alone: "1:50.000" as "50.000"
     // does in this question.
     const std::string second = tokens[number.token + 2].text + (number.percent ? "%" : "");
@@ -163,10 +166,20 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
       if (!slot.input->facts.dilution_factor) return std::nullopt;
       const TypedReading typed =
           typed_value_read(*slot.input, tokens[number.token].text + " in " + second, "", evidence);
+      said(typed);
       return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
     }
+    // A ratio's entries as the writing reads them ("2,250:1" by a writer
+    // of decimal commas is 2.25 to 1).
+    ValueRead entries;
+    const std::optional<double> first = ask_number_in_writing(tokens[number.token], evidence, &entries);
+    const std::optional<double> last = ask_number_in_writing(tokens[number.token + 2], evidence, &entries);
+    const auto by_entries = [&](std::optional<double> v) {
+      if (v && how != nullptr) *how = std::move(entries);
+      return v;
+    };
     if (!slot.input->facts.ratio_first.empty() && !number.percent)
-      return ask_ordered_ratio(tokens, slot.input->facts, a, b);
+      return first && last ? by_entries(ask_ordered_ratio(tokens, slot.input->facts, *first, *last)) : std::nullopt;
     for (const InputRatioForm& form : slot.input->facts.ratios)
       if (form.a == a && form.b == b) return form.value;
     // A dilution's ratio as its box reads it: "1:1000" is a thousandfold
@@ -175,13 +188,14 @@ std::optional<double> slot_number(const std::vector<QuestionToken>& tokens, cons
     if (slot.input->facts.dilution_factor) {
       if (number.token + 2 >= tokens.size()) return std::nullopt;
       const TypedReading typed = typed_value_read(*slot.input, tokens[number.token].text + ":" + second, "", evidence);
+      said(typed);
       return typed.ok() && !typed.value->is_list ? std::optional<double>(typed.value->value) : std::nullopt;
     }
     // "1:50" is its 50, "3:1" (insert to vector) its 3, for an input that
     // is a ratio; a count or a concentration is none ("1:3 steps").
-    if (!slot.input->facts.ratio || number.percent) return std::nullopt;
-    if (a == 1.0) return b;
-    if (b == 1.0) return a;
+    if (!slot.input->facts.ratio || number.percent || !first || !last) return std::nullopt;
+    if (*first == 1.0) return by_entries(last);
+    if (*last == 1.0) return by_entries(first);
     return std::nullopt;
   }
   const QuestionToken& token = tokens[number.token];
@@ -346,6 +360,22 @@ std::optional<double> ratio_per(const std::vector<QuestionToken>& tokens, const 
 
 }  // namespace
 
+std::optional<double> ask_number_in_writing(const QuestionToken& token, const ReadingContext& evidence,
+                                            ValueRead* how, bool whole) {
+  if (token.kind != TokenKind::number) return std::nullopt;
+  if (!typed_number_two_readings(token.text)) return std::isfinite(token.value) ? std::optional(token.value) : std::nullopt;
+  const std::optional<TypedValue> decided = typed_number_decided(token.text, evidence);
+  if (!decided) return std::nullopt;
+  std::string note = typed_value_note(*decided);
+  if (!whole && !note.empty()) note = token.text + " " + note;
+  // An entry the user is told of outranks one the grammar decided quietly.
+  if (how != nullptr && (how->decided_by == TypedDecidedBy::one_reading || (how->note.empty() && !note.empty()))) {
+    how->decided_by = decided->decided_by;
+    how->note = std::move(note);
+  }
+  return decided->value;
+}
+
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover,
                                            const ReadingContext& evidence, ValueRead* how) {
@@ -359,8 +389,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     // "a 1/500 dilution" is a dilution factor's, as its box reads the
     // fraction; no other input takes a fraction written so.
     if (!input.facts.dilution_factor || number.token + 2 >= tokens.size()) return std::nullopt;
-    const TypedReading typed = typed_value_read(input, token.text + "/" + tokens[number.token + 2].text, "",
-                                                input.facts.example);
+    const TypedReading typed = typed_value_read(input, token.text + "/" + tokens[number.token + 2].text, "", evidence);
     if (!typed.ok() || typed.value->is_list || !input_facts_admit(input.facts, typed.value->value))
       return std::nullopt;
     said(typed);
@@ -438,7 +467,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (input.type_name == "integer") return InputValue::from_int(saturate_to_int64(typed.value->value));
     return InputValue::from_float(typed.value->value);
   }
-  std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence);
+  std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence, how);
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
   if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;

@@ -112,6 +112,17 @@ bool ask_is_dilution_form(const std::vector<QuestionToken>& tokens, const Stated
 // `evidence` is the question's reading context (pack/reading_context.h).
 // Where `how` is given, it gets what decided the value's reading and the
 // note its box would show (ask_reading.h).
+// A number token's value as the writing reads it, apart from any box (an
+// entry of a ratio, a fold, a volume mixed): a text that reads two ways
+// ("2,250") as the writing decides it, else its one value; nullopt where
+// the writing leaves it two ways. Where `how` is given and the writing
+// decided, it is told what decided and the note, the token's text before
+// the box's words where the value placed is made from it ("2,250 read as
+// 2.25: ..."), or the box's words alone where it is the value (`whole`);
+// the first entry that needs saying is kept.
+std::optional<double> ask_number_in_writing(const QuestionToken& token, const ReadingContext& evidence,
+                                            ValueRead* how = nullptr, bool whole = false);
+
 std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tokens, const StatedNumber& number,
                                            const NumberSlot& slot, bool leftover = false,
                                            const ReadingContext& evidence = kNoReadingEvidence,

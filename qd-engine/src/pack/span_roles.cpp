@@ -175,6 +175,14 @@ Claim digits_onto_word(const Tokens& t, size_t i) {
   return claim(i - 1, i + 1, SpanRole::name, "digits written onto a word");
 }
 
+// "t1/2 = 2 h": a half-life's symbol, a fraction written into its name.
+Claim fraction_in_symbol(const Tokens& t, size_t i) {
+  if (i < 2 || !text_at(t, i - 1, "/") || !is_glued_at(t, i - 1) || !is_glued_at(t, i) || !word_at(t, i - 2))
+    return std::nullopt;
+  if (!value_words_is(t[i - 2].lower + "/" + t[i].text, WordClass::half_life)) return std::nullopt;
+  return claim(i - 2, i + 1, SpanRole::name, "a half-life's symbol");
+}
+
 // "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2": a part of a text or
 // a version.
 Claim reference(const Tokens& t, size_t i) {
@@ -410,9 +418,9 @@ using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 13> kNumberRows = {
-    digit_date, month_date, clock_time, locants,       digits_onto_word, model_number, reference,
-    id_mark,    label_list, strength,   buffer_ph,     reagent_share,    withdrawn,
+constexpr std::array<Row, 14> kNumberRows = {
+    digit_date, month_date, clock_time, locants,       digits_onto_word, fraction_in_symbol, model_number,
+    reference,  id_mark,    label_list, strength,      buffer_ph,        reagent_share,      withdrawn,
 };
 constexpr std::array<Row, 2> kWordRows = {named_thing, version_word};
 

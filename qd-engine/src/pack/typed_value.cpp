@@ -2050,6 +2050,22 @@ std::string_view typed_decided_by_name(TypedDecidedBy by) {
   return "one_reading";
 }
 
+std::optional<TypedValue> typed_number_decided(std::string_view text, const ReadingContext& context) {
+  const std::optional<TwoReadings> two = two_readings_at(text, 0);
+  if (!two || two->thousands != two->thousands_number) return std::nullopt;  // the number alone
+  const MarkDecision decided = reading_context_decide(context, two->separator, two->digits);
+  if (decided.reading == MarkReading::undecided) return std::nullopt;
+  const std::string& number = decided.reading == MarkReading::decimal ? two->decimal_number : two->thousands_number;
+  const std::optional<double> value = num_read_double(number);
+  if (!value) return std::nullopt;
+  TypedValue out;
+  out.value = *value;
+  out.number_text = number;
+  out.decided_by = decided_by_evidence(decided.by);
+  if (!decided.why.empty()) out.read_as = number + ": " + decided.why;
+  return out;
+}
+
 std::string typed_value_note(const TypedValue& value) {
   return value.read_as.empty() ? std::string() : "read as " + value.read_as;
 }

@@ -207,6 +207,15 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 // capability, and drops what they say).
 TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text);
 
+// A number's text alone that reads two ways ("2,250", "13.000"), read as
+// the writing `context` decides it before any input judges it: its value,
+// its number_text, what decided it and the note a box shows (read_as:
+// "2.25: your decimals have a comma, as in 50,5"). nullopt where the text
+// reads one way (its one value is the caller's) or the writing decides
+// nothing. The readers that take a number apart from any box (an entry of
+// a ratio, a volume of a mix, a fold) read it so.
+std::optional<TypedValue> typed_number_decided(std::string_view text, const ReadingContext& context);
+
 // Whether a number's text may be read two ways, so that only the input it
 // is given to can tell which: a point or a comma before exactly three
 // digits ("13.000", "4,760", "2.500", "−3,320").

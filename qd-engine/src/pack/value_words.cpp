@@ -26,11 +26,12 @@ enum class Match : uint8_t {
   word,   // the lower-cased word equals it
   stem,   // the lower-cased word starts with it ("stori" of "storing")
   cased,  // the word as written equals it ("May", not the verb "may")
+  ending, // the lower-cased word ends with it after a stem ("-ate" of "acetate")
 };
 
 struct LexiconRow {
   std::string_view word;
-  WordClass cls;
+  WordClass cls{};
   Match match = Match::word;
 };
 
@@ -159,11 +160,16 @@ constexpr LexiconRow kLexicon[] = {
     {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
     {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
     {"first", WordClass::first_amount},
+<<<<<<< HEAD
     // Making a solution: "to make 250 mL of 150 mM" names the volume and
     // the concentration it ends with.
     {"make", WordClass::making}, {"makes", WordClass::making}, {"making", WordClass::making},
     {"made", WordClass::making}, {"prepare", WordClass::making}, {"prepares", WordClass::making},
     {"preparing", WordClass::making},
+=======
+    // "five steps from 10 mM", "grown from a 1000 cells": where a series starts.
+    {"from", WordClass::series_start},
+>>>>>>> h89c
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
@@ -179,6 +185,16 @@ constexpr LexiconRow kLexicon[] = {
     {"hcl", WordClass::strong_acid}, {"h2so4", WordClass::strong_acid}, {"hno3", WordClass::strong_acid},
     {"hclo4", WordClass::strong_acid}, {"hbr", WordClass::strong_acid},
     {"naoh", WordClass::strong_base}, {"koh", WordClass::strong_base}, {"lioh", WordClass::strong_base},
+    // An acid and its conjugate base named by one stem: "acetic acid" and
+    // "acetate", "citric acid" and "citrate", "phosphoric acid" and
+    // "phosphate".
+    {"acid", WordClass::acid_noun}, {"ic", WordClass::acid_ending, Match::ending},
+    {"ate", WordClass::salt_ending, Match::ending},
+    // The time in which half of something decays, which a rate of first-
+    // order decay is ln 2 over.
+    {"half-life", WordClass::half_life}, {"half-lives", WordClass::half_life}, {"halflife", WordClass::half_life},
+    {"halflives", WordClass::half_life}, {"t1/2", WordClass::half_life}, {"t\u00bd", WordClass::half_life},
+    {"life", WordClass::half_life_tail}, {"lives", WordClass::half_life_tail},
     // Nouns in -ing and -ly that no verb or adverb is.
     {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
     {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},
@@ -234,6 +250,7 @@ bool row_matches(const LexiconRow& row, std::string_view text, std::string_view 
     case Match::word: return row.word == lower;
     case Match::stem: return lower.starts_with(row.word);
     case Match::cased: return row.word == text;
+    case Match::ending: return lower.size() > row.word.size() && lower.ends_with(row.word);
   }
   return false;
 }
@@ -300,7 +317,7 @@ struct LexiconIndex {
   // The rows a case decides ("May", "LB"), by the word as written.
   std::unordered_map<std::string_view, uint64_t> cased;
   uint64_t cased_classes = 0;
-  std::vector<const LexiconRow*> others;  // the stems
+  std::vector<const LexiconRow*> others;  // the stems and endings
   uint64_t other_classes = 0;
 };
 
@@ -351,6 +368,31 @@ bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
   return lexicon_has(text, lower, class_bit(cls));
+}
+
+namespace {
+
+// The lexicon's ending rows, picked out once at compile time: the few that
+// value_words_stem walks, without the index the look-ups of words share.
+constexpr size_t kEndingRows = [] {
+  size_t n = 0;
+  for (const LexiconRow& row : kLexicon) n += row.match == Match::ending ? 1 : 0;
+  return n;
+}();
+constexpr std::array<LexiconRow, kEndingRows> kEndings = [] {
+  std::array<LexiconRow, kEndingRows> out{};
+  size_t k = 0;
+  for (const LexiconRow& row : kLexicon)
+    if (row.match == Match::ending) out[k++] = row;
+  return out;
+}();
+
+}  // namespace
+
+std::optional<std::string_view> value_words_stem(std::string_view lower, WordClass cls) {
+  for (const LexiconRow& row : kEndings)
+    if (row.cls == cls && row_matches(row, lower, lower)) return lower.substr(0, lower.size() - row.word.size());
+  return std::nullopt;
 }
 
 std::string_view value_words_choice_named(std::string_view lower) {

@@ -13,6 +13,7 @@
 //   value_words_is_time("days", false)                 -> true
 //   value_words_is_time("h", false)                    -> false: a letter alone
 //   value_words_is_time("h", true)                     -> true: after a number
+//   value_words_stem("acetate", WordClass::salt_ending) -> "acet"
 //
 // The time words are the unit vocabulary's time units (pack/units_written.h,
 // pack/units.h), not a list of their own. Words are compared lower-cased,
@@ -66,12 +67,18 @@ enum class WordClass : uint8_t {
                    // "mean" (of "I mean")
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
+  series_start,    // a value after it is the one a series or a dilution starts from: "from"
   another_time,    // a value of another time than the question's: "earlier", "previously"
   making,          // making a solution: the amounts after it are the final ones: "make", "prepare"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
   after_change,    // a result as it stands after what the question tells: "final", "new",
                    // "resulting", "afterwards"
+  acid_noun,       // names an acid after its adjective: "acid" (of "acetic acid")
+  acid_ending,     // the ending of an acid's adjective after its stem: "-ic" (of "acetic")
+  salt_ending,     // the ending of its salt's (conjugate base's) name: "-ate" (of "acetate")
+  half_life,       // a half-life, as one word or its symbol: "half-life", "t1/2", "t½"
+  half_life_tail,  // the word after "half" that makes it a half-life: "life" (of "half life")
 };
 
 struct MultiplierWord {
@@ -90,6 +97,11 @@ std::optional<double> value_words_multiplier(std::string_view lower);
 // a case decides. Callers without the written form pass `lower` twice.
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls);
 inline bool value_words_is(std::string_view lower, WordClass cls) { return value_words_is(lower, lower, cls); }
+
+// The word's stem before an ending of the class (acid_ending,
+// salt_ending), or nullopt where it ends with none or is the ending alone:
+// value_words_stem("acetate", WordClass::salt_ending) is "acet".
+std::optional<std::string_view> value_words_stem(std::string_view lower, WordClass cls);
 
 // The choice a word names by its kind, where a choice input offers the
 // kind: "acid" for a strong acid's formula ("HCl"), "base" for a strong
