@@ -160,16 +160,13 @@ constexpr LexiconRow kLexicon[] = {
     {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
     {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
     {"first", WordClass::first_amount},
-<<<<<<< HEAD
     // Making a solution: "to make 250 mL of 150 mM" names the volume and
     // the concentration it ends with.
     {"make", WordClass::making}, {"makes", WordClass::making}, {"making", WordClass::making},
     {"made", WordClass::making}, {"prepare", WordClass::making}, {"prepares", WordClass::making},
     {"preparing", WordClass::making},
-=======
     // "five steps from 10 mM", "grown from a 1000 cells": where a series starts.
     {"from", WordClass::series_start},
->>>>>>> h89c
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
