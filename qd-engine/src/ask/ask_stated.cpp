@@ -652,6 +652,78 @@ bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& 
   return k > 0 && tokens[k - 1].kind == TokenKind::word && tokens[k - 1].lower == "from";
 }
 
+bool word_of(const std::vector<QuestionToken>& tokens, size_t k, WordClass cls) {
+  return k < tokens.size() && tokens[k].kind == TokenKind::word && value_words_is(tokens[k].lower, cls);
+}
+
+bool is_article(const QuestionToken& token) {
+  return token.kind == TokenKind::word && (token.lower == "a" || token.lower == "an" || token.lower == "the");
+}
+
+// Whether the number is the amount a change starts from, written before
+// the change: "5e4 cells grew to 8e5 cells", "1e5 cells reached 2e6".
+// Its own nouns may stand between ("5e4 HeLa cells increased to ...").
+bool begins_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  size_t k = number.token + number.extent() + 1;
+  for (size_t nouns = 0; nouns < 3 && k < tokens.size() && tokens[k].kind == TokenKind::word &&
+                         !ask_is_stop_word(tokens[k].lower) && !word_of(tokens, k, WordClass::changing) &&
+                         !word_of(tokens, k, WordClass::reaching);
+       ++nouns)
+    ++k;
+  size_t end = k + 1;
+  if (word_of(tokens, k, WordClass::changing)) {
+    if (end < tokens.size() && tokens[end].lower == "up") ++end;
+    if (end >= tokens.size() || tokens[end].lower != "to") return false;
+    ++end;
+  } else if (!word_of(tokens, k, WordClass::reaching)) {
+    return false;
+  }
+  while (end < tokens.size() && is_article(tokens[end])) ++end;
+  return end < tokens.size() && tokens[end].kind == TokenKind::number;
+}
+
+// Whether the number is the amount a change ends at: "grew to 8e5",
+// "went up to 8e5", "reached 8e5", and the "to" of "grew from 5e4 (cells)
+// to 8e5". A first amount is never this one.
+bool ends_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  size_t k = number.token;
+  while (k > 0 && is_article(tokens[k - 1])) --k;
+  if (k == 0) return false;
+  if (word_of(tokens, k - 1, WordClass::reaching)) return true;
+  if (tokens[k - 1].lower != "to" || k < 2) return false;
+  size_t j = k - 2;
+  if (tokens[j].lower == "up" && j > 0) --j;
+  if (word_of(tokens, j, WordClass::changing)) return true;
+  // "from 5e4 cells to", "from 5e4 cells/mL to": back over the first
+  // amount's unit and nouns to its number, after "from" and a verb of change.
+  for (size_t steps = 0; steps < 4 && j > 0 && tokens[j].kind != TokenKind::number &&
+                         tokens[j].kind != TokenKind::list && !ask_is_stop_word(tokens[j].lower);
+       ++steps)
+    --j;
+  if (tokens[j].kind != TokenKind::number) return false;
+  size_t f = j;
+  while (f > 0 && is_article(tokens[f - 1])) --f;
+  return f >= 2 && tokens[f - 1].lower == "from" && word_of(tokens, f - 2, WordClass::changing);
+}
+
+// Whether the number is a time said to have passed: "after 3 days", "in
+// 48 h", "for a 2 h".
+bool passed_time(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  if (!number.unit || number.count) return false;
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  if (number.unit->unit.dim != time) return false;
+  size_t k = number.token;
+  while (k > 0 && is_article(tokens[k - 1])) --k;
+  return k > 0 && word_of(tokens, k - 1, WordClass::elapsing);
+}
+
+bool names_a_time_passed(const ProcInput& input) {
+  for (const std::string& w : phrase_word_list(input.meaning))
+    if (value_words_is(w, WordClass::elapsed)) return true;
+  return false;
+}
+
 // Whether a volume is written as a solution's own: "60 mL of 30 mM Tris",
 // "0.1 mL of a 1e-6 dilution", "500 mL of culture".
 bool volume_of_a_solution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
@@ -1016,10 +1088,19 @@ void read_stated_numbers(ReadContext& cx) {
   // A value a series starts "from" is its stock's where an input of its
   // kind starts from one.
   // (2: started from, 1: named a stock).
-  std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
-  for (size_t r = 0; r < numbers.size(); ++r)
-    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : started_from(tokens, numbers[r]) ? 2 : 0;
-  if (std::find_if(stock.begin(), stock.end(), [](uint8_t s) { return s != 0; }) != stock.end())
+  // A change from one amount to another ("5e4 cells grew to 8e5") starts
+  // from the first, as a series does; the one it ends at is no first amount.
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount, ended(numbers.size(), 0);
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    stock[r] = named_as_stock(tokens, numbers[r])                                         ? 1
+               : started_from(tokens, numbers[r]) || begins_a_change(tokens, numbers[r]) ? 2
+                                                                                         : 0;
+    ended[r] = stock[r] == 0 && ends_a_change(tokens, numbers[r]) ? 1 : 0;
+  }
+  const auto any_set = [](const std::vector<uint8_t>& v) {
+    return std::find_if(v.begin(), v.end(), [](uint8_t s) { return s != 0; }) != v.end();
+  };
+  if (any_set(stock) || any_set(ended))
     for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
     if (stock[r] != 2) continue;
@@ -1038,6 +1119,8 @@ void read_stated_numbers(ReadContext& cx) {
     // never an inhibitor's or a substrate's in the assay.
     for (size_t c = 0; c < slots.size() && stock[r]; ++c)
       if (!first_amount[c]) refusing.refuse(r, c);
+    for (size_t c = 0; c < slots.size() && ended[r]; ++c)
+      if (first_amount[c]) refusing.refuse(r, c);
   }
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
   // the stock is diluted to is the one the words before the stock name.
@@ -1056,6 +1139,10 @@ void read_stated_numbers(ReadContext& cx) {
   const std::function<bool(const std::string&)> own_word = [&](const std::string& w) {
     return entry && capability_phrase_has_word(cx.rm.entries, *entry, w);
   };
+  std::vector<uint8_t> passed(numbers.size(), 0), elapsed(slots.size(), 0);
+  for (size_t r = 0; r < numbers.size(); ++r) passed[r] = passed_time(tokens, numbers[r]) ? 1 : 0;
+  if (any_set(passed))
+    for (size_t c = 0; c < slots.size(); ++c) elapsed[c] = names_a_time_passed(*slots[c].input) ? 1 : 0;
   std::vector<std::pair<size_t, Suggestion>> offers;  // (row, what it offers)
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
@@ -1074,6 +1161,8 @@ void read_stated_numbers(ReadContext& cx) {
         scores[r][c] = std::max(scores[r][c], 1.0f);
       // "a 20 mM stock" names the input a series or a dilution starts from.
       if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "after 3 days" names the time elapsed.
+      if (passed[r] && elapsed[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
     // No word of any description: a verb formed from one may name it.

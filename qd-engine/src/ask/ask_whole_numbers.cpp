@@ -194,7 +194,10 @@ std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
   const std::string_view before = i > 0 ? std::string_view(t[i - 1].lower) : std::string_view();
-  if (t[i + 1].lower == "to" && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
+  // "grew from 5e4 to 8e5" is a change from one amount to the other.
+  const bool changed = before == "from" && i >= 2 && value_words_is(t[i - 2].lower, WordClass::changing);
+  if (t[i + 1].lower == "to" && !changed && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value)
+    return Whole{i + 2, ""};
   if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
   return std::nullopt;
 }

@@ -69,6 +69,10 @@ enum class WordClass : uint8_t {
   another_time,    // a value of another time than the question's: "earlier", "previously"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
+  changing,        // an amount changing to a new one, before "to" and the end: "grew", "increased"
+  reaching,        // an amount ending at the number after it: "reached"
+  elapsing,        // before a time, says it has passed: "after 3 days", "in 48 h"
+  elapsed,         // a description's word for a time passed: "elapsed time"
 };
 
 struct MultiplierWord {
