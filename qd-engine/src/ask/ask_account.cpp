@@ -472,19 +472,38 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   // values written one after another with nothing between are two ("five
   // 3-fold steps"), and so is a number named by an input that refuses the
   // unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume).
-  std::vector<Item> runs;
+  // Values apart at bare commas, each with its own unit ("20 h, 3 days"),
+  // are each quoted alone.
+  std::vector<std::vector<Item>> groups;
   for (Item& item : out.unread) {
-    if (!runs.empty() && runs.back().end < item.first && !named_apart(procedure, tokens, runs.back(), item)) {
+    if (!groups.empty() && groups.back().back().end < item.first &&
+        !named_apart(procedure, tokens, groups.back().back(), item)) {
       bool joined = true;
-      for (size_t k = runs.back().end; joined && k < item.first; ++k)
+      for (size_t k = groups.back().back().end; joined && k < item.first; ++k)
         joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";
       if (joined) {
-        runs.back().end = item.end;
-        runs.back().text = ask_token_run_text(tokens, runs.back().first, item.end);
+        groups.back().push_back(std::move(item));
         continue;
       }
     }
-    runs.push_back(std::move(item));
+    groups.push_back({std::move(item)});
+  }
+  std::vector<Item> runs;
+  for (std::vector<Item>& group : groups) {
+    std::vector<const StatedNumber*> members;
+    for (const Item& item : group)
+      if (group.size() > 1 && tokens[item.first].kind == TokenKind::number)
+        members.push_back(&ask_stated_number_at(state, tokens, item.first));
+    if (members.size() == group.size() && ask_stated_apart(tokens, members)) {
+      for (Item& item : group) runs.push_back(std::move(item));
+      continue;
+    }
+    Item run = std::move(group.front());
+    if (group.size() > 1) {
+      run.end = group.back().end;
+      run.text = ask_token_run_text(tokens, run.first, run.end);
+    }
+    runs.push_back(std::move(run));
   }
   out.unread = std::move(runs);
   return out;

@@ -1415,6 +1415,7 @@ void read_stated_numbers(ReadContext& cx) {
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
                                           tokens[numbers[row].token].text, slots[col].input->symbol));
+        cx.reading.value_named_as_result = true;
         break;
       }
     }
