@@ -187,17 +187,13 @@ constexpr LexiconRow kLexicon[] = {
     // grew to 8e5", "rose from 0.1 to 0.8", "reached 1e6 cells from 1e5".
     // The value before the change is the first amount, the one after "to"
     // (or after "reached") the last.
-    {"grew", WordClass::changing}, {"grow", WordClass::changing}, {"grows", WordClass::changing},
-    {"grown", WordClass::changing}, {"growing", WordClass::changing}, {"increased", WordClass::changing},
-    {"increases", WordClass::changing}, {"increasing", WordClass::changing}, {"expanded", WordClass::changing},
-    {"expands", WordClass::changing}, {"expanding", WordClass::changing}, {"rose", WordClass::changing},
-    {"rises", WordClass::changing}, {"risen", WordClass::changing}, {"went", WordClass::changing},
-    {"goes", WordClass::changing}, {"gone", WordClass::changing}, {"climbed", WordClass::changing},
-    {"multiplied", WordClass::changing}, {"proliferated", WordClass::changing},
+    {"grew", WordClass::changing}, {"grown", WordClass::changing}, {"increased", WordClass::changing},
+    {"expanded", WordClass::changing}, {"rose", WordClass::changing}, {"went", WordClass::changing},
+    {"climbed", WordClass::changing}, {"multiplied", WordClass::changing}, {"proliferated", WordClass::changing},
     {"decreased", WordClass::changing}, {"declined", WordClass::changing}, {"dropped", WordClass::changing},
-    {"fell", WordClass::changing}, {"fallen", WordClass::changing},
-    {"reached", WordClass::reaching}, {"reach", WordClass::reaching}, {"reaches", WordClass::reaching},
-    {"reaching", WordClass::reaching}, {"attained", WordClass::reaching},
+    {"fell", WordClass::changing},
+    {"reached", WordClass::reaching}, {"reaches", WordClass::reaching}, {"reaching", WordClass::reaching},
+    {"attained", WordClass::reaching},
     // A time after these has passed ("after 3 days", "in 48 h", "for 2
     // h", "within a day"): the time elapsed, where one input is that.
     {"after", WordClass::elapsing}, {"in", WordClass::elapsing}, {"for", WordClass::elapsing},
