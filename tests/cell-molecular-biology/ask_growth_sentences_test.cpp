@@ -98,10 +98,15 @@ TEST(AskGrowthSentences, ValuesApartAtABareCommaAreQuotedApart) {
     const char* question;
     const char* alone;     // an unread value, quoted by itself
     const char* together;  // what must never be quoted as one
+    // The capability the reading is of, where the words say it: the
+    // growth, whose input the doubling time is and whose result the final
+    // count; nullptr where not checked.
+    const char* key;
   };
   const Quoted rows[] = {
-      {"Doubling time 20 h, 3 days, starting 1e5 cells. Final cells?", "3 days", "20 h, 3 days"},
-      {"Generation time 30 min, 3 h, starting 2e5 cells. Final cells?", "3 h", "30 min, 3 h"},
+      {"Doubling time 20 h, 3 days, starting 1e5 cells. Final cells?", "3 days", "20 h, 3 days",
+       "cmb_exponential_growth"},
+      {"Generation time 30 min, 3 h, starting 2e5 cells. Final cells?", "3 h", "30 min, 3 h", nullptr},
   };
   for (const Quoted& r : rows) {
     SCOPED_TRACE(r.question);
@@ -114,6 +119,9 @@ TEST(AskGrowthSentences, ValuesApartAtABareCommaAreQuotedApart) {
       EXPECT_EQ(text.find(r.together), std::string::npos) << written;
     }
     EXPECT_TRUE(alone) << written;
+    if (r.key != nullptr) {
+      EXPECT_EQ(qd::test::answer_text(out.find("capability")), r.key) << written;
+    }
   }
 }
 
