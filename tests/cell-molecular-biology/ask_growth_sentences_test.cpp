@@ -63,6 +63,11 @@ TEST(AskGrowthSentences, ACountThatGrowsToAnotherGivesTheFirstAndTheLastCount) {
       {"5e4 cells expanded to 8e5 cells over 3 days. What is the generation time?", counts, "td", "td_h", 18.0},
       {"5e4 cells grew to 8e5 cells in 3 days. What is the specific growth rate?", counts, "mu", "mu_per_h",
        0.038508},
+      // 2e5 to 3.2e6 is 16-fold again: 48 h / 4 = 12 h. An OD read as
+      // the count: 0.1 to 0.8 is three doublings, 4 h / 3.
+      {"Cells grew from 2 x 10^5 to 3.2 x 10^6 in 48 h; what is the doubling time in hours?", counts, "td", "td_h",
+       12.0},
+      {"OD went from 0.1 to 0.8 in 4 h. Doubling time?", counts, "td", "td_h", 1.3333},
       // No time is stated; a count that fell has no doubling time.
       {"5e4 cells grew to 8e5 cells. Doubling time?", counts, nullptr, nullptr, 0},
       {"5e5 cells fell to 1e5 cells in 3 days. Doubling time?", counts, nullptr, nullptr, 0},
@@ -125,6 +130,17 @@ TEST(AskGrowthSentences, ValuesApartAtABareCommaAreQuotedApart) {
   }
 }
 
+// "rose from 25 to 37 °C": the 25 is a temperature too, as in a range,
+// and no plain input (a Q10) takes it as a bare number.
+TEST(AskGrowthSentences, AChangesFirstValueSharesTheUnitAfterTheLast) {
+  const char* question = "The temperature rose from 25 to 37 °C. What is the Q10?";
+  const JsonValue out = qd::ask_answer(cmb::bio_model(), question);
+  const std::string written = qd::json_write(out);
+  EXPECT_NE(qd::test::answer_text(out.find("outcome")), "SOLVED") << written;
+  const JsonValue* inputs = out.find("inputs");
+  EXPECT_TRUE(inputs == nullptr || inputs->find("Q10") == nullptr) << written;
+}
+
 TEST(AskGrowthSentences, WordsOfChangeAndOfTimePassedHaveTheirClasses) {
   using qd::WordClass;
   const struct {
@@ -137,6 +153,7 @@ TEST(AskGrowthSentences, WordsOfChangeAndOfTimePassedHaveTheirClasses) {
       {"reached", WordClass::reaching, true},  {"grew", WordClass::reaching, false},
       {"after", WordClass::elapsing, true},    {"at", WordClass::elapsing, false},
       {"elapsed", WordClass::elapsed, true},   {"doubling", WordClass::elapsed, false},
+      {"final", WordClass::last_amount, true}, {"initial", WordClass::last_amount, false},
   };
   for (const auto& r : rows) EXPECT_EQ(qd::value_words_is(r.word, r.cls), r.is) << r.word;
 }

@@ -1101,7 +1101,7 @@ void read_stated_numbers(ReadContext& cx) {
   // A change from one amount to another ("5e4 cells grew to 8e5") starts
   // from the first, as a series does; the one it ends at is no first amount.
   // (Sized only where some number is one.)
-  std::vector<uint8_t> stock(numbers.size(), 0), first_amount, ended;
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount, ended, last_amount;
   bool any_stock = false;
   // Whether a word of reaching stands before each number, read once.
   std::vector<uint8_t> reached_before(numbers.size(), 0);
@@ -1122,6 +1122,8 @@ void read_stated_numbers(ReadContext& cx) {
   }
   if (any_stock || !ended.empty())
     for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
+  for (size_t c = 0; c < slots.size() && !ended.empty(); ++c)
+    last_amount.push_back(ask_names_a_last_amount(*slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
     if (stock[r] != 2) continue;
     bool starts = false;
@@ -1188,6 +1190,8 @@ void read_stated_numbers(ReadContext& cx) {
         scores[r][c] = std::max(scores[r][c], 1.0f);
       // "a 20 mM stock" names the input a series or a dilution starts from.
       if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "grew to 8e5" names the amount the change ends at.
+      if (!ended.empty() && ended[r] && last_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       // "after 3 days" names the time elapsed.
       if (!passed.empty() && passed[r] && elapsed[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));

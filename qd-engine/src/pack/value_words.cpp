@@ -159,6 +159,7 @@ constexpr LexiconRow kLexicon[] = {
     {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
     {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
     {"first", WordClass::first_amount},
+    {"final", WordClass::last_amount}, {"end", WordClass::last_amount}, {"ending", WordClass::last_amount},
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},

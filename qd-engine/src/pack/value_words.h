@@ -66,6 +66,7 @@ enum class WordClass : uint8_t {
                    // "mean" (of "I mean")
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
+  last_amount,     // the amount a change ends at: "final", "end"
   another_time,    // a value of another time than the question's: "earlier", "previously"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
   strong_base,     // a strong base by its formula: "NaOH", "KOH"
