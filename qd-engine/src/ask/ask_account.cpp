@@ -487,19 +487,40 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   // values written one after another with nothing between are two ("five
   // 3-fold steps"), and so is a number named by an input that refuses the
   // unit after it ("dilution 1e6, 0.1 mL": a dilution is no volume).
-  std::vector<Item> runs;
-  for (Item& item : out.unread) {
-    if (!runs.empty() && runs.back().end < item.first && !named_apart(procedure, tokens, runs.back(), item)) {
-      bool joined = true;
-      for (size_t k = runs.back().end; joined && k < item.first; ++k)
+  // Values apart at bare commas, each with its own unit ("20 h, 3 days"),
+  // are each quoted alone. Each item's run begins at the item `starts` names.
+  std::vector<size_t> starts;
+  starts.reserve(out.unread.size() + 1);
+  for (size_t i = 0; i < out.unread.size(); ++i) {
+    const Item& item = out.unread[i];
+    bool joined = false;
+    if (i > 0 && out.unread[i - 1].end < item.first && !named_apart(procedure, tokens, out.unread[i - 1], item)) {
+      joined = true;
+      for (size_t k = out.unread[i - 1].end; joined && k < item.first; ++k)
         joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";
-      if (joined) {
-        runs.back().end = item.end;
-        runs.back().text = ask_token_run_text(tokens, runs.back().first, item.end);
-        continue;
-      }
     }
-    runs.push_back(std::move(item));
+    if (!joined) starts.push_back(i);
+  }
+  // Each item a run of its own: nothing to join.
+  if (starts.size() == out.unread.size()) return out;
+  starts.push_back(out.unread.size());
+  std::vector<Item> runs;
+  runs.reserve(starts.size());
+  std::vector<const StatedNumber*> members;
+  for (size_t g = 0; g + 1 < starts.size(); ++g) {
+    const size_t from = starts[g], to = starts[g + 1];
+    members.clear();
+    for (size_t i = from; i < to && to - from > 1 && tokens[out.unread[i].first].kind == TokenKind::number; ++i)
+      members.push_back(&ask_stated_number_at(state, tokens, out.unread[i].first));
+    if (to - from > 1 && members.size() == to - from && ask_stated_apart(tokens, members)) {
+      for (size_t i = from; i < to; ++i) runs.push_back(std::move(out.unread[i]));
+      continue;
+    }
+    Item& run = runs.emplace_back(std::move(out.unread[from]));
+    if (to - from > 1) {
+      run.end = out.unread[to - 1].end;
+      run.text = ask_token_run_text(tokens, run.first, run.end);
+    }
   }
   out.unread = std::move(runs);
   return out;

@@ -247,14 +247,25 @@ void make_ambiguous(JsonValue& out, std::string message) {
 // another complete one rivals it or an incomplete one clearly beats it.
 JsonValue decide(const Model& model, const std::vector<Reading>& readings,
                  std::optional<AskSolved>* kept) {
-  const Reading& top = readings.front();
+  // "How many cells after 3 days with a doubling time of 20 h?": a reading
+  // that takes a stated value for its own result and gives no asked result
+  // yields to the first that asks a result of its own without doing so,
+  // where that value is an input.
+  const Reading* lead = &readings.front();
+  if (lead->value_named_as_result && !lead->target)
+    for (const Reading& r : readings)
+      if (r.target && !r.value_named_as_result) {
+        lead = &r;
+        break;
+      }
+  const Reading& top = *lead;
   std::vector<const Reading*> complete;
   for (const Reading& r : readings)
     if (reading_complete(r)) complete.push_back(&r);
 
   if (complete.empty()) {
     std::vector<std::string> others;
-    for (size_t i = 1; i < readings.size() && others.size() < kAlternativeLimit; ++i)
+    for (size_t i = 0; i < readings.size() && others.size() < kAlternativeLimit; ++i)
       if (readings[i].key != top.key) others.push_back(readings[i].key);
     return ask_write_outcome(model, top, "reader", ask_alternatives(model, others), kept);
   }

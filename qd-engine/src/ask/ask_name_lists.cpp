@@ -411,6 +411,10 @@ void read_values_of_one_name(ReadContext& cx, const Names& names, const std::vec
     };
     for (std::vector<StatedNumber>* values : {&after, &before}) {
       if (values->size() < 2 || !fits_a_named_slot(*values)) continue;
+      // "doubling time 20 h, 3 days": the name is the first value's only.
+      std::vector<const StatedNumber*> members;
+      for (const StatedNumber& v : *values) members.push_back(&v);
+      if (ask_stated_apart(tokens, members)) continue;
       consume_values(cx, *values);
       cx.reading.unread += values->size();
     }

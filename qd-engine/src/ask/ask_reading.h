@@ -78,6 +78,10 @@ struct Reading {
   // most one entry per input, in no set order); a value with no entry (a
   // choice named by its word) read one way as written.
   std::vector<ValueRead> reads;
+  // A stated value the words before it name as a result of this
+  // capability, placed on an input all the same ("a doubling time of 20
+  // h" read as the elapsed time of a capability whose result it is).
+  bool value_named_as_result = false;
 };
 
 inline bool reading_complete(const Reading& r) {

@@ -666,6 +666,88 @@ bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& 
   return k > 0 && tokens[k - 1].kind == TokenKind::word && value_words_is(tokens[k - 1].lower, WordClass::series_start);
 }
 
+bool token_of_class(const std::vector<QuestionToken>& tokens, size_t k, WordClass cls) {
+  return k < tokens.size() && tokens[k].kind == TokenKind::word && value_words_is(tokens[k].lower, cls);
+}
+
+bool article_token(const QuestionToken& token) {
+  const std::string_view w = token.lower;
+  return token.kind == TokenKind::word && (w == "a" || w == "an" || w == "the");
+}
+
+// Whether the number is the amount a change starts from, written before
+// the change: "5e4 cells grew to 8e5 cells", "1e5 cells reached 2e6".
+// Its own nouns may stand between ("5e4 HeLa cells increased to ...").
+// `next_token` and `next_reached`: the next stated number's token and
+// whether a word of reaching stands before it, read already.
+bool begins_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number, size_t next_token,
+                     bool next_reached) {
+  // The shape first, from the next number back: the words' classes only
+  // where it holds.
+  const size_t first = number.token + number.extent() + 1;
+  size_t next = first;
+  while (next < tokens.size() && next < first + 7 && tokens[next].kind == TokenKind::word) ++next;
+  if (next >= tokens.size() || next == first || tokens[next].kind != TokenKind::number) return false;
+  size_t k = next;
+  while (k > first && article_token(tokens[k - 1])) --k;
+  if (k == first) return false;
+  if (std::string_view(tokens[k - 1].lower) != "to")
+    return next == next_token ? next_reached : token_of_class(tokens, k - 1, WordClass::reaching);
+  --k;
+  if (k > first && std::string_view(tokens[k - 1].lower) == "up") --k;
+  return k > first && token_of_class(tokens, k - 1, WordClass::changing);
+}
+
+// Whether a word of reaching stands before the number at `at`: "reached
+// (a) 8e5".
+bool reaching_word_before(const std::vector<QuestionToken>& tokens, size_t at) {
+  size_t k = at;
+  while (k > 0 && article_token(tokens[k - 1])) --k;
+  return k > 0 && token_of_class(tokens, k - 1, WordClass::reaching);
+}
+
+// Whether the number is the amount a change ends at: "grew to 8e5",
+// "went up to 8e5", "reached 8e5", and the "to" of "grew from 5e4 (cells)
+// to 8e5". A first amount is never this one. `reached_here`:
+// reaching_word_before(tokens, number.token), read already.
+bool ends_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number, bool reached_here) {
+  if (reached_here) return true;
+  size_t k = number.token;
+  while (k > 0 && article_token(tokens[k - 1])) --k;
+  if (k < 2 || std::string_view(tokens[k - 1].lower) != "to") return false;
+  size_t j = k - 2;
+  if (tokens[j].lower == "up" && j > 0) --j;
+  if (token_of_class(tokens, j, WordClass::changing)) return true;
+  // "from 5e4 cells to", "from 5e4 cells/mL to": back over the first
+  // amount's unit and nouns to its number, after "from" and a verb of change.
+  for (size_t steps = 0; steps < 4 && j > 0 && tokens[j].kind != TokenKind::number &&
+                         tokens[j].kind != TokenKind::list && !ask_is_stop_word(tokens[j].lower);
+       ++steps)
+    --j;
+  if (tokens[j].kind != TokenKind::number) return false;
+  size_t f = j;
+  while (f > 0 && article_token(tokens[f - 1])) --f;
+  return f >= 2 && tokens[f - 1].lower == "from" && token_of_class(tokens, f - 2, WordClass::changing);
+}
+
+// Whether the number is a time said to have passed: "after 3 days", "in
+// 48 h", "for 2 h".
+bool passed_time(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+  if (!number.unit || number.count) return false;
+  Dimension time;
+  time[BaseDim::Time] = Exponent{1, 1};
+  if (number.unit->unit.dim != time) return false;
+  size_t k = number.token;
+  while (k > 0 && article_token(tokens[k - 1])) --k;
+  return k > 0 && token_of_class(tokens, k - 1, WordClass::elapsing);
+}
+
+bool names_a_time_passed(const ProcInput& input) {
+  for (const std::string& w : phrase_word_list(input.meaning))
+    if (value_words_is(w, WordClass::elapsed)) return true;
+  return false;
+}
+
 // Whether a volume or a mass is written as a thing's own: "60 mL of 30 mM
 // Tris", "0.1 mL of a 1e-6 dilution", "500 mL of culture", "50 ng of 3 kb
 // vector".
@@ -1030,11 +1112,32 @@ void read_stated_numbers(ReadContext& cx) {
   // A value a series starts "from" is its stock's where an input of its
   // kind starts from one.
   // (2: started from, 1: named a stock).
-  std::vector<uint8_t> stock(numbers.size(), 0), first_amount;
-  for (size_t r = 0; r < numbers.size(); ++r)
-    stock[r] = named_as_stock(tokens, numbers[r]) ? 1 : started_from(tokens, numbers[r]) ? 2 : 0;
-  if (std::find_if(stock.begin(), stock.end(), [](uint8_t s) { return s != 0; }) != stock.end())
+  // A change from one amount to another ("5e4 cells grew to 8e5") starts
+  // from the first, as a series does; the one it ends at is no first amount.
+  // (Sized only where some number is one.)
+  std::vector<uint8_t> stock(numbers.size(), 0), first_amount, ended, last_amount;
+  bool any_stock = false;
+  // Whether a word of reaching stands before each number, read once.
+  std::vector<uint8_t> reached_before(numbers.size(), 0);
+  for (size_t r = 0; r < numbers.size(); ++r) reached_before[r] = reaching_word_before(tokens, numbers[r].token) ? 1 : 0;
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    const bool last = r + 1 == numbers.size();
+    stock[r] = named_as_stock(tokens, numbers[r]) ? 1
+               : started_from(tokens, numbers[r]) ||
+                       begins_a_change(tokens, numbers[r], last ? tokens.size() : numbers[r + 1].token,
+                                       !last && reached_before[r + 1] != 0)
+                   ? 2
+                   : 0;
+    any_stock = any_stock || stock[r] != 0;
+    if (stock[r] == 0 && ends_a_change(tokens, numbers[r], reached_before[r] != 0)) {
+      ended.resize(numbers.size(), 0);
+      ended[r] = 1;
+    }
+  }
+  if (any_stock || !ended.empty())
     for (size_t c = 0; c < slots.size(); ++c) first_amount.push_back(ask_names_a_first_amount(*slots[c].input) ? 1 : 0);
+  for (size_t c = 0; c < slots.size() && !ended.empty(); ++c)
+    last_amount.push_back(ask_names_a_last_amount(*slots[c].input) ? 1 : 0);
   for (size_t r = 0; r < numbers.size(); ++r) {
     if (stock[r] != 2) continue;
     bool starts = false;
@@ -1052,6 +1155,8 @@ void read_stated_numbers(ReadContext& cx) {
     // never an inhibitor's or a substrate's in the assay.
     for (size_t c = 0; c < slots.size() && stock[r]; ++c)
       if (!first_amount[c]) refusing.refuse(r, c);
+    for (size_t c = 0; c < slots.size() && !ended.empty() && ended[r]; ++c)
+      if (first_amount[c]) refusing.refuse(r, c);
   }
   // "an inhibitor diluted from a 50 mM stock in DMSO to 10 uM": the value
   // the stock is diluted to is the one the words before the stock name;
@@ -1097,6 +1202,17 @@ void read_stated_numbers(ReadContext& cx) {
   const std::function<bool(const std::string&)> own_word = [&](const std::string& w) {
     return entry && capability_phrase_has_word(cx.rm.entries, *entry, w);
   };
+  // The times said to have passed, and the inputs of a time elapsed
+  // (sized only where some number is one).
+  std::vector<uint8_t> passed, elapsed;
+  for (size_t r = 0; r < numbers.size(); ++r) {
+    if (!passed_time(tokens, numbers[r])) continue;
+    if (passed.empty()) {
+      passed.resize(numbers.size(), 0);
+      for (size_t c = 0; c < slots.size(); ++c) elapsed.push_back(names_a_time_passed(*slots[c].input) ? 1 : 0);
+    }
+    passed[r] = 1;
+  }
   std::vector<std::pair<size_t, Suggestion>> offers;  // (row, what it offers)
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(slots.size(), 0.0f));
   for (size_t r = 0; r < numbers.size(); ++r) {
@@ -1115,6 +1231,10 @@ void read_stated_numbers(ReadContext& cx) {
         scores[r][c] = std::max(scores[r][c], 1.0f);
       // "a 20 mM stock" names the input a series or a dilution starts from.
       if (stock[r] && first_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "grew to 8e5" names the amount the change ends at.
+      if (!ended.empty() && ended[r] && last_amount[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
+      // "after 3 days" names the time elapsed.
+      if (!passed.empty() && passed[r] && elapsed[c]) scores[r][c] = std::max(scores[r][c], 1.0f);
       any_named = any_named || (scores[r][c] > 0.0f && named(c));
     }
     // No word of any description: a verb formed from one may name it.
@@ -1392,6 +1512,7 @@ void read_stated_numbers(ReadContext& cx) {
       if (phrase_match_score(context, words, cx.rm.idf) > own) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
                                           tokens[numbers[row].token].text, slots[col].input->symbol));
+        cx.reading.value_named_as_result = true;
         break;
       }
     }

@@ -259,6 +259,18 @@ size_t StatedNumber::extent() const {
   return percent ? percent_tokens : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
 }
 
+bool ask_stated_apart(const std::vector<QuestionToken>& tokens, const std::vector<const StatedNumber*>& values) {
+  if (values.size() < 2) return false;
+  for (size_t k = 0; k < values.size(); ++k) {
+    const StatedNumber& v = *values[k];
+    if (!v.unit && !v.count) return false;
+    if (k + 1 == values.size()) break;
+    for (size_t i = v.token + v.extent() + 1; i < values[k + 1]->token && i < tokens.size(); ++i)
+      if (tokens[i].lower == "and" || tokens[i].lower == "or") return false;
+  }
+  return true;
+}
+
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at) {
   StatedNumber number;
   number.token = at;

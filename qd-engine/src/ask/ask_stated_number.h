@@ -68,6 +68,13 @@ struct StatedNumber {
 // its context is left empty.
 StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, size_t at);
 
+// Whether values written one after another are stated apart rather than
+// as one list: joined by bare commas only, each with a unit or count of
+// its own ("doubling time 20 h, 3 days"). A list closes with "and" or "or"
+// ("1 M and 500 mM", "100, 150 and 200 bp") or shares its last unit
+// ("100, 150 bp"). `values` are in question order.
+bool ask_stated_apart(const std::vector<QuestionToken>& tokens, const std::vector<const StatedNumber*>& values);
+
 // The number as written with what belongs to it (its unit, count unit,
 // unit phrase, "%"): "2400 nucleotides per minute", "13.000 x g".
 std::string ask_stated_text(const std::vector<QuestionToken>& tokens, const StatedNumber& number);

@@ -337,6 +337,12 @@ bool ask_names_a_first_amount(const ProcInput& input) {
   return false;
 }
 
+bool ask_names_a_last_amount(const ProcInput& input) {
+  for (const std::string& w : phrase_word_list(input.meaning))
+    if (value_words_is(w, WordClass::last_amount)) return true;
+  return false;
+}
+
 std::vector<ValueSaid> ask_value_words(const std::vector<QuestionToken>& tokens, std::span<const SpanRole> roles,
                                        const Procedure& procedure, const WordSet& symbols,
                                        const StatedNumberAt& stated) {

@@ -82,4 +82,8 @@ WordSet ask_quantity_nouns(const Procedure& procedure);
 // the input a stock's concentration goes to.
 bool ask_names_a_first_amount(const ProcInput& input);
 
+// Whether an input's description names the amount a change ends at
+// ("final cell count"): the input the value after "grew to" goes to.
+bool ask_names_a_last_amount(const ProcInput& input);
+
 }  // namespace qd

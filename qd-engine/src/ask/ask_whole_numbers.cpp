@@ -184,6 +184,17 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, b
   return std::nullopt;
 }
 
+// Whether a unit of some dimension is written right after the number at k
+// ("37 °C", "10 nM"): a number before it in a range or a change shares it.
+bool dimensioned_unit_after(const std::vector<QuestionToken>& t, size_t k) {
+  if (k + 1 >= t.size()) return false;
+  std::string text = t[k + 1].text;
+  if (k + 2 < t.size() && !t[k + 2].space_before) text += t[k + 2].text;
+  for (const std::string_view w : {std::string_view(text), std::string_view(t[k + 1].text)})
+    if (const std::optional<WrittenUnit> u = units_read_written(w); u && !u->unit.dim.is_none()) return true;
+  return false;
+}
+
 // A range from token i: "5-10 nM", "90-95%" (a dash glued on both sides),
 // "5 to 10 nM" and "between 1 and 2 mM" when only the second number has a
 // unit ("between 25 °C and 37 °C" states two temperatures, "1 to 10" after
@@ -194,7 +205,13 @@ std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
   const std::string_view before = i > 0 ? std::string_view(t[i - 1].lower) : std::string_view();
-  if (t[i + 1].lower == "to" && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value) return Whole{i + 2, ""};
+  // "grew from 5e4 to 8e5" is a change from one amount to the other; "rose
+  // from 25 to 37 °C" still reads its first number in the unit after the
+  // second, as a range.
+  const bool changed = before == "from" && i >= 2 && value_words_is(t[i - 2].lower, WordClass::changing) &&
+                       !dimensioned_unit_after(t, i + 2);
+  if (t[i + 1].lower == "to" && !changed && !value_words_is(before, WordClass::diluting) && t[i].value < t[i + 2].value)
+    return Whole{i + 2, ""};
   if (t[i + 1].lower == "and" && before == "between") return Whole{i + 2, ""};
   return std::nullopt;
 }

@@ -167,6 +167,7 @@ constexpr LexiconRow kLexicon[] = {
     {"preparing", WordClass::making},
     // "five steps from 10 mM", "grown from a 1000 cells": where a series starts.
     {"from", WordClass::series_start},
+    {"final", WordClass::last_amount}, {"end", WordClass::last_amount}, {"ending", WordClass::last_amount},
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
     {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
@@ -207,6 +208,22 @@ constexpr LexiconRow kLexicon[] = {
     {"grown", WordClass::verb_form},
     {"took", WordClass::verb_form}, {"spun", WordClass::verb_form},
     {"ran", WordClass::verb_form}, {"kept", WordClass::verb_form}, {"lost", WordClass::verb_form},
+    // A count or an amount changing from one value to another: "5e4 cells
+    // grew to 8e5", "rose from 0.1 to 0.8", "reached 1e6 cells from 1e5".
+    // The value before the change is the first amount, the one after "to"
+    // (or after "reached") the last.
+    {"grew", WordClass::changing}, {"grown", WordClass::changing}, {"increased", WordClass::changing},
+    {"expanded", WordClass::changing}, {"rose", WordClass::changing}, {"went", WordClass::changing},
+    {"climbed", WordClass::changing}, {"multiplied", WordClass::changing}, {"proliferated", WordClass::changing},
+    {"decreased", WordClass::changing}, {"declined", WordClass::changing}, {"dropped", WordClass::changing},
+    {"fell", WordClass::changing},
+    {"reached", WordClass::reaching}, {"reaches", WordClass::reaching}, {"reaching", WordClass::reaching},
+    {"attained", WordClass::reaching},
+    // A time after these has passed ("after 3 days", "in 48 h", "for 2
+    // h", "within a day"): the time elapsed, where one input is that.
+    {"after", WordClass::elapsing}, {"in", WordClass::elapsing}, {"for", WordClass::elapsing},
+    {"within", WordClass::elapsing}, {"over", WordClass::elapsing},
+    {"elapsed", WordClass::elapsed},
 };
 
 // The numbers written in words, with their values.

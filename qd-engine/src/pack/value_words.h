@@ -68,6 +68,7 @@ enum class WordClass : uint8_t {
   stock,           // a stock a sample is made from: "stock", "stocks"
   first_amount,    // the amount a series or a dilution starts from: "starting", "initial", "stock"
   series_start,    // a value after it is the one a series or a dilution starts from: "from"
+  last_amount,     // the amount a change ends at: "final", "end"
   another_time,    // a value of another time than the question's: "earlier", "previously"
   making,          // making a solution: the amounts after it are the final ones: "make", "prepare"
   strong_acid,     // a strong acid by its formula: "HCl", "H2SO4"
@@ -79,6 +80,10 @@ enum class WordClass : uint8_t {
   salt_ending,     // the ending of its salt's (conjugate base's) name: "-ate" (of "acetate")
   half_life,       // a half-life, as one word or its symbol: "half-life", "t1/2", "t½"
   half_life_tail,  // the word after "half" that makes it a half-life: "life" (of "half life")
+  changing,        // an amount changing to a new one, before "to" and the end: "grew", "increased"
+  reaching,        // an amount ending at the number after it: "reached"
+  elapsing,        // before a time, says it has passed: "after 3 days", "in 48 h"
+  elapsed,         // a description's word for a time passed: "elapsed time"
 };
 
 struct MultiplierWord {
