@@ -62,12 +62,12 @@ struct QuotedCase {
 };
 
 const QuotedCase kQuoted[] = {
-    // Two values each with words of their own are quoted apart; a list in
-    // one unit is one.
+    // Values each written with its own unit or words are quoted apart at a
+    // bare ","; a run closed by "and" is one list.
     {"PCR: 35 cycles, 1e4 copies, efficiency 0.9. How many copies after 20 cycles?", "cmb_pcr_cycles_needed", "n",
      NAN, {"35 cycles", "1e4 copies", "20 cycles"}},
     {"Michaelis-Menten: Vmax 50 nmol/min, Km 0.2 mM, S 1 mM, 2 mM. v?", "cmb_michaelis_menten_nonlinear_fit", "v",
-     NAN, {"1 mM, 2 mM"}},
+     NAN, {"1 mM", "2 mM"}},
     // A unit written in pieces with powers is one value's, quoted whole;
     // its "1"s are no values.
     {"Protein concentration from A280: A280 = 0.5, MW = 50000 g/mol, with 43824 M^-1 cm^-1",
