@@ -494,10 +494,11 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   for (size_t i = 0; i < out.unread.size(); ++i) {
     const Item& item = out.unread[i];
     bool joined = false;
-    if (i > 0 && out.unread[i - 1].end < item.first && !named_apart(procedure, tokens, out.unread[i - 1], item)) {
+    if (i > 0 && out.unread[i - 1].end < item.first) {
       joined = true;
       for (size_t k = out.unread[i - 1].end; joined && k < item.first; ++k)
         joined = tokens[k].text == "," || tokens[k].lower == "and" || tokens[k].lower == "or";
+      joined = joined && !named_apart(procedure, tokens, out.unread[i - 1], item);
     }
     if (!joined) starts.push_back(i);
   }

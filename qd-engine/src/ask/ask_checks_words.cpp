@@ -181,8 +181,13 @@ std::vector<uint8_t> read_asked_unit_words(const std::vector<QuestionToken>& tok
   return out;
 }
 
-std::vector<uint8_t> asked_unit_words(const ReadContext& cx) {
-  if (cx.state.memo == nullptr || cx.state.memo_tokens != &cx.tokens) return read_asked_unit_words(cx.tokens);
+// read_asked_unit_words of the question, from its memo where it has one,
+// else worked out into `scratch`.
+const std::vector<uint8_t>& asked_unit_words(const ReadContext& cx, std::vector<uint8_t>& scratch) {
+  if (cx.state.memo == nullptr || cx.state.memo_tokens != &cx.tokens) {
+    scratch = read_asked_unit_words(cx.tokens);
+    return scratch;
+  }
   std::optional<std::vector<uint8_t>>& memo = cx.state.memo->asked_unit_words;
   if (!memo) memo = read_asked_unit_words(cx.tokens);
   return *memo;
@@ -204,7 +209,8 @@ bool delta_of_written_target(const ReadContext& cx, const std::string& w) {
 // Whether a complement word is written in the asked clause as a unit, in
 // the case that makes it one ("E in V?": the volt, though "v" is none).
 bool written_as_asked_unit(const ReadContext& cx, const std::string& word) {
-  const std::vector<uint8_t> units = asked_unit_words(cx);
+  std::vector<uint8_t> scratch;
+  const std::vector<uint8_t>& units = asked_unit_words(cx, scratch);
   for (size_t k = 0; k < units.size() && k < cx.tokens.size(); ++k)
     if (units[k] == 2 && cx.tokens[k].lower == word) return true;
   return false;
@@ -450,7 +456,8 @@ void check_asked_head_words(ReadContext& cx) {
   // Words of the asked clause that are a unit or a piece of one ("mL",
   // the "x" of "x g") or part of a value read: no symbol of anything.
   WordSet unit_words;
-  const std::vector<uint8_t> asked_units = asked_unit_words(cx);
+  std::vector<uint8_t> asked_scratch;
+  const std::vector<uint8_t>& asked_units = asked_unit_words(cx, asked_scratch);
   for (size_t k = 0; k < asked_units.size(); ++k) {
     if (cx.tokens[k].kind != TokenKind::word) continue;
     if (asked_units[k] == 2 || (asked_units[k] == 1 && k < cx.state.consumed.size() && cx.state.consumed[k]))

@@ -29,10 +29,11 @@ bool is_diameter_word(std::string_view w) { return value_words_is(w, WordClass::
 // or an adverb's form, a unit, the measurement itself ("the assay at").
 bool names_nothing(const QuestionToken& word) {
   const std::string& w = word.lower;
+  // The measurement itself ("the assay at") or the making of a solution
+  // ("to make 250 mL"), looked up at once.
   return ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) ||
-         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || ask_names_the_measurement(w) ||
-         value_words_is(w, WordClass::making) ||
-         ask_parse_unit(word.text).has_value();
+         ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) ||
+         value_words_is_any(w, w, {WordClass::measuring, WordClass::making}) || ask_parse_unit(word.text).has_value();
 }
 
 bool ascii_without_size_word(std::string_view text) {
@@ -58,7 +59,9 @@ bool written_together(const std::string& w, const WordSet& words) {
 
 RoundSize ask_number_size(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   bool radius = false, diameter = false;
+  // One look-up tells most words apart: neither size.
   const auto take = [&](const std::string& w) {
+    if (!value_words_is_any(w, w, {WordClass::radius, WordClass::diameter})) return;
     radius = radius || is_radius_word(w);
     diameter = diameter || is_diameter_word(w);
   };

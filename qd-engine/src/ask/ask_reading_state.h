@@ -27,6 +27,7 @@
 #include "pack/input_value.h"
 #include "pack/pack.h"
 #include "pack/reading_context.h"
+#include "pack/value_words.h"
 
 namespace qd {
 
@@ -61,6 +62,9 @@ struct TokensMemo {
   // Per token: 1 where the word alone reads as a unit with a dimension and
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
+  // Per token: the lexicon's classes of the word (value_words_classes),
+  // with kClassesRead set once read; 0 until then.
+  std::vector<uint64_t> word_classes;
   // What each token is (span_roles_per_token), once read; and the whole
   // numbers of the tokens, per [takes_lists][dilutions], once read.
   std::optional<std::vector<SpanRole>> roles;
@@ -129,6 +133,11 @@ const AskedWriting& ask_asked_writing_at(ReadingState& state, const std::vector<
 // Whether the word at k alone reads as a unit with a dimension and is no
 // stop word ("days" of "t (days) ="), worked out once per question.
 bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k);
+
+// Whether the token at k is a word of the lexicon's class (value_words_is
+// of its written and lower-cased forms), each word looked up once a
+// question.
+bool ask_token_is(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k, WordClass cls);
 
 // ask_read_unit_text(memo.tokens, t), read once per question.
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t);

@@ -606,33 +606,27 @@ BoundNames bind_adjacent_names(const ReadContext& cx, const std::vector<StatedNu
 // Whether the words of its clause, or the words right next to it, call the
 // number a dilution: "the 10^-6 dilution", "diluted 1:10", "0.1 mL diluted
 // 10^-6" (where "diluted" is also the volume's word).
-bool named_as_dilution(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
-  const auto dilution_word = [](const QuestionToken& t) {
-    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::diluting);
-  };
+bool named_as_dilution(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   if (std::any_of(number.context.begin(), number.context.end(),
                   [](const ContextWord& w) { return value_words_is(w.text, WordClass::diluting); }))
     return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 3 && tokens[k].kind == TokenKind::word; ++n)
-    if (dilution_word(tokens[k])) return true;
-  return number.words_end < tokens.size() && dilution_word(tokens[number.words_end]);
+    if (ask_token_is(state, tokens, k, WordClass::diluting)) return true;
+  return ask_token_is(state, tokens, number.words_end, WordClass::diluting);
 }
 
 // Whether the words beside a number name it a stock's concentration: "a 50
 // mM stock", "a stock of 20 mM", "stock at 10 mg/mL". The words before it
 // only through small words that join them on: "diluted from stock to 10
 // uM" names 10 uM no stock.
-bool named_as_stock(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
-  const auto stock_word = [](const QuestionToken& t) {
-    return t.kind == TokenKind::word && value_words_is(t.lower, WordClass::stock);
-  };
+bool named_as_stock(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t after = number.token + 1 + number.extent();
-  if (after < tokens.size() && stock_word(tokens[after])) return true;
+  if (ask_token_is(state, tokens, after, WordClass::stock)) return true;
   for (size_t k = number.token, n = 0; k-- > 0 && n < 4; ++n) {
     const std::string& w = tokens[k].lower;
     if (w != "of" && w != "at" && w != "is" && w != "was" && w != "=" && w != ":" && w != "a" && w != "the" &&
         w != "concentration")
-      return stock_word(tokens[k]);
+      return ask_token_is(state, tokens, k, WordClass::stock);
   }
   return false;
 }
@@ -654,25 +648,21 @@ bool names_a_conjugate_base(const std::vector<QuestionToken>& tokens, size_t k) 
   return false;
 }
 
+bool article_token(const QuestionToken& token) {
+  const std::string_view w = token.lower;
+  return token.kind == TokenKind::word && w.size() <= 3 && (w == "a" || w == "an" || w == "the");
+}
+
 // Whether the number is what something starts from: "five steps from 10
 // mM", "grown from a 1000 cells"; "from 1 M and 500 mM" names two.
-bool started_from(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+bool started_from(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   const size_t after = number.token + number.extent() + 1;
   if (after + 1 < tokens.size() && tokens[after + 1].kind == TokenKind::number &&
       (tokens[after].lower == "and" || tokens[after].lower == "or" || tokens[after].text == ","))
     return false;
   size_t k = number.token;
-  while (k > 0 && (tokens[k - 1].lower == "a" || tokens[k - 1].lower == "an" || tokens[k - 1].lower == "the")) --k;
-  return k > 0 && tokens[k - 1].kind == TokenKind::word && value_words_is(tokens[k - 1].lower, WordClass::series_start);
-}
-
-bool token_of_class(const std::vector<QuestionToken>& tokens, size_t k, WordClass cls) {
-  return k < tokens.size() && tokens[k].kind == TokenKind::word && value_words_is(tokens[k].lower, cls);
-}
-
-bool article_token(const QuestionToken& token) {
-  const std::string_view w = token.lower;
-  return token.kind == TokenKind::word && (w == "a" || w == "an" || w == "the");
+  while (k > 0 && article_token(tokens[k - 1])) --k;
+  return k > 0 && ask_token_is(state, tokens, k - 1, WordClass::series_start);
 }
 
 // Whether the number is the amount a change starts from, written before
@@ -680,8 +670,8 @@ bool article_token(const QuestionToken& token) {
 // Its own nouns may stand between ("5e4 HeLa cells increased to ...").
 // `next_token` and `next_reached`: the next stated number's token and
 // whether a word of reaching stands before it, read already.
-bool begins_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number, size_t next_token,
-                     bool next_reached) {
+bool begins_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                     size_t next_token, bool next_reached) {
   // The shape first, from the next number back: the words' classes only
   // where it holds.
   const size_t first = number.token + number.extent() + 1;
@@ -692,32 +682,33 @@ bool begins_a_change(const std::vector<QuestionToken>& tokens, const StatedNumbe
   while (k > first && article_token(tokens[k - 1])) --k;
   if (k == first) return false;
   if (std::string_view(tokens[k - 1].lower) != "to")
-    return next == next_token ? next_reached : token_of_class(tokens, k - 1, WordClass::reaching);
+    return next == next_token ? next_reached : ask_token_is(state, tokens, k - 1, WordClass::reaching);
   --k;
   if (k > first && std::string_view(tokens[k - 1].lower) == "up") --k;
-  return k > first && token_of_class(tokens, k - 1, WordClass::changing);
+  return k > first && ask_token_is(state, tokens, k - 1, WordClass::changing);
 }
 
 // Whether a word of reaching stands before the number at `at`: "reached
 // (a) 8e5".
-bool reaching_word_before(const std::vector<QuestionToken>& tokens, size_t at) {
+bool reaching_word_before(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
   size_t k = at;
   while (k > 0 && article_token(tokens[k - 1])) --k;
-  return k > 0 && token_of_class(tokens, k - 1, WordClass::reaching);
+  return k > 0 && ask_token_is(state, tokens, k - 1, WordClass::reaching);
 }
 
 // Whether the number is the amount a change ends at: "grew to 8e5",
 // "went up to 8e5", "reached 8e5", and the "to" of "grew from 5e4 (cells)
 // to 8e5". A first amount is never this one. `reached_here`:
 // reaching_word_before(tokens, number.token), read already.
-bool ends_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber& number, bool reached_here) {
+bool ends_a_change(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number,
+                   bool reached_here) {
   if (reached_here) return true;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
   if (k < 2 || std::string_view(tokens[k - 1].lower) != "to") return false;
   size_t j = k - 2;
   if (tokens[j].lower == "up" && j > 0) --j;
-  if (token_of_class(tokens, j, WordClass::changing)) return true;
+  if (ask_token_is(state, tokens, j, WordClass::changing)) return true;
   // "from 5e4 cells to", "from 5e4 cells/mL to": back over the first
   // amount's unit and nouns to its number, after "from" and a verb of change.
   for (size_t steps = 0; steps < 4 && j > 0 && tokens[j].kind != TokenKind::number &&
@@ -727,19 +718,19 @@ bool ends_a_change(const std::vector<QuestionToken>& tokens, const StatedNumber&
   if (tokens[j].kind != TokenKind::number) return false;
   size_t f = j;
   while (f > 0 && article_token(tokens[f - 1])) --f;
-  return f >= 2 && tokens[f - 1].lower == "from" && token_of_class(tokens, f - 2, WordClass::changing);
+  return f >= 2 && tokens[f - 1].lower == "from" && ask_token_is(state, tokens, f - 2, WordClass::changing);
 }
 
 // Whether the number is a time said to have passed: "after 3 days", "in
 // 48 h", "for 2 h".
-bool passed_time(const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
+bool passed_time(ReadingState& state, const std::vector<QuestionToken>& tokens, const StatedNumber& number) {
   if (!number.unit || number.count) return false;
   Dimension time;
   time[BaseDim::Time] = Exponent{1, 1};
   if (number.unit->unit.dim != time) return false;
   size_t k = number.token;
   while (k > 0 && article_token(tokens[k - 1])) --k;
-  return k > 0 && token_of_class(tokens, k - 1, WordClass::elapsing);
+  return k > 0 && ask_token_is(state, tokens, k - 1, WordClass::elapsing);
 }
 
 bool names_a_time_passed(const ProcInput& input) {
@@ -945,7 +936,7 @@ void read_assignments(ReadContext& cx) {
       // name before a colon is a title to a stock's concentration, though
       // another's input has it for its symbol.
       if (token_is_text(tokens[sign], ":") && tokens[v].kind == TokenKind::number &&
-          named_as_stock(tokens, ask_stated_number_at(cx.state, tokens, v))) {
+          named_as_stock(cx.state, tokens, ask_stated_number_at(cx.state, tokens, v))) {
         const std::vector<std::string> own_name = phrase_word_list(cx.procedure.name);
         if (std::find(own_name.begin(), own_name.end(), tokens[i].lower) != own_name.end()) continue;
       }
@@ -1048,7 +1039,7 @@ void read_stated_numbers(ReadContext& cx) {
     // next to this number may still stand there ("A260 1.64 A280 0.9").
     const size_t clause = std::max(floor, own_clause_start(cx.state, tokens, said_at, cx.rm.symbols));
     number.context = ask_stated_context_words(tokens, said_at, number.words_end, clause, naming, cx.state.list_name);
-    number.dilution_named = named_as_dilution(tokens, number);
+    number.dilution_named = named_as_dilution(cx.state, tokens, number);
     // "0.1 M acetate and 0.05 M acetic acid": the salt is the acid's
     // conjugate base.
     if (names_a_conjugate_base(tokens, number.words_end)) {
@@ -1119,17 +1110,17 @@ void read_stated_numbers(ReadContext& cx) {
   bool any_stock = false;
   // Whether a word of reaching stands before each number, read once.
   std::vector<uint8_t> reached_before(numbers.size(), 0);
-  for (size_t r = 0; r < numbers.size(); ++r) reached_before[r] = reaching_word_before(tokens, numbers[r].token) ? 1 : 0;
+  for (size_t r = 0; r < numbers.size(); ++r) reached_before[r] = reaching_word_before(cx.state, tokens, numbers[r].token) ? 1 : 0;
   for (size_t r = 0; r < numbers.size(); ++r) {
     const bool last = r + 1 == numbers.size();
-    stock[r] = named_as_stock(tokens, numbers[r]) ? 1
-               : started_from(tokens, numbers[r]) ||
-                       begins_a_change(tokens, numbers[r], last ? tokens.size() : numbers[r + 1].token,
+    stock[r] = named_as_stock(cx.state, tokens, numbers[r]) ? 1
+               : started_from(cx.state, tokens, numbers[r]) ||
+                       begins_a_change(cx.state, tokens, numbers[r], last ? tokens.size() : numbers[r + 1].token,
                                        !last && reached_before[r + 1] != 0)
                    ? 2
                    : 0;
     any_stock = any_stock || stock[r] != 0;
-    if (stock[r] == 0 && ends_a_change(tokens, numbers[r], reached_before[r] != 0)) {
+    if (stock[r] == 0 && ends_a_change(cx.state, tokens, numbers[r], reached_before[r] != 0)) {
       ended.resize(numbers.size(), 0);
       ended[r] = 1;
     }
@@ -1181,14 +1172,13 @@ void read_stated_numbers(ReadContext& cx) {
   }
   // "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
   // the final volume and the final concentration.
+  const auto joins_on = [](std::string_view w) {
+    return w.size() <= 2 && (w == "up" || w == "to" || w == "a" || w == "an");
+  };
   for (size_t r = 0; r < numbers.size(); ++r) {
     size_t k = numbers[r].token;
-    while (k > 0 && numbers[r].token - k < 3 &&
-           (tokens[k - 1].lower == "up" || tokens[k - 1].lower == "to" || tokens[k - 1].lower == "a" ||
-            tokens[k - 1].lower == "an"))
-      --k;
-    if (k == 0 || tokens[k - 1].kind != TokenKind::word || !value_words_is(tokens[k - 1].lower, WordClass::making))
-      continue;
+    while (k > 0 && numbers[r].token - k < 3 && joins_on(tokens[k - 1].lower)) --k;
+    if (k == 0 || !ask_token_is(cx.state, tokens, k - 1, WordClass::making)) continue;
     numbers[r].context.push_back({"final", 1.0f});
     if (r + 1 < numbers.size() && volume_of_a_solution(tokens, numbers[r]) &&
         numbers[r + 1].token <= numbers[r].token + numbers[r].extent() + 3)
@@ -1206,7 +1196,7 @@ void read_stated_numbers(ReadContext& cx) {
   // (sized only where some number is one).
   std::vector<uint8_t> passed, elapsed;
   for (size_t r = 0; r < numbers.size(); ++r) {
-    if (!passed_time(tokens, numbers[r])) continue;
+    if (!passed_time(cx.state, tokens, numbers[r])) continue;
     if (passed.empty()) {
       passed.resize(numbers.size(), 0);
       for (size_t c = 0; c < slots.size(); ++c) elapsed.push_back(names_a_time_passed(*slots[c].input) ? 1 : 0);

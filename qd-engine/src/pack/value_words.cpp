@@ -379,6 +379,17 @@ bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
 
 }  // namespace
 
+uint64_t value_words_classes(std::string_view text, std::string_view lower) {
+  const LexiconIndex& index = lexicon_index();
+  uint64_t mask = 0;
+  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
+    if (const auto at = index.words.find(lower); at != index.words.end()) mask |= at->second;
+  if (const auto at = index.cased.find(text); at != index.cased.end()) mask |= at->second;
+  for (const LexiconRow* row : index.others)
+    if ((mask & class_bit(row->cls)) == 0 && row_matches(*row, text, lower)) mask |= class_bit(row->cls);
+  return mask;
+}
+
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
   return lexicon_has(text, lower, class_bit(cls));

@@ -113,6 +113,14 @@ std::optional<std::string_view> value_words_stem(std::string_view lower, WordCla
 // base's ("NaOH"); empty for any other word.
 std::string_view value_words_choice_named(std::string_view lower);
 
+// Every class a word is of but `number`, a bit per class (bit n for the
+// class of value n), looked up once: a caller that asks of one word again
+// and again keeps this and tests it with value_words_mask_has.
+uint64_t value_words_classes(std::string_view text, std::string_view lower);
+inline bool value_words_mask_has(uint64_t mask, WordClass cls) {
+  return (mask >> static_cast<unsigned>(cls)) & 1u;
+}
+
 // Whether a word is of any of the classes, looked up once.
 bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes);
 

@@ -46,15 +46,31 @@ constexpr std::array<uint16_t, 256> kStopWordShapes = [] {
   return shapes;
 }();
 
-bool ask_is_stop_word(std::string_view word) {
-  if (word.empty() || word.size() > 15 ||
-      (kStopWordShapes[static_cast<unsigned char>(word[0])] & (1u << word.size())) == 0)
-    return false;
-  // 110 short entries: a linear scan that compares lengths first is cheaper
-  // than hashing the word.
-  for (std::string_view w : stop_words) {
-    if (w.size() == word.size() && w == word) return true;
+// The stop words in byte order, and for each first byte where its words
+// begin there: a word is compared with the few that share its first letter.
+constexpr std::array<std::string_view, stop_words.size()> kStopWordsSorted = [] {
+  std::array<std::string_view, stop_words.size()> sorted = stop_words;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
+constexpr std::array<uint8_t, 257> kStopWordsFrom = [] {
+  std::array<uint8_t, 257> from{};
+  size_t i = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    from[b] = static_cast<uint8_t>(i);
+    while (i < kStopWordsSorted.size() && static_cast<unsigned char>(kStopWordsSorted[i][0]) == b) ++i;
   }
+  from[256] = static_cast<uint8_t>(i);
+  return from;
+}();
+
+bool ask_is_stop_word(std::string_view word) {
+  if (word.empty() || word.size() > 15) return false;
+  const auto first = static_cast<unsigned char>(word[0]);
+  if ((kStopWordShapes[first] & (1u << word.size())) == 0) return false;
+  for (size_t i = kStopWordsFrom[first]; i < kStopWordsFrom[first + 1]; ++i)
+    if (kStopWordsSorted[i].size() == word.size() && kStopWordsSorted[i] == word) return true;
   return false;
 }
 
