@@ -297,6 +297,27 @@ TEST(AskPlacementsMore, AResultTheQuestionGivesIsNotTheAskedOne) {
   expect_row({"Diffusion time: D = 1e-10 m^2/s, x = 10 um, dims = 3", "cmb_diffusion_time", "t", 1e-10 / 6e-10});
 }
 
+// A value named by a result's words right before it ("a doubling time of
+// 30 min") is offered to the input whose place it would take, never placed;
+// the second name of an order written together ("insert:vector") begins no
+// list that takes the next value.
+TEST(AskPlacementsMore, AValueNamedAsAResultIsOfferedAndAnOrderBeginsNoList) {
+  {
+    const JsonValue out = qd::ask_answer(cmb::bio_model(), "How many generations in 10 h with a doubling time of 30 min?");
+    const std::string written = qd::json_write(out);
+    EXPECT_NE(qd::test::answer_text(out.find("outcome")), "SOLVED") << written;
+    const JsonValue* inputs = out.find("inputs");
+    EXPECT_TRUE(inputs == nullptr || !same_input(inputs->find("t"), "30 min")) << written;
+  }
+  expect_row({"Ligation: ratio = 2,250:1 insert:vector, m_vector = 50 ng, L_vector = 3000, L_insert = 1000",
+              "cmb_ligation_insert_mass", nullptr, 0.0, {"m_vector=50 ng", "L_vector=3000", "L_insert=1000"}});
+  // Still placed where a thing of its own follows: the buffer's concentration.
+  const JsonValue out = qd::ask_answer(cmb::bio_model(), "Buffer capacity of 100 mM phosphate with pKa 7.2 at pH 7.4");
+  const JsonValue* inputs = out.find("inputs");
+  ASSERT_NE(inputs, nullptr) << qd::json_write(out);
+  EXPECT_TRUE(same_input(inputs->find("C"), "100 mmol/L")) << qd::json_write(out);
+}
+
 // The table of roles: "no wait" and "or rather" withdraw as "sorry" does;
 // "wait" alone is a step of a protocol, and "rather than" keeps the value
 // before it.

@@ -478,6 +478,14 @@ void read_name_lists(ReadContext& cx) {
       ++i;
       continue;
     }
+    // "2:1 insert:vector, m_vector = 50 ng": the second of an order written
+    // together is that order's, and begins no list.
+    if (first->first >= 2 && (tokens[first->first - 1].text == ":" || tokens[first->first - 1].text == "/") &&
+        !tokens[first->first - 1].space_before && !tokens[first->first].space_before &&
+        tokens[first->first - 2].kind == TokenKind::word) {
+      i = first->end;
+      continue;
+    }
     // The names joined one way after the first.
     // "C_in and C_out, z = 1": after "and c" only another "and" goes on.
     std::vector<Element> list{*first};

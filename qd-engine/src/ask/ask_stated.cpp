@@ -1464,6 +1464,7 @@ void read_stated_numbers(ReadContext& cx) {
   }
   // A number bound to a name written next to it is named as plainly as by
   // "=": the words farther off do not put it in doubt.
+  std::vector<uint8_t> against_words(pairs.size(), 0);
   for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
     std::vector<ContextWord> context = numbers[row].context;
@@ -1503,6 +1504,19 @@ void read_stated_numbers(ReadContext& cx) {
         cx.reading.doubts.push_back(fill2("the words before {} describe a result, not {}",
                                           tokens[numbers[row].token].text, slots[col].input->symbol));
         cx.reading.value_named_as_result = true;
+        // "with a doubling time of 30 min?": the value is that result's,
+        // with no thing of its own after it ("capacity of 100 mM
+        // phosphate" is the phosphate's): offered, not placed.
+        const size_t after = t + 1 + numbers[row].extent();
+        const bool is_the_result =
+            t >= 2 && tokens[t - 1].lower == "of" && tokens[t - 2].kind == TokenKind::word &&
+            words.contains(ask_normalize_word(tokens[t - 2].lower)) && numbers[row].words_end <= after &&
+            (after >= tokens.size() || tokens[after].kind != TokenKind::word || ask_is_stop_word(tokens[after].lower));
+        if (is_the_result)
+          if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[row], slots[col], cx.evidence)) {
+            offers.emplace_back(row, std::move(*offer));
+            against_words[k] = 1;
+          }
         break;
       }
     }
@@ -1511,6 +1525,7 @@ void read_stated_numbers(ReadContext& cx) {
   // A placed number and its unit (or "%") are read: no later step reads
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
   for (size_t k = 0; k < pairs.size(); ++k) {
+    if (against_words[k]) continue;
     const auto& [row, col] = pairs[k];
     ValueRead how;
     std::optional<InputValue> value =
