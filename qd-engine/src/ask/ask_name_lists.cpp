@@ -480,8 +480,9 @@ void read_name_lists(ReadContext& cx) {
     }
     // "2:1 insert:vector, m_vector = 50 ng": the second of an order written
     // together is that order's, and begins no list.
-    if (first->first >= 2 && (tokens[first->first - 1].text == ":" || tokens[first->first - 1].text == "/") &&
+    if (first->first >= 2 && tokens[first->first - 1].kind == TokenKind::symbol &&
         !tokens[first->first - 1].space_before && !tokens[first->first].space_before &&
+        (tokens[first->first - 1].text == ":" || tokens[first->first - 1].text == "/") &&
         tokens[first->first - 2].kind == TokenKind::word) {
       i = first->end;
       continue;

@@ -1464,7 +1464,7 @@ void read_stated_numbers(ReadContext& cx) {
   }
   // A number bound to a name written next to it is named as plainly as by
   // "=": the words farther off do not put it in doubt.
-  std::vector<uint8_t> against_words(pairs.size(), 0);
+  std::vector<uint8_t> against_words;  // sized at the first value offered instead
   for (size_t k = named.pairs.size(); k < pairs.size(); ++k) {
     const auto& [row, col] = pairs[k];
     std::vector<ContextWord> context = numbers[row].context;
@@ -1515,6 +1515,7 @@ void read_stated_numbers(ReadContext& cx) {
         if (is_the_result)
           if (std::optional<Suggestion> offer = ask_offer_value(tokens, numbers[row], slots[col], cx.evidence)) {
             offers.emplace_back(row, std::move(*offer));
+            against_words.resize(pairs.size(), 0);
             against_words[k] = 1;
           }
         break;
@@ -1525,7 +1526,7 @@ void read_stated_numbers(ReadContext& cx) {
   // A placed number and its unit (or "%") are read: no later step reads
   // them again, so the "/" of "3 m/s" is a unit's, not an asked quotient.
   for (size_t k = 0; k < pairs.size(); ++k) {
-    if (against_words[k]) continue;
+    if (k < against_words.size() && against_words[k]) continue;
     const auto& [row, col] = pairs[k];
     ValueRead how;
     std::optional<InputValue> value =
