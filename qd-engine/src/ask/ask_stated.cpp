@@ -1172,12 +1172,9 @@ void read_stated_numbers(ReadContext& cx) {
   }
   // "to make 250 mL of 150 mM", "prepare 1 mL of 100 uM": what is made is
   // the final volume and the final concentration.
-  const auto joins_on = [](std::string_view w) {
-    return w.size() <= 2 && (w == "up" || w == "to" || w == "a" || w == "an");
-  };
   for (size_t r = 0; r < numbers.size(); ++r) {
     size_t k = numbers[r].token;
-    while (k > 0 && numbers[r].token - k < 3 && joins_on(tokens[k - 1].lower)) --k;
+    while (k > 0 && numbers[r].token - k < 3 && ask_is_stop_word(tokens[k - 1].lower)) --k;
     if (k == 0 || !ask_token_is(cx.state, tokens, k - 1, WordClass::making)) continue;
     numbers[r].context.push_back({"final", 1.0f});
     if (r + 1 < numbers.size() && volume_of_a_solution(tokens, numbers[r]) &&
