@@ -402,6 +402,32 @@ TEST(NumReadInfNan, WordsInAnyCaseAfterOneSign) {
   }
 }
 
+// Whole numbers are read with no throw and no wrap: a text past uint64_t,
+// or with anything but the base's digits, is no number.
+TEST(NumReadUnsigned, DigitsOfTheBaseOnlyAndNothingPastUint64) {
+  const struct {
+    const char* text;
+    int base;
+    std::optional<uint64_t> value;
+  } cases[] = {
+      {"0032", 10, 32},
+      {"18446744073709551615", 10, 18446744073709551615u},
+      {"18446744073709551616", 10, std::nullopt},
+      {"2500000000", 10, 2500000000u},
+      {"99999999999999999999999999999999999999", 10, std::nullopt},
+      {"", 10, std::nullopt},
+      {"-1", 10, std::nullopt},
+      {"+1", 10, std::nullopt},
+      {" 1", 10, std::nullopt},
+      {"12a", 10, std::nullopt},
+      {"10FFFF", 16, 0x10FFFF},
+      {"777", 8, 0777},
+      {"8", 8, std::nullopt},
+      {"1", 1, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(num_read_unsigned(c.text, c.base), c.value) << c.text << " base " << c.base;
+}
+
 TEST(AsciiIequals, FoldsAsciiLettersOnly) {
   EXPECT_TRUE(ascii_iequals("NaN", "nan"));
   EXPECT_TRUE(ascii_iequals("TRUE", "tRuE"));

@@ -103,6 +103,26 @@ TEST(SpanRoles, EachKindOfSpanHasItsRole) {
   for (const auto& c : cases) EXPECT_EQ(spans_of(c.writing), c.spans) << c.writing;
 }
 
+// A run of digits of any length where a clock's hour may stand is read
+// without converting what is no hour: nothing ends the walker, and no
+// span of more than two digits of hours is a time of day.
+TEST(SpanRoles, DigitsOfAnyLengthWhereAnHourMayStand) {
+  const char* shapes[] = {"grew for {}.50 s", "read at {}.45 am", "at {}:30", "from {}:30 until noon",
+                          "{}.00", "at {} pm", "started {}:15"};
+  for (size_t length = 1; length <= 40; ++length) {
+    const std::string digits(length, '9');
+    for (const std::string_view shape : shapes) {
+      std::string writing(shape);
+      writing.replace(writing.find("{}"), 2, digits);
+      const std::string spans = spans_of(writing);
+      if (length > 2) {
+        EXPECT_EQ(spans.find("clock:"), std::string::npos) << writing;
+      }
+      (void)reading_context_of(writing);
+    }
+  }
+}
+
 // A writer's decimal mark is read from values and the decimals inside
 // names only: the digits of names, dates, times of day and labels say
 // nothing of it, whatever marks they are written with.

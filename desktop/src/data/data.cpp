@@ -11,6 +11,7 @@
 
 #include "embedded.h"
 #include "lib.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 namespace {
@@ -369,7 +370,7 @@ bool read_style(Reader& r, const JsonValue& v, uint8_t& out, const std::string& 
   const std::string* t = v.as_number_text();
   if (!t || t->empty() || t->size() > 3 || t->find_first_not_of("0123456789") != std::string::npos)
     return r.fail(invalid_type(v, "u8"), path);
-  const int n = std::stoi(*t);
+  const uint64_t n = num_read_unsigned(*t).value_or(256);
   if (n > 255) return r.fail("invalid value: " + describe(v) + ", expected u8", path);
   out = static_cast<uint8_t>(n);
   return true;

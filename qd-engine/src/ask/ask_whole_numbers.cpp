@@ -179,7 +179,8 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, b
     // "10-6": a power of ten whose caret was lost, or a range; neither 10
     // nor 6 is the value. A dilution factor reads it as its box does.
     if (!dilutions || t[i + 2].text.size() > 3) return Whole{i + 2, ""};
-    return Whole{i + 2, "10-" + t[i + 2].text, std::pow(10.0, -std::stod(t[i + 2].text))};
+    const double exponent = static_cast<double>(num_read_unsigned(t[i + 2].text).value_or(0));  // 1 to 3 digits
+    return Whole{i + 2, "10-" + t[i + 2].text, std::pow(10.0, -exponent)};
   }
   return std::nullopt;
 }

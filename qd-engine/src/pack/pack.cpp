@@ -589,14 +589,7 @@ std::optional<uint64_t> pack_read_count(const JsonValue& value) {
   if (!text) return std::nullopt;
   std::string_view digits = *text;
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-  // from_chars would take a leading minus for no type, but be explicit: only
-  // digits.
-  if (digits.empty() || digits[0] < '0' || digits[0] > '9') return std::nullopt;
-  uint64_t n = 0;
-  const char* const end = digits.data() + digits.size();
-  const auto [stop, ec] = std::from_chars(digits.data(), end, n);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return n;
+  return num_read_unsigned(digits);
 }
 
 }  // namespace qd

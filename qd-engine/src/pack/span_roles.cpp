@@ -12,6 +12,7 @@
 #include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
+#include "text/num_text.h"
 
 namespace qd {
 namespace {
@@ -111,31 +112,32 @@ Claim month_date(const Tokens& t, size_t i) {
 // "until" with no unit after them.
 Claim clock_time(const Tokens& t, size_t i) {
   const QuestionToken& number = t[i];
-  size_t end = i + 1;
-  int hours = 0, minutes = 0;
   const std::string& text = number.text;
+  // Two digits of hours at most, before anything is converted: a long run
+  // of digits is no hour whatever it is worth.
+  if (text.size() > 5) return std::nullopt;
+  size_t end = i + 1;
+  std::string_view hour_digits = text, minute_digits = "0";
   if (const size_t point = text.find('.'); point != std::string::npos) {
-    if (!digits_only(text.substr(0, point)) || text.size() - point != 3 || !digits_only(text.substr(point + 1)))
-      return std::nullopt;
-    hours = std::stoi(text.substr(0, point));
-    minutes = std::stoi(text.substr(point + 1));
+    if (text.size() - point != 3) return std::nullopt;
+    hour_digits = std::string_view(text).substr(0, point);
+    minute_digits = std::string_view(text).substr(point + 1);
   } else if (digits_only(text) && text_at(t, i + 1, ":") && is_glued_at(t, i + 1) && number_at(t, i + 2) &&
-             is_glued_at(t, i + 2) && t[i + 2].text.size() == 2 && digits_only(t[i + 2].text)) {
-    hours = std::stoi(text);
-    minutes = std::stoi(t[i + 2].text);
+             is_glued_at(t, i + 2) && t[i + 2].text.size() == 2) {
+    minute_digits = t[i + 2].text;
     end = i + 3;
-  } else if (digits_only(text) && text.size() <= 2 && word_at(t, i + 1) &&
-             value_words_is(t[i + 1].lower, WordClass::day_half)) {
-    hours = std::stoi(text);  // "at 2 pm"; alone, "2 pm" may be picometres
-  } else {
-    return std::nullopt;
+  } else if (!(text.size() <= 2 && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::day_half))) {
+    return std::nullopt;  // "at 2 pm"; alone, "2 pm" may be picometres
   }
-  if (text.size() > 5 || hours > 23 || minutes > 59) return std::nullopt;
+  if (hour_digits.size() > 2 || !digits_only(hour_digits) || !digits_only(minute_digits)) return std::nullopt;
+  const std::optional<uint64_t> hours = num_read_unsigned(hour_digits);
+  const std::optional<uint64_t> minutes = num_read_unsigned(minute_digits);
+  if (!hours || !minutes || *hours > 23 || *minutes > 59) return std::nullopt;
   // "at 9:45", not "at 9.45 mM": a linker before, and nothing that makes
   // it a quantity after (a unit, a per cent).
   const bool linked = i > 0 && word_at(t, i - 1) && value_words_is(t[i - 1].lower, WordClass::time_linker);
   if (word_at(t, end) && value_words_is(t[end].lower, WordClass::day_half)) {
-    if (hours > 12 || hours == 0 || (end == i + 1 && digits_only(text) && !linked)) return std::nullopt;
+    if (*hours > 12 || *hours == 0 || (end == i + 1 && digits_only(text) && !linked)) return std::nullopt;
     return claim(i, end + 1, SpanRole::clock_time, "a time of day");
   }
   const bool colon = end == i + 3;

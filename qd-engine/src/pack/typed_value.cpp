@@ -529,7 +529,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
       const std::string_view rest = n.rest;
       if (n.value == 10.0 && rest.size() > 1 && rest.size() <= 3 && rest[0] == '-' &&
           is_ascii_digits(rest.substr(1))) {
-        const double factor = std::pow(10.0, static_cast<double>(std::stoi(std::string(rest.substr(1)))));
+        const double factor = std::pow(10.0, static_cast<double>(num_read_unsigned(rest.substr(1)).value_or(0)));
         return with_factor(input, factor);
       }
       if (rest.empty() && n.value > 0.0 && n.value < 1.0) return with_factor(input, exact_ratio(1.0, n.value));

@@ -5,6 +5,7 @@
 #include "text/ascii.h"
 #include "runtime/py_text.h"
 #include "runtime/pyre.h"
+#include "text/num_text.h"
 
 namespace qd {
 
@@ -45,10 +46,9 @@ struct Template {
 PyResult<uint32_t> checked_group(std::string_view digits, uint32_t groups) {
   size_t first = digits.find_first_not_of('0');
   const std::string_view number = first == std::string_view::npos ? "0" : digits.substr(first);
-  if (number.size() > 9 || std::stoul(std::string(number)) > groups) {
-    return re_error("invalid group reference " + std::string(number));
-  }
-  return static_cast<uint32_t>(std::stoul(std::string(number)));
+  const std::optional<uint64_t> group = number.size() > 9 ? std::nullopt : num_read_unsigned(number);
+  if (!group || *group > groups) return re_error("invalid group reference " + std::string(number));
+  return static_cast<uint32_t>(*group);
 }
 
 PyResult<Template> parse_template(std::string_view t, const PyPatternObj& p) {

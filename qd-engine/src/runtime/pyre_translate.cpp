@@ -10,6 +10,7 @@
 
 #include "text/ascii.h"
 #include "runtime/pyre.h"
+#include "text/num_text.h"
 
 namespace qd {
 
@@ -178,7 +179,8 @@ class Translator {
     while (n < count && i_ + n < p_.size() && is_hex(p_[i_ + n])) ++n;
     const std::string_view hex = p_.substr(i_, n);
     if (n < count) return pattern_error("incomplete escape " + std::string(lead) + std::string(hex));
-    const uint32_t cp = static_cast<uint32_t>(std::stoul(std::string(hex), nullptr, 16));
+    // At most eight hex digits: the value fits, and the check is the one above.
+    const uint32_t cp = static_cast<uint32_t>(num_read_unsigned(hex, 16).value_or(0x110000));
     if (cp > 0x10FFFF) return pattern_error("bad escape " + std::string(lead) + std::string(hex));
     i_ += n;
     write_code_point(out_, cp);
@@ -230,7 +232,7 @@ class Translator {
   PyStatus octal(char d) {
     std::string digits(1, d);
     while (digits.size() < 3 && i_ < p_.size() && is_octal(p_[i_])) digits += p_[i_++];
-    const uint32_t value = static_cast<uint32_t>(std::stoul(digits, nullptr, 8));
+    const uint32_t value = static_cast<uint32_t>(num_read_unsigned(digits, 8).value_or(0));  // 1 to 3 octal digits
     if (value > 0377) {
       return pattern_error("octal escape value \\" + digits + " outside of range 0-0o377");
     }

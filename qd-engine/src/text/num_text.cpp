@@ -484,6 +484,17 @@ double num_round_to_digits(double x, size_t digits) {
   return std::copysign(r.value_or(0.0), x);
 }
 
+std::optional<uint64_t> num_read_unsigned(std::string_view digits, int base) {
+  // from_chars takes a leading minus for a signed type only; the type is
+  // unsigned, but say it: a sign, a blank or a "0x" is no digit here.
+  if (digits.empty() || base < 2 || base > 36 || digits.front() == '-' || digits.front() == '+') return std::nullopt;
+  uint64_t value = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, ec] = std::from_chars(digits.data(), end, value, base);
+  if (ec != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
 std::optional<double> num_read_double(std::string_view text) {
   // Check the whole grammar first: from_chars would also take "inf", "nan"
   // and stop early on "1e" or "1.5x".

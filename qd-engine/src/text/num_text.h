@@ -91,6 +91,13 @@ std::optional<double> num_read_inf_nan(std::string_view text);
 // and "3 eV" the letter is left to the unit.
 size_t num_exponent_end(std::string_view t, size_t i);
 
+// The whole number that `digits` writes in `base` (2 to 36), with no sign,
+// no blank and nothing after it: std::from_chars with its result checked,
+// so that no text, however long, ends the program. nullopt for an empty
+// text, a character that is no digit of the base, or a value past uint64_t.
+//   num_read_unsigned("0032") -> 32     num_read_unsigned("99999999999999999999") -> nullopt
+std::optional<uint64_t> num_read_unsigned(std::string_view digits, int base = 10);
+
 // Python's float() of a text: trims Unicode white space, one sign, inf,
 // infinity and nan in any case, underscores only between digits.
 std::optional<double> parse_float_literal(std::string_view text);
