@@ -459,6 +459,8 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   const AskedClause asked = ask_find_asked_clause(tokens);
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
+    // A word of a name or a label ("Week" of "Week 2 samples") is the name's.
+    if (k < state.roles.size() && span_role_no_value(state.roles[k])) continue;
     std::optional<std::string> text = stray(k);
     if (!text) continue;
     told[k] = 1;

@@ -32,6 +32,7 @@
 #include "pack/number_shapes.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"
+#include "text/unicode_text.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -261,10 +262,15 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
 // clause's end, when they read as a unit; j + 1 when none stands there.
 size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::span<const ValueSaid> said) {
   size_t end = j + 1;
+  // A power's digits are the unit's ("h^1", "min^-1"), not a number after it.
+  const auto power_digits = [&](size_t k) {
+    return tokens[k - 1].text == "^" || (tokens[k - 1].text == "-" && k >= 2 && tokens[k - 2].text == "^");
+  };
   // A name after the list ("[...] rev. 4.1") is no unit of it.
   while (end < tokens.size() && !(end < said.size() && said[end] == ValueSaid::name) && tokens[end].text != "," &&
          tokens[end].text != ";" && tokens[end].text != "." &&
-         tokens[end].text != "?" && tokens[end].lower != "and" && tokens[end].kind != TokenKind::number &&
+         tokens[end].text != "?" && tokens[end].lower != "and" &&
+         (tokens[end].kind != TokenKind::number || power_digits(end)) &&
          tokens[end].kind != TokenKind::list && !(end + 1 < tokens.size() && tokens[end + 1].text == "="))
     ++end;
   if (end == j + 1) return end;
@@ -272,9 +278,30 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
   return units_read_written(text) || text == "%" ? end : j + 1;
 }
 
-// A unit written before a run, for all its numbers: "t (days) = 0, 1, 2",
-// "time (h) 0, 2, 3", "times in seconds: 0, 30, 60", "at day 0, 1, 2 and 3".
-// Sets the list's unit and the tokens it spans; false when none stands there.
+// The unit of a list header written "[min]", as a table's column writes
+// it; empty for any other token.
+std::string_view bracketed_unit(const QuestionToken& token) {
+  if (token.kind != TokenKind::list || token.text.size() < 3 || token.text.front() != '[') return {};
+  const std::string_view inside = trim_white_space(std::string_view(token.text).substr(1, token.text.size() - 2));
+  const std::optional<WrittenUnit> unit = ask_parse_unit(inside);
+  return unit && !unit->unit.dim.is_none() ? inside : std::string_view();
+}
+
+// Whether the word at k labels a column rather than counts in a unit of its
+// own: a quantity's symbol or name ("t", "time", "N"), not a unit that a
+// slash would make a compound unit of ("nt" of "nt/min").
+bool header_label(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (tokens[k].kind != TokenKind::word || ask_is_stop_word(tokens[k].lower)) return false;
+  if (k > 0 && tokens[k - 1].kind == TokenKind::number) return false;  // "20 nt/min" is a unit after its number
+  if (k > 0 && tokens[k - 1].text == "/") return false;  // "G1/S/G2/M =": names in a row, no unit
+  return tokens[k].text.size() == 1 || !ask_parse_unit(tokens[k].text);
+}
+
+// A unit written before a run, for all its numbers, as a column header
+// writes it: "t (days) = 0, 1, 2", "time (h) 0, 2, 3", "times in seconds:
+// 0, 30, 60", "at day 0, 1, 2 and 3", "t/min = 0, 20, 40", "time/h: ...",
+// "t [min] = ...", "t, min: ...". Sets the list's unit and the tokens it
+// spans; false when none stands there.
 bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
   size_t k = list.first;
   if (k > 0 && (tokens[k - 1].text == "=" || tokens[k - 1].text == ":")) --k;
@@ -286,6 +313,21 @@ bool unit_before(const std::vector<QuestionToken>& tokens, FoundList& list) {
   if (k >= 3 && tokens[k - 1].text == ")" && tokens[k - 3].text == "(" && unit_word(k - 2)) {
     list.unit = tokens[k - 2].text;
     list.unit_from = k - 3;
+    list.unit_to = k;
+    return true;
+  }
+  if (k >= 1 && k < list.first) {
+    if (const std::string_view unit = bracketed_unit(tokens[k - 1]); !unit.empty()) {
+      list.unit = unit;
+      list.unit_from = k - 1;
+      list.unit_to = k;
+      return true;
+    }
+  }
+  if (k >= 3 && k < list.first && (tokens[k - 2].text == "/" || tokens[k - 2].text == ",") && unit_word(k - 1) &&
+      header_label(tokens, k - 3)) {
+    list.unit = tokens[k - 1].text;
+    list.unit_from = k - 2;
     list.unit_to = k;
     return true;
   }
@@ -360,6 +402,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
     const QuestionToken& token = tokens[j];
     if (consumed[j] != 0) {
       ++j;
+      continue;
+    }
+    if (token.kind == TokenKind::list && !bracketed_unit(token).empty() && j + 1 < tokens.size() &&
+        (tokens[j + 1].text == "=" || tokens[j + 1].text == ":")) {
+      ++j;  // "t [min] = 0, 20, 40": the column's unit, read with the list after it
       continue;
     }
     if (token.kind == TokenKind::list) {

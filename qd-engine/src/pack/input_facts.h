@@ -127,6 +127,13 @@ struct InputFacts {
   // "colonies", "cells", "copies"), lower case, singular.
   Counted counted = Counted::none;
   std::vector<std::string> count_nouns;
+  // It counts things (cells, copies, colonies, reads): "k", "M" and "G"
+  // after one of its numbers are a thousand, a million and a billion, never
+  // a unit ("4.2M" cells is 4.2 million; no count is a molar
+  // concentration), unless its meaning also names a molar concentration
+  // (`names_molar`), where "M" reads two ways.
+  bool counts_things = false;
+  bool names_molar = false;
   // The words of its meaning that make a plain number count whole things,
   // as written: "number of cells", "cells counted", "in bp"; "" where some
   // reading of its meaning takes fractions: an alternative that is no count

@@ -579,6 +579,23 @@ void read_count_nouns(std::string_view outside, InputFacts& facts) {
   }
 }
 
+// Whether a plain number counts things and whether its meaning names a
+// molar concentration: "initial template copies", "starting quantities of
+// the standards (copies or ng)", "number of reads"; "(any one unit, e.g.
+// nM)".
+void read_counts_things(std::string_view meaning, InputFacts& facts) {
+  bool copies = false;
+  for (const std::string_view inner : parentheticals(meaning)) copies = copies || has_word(inner, "copies");
+  facts.counts_things = !facts.count_nouns.empty() || facts.counted == Counted::cells || copies;
+  if (!facts.counts_things) return;
+  const std::optional<WrittenUnit> molar = units_read_written("M");
+  for (const QuestionToken& t : ask_tokenize(meaning)) {
+    if (t.kind != TokenKind::word) continue;
+    const std::optional<WrittenUnit> unit = t.lower == "molar" ? molar : units_read_written(t.text);
+    facts.names_molar = facts.names_molar || (unit && molar && unit->unit.dim == molar->unit.dim);
+  }
+}
+
 // The words that make a plain number count whole things (InputFacts::
 // whole_words), read from its meaning outside parentheses, lower case, once
 // the other facts are read: "" where any reading of the meaning takes a
@@ -700,6 +717,7 @@ InputFacts input_facts_read(const Model& model, const Procedure& procedure, cons
   }
   read_count_nouns(text_lower(outside), facts);
   if (facts.counted == Counted::cells) add_noun(facts, "cells");
+  read_counts_things(input.meaning, facts);
   if (!facts.stated_unit) {
     const std::string lower = text_lower(input.meaning);
     for (std::string_view says : {"any unit", "any one unit", "same unit", "relative unit", "or concentration",

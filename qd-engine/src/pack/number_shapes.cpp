@@ -260,7 +260,21 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
 
   Mantissa m;
   if (digit_at(t, i)) {
-    m = interpret(read_groups(t, i));
+    const Groups groups = read_groups(t, i);
+    m = interpret(groups);
+    // A mantissa's digits are never grouped: before an exponent, a comma
+    // is the decimal mark ("2,500e-3" is 0.0025, as "6,504e19" is written
+    // on a decimal-comma page), and any other mark between digits leaves
+    // the number at its first group.
+    if (m.shape == NumberShape::Grouped && num_exponent_end(t, m.end) > m.end) {
+      if (groups.separators.size() == 1 && groups.separators[0] == U',') {
+        m.whole = std::string(groups.digits[0]);
+        m.fraction = std::string(groups.digits[1]);
+        m.shape = NumberShape::DecimalComma;
+      } else {
+        m = Mantissa{std::string(groups.digits[0]), {}, NumberShape::Plain, groups.ends[0]};
+      }
+    }
   } else if (t.substr(i, 1) == "." && digit_at(t, i + 1)) {
     m.end = digits_end(t, i + 1);
     m.fraction = std::string(t.substr(i + 1, m.end - i - 1));

@@ -149,6 +149,27 @@ Claim clock_time(const Tokens& t, size_t i) {
   return std::nullopt;
 }
 
+// "Week 2 samples.", "Day 12 of the screen.": a time noun before a whole
+// number with no unit after it labels a sample or a stage; no time has
+// passed. A word that sets it in time makes it one ("at day 4", "on day 3",
+// "after week 2"), and so does a list ("day 0, 1, 2") or a symbol given it
+// ("t = day 4").
+Claim time_label(const Tokens& t, size_t i) {
+  if (!digits_only(t[i].text) || i == 0 || !word_at(t, i - 1) || !value_words_is_time(t[i - 1].lower, false))
+    return std::nullopt;
+  if (i >= 2 && ((word_at(t, i - 2) && (value_words_is(t[i - 2].lower, WordClass::time_linker) ||
+                                        value_words_is(t[i - 2].lower, WordClass::elapsing))) ||
+                 text_at(t, i - 2, "=") || text_at(t, i - 2, ":")))
+    return std::nullopt;
+  if (i + 1 < t.size()) {
+    const QuestionToken& after = t[i + 1];
+    if (after.text == "%" || after.text == "=" || (word_at(t, i + 1) && units_read_written(after.text))) return std::nullopt;
+    // "day 0, 1, 2", "day 4-6": more numbers of the same time.
+    if ((after.text == "," || after.text == "-" || after.text == "/") && number_at(t, i + 2)) return std::nullopt;
+  }
+  return claim(i - 1, i + 1, SpanRole::name, "a time noun's label");
+}
+
 // "1,3-bisphosphoglycerate", "2,6-dichlorophenol", "5'-phosphate": the
 // locants of a chemical name, written onto its word with a hyphen.
 Claim locants(const Tokens& t, size_t i) {
@@ -420,9 +441,10 @@ using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 14> kNumberRows = {
-    digit_date, month_date, clock_time, locants,       digits_onto_word, fraction_in_symbol, model_number,
-    reference,  id_mark,    label_list, strength,      buffer_ph,        reagent_share,      withdrawn,
+constexpr std::array<Row, 15> kNumberRows = {
+    digit_date, month_date, clock_time, time_label,    locants,          digits_onto_word, fraction_in_symbol,
+    model_number, reference, id_mark,   label_list,    strength,         buffer_ph,        reagent_share,
+    withdrawn,
 };
 constexpr std::array<Row, 2> kWordRows = {named_thing, version_word};
 

@@ -172,6 +172,9 @@ struct UnitRead {
   std::optional<WrittenUnit> unit;
   bool count_noun = false;  // a noun the input counts ("reads", "cells")
   bool fold = false;        // "x" or "fold" after a factor
+  // "M" after a number of an input that counts things and names a molar
+  // concentration too: a million, or molar (`unit`).
+  bool million_or_molar = false;
 };
 
 std::string singular(std::string_view word) {
@@ -241,6 +244,12 @@ std::string unread_after_number(std::string_view number_text, std::string_view a
 
 // Whether the input is a plain number of no dimension that takes no unit
 // of the user's own: a count of reads, a number of cells.
+// Whether a unit is a molar concentration's ("M", "mmol/L").
+bool is_molar(const WrittenUnit& u) {
+  static const Dimension molar = units_read_written("M")->unit.dim;
+  return u.counted == Counted::none && u.unit.dim == molar;
+}
+
 bool takes_no_dimension(const ProcInput& input) {
   const InputFacts& f = input.facts;
   return dimensioned(input) == nullptr && !f.any_unit && (!f.stated_unit || f.stated_unit->unit.dim.is_none());
@@ -251,12 +260,17 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
   UnitRead out;
   if (text.empty()) return out;
   if (std::optional<WrittenUnit> u = read_unit(input, text)) {
-    // "2M" in a number of reads is two million: no molar is one.
-    if (!u->unit.dim.is_none() && takes_no_dimension(input)) {
+    // "2M" in a number of reads is two million, and "4.2M cells" 4.2
+    // million: no molar is one.
+    if (!u->unit.dim.is_none() && (takes_no_dimension(input) || input.facts.counts_things)) {
       if (std::optional<CountMultiplier> m = read_count_multiplier(text);
           m && (m->word.empty() || is_count_noun(input, m->word))) {
         out.factor = m->factor;
         out.count_noun = !m->word.empty();
+        if (input.facts.names_molar && text.starts_with("M")) {
+          out.million_or_molar = true;
+          out.unit = std::move(*u);
+        }
         return out;
       }
     }
@@ -990,14 +1004,26 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       if (stray) return refused(TypedRefusal::unit_unknown, head + unread_after_number(text, n.rest) + ".");
       return refused(TypedRefusal::unit_unknown, not_counted(input, n.rest));
     }
+    if (after->million_or_molar) {
+      const std::string as_million = number_text(number * after->factor);
+      const std::string as_molar = number_text(number) + " mol/L";
+      TypedReading r = refused(TypedRefusal::million_or_molar,
+                               head + echo(text) + " may be " + as_million + " (M for a million) or " + as_molar +
+                                   ": choose the one you mean.");
+      r.choices = {TypedChoice{as_million, number * after->factor}, TypedChoice{as_molar, number}};
+      return r;
+    }
     number *= after->factor;
     if (after->unit) {
       const WrittenUnit own = own_plain_unit(input);
       const WrittenUnit& u = *after->unit;
       const bool counts_agree = u.counted == Counted::none || u.counted == own.counted;
       if (f.any_unit && !f.stated_unit) {
-        // "2e5 cells/mL" for a number of cells counted in any one unit.
+        // "2e5 cells/mL" for a number of cells counted in any one unit; a
+        // molar concentration is none of a count's units.
         if (!(u.unit.scale > 0.0)) return refused(TypedRefusal::unit_other_kind, plain_words(input) + ".");
+        if (f.counts_things && !f.names_molar && is_molar(u))
+          return refused(TypedRefusal::unit_other_kind, not_counted(input, n.rest));
       } else if (u.unit.dim != own.unit.dim || !counts_agree || u.unit.offset != own.unit.offset) {
         return refused(TypedRefusal::unit_other_kind, not_counted(input, n.rest));
       }

@@ -95,6 +95,7 @@ enum class TypedRefusal : uint8_t {
   not_whole,           // an integer input given a fraction ("2.5" colonies)
   too_large,           // beyond the largest double
   list_entry,          // an entry of a list that does not read
+  million_or_molar,    // "4.2M" for an input that counts things and names a molar concentration
 };
 
 // What decided which reading a value took, where its text reads two ways

@@ -115,7 +115,8 @@ constexpr LexiconRow kLexicon[] = {
     // A time of day.
     {"am", WordClass::day_half}, {"pm", WordClass::day_half},
     {"at", WordClass::time_linker}, {"until", WordClass::time_linker}, {"till", WordClass::time_linker},
-    {"by", WordClass::time_linker}, {"from", WordClass::time_linker},
+    {"by", WordClass::time_linker}, {"from", WordClass::time_linker}, {"on", WordClass::time_linker},
+    {"since", WordClass::time_linker}, {"before", WordClass::time_linker}, {"to", WordClass::time_linker},
     // Named things of the bench: buffers, reagents, cell lines, enzymes,
     // and the nouns their names stand before ("HEK293T cells", "Pfu
     // polymerase"). A number of theirs is their name's, where no input

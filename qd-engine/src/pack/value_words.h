@@ -57,7 +57,7 @@ enum class WordClass : uint8_t {
   reference,       // a number after it names a part of a text or a thing's version:
                    // "section 2.3", "Fig. 2", "rev. 4.1", "version 1.2"
   day_half,        // after a time of day: "am", "pm"
-  time_linker,     // before a time of day: "at", "until", "by"
+  time_linker,     // before a time of day or a day: "at", "until", "by", "on"
   buffer_name,     // a named buffer, whose pH or strength is its name's: "HEPES", "Tris", "TAE"
   reagent_name,    // a named reagent, whose per cent is its name's: "Triton", "Tween", "SDS"
   cell_line,       // a cell line's name: "HEK293T", "HeLa", "CHO"

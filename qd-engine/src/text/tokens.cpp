@@ -201,14 +201,17 @@ std::optional<size_t> bracket_close_at(const std::vector<char32_t>& w, size_t i)
   return std::nullopt;
 }
 
-// A "+" or "-" is a number's sign only where a value may start: at the start,
-// after white space or after an opening bracket, a separator or a relation
-// ("x=-5", "(-1, 2)"); after a word or a number it is an operator or a
-// hyphen ("2-3", "x-2").
-bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
-  if (i + 1 >= w.size()) return false;
-  const char32_t next = w[i + 1];
-  if (!is_ascii_digit(next) && !(next == '.' && i + 2 < w.size() && is_ascii_digit(w[i + 2]))) return false;
+bool digit_or_point_digit_at(const std::vector<char32_t>& w, size_t i) {
+  return i < w.size() &&
+         (is_ascii_digit(w[i]) || (w[i] == '.' && i + 1 < w.size() && is_ascii_digit(w[i + 1])));
+}
+
+bool is_sign(char32_t c) { return c == '+' || c == '-'; }
+
+// Whether a value may start at i: at the start, after white space or after
+// an opening bracket, a separator or a relation ("x=-5", "(-1, 2)"); after
+// a word or a number a sign is an operator or a hyphen ("2-3", "x-2").
+bool value_may_start_at(const std::vector<char32_t>& w, size_t i) {
   if (i == 0) return true;
   const char32_t before = w[i - 1];
   if (is_white_space(before)) return true;
@@ -220,15 +223,38 @@ bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
   }
 }
 
+// A "+" or "-" is a number's sign only where a value may start.
+bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
+  return digit_or_point_digit_at(w, i + 1) && value_may_start_at(w, i);
+}
+
+// The end of a run of two or more signs written onto a number where a value
+// may start ("--55", "+-3"): i itself where there is none. No number box
+// reads such a run, so the question must not read it either, as a sign
+// dropped or doubled: it stays one number token that reads as no value.
+size_t sign_run_end(const std::vector<char32_t>& w, size_t i) {
+  if (!value_may_start_at(w, i)) return i;
+  size_t j = i;
+  while (j < w.size() && is_sign(w[j])) ++j;
+  return j - i >= 2 && digit_or_point_digit_at(w, j) ? j : i;
+}
+
+// The end of the digits at i, with an underscore between two digits as
+// Python writes them ("12_400"): the digits of one number are never split.
+size_t digits_end(const std::vector<char32_t>& w, size_t i) {
+  const size_t n = w.size();
+  while (i < n && (is_ascii_digit(w[i]) ||
+                   (w[i] == '_' && i > 0 && is_ascii_digit(w[i - 1]) && i + 1 < n && is_ascii_digit(w[i + 1]))))
+    ++i;
+  return i;
+}
+
 // The end of the number that starts at i (a sign included).
 size_t number_end(const std::vector<char32_t>& w, size_t i) {
   const size_t n = w.size();
   if (w[i] == '+' || w[i] == '-') ++i;
-  while (i < n && is_ascii_digit(w[i])) ++i;
-  if (i + 1 < n && w[i] == '.' && is_ascii_digit(w[i + 1])) {
-    i += 1;
-    while (i < n && is_ascii_digit(w[i])) ++i;
-  }
+  i = digits_end(w, i);
+  if (i + 1 < n && w[i] == '.' && is_ascii_digit(w[i + 1])) i = digits_end(w, i + 1);
   // An exponent only when no letter follows its digits: "2e3x" is 2 and the
   // word e3x, "3eV" is 3 and eV.
   if (i < n && (w[i] == 'e' || w[i] == 'E')) {
@@ -293,12 +319,29 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
         continue;
       }
     }
+    if (is_sign(c)) {
+      if (const size_t run = sign_run_end(w, i); run != i) {
+        const size_t end = number_end(w, run);
+        std::string written = encode(w.data() + i, w.data() + end);  // ASCII only
+        std::string lower = text_lower(written);
+        add(std::move(lower), std::move(written), kNoValue, space, TokenKind::number);
+        i = end;
+        continue;
+      }
+    }
     const bool starts_number = is_ascii_digit(c) || (c == '.' && i + 1 < n && is_ascii_digit(w[i + 1])) ||
-                               ((c == '+' || c == '-') && sign_starts_number(w, i));
+                               (is_sign(c) && sign_starts_number(w, i));
     if (starts_number) {
       const size_t end = number_end(w, i);
       std::string written = encode(w.data() + i, w.data() + end);  // ASCII only
-      const std::optional<double> value = num_read_double(written);
+      std::optional<double> value;
+      if (written.find('_') == std::string::npos) {
+        value = num_read_double(written);
+      } else {
+        std::string digits = written;
+        std::erase(digits, '_');
+        value = num_read_double(digits);
+      }
       std::string lower = text_lower(written);
       add(std::move(lower), std::move(written), value ? *value : kNoValue, space, TokenKind::number);
       i = end;
