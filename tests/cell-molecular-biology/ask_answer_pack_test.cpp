@@ -334,7 +334,7 @@ TEST(AskAnswerPack, APhraseOfNamesStopsNoAnswerAndChangesNoValue) {
       "in Tris-HCl pH 8.0", "see section 2.3", "on 12 May 2025", "from plate 3, wells 4,5 and 9", "Cy5.5-labelled",
       "2,4-dinitrophenol", "rotor TLA-100.3", "Tween 20 added", "kit v3.1", "CHO-K1 cells", "(replicate 2 of 3)",
       "in 96-well plate 2", "in DMEM + 10% FBS", "(ATCC CRL-1573)", "in BL21(DE3) cells", "at 2 pm", "in LB medium",
-      "in MCF-7 cells", "in SH-SY5Y cells",
+      "in MCF-7 cells", "in SH-SY5Y cells", "week 2 samples", "day 12 of the screen",
   };
   // An odd count of names, so that the turn of places below gives each
   // name every place over the questions.

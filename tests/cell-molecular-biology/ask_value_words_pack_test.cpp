@@ -446,6 +446,10 @@ const Appended kAppended[] = {
     {"Sample 14, replicate 2:", "14", true, true},
     {"Well B7:", "B7", true, true},
     {"Patient ID 1234:", "1234", true, true},
+    {"Week 2 samples.", "2", true},
+    {"Day 4 samples.", "4", true},
+    {"Day 12 of the screen.", "12", true},
+    {"Hour 3 readings.", "3", true},
     {"Read at 260 nm.", "260 nm", false},
     {"Samples were stored at -20 °C.", "-20 °C", false},
 };

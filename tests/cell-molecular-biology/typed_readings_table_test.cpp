@@ -658,6 +658,40 @@ TEST(TypedReadingsTable, EachQuestionPlacesTheValueMeantOrNone) {
   }
 }
 
+// Every value a question places is its text whole, as the box reads that
+// text: a number split at an underscore or read with a sign dropped would
+// be placed as one value and quoted as another.
+TEST(TypedReadingsTable, EveryValueAQuestionPlacesIsItsTextAsTheBoxReadsIt) {
+  const Model& model = cmb::bio_model();
+  size_t compared = 0;
+  std::string failures;
+  for (const Row& row : read_table()) {
+    if (!row.question) continue;
+    const JsonValue out = ask_answer(model, row.text, row.expected.system);
+    const JsonValue* readings = out.find("readings");
+    const Procedure* procedure = model_find_procedure(model, string_of(out.find("capability")));
+    if (readings == nullptr || !readings->is_array() || procedure == nullptr) continue;
+    const ReadingContext evidence = reading_context_of(row.text, row.expected.system);
+    for (const JsonValue& r : *readings->as_array()) {
+      const ProcInput* input = find_input(model, procedure->key, string_of(r.find("input")));
+      const JsonValue* value = r.find("value");
+      if (input == nullptr || value == nullptr) continue;
+      const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "", evidence);
+      if (!box.ok()) continue;  // running words the box does not take ("2400 nucleotides per minute")
+      const std::optional<std::vector<double>> placed = placed_numbers(*value, *input);
+      const std::vector<double> boxed = box.value->is_list ? box.value->list : std::vector<double>{box.value->value};
+      ++compared;
+      bool agree = placed && placed->size() == boxed.size();
+      for (size_t i = 0; agree && i < boxed.size(); ++i) agree = same((*placed)[i], boxed[i], false);
+      if (!agree)
+        failures += "line " + std::to_string(row.line) + ": " + input->symbol + " placed " + json_write(*value) +
+                    " from \"" + string_of(r.find("text")) + "\", which its box reads as " + reading_text(box) + "\n";
+    }
+  }
+  EXPECT_GT(compared, 100u);
+  EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // The table reaches every number, integer and list input of the model; each
 // such input has a row of a well-formed value read as it means, and each
 // quantity input one with its unit written after the number and one with

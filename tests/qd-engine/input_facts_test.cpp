@@ -17,6 +17,7 @@
 #include "ask/ask_bounds.h"
 #include "pack/input_facts_read.h"
 #include "pack/pack.h"
+#include "pack/typed_value.h"
 #include "../support/test_pack.h"
 
 namespace qd {
@@ -147,6 +148,10 @@ constexpr const char* kPack = R"json({
        {"symbol": "N", "kind": "integer", "type": "integer", "meaning": "number of reads"},
        {"symbol": "col", "kind": "integer", "type": "integer", "meaning": "transformant colonies counted"},
        {"symbol": "N0", "kind": "number", "meaning": "initial template copies"},
+       {"symbol": "std", "kind": "number", "type": "vector",
+        "meaning": "starting quantities of the standards (copies or ng)"},
+       {"symbol": "tmpl", "kind": "number", "meaning": "template copies or concentration (e.g. nM)"},
+       {"symbol": "cells", "kind": "number", "meaning": "initial number (or concentration) of cells"},
        {"symbol": "fr", "kind": "number", "type": "vector",
         "meaning": "fractions of cells in G1, S, G2 and M (in this order, summing to 1)"},
        {"symbol": "Ct", "kind": "number", "meaning": "Ct of the target gene in the treated sample"},
@@ -400,6 +405,8 @@ std::string facts_text(const InputFacts& f) {
   constexpr const char* kCounted[] = {"", "bases", "residues", "cells", "g", "svedbergs"};
   if (f.counted != Counted::none) add(std::string("counts ") + kCounted[static_cast<size_t>(f.counted)]);
   for (const std::string& noun : f.count_nouns) add("noun " + noun);
+  if (f.counts_things) add("counts things");
+  if (f.names_molar) add("names molar");
   if (f.stated_unit) add("states " + f.stated_unit_text + " as [" + f.stated_unit->text + "]");
   if (!f.shown_unit.empty()) add("shown in " + f.shown_unit);
   return out;
@@ -432,9 +439,14 @@ TEST(InputFacts, ReadFromTheMeaning) {
       {"b_facts", "s", "counts svedbergs; states svedbergs as []"},
       {"b_facts", "n", "counts bases; states base pairs as []"},
       {"b_facts", "orf", "counts residues; states codons as []"},
-      {"b_facts", "N", "noun read"},
-      {"b_facts", "col", "noun colony"},
-      {"b_facts", "N0", "noun copy"},
+      {"b_facts", "N", "noun read; counts things"},
+      {"b_facts", "col", "noun colony; counts things"},
+      {"b_facts", "N0", "noun copy; counts things"},
+      // Copies named in parentheses count things too; a unit "e.g. nM"
+      // beside them names a molar concentration, where "M" reads two ways.
+      {"b_facts", "std", "counts things"},
+      {"b_facts", "tmpl", "noun copy; counts things; names molar"},
+      {"b_facts", "cells", "noun cell; counts things"},
       // "in G1, S, ..." names phases, not a unit ("S" is no svedberg here).
       {"b_facts", "fr", ""},
       {"b_facts", "Ct", ""},
@@ -447,6 +459,47 @@ TEST(InputFacts, ReadFromTheMeaning) {
     const Procedure* p = model_find_procedure(test_model(), c.key);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(facts_text(input_of(*p, c.symbol).facts), c.facts);
+  }
+}
+
+// A number of things reads "k", "M" and "G" after its numbers as a
+// thousand, a million and a billion, never as a unit: no count is a molar
+// concentration. Where its meaning names a molar concentration too, "M"
+// reads two ways, and each reading offered reads back as itself.
+TEST(InputFacts, ACountsMultiplierIsNoUnit) {
+  const Procedure* p = model_find_procedure(test_model(), "b_facts");
+  ASSERT_NE(p, nullptr);
+  const struct {
+    const char* symbol;
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"N0", "4.2M", 4.2e6},        {"N0", "4.2 M", 4.2e6},        {"N0", "1.5M copies", 1.5e6},
+      {"N0", "3k", 3000.0},         {"N0", "2G", 2e9},             {"cells", "4.2M", 4.2e6},
+      {"cells", "1.5M cells", 1.5e6}, {"cells", "5 mM", std::nullopt}, {"cells", "2e5 cells/mL", 2e5},
+      {"N", "2M", 2e6},             {"tmpl", "4.2 mol/L", 4.2},    {"tmpl", "4200000", 4.2e6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.text);
+    const TypedReading r = typed_value_read(input_of(*p, c.symbol), c.text, "", ReadingContext{});
+    ASSERT_EQ(r.ok(), c.value.has_value()) << r.message;
+    if (c.value) {
+      EXPECT_DOUBLE_EQ(r.value->value, *c.value);
+    }
+  }
+  const TypedReading list = typed_value_read(input_of(*p, "std"), "5M, 500k, 50k", "", ReadingContext{});
+  ASSERT_TRUE(list.ok()) << list.message;
+  EXPECT_EQ(list.value->list, (std::vector<double>{5e6, 5e5, 5e4}));
+
+  const ProcInput& tmpl = input_of(*p, "tmpl");
+  const TypedReading two = typed_value_read(tmpl, "4.2M", "", ReadingContext{});
+  ASSERT_FALSE(two.ok());
+  EXPECT_EQ(two.refusal, TypedRefusal::million_or_molar);
+  ASSERT_EQ(two.choices.size(), 2u);
+  for (const TypedChoice& choice : two.choices) {
+    const TypedReading back = typed_value_read(tmpl, choice.text, "", ReadingContext{});
+    ASSERT_TRUE(back.ok()) << choice.text << ": " << back.message;
+    EXPECT_DOUBLE_EQ(back.value->value, choice.value) << choice.text;
   }
 }
 

@@ -63,7 +63,8 @@ struct FoundList {
   // A run's entries as written, joined by ", ", for the one reading to
   // judge each ("0, 1.5, 3"); empty for a written list token.
   std::string text;
-  // The tokens of a unit written before the list, [from, to): read with it.
+  // The tokens of a unit written apart from its entries, before the list or
+  // after its last number, [from, to): read with it.
   size_t unit_from = 0, unit_to = 0;
 };
 
@@ -264,7 +265,8 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
   size_t end = j + 1;
   // A power's digits are the unit's ("h^1", "min^-1"), not a number after it.
   const auto power_digits = [&](size_t k) {
-    return tokens[k - 1].text == "^" || (tokens[k - 1].text == "-" && k >= 2 && tokens[k - 2].text == "^");
+    return tokens[k - 1].text == "^" ||
+           ((tokens[k - 1].text == "-" || tokens[k - 1].text == "+") && k >= 2 && tokens[k - 2].text == "^");
   };
   // A name after the list ("[...] rev. 4.1") is no unit of it.
   while (end < tokens.size() && !(end < said.size() && said[end] == ValueSaid::name) && tokens[end].text != "," &&
@@ -488,8 +490,11 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
           list.count = last.count;
         } else if (last.unit) {
           list.unit = last.unit->text;
-          // "0, 30, 60 min": the unit is the list's, read with it.
-          for (size_t k = last_token + 1; k <= last_token + last.unit->count && k < tokens.size(); ++k) consumed[k] = 1;
+          // "0, 30, 60 min": the unit is the list's, read with it, and
+          // said with it where the reading is told.
+          list.unit_from = last_token + 1;
+          list.unit_to = std::min(tokens.size(), last_token + 1 + last.unit->count);
+          for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         } else if (unit_before(tokens, list)) {
           for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
         }

@@ -914,6 +914,9 @@ void read_assignments(ReadContext& cx) {
     if (cx.state.consumed[v]) {
       if (input == nullptr || tokens[v].kind != TokenKind::number || !ask_is_number_input_type(input->type_name))
         continue;
+      // "N0 = 3 March", "N0 = 9.45 am": a date or a time of day given to
+      // an input is none of its values, as its box refuses it.
+      if (v < cx.state.roles.size() && span_role_no_value(cx.state.roles[v])) continue;
       const size_t end = assignment_end(tokens, v, cx.state);
       const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;

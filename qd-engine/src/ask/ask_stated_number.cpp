@@ -6,6 +6,8 @@
 // input, however near its name stands.
 #include "ask/ask_stated_number.h"
 
+#include "pack/number_shapes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <string_view>
 
+#include "pack/number_shapes.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
@@ -77,6 +80,15 @@ std::optional<UnitReading> unit_phrase_after(const std::vector<QuestionToken>& t
 
 // "thousand", "million" or "billion" written after a number: its factor,
 // else 1.
+// The factor of a multiplier letter written after the number at `at`
+// ("3k", "4.2M", "1.5 M cells"), 1 for none.
+double letter_after(const std::vector<QuestionToken>& tokens, size_t at) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word || tokens[at + 1].text.size() != 1)
+    return 1.0;
+  const std::optional<CountMultiplier> m = read_count_multiplier(tokens[at + 1].text);
+  return m ? m->factor : 1.0;
+}
+
 double magnitude_after(const std::vector<QuestionToken>& tokens, size_t at) {
   if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::word) return 1.0;
   return value_words_multiplier(tokens[at + 1].lower).value_or(1.0);
@@ -256,7 +268,7 @@ std::string own_text(const std::vector<QuestionToken>& tokens, const StatedNumbe
 
 size_t StatedNumber::extent() const {
   if (ratio) return percent ? 3 : 2;
-  return percent ? percent_tokens : unit ? unit->count : count ? count->count : magnitude != 1.0 ? 1 : 0;
+  return percent ? percent_tokens : unit ? unit->count : count ? count->count : magnitude != 1.0 || letter_factor != 1.0 ? 1 : 0;
 }
 
 bool ask_stated_apart(const std::vector<QuestionToken>& tokens, const std::vector<const StatedNumber*>& values) {
@@ -296,8 +308,9 @@ StatedNumber ask_read_stated_number(const std::vector<QuestionToken>& tokens, si
     number.percent_tokens = 0;
   }
   if (!number.unit && !number.percent && !number.count) number.magnitude = magnitude_after(tokens, at);
+  if (!number.count && !number.percent && number.magnitude == 1.0) number.letter_factor = letter_after(tokens, at);
   number.unknown_unit = !number.unit && !number.percent && !number.count && number.magnitude == 1.0 &&
-                        unknown_unit_after(tokens, at);
+                        number.letter_factor == 1.0 && unknown_unit_after(tokens, at);
   number.words_end = ask_value_words_end(tokens, at, number.extent());
   return number;
 }
@@ -452,6 +465,13 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     if (!typed.ok() || !input_facts_admit(slot.input->facts, typed.value->value)) return std::nullopt;
     said(typed);
     return typed.value->engine_value();
+  } else if (number.letter_factor != 1.0 && input.facts.counts_things) {
+    // "3k cells", "4.2M": a count's multiplier, read as its box reads it.
+    const TypedReading typed =
+        typed_value_read(input, token.text + " " + tokens[number.token + 1].text, "", evidence);
+    if (!typed.ok() || typed.value->is_list) return std::nullopt;
+    read = typed.value->value;
+    said(typed);
   } else if (const std::optional<double> per = ratio_per(tokens, number, input.facts)) {
     read = per;
   } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {

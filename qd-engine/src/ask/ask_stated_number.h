@@ -45,6 +45,10 @@ struct StatedNumber {
   uint8_t percent_tokens = 0;  // "%" and "percent" 1, "per cent" 2
   std::optional<CountUnit> count;  // "3200 bp", "50 nt/s", "5e5 cells/mL"
   double magnitude = 1.0;          // "50 million" is 50 times 1e6
+  // A multiplier letter written onto it ("3k", "4.2M"): its factor, which
+  // only an input that counts things reads ("M" is molar to any other);
+  // 1 for none.
+  double letter_factor = 1.0;
   bool unknown_unit = false;       // a word written as a unit that no unit reads
   std::optional<std::pair<double, double>> ratio;  // "1:50" is (1, 50)
   // Written "a/b" with no blank: the a of a fraction ("a dilution of 1/50"),

@@ -141,6 +141,9 @@ Claim clock_time(const Tokens& t, size_t i) {
     return claim(i, end + 1, SpanRole::clock_time, "a time of day");
   }
   const bool colon = end == i + 3;
+  // "td = 08:30": a value given to a symbol, hours and minutes, no time of
+  // day without its half of the day.
+  if (i > 0 && text_at(t, i - 1, "=")) return std::nullopt;
   const bool quantity_after = end < t.size() && (t[end].text == "%" || (word_at(t, end) && t[end].lower.size() <= 3 &&
                                                                       !ask_is_stop_word(t[end].lower)));
   // "started 08:15": an hour written with its zero is a clock's.

@@ -228,12 +228,14 @@ bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
   return digit_or_point_digit_at(w, i + 1) && value_may_start_at(w, i);
 }
 
-// The end of a run of two or more signs written onto a number where a value
-// may start ("--55", "+-3"): i itself where there is none. No number box
-// reads such a run, so the question must not read it either, as a sign
-// dropped or doubled: it stays one number token that reads as no value.
+// The end of a run of two or more signs, or of a "±", written onto a number
+// where a value may start ("--55", "+-3", "±25"): i itself where there is
+// none. No number box reads such a run, so the question must not read it
+// either, as a sign dropped or doubled: it stays one number token that
+// reads as no value.
 size_t sign_run_end(const std::vector<char32_t>& w, size_t i) {
   if (!value_may_start_at(w, i)) return i;
+  if (w[i] == U'\u00b1') return digit_or_point_digit_at(w, i + 1) ? i + 1 : i;
   size_t j = i;
   while (j < w.size() && is_sign(w[j])) ++j;
   return j - i >= 2 && digit_or_point_digit_at(w, j) ? j : i;
@@ -319,7 +321,7 @@ std::vector<QuestionToken> ask_tokenize(std::string_view text) {
         continue;
       }
     }
-    if (is_sign(c)) {
+    if (is_sign(c) || c == U'\u00b1') {
       if (const size_t run = sign_run_end(w, i); run != i) {
         const size_t end = number_end(w, run);
         std::string written = encode(w.data() + i, w.data() + end);  // ASCII only
