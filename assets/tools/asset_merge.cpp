@@ -267,6 +267,12 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, JsonV
     if (form_key && (!form_key->is_string() || *form_key->as_string() != id))
       return fail(file.path, at + ".key must be " + quoted(id));
   }
+  // What a capability measures, where it says: one kind of molecule.
+  if (const JsonValue* measures = procedure->find("measures")) {
+    const std::string* kind_measured = measures->as_string();
+    if (kind_measured == nullptr || (*kind_measured != "protein" && *kind_measured != "nucleic acid"))
+      return fail(file.path, "procedure.measures must be \"protein\" or \"nucleic acid\"");
+  }
   return check_ranges(file, *procedure) && check_agreement(file, *procedure, *record);
 }
 
@@ -464,6 +470,10 @@ bool Merger::merge_topic(const std::string& folder_name) {
   for (const std::string& id : pack_order) {
     const JsonValue& doc = built.at(id);
     procedures.push_back(*doc.find("procedure"));
+    // The question reader weighs a question's words against the purpose
+    // too: the pack's record carries the index record's, written once.
+    if (const JsonValue* purpose = doc.find("index")->find("purpose"); purpose != nullptr && purpose->is_string())
+      procedures.back().as_object()->append("purpose", *purpose);
     for (const JsonValue& form : *doc.find("forms")->as_array()) forms.push_back(form);
   }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cfloat>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -1693,6 +1694,9 @@ TEST(AppWithWorkers, AComputeComesBackThroughTheChannel) {
     app_update(app);
     ImGui::Render();
   }
+  // The worker asks for its repaint after it has sent its result, which a
+  // frame may take first: wait for the repaint too.
+  while (repaints->load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_FALSE(page.computing);
   ASSERT_TRUE(page.answer);
   EXPECT_TRUE(page.answer->solved) << page.answer->outcome << ": " << page.answer->message;

@@ -23,6 +23,7 @@ std::string role_name(SpanRole role) {
     case SpanRole::label_list: return "labels";
     case SpanRole::in_name: return "in_name";
     case SpanRole::withdrawn: return "withdrawn";
+    case SpanRole::tolerance: return "tolerance";
   }
   return "?";
 }

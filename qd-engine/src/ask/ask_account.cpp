@@ -433,10 +433,18 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
       end += 2;
     }
     std::string text = ask_token_run_text(tokens, t, end);
-    if (with_unit && of_no_kind(text, {}))
+    if (with_unit && of_no_kind(text, {})) {
       out.not_used.push_back({t, end, std::move(text), true});
-    else
-      out.unread.push_back({t, end, std::move(text)});
+    } else {
+      // "dilution 25": a quantity's value is quoted with the word that
+      // names its quantity.
+      const size_t from = t > 0 && !told[t - 1] && tokens[t - 1].kind == TokenKind::word &&
+                                  value_words_is(tokens[t - 1].lower, WordClass::quantity)
+                              ? t - 1
+                              : t;
+      if (from < t) told[from] = 1;
+      out.unread.push_back({t, end, from < t ? ask_token_run_text(tokens, from, end) : std::move(text)});
+    }
   }
 
   std::optional<WordSet> input_nouns;

@@ -16,6 +16,7 @@
 #include "ask/ask_asked_output.h"
 #include "ask/ask_in_unit.h"
 #include "ask/ask_forms.h"
+#include "ask/ask_gate.h"
 #include "ask/ask_model.h"
 #include "ask/ask_outcome.h"
 #include "ask/ask_pairs.h"
@@ -243,10 +244,25 @@ void make_ambiguous(JsonValue& out, std::string message) {
   o.set("message", JsonValue(std::move(message)));
 }
 
+// The outcome of a complete reading the gate stops: the readings its word
+// points to are offered, and the word is named as the question writes it.
+JsonValue stopped_by_gate(const Model& model, const Reading& chosen, const GateStop& stop) {
+  JsonValue out = ask_write_outcome(model, chosen, "reader", ask_alternatives(model, stop.offered));
+  std::vector<std::string> keys = {chosen.key};
+  keys.insert(keys.end(), stop.offered.begin(), stop.offered.end());
+  std::string names;
+  for (size_t i = 0; i < keys.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + ask_capability_name_kind(model, keys[i]).name;
+  make_ambiguous(out, "This could be " + names + ": the question says '" + stop.word + "', " + stop.why +
+                          ": choose one.");
+  return out;
+}
+
 // The answer among the ranked readings: the best complete one, unless
-// another complete one rivals it or an incomplete one clearly beats it.
-JsonValue decide(const Model& model, const std::vector<Reading>& readings,
-                 std::optional<AskSolved>* kept) {
+// another complete one rivals it or an incomplete one clearly beats it, or
+// a word of the question that it does not explain stops it.
+JsonValue decide(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
+                 const std::vector<Reading>& readings, std::optional<AskSolved>* kept) {
   // "How many cells after 3 days with a doubling time of 20 h?": a reading
   // that takes a stated value for its own result and gives no asked result
   // yields to the first that asks a result of its own without doing so,
@@ -301,6 +317,8 @@ JsonValue decide(const Model& model, const std::vector<Reading>& readings,
                               "\": choose one.");
       return out;
     }
+    if (const std::optional<GateStop> stop = ask_gate(model, rm, tokens, best, readings))
+      return stopped_by_gate(model, best, *stop);
     return ask_write_outcome(model, best, "reader", {}, kept);
   }
   JsonValue out = ask_write_outcome(model, top, "reader", ask_alternatives(model, {best.key}));
@@ -364,7 +382,7 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
     return out;
   }
   if (debug_dump_wanted()) debug_dump(read.readings);
-  return decide(model, read.readings, kept);
+  return decide(model, rm, tokens, read.readings, kept);
 }
 
 // The outcome object; a solved Answer goes to `kept` when one is given. Only

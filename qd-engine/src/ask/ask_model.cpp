@@ -242,6 +242,35 @@ ReaderModel ask_build_model(const Model& model) {
     std::vector<InputReading>& readings = rm.input_readings[p.key];
     for (const ProcInput& in : p.inputs)
       readings.push_back({ask_slot_word_set(in.meaning, in.symbol)});
+
+    WordSet& own = rm.own_words[p.key];
+    const auto own_text = [&own](std::string_view text) {
+      for (std::string& w : ask_normalized_words(text)) own.insert(std::move(w));
+    };
+    for (const std::string_view text : {std::string_view(p.name), std::string_view(p.purpose),
+                                        std::string_view(p.topic), std::string_view(p.method)})
+      own_text(text);
+    for (const std::string& k : p.keywords) own_text(k);
+    for (const ProcInput& in : p.inputs) {
+      own_text(in.meaning);
+      own_text(in.symbol);
+    }
+    for (const ProcOutput& out : p.outputs) {
+      own_text(out.meaning);
+      own_text(out.symbol);
+    }
+    for (const std::string& q : p.templates) own_text(q);
+    for (const std::string& q : p.questions) own_text(q);
+    WordSet title;
+    for (std::string& w : ask_normalized_words(p.name)) title.insert(std::move(w));
+    for (const std::string& w : title) ++rm.title_holders[w];
+  }
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* key = form.find("key");
+    const JsonValue* q = form.find("q");
+    if (key == nullptr || q == nullptr || key->as_string() == nullptr || q->as_string() == nullptr) continue;
+    if (const auto it = rm.own_words.find(*key->as_string()); it != rm.own_words.end())
+      for (std::string& w : ask_normalized_words(*q->as_string())) it->second.insert(std::move(w));
   }
 
   rm.text_words.reserve(rm.entries.size());

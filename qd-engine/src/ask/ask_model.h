@@ -107,6 +107,14 @@ struct ReaderModel {
   // of their content words: the checks read them for every candidate of
   // every question.
   PackNameMap<ModelTextWords> model_texts;
+  // For each procedure, by key, the words that never stop its answer: the
+  // normalised words (and hyphen pieces) of its title, purpose, topic,
+  // keywords, method, input and output meanings and symbols, and its
+  // templates and documented questions.
+  PackNameMap<WordSet> own_words;
+  // Each normalised word of a procedure's title, with how many titles hold
+  // it: a word that few titles hold tells those capabilities apart.
+  PackNameMap<uint32_t> title_holders;
 };
 
 // The normalised words of a text of the Model, as the reader model holds

@@ -96,6 +96,8 @@ bool names_a_thing(const QuestionToken& word, const Procedure& procedure, const 
     return false;
   if (ask_is_verb_or_adverb_form(w) || ask_is_verb_after_value(w) || value_words_is(w, WordClass::verb_form))
     return false;
+  // "dilution 25", "pH 7.4", "OD 0.6": a quantity's value, never a name.
+  if (value_words_is(w, WordClass::quantity)) return false;
   // A plural counts what the number is: "colonies 150", "cycles 28".
   const std::string normal = ask_normalize_word(w);
   if (normal != w && w.back() == 's') return false;

@@ -394,6 +394,9 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, st
     out.roles.push_back(role);
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
+    // "35 ± 1 °C": a value's tolerance is read as if it were not written,
+    // so that the value and its unit meet.
+    if (roles[i] == SpanRole::tolerance) continue;
     if (span_role_no_value(roles[i])) {
       push(tokens[i], roles[i]);
       continue;

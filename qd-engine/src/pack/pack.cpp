@@ -259,6 +259,11 @@ ExprResult<Procedure> read_procedure(const JsonValue& proc, const Model& kinds) 
   }
   out.key = pack_read_text(proc, "key");
   out.name = pack_read_text(proc, "name");
+  out.purpose = pack_read_text(proc, "purpose");
+  if (const std::string measures = pack_read_text(proc, "measures"); measures == "protein")
+    out.measures = MoleculeKind::protein;
+  else if (measures == "nucleic acid")
+    out.measures = MoleculeKind::nucleic_acid;
   out.method = pack_read_text(proc, "method");
   out.primary = pack_read_text(proc, "primary");
   out.primary_name = std::make_shared<const std::string>(out.primary);

@@ -227,10 +227,15 @@ std::shared_ptr<const AnswerTexts> answer_texts_make(std::string phrase,
                                                      std::vector<std::string> assumptions,
                                                      std::string name, std::string equation);
 
+// A kind of molecule a capability measures.
+enum class MoleculeKind : uint8_t { none, protein, nucleic_acid };
+
 // One capability.
 struct Procedure {
   std::string key;
   std::string name;
+  std::string purpose;  // the index record's purpose, as the pack carries it
+  MoleculeKind measures = MoleculeKind::none;
   std::string method;
   std::string primary;
   std::vector<ProcInput> inputs;

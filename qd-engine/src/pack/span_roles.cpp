@@ -221,23 +221,122 @@ Claim reference(const Tokens& t, size_t i) {
   return claim(k - 1, end, SpanRole::name, "a reference to a part of a text or a version");
 }
 
-// "#4", "clone #4", "patient ID 1234", "sample no. 14": a number after an
-// identifier's mark, and the noun it names.
+// The end of a code written from t[i] on: its numbers and words glued
+// together or by hyphens, points and slashes ("11-0032", "12.345.678",
+// "1.54f", "A-12/3").
+size_t code_end(const Tokens& t, size_t i) {
+  // A code's letters: short, or with digits, or in capitals; never a unit
+  // or a quantity a hyphen writes onto a number ("10-fold", "5 mL").
+  const auto code_word = [&](size_t k) {
+    if (!word_at(t, k) || value_words_is(t[k].lower, WordClass::hyphen_quantity) || units_read_written(t[k].text))
+      return false;
+    const std::string& w = t[k].text;
+    const bool digits = w.find_first_of("0123456789") != std::string::npos;
+    const bool capitals = std::all_of(w.begin(), w.end(), [](char c) { return !is_ascii_lower(static_cast<unsigned char>(c)); });
+    return digits || capitals || w.size() <= 2;
+  };
+  size_t end = i + 1;
+  while (is_glued_at(t, end)) {
+    if (number_at(t, end) || code_word(end)) {
+      ++end;
+    } else if ((text_at(t, end, "-") || text_at(t, end, ".") || text_at(t, end, "/")) && is_glued_at(t, end + 1) &&
+               (number_at(t, end + 1) || code_word(end + 1))) {
+      end += 2;
+    } else {
+      break;
+    }
+  }
+  return end;
+}
+
+// "#4", "clone #4", "patient ID 1234", "sample no. 14", "Order no.
+// 11-0032", "lot 7.2", "Cat. No. 12.345.678": a code after an
+// identifier's mark or name, however written, and the noun it names.
 Claim id_mark(const Tokens& t, size_t i) {
-  if (!digits_only(t[i].text) || i == 0) return std::nullopt;
+  if (i == 0) return std::nullopt;
+  const auto mark_word = [&](size_t k) {
+    return word_at(t, k) && (value_words_is(t[k].lower, WordClass::id_mark) ||
+                             value_words_is(t[k].lower, WordClass::identifier));
+  };
   const QuestionToken& before = t[i - 1];
   size_t mark = 0;
-  if (before.text == "." && i >= 2 && is_glued_at(t, i - 1) && word_at(t, i - 2) &&
-      value_words_is(t[i - 2].lower, WordClass::id_mark)) {
+  if (before.text == "." && i >= 2 && is_glued_at(t, i - 1) && mark_word(i - 2)) {
     mark = i - 2;
-  } else if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
-             value_words_is(before.lower, WordClass::id_mark)) {
+  } else if (before.text == "#" || (before.kind == TokenKind::word && before.lower != "no" && mark_word(i - 1))) {
     mark = i - 1;
   } else {
     return std::nullopt;
   }
-  const size_t first = mark > 0 && word_at(t, mark - 1) ? mark - 1 : mark;
-  return claim(first, i + 1, SpanRole::name, "a number after an identifier's mark");
+  // A code of an identifier's name ("lot 7.2") may be any number; after a
+  // mark alone ("#", "ID", "no."), a whole number or a code of several parts.
+  const bool named = value_words_is(t[mark].lower, WordClass::identifier) ||
+                     (mark > 0 && word_at(t, mark - 1) && value_words_is(t[mark - 1].lower, WordClass::identifier));
+  const size_t end = code_end(t, i);
+  if (!named && !digits_only(t[i].text) && end == i + 1) return std::nullopt;
+  // "clone #4", "patient ID 1234": the noun a mark names goes with it; an
+  // identifier's name ("lot 4471") is its own noun, and the word before it
+  // may be another value's unit ("100 uL lot 4471").
+  size_t first = mark;
+  if (!value_words_is(t[mark].lower, WordClass::identifier) && mark > 0 && word_at(t, mark - 1) &&
+      !(mark >= 2 && number_at(t, mark - 2)))
+    first = mark - 1;
+  // "Cat. No. 12": the name's own point and mark are the code's too.
+  if (first >= 2 && text_at(t, first - 1, ".") && mark_word(first - 2)) first -= 2;
+  return claim(first, end, SpanRole::name, "a number after an identifier's mark");
+}
+
+// "ImageJ 1.54f", "build 3b": a number with letters written onto it that
+// no unit, multiplier, ordinal or fold reads: a version's or a code's
+// shape, in which no quantity is written.
+Claim code_shape(const Tokens& t, size_t i) {
+  if (!word_at(t, i + 1) || !is_glued_at(t, i + 1)) return std::nullopt;
+  const QuestionToken& letters = t[i + 1];
+  for (const char c : letters.text)
+    if (!is_ascii_letter(static_cast<unsigned char>(c))) return std::nullopt;
+  if (units_read_written(letters.text) || units_read_written(letters.lower) ||
+      value_words_is(letters.lower, WordClass::ordinal) || value_words_is(letters.lower, WordClass::hyphen_quantity) ||
+      value_words_multiplier(letters.lower) || letters.lower == "e" || letters.lower == "k" ||
+      letters.text == "M" || letters.text == "G" || letters.lower == "x")
+    return std::nullopt;
+  // Only a code's shape: a point in the number ("1.54f"), or more glued on.
+  const size_t end = code_end(t, i);
+  if (t[i].text.find('.') == std::string::npos && end == i + 2) return std::nullopt;
+  return claim(i, end, SpanRole::name, "a code written with letters");
+}
+
+// "35 ± 1 °C", "35 °C ± 1 °C", "2.5 +/- 0.1 mM": the number after "±" (or
+// "+/-") is the tolerance of the value before it, with the unit it shares
+// when that value writes its own.
+Claim tolerance(const Tokens& t, size_t i) {
+  size_t mark = i;
+  if (mark >= 1 && text_at(t, mark - 1, "\u00b1")) {
+    mark -= 1;
+  } else if (mark >= 3 && text_at(t, mark - 3, "+") && text_at(t, mark - 2, "/") && text_at(t, mark - 1, "-") &&
+             is_glued_at(t, mark - 2) && is_glued_at(t, mark - 1)) {
+    mark -= 3;
+  } else {
+    return std::nullopt;
+  }
+  // The value: a number right before the mark, or a number and a unit of
+  // at most three tokens.
+  size_t value_end = mark;
+  while (value_end > 0 && mark - value_end < 3 && !number_at(t, value_end - 1) &&
+         (word_at(t, value_end - 1) || t[value_end - 1].kind == TokenKind::symbol) &&
+         t[value_end - 1].text != "," && t[value_end - 1].text != "=" && t[value_end - 1].text != ":")
+    --value_end;
+  if (value_end == 0 || !number_at(t, value_end - 1)) return std::nullopt;
+  size_t end = number_end(t, i);
+  // "35 °C ± 1 °C": the tolerance writes the value's unit again.
+  const size_t unit_tokens = mark - value_end;
+  if (unit_tokens > 0) {
+    bool same = end + unit_tokens <= t.size();
+    for (size_t k = 0; k < unit_tokens && same; ++k) same = t[end + k].text == t[value_end + k].text;
+    if (same) end += unit_tokens;
+    // "5 mL ± 2 uL": a tolerance in another unit is no tolerance of this
+    // value; the question reads it as its box does, not at all.
+    else if (word_at(t, end) && units_read_written(t[end].text)) return std::nullopt;
+  }
+  return claim(mark, end, SpanRole::tolerance, "a tolerance after its value");
 }
 
 // "wells 2,3 and 6", "lanes 1,2 or 4": whole numbers apart at bare commas,
@@ -444,10 +543,10 @@ using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 15> kNumberRows = {
-    digit_date, month_date, clock_time, time_label,    locants,          digits_onto_word, fraction_in_symbol,
-    model_number, reference, id_mark,   label_list,    strength,         buffer_ph,        reagent_share,
-    withdrawn,
+constexpr std::array<Row, 17> kNumberRows = {
+    digit_date, month_date, clock_time, time_label,    tolerance,        locants,          digits_onto_word,
+    fraction_in_symbol, model_number, reference, id_mark, code_shape,    label_list,       strength,
+    buffer_ph,  reagent_share, withdrawn,
 };
 constexpr std::array<Row, 2> kWordRows = {named_thing, version_word};
 
@@ -473,6 +572,20 @@ std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens) 
     if (kind == TokenKind::number && i >= covered) covered = number_end(tokens, i);
   }
   return out;
+}
+
+std::string_view span_role_name(SpanRole role) {
+  switch (role) {
+    case SpanRole::value: return "value";
+    case SpanRole::name: return "name";
+    case SpanRole::date: return "date";
+    case SpanRole::clock_time: return "clock time";
+    case SpanRole::label_list: return "labels";
+    case SpanRole::withdrawn: return "withdrawn";
+    case SpanRole::tolerance: return "tolerance";
+    case SpanRole::in_name: return "in a name";
+  }
+  return "value";
 }
 
 std::vector<SpanRole> span_roles_per_token(const std::vector<QuestionToken>& tokens) {

@@ -36,6 +36,9 @@ enum class SpanRole : uint8_t {
   label_list,  // one of a list of labels ("wells 2,3 and 6"): no value
   withdrawn,   // a value its writer takes back for the one after it ("20
                // mM, sorry, 200 mM"): no value
+  tolerance,   // the tolerance after a value, with its mark and its unit
+               // ("± 1 °C" of "35 ± 1 °C"): no value; the value before it
+               // is read as if it were not written
   in_name,     // a number inside a name that an input of its kind may yet
                // take ("HEPES pH 7.4", "0.5% Triton X-100"): a value where
                // one reads it, else its name's; its decimal mark is the
@@ -45,6 +48,11 @@ enum class SpanRole : uint8_t {
 // Whether a role says the span is no value at all (a name, a date, a time
 // of day, a label).
 inline bool span_role_no_value(SpanRole role) { return role != SpanRole::value && role != SpanRole::in_name; }
+
+// The verdict's word for a role, as messages and tests name it: "value",
+// "name", "date", "clock time", "labels", "withdrawn", "tolerance", "in a
+// name".
+std::string_view span_role_name(SpanRole role);
 
 // A span of tokens [first, end) that some row gave a role other than a
 // value, with the row that did.

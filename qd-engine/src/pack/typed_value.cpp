@@ -2109,6 +2109,60 @@ InputValue TypedValue::engine_value() const {
   return InputValue::from_float(value);
 }
 
+namespace {
+
+// "5 ± 2 mL", "5 mL ± 2 mL", "2.5 +/- 0.1": a value written with its
+// tolerance. The value as it would be written alone ("5 mL") and the
+// tolerance as written ("± 2 mL"); nullopt for any other text.
+struct WithTolerance {
+  std::string value;
+  std::string tolerance;
+};
+std::optional<WithTolerance> with_tolerance(std::string_view text) {
+  size_t at = text.find("\u00b1");
+  size_t mark = 2;
+  if (at == std::string_view::npos) {
+    at = text.find("+/-");
+    mark = 3;
+  }
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view before = trim_white_space(text.substr(0, at));
+  const std::string_view after = trim_white_space(text.substr(at + mark));
+  const std::optional<TypedNumber> value = read_typed_number(before);
+  const std::optional<TypedNumber> tolerance = read_typed_number(after);
+  if (!value || !tolerance || (value->per_cent && !tolerance->per_cent) || tolerance->value < 0.0 ||
+      tolerance->shape == NumberShape::Ratio || tolerance->shape == NumberShape::Fraction)
+    return std::nullopt;
+  // The unit: the value's own, which the tolerance may write again, or the
+  // tolerance's ("5 ± 2 %", "5 ± 2 mL"), shared by a bare value.
+  const bool bare = value->rest.empty() && !value->per_cent;
+  if (!bare && (!tolerance->rest.empty() || tolerance->per_cent) &&
+      (value->rest != tolerance->rest || value->per_cent != tolerance->per_cent))
+    return std::nullopt;
+  std::string alone(before);
+  if (bare && tolerance->per_cent) alone += "%";
+  if (bare && !tolerance->rest.empty()) alone += " " + std::string(tolerance->rest);
+  return WithTolerance{std::move(alone), "\u00b1 " + std::string(after)};
+}
+
+// The reading of a value written with its tolerance: the value alone, its
+// note saying the tolerance is left out.
+std::optional<TypedReading> value_without_tolerance(const ProcInput& input, std::string_view text,
+                                                    std::string_view unit_box, const ReadingContext& context,
+                                                    bool quiet) {
+  const std::optional<WithTolerance> t = with_tolerance(text);
+  if (!t) return std::nullopt;
+  const ReadingContext own = reading_context_within(context, t->value);
+  TypedReading r = read_number(input, t->value, unit_box, &own, quiet);
+  if (r.ok()) {
+    const std::string read = r.value->read_as.empty() ? t->value : r.value->read_as;
+    r.value->read_as = read + ": the tolerance " + t->tolerance + " is left out";
+  }
+  return r;
+}
+
+}  // namespace
+
 bool typed_number_two_readings(std::string_view text) {
   return two_readings_of(ascii_minus(text)).has_value();
 }
@@ -2121,6 +2175,7 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
   // A list is a writing of its own, read within the page's (its "0.5" says
   // how its "1.250" reads); so is a number.
   if (input.type == InputType::Vector) return read_list(input, text, unit_text, context, true);
+  if (std::optional<TypedReading> r = value_without_tolerance(input, t, unit_text, context, false)) return std::move(*r);
   const ReadingContext own = reading_context_within(context, t);
   return read_number(input, t, unit_text, &own);
 }
@@ -2135,6 +2190,8 @@ TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view t
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
   if (input.type == InputType::Vector) return read_list(input, text, unit_text, ReadingContext{}, true);
+  if (std::optional<TypedReading> r = value_without_tolerance(input, t, unit_text, ReadingContext{}, true))
+    return std::move(*r);
   const ReadingContext own = reading_context_within(ReadingContext{}, t);
   return read_number(input, t, unit_text, &own, true);
 }

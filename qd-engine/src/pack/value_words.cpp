@@ -155,6 +155,49 @@ constexpr LexiconRow kLexicon[] = {
     // h", "0.2, correction: 0.3", "5 h, no wait, 6 h", "5 h, or rather 6 h".
     {"sorry", WordClass::withdrawing}, {"correction", WordClass::withdrawing}, {"mean", WordClass::withdrawing},
     {"oops", WordClass::withdrawing}, {"wait", WordClass::withdrawing}, {"rather", WordClass::withdrawing},
+    {"no", WordClass::withdrawing}, {"actually", WordClass::withdrawing},
+    // A code after these, with its hyphens, points and letters, names an
+    // order, a catalogue entry, a lot or a clone: "Order no. 11-0032", "lot
+    // 7.2", "Cat. No. 12.345.678".
+    {"order", WordClass::identifier}, {"cat", WordClass::identifier}, {"catalogue", WordClass::identifier},
+    {"catalog", WordClass::identifier}, {"lot", WordClass::identifier}, {"clone", WordClass::identifier},
+    {"accession", WordClass::identifier}, {"sku", WordClass::identifier},
+    {"ref", WordClass::identifier}, {"kit", WordClass::identifier}, {"part", WordClass::identifier},
+    // The sample and the bench: words a lab writes around its values that
+    // say nothing of which capability reads them.
+    {"sample", WordClass::lab_noun}, {"samples", WordClass::lab_noun}, {"stock", WordClass::lab_noun},
+    {"stocks", WordClass::lab_noun}, {"prep", WordClass::lab_noun}, {"preps", WordClass::lab_noun},
+    {"preparation", WordClass::lab_noun}, {"culture", WordClass::lab_noun}, {"cultures", WordClass::lab_noun},
+    {"buffer", WordClass::lab_noun}, {"tube", WordClass::lab_noun}, {"tubes", WordClass::lab_noun},
+    {"aliquot", WordClass::lab_noun}, {"lysate", WordClass::lab_noun}, {"extract", WordClass::lab_noun},
+    {"well", WordClass::lab_noun}, {"wells", WordClass::lab_noun}, {"plate", WordClass::lab_noun},
+    {"flask", WordClass::lab_noun}, {"dish", WordClass::lab_noun}, {"vial", WordClass::lab_noun},
+    {"replicate", WordClass::lab_noun}, {"batch", WordClass::lab_noun}, {"morning", WordClass::lab_noun},
+    {"afternoon", WordClass::lab_noun}, {"evening", WordClass::lab_noun}, {"overnight", WordClass::lab_noun},
+    {"today", WordClass::lab_noun}, {"fresh", WordClass::lab_noun}, {"bench", WordClass::lab_noun},
+    {"lab", WordClass::lab_noun}, {"experiment", WordClass::lab_noun}, {"ice", WordClass::lab_noun},
+    {"thanks", WordClass::lab_noun}, {"solution", WordClass::lab_noun}, {"reaction", WordClass::lab_noun},
+    {"run", WordClass::lab_noun}, {"measured", WordClass::lab_noun}, {"assay", WordClass::lab_noun},
+    // Kinds of molecule: a capability that measures one kind does not
+    // measure the other.
+    {"dna", WordClass::nucleic_acid}, {"rna", WordClass::nucleic_acid}, {"mrna", WordClass::nucleic_acid},
+    {"cdna", WordClass::nucleic_acid}, {"gdna", WordClass::nucleic_acid}, {"dsdna", WordClass::nucleic_acid},
+    {"ssdna", WordClass::nucleic_acid}, {"sirna", WordClass::nucleic_acid}, {"shrna", WordClass::nucleic_acid},
+    {"mirna", WordClass::nucleic_acid}, {"trna", WordClass::nucleic_acid}, {"rrna", WordClass::nucleic_acid},
+    {"primer", WordClass::nucleic_acid}, {"primers", WordClass::nucleic_acid}, {"oligo", WordClass::nucleic_acid},
+    {"oligos", WordClass::nucleic_acid}, {"oligonucleotide", WordClass::nucleic_acid},
+    {"oligonucleotides", WordClass::nucleic_acid}, {"plasmid", WordClass::nucleic_acid},
+    {"plasmids", WordClass::nucleic_acid}, {"amplicon", WordClass::nucleic_acid},
+    {"amplicons", WordClass::nucleic_acid}, {"nucleic", WordClass::nucleic_acid},
+    {"protein", WordClass::protein}, {"proteins", WordClass::protein}, {"peptide", WordClass::protein},
+    {"peptides", WordClass::protein}, {"antibody", WordClass::protein}, {"antibodies", WordClass::protein},
+    {"igg", WordClass::protein}, {"albumin", WordClass::protein}, {"lysozyme", WordClass::protein},
+    {"hemoglobin", WordClass::protein}, {"haemoglobin", WordClass::protein},
+    // A number after these states that quantity.
+    {"dilution", WordClass::quantity}, {"ph", WordClass::quantity}, {"od", WordClass::quantity},
+    {"od600", WordClass::quantity}, {"od260", WordClass::quantity}, {"od280", WordClass::quantity},
+    {"absorbance", WordClass::quantity}, {"temperature", WordClass::quantity}, {"temp", WordClass::quantity},
+    {"volume", WordClass::quantity}, {"concentration", WordClass::quantity}, {"conc", WordClass::quantity},
     // A stock, and the words of a description that name where a dilution
     // or a series starts: a stock's concentration is that amount's.
     {"stock", WordClass::stock}, {"stocks", WordClass::stock},

@@ -84,6 +84,13 @@ enum class WordClass : uint8_t {
   reaching,        // an amount ending at the number after it: "reached"
   elapsing,        // before a time, says it has passed: "after 3 days", "in 48 h"
   elapsed,         // a description's word for a time passed: "elapsed time"
+  identifier,      // a code after it, however written, is a name: "order", "lot", "clone", "cat"
+  lab_noun,        // a word of the sample and the bench that states nothing of a value, and
+                   // tells no capability from another: "sample", "stock", "prep", "culture"
+  nucleic_acid,    // names a nucleic acid: "DNA", "primer", "oligo", "cDNA", "plasmid"
+  protein,         // names a protein: "protein", "peptide", "antibody", "lysozyme"
+  quantity,        // a number after it is a value of that quantity, never a thing's name:
+                   // "dilution 25", "pH 7.4", "OD 0.6"
 };
 
 struct MultiplierWord {

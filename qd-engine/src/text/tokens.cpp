@@ -228,14 +228,28 @@ bool sign_starts_number(const std::vector<char32_t>& w, size_t i) {
   return digit_or_point_digit_at(w, i + 1) && value_may_start_at(w, i);
 }
 
-// The end of a run of two or more signs, or of a "±", written onto a number
-// where a value may start ("--55", "+-3", "±25"): i itself where there is
-// none. No number box reads such a run, so the question must not read it
-// either, as a sign dropped or doubled: it stays one number token that
-// reads as no value.
+// Whether no value is written before i: only blanks, after the start, a
+// relation, a separator or an opening bracket ("= ±25", not "35 ±1").
+bool no_value_before(const std::vector<char32_t>& w, size_t i) {
+  while (i > 0 && is_white_space(w[i - 1])) --i;
+  if (i == 0) return true;
+  switch (w[i - 1]) {
+    case '(': case '[': case '{': case ',': case '=': case ':': case ';': case '<': case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The end of a run of two or more signs written onto a number where a value
+// may start ("--55", "+-3"), or of a "±" written onto a number where no
+// value stands before it ("= ±25"; after a value, "35 ±1" is its
+// tolerance): i itself where there is none. No number box reads such a
+// run, so the question must not read it either, as a sign dropped or
+// doubled: it stays one number token that reads as no value.
 size_t sign_run_end(const std::vector<char32_t>& w, size_t i) {
   if (!value_may_start_at(w, i)) return i;
-  if (w[i] == U'\u00b1') return digit_or_point_digit_at(w, i + 1) ? i + 1 : i;
+  if (w[i] == U'\u00b1') return no_value_before(w, i) && digit_or_point_digit_at(w, i + 1) ? i + 1 : i;
   size_t j = i;
   while (j < w.size() && is_sign(w[j])) ++j;
   return j - i >= 2 && digit_or_point_digit_at(w, j) ? j : i;

@@ -1,0 +1,166 @@
+// The gate before a reading is solved: every word of the question is
+// explained by the chosen capability, the neutral words of a lab, or by no
+// other capability in particular; a word that tells another reading's
+// capability apart, or names a molecule the chosen one does not measure,
+// stops the answer.
+#include "ask/ask_gate.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "pack/span_roles.h"
+#include "pack/value_words.h"
+
+namespace qd {
+namespace {
+
+// At most this many capabilities' titles may hold a word for it to tell
+// them from the rest.
+constexpr uint32_t kTellingTitles = 2;
+constexpr size_t kOffered = 4;
+
+// Words of the bench that tell no capability from another, whatever titles
+// hold them.
+bool neutral(const QuestionToken& t) {
+  return value_words_is_any(t.text, t.lower,
+                            {WordClass::lab_noun, WordClass::reagent, WordClass::reagent_name, WordClass::buffer_name,
+                             WordClass::cell_line, WordClass::enzyme_name, WordClass::name_head, WordClass::vessel});
+}
+
+// The normalised pieces of a word token, split at its hyphens, stop words
+// left out: "Warburg-Christian" gives "warburg" and "christian".
+std::vector<std::string> pieces_of(const QuestionToken& t) {
+  std::vector<std::string> out;
+  std::string whole = ask_without_apostrophes(t.lower);
+  std::string_view rest = whole;
+  for (;;) {
+    const size_t dash = rest.find('-');
+    const std::string_view piece = rest.substr(0, dash);
+    if (!piece.empty() && !ask_is_stop_word(piece)) {
+      std::string w = ask_normalize_word(piece);
+      if (!ask_is_stop_word(w)) out.push_back(std::move(w));
+    }
+    if (dash == std::string_view::npos) break;
+    rest.remove_prefix(dash + 1);
+  }
+  return out;
+}
+
+// Whether a word is the capability's own, or one of its words in another
+// form ("centrifuge" of "centrifugal", "centrifugation"): the same first
+// seven letters.
+bool own_word(const WordSet& own, const std::string& w) {
+  if (own.contains(w)) return true;
+  constexpr size_t kStem = 7;
+  if (w.size() < kStem) return false;
+  const std::string_view stem = std::string_view(w).substr(0, kStem);
+  return std::any_of(own.begin(), own.end(), [&](const std::string& o) { return o.starts_with(stem); });
+}
+
+// Whether the word at k takes back the value before it ("5 h, I mean 6
+// h", "64, no, 46 mM"): a word of the correction, which says which value
+// stands and turns no meaning.
+bool in_a_correction(const std::vector<QuestionToken>& tokens, const std::vector<SpanRole>& roles, size_t k) {
+  if (!value_words_is(tokens[k].lower, WordClass::withdrawing) && tokens[k].lower != "i" && tokens[k].lower != "or")
+    return false;
+  for (size_t back = 1; back <= 4 && back <= k; ++back)
+    if (roles[k - back] == SpanRole::withdrawn) return true;
+  return false;
+}
+
+const Procedure* procedure_of(const Model& model, std::string_view key) {
+  return model_find_procedure(model, key);
+}
+
+// Whether a reading of another capability reads this question at all: it
+// takes some of its values or gives its asked result.
+bool reads_the_question(const Reading& r) { return !r.values.empty() || r.target.has_value(); }
+
+std::string_view molecule_name(MoleculeKind kind) {
+  return kind == MoleculeKind::protein ? "a protein" : "a nucleic acid";
+}
+
+// The kind of molecule a word names, or none.
+MoleculeKind molecule_named(const QuestionToken& t, std::string_view piece) {
+  if (value_words_is(t.lower, WordClass::nucleic_acid) || value_words_is(piece, WordClass::nucleic_acid))
+    return MoleculeKind::nucleic_acid;
+  if (value_words_is(t.lower, WordClass::protein) || value_words_is(piece, WordClass::protein))
+    return MoleculeKind::protein;
+  return MoleculeKind::none;
+}
+
+// The capabilities a molecule word points to: the other readings whose
+// capability measures that kind, best first; else any capability that does.
+std::vector<std::string> measuring(const Model& model, std::span<const Reading> readings, const Reading& chosen,
+                                   MoleculeKind kind) {
+  std::vector<std::string> keys;
+  for (const Reading& r : readings) {
+    if (keys.size() == kOffered) break;
+    const Procedure* p = procedure_of(model, r.key);
+    if (r.key != chosen.key && !r.values.empty() && p != nullptr && p->measures == kind &&
+        std::find(keys.begin(), keys.end(), r.key) == keys.end())
+      keys.push_back(r.key);
+  }
+  if (!keys.empty()) return keys;
+  for (const Procedure& p : model.procedures) {
+    if (keys.size() == kOffered) break;
+    if (p.measures == kind && p.key != chosen.key) keys.push_back(p.key);
+  }
+  return keys;
+}
+
+// The other readings whose capability's title holds the word and which
+// read the question, best first.
+std::vector<std::string> titled_rivals(const Model& model, std::span<const Reading> readings, const Reading& chosen,
+                                       const std::string& word) {
+  std::vector<std::string> keys;
+  for (const Reading& r : readings) {
+    if (keys.size() == kOffered) break;
+    if (r.key == chosen.key || !reads_the_question(r) || std::find(keys.begin(), keys.end(), r.key) != keys.end())
+      continue;
+    const Procedure* p = procedure_of(model, r.key);
+    if (p == nullptr) continue;
+    const std::vector<std::string> title = ask_normalized_words(p->name);
+    if (std::find(title.begin(), title.end(), word) != title.end()) keys.push_back(r.key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
+                                 const Reading& chosen, std::span<const Reading> readings) {
+  const Procedure* procedure = procedure_of(model, chosen.key);
+  const auto own = rm.own_words.find(chosen.key);
+  if (procedure == nullptr || own == rm.own_words.end()) return std::nullopt;
+  const std::vector<SpanRole> roles = span_roles_per_token(tokens);
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::word || span_role_no_value(roles[k]) || neutral(t) || in_a_correction(tokens, roles, k))
+      continue;
+    // "rotor TLA-100.3", "Hour 3 readings": the noun right before or after
+    // a name or a label is the name's.
+    if ((k + 1 < tokens.size() && roles[k + 1] == SpanRole::name) || (k > 0 && roles[k - 1] == SpanRole::name))
+      continue;
+    for (const std::string& w : pieces_of(t)) {
+      if (own_word(own->second, w)) continue;
+      const MoleculeKind kind = molecule_named(t, w);
+      // A molecule of the kind the capability measures is its own ("GC
+      // content of primer 3").
+      if (kind != MoleculeKind::none && kind == procedure->measures) continue;
+      if (kind != MoleculeKind::none && procedure->measures != MoleculeKind::none) {
+        return GateStop{t.text, std::string(molecule_name(kind)) + ", which " + procedure->name + " does not measure",
+                        measuring(model, readings, chosen, kind)};
+      }
+      const auto held = rm.title_holders.find(w);
+      if (held == rm.title_holders.end() || held->second > kTellingTitles) continue;
+      std::vector<std::string> rivals = titled_rivals(model, readings, chosen, w);
+      if (rivals.empty()) continue;
+      return GateStop{t.text, "a word of " + procedure_of(model, rivals.front())->name + ", not of " + procedure->name,
+                      std::move(rivals)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qd

@@ -1,0 +1,46 @@
+// ask_gate.h: the last question a reading answers before it is solved:
+// does it explain the whole question? Its numbers are explained by the
+// reading's own account (each placed, or given a role, or quoted); this
+// gate weighs its words. A word explains itself when it is a word of the
+// chosen capability (its title, purpose, descriptions, documented
+// questions), of the lexicon's neutral classes (the sample and the bench,
+// reagents, buffers, cell lines), or of no capability's title. Two kinds
+// of word stop the answer: a word that at most two capabilities' titles
+// hold, where such a capability reads the question too (takes its values
+// or gives its asked result): "depletion", "Donnan"; and a word naming a
+// kind of molecule the chosen capability does not measure: "primer" for a
+// protein's concentration, "antibody" for a nucleic acid's. The readings
+// are then offered, and the word named as the question writes it.
+//
+//   std::optional<GateStop> stop = ask_gate(model, rm, tokens, warburg_christian, readings);
+//   stop->word     // "Primer"
+//   stop->offered  // {"cmb_nucleic_acid_a260"}
+//
+// Pure; reads its arguments only; any thread.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask_model.h"
+#include "ask/ask_reading.h"
+#include "pack/pack.h"
+#include "text/tokens.h"
+
+namespace qd {
+
+struct GateStop {
+  std::string word;                  // as the question writes it: "Primer", "depletion"
+  std::string why;                   // "names a nucleic acid, which ... does not measure"
+  std::vector<std::string> offered;  // the capabilities the word points to, best read first
+};
+
+// Whether `chosen`, a complete reading, may be solved: nullopt when every
+// word of the question is explained, else what stops it. `readings` are
+// every reading of the question, ranked.
+std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
+                                 const Reading& chosen, std::span<const Reading> readings);
+
+}  // namespace qd
