@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "ask/ask.h"
+#include "ask/ask_model.h"
+#include "ask/ask_read.h"
 #include "embedded.h"
 #include "json/json.h"
 #include "lib.h"
@@ -321,7 +323,8 @@ bool neutral_word(const std::string& w) {
 // written into a documented question's title, never lets the question's own
 // capability answer it. A rival is another capability with an input of the
 // same symbol, kind and type as one the question states (a list input takes
-// no single value): it takes the question's values. Its title words that the
+// no single value) whose own reading of the question places a value: it
+// takes the question's values. Its title words that the
 // question's capability holds in any of its own texts, that the question
 // already says, or that the lexicon knows as neutral, are left out. One
 // word per documented question, the rival words taken in turn: about 190
@@ -331,8 +334,14 @@ TEST(AskGateProperties, ARivalsTitleWordStopsTheNeighboursAnswer) {
   ASSERT_TRUE(index_caps().is_object()) << "the model index has no capabilities";
   std::map<std::string, size_t> title_count;
   std::map<std::string, std::set<std::string>> title_words;
+  // A capability's titles: its name and the openings of its documented
+  // questions ("Buffer preparation:"), the words before their first colon.
   for (const qd::Procedure& p : model.procedures) {
     title_words[p.key] = words_of(p.name);
+    for (const std::vector<std::string>* texts : {&p.templates, &p.questions})
+      for (const std::string& q : *texts)
+        if (const size_t colon = q.find(':'); colon != std::string::npos)
+          for (const std::string& w : words_of(q.substr(0, colon))) title_words[p.key].insert(w);
     for (const std::string& w : title_words[p.key]) ++title_count[w];
   }
   size_t asked = 0, n = 0;
@@ -352,9 +361,17 @@ TEST(AskGateProperties, ARivalsTitleWordStopsTheNeighboursAnswer) {
                });
       });
       if (!shares) continue;
+      const qd::Reading read = qd::ask_read_against_capability(model, *qd::ask_reader_model(model), rival,
+                                                               qd::ask_tokenize(d.q), qd::ReadingContext{});
+      if (read.values.empty()) continue;
       for (const std::string& w : title_words[rival.key]) {
         if (title_count[w] > 2 || w.size() < 3 || w.find('-') != std::string::npos) continue;
-        if (mine.contains(w) || said.contains(w) || neutral_word(w)) continue;
+        // A word of the capability's own in another form ("centrifugal"
+        // of "centrifuge": the same first seven letters) is its own too.
+        const bool own_form = w.size() >= 7 && std::any_of(mine.begin(), mine.end(), [&](const std::string& m) {
+          return m.starts_with(std::string_view(w).substr(0, 7));
+        });
+        if (mine.contains(w) || own_form || said.contains(w) || neutral_word(w)) continue;
         candidates.insert(w);
       }
     }

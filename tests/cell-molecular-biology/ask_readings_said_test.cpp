@@ -184,8 +184,8 @@ TEST(AskReadingsSaidRoutes, EachRouteSaysWhatDecidedItsNumbers) {
        "Plate count: 150 colonies on the plate, 0,1 mL plated, 1,250 mL of culture mixed with 3,75 mL of diluent",
        {},
        "cmb_plate_count",
-       nullptr,
-       0.0,
+       "cfu_per_mL",
+       150.0 * 4.0 / 0.1,  // every word and number explained: answered
        {"dilution", 4.0, "writer", "1,250 read as 1.25: your decimals have a comma, as in 0,1"}},
       {"a fold of a series by a writer of decimal points",
        "Serial dilution: five 2.500-fold steps from 10.5 mM",

@@ -215,53 +215,23 @@ void check_step(Step step, const std::vector<WordCase>& cases) {
   }
 }
 
-TEST(AskChecks, WordsTheProcedureDoesNotMention) {
+// Words are weighed by the gate before a reading is solved (ask_gate.h);
+// this step reads only the arithmetic signs of the asked clause, which ask
+// for a sum or a quotient that no procedure computes.
+TEST(AskChecks, ArithmeticSignsOfTheAskedClause) {
   check_step(check_unmentioned_words,
              {
-                 // An operator word is telling however common it is.
-                 {"t_melting", "What is the percent?", {unmentioned("percent")}},
-                 // A common word that is neither operator nor symbol is not.
-                 {"t_melting", "What is the buffer?", {}},
-                 {"t_melting", "What is the assay?", {unmentioned("assay")}},
-                 // A rare word of another procedure is telling.
-                 {"t_melting", "What is the gel?", {unmentioned("gel")}},
-                 {"t_gel", "What is the gel?", {}},
-                 {"t_melting", "What is the duplex?", {}},
-                 // A word the reader does not know at all says nothing.
-                 {"t_melting", "What is the zebra?", {}},
-                 // A symbol-like word anywhere in the question, when the
-                 // reader knows it and this procedure does not.
-                 {"t_melting", "Given DNA, what is the melting temperature?", {unmentioned("DNA")}},
-                 {"t_gel", "Given DNA, what is the fragment length?", {}},
-                 // The first doubt ends the check.
-                 {"t_melting", "Given DNA, what is the gel?", {unmentioned("DNA")}},
-                 // ... but an unknown one only in the asked clause.
-                 {"t_melting", "XYZ here. What is the melting temperature?", {}},
-                 {"t_melting", "What is the XYZ?", {unmentioned("XYZ")}},
-                 // Digits and capitals beyond ASCII are symbol-like too; a
-                 // capital followed by small letters is not.
-                 {"t_melting", "What is the A260?", {unmentioned("A260")}},
-                 {"t_melting", "What is the ÅB?", {unmentioned("ÅB")}},
-                 {"t_melting", "What is the Åb?", {}},
-                 // One letter is no symbol, and too short a word.
-                 {"t_melting", "What is X?", {}},
-                 {"t_melting", "Given Q, what is the melting temperature?", {}},
-                 // Arithmetic signs in the asked clause, not before it.
                  {"t_melting", "What is 2 + 3?", {unmentioned("+")}},
                  {"t_melting", "What is 6 / 3?", {unmentioned("/")}},
                  {"t_melting", "What is 2 × 3?", {unmentioned("*")}},
                  {"t_melting", "What is 2 | 3?", {unmentioned("|")}},
                  {"t_melting", "What is 2 = 3?", {}},
+                 // Not before the asked clause.
                  {"t_melting", "Is 2 + 3 right? What is the melting temperature?", {}},
-                 // The pieces of a hyphenated word, and one doubt at most.
-                 {"t_melting", "What is the melting-gel?", {unmentioned("gel")}},
-                 {"t_melting", "What is the gel percent?", {unmentioned("gel")}},
+                 // Words are no longer this step's: the gate weighs them.
+                 {"t_melting", "What is the percent?", {}},
+                 {"t_melting", "Given DNA, what is the melting temperature?", {}},
              });
-  // A procedure the reader model has no entry for is not checked.
-  Procedure unknown = procedure(base().model, "t_melting");
-  unknown.key = "t_unknown";
-  EXPECT_TRUE(run_steps(base(), unknown, "What is the percent?", std::nullopt, {check_unmentioned_words})
-                  .doubts.empty());
 }
 
 TEST(AskChecks, ProceduresWithTheSameInputs) {
@@ -402,9 +372,12 @@ TEST(AskChecks, AskedHeadWordsAgainstTheVocabulary) {
                        {"t_mm", "v", "What is the Km?", {"the asked quantity is the input Km"}},
                        {"t_melting", "Tm", "What is the melting Km?", {symbol("Km")}},
                        {"t_melting", "Tm", "What is the melting temperature?", {}},
-                       // The target's meaning counts only with a target.
+                       // The target's meaning counts only with a target; a
+                       // word of the procedure's own texts (an output's
+                       // meaning) never stops it.
                        {"t_stability", "Tm", "What is the melting temperature?", {}},
-                       {"t_stability", std::nullopt, "What is the melting temperature?", {foreign("melting")}},
+                       {"t_stability", std::nullopt, "What is the melting temperature?", {}},
+                       {"t_stability", std::nullopt, "What is the zebra temperature?", {foreign("zebra")}},
                        // Topic and keywords are words of the procedure.
                        {"t_melting", "Tm", "What is the thermodynamics temperature?", {}},
                        {"t_melting", "Tm", "What is the hybridisation temperature?", {}},
@@ -416,6 +389,7 @@ TEST(AskChecks, AskedHeadWordsAgainstTheVocabulary) {
                        {"t_melting", "Tm", "What is the melting-point temperature?", {}},
                        {"t_melting", "Tm", "What is the melting-ph temperature?", {}},
                        {"t_melting", "Tm", "What is the melting-zebra temperature?", {foreign("melting-zebra")}},
+                       {"t_melting", "Tm", "What is the duplex-zebra temperature?", {foreign("duplex-zebra")}},
                        {"t_melting", "Tm", "What is the data temperature?", {}},
                        // One doubt at most; the complement is not read here.
                        {"t_melting", "Tm", "What is the zebra Km?", {foreign("zebra")}},
@@ -435,9 +409,8 @@ TEST(AskChecks, AskedComplementAgainstTheProcedure) {
                        {"t_melting", "Tm", "What is the melting temperature of the strand?", {}},
                        {"t_melting", "dG", "What is the free energy of Tm?", {}},
                        {"t_melting", "Tm", "What is the melting temperature of hybridisation?", {}},
-                       // The topic does not.
-                       {"t_melting", "Tm", "What is the melting temperature of thermodynamics?",
-                        {unnamed(ask_normalize_word("thermodynamics"))}},
+                       // The topic, like every text of the procedure's own.
+                       {"t_melting", "Tm", "What is the melting temperature of thermodynamics?", {}},
                        {"t_melting", "Tm", "What is the melting temperature of the strand-glucose?",
                         {unnamed("glucose")}},
                        {"t_melting", "Tm", "What is the melting temperature of the samples?", {}},
@@ -461,7 +434,7 @@ TEST(AskChecks, AllStepsInOrder) {
        "What is the percent melting temperature of glucose?",
        "Tm",
        3.5f,
-       {unmentioned("percent"), "the asked 'percent' is not a word of this capability",
+       {"the asked 'percent' is not a word of this capability",
         "the question asks about a result of 'glucose', which this capability does not name"}},
       {"t_ci",
        "What is the Km?",

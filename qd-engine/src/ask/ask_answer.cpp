@@ -262,7 +262,8 @@ JsonValue stopped_by_gate(const Model& model, const Reading& chosen, const GateS
 // another complete one rivals it or an incomplete one clearly beats it, or
 // a word of the question that it does not explain stops it.
 JsonValue decide(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
-                 const std::vector<Reading>& readings, std::optional<AskSolved>* kept) {
+                 const ReadingContext& evidence, const std::vector<Reading>& readings,
+                 std::optional<AskSolved>* kept) {
   // "How many cells after 3 days with a doubling time of 20 h?": a reading
   // that takes a stated value for its own result and gives no asked result
   // yields to the first that asks a result of its own without doing so,
@@ -280,10 +281,18 @@ JsonValue decide(const Model& model, const ReaderModel& rm, const std::vector<Qu
     if (reading_complete(r)) complete.push_back(&r);
 
   if (complete.empty()) {
+    // A word that would stop the answer is said now too, with the readings
+    // it points to first: the values left are not all that is in the way.
+    Reading shown = top;
     std::vector<std::string> others;
+    if (const std::optional<GateStop> stop = ask_gate(model, rm, tokens, evidence, top, readings)) {
+      shown.doubts.push_back("the question says '" + stop->word + "', " + stop->why);
+      others = stop->offered;
+    }
     for (size_t i = 0; i < readings.size() && others.size() < kAlternativeLimit; ++i)
-      if (readings[i].key != top.key) others.push_back(readings[i].key);
-    return ask_write_outcome(model, top, "reader", ask_alternatives(model, others), kept);
+      if (readings[i].key != top.key && std::find(others.begin(), others.end(), readings[i].key) == others.end())
+        others.push_back(readings[i].key);
+    return ask_write_outcome(model, shown, "reader", ask_alternatives(model, others), kept);
   }
 
   const Reading& best = *complete.front();
@@ -317,7 +326,7 @@ JsonValue decide(const Model& model, const ReaderModel& rm, const std::vector<Qu
                               "\": choose one.");
       return out;
     }
-    if (const std::optional<GateStop> stop = ask_gate(model, rm, tokens, best, readings))
+    if (const std::optional<GateStop> stop = ask_gate(model, rm, tokens, evidence, best, readings))
       return stopped_by_gate(model, best, *stop);
     return ask_write_outcome(model, best, "reader", {}, kept);
   }
@@ -382,7 +391,7 @@ JsonValue answer_by_reading(const Model& model, const ReaderModel& rm,
     return out;
   }
   if (debug_dump_wanted()) debug_dump(read.readings);
-  return decide(model, rm, tokens, read.readings, kept);
+  return decide(model, rm, tokens, evidence, read.readings, kept);
 }
 
 // The outcome object; a solved Answer goes to `kept` when one is given. Only

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ask/ask_asked_output.h"
+#include "ask/ask_gate.h"
 #include "text/unicode_text.h"
 
 namespace qd {
@@ -65,7 +66,8 @@ bool states_its_title(const ReadContext& cx) {
   for (const std::string& w : writing.asked) {
     if (std::find(named.begin(), named.end(), w) != named.end()) {
       titled = true;
-    } else if (!assigned(w)) {
+    } else if (!assigned(w) && !ask_gate_neutral(w, w)) {
+      // A neutral word of the bench ("recorded") keeps a title a title.
       return false;
     }
   }
@@ -101,6 +103,19 @@ bool ask_opens_as_documented(const ReadContext& cx) {
     std::vector<std::vector<std::string>> scratch;
     const auto& leads = ask_documented_leads(cx.model, cx.rm, cx.procedure, scratch);
     opens = std::find(leads.begin(), leads.end(), lead) != leads.end();
+    // "Nonlinear least-squares fit of the Michaelis-Menten data:" opens as
+    // "Nonlinear Michaelis-Menten fit:" does: every word of a documented
+    // opening, and the others words the capability writes elsewhere.
+    for (size_t d = 0; d < leads.size() && !opens; ++d) {
+      const auto said = [&](const std::string& w) { return std::find(lead.begin(), lead.end(), w) != lead.end(); };
+      const auto documented = [&](const std::string& w) {
+        return std::find(leads[d].begin(), leads[d].end(), w) != leads[d].end();
+      };
+      opens = std::all_of(leads[d].begin(), leads[d].end(), said) &&
+              std::all_of(lead.begin(), lead.end(), [&](const std::string& w) {
+                return documented(w) || ask_gate_explains(cx.rm, cx.procedure, w, w, ask_normalize_word(w));
+              });
+    }
   }
   cx.state.opens_documented = opens;
   return opens;

@@ -5,8 +5,6 @@
 // never answered by a guess.
 #include "ask/ask_checks.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "ask/ask_asked_output.h"
 #include "ask/ask_dilutions.h"
+#include "ask/ask_gate.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
 #include "ask/ask_value_words.h"
@@ -27,61 +26,11 @@
 namespace qd {
 namespace {
 
-// Words that make the asked quantity arithmetic on other quantities ("the
-// ratio of ...", "twice the ..."): a procedure that never uses one does not
-// compute what is asked, however common the word is.
-constexpr std::string_view kOperatorWords[] = {
-    "divided", "divide",     "ratio",      "times",    "plus",     "minus",      "multiplied", "multiply",
-    "product", "squared",    "square",     "root",     "twice",    "double",     "triple",     "half",
-    "adding",  "add",        "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
-    "percent", "percentage", "fraction",   "proportion",  "total",      "combined",
-};
-
 // More procedures with the same inputs than this are not compared: the
 // first ones already tell whether the question singles this one out.
 constexpr size_t kMaxSiblings = 64;
 
-bool is_operator_word(std::string_view word) {
-  return std::find(std::begin(kOperatorWords), std::end(kOperatorWords), word) != std::end(kOperatorWords);
-}
-
 bool is_telling_word(std::string_view word) { return !ask_is_stop_word(word) && !ask_is_list_noun(word); }
-
-// The next character of text at i; a byte that starts no valid sequence
-// reads as U+FFFD, so that it is never taken for the letter of its value.
-char32_t next_char(std::string_view text, size_t& i) {
-  const size_t at = i;
-  const char32_t c = utf8_next(text, i);
-  return i - at == 1 && c >= 0x80 ? 0xFFFD : c;
-}
-
-bool is_upper_letter(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z';
-  return u_isupper(static_cast<UChar32>(c)) != 0;
-}
-
-bool is_alphabetic(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
-}
-
-// A word written like a symbol ("DNA", "KM", "A260"): at least two
-// characters, each an upper-case letter or a digit.
-bool is_symbol_like(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++count) {
-    const char32_t c = next_char(text, i);
-    if (!is_upper_letter(c) && !is_ascii_digit(c)) return false;
-  }
-  return count >= 2;
-}
-
-bool has_alphabetic(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    if (is_alphabetic(next_char(text, i))) return true;
-  }
-  return false;
-}
 
 // The pieces of text between the separators, empty pieces included.
 std::vector<std::string_view> split_words_at(std::string_view text, char separator) {
@@ -99,34 +48,11 @@ std::vector<std::string_view> split_words_at(std::string_view text, char separat
 }
 
 
-// The reader model's entry of this procedure: the first with its key.
-std::optional<size_t> entry_index(const ReaderModel& rm, const std::string& key) {
-  for (size_t i = 0; i < rm.entries.size(); ++i) {
-    if (rm.entries[i].key == key) return i;
-  }
-  return std::nullopt;
-}
-
 const Procedure* find_procedure(const Model& model, const std::string& key) {
   for (const Procedure& p : model.procedures) {
     if (p.key == key) return &p;
   }
   return nullptr;
-}
-
-// A word as a message names it: as written where its case says something
-// ("ΔG", "Km", "DNA"), lower-cased where it is only a sentence's capital
-// ("Transcription").
-std::string named_as_written(const QuestionToken& t) {
-  size_t i = 0;
-  if (!is_upper_letter(next_char(t.text, i))) return t.text;
-  size_t letters = 0;
-  while (i < t.text.size()) {
-    const char32_t c = next_char(t.text, i);
-    if (is_upper_letter(c)) return t.text;
-    if (is_alphabetic(c)) ++letters;
-  }
-  return letters >= 2 ? t.lower : t.text;
 }
 
 // A word of the asked clause as the message names it: the symbol of a
@@ -137,12 +63,9 @@ std::string as_written(const ReadContext& cx, const std::string& word) {
     if (out.symbol.size() == word.size() && text_lower(out.symbol) == word) return out.symbol;
   for (const ProcInput& in : cx.procedure.inputs)
     if (in.symbol.size() == word.size() && text_lower(in.symbol) == word) return in.symbol;
-  // A word whose case says nothing ("thermodynamics") keeps its reading;
-  // only a word written with a capital is looked for.
+  // Else as the question writes it ("Donnan", "ΔG").
   for (const QuestionToken& t : cx.tokens)
-    if (t.kind == TokenKind::word && t.text != t.lower && t.lower.starts_with(word.substr(0, 1)) &&
-        ask_normalize_word(ask_without_apostrophes(t.lower)) == word && named_as_written(t) != t.lower)
-      return t.text;
+    if (t.kind == TokenKind::word && ask_normalize_word(ask_without_apostrophes(t.lower)) == word) return t.text;
   return word;
 }
 
@@ -234,116 +157,46 @@ bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
 }  // namespace
 
 void check_unmentioned_words(ReadContext& cx) {
-  const std::optional<size_t> entry = entry_index(cx.rm, cx.procedure.key);
-  if (!entry) return;
-  // A result's own symbol ("Km_app", "ratio", "tau") is a word of the
-  // capability that gives it, though no phrase of it may write the symbol.
-  WordSet gives;
-  for (const ProcOutput& out : cx.procedure.outputs) gives.insert(ask_normalize_word(text_lower(out.symbol)));
-  if (cx.reading.target) add_symbol_pieces(gives, *cx.reading.target);
-  const auto mentions = [&](const std::string& w) {
-    return gives.contains(w) || capability_phrase_has_word(cx.rm.entries, *entry, w) ||
-           delta_of_written_target(cx, w);
-  };
-
-  // "1:20 in water", "2 uL with nuclease-free water": what a read value
-  // was diluted in is that value's, not a thing the question asks about.
-  std::vector<uint8_t> diluent(cx.tokens.size(), 0);
-  for (size_t k = 1; k + 1 < cx.tokens.size(); ++k) {
-    const std::string& w = cx.tokens[k].lower;
-    if ((w != "in" && w != "with" && w != "into") || !cx.state.consumed[k - 1] ||
-        cx.tokens[k - 1].kind == TokenKind::symbol)
-      continue;
-    for (size_t j = k + 1; j < cx.tokens.size() && j <= k + 3 && cx.tokens[j].kind == TokenKind::word; ++j)
-      if (ask_is_reagent_word(cx.tokens[j].lower)) {
-        std::fill(diluent.begin() + static_cast<std::ptrdiff_t>(k), diluent.begin() + static_cast<std::ptrdiff_t>(j + 1),
-                  uint8_t{1});
-        break;
-      }
-  }
-
-  // A symbol-like word anywhere names a thing ("DNA"); when other
-  // capabilities know it and this one does not, it speaks against this one.
-  // Tokens already read as values or units are not read again.
-  for (size_t i = 0; i < cx.tokens.size(); ++i) {
-    const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i] || diluent[i]) continue;
-    if (t.kind != TokenKind::word || !is_symbol_like(t.text) || !has_alphabetic(t.text)) continue;
-    const std::string w = ask_normalize_word(t.lower);
-    if (cx.rm.idf.contains(w) && !mentions(w)) {
-      cx.reading.doubts.push_back(unmentioned_doubt(named_as_written(t) == t.lower ? w : t.text));
-      return;
-    }
-  }
-
-  // In the asked clause, a symbol, an operator word or a rare word is what
-  // the question is about; arithmetic signs ask for a sum or a quotient.
+  // Words are weighed once, by the gate a reading passes before it is
+  // solved (ask_gate.h): what stops an answer is a word of another
+  // capability's title that its reading of the question points to, or a
+  // molecule this capability does not measure. What remains here are the
+  // arithmetic signs of the asked clause, which ask for a sum or a quotient
+  // that no capability computes.
   const AskedClause clause = ask_find_asked_clause(cx.tokens);
   const size_t end = std::min(clause.end, cx.tokens.size());
   // A unit in the asked words ("in U/mL", "how many uL"), its "/" too, is
   // no thing asked about.
   for (size_t i = clause.start; i < end; ++i) {
     const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i] || diluent[i]) continue;
-    if (t.kind == TokenKind::symbol) {
-      // "DMEM + 10% FBS": a "+" after a name mixes, it adds no numbers.
-      const bool after_name = i > 0 && i - 1 < cx.state.said.size() && cx.state.said[i - 1] == ValueSaid::name;
-      // "K+", "Na+ and Cl-", "Ca2+": a sign written onto a name is an
-      // ion's charge.
-      const bool charge = t.text == "+" && !t.space_before && i > 0 && cx.tokens[i - 1].kind == TokenKind::word &&
-                          (i + 1 >= cx.tokens.size() || cx.tokens[i + 1].space_before ||
-                           cx.tokens[i + 1].kind != TokenKind::word);
-      // "G1/S/G2/M = ...": a "/" within a name a value is given to joins
-      // names; it asks for no quotient.
-      bool joins_names = false;
-      if (t.text == "/") {
-        size_t k = i;
-        while (k < cx.tokens.size() && !cx.tokens[k].space_before &&
-               (cx.tokens[k].kind == TokenKind::word || cx.tokens[k].text == "/"))
-          ++k;
-        // "G1/S/G2/M fractions = ...": a noun or two may follow the names.
-        for (size_t n = 0; n < 2 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::word; ++n) ++k;
-        joins_names = k > i + 1 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::symbol &&
-                      (cx.tokens[k].text == "=" || cx.tokens[k].text == ":");
-      }
-      if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
-          !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge)) && !joins_names) {
-        cx.reading.doubts.push_back(unmentioned_doubt(t.text));
-        return;
-      }
-      continue;
+    if (cx.state.consumed[i] || t.kind != TokenKind::symbol) continue;
+    // "DMEM + 10% FBS": a "+" after a name mixes, it adds no numbers.
+    const bool after_name = i > 0 && i - 1 < cx.state.said.size() && cx.state.said[i - 1] == ValueSaid::name;
+    // "K+", "Na+ and Cl-", "Ca2+": a sign written onto a name is an ion's
+    // charge.
+    const bool charge = t.text == "+" && !t.space_before && i > 0 && cx.tokens[i - 1].kind == TokenKind::word &&
+                        (i + 1 >= cx.tokens.size() || cx.tokens[i + 1].space_before ||
+                         cx.tokens[i + 1].kind != TokenKind::word);
+    // "G1/S/G2/M = ...": a "/" within a name a value is given to joins
+    // names; it asks for no quotient; nor does the "/" of "w/v".
+    bool joins_names = t.text == "/" && i > 0 && i + 1 < cx.tokens.size() && !t.space_before &&
+                       !cx.tokens[i + 1].space_before && cx.tokens[i - 1].kind == TokenKind::word &&
+                       cx.tokens[i + 1].kind == TokenKind::word && cx.tokens[i - 1].text.size() == 1 &&
+                       cx.tokens[i + 1].text.size() == 1;
+    if (t.text == "/" && !joins_names) {
+      size_t k = i;
+      while (k < cx.tokens.size() && !cx.tokens[k].space_before &&
+             (cx.tokens[k].kind == TokenKind::word || cx.tokens[k].text == "/"))
+        ++k;
+      // "G1/S/G2/M fractions = ...": a noun or two may follow the names.
+      for (size_t n = 0; n < 2 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::word; ++n) ++k;
+      joins_names = k > i + 1 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::symbol &&
+                    (cx.tokens[k].text == "=" || cx.tokens[k].text == ":");
     }
-    if (t.kind != TokenKind::word) continue;
-    const bool symbol_like = is_symbol_like(t.text);
-    // The noun right after a placed value is that value's ("a 5 mm
-    // cuvette"), not a thing the question asks about.
-    if (!symbol_like && i > 0 && cx.state.consumed[i - 1] && cx.tokens[i - 1].kind != TokenKind::symbol) continue;
-    for (std::string_view piece : split_words_at(t.lower, '-')) {
-      const std::string w = ask_normalize_word(ask_without_apostrophes(piece));
-      if (ask_is_stop_word(w) || utf8_char_count(w) < 2) continue;
-      bool telling = symbol_like || is_operator_word(w);
-      if (!telling) {
-        const auto weight = cx.rm.idf.find(w);
-        telling = weight != cx.rm.idf.end() && weight->second >= cx.state.rare_threshold;
-      }
-      // "we found 87 colonies": a verb of getting a count asks nothing.
-      if (telling && !mentions(w) && !unit_piece_at(cx.tokens, i) && !value_words_is(piece, WordClass::verb_form)) {
-        // "sorry, 200 mM": a writer's correction asks for nothing; "a stock
-        // of 20 mM" names the amount an input starts from, where one does.
-        if (value_words_is(t.lower, WordClass::withdrawing)) continue;
-        // "Final pH?": the result as it stands after the change told of.
-        if (value_words_is(w, WordClass::after_change) && cx.reading.target &&
-            ask_result_after_change(&cx.rm, cx.procedure, *cx.reading.target))
-          continue;
-        // "per SOP", "see figure": a text the writer follows asks nothing.
-        if (value_words_is(t.lower, WordClass::reference)) continue;
-        if (value_words_is(t.lower, WordClass::stock) &&
-            std::any_of(cx.procedure.inputs.begin(), cx.procedure.inputs.end(), ask_names_a_first_amount))
-          continue;
-        cx.reading.doubts.push_back(
-            unmentioned_doubt(piece.size() == t.lower.size() && named_as_written(t) != t.lower ? t.text : w));
-        return;
-      }
+    if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
+        !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge)) && !joins_names) {
+      cx.reading.doubts.push_back(unmentioned_doubt(t.text));
+      return;
     }
   }
 }
@@ -526,6 +379,9 @@ void check_asked_head_words(ReadContext& cx) {
     if (!known && value_words_is(w, WordClass::after_change) && cx.reading.target &&
         ask_result_after_change(&cx.rm, cx.procedure, *cx.reading.target))
       continue;
+    // A word the capability writes elsewhere, or a neutral word of the
+    // bench, tells no other result.
+    if (!known && ask_gate_explains(cx.rm, cx.procedure, h, h, w)) continue;
     if (!known && !delta_of_written_target(cx, w)) {
       cx.reading.doubts.push_back("the asked '" + as_written(cx, w) + "' is not a word of this capability");
       return;
@@ -565,7 +421,8 @@ void check_asked_complement(ReadContext& cx) {
     }
     for (const std::string& piece : word_pieces_normalized(c)) {
       if (!is_telling_word(piece)) continue;
-      if (!words.contains(piece) && !written_as_asked_unit(cx, c)) {
+      if (!words.contains(piece) && !written_as_asked_unit(cx, c) &&
+          !ask_gate_explains(cx.rm, cx.procedure, c, text_lower(c), piece)) {
         cx.reading.doubts.push_back("the question asks about a result of '" + as_written(cx, piece) +
                                     "', which this capability does not name");
         return;

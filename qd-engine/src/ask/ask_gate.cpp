@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ask/ask_read.h"
 #include "pack/span_roles.h"
+#include "pack/units_written.h"
 #include "pack/value_words.h"
 
 namespace qd {
@@ -21,10 +23,11 @@ constexpr size_t kOffered = 4;
 
 // Words of the bench that tell no capability from another, whatever titles
 // hold them.
-bool neutral(const QuestionToken& t) {
-  return value_words_is_any(t.text, t.lower,
+bool neutral(std::string_view text, std::string_view lower) {
+  return value_words_is_any(text, lower,
                             {WordClass::lab_noun, WordClass::reagent, WordClass::reagent_name, WordClass::buffer_name,
-                             WordClass::cell_line, WordClass::enzyme_name, WordClass::name_head, WordClass::vessel});
+                             WordClass::cell_line, WordClass::enzyme_name, WordClass::name_head, WordClass::vessel,
+                             WordClass::measuring, WordClass::keeping, WordClass::handling});
 }
 
 // The normalised pieces of a word token, split at its hyphens, stop words
@@ -52,7 +55,7 @@ std::vector<std::string> pieces_of(const QuestionToken& t) {
 bool own_word(const WordSet& own, const std::string& w) {
   if (own.contains(w)) return true;
   constexpr size_t kStem = 7;
-  if (w.size() < kStem) return false;
+  if (w.size() < kStem || w.find('-') != std::string::npos) return false;  // a compound goes by its pieces
   const std::string_view stem = std::string_view(w).substr(0, kStem);
   return std::any_of(own.begin(), own.end(), [&](const std::string& o) { return o.starts_with(stem); });
 }
@@ -109,52 +112,98 @@ std::vector<std::string> measuring(const Model& model, std::span<const Reading> 
   return keys;
 }
 
-// The other readings whose capability's title holds the word and which
-// read the question, best first.
-std::vector<std::string> titled_rivals(const Model& model, std::span<const Reading> readings, const Reading& chosen,
+// The other capabilities whose title holds the word and whose reading of
+// the question takes some of its values or gives its asked result: the
+// question's readings first, in rank order, then any such capability the
+// ranking did not read, read now.
+std::vector<std::string> titled_rivals(const Model& model, const ReaderModel& rm,
+                                       const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
+                                       std::span<const Reading> readings, const Reading& chosen,
                                        const std::string& word) {
   std::vector<std::string> keys;
+  const auto titled = [&](const Procedure& p) {
+    const auto title = rm.title_words.find(p.key);
+    return title != rm.title_words.end() && title->second.contains(word);
+  };
   for (const Reading& r : readings) {
     if (keys.size() == kOffered) break;
     if (r.key == chosen.key || !reads_the_question(r) || std::find(keys.begin(), keys.end(), r.key) != keys.end())
       continue;
-    const Procedure* p = procedure_of(model, r.key);
-    if (p == nullptr) continue;
-    const std::vector<std::string> title = ask_normalized_words(p->name);
-    if (std::find(title.begin(), title.end(), word) != title.end()) keys.push_back(r.key);
+    if (const Procedure* p = procedure_of(model, r.key); p != nullptr && titled(*p)) keys.push_back(r.key);
+  }
+  for (const Procedure& p : model.procedures) {
+    if (keys.size() == kOffered) break;
+    if (p.key == chosen.key || !titled(p) || std::find(keys.begin(), keys.end(), p.key) != keys.end() ||
+        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) { return r.key == p.key; }))
+      continue;
+    if (reads_the_question(ask_read_against_capability(model, rm, p, tokens, evidence))) keys.push_back(p.key);
   }
   return keys;
 }
 
 }  // namespace
 
+bool ask_gate_neutral(std::string_view text, std::string_view lower) { return neutral(text, lower); }
+
+bool ask_gate_explains(const ReaderModel& rm, const Procedure& procedure, std::string_view text,
+                       std::string_view lower, const std::string& piece) {
+  if (neutral(text, lower)) return true;
+  const auto own = rm.own_words.find(procedure.key);
+  if (own == rm.own_words.end()) return false;
+  if (own_word(own->second, piece)) return true;
+  // "least-squares": a compound whose every piece is the capability's.
+  if (piece.find('-') == std::string::npos) return false;
+  QuestionToken whole;
+  whole.lower = piece;
+  const std::vector<std::string> pieces = pieces_of(whole);
+  return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(),
+                                        [&](const std::string& p) { return own_word(own->second, p); });
+}
+
 std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
-                                 const Reading& chosen, std::span<const Reading> readings) {
+                                 const ReadingContext& evidence, const Reading& chosen,
+                                 std::span<const Reading> readings) {
   const Procedure* procedure = procedure_of(model, chosen.key);
   const auto own = rm.own_words.find(chosen.key);
   if (procedure == nullptr || own == rm.own_words.end()) return std::nullopt;
   const std::vector<SpanRole> roles = span_roles_per_token(tokens);
+  // A molecule of the other kind than the one the capability measures
+  // stops it wherever it stands, a name's word too ("of the BSA"); one of
+  // its own kind is its own ("GC content of primer 3").
+  if (procedure->measures != MoleculeKind::none) {
+    for (const QuestionToken& t : tokens) {
+      if (t.kind != TokenKind::word) continue;
+      for (const std::string& w : pieces_of(t)) {
+        const MoleculeKind kind = molecule_named(t, w);
+        if (kind == MoleculeKind::none || kind == procedure->measures || own_word(own->second, w)) continue;
+        return GateStop{t.text, std::string(molecule_name(kind)) + ", which " + procedure->name + " does not measure",
+                        measuring(model, readings, chosen, kind)};
+      }
+    }
+  }
   for (size_t k = 0; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::word || span_role_no_value(roles[k]) || neutral(t) || in_a_correction(tokens, roles, k))
+    if (t.kind != TokenKind::word || span_role_no_value(roles[k]) || in_a_correction(tokens, roles, k) ||
+        neutral(t.text, t.lower))
       continue;
     // "rotor TLA-100.3", "Hour 3 readings": the noun right before or after
     // a name or a label is the name's.
     if ((k + 1 < tokens.size() && roles[k + 1] == SpanRole::name) || (k > 0 && roles[k - 1] == SpanRole::name))
       continue;
-    for (const std::string& w : pieces_of(t)) {
-      if (own_word(own->second, w)) continue;
-      const MoleculeKind kind = molecule_named(t, w);
-      // A molecule of the kind the capability measures is its own ("GC
-      // content of primer 3").
-      if (kind != MoleculeKind::none && kind == procedure->measures) continue;
-      if (kind != MoleculeKind::none && procedure->measures != MoleculeKind::none) {
-        return GateStop{t.text, std::string(molecule_name(kind)) + ", which " + procedure->name + " does not measure",
-                        measuring(model, readings, chosen, kind)};
-      }
+    // A unit names no model ("mL" of "CFU per mL"): it is its value's.
+    if (units_read_written(t.text)) continue;
+    // A compound is weighed whole: "nuclease-free" says nothing of a free
+    // ligand.
+    const std::vector<std::string> pieces = pieces_of(t);
+    if (pieces.empty()) continue;
+    std::string whole = ask_normalize_word(ask_without_apostrophes(t.lower));
+    if (pieces.size() == 1) whole = pieces.front();
+    if (ask_gate_explains(rm, *procedure, t.text, t.lower, whole)) continue;
+    for (const std::string& w : {whole}) {
+      if (molecule_named(t, w) != MoleculeKind::none) continue;
       const auto held = rm.title_holders.find(w);
       if (held == rm.title_holders.end() || held->second > kTellingTitles) continue;
-      std::vector<std::string> rivals = titled_rivals(model, readings, chosen, w);
+      std::vector<std::string> rivals = titled_rivals(model, rm, tokens, evidence, readings, chosen, w);
       if (rivals.empty()) continue;
       return GateStop{t.text, "a word of " + procedure_of(model, rivals.front())->name + ", not of " + procedure->name,
                       std::move(rivals)};

@@ -27,6 +27,7 @@
 #include "ask/ask_model.h"
 #include "ask/ask_reading.h"
 #include "pack/pack.h"
+#include "pack/reading_context.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -37,10 +38,26 @@ struct GateStop {
   std::vector<std::string> offered;  // the capabilities the word points to, best read first
 };
 
+// Whether a word of a question explains itself for a capability, whatever
+// else the question says: a word of its own texts (or another form of one,
+// with the same first seven letters: "centrifuge" of "centrifugal"), or of
+// the lexicon's neutral classes ("sample", "culture", "HeLa", "recorded").
+// `text` and `lower` are the word as written and lower-cased, `piece` one
+// normalised piece of it. The asked-word checks ask this too.
+bool ask_gate_explains(const ReaderModel& rm, const Procedure& procedure, std::string_view text,
+                       std::string_view lower, const std::string& piece);
+
+// Whether a word is of the lexicon's neutral classes: the sample and the
+// bench, reagents, buffers, cell lines, a measurement's verbs.
+bool ask_gate_neutral(std::string_view text, std::string_view lower);
+
 // Whether `chosen`, a complete reading, may be solved: nullopt when every
 // word of the question is explained, else what stops it. `readings` are
-// every reading of the question, ranked.
+// the readings of the question made so far, ranked; a capability a word
+// points to that none of them reads is read here, with the question's
+// `evidence`.
 std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, const std::vector<QuestionToken>& tokens,
-                                 const Reading& chosen, std::span<const Reading> readings);
+                                 const ReadingContext& evidence, const Reading& chosen,
+                                 std::span<const Reading> readings);
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ask/ask_order.h"
+#include "pack/value_words.h"
 #include "text/tokens.h"
 #include "text/unicode_text.h"
 
@@ -130,7 +131,14 @@ std::vector<std::string> ask_lead_words(const std::vector<QuestionToken>& tokens
     if (tokens[i].text != ":") continue;
     const size_t end = ask_trailing_label_start(tokens, from, i);
     std::vector<std::string> out;
-    for (size_t k = from; k < end; ++k) out.push_back(tokens[k].lower);
+    // The small words, and the words of the sample and the bench ("from
+    // the morning culture", "in PBS"), tell no title from another.
+    for (size_t k = from; k < end; ++k)
+      if (!ask_is_stop_word(tokens[k].lower) &&
+          !value_words_is_any(tokens[k].text, tokens[k].lower,
+                              {WordClass::lab_noun, WordClass::reagent, WordClass::reagent_name,
+                               WordClass::buffer_name, WordClass::cell_line}))
+        out.push_back(tokens[k].lower);
     return out;
   }
   return {};
@@ -261,8 +269,11 @@ ReaderModel ask_build_model(const Model& model) {
     }
     for (const std::string& q : p.templates) own_text(q);
     for (const std::string& q : p.questions) own_text(q);
-    WordSet title;
+    WordSet& title = rm.title_words[p.key];
     for (std::string& w : ask_normalized_words(p.name)) title.insert(std::move(w));
+    for (const std::vector<std::string>& lead : rm.documented_leads[p.key])
+      for (const std::string& w : lead)
+        if (!ask_is_stop_word(w)) title.insert(ask_normalize_word(w));
     for (const std::string& w : title) ++rm.title_holders[w];
   }
   for (const JsonValue& form : model.forms) {

@@ -112,8 +112,11 @@ struct ReaderModel {
   // keywords, method, input and output meanings and symbols, and its
   // templates and documented questions.
   PackNameMap<WordSet> own_words;
-  // Each normalised word of a procedure's title, with how many titles hold
+  // For each procedure, by key, the normalised words of its titles: its
+  // name and the openings of its documented questions ("Buffer
+  // preparation:"). Each such word, with how many procedures' titles hold
   // it: a word that few titles hold tells those capabilities apart.
+  PackNameMap<WordSet> title_words;
   PackNameMap<uint32_t> title_holders;
 };
 

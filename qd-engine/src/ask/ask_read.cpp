@@ -69,13 +69,20 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   std::erase_if(account.not_used, [&](const QuestionAccount::Item& item) {
     return said_in(item, [&](size_t k) { return state.offered_from[k] != 0; });
   });
+  // A name's, a date's or a time of day's number ("at 2 pm") is no value
+  // of any kind, used or not.
+  std::erase_if(account.not_used, [&](const QuestionAccount::Item& item) {
+    return said_in(item, [&](size_t k) { return k < whole.roles.size() && span_role_no_value(whole.roles[k]); });
+  });
   std::vector<QuestionAccount::Item> unread;
   for (QuestionAccount::Item& item : account.unread) {
     // A number inside a name that no input took ("HEPES pH 7.4" where no
     // pH is read) is its name's.
+    // It stays quoted while an input is still needed, which it may be
+    // ("150 mM NaCl and 300 mM glucose" for one solute's concentration).
     if (said_in(item, [&](size_t k) {
           return state.said[k] == ValueSaid::name || state.offered_from[k] != 0 ||
-                 (k < whole.roles.size() && whole.roles[k] == SpanRole::in_name);
+                 (k < whole.roles.size() && whole.roles[k] == SpanRole::in_name && reading.needs.empty());
         }))
       continue;
     if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::other; }))

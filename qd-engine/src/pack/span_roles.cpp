@@ -198,7 +198,10 @@ Claim digits_onto_word(const Tokens& t, size_t i) {
   const std::string& word = t[i - 1].text;
   if (word.find_first_of("0123456789") == std::string::npos || word.find_first_not_of("0123456789") == std::string::npos)
     return std::nullopt;
-  return claim(i - 1, i + 1, SpanRole::name, "digits written onto a word");
+  // "v2.3.1": a version's further parts.
+  size_t end = i + 1;
+  while (number_at(t, end) && is_glued_at(t, end) && t[end].text.front() == '.') ++end;
+  return claim(i - 1, end, SpanRole::name, "digits written onto a word");
 }
 
 // "t1/2 = 2 h": a half-life's symbol, a fraction written into its name.
@@ -224,11 +227,13 @@ Claim reference(const Tokens& t, size_t i) {
 // The end of a code written from t[i] on: its numbers and words glued
 // together or by hyphens, points and slashes ("11-0032", "12.345.678",
 // "1.54f", "A-12/3").
-size_t code_end(const Tokens& t, size_t i) {
-  // A code's letters: short, or with digits, or in capitals; never a unit
-  // or a quantity a hyphen writes onto a number ("10-fold", "5 mL").
+size_t code_end(const Tokens& t, size_t i, bool named = false) {
+  // A code's letters: short, or with digits, or in capitals; never a
+  // quantity a hyphen writes onto a number ("10-fold"), nor a unit but
+  // after an identifier's name ("Compound 12b", not "5 mL").
   const auto code_word = [&](size_t k) {
-    if (!word_at(t, k) || value_words_is(t[k].lower, WordClass::hyphen_quantity) || units_read_written(t[k].text))
+    if (!word_at(t, k) || value_words_is(t[k].lower, WordClass::hyphen_quantity) ||
+        (!named && units_read_written(t[k].text)))
       return false;
     const std::string& w = t[k].text;
     const bool digits = w.find_first_of("0123456789") != std::string::npos;
@@ -271,7 +276,7 @@ Claim id_mark(const Tokens& t, size_t i) {
   // mark alone ("#", "ID", "no."), a whole number or a code of several parts.
   const bool named = value_words_is(t[mark].lower, WordClass::identifier) ||
                      (mark > 0 && word_at(t, mark - 1) && value_words_is(t[mark - 1].lower, WordClass::identifier));
-  const size_t end = code_end(t, i);
+  const size_t end = code_end(t, i, named);
   if (!named && !digits_only(t[i].text) && end == i + 1) return std::nullopt;
   // "clone #4", "patient ID 1234": the noun a mark names goes with it; an
   // identifier's name ("lot 4471") is its own noun, and the word before it
@@ -460,6 +465,18 @@ Claim named_thing(const Tokens& t, size_t i) {
   return claim(i, end, SpanRole::name, "a named thing of the bench");
 }
 
+// "50 mM Tris-HCl", "150 mM NaCl": a buffer's or a reagent's concentration
+// written before its name, the name's unless an input of its kind reads it
+// (the solutes of an osmolarity are so written).
+Claim reagent_strength(const Tokens& t, size_t i) {
+  size_t k = number_end(t, i);
+  if (!word_at(t, k) || !units_read_written(t[k].text)) return std::nullopt;
+  ++k;
+  if (!word_at(t, k) || !named_as_any(t[k], {WordClass::buffer_name, WordClass::reagent_name}))
+    return std::nullopt;
+  return claim(i, k, SpanRole::in_name, "a reagent's concentration before its name");
+}
+
 // "HEPES pH 7.4", "Tris-HCl pH 8.0": a buffer's pH, its name's unless an
 // input of a pH takes it.
 Claim buffer_ph(const Tokens& t, size_t i) {
@@ -543,10 +560,10 @@ using Row = Claim (*)(const Tokens&, size_t);
 
 // The table: in this order, the first row that claims decides. The rows of
 // numbers are tried at a number, the rows of words at a word.
-constexpr std::array<Row, 17> kNumberRows = {
+constexpr std::array<Row, 18> kNumberRows = {
     digit_date, month_date, clock_time, time_label,    tolerance,        locants,          digits_onto_word,
     fraction_in_symbol, model_number, reference, id_mark, code_shape,    label_list,       strength,
-    buffer_ph,  reagent_share, withdrawn,
+    reagent_strength, buffer_ph, reagent_share, withdrawn,
 };
 constexpr std::array<Row, 2> kWordRows = {named_thing, version_word};
 

@@ -163,11 +163,12 @@ constexpr LexiconRow kLexicon[] = {
     {"catalog", WordClass::identifier}, {"lot", WordClass::identifier}, {"clone", WordClass::identifier},
     {"accession", WordClass::identifier}, {"sku", WordClass::identifier},
     {"ref", WordClass::identifier}, {"kit", WordClass::identifier}, {"part", WordClass::identifier},
+    {"compound", WordClass::identifier}, {"construct", WordClass::identifier}, {"strain", WordClass::identifier},
     // The sample and the bench: words a lab writes around its values that
     // say nothing of which capability reads them.
     {"sample", WordClass::lab_noun}, {"samples", WordClass::lab_noun}, {"stock", WordClass::lab_noun},
     {"stocks", WordClass::lab_noun}, {"prep", WordClass::lab_noun}, {"preps", WordClass::lab_noun},
-    {"preparation", WordClass::lab_noun}, {"culture", WordClass::lab_noun}, {"cultures", WordClass::lab_noun},
+    {"culture", WordClass::lab_noun}, {"cultures", WordClass::lab_noun},
     {"buffer", WordClass::lab_noun}, {"tube", WordClass::lab_noun}, {"tubes", WordClass::lab_noun},
     {"aliquot", WordClass::lab_noun}, {"lysate", WordClass::lab_noun}, {"extract", WordClass::lab_noun},
     {"well", WordClass::lab_noun}, {"wells", WordClass::lab_noun}, {"plate", WordClass::lab_noun},
@@ -192,6 +193,7 @@ constexpr LexiconRow kLexicon[] = {
     {"protein", WordClass::protein}, {"proteins", WordClass::protein}, {"peptide", WordClass::protein},
     {"peptides", WordClass::protein}, {"antibody", WordClass::protein}, {"antibodies", WordClass::protein},
     {"igg", WordClass::protein}, {"albumin", WordClass::protein}, {"lysozyme", WordClass::protein},
+    {"bsa", WordClass::protein},
     {"hemoglobin", WordClass::protein}, {"haemoglobin", WordClass::protein},
     // A number after these states that quantity.
     {"dilution", WordClass::quantity}, {"ph", WordClass::quantity}, {"od", WordClass::quantity},
