@@ -233,23 +233,27 @@ TEST(AskMessages, WordsThatNameTheInputAreNeverSaidToDescribeAResult) {
   }
 }
 
-// A sign written onto a name is an ion's charge ("K+", "Ca2+"), no sum the
-// question asks for; a "+" between numbers still is.
+// A sign is never named as a thing asked about: a sign written onto a name
+// is an ion's charge ("K+", "Ca2+"), and the numbers of a sum ("5 + 3")
+// are what stops it, named as written.
 TEST(AskMessages, AnIonsChargeAsksNoSum) {
   const struct {
     const char* question;
-    bool blamed;  // whether the message must say the question asks about '+'
+    const char* named;  // what the message must name, or nullptr
   } cases[] = {
-      {"Nernst potential for K+ with 5 mM outside and 140 mM inside at 37 C?", false},
-      {"Tm of ACGTACGTACGTAGCTAGCT with 50 mM Na+?", false},
-      {"Nernst potential of Ca2+: 2 mM outside, 100 nM inside, z = 2, T = 310 K. E?", false},
-      {"What is 5 + 3 for Km?", true},
+      {"Nernst potential for K+ with 5 mM outside and 140 mM inside at 37 C?", nullptr},
+      {"Tm of ACGTACGTACGTAGCTAGCT with 50 mM Na+?", nullptr},
+      {"Nernst potential of Ca2+: 2 mM outside, 100 nM inside, z = 2, T = 310 K. E?", nullptr},
+      {"What is 5 + 3 for Km?", "\"5\", \"3\""},
   };
   const qd::Model& model = cmb::bio_model();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question);
     const std::string message = text_of(qd::ask_answer(model, c.question).find("message"));
-    EXPECT_EQ(message.find("asks about '+'") != std::string::npos, c.blamed) << message;
+    EXPECT_EQ(message.find("'+'"), std::string::npos) << message;
+    if (c.named != nullptr) {
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    }
   }
   // E = RT/(zF) ln(out/in) = 8.314 x 310 / (2 x 96485) x ln(2e-3 / 1e-7) = 0.1323 V.
   const qd::JsonValue out = qd::ask_answer(model, "Nernst potential of Ca2+: 2 mM outside, 100 nM inside, z = 2, T = 310 K");

@@ -134,10 +134,6 @@ Reading run_steps(const Fixture& f, const Procedure& p, std::string_view questio
 
 using Doubts = std::vector<std::string>;
 
-std::string unmentioned(std::string_view w) {
-  return "the question asks about '" + std::string(w) + "', which this capability does not mention";
-}
-
 // ---------------------------------------------------------------------------
 
 struct OutputCase {
@@ -213,25 +209,6 @@ void check_step(Step step, const std::vector<WordCase>& cases) {
     const Reading r = run_steps(base(), procedure(base().model, c.key), c.question, std::nullopt, {step});
     EXPECT_EQ(r.doubts, c.doubts) << c.key << " / " << c.question;
   }
-}
-
-// Words are weighed by the gate before a reading is solved (ask_gate.h);
-// this step reads only the arithmetic signs of the asked clause, which ask
-// for a sum or a quotient that no procedure computes.
-TEST(AskChecks, ArithmeticSignsOfTheAskedClause) {
-  check_step(check_unmentioned_words,
-             {
-                 {"t_melting", "What is 2 + 3?", {unmentioned("+")}},
-                 {"t_melting", "What is 6 / 3?", {unmentioned("/")}},
-                 {"t_melting", "What is 2 × 3?", {unmentioned("*")}},
-                 {"t_melting", "What is 2 | 3?", {unmentioned("|")}},
-                 {"t_melting", "What is 2 = 3?", {}},
-                 // Not before the asked clause.
-                 {"t_melting", "Is 2 + 3 right? What is the melting temperature?", {}},
-                 // Words are no longer this step's: the gate weighs them.
-                 {"t_melting", "What is the percent?", {}},
-                 {"t_melting", "Given DNA, what is the melting temperature?", {}},
-             });
 }
 
 TEST(AskChecks, ProceduresWithTheSameInputs) {
@@ -409,8 +386,10 @@ TEST(AskChecks, AskedComplementAgainstTheProcedure) {
                        {"t_melting", "Tm", "What is the melting temperature of the strand?", {}},
                        {"t_melting", "dG", "What is the free energy of Tm?", {}},
                        {"t_melting", "Tm", "What is the melting temperature of hybridisation?", {}},
-                       // The topic, like every text of the procedure's own.
-                       {"t_melting", "Tm", "What is the melting temperature of thermodynamics?", {}},
+                       // The topic does not: it files the procedure, and
+                       // says nothing of what it computes.
+                       {"t_melting", "Tm", "What is the melting temperature of thermodynamics?",
+                        {unnamed("thermodynamics")}},  // named as the question writes it
                        {"t_melting", "Tm", "What is the melting temperature of the strand-glucose?",
                         {unnamed("glucose")}},
                        {"t_melting", "Tm", "What is the melting temperature of the samples?", {}},
@@ -446,7 +425,7 @@ TEST(AskChecks, AllStepsInOrder) {
   };
   for (const Case& c : cases) {
     const Reading r = run_steps(base(), procedure(base().model, c.key), c.question, std::nullopt,
-                                {check_asked_output, check_unmentioned_words, check_same_inputs, check_asked_words,
+                                {check_asked_output, check_same_inputs, check_asked_words,
                                  check_asked_head_words, check_asked_complement});
     EXPECT_EQ(r.target, c.target) << c.question;
     EXPECT_EQ(r.own_score, c.own_score) << c.question;

@@ -37,10 +37,6 @@ bool ask_opens_as_documented(const ReadContext& cx);
 // no asked words.
 bool ask_states_as_documented(const ReadContext& cx);
 
-// Symbols and rare or operator words of the asked clause that no phrase of
-// this procedure holds.
-void check_unmentioned_words(ReadContext& cx);
-
 // A procedure with the same inputs whose name has a word this question does
 // not say.
 void check_same_inputs(ReadContext& cx);

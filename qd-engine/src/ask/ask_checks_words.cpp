@@ -69,9 +69,6 @@ std::string as_written(const ReadContext& cx, const std::string& word) {
   return word;
 }
 
-std::string unmentioned_doubt(std::string_view word) {
-  return "the question asks about '" + std::string(word) + "', which this capability does not mention";
-}
 
 
 // For each token, 2 where it is a word of the asked clause that is a unit or
@@ -139,67 +136,8 @@ bool written_as_asked_unit(const ReadContext& cx, const std::string& word) {
   return false;
 }
 
-bool unit_piece_at(const std::vector<QuestionToken>& tokens, size_t k) {
-  const auto reads_as_unit = [&](size_t at) {
-    if (at >= tokens.size() || tokens[at].kind != TokenKind::word) return false;
-    const std::optional<WrittenUnit> unit = units_read_written(tokens[at].text);
-    return unit && (!unit->unit.dim.is_none() || unit->counted != Counted::none);
-  };
-  const auto glued_slash = [&](size_t at) {
-    return at < tokens.size() && tokens[at].text == "/" && !tokens[at].space_before && at + 1 < tokens.size() &&
-           !tokens[at + 1].space_before;
-  };
-  if (tokens[k].text == "/") return glued_slash(k) && reads_as_unit(k + 1);
-  if (tokens[k].kind != TokenKind::word) return false;
-  return reads_as_unit(k) || (glued_slash(k + 1) && reads_as_unit(k + 2));
-}
 
 }  // namespace
-
-void check_unmentioned_words(ReadContext& cx) {
-  // Words are weighed once, by the gate a reading passes before it is
-  // solved (ask_gate.h): what stops an answer is a word of another
-  // capability's title that its reading of the question points to, or a
-  // molecule this capability does not measure. What remains here are the
-  // arithmetic signs of the asked clause, which ask for a sum or a quotient
-  // that no capability computes.
-  const AskedClause clause = ask_find_asked_clause(cx.tokens);
-  const size_t end = std::min(clause.end, cx.tokens.size());
-  // A unit in the asked words ("in U/mL", "how many uL"), its "/" too, is
-  // no thing asked about.
-  for (size_t i = clause.start; i < end; ++i) {
-    const QuestionToken& t = cx.tokens[i];
-    if (cx.state.consumed[i] || t.kind != TokenKind::symbol) continue;
-    // "DMEM + 10% FBS": a "+" after a name mixes, it adds no numbers.
-    const bool after_name = i > 0 && i - 1 < cx.state.said.size() && cx.state.said[i - 1] == ValueSaid::name;
-    // "K+", "Na+ and Cl-", "Ca2+": a sign written onto a name is an ion's
-    // charge.
-    const bool charge = t.text == "+" && !t.space_before && i > 0 && cx.tokens[i - 1].kind == TokenKind::word &&
-                        (i + 1 >= cx.tokens.size() || cx.tokens[i + 1].space_before ||
-                         cx.tokens[i + 1].kind != TokenKind::word);
-    // "G1/S/G2/M = ...": a "/" within a name a value is given to joins
-    // names; it asks for no quotient; nor does the "/" of "w/v".
-    bool joins_names = t.text == "/" && i > 0 && i + 1 < cx.tokens.size() && !t.space_before &&
-                       !cx.tokens[i + 1].space_before && cx.tokens[i - 1].kind == TokenKind::word &&
-                       cx.tokens[i + 1].kind == TokenKind::word && cx.tokens[i - 1].text.size() == 1 &&
-                       cx.tokens[i + 1].text.size() == 1;
-    if (t.text == "/" && !joins_names) {
-      size_t k = i;
-      while (k < cx.tokens.size() && !cx.tokens[k].space_before &&
-             (cx.tokens[k].kind == TokenKind::word || cx.tokens[k].text == "/"))
-        ++k;
-      // "G1/S/G2/M fractions = ...": a noun or two may follow the names.
-      for (size_t n = 0; n < 2 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::word; ++n) ++k;
-      joins_names = k > i + 1 && k < cx.tokens.size() && cx.tokens[k].kind == TokenKind::symbol &&
-                    (cx.tokens[k].text == "=" || cx.tokens[k].text == ":");
-    }
-    if (t.text.size() == 1 && std::string_view("/+*|").find(t.text[0]) != std::string_view::npos &&
-        !unit_piece_at(cx.tokens, i) && !(t.text == "+" && (after_name || charge)) && !joins_names) {
-      cx.reading.doubts.push_back(unmentioned_doubt(t.text));
-      return;
-    }
-  }
-}
 
 void check_same_inputs(ReadContext& cx) {
   const Procedure& own = cx.procedure;

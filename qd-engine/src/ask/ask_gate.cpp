@@ -104,10 +104,16 @@ std::vector<std::string> measuring(const Model& model, std::span<const Reading> 
         std::find(keys.begin(), keys.end(), r.key) == keys.end())
       keys.push_back(r.key);
   }
-  if (!keys.empty()) return keys;
+  // Then the capabilities of that kind that take a value the chosen
+  // reading placed ("A260"), whether or not the ranking read them.
   for (const Procedure& p : model.procedures) {
     if (keys.size() == kOffered) break;
-    if (p.measures == kind && p.key != chosen.key) keys.push_back(p.key);
+    if (p.measures != kind || p.key == chosen.key || std::find(keys.begin(), keys.end(), p.key) != keys.end())
+      continue;
+    const bool takes = std::any_of(chosen.values.begin(), chosen.values.end(), [&](const InputItem& v) {
+      return procedure_find_input(p, v.name) != nullptr;
+    });
+    if (takes) keys.push_back(p.key);
   }
   return keys;
 }

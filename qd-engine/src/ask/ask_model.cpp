@@ -255,8 +255,9 @@ ReaderModel ask_build_model(const Model& model) {
     const auto own_text = [&own](std::string_view text) {
       for (std::string& w : ask_normalized_words(text)) own.insert(std::move(w));
     };
-    for (const std::string_view text : {std::string_view(p.name), std::string_view(p.purpose),
-                                        std::string_view(p.topic), std::string_view(p.method)})
+    // Not its topic: "DNA and RNA / quantification" files a protein assay
+    // too, and says nothing of what it measures.
+    for (const std::string_view text : {std::string_view(p.name), std::string_view(p.purpose), std::string_view(p.method)})
       own_text(text);
     for (const std::string& k : p.keywords) own_text(k);
     for (const ProcInput& in : p.inputs) {

@@ -199,7 +199,6 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
 
   // What it asks for, and what in it speaks against this procedure.
   check_asked_output(cx);
-  check_unmentioned_words(cx);
   check_same_inputs(cx);
   check_asked_words(cx);
   check_asked_head_words(cx);
