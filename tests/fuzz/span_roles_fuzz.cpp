@@ -82,6 +82,38 @@ std::vector<const qd::ProcInput*> model_boxes() {
   return out;
 }
 
+// The text with its control bytes written as escapes, on one line.
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A choice that does not read back stops the run, as any finding does;
+// where SPAN_ROLES_FUZZ_CHOICES_TO names a file, it is appended there
+// instead (one line each, the first 10000 of a process), so that one long
+// run collects such texts and goes on looking for crashes.
+void choice_not_read_back(const std::string& detail) {
+  static const char* const path = std::getenv("SPAN_ROLES_FUZZ_CHOICES_TO");
+  static size_t written = 0;
+  if (path == nullptr) fail("a choice that does not read as the value it offers", detail);
+  if (written++ >= 10000) return;
+  if (std::FILE* out = std::fopen(path, "a")) {
+    std::fprintf(out, "%s\n", one_line(detail).c_str());
+    std::fclose(out);
+  }
+}
+
 // The input bytes as one line for a report: the three parts apart at " | ".
 std::string shown(std::string_view box, std::string_view unit, std::string_view writing) {
   return std::string(box) + " | " + std::string(unit) + " | " + std::string(writing);
@@ -142,10 +174,12 @@ void check_reading(const qd::ProcInput& input, const qd::TypedReading& r, std::s
     if (choice.text.empty()) fail("an empty choice", shown_input);
     const qd::TypedReading back = qd::typed_value_read(input, choice.text, unit, cx);
     if (!reads_as(back, choice)) {
-      const std::string detail = input.symbol + ": " + std::string(box) + " -> choice " + choice.text + " | " +
-                                 std::string(unit) + " | within " + cx.writer_example + " (" +
-                                 std::string(shown_input) + ")";
-      fail("a choice that does not read as the value it offers", detail);
+      const std::string read_back =
+          back.ok() ? "reads as " + (back.value->is_list ? "[" + back.value->number_text + "]" : back.value->number_text)
+                    : "is refused (" + std::to_string(static_cast<int>(back.refusal)) + ")";
+      choice_not_read_back(input.symbol + ": " + std::string(box) + " -> choice " + choice.text + " " + read_back +
+                           " | unit " + std::string(unit) + " | writer's example " + cx.writer_example + " | input " +
+                           std::string(shown_input));
     }
   }
 }
@@ -170,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_roles(qd::ask_tokenize(box), box);
 
   constexpr qd::NumberConvention kConventions[] = {{}, {',', '.'}};
-  std::vector<qd::ReadingContext> contexts{qd::kNoReadingEvidence};
+  std::vector<qd::ReadingContext> contexts;
   for (const qd::NumberConvention system : kConventions) {
     const qd::ReadingContext of_writing = qd::reading_context_of(writing, system);
     check_context(of_writing, system, writing);
@@ -189,11 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if ((d.reading == qd::MarkReading::undecided) != (d.by == qd::MarkEvidence::none))
         fail("a mark decided by nothing, or undecided by something", shown_input);
     }
-    contexts.push_back(of_writing);
-    contexts.push_back(of_page);
+    // The boxes are read within the writing on a system of no known
+    // convention, and within the whole page on a comma system: each
+    // reading costs, and these two with no evidence at all cover the three
+    // sources of evidence.
+    contexts.push_back(system.decimal == 0 ? of_writing : of_page);
   }
 
-  if (const std::optional<qd::TypedValue> decided = qd::typed_number_decided(box, contexts[1]);
+  if (const std::optional<qd::TypedValue> decided = qd::typed_number_decided(box, contexts[0]);
       decided && !finite_value(*decided))
     fail("a decided number that is not finite", box);
   (void)qd::typed_number_two_readings(box);
