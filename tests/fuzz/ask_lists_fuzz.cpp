@@ -14,6 +14,7 @@
 //   among them, and the text parses to the unit given (the bench shorthand
 //   included), which the written-out text handed to the form fields reads
 //   as well.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -105,8 +106,11 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
 
   const std::optional<qd::WrittenUnit> parsed = qd::ask_parse_unit(unit->text);
   if (!parsed) fail("a unit text that does not parse", unit->text);
-  if (!(parsed->unit.dim == unit->unit.dim) || parsed->unit.scale != unit->unit.scale ||
-      parsed->unit.offset != unit->unit.offset) {
+  // A power past the doubles gives a scale of inf / inf or 0 * inf, NaN,
+  // which the unit reader keeps (units_fuzz): the same unit either way.
+  const bool same_scale = parsed->unit.scale == unit->unit.scale ||
+                          (std::isnan(parsed->unit.scale) && std::isnan(unit->unit.scale));
+  if (!(parsed->unit.dim == unit->unit.dim) || !same_scale || parsed->unit.offset != unit->unit.offset) {
     fail("a unit that is not its text's", unit->text);
   }
   const qd::UnitResult fields = qd::units_parse_unit(unit->engine_text);
