@@ -9,11 +9,12 @@
 // - a context's decimal mark is '.', ',' or none, with an example exactly
 //   when it has one, and the system convention it was given; the writing in
 //   one part, and its tokens (for a writing the tokeniser reads whole), give
-//   the same context as the writing;
+//   the same context as the writing; a mark's decision names its evidence
+//   exactly when it decides, and a number the writing decides is finite;
 // - a box's reading is a value with finite numbers, or a refusal with a
 //   code and a sentence; read quietly, it has the same value and code;
-// - every choice a refusal offers, typed into the same box, reads as the
-//   value it offers.
+// - every choice a refusal offers, typed into the same box (its unit box,
+//   within the same writing), reads as the value it offers.
 // Only the readers' contracts are checked, so the target holds for any
 // reading behind them.
 #include <cmath>
