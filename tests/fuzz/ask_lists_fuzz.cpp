@@ -8,10 +8,13 @@
 //   brackets;
 // - a unit reading spans 1..kAskMaxUnitTokens tokens that exist, its text is
 //   their written texts joined, each after the first glued to the one
-//   before, the first a word, "%", "°" or the 1 of a reciprocal unit ("1/h"),
-//   no list among them, and the text parses to the unit given (the bench
-//   shorthand included), which the written-out text handed to the form
-//   fields reads as well.
+//   before except a word after a blank that follows an exponent ("M-1
+//   cm-1") or is or follows "per" ("mg per mL"), joined with one blank; the
+//   first a word, "%", "°" or the 1 of a reciprocal unit ("1/h"), no list
+//   among them, and the text parses to the unit given (the bench shorthand
+//   included), which the written-out text handed to the form fields reads
+//   as well.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +65,17 @@ void check_list(std::string_view text) {
 
 bool unit_first_symbol(std::string_view s) { return s == "%" || s == "\u00b0"; }
 
+// Whether a unit's text so far ends in an exponent: digits after "^", or
+// after a minus that follows "^" or a letter ("M^-1", "cm2", "M-1").
+bool ends_in_exponent(std::string_view text) {
+  size_t k = text.size();
+  while (k > 0 && text[k - 1] >= '0' && text[k - 1] <= '9') --k;
+  if (k == text.size() || k == 0) return false;
+  if (text[k - 1] == '^') return true;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  return text[k - 1] == '-' && k >= 2 && (text[k - 2] == '^' || letter(text[k - 2]));
+}
+
 void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
   const std::optional<qd::UnitReading> unit = qd::ask_read_unit_text(tokens, position);
   if (!unit) return;
@@ -72,7 +86,13 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
   std::string joined;
   for (size_t i = 1; i <= unit->count; ++i) {
     const qd::QuestionToken& t = tokens[position + i];
-    if (i >= 2 && t.space_before) fail("a unit across white space", unit->text);
+    if (i >= 2 && t.space_before) {
+      const bool per = t.lower == "per" || tokens[position + i - 1].lower == "per";
+      if (t.kind != qd::TokenKind::word || !(per || ends_in_exponent(joined))) {
+        fail("a unit across white space", unit->text);
+      }
+      joined += ' ';
+    }
     if (t.kind == qd::TokenKind::list) fail("a list inside a unit", unit->text);
     const bool reciprocal = t.kind == qd::TokenKind::number && t.text == "1" && unit->count >= 3 &&
                             tokens[position + 2].text == "/";
@@ -86,8 +106,11 @@ void check_unit(const std::vector<qd::QuestionToken>& tokens, size_t position) {
 
   const std::optional<qd::WrittenUnit> parsed = qd::ask_parse_unit(unit->text);
   if (!parsed) fail("a unit text that does not parse", unit->text);
-  if (!(parsed->unit.dim == unit->unit.dim) || parsed->unit.scale != unit->unit.scale ||
-      parsed->unit.offset != unit->unit.offset) {
+  // A power past the doubles gives a scale of inf / inf or 0 * inf, NaN,
+  // which the unit reader keeps (units_fuzz): the same unit either way.
+  const bool same_scale = parsed->unit.scale == unit->unit.scale ||
+                          (std::isnan(parsed->unit.scale) && std::isnan(unit->unit.scale));
+  if (!(parsed->unit.dim == unit->unit.dim) || !same_scale || parsed->unit.offset != unit->unit.offset) {
     fail("a unit that is not its text's", unit->text);
   }
   const qd::UnitResult fields = qd::units_parse_unit(unit->engine_text);
