@@ -181,12 +181,16 @@ Faults unit_faults(const ShownAnswer& a) {
   Faults faults;
   auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
 
-  // The unit typed for each input; an input read against an output whose
-  // name states its unit (Tc beside G1_h) is written in that unit instead.
+  // The unit typed for each input; an input an output is read against is
+  // a member of a group, shown in the group's one unit (Tc beside G1_h in
+  // hours, EC90 beside EC10 in the unit typed for EC10), which
+  // figures_groups_test checks.
   std::set<std::string> in_named_unit;
   if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
     for (const ProcOutput& o : p->outputs) {
-      if (!o.stated_unit.empty() && o.repeats.empty() && !o.pair.empty()) in_named_unit.insert(o.pair);
+      if (!o.repeats.empty()) continue;
+      if (!o.pair.empty()) in_named_unit.insert(o.pair);
+      in_named_unit.insert(o.beside.begin(), o.beside.end());
     }
   }
   std::map<std::string, Unit> typed;
@@ -468,28 +472,31 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
-// Each output's line reads between kShownKeptLow and kShownKeptHigh in its
-// unit, where its kind's ladder has a unit in which it would read between
-// 0.1 and 1000; a unit of its pair, or of the input it is given in, is
-// kept whatever the value, for the order of the two, and so is a list's
-// declared one.
+// Each output alone (no group's, no declared unit's) reads between 0.01
+// and 10000 in its unit, where its kind's ladder has a unit in which it
+// would read between 0.1 and 1000. A group's unit is sized for its
+// largest member, or is one a member's name states or one typed: its
+// other members read in it whatever their size.
+constexpr double kSizedLow = 0.01;
+constexpr double kSizedHigh = 10000.0;
 void size_faults(const ShownAnswer& a, Faults& faults) {
   for (const AnswerLine& line : a.lines) {
     const ProcOutput* out = output_of(a, line.symbol);
-    if (out == nullptr || !out->unit_of_input.empty()) continue;
+    if (out == nullptr || !out->unit_of_input.empty() || !out->pair.empty()) continue;
     // A list keeps the unit its record declares, and so does an output
-    // whose name states it ("td_h", whatever its size), and one read
-    // against such an output, which takes its unit.
+    // whose name states it ("td_h", whatever its size); one another is
+    // read against is a group's member.
     if (!out->stated_unit.empty() && (line.full_value.starts_with("[") || out->repeats.empty())) continue;
     if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
         p != nullptr && std::any_of(p->outputs.begin(), p->outputs.end(), [&](const ProcOutput& o) {
-          return o.pair == line.symbol && !o.stated_unit.empty() && o.repeats.empty();
+          return o.repeats.empty() && (o.pair == line.symbol ||
+                                       std::find(o.beside.begin(), o.beside.end(), line.symbol) != o.beside.end());
         }))
       continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
     if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;
-    if (*size >= kShownKeptLow && *size <= kShownKeptHigh) continue;
+    if (*size >= kSizedLow && *size <= kSizedHigh) continue;
     // A unit of a quantity it is read against is kept, for the order of
     // the two.
     std::vector<std::string> against{out->pair};

@@ -13,7 +13,6 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
-#include "figures/figures_like_units.h"
 #include "figures/figures_shown_units.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
@@ -128,12 +127,10 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   }
   if (categories.size() < kMinCategories || cells.size() < kMinCells) return std::nullopt;
 
-  // Both axes in the units typed for their inputs, as every figure of the
-  // answer shows them.
+  // Both axes in the units their inputs are shown in, as every figure of
+  // the answer shows them.
   const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.input, first.unit);
-  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.input, second.unit);
-  // Without shown units of theirs, the second in the first's.
-  if (!x_change && !y_change) y_change = figures_unit_change(second.unit, first.unit);
+  const std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.input, second.unit);
   std::vector<double> xs_shown = xs;
   if (x_change) {
     for (double& x : xs_shown) x = (*x_change)(x);

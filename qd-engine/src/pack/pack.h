@@ -166,9 +166,13 @@ struct ProcOutput {
   std::optional<std::string> unit;
   // The unit its record declares its value is written in ("display_unit":
   // "um" for "root-mean-square displacement in micrometres"), checked and
-  // put in display form by the loader (pack_read_display_unit): "µm", "h",
-  // "cells/mL"; "" for none. It labels this output alone.
+  // spelled as a screen shows it by the loader (pack_read_display_unit):
+  // "µm", "h", "cells/mL", "mOsm/L"; "" for none. It labels this output
+  // alone.
   std::string stated_unit = {};
+  // Its name states that unit ("td_h", "osmolarity_mOsm"), as the loader
+  // found (units_shown_name_states).
+  bool named_unit = false;
   // The input whose unit this plain number is given in ("Michaelis constant
   // (unit of S)": "S"), read once by the loader (meaning_unit_of_input); ""
   // for none.

@@ -108,9 +108,11 @@ constexpr WrittenName kWrittenNames[] = {
     {"residues", "", Counted::residues, 1.0, true},
     {"codon", "", Counted::residues, 1.0, true},  // one codon, one residue
     {"codons", "", Counted::residues, 1.0, true},
-    // cells, multiples of g, svedbergs
+    // cells, colonies, multiples of g, svedbergs
     {"cell", "", Counted::cells, 1.0, true},
     {"cells", "", Counted::cells, 1.0, true},
+    {"CFU", "", Counted::colonies, 1.0, false},
+    {"cfu", "", Counted::colonies, 1.0, false},
     {"xg", "", Counted::g_force, 1.0, false},
     {"\u00d7g", "", Counted::g_force, 1.0, false},  // × MULTIPLICATION SIGN
     {"svedberg", "", Counted::svedbergs, 1.0, true},

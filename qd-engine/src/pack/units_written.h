@@ -34,12 +34,14 @@ namespace qd {
 
 // What a unit counts besides its dimension, for the things a plain number
 // counts: letters of a sequence, cells, multiples of g, svedbergs. "kb" is
-// 1000 bases, "nt/s" bases per second, "cells/mL" cells per millilitre.
+// 1000 bases, "nt/s" bases per second, "cells/mL" cells per millilitre,
+// "CFU/mL" colony-forming units per millilitre.
 enum class Counted : uint8_t {
   none,
   bases,      // nt, b, bases, bp, base pairs, kb, kbp, Mb, nucleotides
   residues,   // aa, amino acids, residues, codons
   cells,      // cells, cell
+  colonies,   // CFU: colony-forming units, the viable cells a plate counts
   g_force,    // x g, xg, × g, "times g"
   svedbergs,  // S, svedberg(s)
 };
