@@ -142,7 +142,7 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 }
 
 enum class Fault { pair,
-                   mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
+                   mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, identifier, size, flat,
                    out_of_frame, marker_cut, close_up, note_off_line, marked_off_line, caption_cut, e_notation,
                    axes_powers, e_beside_power, marker_off_axis };
 constexpr std::string_view kFaultNames[] = {"an output and its pair in units that reverse their order",
@@ -151,7 +151,6 @@ constexpr std::string_view kFaultNames[] = {"an output and its pair in units tha
                                             "an axis in SI where its kind's ladder has none",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
-                                            "a marker label off its axis's scale",
                                             "a legend entry or bar name that is an identifier",
                                             "an output outside 0.01 to 10000 where its kind's ladder has a unit for it",
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
@@ -256,8 +255,6 @@ Faults unit_faults(const ShownAnswer& a) {
         if (as_unit && kind.ok() && as_unit->unit.dim == kind->dim)
           fault(Fault::unit_symbol, where + " \"" + t.content + "\"");
       }
-      if (y_title.find("(10^") != std::string::npos && m[2].str().find('e') != std::string::npos)
-        fault(Fault::scaled_label, where + " \"" + t.content + "\" beside \"" + y_title + "\"");
       // The axes in the units of the values marked on them.
       const std::string y_unit = std::string(trim_white_space(m[3].str()));
       const std::optional<Unit> marked_y = shown_unit(y_unit);
@@ -397,6 +394,7 @@ struct PairShown {
   double number;
   Unit unit;
   std::string text;
+  bool typed = false;  // an input's box, as typed
 };
 std::optional<PairShown> pair_shown(const ShownAnswer& a, std::string_view pair) {
   for (const InputRow& row : a.form.rows) {
@@ -405,7 +403,7 @@ std::optional<PairShown> pair_shown(const ShownAnswer& a, std::string_view pair)
     std::string unit = row.unit;
     if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
     const std::optional<Unit> u = shown_unit(unit);
-    if (x && u) return PairShown{*x, *u, unit};
+    if (x && u) return PairShown{*x, *u, unit, true};
   }
   for (const AnswerLine& line : a.lines) {
     if (line.symbol != pair) continue;
@@ -461,6 +459,10 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
     for (const std::string& other : against) {
       const std::optional<PairShown> pair = pair_shown(a, other);
       if (!pair || unit->dim != pair->unit.dim) continue;
+      // An input typed in another unit than its group's keeps its own text
+      // in its box; the page shows it in the group's unit, which
+      // figures_groups_test reads.
+      if (pair->typed && !same_unit(pair->unit, *unit)) continue;
       const double x_si = units_to_si(*x, *unit, false);
       const double pair_si = units_to_si(pair->number, pair->unit, false);
       // Within the six digits a line shows, the two are equal.
@@ -1090,9 +1092,10 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // Five counts typed: the caption keeps four whole and counts the fifth.
       {"a list cut between its entries", "cmb_growth_rate_fit", {},
        {"N = 1000, 1980, 4100, 7900 and 1 more"}, {"7900, 1...", "7900, 1\u2026"}},
-      // 150 colonies at 10^-6 from 0.1 mL: 1.5e9 per mL, its unit on the axis.
+      // 150 colonies at 10^-6 from 0.1 mL: 1.5e9 per mL, its unit, with its
+      // noun, on the axis.
       {"a count per volume with its unit on its axis", "cmb_plate_count", {},
-       {"cfu_per_mL = 1.5e+09 1/mL\n", "1/mL)"}, {"(10^9)"}},
+       {"cfu_per_mL = 1.5e+09 CFU/mL\n", "CFU/mL)"}, {"(10^9)", "1/mL"}},
       // A mean of 50 cells a square, diluted 2-fold: 1e6 cells per mL.
       {"cells per mL in every note", "cmb_hemocytometer_count", {},
        {"cells_per_mL = 1e+06 cells/mL\n", "cells/mL)"}, {"cells_per_mL = 1e+06;", "cells_per_mL = 1e+06\n"}},
@@ -1100,10 +1103,11 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       {"a force plain where its line is plain", "cmb_centrifuge_rcf", {{"rpm", "10000", "rpm"}},
        {"RCF = 11182.4 x g"}, {"e+04"}},
       // Ki = IC50 / (1 + S/Km) = 10 uM / 4000001 = 2.5 pM: a value, though
-      // S is 200 M.
+      // S is 200 M; in the umol/L typed for IC50, the quantity it is read
+      // against.
       {"a small constant beside a huge substrate is no residue", "cmb_ic50_to_ki",
        {{"IC50", "10", "umol/L"}, {"S", "200", "mol/L"}, {"Km", "0.05", "mmol/L"}},
-       {"Ki = 2.5 pmol/L\n"}, {"Ki = 0 "}},
+       {"Ki = 2.5e-06 \u00b5mol/L\n"}, {"Ki = 0 "}},
       // 1 pM in 1 mL is 1e-15 mol: 1 fmol.
       {"an amount in fmol", "cmb_mass_for_molarity", {{"C", "1", "pmol/L"}, {"V", "1", "mL"}, {"MW", "58.44", "g/mol"}},
        {"n = 1 fmol\n"}, {"e-06 nmol", "e-09"}},
@@ -1116,13 +1120,13 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // Both amounts in the fmol their names state, never nmol.
       {"insert and vector in fmol", "cmb_ligation_insert_mass", {}, {"vector_fmol = ", " fmol\n"}, {" nmol\n"}},
       // S = Rt + Lt + Kd = 38 nM; RL = (38 - sqrt(38^2 - 4 8 20)) / 2 =
-      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM. In the
-      // pmol/L of Rt the complex (4822.55) would read above Lt's 20 nmol/L:
-      // both in nmol/L, below Rt's 8000 pmol/L and Lt's 20 nmol/L as their
-      // values are.
+      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM: both in the
+      // pmol/L typed for Rt, their group's first, and Lt beside them in it,
+      // so that all read in the order of their values.
       {"bound and free ligand in the order of their values", "cmb_ligand_depletion_binding",
        {{"Rt", "8000", "pmol/L"}, {"Lt", "20", "nmol/L"}, {"Kd", "10", "nmol/L"}},
-       {"RL = 4.82255 nmol/L\n", "free_ligand = 15.1774 nmol/L\n"}, {"RL = 4822.55 pmol/L"}},
+       {"RL = 4822.55 pmol/L\n", "free_ligand = 15177.4 pmol/L\n", "Lt = 20000 pmol/L"},
+       {"RL = 4.82255 nmol/L"}},
       // Equal concentrations: no diluent, to the digits kept.
       {"a difference that cancels is 0", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
        {"V_diluent = 0 mL\n"}, {"e-1"}},

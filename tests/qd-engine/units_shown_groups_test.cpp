@@ -121,6 +121,13 @@ TEST(UnitsShownGroups, AGroupTakesTheFirstOfNameTypingDeclarationLadder) {
           return q;
         }()},
        {{"t", "h"}, {"V", "mL"}}},
+      {"an input typed without a unit, alone, as given",
+       {[] {
+          ShownQuantity q = quantity("u", "m", 2.0);
+          q.input = true;
+          return q;
+        }()},
+       {}},
       {"an input alone in the unit typed for it, a kind without a ladder as it is",
        {[] {
           ShownQuantity q = quantity("S", "mol/m^3", 5e3);
@@ -192,8 +199,8 @@ TEST(UnitsShownGroups, TheLadderSizedForAValue) {
 }
 
 // An answer as its procedure declares it: the rate in the unit typed for
-// its maximum, the twin that repeats it in its own, the inputs alone in
-// theirs or on their ladder.
+// its maximum, the twin that repeats it in its own, inputs typed without a
+// unit as given.
 TEST(UnitsShownGroups, AnAnswerOfAProcedure) {
   static const Model model = load_test_model(R"json({
     "model": "groups", "relations": [], "forms": [], "labels": {}, "terms": {}, "skipped": [],
@@ -216,8 +223,7 @@ TEST(UnitsShownGroups, AnAnswerOfAProcedure) {
   const double v[] = {8.88888888e-4};
   const double v_min[] = {53.3333333};
   const std::vector<ShownOutput> outputs{{"v", "mol/(m^3*s)", v}, {"v_uM_min", "", v_min}};
-  const std::map<std::string, std::string> want{
-      {"Vmax", "pmol/(L*s)"}, {"v", "pmol/(L*s)"}, {"Km", "\u00b5mol/L"}, {"S", "\u00b5mol/L"}};
+  const std::map<std::string, std::string> want{{"Vmax", "pmol/(L*s)"}, {"v", "pmol/(L*s)"}};
   EXPECT_EQ(units_of(units_shown_answer(&p, typed, outputs, si)), want);
   // A formula's answer: its typed inputs, and each output alone.
   const std::map<std::string, std::string> alone{{"Vmax", "pmol/(L*s)"}, {"v", "\u00b5mol/(L*min)"}};

@@ -185,7 +185,10 @@ TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> for
   bool long_text = false;
   for (size_t i = 0; i < out.values.size(); ++i) {
     largest = std::max(largest, std::fabs(out.values[i]));
-    long_text = long_text || out.texts[i].find('e') != std::string::npos || out.texts[i].size() > kLongTickLabel;
+    // Ticks that four digits write in e-notation (from 10000 on) read
+    // shorter in a power of ten, whatever digits the line gives them.
+    long_text = long_text || num_format_sig_digits(out.values[i], digits).find('e') != std::string::npos ||
+                out.texts[i].size() > kLongTickLabel;
   }
   // Values in SI base units (5e-06 m^3) write every tick in e-notation or
   // as a long run of zeros: write them in a common power of ten instead, a

@@ -353,7 +353,7 @@ namespace {
 // Whether a unit text reads as a unit of a dimension, counted or not
 // ("cells/mL" does, "x g" and "%" do not).
 bool has_dimension(std::string_view unit) {
-  const std::optional<WrittenUnit> w = units_read_written(unit);
+  const std::optional<WrittenUnit> w = units_read_written_any_count(unit);
   return w && !w->unit.dim.is_none();
 }
 

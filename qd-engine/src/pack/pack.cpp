@@ -577,7 +577,7 @@ ExprResult<std::optional<std::string>> pack_read_display_unit(const JsonValue& o
   if (member == nullptr) return std::optional<std::string>();
   const std::string* text = member->as_string();
   if (text == nullptr) return std::string("display_unit must be a unit text");
-  const std::optional<WrittenUnit> unit = units_read_written(*text);
+  const std::optional<WrittenUnit> unit = units_read_written_any_count(*text);
   if (!unit) return "display_unit \"" + *text + "\" does not read as a unit";
   if (kind_dim != nullptr && (unit->counted != Counted::none || unit->unit.dim != *kind_dim)) {
     return "display_unit \"" + *text + "\" is not a unit of the output's kind (" + units_dim_text(*kind_dim) + ")";

@@ -80,7 +80,7 @@ std::string folded(std::string_view text) {
 
 std::optional<std::string> units_shown_spelling(std::string_view written) {
   const std::string_view text = trim_white_space(written);
-  const std::optional<WrittenUnit> w = units_read_written(text);
+  const std::optional<WrittenUnit> w = units_read_written_any_count(text);
   if (!w) return std::nullopt;
   // The dalton has no strict symbol: "kDa" would read "kg/mol", a unit no
   // laboratory writes for a protein.

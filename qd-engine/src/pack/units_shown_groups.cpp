@@ -2,6 +2,7 @@
 // once by name, typing, declaration or the ladder.
 #include "pack/units_shown_groups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -161,6 +162,8 @@ ShownUnits units_shown_decide(std::span<const ShownQuantity> qs) {
     for (size_t i = r; i < qs.size(); ++i) {
       if (member(i) && root(i) == r) members.push_back(i);
     }
+    // Inputs typed without a unit, and nothing beside them: as given.
+    if (std::all_of(members.begin(), members.end(), [&](size_t m) { return qs[m].input && !qs[m].typed; })) continue;
     const std::optional<ShownUnit> unit = group_unit(qs, members);
     if (!unit) continue;
     for (size_t m : members) shown.push_back({std::string(qs[m].name), *unit, is_residue(qs, m)});
@@ -179,7 +182,7 @@ ShownUnits units_shown_answer(const Procedure* procedure, std::span<const Quanti
   std::vector<ShownQuantity> qs;
   if (procedure == nullptr) {
     // A formula's answer: its typed inputs and each output alone.
-    for (const QuantityUnit& t : typed) qs.push_back({t.name, t.shown.unit, {}, {}, t.shown});
+    for (const QuantityUnit& t : typed) qs.push_back({t.name, t.shown.unit, {}, {}, true, t.shown});
     for (const ShownOutput& out : outputs) {
       if (std::optional<Unit> own = values_unit(out.unit)) qs.push_back({out.name, own, out.unit, largest_size(out.values)});
     }
@@ -195,6 +198,7 @@ ShownUnits units_shown_answer(const Procedure* procedure, std::span<const Quanti
     for (const SiValue& si : inputs_si) {
       if (si.name == in.symbol && std::isfinite(si.value)) q.size = std::fabs(units_from_si(si.value, *in.quantity_unit));
     }
+    q.input = true;
     q.typed = typed_for(in.symbol);
     qs.push_back(q);
   }

@@ -11,7 +11,8 @@
 //   4. its kind's lab ladder, sized for the group's largest member
 //      (units_shown_ladder).
 // A quantity in no group is a group of one: an input in the unit typed for
-// it, an output in its declared unit, else on its ladder. An output that
+// it (as given, when typed without one), an output in its declared unit,
+// else on its ladder. An output that
 // repeats another in the unit its name states ("t_min", "repeats") keeps
 // that unit and is a member of no group.
 //
@@ -42,6 +43,7 @@ struct ShownQuantity {
   std::optional<Unit> own = {};
   std::string_view kind_unit = {};  // the SI unit text of its kind, for its ladder ("mol/m^3")
   std::optional<double> size = {};  // its largest finite value in size, in `own`
+  bool input = false;                   // an input of the request
   std::optional<ShownUnit> typed = {};  // the unit typed for it
   std::optional<ShownUnit> declared = {};  // the unit its record declares
   bool named = false;                 // its name states `declared`

@@ -108,11 +108,9 @@ constexpr WrittenName kWrittenNames[] = {
     {"residues", "", Counted::residues, 1.0, true},
     {"codon", "", Counted::residues, 1.0, true},  // one codon, one residue
     {"codons", "", Counted::residues, 1.0, true},
-    // cells, colonies, multiples of g, svedbergs
+    // cells, multiples of g, svedbergs
     {"cell", "", Counted::cells, 1.0, true},
     {"cells", "", Counted::cells, 1.0, true},
-    {"CFU", "", Counted::colonies, 1.0, false},
-    {"cfu", "", Counted::colonies, 1.0, false},
     {"xg", "", Counted::g_force, 1.0, false},
     {"\u00d7g", "", Counted::g_force, 1.0, false},  // × MULTIPLICATION SIGN
     {"svedberg", "", Counted::svedbergs, 1.0, true},
@@ -150,6 +148,14 @@ struct CountedName {
 constexpr CountedName kCountedOnlyNames[] = {
     {"S", Counted::svedbergs},
     {"g", Counted::g_force},
+};
+
+// Counts read alone only when a caller asks for them, and otherwise only
+// per something ("CFU/mL"): a question's "2 million CFU" is a number of
+// cells the reader weighs by its words, not a unit.
+constexpr WrittenName kAskedNames[] = {
+    {"CFU", "", Counted::colonies, 1.0, false},
+    {"cfu", "", Counted::colonies, 1.0, false},
 };
 
 // Per length in bytes, the first bytes (ASCII letters in lower case) that
@@ -286,7 +292,8 @@ std::string with_phrases_as_names(std::string_view text) {
 
 class WrittenReader {
  public:
-  explicit WrittenReader(std::string_view text) : s_(text) {}
+  // `asked`: the count whose names kAskedNames reads too.
+  explicit WrittenReader(std::string_view text, Counted asked = Counted::none) : s_(text), asked_(asked) {}
 
   // The factors of the whole text; false when it does not read.
   bool read() {
@@ -427,6 +434,9 @@ class WrittenReader {
       return true;
     }
     const WrittenName* w = find_written_name(n);
+    for (const WrittenName& a : kAskedNames) {
+      if (w == nullptr && asked_ != Counted::none && a.counted == asked_ && a.written == n) w = &a;
+    }
     if (w == nullptr) return false;
     if (w->counted != Counted::none) {
       // One count, above the line: "nt/s", "cells/mL"; not "pg/cell".
@@ -497,6 +507,7 @@ class WrittenReader {
   }
 
   std::string_view s_;
+  Counted asked_;
   size_t i_ = 0;
   bool after_power_ = false;
 };
@@ -508,10 +519,10 @@ bool without_phrases(std::string_view text) {
   });
 }
 
-std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
+std::optional<WrittenUnit> read_leniently(std::string_view trimmed, Counted asked = Counted::none) {
   const std::string rewritten = without_phrases(trimmed) ? std::string() : with_phrases_as_names(trimmed);
   const std::string_view text = rewritten.empty() ? trimmed : std::string_view(rewritten);
-  WrittenReader reader(text);
+  WrittenReader reader(text, asked);
   if (!reader.read()) return std::nullopt;
   WrittenUnit out;
   out.text = factors_text(reader.factors);
@@ -665,7 +676,14 @@ std::optional<WrittenUnit> units_read_written(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
   if (const std::optional<WrittenUnit>* row = row_reading(trimmed)) return *row;
-  return read_trimmed(trimmed);
+  if (std::optional<WrittenUnit> read = read_trimmed(trimmed)) return read;
+  // Colonies counted per something ("CFU/mL") are a unit; "CFU" alone is
+  // read only where asked for.
+  if (trimmed.find("CFU") == std::string_view::npos && trimmed.find("cfu") == std::string_view::npos)
+    return std::nullopt;
+  std::optional<WrittenUnit> per = read_leniently(trimmed, Counted::colonies);
+  if (per && !per->unit.dim.is_none()) return per;
+  return std::nullopt;
 }
 
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted) {
@@ -673,7 +691,19 @@ std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted 
   for (const CountedName& c : kCountedOnlyNames) {
     if (c.counted == counted && trimmed == c.written) return WrittenUnit{Unit{}, counted, std::string()};
   }
-  return units_read_written(text);
+  if (std::optional<WrittenUnit> read = units_read_written(text)) return read;
+  const bool asked = std::any_of(std::begin(kAskedNames), std::end(kAskedNames),
+                                 [&](const WrittenName& a) { return a.counted == counted; });
+  if (!asked || trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  return read_leniently(trimmed, counted);
+}
+
+std::optional<WrittenUnit> units_read_written_any_count(std::string_view text) {
+  if (std::optional<WrittenUnit> read = units_read_written(text)) return read;
+  for (const WrittenName& a : kAskedNames) {
+    if (std::optional<WrittenUnit> read = units_read_written_as(text, a.counted)) return read;
+  }
+  return std::nullopt;
 }
 
 double units_from_si(double si, const Unit& unit, bool difference) {

@@ -41,9 +41,9 @@ enum class Counted : uint8_t {
   bases,      // nt, b, bases, bp, base pairs, kb, kbp, Mb, nucleotides
   residues,   // aa, amino acids, residues, codons
   cells,      // cells, cell
-  colonies,   // CFU: colony-forming units, the viable cells a plate counts
   g_force,    // x g, xg, × g, "times g"
   svedbergs,  // S, svedberg(s)
+  colonies,   // CFU: colony-forming units, the viable cells a plate counts
 };
 
 // A written unit: what it measures and in what scale.
@@ -81,9 +81,14 @@ struct WrittenUnit {
 std::optional<WrittenUnit> units_read_written(std::string_view text);
 
 // The same text read as a count of `counted` where the vocabulary has such
-// a reading ("S" as svedbergs, "g" as multiples of g), else as
-// units_read_written reads it.
+// a reading ("S" as svedbergs, "g" as multiples of g, "CFU/mL" as colonies
+// per mL), else as units_read_written reads it.
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted);
+
+// A unit text as units_read_written reads it, else as a count that only a
+// caller's asking reads ("CFU/mL"): how a record's declared unit is read,
+// whatever it counts.
+std::optional<WrittenUnit> units_read_written_any_count(std::string_view text);
 
 // A value in SI as a value in `unit` (the inverse of units_to_si).
 double units_from_si(double si, const Unit& unit, bool difference = false);
