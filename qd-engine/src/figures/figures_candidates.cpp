@@ -312,7 +312,7 @@ std::vector<std::vector<NamedValue>> run_group(Trial& trial, const SweepSpec& sp
         figures_input_with_sample(trial.context.request, spec, x);
     const std::optional<Answer> answer = figures_solve_sample(trial.budget, inputs);
     if (!answer) continue;
-    answers.push_back(figures_answer_items(*trial.budget.model, trial.budget.key, *answer));
+    answers.push_back(figures_answer_values(*answer));
   }
   return answers;
 }

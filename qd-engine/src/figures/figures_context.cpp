@@ -373,8 +373,7 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
   take_units_of_inputs(cx.items, typed.units);
   cx.shown = figures_shown_units(model_find_procedure(model, key), typed.units, cx.items, answer.si);
   cx.caption_suffix = figures_caption_suffix(request, typed.texts);
-  cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
-  figures_show_items(cx.shown, cx.items);
+  cx.shown_changes = figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
   cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);
   cx.inputs = figures_input_records(model, key);

@@ -2,12 +2,14 @@
 #include "figures/figures_shown_units.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "figures/figures_numbers.h"
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
+#include "pack/units_kept.h"
 #include "pack/units_written.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
@@ -70,23 +72,30 @@ std::optional<Unit> read_values_unit(std::string_view text) {
   return w->unit;
 }
 
-// The SI value of one unit of the item's values; 0 where they have none,
-// or one with an offset.
-double si_scale_of(const NamedValue& item) {
-  const std::optional<Unit> own = read_values_unit(figures_values_unit(item));
-  return own && own->offset == 0.0 ? own->scale : 0.0;
+// The change from a unit read as `from` (written `from_text`) into the
+// quantity's shown unit; nullopt as figures_shown_change gives it.
+std::optional<FigureUnitChange> change_from(const ShownUnits& shown, std::string_view name, std::string_view from_text,
+                                            const std::optional<Unit>& from) {
+  if (!from) return std::nullopt;
+  const ShownUnit* to = units_shown_find(shown, name);
+  if (to == nullptr || to->text == from_text || from->dim != to->unit.dim) return std::nullopt;
+  // value in `from` -> SI: v * from.scale + from.offset; SI -> shown: (s - to.offset) / to.scale.
+  FigureUnitChange change{to->text, from->scale / to->unit.scale, (from->offset - to->unit.offset) / to->unit.scale};
+  if (!std::isfinite(change.scale) || !std::isfinite(change.offset)) return std::nullopt;
+  return change;
 }
 
-// The change of an item's values into its quantity's shown unit; a plain
-// number stated in a unit gets that unit written even where its numbers
-// stay.
-std::optional<FigureUnitChange> item_change(const ShownUnits& shown, const NamedValue& item) {
+// An item's change into its quantity's shown unit, its values' unit read
+// once: a plain number stated in a unit gets that unit written even where
+// its numbers stay.
+ShownChange item_shown_change(const ShownUnits& shown, const NamedValue& item) {
   const std::string from = figures_values_unit(item);
-  std::optional<FigureUnitChange> change = figures_shown_change(shown, item.name, from);
-  if (change || has_unit(item.unit) || from.empty()) return change;
-  const ShownUnit* to = units_shown_find(shown, item.name);
-  if (to == nullptr) return std::nullopt;
-  return FigureUnitChange{to->text, 1.0, 0.0};
+  const std::optional<Unit> own = read_values_unit(from);
+  ShownChange out{item.name, item.unit, change_from(shown, item.name, from, own),
+                  own && own->offset == 0.0 ? own->scale : 0.0, item.pair};
+  if (out.change || has_unit(item.unit) || from.empty()) return out;
+  if (const ShownUnit* to = units_shown_find(shown, item.name)) out.change = FigureUnitChange{to->text, 1.0, 0.0};
+  return out;
 }
 
 }  // namespace
@@ -167,6 +176,13 @@ TypedInputs figures_typed_inputs(const Model& model, std::string_view key, std::
       typed.texts.push_back(json != nullptr ? json_input_text(*json) : text);
       continue;
     }
+    // A plain number written as the engine reads one ("2.0", "1e-09") needs
+    // no reading: the line's rule writes it.
+    if (JsonValue::number_from_text(trim_white_space(*text)) &&
+        (declared->kind_class != KindClass::Quantity || !declared->quantity_unit)) {
+      typed.texts.push_back(line_number_text(*text));
+      continue;
+    }
     const TypedReading reading = typed_value_read(*declared, *text, "");
     std::optional<std::string> written = read_input_text(reading);
     typed.texts.push_back(written ? std::move(written) : text);
@@ -187,71 +203,86 @@ ShownUnits figures_shown_units(const Procedure* procedure, std::span<const Quant
   for (const NamedValue& item : items) {
     numbers.push_back(item_numbers(item));
     units.push_back(has_unit(item.unit) ? item.unit : std::string());
-    outputs.push_back({item.name, units.back(), numbers.back()});
+    outputs.push_back({item.name, units.back(), numbers.back(), read_values_unit(figures_values_unit(item))});
   }
   return units_shown_answer(procedure, typed, outputs, inputs_si);
 }
 
 std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, std::string_view name,
                                                      std::string_view unit) {
-  if (!has_unit(unit)) return std::nullopt;
   const ShownUnit* to = units_shown_find(shown, name);
-  if (to == nullptr || to->text == unit) return std::nullopt;
-  const std::optional<Unit> from = read_values_unit(unit);
-  if (!from || from->dim != to->unit.dim) return std::nullopt;
-  // value in `unit` -> SI: v * from.scale + from.offset; SI -> shown: (s - to.offset) / to.scale.
-  FigureUnitChange change{to->text, from->scale / to->unit.scale, (from->offset - to->unit.offset) / to->unit.scale};
-  if (!std::isfinite(change.scale) || !std::isfinite(change.offset)) return std::nullopt;
-  return change;
+  if (!has_unit(unit) || to == nullptr || to->text == unit) return std::nullopt;
+  return change_from(shown, name, unit, read_values_unit(unit));
 }
 
-void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
-  for (NamedValue& item : items) {
+std::vector<ShownChange> figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items) {
+  std::vector<ShownChange> changes = figures_shown_changes(shown, items);
+  for (size_t i = 0; i < items.size(); ++i) {
+    NamedValue& item = items[i];
     const auto q = std::find_if(shown.begin(), shown.end(), [&](const QuantityUnit& u) { return u.name == item.name; });
     if (q != shown.end() && q->residue) {
       show_item(item, q->shown.text, [](double) { return 0.0; });
       continue;
     }
-    const std::optional<FigureUnitChange> change = item_change(shown, item);
+    const std::optional<FigureUnitChange>& change = changes[i].change;
     if (!change) continue;
     // The user's own answer keeps the engine's digits, without the noise of
     // the change: 5e-07 m^3 is 0.5 mL, not 0.49999999999999994 mL.
-    const Unit from = *read_values_unit(figures_values_unit(item));
-    const Unit to = q->shown.unit;
-    show_item(item, change->unit, [&](double x) { return units_shown_value(x, from, to); });
+    show_item(item, change->unit, [&](double x) { return units_change_kept(x, change->scale, change->offset); });
   }
+  return changes;
 }
 
 std::vector<ShownChange> figures_shown_changes(const ShownUnits& shown, std::span<const NamedValue> items) {
   std::vector<ShownChange> out;
   out.reserve(items.size());
-  for (const NamedValue& item : items)
-    out.push_back({item.name, item.unit, item_change(shown, item), si_scale_of(item), item.pair});
+  for (const NamedValue& item : items) out.push_back(item_shown_change(shown, item));
   return out;
 }
 
 void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items,
                                std::span<const SiValue> inputs_si) {
-  // Each item's change as the context worked it out, by name: a sample's
-  // items have the names and units of the user's answer.
+  // A sample holds a handful of items: their changes and residue marks
+  // live on the stack, and only an item the context has no change for (a
+  // name it lacks, or a unit other than its answer's) is worked out here,
+  // with the facts of the user's answer's item of its name.
+  constexpr size_t kInPlace = 16;
+  std::array<const ShownChange*, kInPlace> changes_in_place{};
+  std::array<char, kInPlace> residue_in_place{};
+  std::vector<const ShownChange*> changes_on_heap;
+  std::vector<char> residue_on_heap;
+  const ShownChange** changes = changes_in_place.data();
+  char* residue = residue_in_place.data();
+  if (items.size() > kInPlace) {
+    changes_on_heap.resize(items.size());
+    residue_on_heap.assign(items.size(), 0);
+    changes = changes_on_heap.data();
+    residue = residue_on_heap.data();
+  }
   std::vector<ShownChange> worked_here;
-  std::vector<const ShownChange*> changes;
-  changes.reserve(items.size());
-  worked_here.reserve(items.size());
-  for (const NamedValue& item : items) {
-    const auto known = std::find_if(context.shown_changes.begin(), context.shown_changes.end(),
-                                    [&](const ShownChange& c) { return c.name == item.name; });
-    if (known != context.shown_changes.end() && known->from == item.unit) {
-      changes.push_back(&*known);
-    } else {
-      worked_here.push_back({item.name, item.unit, item_change(context.shown, item), si_scale_of(item), item.pair});
-      changes.push_back(&worked_here.back());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const NamedValue& item = items[i];
+    changes[i] = nullptr;
+    for (const ShownChange& c : context.shown_changes) {
+      if (c.name == item.name) {
+        if (c.from == item.unit) changes[i] = &c;
+        break;
+      }
     }
+    if (changes[i] != nullptr) continue;
+    NamedValue with_facts = item;
+    if (const NamedValue* user = figures_find_item(context.items, item.name)) {
+      with_facts.stated_unit = user->stated_unit;
+      with_facts.pair = user->pair;
+    }
+    if (worked_here.capacity() == 0) worked_here.reserve(items.size());
+    worked_here.push_back(item_shown_change(context.shown, with_facts));
+    changes[i] = &worked_here.back();
   }
   // Residues first, on the values as the answer gives them: an underflow,
   // or a value below the rounding of its pair at this sample, is 0.
-  std::vector<bool> residue(items.size(), false);
   for (size_t i = 0; i < items.size(); ++i) {
+    residue[i] = 0;
     const double scale = changes[i]->si_scale;
     const std::optional<double> size = scale > 0.0 ? largest_size(items[i]) : std::nullopt;
     if (!size || *size == 0.0) continue;
@@ -267,13 +298,12 @@ void figures_show_sample_items(const PlannerContext& context, std::vector<NamedV
         if (!pair_si && in.name == pair && std::isfinite(in.value)) pair_si = std::fabs(in.value);
       }
     }
-    residue[i] = own_si < std::numeric_limits<double>::min() || (pair_si && own_si < kShownResidue * *pair_si);
+    residue[i] = own_si < std::numeric_limits<double>::min() || (pair_si && own_si < kShownResidue * *pair_si) ? 1 : 0;
   }
   for (size_t i = 0; i < items.size(); ++i) {
     const std::optional<FigureUnitChange>& change = changes[i]->change;
-    const std::string unit = change ? change->unit : items[i].unit;
-    if (residue[i]) {
-      show_item(items[i], unit, [](double) { return 0.0; });
+    if (residue[i] != 0) {
+      show_item(items[i], change ? change->unit : items[i].unit, [](double) { return 0.0; });
     } else if (change) {
       show_item(items[i], change->unit, *change);
     }
@@ -305,9 +335,20 @@ std::string figures_named_value(std::string_view name, double value, std::string
   return std::string(name) + " = " + number;
 }
 
-std::vector<NamedValue> figures_shown_answer_items(const PlannerContext& context, const Model& model,
-                                                   std::string_view key, const Answer& answer) {
-  std::vector<NamedValue> items = figures_answer_items(model, key, answer);
+std::vector<std::string> figures_read_names(const PlannerContext& context, std::span<const ItemRef> refs) {
+  std::vector<std::string> names;
+  for (const ItemRef& r : refs) names.push_back(r.name);
+  for (const ItemRef& r : refs) {
+    const NamedValue* item = figures_find_item(context.items, r.name);
+    if (item != nullptr && !item->pair.empty() && figures_find_item(context.items, item->pair) != nullptr)
+      names.push_back(item->pair);
+  }
+  return names;
+}
+
+std::vector<NamedValue> figures_shown_answer_values(const PlannerContext& context, const Answer& answer,
+                                                    std::span<const std::string> names) {
+  std::vector<NamedValue> items = figures_answer_values(answer, names);
   figures_show_sample_items(context, items, answer.si);
   return items;
 }

@@ -67,8 +67,9 @@ std::optional<FigureUnitChange> figures_shown_change(const ShownUnits& shown, st
 // The items with every number, and every list of numbers, of a quantity
 // with a shown unit written in it (the item's unit then is the shown one),
 // kept to the engine's twelve digits, a residue as 0; other items as they
-// are.
-void figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items);
+// are. Gives each item's change as figures_shown_changes works it out on
+// the items as they came.
+std::vector<ShownChange> figures_show_items(const ShownUnits& shown, std::vector<NamedValue>& items);
 
 // The change of each item into its shown unit, with what reads a residue,
 // worked out once for figures_show_sample_items.
@@ -93,9 +94,15 @@ std::string figures_named_value(std::string_view name, double value, std::string
 void figures_show_sample_items(const PlannerContext& context, std::vector<NamedValue>& items,
                                std::span<const SiValue> inputs_si = {});
 
-// A re-solved answer's items written in the units the context shows the
-// user's answer in.
-std::vector<NamedValue> figures_shown_answer_items(const PlannerContext& context, const Model& model,
-                                                   std::string_view key, const Answer& answer);
+// The names of the items a re-solve reads for these references, and of the
+// outputs they are read against (a value is 0 to the digits kept by the
+// size of its pair at the same sample; an input pair's is the sample's
+// own): what figures_shown_answer_values copies.
+std::vector<std::string> figures_read_names(const PlannerContext& context, std::span<const ItemRef> refs);
+
+// A re-solved answer's values (figures_answer_values, of `names` when any
+// are given) written in the units the context shows the user's answer in.
+std::vector<NamedValue> figures_shown_answer_values(const PlannerContext& context, const Answer& answer,
+                                                    std::span<const std::string> names = {});
 
 }  // namespace qd

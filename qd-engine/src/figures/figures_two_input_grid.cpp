@@ -57,9 +57,8 @@ std::pair<double, double> cell_span(std::span<const double> p, size_t i) {
 }
 
 // The category of one solved answer: the shading item's value label.
-std::optional<std::string> category_of(const SampleBudget& budget, const Answer& answer,
-                                       const std::string& shading) {
-  const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, answer);
+std::optional<std::string> category_of(const Answer& answer, const std::string& shading) {
+  const std::vector<NamedValue> items = figures_answer_values(answer);
   for (const NamedValue& item : items) {
     if (item.name == shading) return figures_value_label(item.value);
   }
@@ -113,7 +112,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
       const std::vector<InputItem> inputs = figures_input_with_sample(with_x, second, ys[yi]);
       const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
       if (!answer) continue;
-      const std::optional<std::string> label = category_of(budget, *answer, *first.shading);
+      const std::optional<std::string> label = category_of(*answer, *first.shading);
       if (!label) continue;
       auto at = std::find(categories.begin(), categories.end(), *label);
       if (at == categories.end()) {

@@ -203,6 +203,7 @@ ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, 
       pack_read_display_unit(output, kind != nullptr ? &kind->dim : nullptr);
   if (!shown.ok()) return std::string(key) + ", output " + out.symbol + ": " + shown.error();
   out.stated_unit = shown->value_or(std::string());
+  if (!out.stated_unit.empty()) out.stated_shown = units_shown_written(out.stated_unit);
   if (const JsonValue* declared = output.find("display_unit"); declared != nullptr && declared->as_string())
     out.named_unit = units_shown_name_states(out.symbol, *declared->as_string());
   // "pair": one quantity, or a list whose first decides the unit.

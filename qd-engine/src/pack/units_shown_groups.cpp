@@ -31,15 +31,43 @@ double size_in(double size, const Unit& own, const Unit& unit) {
   return std::fabs(size * own.scale / unit.scale);
 }
 
-// The lab units of a quantity's kind: by its kind's SI unit text, else by
-// its dimension (a value stated in hours is a time).
-const KindUnits* kind_of(std::string_view kind_unit, const Unit& own) {
+// Each kind's ladder as the screen shows it, read once: the kind's SI
+// unit, its usual unit and its steps, each in its spelling; every answer's
+// groups are sized on them.
+struct ShownLadder {
+  const KindUnits* kind;
+  std::optional<Unit> si;
+  std::optional<ShownUnit> usual;
+  std::vector<ShownUnit> steps;
+};
+
+const std::vector<ShownLadder>& shown_ladders() {
+  static const std::vector<ShownLadder> kLadders = [] {
+    std::vector<ShownLadder> out;
+    for (const KindUnits& kind : units_kind_table()) {
+      ShownLadder l{&kind, std::nullopt, units_shown_written(kind.usual), {}};
+      if (const UnitResult si = units_parse_unit(kind.si_unit); si.ok()) l.si = *si;
+      for (std::string_view step : kind.ladder) {
+        if (std::optional<ShownUnit> unit = units_shown_written(step)) l.steps.push_back(std::move(*unit));
+      }
+      out.push_back(std::move(l));
+    }
+    return out;
+  }();
+  return kLadders;
+}
+
+// The ladder of a quantity's kind: by its kind's SI unit text, else by its
+// dimension (a value stated in hours is a time).
+const ShownLadder* ladder_of(std::string_view kind_unit, const Unit& own) {
+  const std::vector<ShownLadder>& ladders = shown_ladders();
   if (!kind_unit.empty()) {
-    if (const KindUnits* kind = units_kind_units(kind_unit)) return kind;
+    for (const ShownLadder& l : ladders) {
+      if (l.kind->si_unit == kind_unit) return &l;
+    }
   }
-  for (const KindUnits& kind : units_kind_table()) {
-    const UnitResult si = units_parse_unit(kind.si_unit);
-    if (si.ok() && si->dim == own.dim && si->offset == own.offset) return &kind;
+  for (const ShownLadder& l : ladders) {
+    if (l.si && l.si->dim == own.dim && l.si->offset == own.offset) return &l;
   }
   return nullptr;
 }
@@ -105,12 +133,12 @@ bool is_residue(std::span<const ShownQuantity> qs, size_t i) {
 }  // namespace
 
 std::optional<ShownUnit> units_shown_ladder(const Unit& own, std::string_view kind_unit, std::optional<double> size) {
-  const KindUnits* kind = kind_of(kind_unit, own);
-  if (kind == nullptr || kind->ladder.empty()) return std::nullopt;
-  if (!size || *size == 0.0) return units_shown_written(kind->usual);
+  const ShownLadder* ladder = ladder_of(kind_unit, own);
+  if (ladder == nullptr || ladder->steps.empty()) return std::nullopt;
+  if (!size || *size == 0.0) return ladder->usual;
   // A molar mass of a protein's size, as laboratories write it: 2160 kDa,
   // not 2.16e+06 g/mol (an oligo's 3107 g/mol stays on the ladder).
-  if (kind->si_unit == "kg/mol") {
+  if (ladder->kind->si_unit == "kg/mol") {
     const std::optional<ShownUnit> kda = units_shown_written("kDa");
     if (kda && size_in(*size, own, kda->unit) >= kShownKiloDaltons) return kda;
   }
@@ -118,20 +146,20 @@ std::optional<ShownUnit> units_shown_ladder(const Unit& own, std::string_view ki
   // (cm/s to µm/s): 0.5 cm/s rather than 5000 µm/s.
   constexpr double kReadsLow = 0.1;
   constexpr double kReadsHigh = 1000.0;
-  std::optional<ShownUnit> last;
+  const ShownUnit* last = nullptr;
   double last_in = 0.0;
-  for (std::string_view step : kind->ladder) {
-    std::optional<ShownUnit> unit = units_shown_written(step);
-    if (!unit || unit->unit.dim != own.dim) continue;
-    const double in_unit = size_in(*size, own, unit->unit);
+  for (const ShownUnit& step : ladder->steps) {
+    if (step.unit.dim != own.dim) continue;
+    const double in_unit = size_in(*size, own, step.unit);
     if (in_unit >= 1.0) {
-      if (in_unit > kReadsHigh && last && last_in >= kReadsLow) return last;
-      return unit;
+      if (in_unit > kReadsHigh && last != nullptr && last_in >= kReadsLow) return *last;
+      return step;
     }
-    last = std::move(unit);
+    last = &step;
     last_in = in_unit;
   }
-  return last;
+  if (last == nullptr) return std::nullopt;
+  return *last;
 }
 
 ShownUnits units_shown_decide(std::span<const ShownQuantity> qs) {
@@ -184,7 +212,8 @@ ShownUnits units_shown_answer(const Procedure* procedure, std::span<const Quanti
     // A formula's answer: its typed inputs and each output alone.
     for (const QuantityUnit& t : typed) qs.push_back({t.name, t.shown.unit, {}, {}, true, t.shown});
     for (const ShownOutput& out : outputs) {
-      if (std::optional<Unit> own = values_unit(out.unit)) qs.push_back({out.name, own, out.unit, largest_size(out.values)});
+      if (std::optional<Unit> own = out.own ? out.own : values_unit(out.unit))
+        qs.push_back({out.name, own, out.unit, largest_size(out.values)});
     }
     return units_shown_decide(qs);
   }
@@ -213,13 +242,13 @@ ShownUnits units_shown_answer(const Procedure* procedure, std::span<const Quanti
     // Its values' unit: the answer's, else the unit a plain number's record
     // states.
     const std::string_view answer_unit = given != nullptr ? given->unit : std::string_view();
-    std::optional<Unit> own = values_unit(answer_unit);
-    if (!own && !unit_written(answer_unit)) own = values_unit(out.stated_unit);
+    std::optional<Unit> own = given != nullptr && given->own ? given->own : values_unit(answer_unit);
+    if (!own && !unit_written(answer_unit) && out.stated_shown) own = out.stated_shown->unit;
     if (!own && given == nullptr && out.unit) own = values_unit(*out.unit);
     if (!own) continue;
     ShownQuantity q{out.symbol, own, out.unit ? std::string_view(*out.unit) : std::string_view()};
     if (given != nullptr) q.size = largest_size(given->values);
-    if (!out.stated_unit.empty()) q.declared = units_shown_written(out.stated_unit);
+    q.declared = out.stated_shown;
     q.named = out.named_unit;
     q.twin = !out.repeats.empty();
     // A number given in the unit typed for an input ("Km (unit of S)") is

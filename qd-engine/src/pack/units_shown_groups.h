@@ -66,11 +66,14 @@ ShownUnits units_shown_decide(std::span<const ShownQuantity> quantities);
 std::optional<ShownUnit> units_shown_ladder(const Unit& own, std::string_view kind_unit, std::optional<double> size);
 
 // One output of an answer: its name, the unit its values are given in
-// ("" for a plain number) and its finite values.
+// ("" for a plain number) and its finite values; `own`, where the caller
+// has read it, the unit its values are in (the given one, else the one its
+// record states), which is then not read again.
 struct ShownOutput {
   std::string_view name;
   std::string_view unit;
   std::span<const double> values;
+  std::optional<Unit> own = {};
 };
 
 // The shown units of an answer of `procedure`: its inputs (typed: the unit
