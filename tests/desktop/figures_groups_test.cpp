@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "pack/units_written.h"
 #include "solve/request.h"
 #include "text/num_text.h"
+#include "text/unicode_text.h"
 #include "../support/figure_legibility.h"
 
 namespace qd::desktop {
@@ -128,6 +130,323 @@ std::optional<Page> worked_with(std::string_view key, const Typed& typed) {
     label += " " + name + " = " + value + " " + unit;
   }
   return page_of(label, *form);
+}
+
+// --- the properties -----------------------------------------------------------------------
+
+// The groups of a capability's quantities as its record declares them:
+// each output with the quantities its "pair" names, linked through one
+// another; an output that repeats another joins none.
+std::vector<std::set<std::string>> declared_groups(std::string_view key) {
+  std::vector<std::set<std::string>> groups;
+  const Procedure* p = model_find_procedure(data_model_table().front().model(), key);
+  if (p == nullptr) return groups;
+  auto group_of = [&](const std::string& name) -> size_t {
+    for (size_t g = 0; g < groups.size(); ++g) {
+      if (groups[g].contains(name)) return g;
+    }
+    groups.push_back({name});
+    return groups.size() - 1;
+  };
+  for (const ProcOutput& o : p->outputs) {
+    if (!o.repeats.empty() || o.pair.empty()) continue;
+    std::vector<std::string> linked{o.pair};
+    linked.insert(linked.end(), o.beside.begin(), o.beside.end());
+    for (const std::string& other : linked) {
+      const size_t a = group_of(o.symbol), b = group_of(other);
+      if (a == b) continue;
+      groups[std::min(a, b)].insert(groups[std::max(a, b)].begin(), groups[std::max(a, b)].end());
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
+    }
+  }
+  return groups;
+}
+
+// A unit text as a page writes it after a number or in an axis title: its
+// trailing punctuation and a closing parenthesis it did not open left out.
+std::string unit_token(std::string token) {
+  while (!token.empty() && std::string_view(".,;:").find(token.back()) != std::string_view::npos) token.pop_back();
+  long depth = 0;
+  for (char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  while (depth < 0 && !token.empty() && token.back() == ')') {
+    token.pop_back();
+    ++depth;
+  }
+  return token;
+}
+
+// A unit of a dimension that counts nothing, as the vocabulary reads it.
+std::optional<Unit> unit_of(const std::string& token) {
+  const std::optional<WrittenUnit> w = units_read_written(token);
+  if (!w || w->counted != Counted::none || w->unit.dim.is_none()) return std::nullopt;
+  return w->unit;
+}
+
+bool same_unit(const Unit& a, const Unit& b) {
+  return a.dim == b.dim && a.offset == b.offset && std::fabs(a.scale / b.scale - 1.0) < 1e-9;
+}
+
+// One value a page shows of a quantity: its number and unit, where.
+struct ShownValue {
+  std::string quantity;
+  std::string where;
+  std::string unit_text;
+  Unit unit;
+  std::optional<double> number;  // none for an axis title
+};
+
+// The unit text in an axis title's closing parentheses, its power of ten
+// left out; nullopt for a title without one.
+std::optional<std::string> axis_unit(const std::string& title) {
+  static const std::regex group(R"( \(([^()]*(?:\([^()]*\)[^()]*)*)\)$)");
+  static const std::regex power(R"(^10\^-?[0-9]+ ?)");
+  std::smatch m;
+  if (!std::regex_search(title, m, group)) return std::nullopt;
+  return std::regex_replace(m[1].str(), power, "");
+}
+
+// Every value of a quantity the page shows in a unit, the person's own
+// boxes and the closing "Your inputs" left out: the lines, each "name =
+// number unit" and "name runs from a to b unit" of captions, notes and
+// marker labels, and each sweep's axes, the x axis as its caption names
+// what varies, the y axis as it names the marked value.
+std::vector<ShownValue> shown_values(const Page& p) {
+  std::vector<ShownValue> out;
+  for (const AnswerLine& line : p.answer.lines) {
+    const std::optional<Unit> u = unit_of(line.unit);
+    if (!u) continue;
+    std::optional<double> x = num_read_double(line.full_value);
+    for (const std::string& name : [&] {
+           std::vector<std::string> names{line.symbol};
+           names.insert(names.end(), line.twins.begin(), line.twins.end());
+           return names;
+         }()) {
+      out.push_back({name, "line", line.unit, *u, x});
+    }
+  }
+  static const std::regex named(
+      R"((?:^|[\s(;,])([A-Za-z][A-Za-z0-9_]*) = (-?[0-9][0-9.]*(?:e[-+][0-9]+)?) ([^\s,;]+))");
+  static const std::regex runs(R"((?:^|\s)([A-Za-z][A-Za-z0-9_]*) runs from \S+ to \S+ ([^\s,;]+))");
+  static const std::regex varies(R"(as ([A-Za-z][A-Za-z0-9_]*) runs from )");
+  static const std::regex marked(R"(Marked: your \S+ = \S+(?: [^ ]+)? gives ([A-Za-z][A-Za-z0-9_]*) = )");
+  auto read_text = [&](const std::string& where, const std::string& text) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
+      const std::string token = unit_token((*it)[3].str());
+      if (const std::optional<Unit> u = unit_of(token))
+        out.push_back({(*it)[1].str(), where, token, *u, num_read_double((*it)[2].str())});
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), runs); it != std::sregex_iterator(); ++it) {
+      const std::string token = unit_token((*it)[2].str());
+      if (const std::optional<Unit> u = unit_of(token)) out.push_back({(*it)[1].str(), where, token, *u, std::nullopt});
+    }
+  };
+  for (const Figure& f : p.figures) {
+    const std::string caption = caption_parts(f.caption).first;
+    const std::string where = "\"" + f.title + "\"";
+    read_text(where + " caption", caption);
+    const std::optional<DrawnFigureParts> parts = parts_of(f.svg);
+    if (!parts) continue;
+    for (const DrawnText& t : parts->texts) {
+      if (t.cls.starts_with("qdp-mt")) read_text(where + " \"" + t.content + "\"", t.content);
+    }
+    std::smatch m;
+    const std::string x_title = joined_lines(parts->x_title), y_title = joined_lines(parts->y_title);
+    if (std::regex_search(caption, m, varies)) {
+      const std::optional<std::string> text = axis_unit(x_title);
+      if (const std::optional<Unit> u = text ? unit_of(*text) : std::nullopt)
+        out.push_back({m[1].str(), where + " x axis", *text, *u, std::nullopt});
+    }
+    if (std::regex_search(caption, m, marked)) {
+      const std::optional<std::string> text = axis_unit(y_title);
+      if (const std::optional<Unit> u = text ? unit_of(*text) : std::nullopt)
+        out.push_back({m[1].str(), where + " y axis", *text, *u, std::nullopt});
+    }
+  }
+  return out;
+}
+
+// The value of each quantity in SI: an input's as typed in its box, an
+// output's as the engine gave it.
+std::map<std::string, double> si_values(const Page& p) {
+  std::map<std::string, double> si;
+  for (const InputRow& row : p.form.rows) {
+    const std::optional<double> x = num_read_double(std::string(trim_white_space(row.value)));
+    const std::optional<WrittenUnit> u = units_read_written(row.unit);
+    if (x && u && u->counted == Counted::none && !u->unit.dim.is_none())
+      si[row.name()] = units_to_si(*x, u->unit, false);
+  }
+  for (size_t i = 0; i < p.answer.lines.size(); ++i) {
+    const AnswerLine& line = p.answer.lines[i];
+    const std::string& engine = i < p.answer.lines_in_si.size() ? p.answer.lines_in_si[i] : std::string();
+    const size_t blank = engine.find(' ');
+    const std::optional<double> x = blank == std::string::npos ? num_read_double(line.full_value)
+                                                                 : num_read_double(engine.substr(0, blank));
+    const std::optional<Unit> u = unit_of(blank == std::string::npos ? line.unit : engine.substr(blank + 1));
+    if (x && u) si[line.symbol] = units_to_si(*x, *u, false);
+  }
+  return si;
+}
+
+// What a page breaks of the properties: a group's members in more than one
+// unit; a value that, read in its unit, is not its quantity's (so that two
+// of a group would read out of the order of their values); a unit not in
+// the vocabulary's one spelling, anywhere on the page, "Your inputs" too.
+std::vector<std::string> group_faults(const Page& p) {
+  std::vector<std::string> faults;
+  const std::vector<ShownValue> shown = shown_values(p);
+  const std::map<std::string, double> si = si_values(p);
+  for (const std::set<std::string>& group : declared_groups(p.form.key)) {
+    const ShownValue* first = nullptr;
+    for (const ShownValue& v : shown) {
+      if (!group.contains(v.quantity)) continue;
+      if (first == nullptr) first = &v;
+      if (v.unit.dim == first->unit.dim && !same_unit(v.unit, first->unit)) {
+        faults.push_back(p.label + ": " + first->quantity + " in " + first->unit_text + " (" + first->where + "), " +
+                         v.quantity + " in " + v.unit_text + " (" + v.where + ")");
+        break;
+      }
+    }
+  }
+  for (const ShownValue& v : shown) {
+    const auto at = si.find(v.quantity);
+    if (!v.number || at == si.end() || at->second == 0.0) continue;
+    const double read = units_to_si(*v.number, v.unit, false);
+    if (std::fabs(read - at->second) > 1e-5 * std::fabs(at->second))
+      faults.push_back(p.label + ": " + v.quantity + " = " + std::to_string(*v.number) + " " + v.unit_text + " (" +
+                       v.where + ") is not its value, " + std::to_string(at->second) + " in SI");
+  }
+  // Every unit in its one spelling.
+  std::vector<std::pair<std::string, std::string>> spelled;  // (text, where)
+  for (const AnswerLine& line : p.answer.lines) spelled.emplace_back(line.unit, "line " + line.symbol);
+  for (const ShownValue& v : shown) spelled.emplace_back(v.unit_text, v.where);
+  static const std::regex listed(R"(([A-Za-z][A-Za-z0-9_]*) = [-0-9.e+]+(?:, [-0-9.e+]+)* ([^\s,;]+))");
+  for (const Figure& f : p.figures) {
+    const std::string inputs = caption_parts(f.caption).second;
+    for (auto it = std::sregex_iterator(inputs.begin(), inputs.end(), listed); it != std::sregex_iterator(); ++it)
+      spelled.emplace_back(unit_token((*it)[2].str()), "\"" + f.title + "\" Your inputs");
+  }
+  for (const auto& [text, where] : spelled) {
+    if (text.empty()) continue;
+    const std::optional<std::string> one = units_shown_spelling(text);
+    if (one && *one != text) faults.push_back(p.label + ": " + text + " (" + where + ") is spelled " + *one);
+  }
+  return faults;
+}
+
+std::vector<InputForm> worked_forms() {
+  std::vector<InputForm> forms;
+  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
+  if (model == nullptr) return forms;
+  for (const IndexTopic& topic : model->topics) {
+    for (const CapabilityTriple& triple : topic.caps) {
+      if (std::optional<InputForm> form = form_build(triple.id)) forms.push_back(std::move(*form));
+    }
+  }
+  return forms;
+}
+
+std::string faults_text(const std::vector<std::string>& faults, size_t pages) {
+  std::string out = std::to_string(pages) + " answers read, " + std::to_string(faults.size()) + " faults\n";
+  for (size_t i = 0; i < faults.size() && i < 24; ++i) out += "    " + faults[i] + "\n";
+  return out;
+}
+
+TEST(FiguresGroups, WorkedExamplesShowEachGroupInOneUnit) {
+  std::vector<std::string> faults;
+  size_t pages = 0;
+  for (const InputForm& form : worked_forms()) {
+    const std::optional<Page> p = page_of(form.key, form);
+    if (!p) continue;
+    ++pages;
+    const std::vector<std::string> f = group_faults(*p);
+    faults.insert(faults.end(), f.begin(), f.end());
+  }
+  EXPECT_GE(pages, 90u);
+  EXPECT_TRUE(faults.empty()) << faults_text(faults, pages);
+}
+
+// Each input of a group retyped in each other unit of its kind's ladder,
+// one at a time, and every worked example with its inputs scaled by a
+// thousandth and a thousand.
+TEST(FiguresGroups, RetypedAndScaledCopiesShowEachGroupInOneUnit) {
+  std::vector<std::string> faults;
+  size_t pages = 0;
+  auto read = [&](std::string label, const InputForm& form) {
+    if (const std::optional<Page> p = page_of(std::move(label), form)) {
+      ++pages;
+      const std::vector<std::string> f = group_faults(*p);
+      faults.insert(faults.end(), f.begin(), f.end());
+    }
+  };
+  for (const InputForm& form : worked_forms()) {
+    std::set<std::string> members;
+    for (const std::set<std::string>& g : declared_groups(form.key)) members.insert(g.begin(), g.end());
+    for (size_t r = 0; r < form.rows.size(); ++r) {
+      const InputRow& row = form.rows[r];
+      const KindUnits* kind = units_kind_units(row.si_unit());
+      const std::optional<double> x = num_read_double(std::string(trim_white_space(row.value)));
+      const std::optional<WrittenUnit> from = units_read_written(row.unit);
+      if (!members.contains(row.name()) || kind == nullptr || !x || !from) continue;
+      for (std::string_view to_text : kind->ladder) {
+        const std::optional<WrittenUnit> to = units_read_written(to_text);
+        if (!to || same_unit(to->unit, from->unit)) continue;
+        InputForm retyped = form;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", units_from_si(units_to_si(*x, from->unit, false), to->unit));
+        retyped.rows[r].value = number;
+        retyped.rows[r].unit = std::string(to_text);
+        read(form.key + " with " + row.name() + " = " + number + " " + std::string(to_text), retyped);
+      }
+    }
+    for (const double factor : {1e-3, 1e3}) {
+      InputForm scaled = form;
+      bool any = false;
+      for (InputRow& row : scaled.rows) {
+        const std::optional<double> x = num_read_double(std::string(trim_white_space(row.value)));
+        if (!form_row_has_unit(row) || !x) continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", *x * factor);
+        row.value = number;
+        any = true;
+      }
+      if (any) read(form.key + " scaled by " + std::to_string(factor), scaled);
+    }
+  }
+  EXPECT_GE(pages, 200u);
+  EXPECT_TRUE(faults.empty()) << faults_text(faults, pages);
+}
+
+// The checks find what they look for: a page with a member of a group
+// moved into another unit, a value written off its quantity's, and a unit
+// spelled as typed.
+TEST(FiguresGroups, ThePropertiesFindTheirFaults) {
+  std::optional<Page> p = worked_with("cmb_c1v1_dilution", {});
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(group_faults(*p).empty()) << faults_text(group_faults(*p), 1);
+  AnswerLine* v1 = nullptr;
+  for (AnswerLine& line : p->answer.lines) {
+    if (line.symbol == "V1") v1 = &line;
+  }
+  ASSERT_NE(v1, nullptr);
+  // V1 = 0.5 mL beside V_diluent in mL: 500 uL is V1 too, in another unit.
+  Page moved = *p;
+  for (AnswerLine& line : moved.answer.lines) {
+    if (line.symbol == "V1") {
+      line.unit = "\u00b5L";
+      line.full_value = "500";
+    }
+  }
+  EXPECT_FALSE(group_faults(moved).empty());
+  Page off = *p;
+  for (AnswerLine& line : off.answer.lines) {
+    if (line.symbol == "V1") line.full_value = "5";
+  }
+  EXPECT_FALSE(group_faults(off).empty());
+  Page spelled = *p;
+  for (AnswerLine& line : spelled.answer.lines) {
+    if (line.symbol == "V1") line.unit = "ml";
+  }
+  EXPECT_FALSE(group_faults(spelled).empty());
 }
 
 // An answer retyped, with what its page must show (anywhere: lines, axes,
@@ -242,6 +561,8 @@ TEST(FiguresGroups, RetypedAnswersShowTheirGroupsUnit) {
     const std::string chosen = page_text_chosen(*p);
     for (const std::string& s : row.shows) EXPECT_NE(all.find(s), std::string::npos) << s << "\n" << all;
     for (const std::string& s : row.hides) EXPECT_EQ(chosen.find(s), std::string::npos) << s << "\n" << all;
+    const std::vector<std::string> faults = group_faults(*p);
+    EXPECT_TRUE(faults.empty()) << faults_text(faults, 1);
   }
 }
 
