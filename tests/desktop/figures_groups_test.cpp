@@ -33,53 +33,19 @@
 #include "solve/request.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
-#include "../support/figure_legibility.h"
+#include "../support/answer_pages.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
-struct Figure {
-  std::string title, caption, svg;
-};
+using Figure = PageFigure;
+using Page = AnswerPage;
 
-// One answer as the page shows it.
-struct Page {
-  std::string label;
-  InputForm form;
-  ComputedAnswer answer;
-  std::vector<Figure> figures;
-};
+std::optional<Page> page_of(std::string label, const InputForm& form) { return answer_page(std::move(label), form); }
 
-std::optional<Page> page_of(std::string label, const InputForm& form) {
-  const ModelEntry& entry = data_model_table().front();
-  auto [answer, request] = compute_capability(entry, form);
-  if (!answer.solved) return std::nullopt;
-  Page out{std::move(label), form, std::move(answer), {}};
-  JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(),
-                                                          [] { return std::chrono::nanoseconds(0); }));
-  if (parsed.ok() && parsed->as_array()) {
-    for (const JsonValue& f : *parsed->as_array()) {
-      auto text = [&](const char* name) {
-        const JsonValue* v = f.find(name);
-        return v && v->as_string() ? *v->as_string() : std::string();
-      };
-      out.figures.push_back({text("title"), text("caption"), text("svg")});
-    }
-  }
-  return out;
-}
-
-std::optional<DrawnFigureParts> parts_of(const std::string& svg) {
-  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) return std::nullopt;
-  DrawnFigureParts parts;
-  collect_parts(xmlDocGetRootElement(doc), svg, parts);
-  xmlFreeDoc(doc);
-  return parts;
-}
+std::optional<DrawnFigureParts> parts_of(const std::string& svg) { return figure_parts(svg); }
 
 // A caption without its closing " Your inputs: ...", and that list alone.
 std::pair<std::string, std::string> caption_parts(const std::string& caption) {
@@ -93,7 +59,7 @@ std::pair<std::string, std::string> caption_parts(const std::string& caption) {
 // ..." on a line of its own) and drawn texts, and each axis title whole.
 std::string page_text(const Page& p) {
   std::string text;
-  for (const AnswerLine& line : p.answer.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
+  for (const AnswerLine& line : p.lines) text += line.symbol + " = " + line.shown_value + " " + line.unit + "\n";
   for (const Figure& f : p.figures) {
     const auto [said, inputs] = caption_parts(f.caption);
     text += f.title + "\n" + said + "\n" + inputs + "\n";
@@ -162,19 +128,6 @@ std::vector<std::set<std::string>> declared_groups(std::string_view key) {
   return groups;
 }
 
-// A unit text as a page writes it after a number or in an axis title: its
-// trailing punctuation and a closing parenthesis it did not open left out.
-std::string unit_token(std::string token) {
-  while (!token.empty() && std::string_view(".,;:").find(token.back()) != std::string_view::npos) token.pop_back();
-  long depth = 0;
-  for (char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  while (depth < 0 && !token.empty() && token.back() == ')') {
-    token.pop_back();
-    ++depth;
-  }
-  return token;
-}
-
 // A unit of a dimension that counts nothing, as the vocabulary reads it.
 std::optional<Unit> unit_of(const std::string& token) {
   const std::optional<WrittenUnit> w = units_read_written(token);
@@ -212,7 +165,7 @@ std::optional<std::string> axis_unit(const std::string& title) {
 // what varies, the y axis as it names the marked value.
 std::vector<ShownValue> shown_values(const Page& p) {
   std::vector<ShownValue> out;
-  for (const AnswerLine& line : p.answer.lines) {
+  for (const AnswerLine& line : p.lines) {
     const std::optional<Unit> u = unit_of(line.unit);
     if (!u) continue;
     std::optional<double> x = num_read_double(line.full_value);
@@ -231,12 +184,12 @@ std::vector<ShownValue> shown_values(const Page& p) {
   static const std::regex marked(R"(Marked: your \S+ = \S+(?: [^ ]+)? gives ([A-Za-z][A-Za-z0-9_]*) = )");
   auto read_text = [&](const std::string& where, const std::string& text) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
-      const std::string token = unit_token((*it)[3].str());
+      const std::string token = page_unit_token((*it)[3].str());
       if (const std::optional<Unit> u = unit_of(token))
         out.push_back({(*it)[1].str(), where, token, *u, num_read_double((*it)[2].str())});
     }
     for (auto it = std::sregex_iterator(text.begin(), text.end(), runs); it != std::sregex_iterator(); ++it) {
-      const std::string token = unit_token((*it)[2].str());
+      const std::string token = page_unit_token((*it)[2].str());
       if (const std::optional<Unit> u = unit_of(token)) out.push_back({(*it)[1].str(), where, token, *u, std::nullopt});
     }
   };
@@ -275,9 +228,9 @@ std::map<std::string, double> si_values(const Page& p) {
     if (x && u && u->counted == Counted::none && !u->unit.dim.is_none())
       si[row.name()] = units_to_si(*x, u->unit, false);
   }
-  for (size_t i = 0; i < p.answer.lines.size(); ++i) {
-    const AnswerLine& line = p.answer.lines[i];
-    const std::string& engine = i < p.answer.lines_in_si.size() ? p.answer.lines_in_si[i] : std::string();
+  for (size_t i = 0; i < p.lines.size(); ++i) {
+    const AnswerLine& line = p.lines[i];
+    const std::string& engine = i < p.lines_in_si.size() ? p.lines_in_si[i] : std::string();
     const size_t blank = engine.find(' ');
     const std::optional<double> x = blank == std::string::npos ? num_read_double(line.full_value)
                                                                  : num_read_double(engine.substr(0, blank));
@@ -317,13 +270,13 @@ std::vector<std::string> group_faults(const Page& p) {
   }
   // Every unit in its one spelling.
   std::vector<std::pair<std::string, std::string>> spelled;  // (text, where)
-  for (const AnswerLine& line : p.answer.lines) spelled.emplace_back(line.unit, "line " + line.symbol);
+  for (const AnswerLine& line : p.lines) spelled.emplace_back(line.unit, "line " + line.symbol);
   for (const ShownValue& v : shown) spelled.emplace_back(v.unit_text, v.where);
   static const std::regex listed(R"(([A-Za-z][A-Za-z0-9_]*) = [-0-9.e+]+(?:, [-0-9.e+]+)* ([^\s,;]+))");
   for (const Figure& f : p.figures) {
     const std::string inputs = caption_parts(f.caption).second;
     for (auto it = std::sregex_iterator(inputs.begin(), inputs.end(), listed); it != std::sregex_iterator(); ++it)
-      spelled.emplace_back(unit_token((*it)[2].str()), "\"" + f.title + "\" Your inputs");
+      spelled.emplace_back(page_unit_token((*it)[2].str()), "\"" + f.title + "\" Your inputs");
   }
   for (const auto& [text, where] : spelled) {
     if (text.empty()) continue;
@@ -331,18 +284,6 @@ std::vector<std::string> group_faults(const Page& p) {
     if (one && *one != text) faults.push_back(p.label + ": " + text + " (" + where + ") is spelled " + *one);
   }
   return faults;
-}
-
-std::vector<InputForm> worked_forms() {
-  std::vector<InputForm> forms;
-  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
-  if (model == nullptr) return forms;
-  for (const IndexTopic& topic : model->topics) {
-    for (const CapabilityTriple& triple : topic.caps) {
-      if (std::optional<InputForm> form = form_build(triple.id)) forms.push_back(std::move(*form));
-    }
-  }
-  return forms;
 }
 
 std::string faults_text(const std::vector<std::string>& faults, size_t pages) {
@@ -424,13 +365,13 @@ TEST(FiguresGroups, ThePropertiesFindTheirFaults) {
   ASSERT_TRUE(p);
   ASSERT_TRUE(group_faults(*p).empty()) << faults_text(group_faults(*p), 1);
   AnswerLine* v1 = nullptr;
-  for (AnswerLine& line : p->answer.lines) {
+  for (AnswerLine& line : p->lines) {
     if (line.symbol == "V1") v1 = &line;
   }
   ASSERT_NE(v1, nullptr);
   // V1 = 0.5 mL beside V_diluent in mL: 500 uL is V1 too, in another unit.
   Page moved = *p;
-  for (AnswerLine& line : moved.answer.lines) {
+  for (AnswerLine& line : moved.lines) {
     if (line.symbol == "V1") {
       line.unit = "\u00b5L";
       line.full_value = "500";
@@ -438,12 +379,12 @@ TEST(FiguresGroups, ThePropertiesFindTheirFaults) {
   }
   EXPECT_FALSE(group_faults(moved).empty());
   Page off = *p;
-  for (AnswerLine& line : off.answer.lines) {
+  for (AnswerLine& line : off.lines) {
     if (line.symbol == "V1") line.full_value = "5";
   }
   EXPECT_FALSE(group_faults(off).empty());
   Page spelled = *p;
-  for (AnswerLine& line : spelled.answer.lines) {
+  for (AnswerLine& line : spelled.lines) {
     if (line.symbol == "V1") line.unit = "ml";
   }
   EXPECT_FALSE(group_faults(spelled).empty());

@@ -44,68 +44,24 @@
 #include "pack/units_written.h"
 #include "solve/request.h"
 #include "text/num_text.h"
-#include "../support/figure_legibility.h"
+#include "../support/answer_pages.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
-struct DrawnFigure {
-  std::string title, caption, svg;
-};
-
-// One answer as the page shows it.
-struct ShownAnswer {
-  std::string label;  // what was asked, for the messages
-  InputForm form;
-  std::vector<AnswerLine> lines;
-  std::vector<DrawnFigure> figures;
-};
+using DrawnFigure = PageFigure;
+using ShownAnswer = AnswerPage;
 
 std::optional<ShownAnswer> shown_answer(std::string label, const InputForm& form) {
-  const ModelEntry& entry = data_model_table().front();
-  auto [answer, request] = compute_capability(entry, form);
-  if (!answer.solved) return std::nullopt;
-  ShownAnswer out{std::move(label), form, answer.lines, {}};
-  JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(),
-                                                          [] { return std::chrono::nanoseconds(0); }));
-  if (parsed.ok() && parsed->as_array()) {
-    for (const JsonValue& f : *parsed->as_array()) {
-      auto text = [&](const char* name) {
-        const JsonValue* v = f.find(name);
-        return v && v->as_string() ? *v->as_string() : std::string();
-      };
-      out.figures.push_back({text("title"), text("caption"), text("svg")});
-    }
-  }
-  return out;
-}
-
-// The parts of a figure's SVG as the legibility check reads them; nullopt
-// for a document that does not parse.
-std::optional<DrawnFigureParts> figure_parts(const std::string& svg) {
-  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) return std::nullopt;
-  DrawnFigureParts parts;
-  collect_parts(xmlDocGetRootElement(doc), svg, parts);
-  xmlFreeDoc(doc);
-  return parts;
+  return answer_page(std::move(label), form);
 }
 
 // A unit as the guard reads one shown after a number or in an axis title:
 // one the vocabulary reads, of a dimension, counting nothing.
 std::optional<Unit> shown_unit(std::string token) {
-  while (!token.empty() && std::string_view(".,;:").find(token.back()) != std::string_view::npos)
-    token.pop_back();
-  // A ")" that closes a group opened before the unit.
-  long depth = 0;
-  for (char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  while (depth < 0 && !token.empty() && token.back() == ')') {
-    token.pop_back();
-    ++depth;
-  }
+  token = page_unit_token(std::move(token));
   static const std::set<std::string, std::less<>> words = {"at", "in", "and", "of", "is", "are", "for", "to",
                                                            "from", "or", "as", "a", "an", "by", "on", "each",
                                                            "when", "with", "than", "per"};
@@ -317,18 +273,6 @@ std::string summary(const Faults& faults, size_t answers) {
     for (const std::string& w : first[f]) out += "    " + w + "\n";
   }
   return out;
-}
-
-std::vector<InputForm> worked_forms() {
-  std::vector<InputForm> forms;
-  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
-  if (model == nullptr) return forms;
-  for (const IndexTopic& topic : model->topics) {
-    for (const CapabilityTriple& triple : topic.caps) {
-      if (std::optional<InputForm> form = form_build(triple.id)) forms.push_back(std::move(*form));
-    }
-  }
-  return forms;
 }
 
 // A question read and put into its capability's form as the window puts

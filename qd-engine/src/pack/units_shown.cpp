@@ -59,23 +59,6 @@ std::string counted_noun(Counted counted, std::string_view typed) {
   return names.empty() ? std::string(typed) : std::string(names.front());
 }
 
-// A unit text folded for comparing with a name: lower case, micro as "u".
-std::string folded(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const size_t at = i;
-    const char32_t c = utf8_next(text, i);
-    if (c == U'\u00b5' || c == U'\u03bc') {
-      out += 'u';
-    } else if (c < 0x80) {
-      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    } else {
-      out.append(text.substr(at, i - at));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> units_shown_spelling(std::string_view written) {
@@ -109,7 +92,7 @@ std::optional<ShownUnit> units_shown_written(std::string_view written) {
 }
 
 bool units_shown_name_states(std::string_view name, std::string_view declared) {
-  const std::string unit = folded(without_blanks(declared));
+  const std::string unit = units_folded_text(without_blanks(declared));
   if (unit.empty()) return false;
   // The unit as a name writes it: "g/mol" as "g_mol", "1/h" as "per_h",
   // "cells/mL" as "cells_per_mL"; a concentration by its amount alone
@@ -130,7 +113,7 @@ bool units_shown_name_states(std::string_view name, std::string_view declared) {
       if (c == '*' || c == '/') c = '_';
     }
   }
-  const std::string symbol = folded(name);
+  const std::string symbol = units_folded_text(name);
   for (const std::string& f : forms) {
     if (symbol == f || (symbol.size() > f.size() && symbol.ends_with(f) && symbol[symbol.size() - f.size() - 1] == '_'))
       return true;

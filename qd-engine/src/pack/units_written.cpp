@@ -827,9 +827,13 @@ constexpr char upper_byte(char c) {
   return is_ascii_lower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// A unit text with its letters in lower case and each micro sign as "u":
-// "µL" and "UL" fold alike.
-std::string folded(std::string_view text) {
+
+// The most letters whose cases are tried: 256 texts.
+constexpr size_t kMostCasedLetters = 8;
+
+}  // namespace
+
+std::string units_folded_text(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
@@ -844,11 +848,6 @@ std::string folded(std::string_view text) {
   }
   return out;
 }
-
-// The most letters whose cases are tried: 256 texts.
-constexpr size_t kMostCasedLetters = 8;
-
-}  // namespace
 
 std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
   const KindUnits* kind = units_kind_units(si_unit);
@@ -877,7 +876,7 @@ std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::
     if (named != nullptr && !same_unit(named->unit, lab->unit)) return std::nullopt;
     if (named == nullptr) written = variant;
     named = lab;
-    if (folded(variant) == folded(lab->text)) written = lab->text;
+    if (units_folded_text(variant) == units_folded_text(lab->text)) written = lab->text;
   }
   if (named == nullptr) return std::nullopt;
   return written;

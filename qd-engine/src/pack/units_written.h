@@ -119,6 +119,10 @@ const KindUnits* units_kind_units(std::string_view si_unit);
 // to the SI unit: "mmol/L (= mol/m^3), µmol/L, nmol/L, pmol/L or mol/L".
 std::string units_kind_examples(const KindUnits& kind);
 
+// A unit text with its letters in lower case and each micro sign as "u":
+// "µL", "uL" and "UL" fold alike, as do "DNA_plated_ug" and "µg".
+std::string units_folded_text(std::string_view text);
+
 // The lab unit of a kind (its ladder and `also`) that a text names in a
 // case no laboratory writes: the one unit that some other case of the
 // text's letters reads as ("ps" for pS, "NM" for nM, "UL" for µL, "k" for
