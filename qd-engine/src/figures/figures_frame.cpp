@@ -185,10 +185,12 @@ TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> for
   bool long_text = false;
   for (size_t i = 0; i < out.values.size(); ++i) {
     largest = std::max(largest, std::fabs(out.values[i]));
-    // Ticks that four digits write in e-notation (from 10000 on) read
-    // shorter in a power of ten, whatever digits the line gives them.
-    long_text = long_text || num_format_sig_digits(out.values[i], digits).find('e') != std::string::npos ||
-                out.texts[i].size() > kLongTickLabel;
+    // Ticks that `digits` digits would write in e-notation (from 10000 on
+    // with four: more whole digits than significant ones) read shorter in
+    // a power of ten, whatever digits the line gives them.
+    const std::string& t = out.texts[i];
+    const size_t whole = std::min(t.find('.'), t.size()) - (t.starts_with('-') ? 1 : 0);
+    long_text = long_text || t.find('e') != std::string::npos || whole > digits || t.size() > kLongTickLabel;
   }
   // Values in SI base units (5e-06 m^3) write every tick in e-notation or
   // as a long run of zeros: write them in a common power of ten instead, a
