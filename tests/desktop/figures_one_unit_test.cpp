@@ -3,22 +3,23 @@
 // a thousand, and every example question put into the form as the window
 // puts it, everything one answer shows (its result lines, and the axis
 // titles, answer note, marker labels, titles and captions of its figures)
-// gives each quantity in one unit wherever it appears, an input in the unit
-// typed for it; two quantities of one dimension may show in two units
-// (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis beside a marker is in
-// the marker's units; no axis is in an SI unit its kind's ladder leaves out;
-// every numeric axis has two distinct whole tick labels; no marker label
-// names a quantity by a symbol that reads as a unit of its own kind; each
-// output's line reads between 0.1 and 1000 in its unit wherever its kind's
-// ladder has a unit in which it would. And every curve stays in its frame:
-// one "drawn flat" spans under 2 units, one that leaves the plot is said
-// in the caption. No tick or label writes a number in e-notation beside
-// its axis's power of ten, and a sweep's marked point stands in its frame
-// where its axis reads its line's value, or is not marked and its caption
-// says why.
+// gives each quantity in one unit wherever it appears, an input of no group
+// in the unit typed for it (a group's members share the group's unit,
+// which figures_groups_test reads); two quantities of one dimension may
+// show in two units (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis
+// beside a marker is in the marker's units; no axis is in an SI unit its
+// kind's ladder leaves out; every numeric axis has two distinct whole tick
+// labels; no marker label names a quantity by a symbol that reads as a
+// unit of its own kind; each output alone reads between 0.01 and 10000 in
+// its unit wherever its kind's ladder has a unit in which it would. And
+// every curve stays in its frame: one "drawn flat" spans under 2 units, one
+// that leaves the plot is said in the caption. No tick or label writes a
+// number in e-notation beside its axis's power of ten, and a sweep's marked
+// point stands in its frame where its axis reads its line's value, or is
+// not marked and its caption says why.
 //
-// The caption's closing " Your inputs: ..." repeats what was typed, as it
-// was typed, and is not read.
+// The caption's closing " Your inputs: ..." repeats what was typed, in the
+// unit typed, and is not read here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
