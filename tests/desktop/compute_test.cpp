@@ -74,7 +74,7 @@ constexpr const char* kPack = R"json({
         {"symbol": "note", "kind": "number", "meaning": "a remark", "type": "text", "required": false}
       ],
       "outputs": [
-        {"symbol": "X", "kind": "mass_concentration", "meaning": "biomass at t"},
+        {"symbol": "X", "kind": "mass_concentration", "meaning": "biomass at t", "pair": "X0"},
         {"symbol": "doublings", "kind": "number", "meaning": "number of doublings"}
       ]
     }

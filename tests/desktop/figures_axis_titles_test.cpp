@@ -111,7 +111,7 @@ TEST(FiguresAxisTitles, SayWhatTheFigureShows) {
       // A y title is the quantity's name, which says which side is
       // subtracted; never its identifier.
       {"a difference's name", R"~({"key":"cmb_osmolarity_tonicity","inputs":{"c":"150","i":"2","osm_cell":"300 mmol/L"},"target":null})~",
-       0, "Osmolarity of the cell interior (mmol/L)", "Solution minus cell osmolarity (mmol/L)", "", "", ""},
+       0, "Osmolarity of the cell interior (mOsm/L)", "Solution minus cell osmolarity (mOsm/L)", "", "", ""},
       {"a ratio's name", R"~({"key":"cmb_absorbance_ratios","inputs":{"A260":"0.9","A280":"0.5","A230":"0.42"},"target":null})~",
        0, "Absorbance at 260 nm", "A260/A280 after background subtraction", "", "", ""},
   };

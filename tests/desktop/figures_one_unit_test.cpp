@@ -3,22 +3,23 @@
 // a thousand, and every example question put into the form as the window
 // puts it, everything one answer shows (its result lines, and the axis
 // titles, answer note, marker labels, titles and captions of its figures)
-// gives each quantity in one unit wherever it appears, an input in the unit
-// typed for it; two quantities of one dimension may show in two units
-// (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis beside a marker is in
-// the marker's units; no axis is in an SI unit its kind's ladder leaves out;
-// every numeric axis has two distinct whole tick labels; no marker label
-// names a quantity by a symbol that reads as a unit of its own kind; each
-// output's line reads between 0.1 and 1000 in its unit wherever its kind's
-// ladder has a unit in which it would. And every curve stays in its frame:
-// one "drawn flat" spans under 2 units, one that leaves the plot is said
-// in the caption. No tick or label writes a number in e-notation beside
-// its axis's power of ten, and a sweep's marked point stands in its frame
-// where its axis reads its line's value, or is not marked and its caption
-// says why.
+// gives each quantity in one unit wherever it appears, an input of no group
+// in the unit typed for it (a group's members share the group's unit,
+// which figures_groups_test reads); two quantities of one dimension may
+// show in two units (C0 = 1 mmol/L beside C_final = 10 nmol/L). An axis
+// beside a marker is in the marker's units; no axis is in an SI unit its
+// kind's ladder leaves out; every numeric axis has two distinct whole tick
+// labels; no marker label names a quantity by a symbol that reads as a
+// unit of its own kind; each output alone reads between 0.01 and 10000 in
+// its unit wherever its kind's ladder has a unit in which it would. And
+// every curve stays in its frame: one "drawn flat" spans under 2 units, one
+// that leaves the plot is said in the caption. No tick or label writes a
+// number in e-notation beside its axis's power of ten, and a sweep's marked
+// point stands in its frame where its axis reads its line's value, or is
+// not marked and its caption says why.
 //
-// The caption's closing " Your inputs: ..." repeats what was typed, as it
-// was typed, and is not read.
+// The caption's closing " Your inputs: ..." repeats what was typed, in the
+// unit typed, and is not read here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,68 +45,24 @@
 #include "pack/units_written.h"
 #include "solve/request.h"
 #include "text/num_text.h"
-#include "../support/figure_legibility.h"
+#include "../support/answer_pages.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
 
 using namespace qd::test;
 
-struct DrawnFigure {
-  std::string title, caption, svg;
-};
-
-// One answer as the page shows it.
-struct ShownAnswer {
-  std::string label;  // what was asked, for the messages
-  InputForm form;
-  std::vector<AnswerLine> lines;
-  std::vector<DrawnFigure> figures;
-};
+using DrawnFigure = PageFigure;
+using ShownAnswer = AnswerPage;
 
 std::optional<ShownAnswer> shown_answer(std::string label, const InputForm& form) {
-  const ModelEntry& entry = data_model_table().front();
-  auto [answer, request] = compute_capability(entry, form);
-  if (!answer.solved) return std::nullopt;
-  ShownAnswer out{std::move(label), form, answer.lines, {}};
-  JsonParseResult parsed = json_parse(figures_for_request(entry.model(), request, compute_last_answer(),
-                                                          [] { return std::chrono::nanoseconds(0); }));
-  if (parsed.ok() && parsed->as_array()) {
-    for (const JsonValue& f : *parsed->as_array()) {
-      auto text = [&](const char* name) {
-        const JsonValue* v = f.find(name);
-        return v && v->as_string() ? *v->as_string() : std::string();
-      };
-      out.figures.push_back({text("title"), text("caption"), text("svg")});
-    }
-  }
-  return out;
-}
-
-// The parts of a figure's SVG as the legibility check reads them; nullopt
-// for a document that does not parse.
-std::optional<DrawnFigureParts> figure_parts(const std::string& svg) {
-  xmlDoc* doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) return std::nullopt;
-  DrawnFigureParts parts;
-  collect_parts(xmlDocGetRootElement(doc), svg, parts);
-  xmlFreeDoc(doc);
-  return parts;
+  return answer_page(std::move(label), form);
 }
 
 // A unit as the guard reads one shown after a number or in an axis title:
 // one the vocabulary reads, of a dimension, counting nothing.
 std::optional<Unit> shown_unit(std::string token) {
-  while (!token.empty() && std::string_view(".,;:").find(token.back()) != std::string_view::npos)
-    token.pop_back();
-  // A ")" that closes a group opened before the unit.
-  long depth = 0;
-  for (char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  while (depth < 0 && !token.empty() && token.back() == ')') {
-    token.pop_back();
-    ++depth;
-  }
+  token = page_unit_token(std::move(token));
   static const std::set<std::string, std::less<>> words = {"at", "in", "and", "of", "is", "are", "for", "to",
                                                            "from", "or", "as", "a", "an", "by", "on", "each",
                                                            "when", "with", "than", "per"};
@@ -142,7 +99,7 @@ void named_units(const std::string& where, const std::string& text, std::vector<
 }
 
 enum class Fault { pair,
-                   mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, scaled_label, identifier, size, flat,
+                   mixed, not_typed, axis_off, si_axis, ticks, unit_symbol, identifier, size, flat,
                    out_of_frame, marker_cut, close_up, note_off_line, marked_off_line, caption_cut, e_notation,
                    axes_powers, e_beside_power, marker_off_axis };
 constexpr std::string_view kFaultNames[] = {"an output and its pair in units that reverse their order",
@@ -151,7 +108,6 @@ constexpr std::string_view kFaultNames[] = {"an output and its pair in units tha
                                             "an axis in SI where its kind's ladder has none",
                                             "an axis without two distinct whole tick labels",
                                             "a marker label whose symbol is a unit",
-                                            "a marker label off its axis's scale",
                                             "a legend entry or bar name that is an identifier",
                                             "an output outside 0.01 to 10000 where its kind's ladder has a unit for it",
                                             "a \"drawn flat\" caption over a curve spanning 2 units or more",
@@ -181,12 +137,16 @@ Faults unit_faults(const ShownAnswer& a) {
   Faults faults;
   auto fault = [&](Fault f, const std::string& what) { faults.emplace_back(f, a.label + ": " + what); };
 
-  // The unit typed for each input; an input read against an output whose
-  // name states its unit (Tc beside G1_h) is written in that unit instead.
+  // The unit typed for each input; an input an output is read against is
+  // a member of a group, shown in the group's one unit (Tc beside G1_h in
+  // hours, EC90 beside EC10 in the unit typed for EC10), which
+  // figures_groups_test checks.
   std::set<std::string> in_named_unit;
   if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key)) {
     for (const ProcOutput& o : p->outputs) {
-      if (!o.stated_unit.empty() && o.repeats.empty() && !o.pair.empty()) in_named_unit.insert(o.pair);
+      if (!o.repeats.empty()) continue;
+      if (!o.pair.empty()) in_named_unit.insert(o.pair);
+      in_named_unit.insert(o.beside.begin(), o.beside.end());
     }
   }
   std::map<std::string, Unit> typed;
@@ -252,8 +212,6 @@ Faults unit_faults(const ShownAnswer& a) {
         if (as_unit && kind.ok() && as_unit->unit.dim == kind->dim)
           fault(Fault::unit_symbol, where + " \"" + t.content + "\"");
       }
-      if (y_title.find("(10^") != std::string::npos && m[2].str().find('e') != std::string::npos)
-        fault(Fault::scaled_label, where + " \"" + t.content + "\" beside \"" + y_title + "\"");
       // The axes in the units of the values marked on them.
       const std::string y_unit = std::string(trim_white_space(m[3].str()));
       const std::optional<Unit> marked_y = shown_unit(y_unit);
@@ -316,18 +274,6 @@ std::string summary(const Faults& faults, size_t answers) {
     for (const std::string& w : first[f]) out += "    " + w + "\n";
   }
   return out;
-}
-
-std::vector<InputForm> worked_forms() {
-  std::vector<InputForm> forms;
-  const IndexModel* model = data_catalogue_model(data_model_table().front().id);
-  if (model == nullptr) return forms;
-  for (const IndexTopic& topic : model->topics) {
-    for (const CapabilityTriple& triple : topic.caps) {
-      if (std::optional<InputForm> form = form_build(triple.id)) forms.push_back(std::move(*form));
-    }
-  }
-  return forms;
 }
 
 // A question read and put into its capability's form as the window puts
@@ -393,6 +339,7 @@ struct PairShown {
   double number;
   Unit unit;
   std::string text;
+  bool typed = false;  // an input's box, as typed
 };
 std::optional<PairShown> pair_shown(const ShownAnswer& a, std::string_view pair) {
   for (const InputRow& row : a.form.rows) {
@@ -401,7 +348,7 @@ std::optional<PairShown> pair_shown(const ShownAnswer& a, std::string_view pair)
     std::string unit = row.unit;
     if (unit.size() > 2 && unit.front() == '(' && unit.back() == ')') unit = unit.substr(1, unit.size() - 2);
     const std::optional<Unit> u = shown_unit(unit);
-    if (x && u) return PairShown{*x, *u, unit};
+    if (x && u) return PairShown{*x, *u, unit, true};
   }
   for (const AnswerLine& line : a.lines) {
     if (line.symbol != pair) continue;
@@ -457,6 +404,10 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
     for (const std::string& other : against) {
       const std::optional<PairShown> pair = pair_shown(a, other);
       if (!pair || unit->dim != pair->unit.dim) continue;
+      // An input typed in another unit than its group's keeps its own text
+      // in its box; the page shows it in the group's unit, which
+      // figures_groups_test reads.
+      if (pair->typed && !same_unit(pair->unit, *unit)) continue;
       const double x_si = units_to_si(*x, *unit, false);
       const double pair_si = units_to_si(pair->number, pair->unit, false);
       // Within the six digits a line shows, the two are equal.
@@ -468,28 +419,31 @@ void pair_faults(const ShownAnswer& a, Faults& faults) {
   }
 }
 
-// Each output's line reads between kShownKeptLow and kShownKeptHigh in its
-// unit, where its kind's ladder has a unit in which it would read between
-// 0.1 and 1000; a unit of its pair, or of the input it is given in, is
-// kept whatever the value, for the order of the two, and so is a list's
-// declared one.
+// Each output alone (no group's, no declared unit's) reads between 0.01
+// and 10000 in its unit, where its kind's ladder has a unit in which it
+// would read between 0.1 and 1000. A group's unit is sized for its
+// largest member, or is one a member's name states or one typed: its
+// other members read in it whatever their size.
+constexpr double kSizedLow = 0.01;
+constexpr double kSizedHigh = 10000.0;
 void size_faults(const ShownAnswer& a, Faults& faults) {
   for (const AnswerLine& line : a.lines) {
     const ProcOutput* out = output_of(a, line.symbol);
-    if (out == nullptr || !out->unit_of_input.empty()) continue;
+    if (out == nullptr || !out->unit_of_input.empty() || !out->pair.empty()) continue;
     // A list keeps the unit its record declares, and so does an output
-    // whose name states it ("td_h", whatever its size), and one read
-    // against such an output, which takes its unit.
+    // whose name states it ("td_h", whatever its size); one another is
+    // read against is a group's member.
     if (!out->stated_unit.empty() && (line.full_value.starts_with("[") || out->repeats.empty())) continue;
     if (const Procedure* p = model_find_procedure(data_model_table().front().model(), a.form.key);
         p != nullptr && std::any_of(p->outputs.begin(), p->outputs.end(), [&](const ProcOutput& o) {
-          return o.pair == line.symbol && !o.stated_unit.empty() && o.repeats.empty();
+          return o.repeats.empty() && (o.pair == line.symbol ||
+                                       std::find(o.beside.begin(), o.beside.end(), line.symbol) != o.beside.end());
         }))
       continue;
     const UnitResult shown = units_parse_unit(line.unit);
     const std::optional<double> size = line_size(line);
     if (!shown.ok() || shown->dim.is_none() || shown->offset != 0.0 || !size || *size == 0.0) continue;
-    if (*size >= kShownKeptLow && *size <= kShownKeptHigh) continue;
+    if (*size >= kSizedLow && *size <= kSizedHigh) continue;
     // A unit of a quantity it is read against is kept, for the order of
     // the two.
     std::vector<std::string> against{out->pair};
@@ -1083,9 +1037,10 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // Five counts typed: the caption keeps four whole and counts the fifth.
       {"a list cut between its entries", "cmb_growth_rate_fit", {},
        {"N = 1000, 1980, 4100, 7900 and 1 more"}, {"7900, 1...", "7900, 1\u2026"}},
-      // 150 colonies at 10^-6 from 0.1 mL: 1.5e9 per mL, its unit on the axis.
+      // 150 colonies at 10^-6 from 0.1 mL: 1.5e9 per mL, its unit, with its
+      // noun, on the axis.
       {"a count per volume with its unit on its axis", "cmb_plate_count", {},
-       {"cfu_per_mL = 1.5e+09 1/mL\n", "1/mL)"}, {"(10^9)"}},
+       {"cfu_per_mL = 1.5e+09 CFU/mL\n", "CFU/mL)"}, {"(10^9)", "1/mL"}},
       // A mean of 50 cells a square, diluted 2-fold: 1e6 cells per mL.
       {"cells per mL in every note", "cmb_hemocytometer_count", {},
        {"cells_per_mL = 1e+06 cells/mL\n", "cells/mL)"}, {"cells_per_mL = 1e+06;", "cells_per_mL = 1e+06\n"}},
@@ -1093,10 +1048,11 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       {"a force plain where its line is plain", "cmb_centrifuge_rcf", {{"rpm", "10000", "rpm"}},
        {"RCF = 11182.4 x g"}, {"e+04"}},
       // Ki = IC50 / (1 + S/Km) = 10 uM / 4000001 = 2.5 pM: a value, though
-      // S is 200 M.
+      // S is 200 M; in the umol/L typed for IC50, the quantity it is read
+      // against.
       {"a small constant beside a huge substrate is no residue", "cmb_ic50_to_ki",
        {{"IC50", "10", "umol/L"}, {"S", "200", "mol/L"}, {"Km", "0.05", "mmol/L"}},
-       {"Ki = 2.5 pmol/L\n"}, {"Ki = 0 "}},
+       {"Ki = 2.5e-06 \u00b5mol/L\n"}, {"Ki = 0 "}},
       // 1 pM in 1 mL is 1e-15 mol: 1 fmol.
       {"an amount in fmol", "cmb_mass_for_molarity", {{"C", "1", "pmol/L"}, {"V", "1", "mL"}, {"MW", "58.44", "g/mol"}},
        {"n = 1 fmol\n"}, {"e-06 nmol", "e-09"}},
@@ -1109,13 +1065,13 @@ TEST(FiguresOneUnit, AnswersSayWhatTheirLinesSay) {
       // Both amounts in the fmol their names state, never nmol.
       {"insert and vector in fmol", "cmb_ligation_insert_mass", {}, {"vector_fmol = ", " fmol\n"}, {" nmol\n"}},
       // S = Rt + Lt + Kd = 38 nM; RL = (38 - sqrt(38^2 - 4 8 20)) / 2 =
-      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM. In the
-      // pmol/L of Rt the complex (4822.55) would read above Lt's 20 nmol/L:
-      // both in nmol/L, below Rt's 8000 pmol/L and Lt's 20 nmol/L as their
-      // values are.
+      // 4.82255 nM, the free ligand 20 - 4.82255 = 15.1774 nM: both in the
+      // pmol/L typed for Rt, their group's first, and Lt beside them in it,
+      // so that all read in the order of their values.
       {"bound and free ligand in the order of their values", "cmb_ligand_depletion_binding",
        {{"Rt", "8000", "pmol/L"}, {"Lt", "20", "nmol/L"}, {"Kd", "10", "nmol/L"}},
-       {"RL = 4.82255 nmol/L\n", "free_ligand = 15.1774 nmol/L\n"}, {"RL = 4822.55 pmol/L"}},
+       {"RL = 4822.55 pmol/L\n", "free_ligand = 15177.4 pmol/L\n", "Lt = 20000 pmol/L"},
+       {"RL = 4.82255 nmol/L"}},
       // Equal concentrations: no diluent, to the digits kept.
       {"a difference that cancels is 0", "cmb_c1v1_dilution", {{"C1", "50", "mM"}, {"C2", "50", "mM"}},
        {"V_diluent = 0 mL\n"}, {"e-1"}},

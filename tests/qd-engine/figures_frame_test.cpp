@@ -420,31 +420,6 @@ TEST(FiguresMarkerLabel, EscapedAndNothingWhenEmpty) {
   EXPECT_EQ(short_note, "<text class=\"qdp-mt\" x=\"96\" y=\"20\">a &amp; &quot;q&quot;</text>");
 }
 
-// A marked value in its axis's power of ten, read on that axis as its line
-// writes it: -45659.7 J/mol is -45.6597 × 10^3; a 0 is 0 in any power;
-// a value the power would write in e-notation (1.46306e-301 on an axis in
-// 10^-114) keeps its line's text, which reads whole.
-TEST(FiguresMarkerLabel, InTheAxissPowerOfTenOrAsItsLineWritesIt) {
-  const struct {
-    const char* label;
-    PlotPoint marker;
-    FigureAxisPowers powers;
-    const char* want;
-  } cases[] = {
-      {"dG = -45659.7 J/mol at T = 25 degC", {true, 25, -45659.7}, {0, 3}, "dG = -45.6597 × 10^3 J/mol at T = 25 degC"},
-      {"V = 2e-06 m^3 at c = 3000 mol/m^3", {true, 3000, 2e-6}, {3, -6}, "V = 2 × 10^-6 m^3 at c = 3 × 10^3 mol/m^3"},
-      {"dNdt_per_h = 0 cells/h at t = 10 h", {true, 10, 0.0}, {0, -300}, "dNdt_per_h = 0 cells/h at t = 10 h"},
-      {"dNdt_per_h = 1.46306e-301 cells/h at r = 0.72 1/h", {true, 0.72, 1.46306e-301}, {0, -114},
-       "dNdt_per_h = 1.46306e-301 cells/h at r = 0.72 1/h"},
-      // 5e-9 in 10^3 would be 5e-12 × 10^3.
-      {"y = 5e-09 at x = 2000", {true, 2000, 5e-9}, {3, 3}, "y = 5e-09 at x = 2 × 10^3"},
-      {"y = 4 at x = 1", {true, 1, 4}, {0, 0}, "y = 4 at x = 1"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(figures_marker_label_in_scale(c.label, c.marker, c.powers), c.want) << c.label;
-  }
-}
-
 TEST(FiguresTexts, TruncateLeftKeepsTheEnd) {
   const struct {
     const char* text;

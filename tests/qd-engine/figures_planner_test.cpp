@@ -154,7 +154,8 @@ TEST(FiguresPlanner, ANumberInputIsSwept) {
   const std::vector<Figure> figs = plan("t_line", {{"x", InputValue::from_float(3.0)}});
   ASSERT_EQ(figs.size(), 1u);
   EXPECT_EQ(figs[0].slug, "t-line-live-1");
-  EXPECT_TRUE(figs[0].caption.ends_with(" Your inputs: x = 3.0.")) << figs[0].caption;
+  // The input as a line writes a number: 3, not the float's 3.0.
+  EXPECT_TRUE(figs[0].caption.ends_with(" Your inputs: x = 3.")) << figs[0].caption;
   EXPECT_TRUE(figs[0].svg.starts_with("<svg class=\"qdp\"")) << figs[0].svg.substr(0, 40);
   // The same request draws the same bytes.
   EXPECT_EQ(plan("t_line", {{"x", InputValue::from_float(3.0)}}), figs);

@@ -1,10 +1,8 @@
-// The unit each quantity of an answer is shown in, by name: an input in the
-// unit typed for it, an output by the rule of units_shown (declared, typed
-// where its value reads in it, else the ladder), a number given in the unit
-// of an input in that input's; two quantities of one dimension in two
-// units; numbers and lists of numbers written in their quantity's unit, and
-// a re-solved answer's by the same changes; a marked value named by a
-// symbol that reads as its own unit left unnamed.
+// An answer's items written in the units decided once for the answer: the
+// user's answer by the decision, a re-solved one by the changes worked out
+// once, a residue as 0 at each sample; what a request was typed as, read
+// once; a marked value named by a symbol that reads as its own unit left
+// unnamed.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,6 +12,7 @@
 #include "figures/figures_shown_units.h"
 #include "pack/units_shown.h"
 #include "../support/figure_items.h"
+#include "../support/test_pack.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {
@@ -22,7 +21,9 @@ using namespace qd::test;
 
 QuantityUnit typed(std::string name, std::string_view unit) { return {std::move(name), *units_shown_written(unit)}; }
 
-TEST(FiguresShownUnits, OneUnitPerQuantity) {
+// With no procedure each quantity is on its own: a typed input in its
+// typed unit, an output on its kind's ladder.
+TEST(FiguresShownUnits, TheChangeIntoAShownUnit) {
   const struct {
     const char* name;
     std::vector<QuantityUnit> typed;
@@ -32,30 +33,18 @@ TEST(FiguresShownUnits, OneUnitPerQuantity) {
     const char* shown;     // its shown unit; empty: shown as it is
     double scale;
   } cases[] = {
-      {"an output that reads in a like input's unit", {typed("V2", "mL")},
-       {item("V1", "m^3", "", JsonValue(5e-7))}, "V1", "m^3", "mL", 1e6},
-      {"an output too small for the typed unit climbs down the ladder", {typed("V2", "mL")},
-       {item("V1", "m^3", "", JsonValue(5.23599e-16))}, "V1", "m^3", "fL", 1e18},
-      {"the mass to weigh in grams, whatever else was typed", {typed("C", "mmol/L"), typed("V", "mL")},
-       {item("m", "kg", "mass to weigh", JsonValue(0.004383)), item("m_g", "", "mass in grams", JsonValue(4.383))},
-       "m", "kg", "g", 1e3},
-      {"a twin's declared unit is its own: it sets no other's", {},
-       {item("rms", "m", "", JsonValue(7.746e-5)), item("rms_cm", "", "displacement in cm", JsonValue(7.746e-3))},
-       "rms", "m", "\u00b5m", 1e6},
-      {"an input in the unit typed for it, a like output in its own", {typed("C0", "mmol/L")},
-       {item("C_final", "mol/m^3", "", JsonValue(1e-5))}, "C0", "mol/m^3", "mmol/L", 1.0},
-      {"... beside it, a like output in the unit its value reads in", {typed("C0", "mmol/L")},
-       {item("C_final", "mol/m^3", "", JsonValue(1e-5))}, "C_final", "mol/m^3", "nmol/L", 1e6},
-      {"an input the answer repeats keeps its typed unit", {typed("S", "nmol/L")},
-       {item("S", "mol/m^3", "", JsonValue(5e3))}, "S", "mol/m^3", "nmol/L", 1e6},
-      {"a number given in the unit of an input keeps it", {typed("S", "\u00b5mol/L")},
-       {item("Km", "\u00b5mol/L", "Michaelis constant (unit of S)", JsonValue(5000.0))}, "Km", "\u00b5mol/L", "", 1.0},
+      {"an output on its kind's ladder", {typed("V2", "mL")}, {item("V1", "m^3", "", JsonValue(5e-7))}, "V1", "m^3",
+       "\u00b5L", 1e9},
+      {"an input in the unit typed for it", {typed("C0", "mmol/L")}, {item("C_final", "mol/m^3", "", JsonValue(1e-5))},
+       "C0", "mol/m^3", "mmol/L", 1.0},
+      {"an osmolarity keeps the osmole's name, of a mole's size", {typed("osm", "mOsm/L")}, {}, "osm", "mol/m^3",
+       "mOsm/L", 1.0},
       {"a kind without a ladder stays", {}, {item("P", "W", "", JsonValue(-4e4))}, "P", "W", "", 1.0},
       {"a quantity the answer does not have", {typed("V2", "mL")}, {}, "V1", "m^3", "", 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ShownUnits shown = figures_shown_units(c.typed, c.items);
+    const ShownUnits shown = figures_shown_units(nullptr, c.typed, c.items);
     const std::optional<FigureUnitChange> change = figures_shown_change(shown, c.quantity, c.unit);
     if (*c.shown == '\0') {
       EXPECT_FALSE(change) << change->unit;
@@ -73,14 +62,14 @@ TEST(FiguresShownUnits, ItemsWrittenInTheirShownUnit) {
                                 item("T", "K", "", JsonValue(310.15)), item("n", "", "", JsonValue(3.0)),
                                 item("seq", "", "", JsonValue("ATG")),
                                 item("m", "kg", "", JsonValue(0.004383))};
-  const ShownUnits shown = figures_shown_units(std::vector<QuantityUnit>{typed("V2", "mL"), typed("T0", "degC")}, items);
+  const ShownUnits shown = figures_shown_units(nullptr, std::vector<QuantityUnit>{typed("V1", "mL")}, items);
   figures_show_items(shown, items);
   // 5e-07 m^3 is 0.5 mL exactly, not 0.49999999999999994.
   EXPECT_EQ(items[0].unit, "mL");
   EXPECT_EQ(items[0].value.finite_number(), 0.5);
   EXPECT_EQ(items[1].unit, "mL");
   EXPECT_EQ(json_write(items[1].value), "[1.0,2.5]");
-  // A temperature in the degC typed for another, the offset taken.
+  // A temperature on its ladder, the offset taken.
   EXPECT_EQ(items[2].unit, "degC");
   EXPECT_EQ(items[2].value.finite_number(), 37.0);
   EXPECT_EQ(items[3].unit, "");
@@ -95,7 +84,7 @@ TEST(FiguresShownUnits, ItemsWrittenInTheirShownUnit) {
 TEST(FiguresShownUnits, SampleItemsByName) {
   PlannerContext cx;
   cx.items = {item("C0", "mol/m^3", "", JsonValue(1.0)), item("C_final", "mol/m^3", "", JsonValue(1e-5))};
-  cx.shown = figures_shown_units(std::vector<QuantityUnit>{}, cx.items);
+  cx.shown = figures_shown_units(nullptr, std::vector<QuantityUnit>{}, cx.items);
   cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
   std::vector<NamedValue> sample{item("C_final", "mol/m^3", "", JsonValue(2e-5)),
                                  item("C0", "mol/m^3", "", JsonValue(2.0)),
@@ -107,6 +96,59 @@ TEST(FiguresShownUnits, SampleItemsByName) {
   EXPECT_NEAR(*sample[1].value.finite_number(), 2.0, 1e-12);
   // A quantity the user's answer lacks stays as it came.
   EXPECT_EQ(sample[2].unit, "m^3");
+}
+
+// At each sample a value below the digits kept of its pair (an input of
+// the sample, or an item) is 0, in its shown unit; a value beside a large
+// quantity it is not read against is a value.
+TEST(FiguresShownUnits, SampleResiduesAgainstTheirPairs) {
+  PlannerContext cx;
+  NamedValue diluent = item("V_diluent", "m^3", "", JsonValue(5e-6));
+  diluent.pair = "V2";
+  NamedValue ki = item("Ki", "mol/m^3", "", JsonValue(2.5e-9));
+  cx.items = {diluent, ki};
+  cx.shown = figures_shown_units(nullptr, std::vector<QuantityUnit>{typed("V_diluent", "mL")}, cx.items);
+  cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
+  std::vector<NamedValue> sample{diluent, ki};
+  sample[0].value = JsonValue(-1.7e-21);
+  const std::vector<SiValue> si{{"V2", 1e-5}, {"S", 200000.0}};
+  figures_show_sample_items(cx, sample, si);
+  EXPECT_EQ(sample[0].unit, "mL");
+  EXPECT_EQ(sample[0].value.finite_number(), 0.0);
+  EXPECT_NEAR(*sample[1].value.finite_number(), 2.5, 1e-12);
+}
+
+// What a request was typed as: each quantity's unit, and each value as
+// "Your inputs" writes it, by the line's number rule in the vocabulary's
+// spelling of the unit typed.
+TEST(FiguresShownUnits, TheInputsAsTyped) {
+  static const Model model = load_test_model(R"json({
+    "model": "typed", "relations": [], "forms": [], "labels": {}, "terms": {}, "skipped": [],
+    "kinds": {"molar_concentration": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"}},
+    "procedures": [
+      {"key": "p", "name": "P", "native": true, "primary": "y", "method": "",
+       "inputs": [
+         {"symbol": "Km", "kind": "molar_concentration", "meaning": "Michaelis constant"},
+         {"symbol": "dims", "kind": "number", "type": "integer", "meaning": "dimensions"},
+         {"symbol": "N", "kind": "number", "type": "vector", "meaning": "counts"},
+         {"symbol": "seq", "kind": "text", "type": "text", "meaning": "sequence"}],
+       "outputs": [{"symbol": "y", "kind": "number", "meaning": "result"}]}]})json");
+  const std::vector<InputItem> request{{"Km", InputValue::from_text("50 umol/L")},
+                                       {"dims", InputValue::from_float(2.0)},
+                                       {"N", InputValue::from_text("1000, 1980.50")},
+                                       {"seq", InputValue::from_text("ATG CAT")},
+                                       {"extra", InputValue::from_text("1333333.33333 pmol/(L*s)")}};
+  const TypedInputs typed = figures_typed_inputs(model, "p", request);
+  ASSERT_EQ(typed.units.size(), 1u);
+  EXPECT_EQ(typed.units[0].name, "Km");
+  EXPECT_EQ(typed.units[0].shown.text, "\u00b5mol/L");
+  ASSERT_EQ(typed.texts.size(), request.size());
+  EXPECT_EQ(typed.texts[0], "50 \u00b5mol/L");
+  EXPECT_EQ(typed.texts[1], "2");
+  EXPECT_EQ(typed.texts[2], "1000, 1980.5");
+  EXPECT_EQ(typed.texts[3], "ATG CAT");
+  // An input the procedure does not have is written as it came.
+  EXPECT_EQ(typed.texts[4], "1333333.33333 pmol/(L*s)");
 }
 
 TEST(FiguresShownUnits, TheUnitOfAReading) {

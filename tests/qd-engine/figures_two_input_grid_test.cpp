@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/units_shown.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "figures/figures_layout.h"
 #include "figures/figures_text_width.h"
 #include "figures/figures_two_input_grid.h"
+#include "pack/units_shown.h"
 #include "solve/engine.h"
 #include "../support/figure_items.h"
 #include "../support/figures_synthetic_twogrid.h"
@@ -509,10 +512,10 @@ TEST(FiguresTwoInputGrid, SyntheticRequests) {
   EXPECT_TRUE(std::holds_alternative<RunNothing>(synthetic_twogrid_run("other", InputArgs{})));
 }
 
-// Two concentrations typed in two units: the second axis shows its
-// values in the first one's unit, so that like quantities read alike, and
-// every region keeps the colour its class took in the run's other figures.
-TEST(FiguresTwoInputGrid, LikeQuantitiesInOneUnitAndColoursOfTheRun) {
+// Two concentrations typed in two units, no group of one another: each
+// axis in its input's shown unit, in the one spelling of that unit; every
+// region keeps the colour its class took in the run's other figures.
+TEST(FiguresTwoInputGrid, EachAxisInItsShownUnitAndColoursOfTheRun) {
   static const Model model = synthetic_model(
       R"("syn_conc": {"dim": ["0", "-3", "0", "0", "0", "1"], "unit": "mol/m^3"})",
       R"json({"key": "syn_twogrid_conc", "name": "Region of a sum of concentrations", "native": true,
@@ -536,15 +539,15 @@ TEST(FiguresTwoInputGrid, LikeQuantitiesInOneUnitAndColoursOfTheRun) {
   a.shading = "region";
   PlannerContext context = context_of({item("region", "", "region of the sum", JsonValue(std::string("mid")))});
   context.request = {{"x", InputValue::from_text("3 mmol/L")}, {"y", InputValue::from_text("3000 umol/L")}};
+  context.shown = {{"x", *units_shown_written("mmol/L")}, {"y", *units_shown_written("umol/L")}};
   FigureClassColours colours;
   colours.take(std::vector<std::string>{"high", "mid", "low"});  // as an earlier figure of the run
   const std::optional<FigureDraft> d = figures_two_input_grid(budget, context, a, b, &colours);
   ASSERT_TRUE(d);
-  EXPECT_NE(d->body.find(">The second concentration (mmol/L)</text>"), std::string::npos) << d->body;
+  EXPECT_NE(d->body.find(">The first concentration (mmol/L)</text>"), std::string::npos) << d->body;
+  EXPECT_NE(d->body.find(">The second concentration (\u00b5mol/L)</text>"), std::string::npos) << d->body;
   EXPECT_EQ(d->body.find("umol/L"), std::string::npos);
-  // The y ticks read as the x ticks do: a few mmol/L, not thousands.
-  EXPECT_NE(d->body.find(R"(text-anchor="end">4</text>)"), std::string::npos);
-  EXPECT_EQ(d->body.find(R"(text-anchor="end">4000</text>)"), std::string::npos);
+  EXPECT_NE(d->body.find(R"(text-anchor="end">4000</text>)"), std::string::npos);
   // high, mid, low in the run's first, second and third colours, in the
   // legend as in the cells.
   for (const auto& [cls, label] : {std::pair{"qdp-b", "high"}, std::pair{"qdp-b2", "mid"}, std::pair{"qdp-b3", "low"}}) {

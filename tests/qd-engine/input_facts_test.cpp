@@ -402,7 +402,7 @@ std::string facts_text(const InputFacts& f) {
   }
   if (f.fraction) add("fraction");
   if (f.efficiency) add("efficiency");
-  constexpr const char* kCounted[] = {"", "bases", "residues", "cells", "g", "svedbergs"};
+  constexpr const char* kCounted[] = {"", "bases", "residues", "cells", "g", "svedbergs", "colonies"};
   if (f.counted != Counted::none) add(std::string("counts ") + kCounted[static_cast<size_t>(f.counted)]);
   for (const std::string& noun : f.count_nouns) add("noun " + noun);
   if (f.counts_things) add("counts things");

@@ -1,5 +1,5 @@
-// The unit each quantity is shown in: declared, typed when the value reads
-// in it, else the ladder; and a change of unit that adds no noise.
+// A unit as a screen shows it: one spelling per unit, what it reads as,
+// whether a name states it, and a change of unit that adds no noise.
 #include "pack/units_shown.h"
 
 #include <gtest/gtest.h>
@@ -12,70 +12,85 @@
 namespace qd {
 namespace { namespace QD_UNITY_ID {
 
-TEST(UnitsShown, AnOutputTakesItsDeclaredUnitThenATypedOneThenTheLadder) {
-  struct Case {
-    const char* own;
-    const char* declared;
-    std::vector<double> values;
-    std::vector<std::string_view> typed;
-    const char* shown;  // "" for its own unit
+TEST(UnitsShown, OneSpellingPerUnit) {
+  const struct {
+    const char* written;
+    const char* spelled;  // "" for a text that is no unit
+  } cases[] = {
+      {"umol/L", "\u00b5mol/L"},
+      {"\u03bcmol/L", "\u00b5mol/L"},
+      {"mM", "mmol/L"},
+      {"uM/min", "\u00b5mol/(L*min)"},
+      {"minutes", "min"},
+      {"d", "day"},
+      {"mL", "mL"},
+      {"1/mL", "1/mL"},
+      {"%", "%"},
+      // The osmole and the dalton keep their names: 300 mOsm/L of particles
+      // is no 300 mmol/L of salt, and no laboratory writes kg/mol.
+      {"mOsm/L", "mOsm/L"},
+      {"mOsm / L", "mOsm/L"},
+      {"kDa", "kDa"},
+      {"kD", "kDa"},
+      // A count per volume keeps its noun.
+      {"cells/ml", "cells/mL"},
+      {"cfu/mL", "CFU/mL"},
+      {"CFU per mL", "CFU/mL"},
+      {"kb/min", "kb/min"},
+      {"bp", "bp"},
+      {"bogus", ""},
+      {"", ""},
   };
-  const std::vector<Case> cases = {
-      // The ladder: the largest unit in which the value is at least 1.
-      {"kg", "", {0.004383}, {"mmol/L", "mL", "g/mol"}, "g"},
-      {"m^3", "", {5.23599e-16}, {}, "fL"},
-      {"m", "", {7.746e-5}, {}, "\u00b5m"},
-      {"mol/m^3", "", {1e-5}, {"mmol/L"}, "nmol/L"},
-      // A typed unit of the dimension when the value reads in it.
-      {"m^3", "", {2.5e-4}, {"mL", "L"}, "mL"},
-      {"m^3", "", {2.5e-4}, {"L", "mL"}, "L"},
-      {"m^3", "", {2.5e-3}, {"L", "mL"}, "L"},
-      {"mol/m^3", "", {3.906e-3}, {"mol/L"}, "\u00b5mol/L"},
-      {"mol/m^3", "", {3906.0}, {"mol/L"}, "mol/L"},
-      {"mol/m^3", "", {3.906}, {"mol/L"}, "mmol/L"},
-      {"mol/m^3", "", {2.5e-4}, {"nmol/L", "mmol/L"}, "nmol/L"},
-      // The largest entry of a list decides.
-      {"mol/m^3", "", {0.001, 0.5, -2.0}, {}, "mmol/L"},
-      // A zero in the typed unit, else the usual one.
-      {"m^3", "", {0.0}, {"\u00b5L"}, "\u00b5L"},
-      {"m^3", "", {0.0}, {}, "mL"},
-      // A declared unit of the dimension wins over both.
-      {"m", "um", {7.746e-5}, {"cm"}, "\u00b5m"},
-      // A declared unit of another dimension is no unit of this output.
-      {"m", "g", {7.746e-5}, {}, "\u00b5m"},
-      // A temperature reads at its value in degC.
-      {"K", "", {338.15}, {"degC"}, "degC"},
-      // Steps more than a thousand apart: the one above while it reads.
-      {"m/s", "", {0.005}, {}, "cm/s"},
-      {"m/s", "", {5e-7}, {}, "\u00b5m/s"},
-      // Below a second, milliseconds.
-      {"s", "", {0.0167}, {}, "ms"},
-      // Lab units at both ends: an amount down to fmol (0.925 fmol, not
-      // 9.25e-07 nmol), a molar mass from 10 kDa on in kDa, below in g/mol.
-      {"mol", "", {9.25e-16}, {}, "fmol"},
-      {"mol", "", {4.2e-12}, {}, "pmol"},
-      {"kg/mol", "", {2160.0}, {}, "kDa"},
-      {"kg/mol", "", {66.43}, {}, "kDa"},
-      {"kg/mol", "", {3.107}, {}, "g/mol"},
-      // No dimension, or a unit that does not read: shown as it is.
-      {"", "g", {4.383}, {}, ""},
-      {"1", "", {4.383}, {}, ""},
-      {"bogus", "", {1.0}, {}, ""},
-  };
-  for (const Case& c : cases) {
-    std::vector<ShownUnit> typed;
-    for (std::string_view t : c.typed) typed.push_back(*units_shown_written(t));
-    const std::optional<ShownUnit> shown = units_shown_output(c.own, c.declared, c.values, typed);
-    EXPECT_EQ(shown ? shown->text : std::string(), c.shown) << c.own << " " << c.values.front();
+  for (const auto& c : cases) {
+    const std::optional<std::string> spelled = units_shown_spelling(c.written);
+    EXPECT_EQ(spelled.value_or(""), c.spelled) << c.written;
+    // A spelling is its own spelling.
+    if (spelled) {
+      EXPECT_EQ(units_shown_spelling(*spelled), spelled) << c.written;
+    }
   }
 }
 
-TEST(UnitsShown, NoWrittenUnitWithoutADimensionOrACount) {
-  for (std::string_view text : {"bp", "x g", "%", "", "per cent", "cells"}) {
+TEST(UnitsShown, AWrittenUnitReadsAsItsSpellingSays) {
+  for (std::string_view text : {"bp", "x g", "%", "", "per cent", "cells", "cells/mL", "CFU/mL"}) {
     EXPECT_FALSE(units_shown_written(text).has_value()) << text;
   }
   EXPECT_EQ(units_shown_written("uM")->text, "\u00b5mol/L");
   EXPECT_EQ(units_shown_written("minutes")->text, "min");
+  ASSERT_TRUE(units_shown_written("kDa"));
+  EXPECT_EQ(units_shown_written("kDa")->text, "kDa");
+  EXPECT_EQ(units_shown_written("kDa")->unit, *units_parse_unit("kg/mol"));
+  ASSERT_TRUE(units_shown_written("mOsm/L"));
+  EXPECT_EQ(units_shown_written("mOsm/L")->text, "mOsm/L");
+  EXPECT_EQ(units_shown_written("mOsm/L")->unit, *units_parse_unit("mmol/L"));
+}
+
+TEST(UnitsShown, ANameStatesItsUnit) {
+  const struct {
+    const char* name;
+    const char* declared;
+    bool states;
+  } cases[] = {
+      {"td_h", "h", true},
+      {"G1_h", "h", true},
+      {"DNA_plated_ug", "ug", true},
+      {"vector_fmol", "fmol", true},
+      {"pmol", "pmol", true},
+      {"osmolarity_mOsm", "mOsm/L", true},
+      {"beta_buffer_mM", "mM", true},
+      {"MW_hydroxyl_g_mol", "g/mol", true},
+      {"mu_per_h", "1/h", true},
+      {"cells_per_mL", "cells/mL", true},
+      {"cfu_per_mL", "CFU/mL", true},
+      {"dNdt_per_h", "cells/h", true},
+      {"c_mg_mL", "mg/mL", true},
+      {"Tm", "degC", false},
+      {"efficiency", "1/ug", false},
+      {"dNdt", "cells/s", false},
+      {"specific_activity", "umol/(min*mg)", false},
+      {"thumb", "h", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(units_shown_name_states(c.name, c.declared), c.states) << c.name;
 }
 
 TEST(UnitsShown, AChangedValueKeepsTwelveDigitsWithoutNoise) {
@@ -98,43 +113,6 @@ TEST(UnitsShown, AChangedValueKeepsTwelveDigitsWithoutNoise) {
     EXPECT_EQ(shown, c.shown) << c.value << " " << c.from << " in " << c.to;
   }
   EXPECT_TRUE(std::isnan(units_shown_value(NAN, *units_parse_unit("m"), *units_parse_unit("cm"))));
-}
-
-// An output whose name states its unit (its record declares it and it
-// twins nothing) is shown in that unit at every size: G1_h of a 29-second
-// phase is 0.008 h, not 28.8 s.
-TEST(UnitsShown, ANamedUnitHoldsAtEverySize) {
-  const struct {
-    const char* own;
-    const char* declared;
-    double value;
-    const char* shown;
-  } cases[] = {
-      {"h", "h", 0.008, "h"},
-      {"h", "h", 5000000.0, "h"},
-      {"kg", "ug", 1e-13, "\u00b5g"},
-      {"mol", "fmol", 3.1e-18, "fmol"},
-  };
-  for (const auto& c : cases) {
-    ShownFor f;
-    f.own_unit = c.own;
-    f.declared = c.declared;
-    f.named = true;
-    const double values[] = {c.value};
-    const std::optional<ShownUnit> shown = units_shown_quantity(f, values);
-    ASSERT_TRUE(shown) << c.value;
-    EXPECT_EQ(shown->text, c.shown) << c.value;
-  }
-  // Not named, the display rule sizes it: 28.8 s.
-  ShownFor sized;
-  sized.own_unit = "h";
-  sized.declared = "h";
-  const double phase[] = {0.008};
-  ASSERT_TRUE(units_shown_quantity(sized, phase));
-  EXPECT_EQ(units_shown_quantity(sized, phase)->text, "s");
-  // The dalton keeps its name on the screen.
-  ASSERT_TRUE(units_shown_written("kDa"));
-  EXPECT_EQ(units_shown_written("kDa")->text, "kDa");
 }
 
 }  // namespace QD_UNITY_ID

@@ -322,6 +322,27 @@ TEST(UnitsWritten, SvedbergsAndMultiplesOfGOnlyWhereAnInputCountsThem) {
   EXPECT_FALSE(units_read_written_as("", Counted::svedbergs));
 }
 
+// Colony-forming units read alone only where asked for: a question's "2
+// million CFU" is a number of cells its words decide, not a unit; counted
+// per a volume ("CFU/mL", a plate count's result) they are one.
+TEST(UnitsWritten, ColoniesAloneOnlyWhereAsked) {
+  EXPECT_FALSE(units_read_written("CFU"));
+  ASSERT_TRUE(units_read_written("CFU/mL"));
+  EXPECT_EQ(units_read_written("CFU/mL")->counted, Counted::colonies);
+  for (std::string_view text : {"CFU/mL", "cfu per mL", " CFU / mL "}) {
+    const std::optional<WrittenUnit> read = units_read_written_as(text, Counted::colonies);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->counted, Counted::colonies);
+    EXPECT_EQ(read->text, "1/mL");
+    EXPECT_EQ(units_read_written_any_count(text), read) << text;
+  }
+  EXPECT_EQ(units_read_written_as("CFU", Counted::colonies)->text, "");
+  EXPECT_FALSE(units_read_written_as("CFU", Counted::cells));
+  // Whatever reads without asking reads as it does.
+  EXPECT_EQ(units_read_written_any_count("cells/mL")->counted, Counted::cells);
+  EXPECT_FALSE(units_read_written_any_count("bogus"));
+}
+
 TEST(UnitsWritten, FromSiUndoesToSi) {
   std::vector<std::string> texts = {"degC", "mmol/L", "umol/(L*min)", "L/(mol*cm)", "rpm", "h", "%"};
   for (const KindUnits& kind : units_kind_table()) {

@@ -122,7 +122,7 @@ void compute_show_lines(const Model& model, std::string_view key, const FormRead
     items.push_back(std::move(item));
     at.push_back(i);
   }
-  const ShownUnits shown = figures_shown_units(typed, items, inputs_si);
+  const ShownUnits shown = figures_shown_units(procedure, typed, items, inputs_si);
   std::vector<NamedValue> written = items;
   figures_show_items(shown, written);
   for (size_t k = 0; k < items.size(); ++k) {

@@ -1,10 +1,10 @@
 // compute_units.h: an answer's result lines in the units the user works in.
 // The engine answers in SI; each number of a unit is written in the unit
-// its quantity is shown in across the answer (figures_shown_units.h), so
-// that the lines and the figures agree: an output in the unit its record
-// declares, else in a unit of its dimension typed for an input where its
-// value reads between 0.1 and 1000 in it, else on its kind's ladder. The
-// line keeps its SI value beside it, for those who read SI.
+// its quantity is shown in across the answer, decided once for the answer
+// (pack/units_shown_groups.h), so that the lines and the figures agree:
+// like quantities in one unit, the one a member's name states, else the
+// one typed for the first of them, else a declared one, else the kind's
+// ladder. The line keeps its SI value beside it, for those who read SI.
 //
 //   // C1V1 with V2 = "10 mL": V1 = 5e-07 m^3
 //   compute_show_lines(model, "cmb_c1v1_dilution", read, lines, in_si);

@@ -22,6 +22,8 @@
 #include "figures/figures_text.h"
 #include "figures/figures_values.h"
 #include "pack/coerce.h"
+#include "pack/units_shown.h"
+#include "pack/units_written.h"
 
 namespace qd {
 namespace {
@@ -49,6 +51,20 @@ std::string input_label(const FigureInputRecord& record) {
   return record.meaning.empty() ? record.name : record.meaning;
 }
 
+// A plain number whose meaning states a unit of a dimension ("solute
+// concentrations in mM") is labelled without it, and its numbers are shown
+// in that unit's one spelling ("mmol/L"), as every axis writes it.
+void take_stated_unit(const FigureInputRecord& record, SweepSpec& spec) {
+  if (!spec.unit.empty() || record.declaration == nullptr) return;
+  const InputFacts& facts = record.declaration->facts;
+  if (!facts.stated_unit || facts.stated_unit->counted != Counted::none || facts.stated_unit->unit.dim.is_none())
+    return;
+  const std::optional<std::string> spelled = units_shown_spelling(facts.stated_unit_text);
+  if (!spelled) return;
+  spec.shown_unit = *spelled;
+  spec.label = figures_without_stated_unit(figures_without_hints(input_label(record)));
+}
+
 SweepSpec fresh_spec(const FigureInputRecord& record, SweptElement element, double value) {
   SweepSpec spec;
   spec.element = element;
@@ -74,6 +90,7 @@ std::optional<SweepSpec> whole_input_spec(const FigureInputRecord& record, const
   } else {
     spec.unit = rest.empty() ? record.unit : rest;
   }
+  take_stated_unit(record, spec);
   return spec;
 }
 
@@ -88,9 +105,10 @@ void vector_specs(const FigureInputRecord& record, const InputValue& value,
     SweepSpec spec = fresh_spec(record, SweptElement::vector_entry, (*numbers)[i]);
     spec.index = i;
     spec.list_values = *numbers;
-    spec.label = figures_template("{}, entry {}", {input_label(record), i + 1});
     // The entries are read, and written back, in the kind's own unit.
     spec.unit = record.unit;
+    take_stated_unit(record, spec);
+    spec.label = figures_template("{}, entry {}", {spec.label.empty() ? input_label(record) : spec.label, i + 1});
     out.push_back(std::move(spec));
   }
 }
@@ -294,7 +312,7 @@ std::vector<std::vector<NamedValue>> run_group(Trial& trial, const SweepSpec& sp
         figures_input_with_sample(trial.context.request, spec, x);
     const std::optional<Answer> answer = figures_solve_sample(trial.budget, inputs);
     if (!answer) continue;
-    answers.push_back(figures_answer_items(*trial.budget.model, trial.budget.key, *answer));
+    answers.push_back(figures_answer_values(*answer));
   }
   return answers;
 }

@@ -215,7 +215,7 @@ std::optional<FigureDraft> figures_choice_bars(const PlannerContext& context,
         values.emplace_back(std::nullopt);
         continue;
       }
-      std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+      std::vector<NamedValue> items = figures_answer_values(*answer);
       figures_show_sample_items(context, items);
       values.push_back(figures_input_number(items, plotted));
     }

@@ -81,7 +81,7 @@ std::vector<std::vector<FigureComplex>> sweep_traces(SampleBudget& budget,
     const std::vector<InputItem> inputs = figures_input_with_sample(context.request, spec, x);
     const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
     if (!answer) continue;
-    const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+    const std::vector<NamedValue> items = figures_answer_values(*answer);
     RootSample sample{x, {}};
     sample.values.reserve(names.size());
     for (const std::string& name : names) sample.values.push_back(read_named(items, name));

@@ -140,7 +140,7 @@ std::string whole_notes(std::span<const NamedValue* const> order) {
 void take_units_of_inputs(std::vector<NamedValue>& items, const ShownUnits& typed) {
   for (NamedValue& item : items) {
     if (unit_written(item.unit) || item.unit_of_input.empty()) continue;
-    if (const ShownUnit* unit = figures_shown_unit(typed, item.unit_of_input)) item.unit = unit->text;
+    if (const ShownUnit* unit = units_shown_find(typed, item.unit_of_input)) item.unit = unit->text;
   }
 }
 
@@ -288,6 +288,9 @@ std::optional<std::string> figures_display_item(std::span<const NamedValue> item
 
 std::string figures_caption_value(std::string_view text) {
   if (utf8_char_count(text) <= kCaptionValueChars) return std::string(text);
+  // A list in brackets is cut inside them, and closes them.
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']')
+    return "[" + figures_caption_value(text.substr(1, text.size() - 2)) + "]";
   // A list: as many whole entries as fit, and how many more there are. Its
   // entries stand apart by ";", by ", " (a comma without a blank may be a
   // decimal comma then), by "," or by blanks.
@@ -339,12 +342,13 @@ std::string figures_caption_value(std::string_view text) {
   return head + "...";
 }
 
-std::string figures_caption_suffix(std::span<const InputItem> request) {
+std::string figures_caption_suffix(std::span<const InputItem> request,
+                                   std::span<const std::optional<std::string>> written) {
   if (request.empty()) return {};
   std::string listed;
   for (size_t i = 0; i < request.size() && i < kCaptionInputs; ++i) {
     if (i > 0) listed += ", ";
-    const std::optional<std::string> text = figures_value_text(request[i].value);
+    const std::optional<std::string> text = i < written.size() ? written[i] : figures_value_text(request[i].value);
     listed += request[i].name + " = " + (text ? figures_caption_value(*text) : std::string("(list)"));
   }
   return " Your inputs: " + listed + ".";
@@ -365,11 +369,11 @@ PlannerContext figures_build_context(const Model& model, std::string_view key,
     cx.primary = *answer.target;  // a formula's asked quantity
   }
   cx.items = figures_answer_items(model, key, answer);
-  const ShownUnits typed = figures_typed_units(model, key, request);
-  take_units_of_inputs(cx.items, typed);
-  cx.shown = figures_shown_units(typed, cx.items, answer.si);
-  cx.shown_changes = figures_shown_changes(cx.shown, cx.items);
-  figures_show_items(cx.shown, cx.items);
+  const TypedInputs typed = figures_typed_inputs(model, key, request);
+  take_units_of_inputs(cx.items, typed.units);
+  cx.shown = figures_shown_units(model_find_procedure(model, key), typed.units, cx.items, answer.si);
+  cx.caption_suffix = figures_caption_suffix(request, typed.texts);
+  cx.shown_changes = figures_show_items(cx.shown, cx.items);
   cx.tracked = figures_tracked_outputs(cx.items, cx.primary);
   cx.note = figures_answer_note(cx.items, cx.primary, cx.tracked);
   cx.inputs = figures_input_records(model, key);

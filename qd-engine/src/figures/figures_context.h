@@ -54,14 +54,17 @@ std::optional<std::string> figures_display_item(std::span<const NamedValue> item
 
 // An input's value text as a caption lists it: whole up to 28 characters;
 // a longer list (entries apart by "," or ";") cut at an entry, saying how
-// many follow ("1000, 1980, 4100, 7900 and 1 more"); any other longer text
+// many follow ("1000, 1980, 4100, 7900 and 1 more"), inside its brackets
+// where it has them ("[1000, 1980, 4100 and 2 more]"); any other longer text
 // cut with "...", never inside a number nor right after one.
 std::string figures_caption_value(std::string_view text);
 
 // " Your inputs: a = 1, b = 2." for the first eight inputs, each value as
-// figures_caption_value writes it ("(list)" for a value without text);
-// empty without inputs.
-std::string figures_caption_suffix(std::span<const InputItem> request);
+// `written` gives it (figures_typed_inputs), else its text, cut by
+// figures_caption_value ("(list)" for a value without text); empty
+// without inputs.
+std::string figures_caption_suffix(std::span<const InputItem> request,
+                                   std::span<const std::optional<std::string>> written = {});
 
 // The capability key with every "_" written "-": the figures' ids and slugs.
 std::string figures_key_slug(std::string_view key);

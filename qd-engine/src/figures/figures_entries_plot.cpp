@@ -161,13 +161,13 @@ FigureDraft against_form(const PlannerContext& context, const NumericList& x,
 // beside this axis would read a thousand times off; then the list's own,
 // in the unit the axis names.
 std::string note_beside(const PlannerContext& context, const NamedValue& plotted) {
-  if (plotted.stated_unit.empty()) return context.note;
-  const UnitResult stated = units_parse_unit(plotted.stated_unit);
-  if (!stated.ok() || stated->dim.is_none()) return context.note;
+  // The units as the answer shows them, read once for it.
+  const ShownUnit* stated = plotted.stated_unit.empty() ? nullptr : units_shown_find(context.shown, plotted.name);
+  if (stated == nullptr) return context.note;
   for (const NamedValue& item : context.items) {
     if (context.note.find(item.name + " = ") == std::string::npos) continue;
-    const UnitResult unit = units_parse_unit(item.unit);
-    if (!unit.ok() || unit->dim != stated->dim || unit->scale == stated->scale) continue;
+    const ShownUnit* unit = units_shown_find(context.shown, item.name);
+    if (unit == nullptr || unit->unit.dim != stated->unit.dim || unit->unit.scale == stated->unit.scale) continue;
     NamedValue own = plotted;
     own.unit = plotted.stated_unit;
     const std::string note = figures_answer_note(std::span(&own, 1), own.name, {});

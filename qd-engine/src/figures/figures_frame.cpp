@@ -126,7 +126,7 @@ constexpr size_t kMostTickDigits = 12;
 std::vector<std::string> written(std::span<const double> values, double scale, size_t digits) {
   std::vector<std::string> texts;
   texts.reserve(values.size());
-  for (double v : values) texts.push_back(num_format_sig_digits(v / scale, digits));
+  for (double v : values) texts.push_back(figures_sig_digits(v / scale, digits));
   return texts;
 }
 
@@ -185,7 +185,12 @@ TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> for
   bool long_text = false;
   for (size_t i = 0; i < out.values.size(); ++i) {
     largest = std::max(largest, std::fabs(out.values[i]));
-    long_text = long_text || out.texts[i].find('e') != std::string::npos || out.texts[i].size() > kLongTickLabel;
+    // Ticks that `digits` digits would write in e-notation (from 10000 on
+    // with four: more whole digits than significant ones) read shorter in
+    // a power of ten, whatever digits the line gives them.
+    const std::string& t = out.texts[i];
+    const size_t whole = std::min(t.find('.'), t.size()) - (t.starts_with('-') ? 1 : 0);
+    long_text = long_text || t.find('e') != std::string::npos || whole > digits || t.size() > kLongTickLabel;
   }
   // Values in SI base units (5e-06 m^3) write every tick in e-notation or
   // as a long run of zeros: write them in a common power of ten instead, a
@@ -211,6 +216,24 @@ TickLabels tick_labels(const PlotAxis& axis, double room, std::optional<int> for
         out.texts = std::move(scaled);
         out.power = power;
       }
+    }
+  }
+  // An axis writes its ticks in one form: ticks that straddle the line's
+  // plain band (800000 beside 1e+06) go into a power of ten where that
+  // writes them all plainly, else all in e-notation.
+  auto e_form = [](const std::string& t) { return t.find('e') != std::string::npos; };
+  const size_t in_e = static_cast<size_t>(std::count_if(out.texts.begin(), out.texts.end(), e_form));
+  if (!axis.log && in_e > 0 && in_e < out.texts.size() && largest > 0.0) {
+    const int power = 3 * static_cast<int>(std::floor(std::log10(largest) / 3.0));
+    const double scale = std::pow(10.0, static_cast<double>(power));
+    std::vector<std::string> scaled = written(out.values, scale, digits);
+    if (power != 0 && std::isfinite(scale) && std::none_of(scaled.begin(), scaled.end(), e_form) &&
+        all_distinct(scaled)) {
+      out.texts = std::move(scaled);
+      out.power = power;
+    } else {
+      for (size_t i = 0; i < out.values.size(); ++i) out.texts[i] = num_format_sig_digits(out.values[i], digits);
+      out.power = 0;
     }
   }
   // Each label cut to its room; labels that no number of digits tells
@@ -257,26 +280,6 @@ TickLabels y_tick_labels(const PlotAxis& y, std::string_view y_title, std::optio
   return ticks;
 }
 
-// The number `shown` written in a label as its axis writes it: "-45.66 ×
-// 10^3" beside an axis in 10^3; the label as it is when the number is not
-// in it after `after`.
-std::string in_axis_scale(std::string label, size_t after, double value, int power) {
-  if (power == 0) return label;
-  // The number right after the first " = " from `after`, as the label
-  // wrote it (a whole number as the engine gave it, else 6 digits).
-  const size_t equals = label.find(" = ", after);
-  if (equals == std::string::npos) return label;
-  const size_t at = equals + 3;
-  const size_t end = std::min(label.find(' ', at), label.size());
-  const std::optional<double> written = num_read_double(std::string_view(label).substr(at, end - at));
-  if (!written || !(std::fabs(*written - value) <= 1e-5 * std::fabs(value))) return label;
-  // 0 is 0 in any power; a number the power cannot write plainly ("1.46e-187
-  // × 10^-114") stays as its line writes it, which reads whole.
-  const std::string mantissa = figures_line_number(value / std::pow(10.0, static_cast<double>(power)));
-  if (value == 0.0 || mantissa.find('e') != std::string::npos) return label;
-  return label.replace(at, end - at, mantissa + " \u00d7 10^" + std::to_string(power));
-}
-
 }  // namespace
 
 FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
@@ -310,18 +313,6 @@ FigureAxesTicks figures_axes_ticks(const std::optional<PlotAxis>& x, const std::
 
 FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks) {
   return FigureAxisPowers{ticks.x ? ticks.x->power : 0, ticks.y ? ticks.y->power : 0};
-}
-
-std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
-                                          const FigureAxisPowers& powers) {
-  // "y = {y} unit at x = {x} unit": the first number after the first " = ",
-  // the second after " at ".
-  // "y = {y} unit at x = {x} unit": the number after the first " = ",
-  // and the one after the " = " that follows " at ".
-  std::string out = in_axis_scale(std::string(label), 0, marker.y, powers.y);
-  const size_t at = out.find(" at ");
-  if (at != std::string::npos) out = in_axis_scale(std::move(out), at, marker.x, powers.x);
-  return out;
 }
 
 std::vector<std::pair<size_t, double>> figures_thin_tick_labels(std::span<const double> xs,

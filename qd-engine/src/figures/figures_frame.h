@@ -133,14 +133,6 @@ struct FigureAxisPowers {
 };
 FigureAxisPowers figures_axis_powers(const FigureAxesTicks& ticks);
 
-// A marker label "y = Y unit at x = X unit" with Y and X (the marker's
-// values, as their answer lines write them) in the scale of their axes:
-// "dG = -45.6597 × 10^3 J/mol at T = 25 degC" beside an axis in 10^3 J/mol.
-// A 0, and a number the axis's power would write in e-notation, stay as
-// their lines write them: never "1.5e-187 × 10^-114".
-std::string figures_marker_label_in_scale(std::string_view label, const PlotPoint& marker,
-                                          const FigureAxisPowers& powers);
-
 // The x tick labels written, as (tick index, centre x): every one when they
 // do not crowd, else every second, fifth, tenth ... one (the steps stay
 // even), and the last one too when it has room; each centre moved as far as

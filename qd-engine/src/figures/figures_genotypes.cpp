@@ -85,7 +85,7 @@ std::optional<double> resolve(SampleBudget& budget, std::span<const InputItem> i
                               const ItemRef& ref) {
   const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
   if (!answer) return std::nullopt;
-  return figures_input_number(figures_answer_items(*budget.model, budget.key, *answer), ref);
+  return figures_input_number(figures_answer_values(*answer), ref);
 }
 
 std::optional<FigureDraft> one_gene_bars(SampleBudget& budget, const PlannerContext& context,

@@ -525,14 +525,11 @@ std::string figures_line_plot(std::span<const SweepSeries> series,
   }
   // The row above the plot is free where no legend is drawn there.
   const bool row_above_free = series.size() < 2 && shading.empty();
-  // The tick labels once, for the marker label's powers of ten and the axes.
+  // The tick labels once, for the axes; the marker label writes its values
+  // as their lines do, whatever power of ten the axes are in.
   const FigureAxesTicks ticks = figures_axes_ticks(x, y, y_title, one_scale);
-  const std::string label_in_scale =
-      marker.present && !marker_label.empty()
-          ? figures_marker_label_in_scale(marker_label, marker, figures_axis_powers(ticks))
-          : std::string(marker_label);
   const std::optional<MarkerPlace> place =
-      y ? place_marker(marker, label_in_scale, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
+      y ? place_marker(marker, marker_label, x, *y, {lines, obstacle_dots, {}}, note, row_above_free)
         : std::nullopt;
   std::optional<FigureBox> hole;
   if (place && !place->label.empty()) {

@@ -18,6 +18,14 @@ std::string figures_sig4(double v) {
   return line.find('e') == std::string::npos ? line : short_text;
 }
 
+std::string figures_sig_digits(double v, size_t digits) {
+  std::string text = num_format_sig_digits(v, digits);
+  if (text.find('e') == std::string::npos || figures_line_number(v).find('e') != std::string::npos) return text;
+  // Plain where the line is plain: the rounded value in its own digits.
+  const std::optional<double> rounded = num_read_double(text);
+  return rounded ? figures_line_number(*rounded) : figures_line_number(v);
+}
+
 bool figures_is_whole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
 
 namespace {

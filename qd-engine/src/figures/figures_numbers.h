@@ -26,6 +26,11 @@ std::string figures_line_number(double v);
 // in the line's own digits ("14237.5", not "1.424e+04").
 std::string figures_sig4(double v);
 
+// A number with `digits` significant digits (tick labels that need more
+// than 4 to tell them apart), in e-notation only where the line would
+// write it so: 15000 with 4 digits is "15000", not "1.5e+04".
+std::string figures_sig_digits(double v, size_t digits);
+
 // True for a finite whole number.
 bool figures_is_whole(double v);
 

@@ -125,7 +125,7 @@ std::vector<Figure> figures_plan(const Model& model, std::string_view key,
 
   run.context = figures_build_context(model, key, *answer, inputs);
   if (run.context.items.empty()) return {};
-  run.suffix = figures_caption_suffix(inputs);
+  run.suffix = run.context.caption_suffix;
   run.key = figures_key_slug(key);
   run.decimal = convention.decimal == ',' ? ',' : '.';
 

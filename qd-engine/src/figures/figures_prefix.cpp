@@ -119,6 +119,7 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
   const std::vector<size_t> positions =
       figures_spread_indices(length, static_cast<size_t>(wanted));
   const std::optional<double> v = figures_input_number(context.items, tracked);
+  const std::vector<std::string> read = figures_read_names(context, std::span(&tracked, 1));
 
   // The points at these prefix lengths, added to those before and kept in
   // increasing length; the full text's point is the user's answer.
@@ -137,7 +138,7 @@ std::optional<FigureDraft> figures_prefix_sweep(const PlannerContext& context,
           figures_inputs_with_text(context.request, text.name, prefix_of(text.text, p));
       if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
         if (std::optional<double> y = figures_input_number(
-                figures_shown_answer_items(context, *budget.model, budget.key, *answer), tracked)) {
+                figures_shown_answer_values(context, *answer, read), tracked)) {
           got[i] = PlotPoint{true, static_cast<double>(p), *y};
         }
       }

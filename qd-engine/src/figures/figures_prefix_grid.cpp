@@ -53,6 +53,7 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
       row_positions.size(),
       std::vector<double>(column_positions.size(), std::numeric_limits<double>::quiet_NaN()));
   size_t answered = 0;
+  const std::vector<std::string> read = figures_read_names(context, std::span(&tracked, 1));
   for (size_t i = 0; i < row_positions.size(); ++i) {
     const size_t pa = row_positions[i];
     const std::vector<InputItem> with_row =
@@ -66,8 +67,7 @@ std::optional<FigureDraft> figures_prefix_grid(const PlannerContext& context,
         const std::vector<InputItem> inputs =
             figures_inputs_with_text(with_row, columns.name, grid_prefix_of(columns.text, pb));
         if (std::optional<Answer> answer = figures_solve_sample(budget, inputs)) {
-          value = figures_input_number(figures_shown_answer_items(context, *budget.model, budget.key, *answer),
-                                       tracked);
+          value = figures_input_number(figures_shown_answer_values(context, *answer, read), tracked);
         }
       }
       if (value) {

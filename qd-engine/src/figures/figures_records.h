@@ -72,6 +72,10 @@ struct SweepSpec {
   std::string input;  // the request input that varies
   std::string label;  // what varies, for display
   std::string unit;   // written after every sample value
+  // The unit its numbers are in where the samples carry none: a plain
+  // number whose meaning states it ("concentrations in mM": "mmol/L"),
+  // written on its axis and in its captions, never sent.
+  std::string shown_unit = {};
   std::optional<double> lower;
   std::optional<double> upper;
   std::optional<double> step;  // 0.5 or 1
@@ -108,25 +112,17 @@ struct FigureUnitChange {
   double operator()(double value) const { return value * scale + offset; }
 };
 
-// The unit one quantity (an input or output, by name) is shown in.
-struct QuantityUnit {
-  std::string name;
-  ShownUnit shown;
-  // The answer's value is a float residue below what its siblings of this
-  // unit are kept to (10 mL - 10 mL = -1.7e-18 m^3): it is shown as 0.
-  bool residue = false;
-};
-
-// One per quantity of the request's inputs and the answer's items that has
-// a shown unit; a quantity not listed stays in its own unit.
-using ShownUnits = std::vector<QuantityUnit>;
-
 // The change of an answer item's values into its quantity's shown unit,
 // from the unit the answer gives them in (`from`); nullopt where they stay.
+// With what a re-solved value needs to be read as a residue without reading
+// a unit again: the SI value of one unit of `from` (0 where it has an
+// offset or no dimension) and the item it is read against.
 struct ShownChange {
   std::string name;
   std::string from;
   std::optional<FigureUnitChange> change;
+  double si_scale = 0.0;
+  std::string pair;
 };
 
 // Built once per figure run, read by every kind, never changed.
@@ -144,6 +140,8 @@ struct PlannerContext {
   // The change of each answer item into its shown unit, worked out once:
   // every re-solve's items have the same names and units.
   std::vector<ShownChange> shown_changes;
+  // " Your inputs: ..." after every caption (figures_caption_suffix).
+  std::string caption_suffix;
 };
 
 // The classes of an answer (the short labels its bands and regions show,

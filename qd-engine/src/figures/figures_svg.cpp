@@ -93,12 +93,15 @@ void figures_write_svg(std::string_view suffix, std::string_view key, std::vecto
 
   std::string caption = std::move(draft->caption);
   caption.append(suffix);
-  caption = figures_with_decimal_mark(caption, decimal);
-  draft->title = figures_with_decimal_mark(draft->title, decimal);
   const std::string id = figures_template("qdr-{}-{}", {key, n});
   const std::string clip_id = id + "-k";
-  const std::string body =
-      figures_body_with_decimal_mark(text_replace_all(draft->body, kClipPlaceholder, clip_id), decimal);
+  std::string body = text_replace_all(draft->body, kClipPlaceholder, clip_id);
+  // Texts change only where decimals are written with a comma.
+  if (decimal == ',') {
+    caption = figures_with_decimal_mark(caption, decimal);
+    draft->title = figures_with_decimal_mark(draft->title, decimal);
+    body = figures_body_with_decimal_mark(body, decimal);
+  }
 
   if (std::any_of(figures.begin(), figures.end(), [&](const Figure& f) { return f.title == draft->title; })) {
     draft->title += figures_template(" (figure {})", {n});

@@ -15,7 +15,6 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_frame.h"
-#include "figures/figures_like_units.h"
 #include "figures/figures_shown_units.h"
 #include "figures/figures_line_plot.h"
 #include "figures/figures_sweep_sample.h"
@@ -34,12 +33,10 @@ bool unit_shown(const std::string& unit) { return !unit.empty() && unit != "1"; 
 std::string unit_part(const std::string& unit) { return unit_shown(unit) ? " " + unit : ""; }
 
 // The unit the plotted quantity's values are written in: the item's own,
-// else the one its description states ("G1 duration in hours"), with
-// whether it is the stated one.
-std::pair<std::string, bool> y_unit(const NamedValue* item) {
+// else the one its description states ("G1 duration in hours").
+std::string y_unit(const NamedValue* item) {
   if (item == nullptr) return {};
-  if (unit_shown(item->unit)) return {item->unit, !item->stated_unit.empty() && item->unit == item->stated_unit};
-  return {item->stated_unit, !item->stated_unit.empty()};
+  return unit_shown(item->unit) ? item->unit : item->stated_unit;
 }
 
 // The y title: the plotted quantity's label with the unit its values are
@@ -200,21 +197,14 @@ std::optional<FigureDraft> figures_sweep_plot(SampleBudget& budget, const Planne
   }
 
   // The plotted values are in the answer's shown units already (the
-  // context's items and every sample's). What varies is shown in the unit
-  // typed for it; an input typed without one, beside a quantity that states
-  // its unit in its name ("in hours") and so is written in no other, in
-  // that one.
+  // context's items and every sample's), and so is what varies: in its
+  // group's unit, else the one typed for it.
   const NamedValue* first_item =
       spec.plotted.empty() ? nullptr : figures_find_item(context.items, spec.plotted.front().name);
-  const auto [first_unit, stated] = y_unit(first_item);
-  std::optional<FigureUnitChange> x_change;
-  if (figures_shown_unit(context.shown, spec.input) != nullptr) {
-    x_change = figures_shown_change(context.shown, spec.input, spec.unit);
-  } else if (stated) {
-    x_change = figures_unit_change(spec.unit, first_unit);
-  }
+  const std::string first_unit = y_unit(first_item);
+  const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, spec.input, spec.unit);
   auto shown_x = [&](double x) { return x_change ? (*x_change)(x) : x; };
-  const std::string x_unit = x_change ? x_change->unit : spec.unit;
+  const std::string x_unit = x_change ? x_change->unit : spec.unit.empty() ? spec.shown_unit : spec.unit;
 
   std::vector<SweepSeries> series;
   std::vector<std::string> series_names;  // as the caption names each line

@@ -57,14 +57,8 @@ class Sampler {
  public:
   Sampler(SampleBudget& budget, const PlannerContext& context, const SweepSpec& spec)
       : budget_(budget), context_(context), spec_(spec) {
-    for (const ItemRef& q : spec_.plotted) read_names_.push_back(q.name);
+    read_names_ = figures_read_names(context_, spec_.plotted);
     if (spec_.shading) read_names_.push_back(*spec_.shading);
-    // The quantities they are read against come along: a value is 0 to the
-    // digits kept by the size of its pair at the same sample.
-    for (const ItemRef& q : spec_.plotted) {
-      const NamedValue* item = figures_find_item(context_.items, q.name);
-      if (item != nullptr && !item->pair.empty()) read_names_.push_back(item->pair);
-    }
   }
 
   SweepSamples run(size_t n) {
@@ -94,7 +88,7 @@ class Sampler {
       return;
     }
     // Only the items the record reads are copied and shown.
-    std::vector<NamedValue> items = figures_answer_items_named(*budget_.model, budget_.key, *answer, read_names_);
+    std::vector<NamedValue> items = figures_answer_values(*answer, read_names_);
     figures_show_sample_items(context_, items, answer->si);
     out_.records.push_back(read_record(spec_, items, x));
   }

@@ -2,7 +2,6 @@
 // never falls inside a multi-byte character.
 
 #include "figures/figures_text.h"
-#include "figures/figures_shown_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,18 +353,23 @@ namespace {
 // Whether a unit text reads as a unit of a dimension, counted or not
 // ("cells/mL" does, "x g" and "%" do not).
 bool has_dimension(std::string_view unit) {
-  const std::optional<WrittenUnit> w = units_read_written(unit);
+  const std::optional<WrittenUnit> w = units_read_written_any_count(unit);
   return w && !w->unit.dim.is_none();
 }
 
-// "G1 duration in hours" as "G1 duration", where the unit is written apart.
-std::string without_stated_unit(std::string name) {
+}  // namespace
+
+std::string figures_without_stated_unit(std::string name) {
   const size_t in = name.rfind(" in ");
   if (in != std::string::npos && in > 0 && stated_unit_of(std::string_view(name).substr(in + 4))) name.erase(in);
   return name;
 }
 
-}  // namespace
+std::string figures_line_unit(const NamedValue& item) {
+  if (!item.unit.empty() && item.unit != "1") return item.unit;
+  if (!item.value.finite_number() && !item.value.is_array()) return {};
+  return !item.stated_unit.empty() && item.stated_unit != "1" ? item.stated_unit : std::string();
+}
 
 std::string figures_input_label(std::span<const NamedValue> items, const ItemRef& ref) {
   const NamedValue* item = figures_find_item(items, ref.name);
@@ -379,7 +383,7 @@ std::string figures_input_label(std::span<const NamedValue> items, const ItemRef
   std::string unit = figures_line_unit(*item);
   if (unit == item->stated_unit && !has_dimension(unit)) unit = item->unit;  // "x g", "%": said by the name
   const bool unit_apart = !item->stated_unit.empty() && !unit.empty() && unit != "1";
-  return figures_quantity_label(unit_apart ? without_stated_unit(item->meaning) : item->meaning, suffix, unit);
+  return figures_quantity_label(unit_apart ? figures_without_stated_unit(item->meaning) : item->meaning, suffix, unit);
 }
 
 std::string figures_quantity_name(std::span<const NamedValue> items, const ItemRef& ref) {
@@ -387,7 +391,7 @@ std::string figures_quantity_name(std::span<const NamedValue> items, const ItemR
   // "Concentration after each step in mM": the unit is the axis's and the
   // note's to write, in the one spelling the figure uses ("mmol/L").
   std::string name = item != nullptr && !item->meaning.empty() ? figures_without_hints(item->meaning) : ref.name;
-  if (item != nullptr && !item->stated_unit.empty()) name = without_stated_unit(std::move(name));
+  if (item != nullptr && !item->stated_unit.empty()) name = figures_without_stated_unit(std::move(name));
   std::string out = figures_capitalize(name);
   if (ref.entry) out += ", entry " + std::to_string(*ref.entry + 1);
   return out;
@@ -396,7 +400,7 @@ std::string figures_quantity_name(std::span<const NamedValue> items, const ItemR
 std::string figures_name_of(std::string_view meaning, std::string_view identifier, bool unit_stated) {
   std::string name = figures_without_hints(meaning);
   // "G1 duration in hours": the unit is the axis's to say.
-  if (unit_stated) name = without_stated_unit(std::move(name));
+  if (unit_stated) name = figures_without_stated_unit(std::move(name));
   if (name.empty()) {
     // A symbol keeps its case: "k" and "K" are two quantities.
     name = identifier;

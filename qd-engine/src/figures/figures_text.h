@@ -90,6 +90,16 @@ std::optional<size_t> figures_unit_group(std::string_view title);
 std::string figures_quantity_label(std::string_view description, std::string_view suffix,
                                    std::string_view unit);
 
+// "G1 duration in hours" as "G1 duration": a name without the unit it
+// states at its end, where the unit is written apart.
+std::string figures_without_stated_unit(std::string name);
+
+// The unit an item's answer line writes after its value: the item's unit
+// (its shown one, once figures_show_items has run), else the unit its
+// record states, of a dimension or not ("cells/mL", "%", "x g"); "" for a
+// plain number. Every note, label and caption writes a value with it.
+std::string figures_line_unit(const NamedValue& item);
+
 // figures_quantity_label of the item's meaning (its name when it has none
 // or no item has that name), ", entry k" (counted from 1) for an entry, and
 // the item's unit.

@@ -36,7 +36,7 @@ std::optional<double> resolve_table_input(SampleBudget& budget, std::span<const 
                               std::string_view output) {
   const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
   if (!answer) return std::nullopt;
-  const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, *answer);
+  const std::vector<NamedValue> items = figures_answer_values(*answer);
   return item_value(items, output);
 }
 

@@ -13,7 +13,6 @@
 
 #include "figures/figures_format.h"
 #include "figures/figures_layout.h"
-#include "figures/figures_like_units.h"
 #include "figures/figures_shown_units.h"
 #include "figures/figures_range.h"
 #include "figures/figures_text.h"
@@ -58,9 +57,8 @@ std::pair<double, double> cell_span(std::span<const double> p, size_t i) {
 }
 
 // The category of one solved answer: the shading item's value label.
-std::optional<std::string> category_of(const SampleBudget& budget, const Answer& answer,
-                                       const std::string& shading) {
-  const std::vector<NamedValue> items = figures_answer_items(*budget.model, budget.key, answer);
+std::optional<std::string> category_of(const Answer& answer, const std::string& shading) {
+  const std::vector<NamedValue> items = figures_answer_values(answer);
   for (const NamedValue& item : items) {
     if (item.name == shading) return figures_value_label(item.value);
   }
@@ -114,7 +112,7 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
       const std::vector<InputItem> inputs = figures_input_with_sample(with_x, second, ys[yi]);
       const std::optional<Answer> answer = figures_solve_sample(budget, inputs);
       if (!answer) continue;
-      const std::optional<std::string> label = category_of(budget, *answer, *first.shading);
+      const std::optional<std::string> label = category_of(*answer, *first.shading);
       if (!label) continue;
       auto at = std::find(categories.begin(), categories.end(), *label);
       if (at == categories.end()) {
@@ -128,12 +126,10 @@ std::optional<FigureDraft> figures_two_input_grid(SampleBudget& budget,
   }
   if (categories.size() < kMinCategories || cells.size() < kMinCells) return std::nullopt;
 
-  // Both axes in the units typed for their inputs, as every figure of the
-  // answer shows them.
+  // Both axes in the units their inputs are shown in, as every figure of
+  // the answer shows them.
   const std::optional<FigureUnitChange> x_change = figures_shown_change(context.shown, first.input, first.unit);
-  std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.input, second.unit);
-  // Without shown units of theirs, the second in the first's.
-  if (!x_change && !y_change) y_change = figures_unit_change(second.unit, first.unit);
+  const std::optional<FigureUnitChange> y_change = figures_shown_change(context.shown, second.input, second.unit);
   std::vector<double> xs_shown = xs;
   if (x_change) {
     for (double& x : xs_shown) x = (*x_change)(x);

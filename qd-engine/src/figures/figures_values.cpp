@@ -143,21 +143,25 @@ std::vector<NamedValue> figures_answer_items(const Model& model, std::string_vie
   return out;
 }
 
-std::vector<NamedValue> figures_answer_items_named(const Model& model, std::string_view key,
-                                                   const Answer& answer, std::span<const std::string> names) {
-  auto named = [&](std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); };
-  const Procedure* proc = model_find_procedure(model, key);
-  if (proc == nullptr) {
-    std::vector<NamedValue> out = figures_answer_items(model, key, answer);
-    std::erase_if(out, [&](const NamedValue& item) { return !named(item.name); });
+std::vector<NamedValue> figures_answer_values(const Answer& answer, std::span<const std::string> names) {
+  auto wanted = [&](std::string_view name) {
+    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+  };
+  std::vector<NamedValue> out;
+  if (answer.values.empty()) {
+    // A formula's answer: the quantity solved for.
+    if (!answer.value || !wanted(answer.solved_for.value_or(""))) return out;
+    out.push_back(NamedValue{answer.solved_for.value_or(""), answer.unit.value_or(""), {}, JsonValue(*answer.value)});
     return out;
   }
-  std::vector<NamedValue> out;
+  out.reserve(names.empty() ? answer.values.size() : names.size());
   for (const AnswerValue& v : answer.values) {
-    if (!named(v.name)) continue;
-    NamedValue item{v.name, v.unit, {}, v.value};
-    if (const ProcOutput* o = output_named(*proc, v.name)) take_facts(*o, item);
-    out.push_back(std::move(item));
+    if (!wanted(v.name)) continue;
+    // Made in place: an item is a handful of texts, moved at a cost.
+    NamedValue& item = out.emplace_back();
+    item.name = v.name;
+    item.unit = v.unit;
+    item.value = v.value;
   }
   return out;
 }

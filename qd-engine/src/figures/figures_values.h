@@ -27,10 +27,12 @@ namespace qd {
 std::vector<NamedValue> figures_answer_items(const Model& model, std::string_view key,
                                              const Answer& answer);
 
-// The same items, only those whose name is one of `names` (in the answer's
-// order): what a re-solve's record reads, without copying the rest.
-std::vector<NamedValue> figures_answer_items_named(const Model& model, std::string_view key,
-                                                   const Answer& answer, std::span<const std::string> names);
+// A re-solved answer's values as its figures read them, by name: each item
+// with its name, unit and value alone, none of its record's facts, which
+// the user's answer's items carry; only those whose name is one of
+// `names` when any are given (in the answer's order). For a formula's
+// answer, its one solved quantity.
+std::vector<NamedValue> figures_answer_values(const Answer& answer, std::span<const std::string> names = {});
 
 // Every value as a finite double, or nullopt when any is not a JSON number
 // that reads as one. An empty list gives an empty list.

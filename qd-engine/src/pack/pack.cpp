@@ -12,6 +12,7 @@
 #include <new>
 
 #include "pack/input_facts_read.h"
+#include "pack/units_shown.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "runtime/py_text.h"
@@ -202,6 +203,9 @@ ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, 
       pack_read_display_unit(output, kind != nullptr ? &kind->dim : nullptr);
   if (!shown.ok()) return std::string(key) + ", output " + out.symbol + ": " + shown.error();
   out.stated_unit = shown->value_or(std::string());
+  if (!out.stated_unit.empty()) out.stated_shown = units_shown_written(out.stated_unit);
+  if (const JsonValue* declared = output.find("display_unit"); declared != nullptr && declared->as_string())
+    out.named_unit = units_shown_name_states(out.symbol, *declared->as_string());
   // "pair": one quantity, or a list whose first decides the unit.
   if (const JsonValue* pair = output.find("pair"); pair != nullptr && pair->is_array()) {
     out.beside = pack_read_text_list(output, "pair");
@@ -579,14 +583,13 @@ ExprResult<std::optional<std::string>> pack_read_display_unit(const JsonValue& o
   if (member == nullptr) return std::optional<std::string>();
   const std::string* text = member->as_string();
   if (text == nullptr) return std::string("display_unit must be a unit text");
-  const std::optional<WrittenUnit> unit = units_read_written(*text);
+  const std::optional<WrittenUnit> unit = units_read_written_any_count(*text);
   if (!unit) return "display_unit \"" + *text + "\" does not read as a unit";
   if (kind_dim != nullptr && (unit->counted != Counted::none || unit->unit.dim != *kind_dim)) {
     return "display_unit \"" + *text + "\" is not a unit of the output's kind (" + units_dim_text(*kind_dim) + ")";
   }
-  // A counted unit ("cells/mL") has no strict text: it shows as written.
-  return std::optional<std::string>(
-      units_display_text(unit->counted == Counted::none ? std::string_view(unit->text) : trim_white_space(*text)));
+  // In the one spelling a screen shows it in: "µm", "mOsm/L", "cells/mL".
+  return std::optional<std::string>(units_shown_spelling(*text).value_or(std::string(trim_white_space(*text))));
 }
 
 std::optional<uint64_t> pack_read_count(const JsonValue& value) {

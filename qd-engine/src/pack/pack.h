@@ -40,6 +40,7 @@
 #include "text/ascii.h"
 #include "text/result.h"
 #include "pack/units.h"
+#include "pack/units_shown.h"
 
 namespace qd {
 
@@ -166,9 +167,15 @@ struct ProcOutput {
   std::optional<std::string> unit;
   // The unit its record declares its value is written in ("display_unit":
   // "um" for "root-mean-square displacement in micrometres"), checked and
-  // put in display form by the loader (pack_read_display_unit): "µm", "h",
-  // "cells/mL"; "" for none. It labels this output alone.
+  // spelled as a screen shows it by the loader (pack_read_display_unit):
+  // "µm", "h", "cells/mL", "mOsm/L"; "" for none. It labels this output
+  // alone.
   std::string stated_unit = {};
+  // That unit as it reads (units_shown_written), where it is one of a
+  // dimension that counts nothing; and whether its name states it ("td_h",
+  // "osmolarity_mOsm": units_shown_name_states). Read once by the loader.
+  std::optional<ShownUnit> stated_shown = {};
+  bool named_unit = false;
   // The input whose unit this plain number is given in ("Michaelis constant
   // (unit of S)": "S"), read once by the loader (meaning_unit_of_input); ""
   // for none.

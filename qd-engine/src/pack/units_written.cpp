@@ -150,6 +150,14 @@ constexpr CountedName kCountedOnlyNames[] = {
     {"g", Counted::g_force},
 };
 
+// Counts read alone only when a caller asks for them, and otherwise only
+// per something ("CFU/mL"): a question's "2 million CFU" is a number of
+// cells the reader weighs by its words, not a unit.
+constexpr WrittenName kAskedNames[] = {
+    {"CFU", "", Counted::colonies, 1.0, false},
+    {"cfu", "", Counted::colonies, 1.0, false},
+};
+
 // Per length in bytes, the first bytes (ASCII letters in lower case) that
 // some row's written name has: most words a question holds are no row's,
 // and are told so without a walk through the rows.
@@ -284,7 +292,8 @@ std::string with_phrases_as_names(std::string_view text) {
 
 class WrittenReader {
  public:
-  explicit WrittenReader(std::string_view text) : s_(text) {}
+  // `asked`: the count whose names kAskedNames reads too.
+  explicit WrittenReader(std::string_view text, Counted asked = Counted::none) : s_(text), asked_(asked) {}
 
   // The factors of the whole text; false when it does not read.
   bool read() {
@@ -425,6 +434,9 @@ class WrittenReader {
       return true;
     }
     const WrittenName* w = find_written_name(n);
+    for (const WrittenName& a : kAskedNames) {
+      if (w == nullptr && asked_ != Counted::none && a.counted == asked_ && a.written == n) w = &a;
+    }
     if (w == nullptr) return false;
     if (w->counted != Counted::none) {
       // One count, above the line: "nt/s", "cells/mL"; not "pg/cell".
@@ -495,6 +507,7 @@ class WrittenReader {
   }
 
   std::string_view s_;
+  Counted asked_;
   size_t i_ = 0;
   bool after_power_ = false;
 };
@@ -506,10 +519,10 @@ bool without_phrases(std::string_view text) {
   });
 }
 
-std::optional<WrittenUnit> read_leniently(std::string_view trimmed) {
+std::optional<WrittenUnit> read_leniently(std::string_view trimmed, Counted asked = Counted::none) {
   const std::string rewritten = without_phrases(trimmed) ? std::string() : with_phrases_as_names(trimmed);
   const std::string_view text = rewritten.empty() ? trimmed : std::string_view(rewritten);
-  WrittenReader reader(text);
+  WrittenReader reader(text, asked);
   if (!reader.read()) return std::nullopt;
   WrittenUnit out;
   out.text = factors_text(reader.factors);
@@ -663,7 +676,14 @@ std::optional<WrittenUnit> units_read_written(std::string_view text) {
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
   if (const std::optional<WrittenUnit>* row = row_reading(trimmed)) return *row;
-  return read_trimmed(trimmed);
+  if (std::optional<WrittenUnit> read = read_trimmed(trimmed)) return read;
+  // Colonies counted per something ("CFU/mL") are a unit; "CFU" alone is
+  // read only where asked for.
+  if (trimmed.find("CFU") == std::string_view::npos && trimmed.find("cfu") == std::string_view::npos)
+    return std::nullopt;
+  std::optional<WrittenUnit> per = read_leniently(trimmed, Counted::colonies);
+  if (per && !per->unit.dim.is_none()) return per;
+  return std::nullopt;
 }
 
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted) {
@@ -671,7 +691,19 @@ std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted 
   for (const CountedName& c : kCountedOnlyNames) {
     if (c.counted == counted && trimmed == c.written) return WrittenUnit{Unit{}, counted, std::string()};
   }
-  return units_read_written(text);
+  if (std::optional<WrittenUnit> read = units_read_written(text)) return read;
+  const bool asked = std::any_of(std::begin(kAskedNames), std::end(kAskedNames),
+                                 [&](const WrittenName& a) { return a.counted == counted; });
+  if (!asked || trimmed.empty() || utf8_char_count(trimmed) > kUnitMaxChars) return std::nullopt;
+  return read_leniently(trimmed, counted);
+}
+
+std::optional<WrittenUnit> units_read_written_any_count(std::string_view text) {
+  if (std::optional<WrittenUnit> read = units_read_written(text)) return read;
+  for (const WrittenName& a : kAskedNames) {
+    if (std::optional<WrittenUnit> read = units_read_written_as(text, a.counted)) return read;
+  }
+  return std::nullopt;
 }
 
 double units_from_si(double si, const Unit& unit, bool difference) {
@@ -795,9 +827,13 @@ constexpr char upper_byte(char c) {
   return is_ascii_lower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// A unit text with its letters in lower case and each micro sign as "u":
-// "µL" and "UL" fold alike.
-std::string folded(std::string_view text) {
+
+// The most letters whose cases are tried: 256 texts.
+constexpr size_t kMostCasedLetters = 8;
+
+}  // namespace
+
+std::string units_folded_text(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
@@ -812,11 +848,6 @@ std::string folded(std::string_view text) {
   }
   return out;
 }
-
-// The most letters whose cases are tried: 256 texts.
-constexpr size_t kMostCasedLetters = 8;
-
-}  // namespace
 
 std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::string_view si_unit) {
   const KindUnits* kind = units_kind_units(si_unit);
@@ -845,7 +876,7 @@ std::optional<std::string> units_kind_unit_miscased(std::string_view text, std::
     if (named != nullptr && !same_unit(named->unit, lab->unit)) return std::nullopt;
     if (named == nullptr) written = variant;
     named = lab;
-    if (folded(variant) == folded(lab->text)) written = lab->text;
+    if (units_folded_text(variant) == units_folded_text(lab->text)) written = lab->text;
   }
   if (named == nullptr) return std::nullopt;
   return written;

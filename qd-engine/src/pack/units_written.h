@@ -34,7 +34,8 @@ namespace qd {
 
 // What a unit counts besides its dimension, for the things a plain number
 // counts: letters of a sequence, cells, multiples of g, svedbergs. "kb" is
-// 1000 bases, "nt/s" bases per second, "cells/mL" cells per millilitre.
+// 1000 bases, "nt/s" bases per second, "cells/mL" cells per millilitre,
+// "CFU/mL" colony-forming units per millilitre.
 enum class Counted : uint8_t {
   none,
   bases,      // nt, b, bases, bp, base pairs, kb, kbp, Mb, nucleotides
@@ -42,6 +43,7 @@ enum class Counted : uint8_t {
   cells,      // cells, cell
   g_force,    // x g, xg, × g, "times g"
   svedbergs,  // S, svedberg(s)
+  colonies,   // CFU: colony-forming units, the viable cells a plate counts
 };
 
 // A written unit: what it measures and in what scale.
@@ -79,9 +81,14 @@ struct WrittenUnit {
 std::optional<WrittenUnit> units_read_written(std::string_view text);
 
 // The same text read as a count of `counted` where the vocabulary has such
-// a reading ("S" as svedbergs, "g" as multiples of g), else as
-// units_read_written reads it.
+// a reading ("S" as svedbergs, "g" as multiples of g, "CFU/mL" as colonies
+// per mL), else as units_read_written reads it.
 std::optional<WrittenUnit> units_read_written_as(std::string_view text, Counted counted);
+
+// A unit text as units_read_written reads it, else as a count that only a
+// caller's asking reads ("CFU/mL"): how a record's declared unit is read,
+// whatever it counts.
+std::optional<WrittenUnit> units_read_written_any_count(std::string_view text);
 
 // A value in SI as a value in `unit` (the inverse of units_to_si).
 double units_from_si(double si, const Unit& unit, bool difference = false);
@@ -111,6 +118,10 @@ const KindUnits* units_kind_units(std::string_view si_unit);
 // below it and those above it, nearest first, "(= SI)" after the one equal
 // to the SI unit: "mmol/L (= mol/m^3), µmol/L, nmol/L, pmol/L or mol/L".
 std::string units_kind_examples(const KindUnits& kind);
+
+// A unit text with its letters in lower case and each micro sign as "u":
+// "µL", "uL" and "UL" fold alike, as do "DNA_plated_ug" and "µg".
+std::string units_folded_text(std::string_view text);
 
 // The lab unit of a kind (its ladder and `also`) that a text names in a
 // case no laboratory writes: the one unit that some other case of the
