@@ -172,7 +172,6 @@ std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, cons
   const Procedure* procedure = procedure_of(model, chosen.key);
   const auto own = rm.own_words.find(chosen.key);
   if (procedure == nullptr || own == rm.own_words.end()) return std::nullopt;
-  const std::vector<SpanRole> roles = span_roles_per_token(tokens);
   // A molecule of the other kind than the one the capability measures
   // stops it wherever it stands, a name's word too ("of the BSA"); one of
   // its own kind is its own ("GC content of primer 3").
@@ -187,33 +186,38 @@ std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, cons
       }
     }
   }
+  // The words that may tell another capability: of few titles, and not the
+  // capability's own, nor neutral, nor a unit ("mL" of "CFU per mL"). A
+  // compound is weighed whole: "nuclease-free" says nothing of a free
+  // ligand. Most questions hold none, and the roles of their spans are then
+  // not read.
+  std::vector<std::pair<size_t, std::string>> telling;
   for (size_t k = 0; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::word || span_role_no_value(roles[k]) || in_a_correction(tokens, roles, k) ||
-        neutral(t.text, t.lower))
+    if (t.kind != TokenKind::word) continue;
+    const std::vector<std::string> pieces = pieces_of(t);
+    if (pieces.empty()) continue;
+    std::string whole = pieces.size() == 1 ? pieces.front() : ask_normalize_word(ask_without_apostrophes(t.lower));
+    const auto held = rm.title_holders.find(whole);
+    if (held == rm.title_holders.end() || held->second > kTellingTitles) continue;
+    if (molecule_named(t, whole) != MoleculeKind::none || ask_gate_explains(rm, *procedure, t.text, t.lower, whole) ||
+        units_read_written(t.text))
       continue;
+    telling.emplace_back(k, std::move(whole));
+  }
+  if (telling.empty()) return std::nullopt;
+  const std::vector<SpanRole> roles = span_roles_per_token(tokens);
+  for (const auto& [k, w] : telling) {
+    const QuestionToken& t = tokens[k];
+    if (span_role_no_value(roles[k]) || in_a_correction(tokens, roles, k)) continue;
     // "rotor TLA-100.3", "Hour 3 readings": the noun right before or after
     // a name or a label is the name's.
     if ((k + 1 < tokens.size() && roles[k + 1] == SpanRole::name) || (k > 0 && roles[k - 1] == SpanRole::name))
       continue;
-    // A unit names no model ("mL" of "CFU per mL"): it is its value's.
-    if (units_read_written(t.text)) continue;
-    // A compound is weighed whole: "nuclease-free" says nothing of a free
-    // ligand.
-    const std::vector<std::string> pieces = pieces_of(t);
-    if (pieces.empty()) continue;
-    std::string whole = ask_normalize_word(ask_without_apostrophes(t.lower));
-    if (pieces.size() == 1) whole = pieces.front();
-    if (ask_gate_explains(rm, *procedure, t.text, t.lower, whole)) continue;
-    for (const std::string& w : {whole}) {
-      if (molecule_named(t, w) != MoleculeKind::none) continue;
-      const auto held = rm.title_holders.find(w);
-      if (held == rm.title_holders.end() || held->second > kTellingTitles) continue;
-      std::vector<std::string> rivals = titled_rivals(model, rm, tokens, evidence, readings, chosen, w);
-      if (rivals.empty()) continue;
-      return GateStop{t.text, "a word of " + procedure_of(model, rivals.front())->name + ", not of " + procedure->name,
-                      std::move(rivals)};
-    }
+    std::vector<std::string> rivals = titled_rivals(model, rm, tokens, evidence, readings, chosen, w);
+    if (rivals.empty()) continue;
+    return GateStop{t.text, "a word of " + procedure_of(model, rivals.front())->name + ", not of " + procedure->name,
+                    std::move(rivals)};
   }
   return std::nullopt;
 }

@@ -469,12 +469,13 @@ Claim named_thing(const Tokens& t, size_t i) {
 // written before its name, the name's unless an input of its kind reads it
 // (the solutes of an osmolarity are so written).
 Claim reagent_strength(const Tokens& t, size_t i) {
-  size_t k = number_end(t, i);
-  if (!word_at(t, k) || !units_read_written(t[k].text)) return std::nullopt;
-  ++k;
-  if (!word_at(t, k) || !named_as_any(t[k], {WordClass::buffer_name, WordClass::reagent_name}))
+  // The name first: most units stand before no name, and reading a unit
+  // costs more than looking a word up.
+  const size_t k = number_end(t, i);
+  if (!word_at(t, k + 1) || !named_as_any(t[k + 1], {WordClass::buffer_name, WordClass::reagent_name}) ||
+      !word_at(t, k) || !units_read_written(t[k].text))
     return std::nullopt;
-  return claim(i, k, SpanRole::in_name, "a reagent's concentration before its name");
+  return claim(i, k + 1, SpanRole::in_name, "a reagent's concentration before its name");
 }
 
 // "HEPES pH 7.4", "Tris-HCl pH 8.0": a buffer's pH, its name's unless an
