@@ -38,6 +38,7 @@
 #include "pack/pack.h"
 #include "pack/value_words.h"
 #include "text/tokens.h"
+#include "text/unicode_text.h"
 #include "../support/answer_values.h"
 
 namespace { namespace QD_UNITY_ID {
@@ -319,6 +320,16 @@ bool neutral_word(const std::string& w) {
   return kLabNouns.contains(w) || qd::value_words_classes(w, w) != 0 || qd::value_words_number(w).has_value();
 }
 
+std::vector<std::string> split_at_hyphens(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    const size_t dash = text.find('-', from);
+    pieces.emplace_back(text.substr(from, dash == std::string_view::npos ? dash : dash - from));
+    if (dash == std::string_view::npos) return pieces;
+    from = dash + 1;
+  }
+}
+
 // (a) A word of a rival capability's title that at most two titles hold,
 // written into a documented question's title, never lets the question's own
 // capability answer it. A rival is another capability with an input of the
@@ -335,13 +346,26 @@ TEST(AskGateProperties, ARivalsTitleWordStopsTheNeighboursAnswer) {
   std::map<std::string, size_t> title_count;
   std::map<std::string, std::set<std::string>> title_words;
   // A capability's titles: its name and the openings of its documented
-  // questions ("Buffer preparation:"), the words before their first colon.
+  // questions ("Buffer preparation:"), the words before their first colon;
+  // a compound whole ("half-life"), with the names it joins, written with a
+  // capital ("Cheng-Prusoff": "cheng", "prusoff").
+  const auto title_of = [](std::string_view text) {
+    std::set<std::string> words;
+    for (const qd::QuestionToken& t : qd::ask_tokenize(text)) {
+      if (t.kind != qd::TokenKind::word || qd::ask_is_stop_word(t.lower)) continue;
+      words.insert(qd::ask_normalize_word(qd::ask_without_apostrophes(t.lower)));
+      if (t.text.find('-') == std::string::npos) continue;
+      for (const std::string& piece : split_at_hyphens(t.text))
+        if (!piece.empty() && piece[0] >= 'A' && piece[0] <= 'Z') words.insert(qd::ask_normalize_word(qd::text_lower(piece)));
+    }
+    return words;
+  };
   for (const qd::Procedure& p : model.procedures) {
-    title_words[p.key] = words_of(p.name);
+    title_words[p.key] = title_of(p.name);
     for (const std::vector<std::string>* texts : {&p.templates, &p.questions})
       for (const std::string& q : *texts)
         if (const size_t colon = q.find(':'); colon != std::string::npos)
-          for (const std::string& w : words_of(q.substr(0, colon))) title_words[p.key].insert(w);
+          for (const std::string& w : title_of(q.substr(0, colon))) title_words[p.key].insert(w);
     for (const std::string& w : title_words[p.key]) ++title_count[w];
   }
   size_t asked = 0, n = 0;

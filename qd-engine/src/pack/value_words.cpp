@@ -179,6 +179,7 @@ constexpr LexiconRow kLexicon[] = {
     {"lab", WordClass::lab_noun}, {"experiment", WordClass::lab_noun}, {"ice", WordClass::lab_noun},
     {"thanks", WordClass::lab_noun}, {"solution", WordClass::lab_noun}, {"reaction", WordClass::lab_noun},
     {"run", WordClass::lab_noun}, {"measured", WordClass::lab_noun}, {"assay", WordClass::lab_noun},
+    {"data", WordClass::lab_noun}, {"readout", WordClass::lab_noun}, {"triplicate", WordClass::lab_noun},
     // Kinds of molecule: a capability that measures one kind does not
     // measure the other.
     {"dna", WordClass::nucleic_acid}, {"rna", WordClass::nucleic_acid}, {"mrna", WordClass::nucleic_acid},
