@@ -20,6 +20,7 @@
 #include "form/paste_text.h"
 #include "platform/number_convention.h"
 #include "pack/typed_value.h"
+#include "text/decimal_mark.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
@@ -201,16 +202,16 @@ void reading_note(InputForm& form, InputRow& row, const ReadingContext& context,
   const char mark = written_decimal_mark(context);
   if (reading.ok()) {
     if (const std::string note = form_reading_note(row, reading, context); !note.empty()) {
-      ui::label(sentence_with_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
+      ui::label(text_with_decimal_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
     }
     return;
   }
   if (const std::optional<std::string> said = form_row_refusal(reading)) {
-    ui::label(sentence_with_mark(*said, mark), accent, FontFamily::Proportional, ui::kSmallText);
+    ui::label(text_with_decimal_mark(*said, mark), accent, FontFamily::Proportional, ui::kSmallText);
   }
   if (const std::optional<std::string> meant = form_meant_label(reading)) {
-    if (ImGui::SmallButton(sentence_with_mark(*meant, mark).c_str()) && form_take_meant(row, reading)) {
-      form_window_writes(row, number_text_with_mark(row.value, mark));
+    if (ImGui::SmallButton(text_with_decimal_mark(*meant, mark).c_str()) && form_take_meant(row, reading)) {
+      form_window_writes(row, text_with_decimal_mark(row.value, mark, form_row_marked_text(row)));
       requests.compute = true;
     }
     return;
@@ -400,7 +401,7 @@ void app_write_window_numbers(InputForm& form) {
     for (size_t i = 0; i + 1 < row.value.size(); ++i) {
       if (row.value[i] == ',' && row.value[i + 1] >= '0' && row.value[i + 1] <= '9') comma_decimal = true;
     }
-    if (!comma_decimal) form_window_writes(row, number_text_with_mark(row.value, mark));
+    if (!comma_decimal) form_window_writes(row, text_with_decimal_mark(row.value, mark, form_row_marked_text(row)));
   }
 }
 

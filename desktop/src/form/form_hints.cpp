@@ -9,6 +9,7 @@
 #include "form/form_reading.h"
 #include "pack/reading_context.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
@@ -58,9 +59,7 @@ std::string form_reading_note(const InputRow& row, const TypedReading& reading, 
   // The entries as read, in the decimal mark the decision took.
   const char other = mark->first == '.' ? ',' : '.';
   const char decimal = decided.reading == MarkReading::decimal ? mark->first : other;
-  std::string entries = form_decimal_comma_text(value.number_text);
-  if (decimal == '.') std::replace(entries.begin(), entries.end(), ',', '.');
-  return "read as " + entries + ": " + decided.why;
+  return "read as " + text_with_decimal_mark(value.number_text, decimal) + ": " + decided.why;
 }
 
 bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice) {
