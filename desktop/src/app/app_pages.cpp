@@ -204,6 +204,9 @@ void result_line(const AnswerLine& engine_line, std::string_view in_si, const Pa
   if (!line.meaning.empty()) {
     ui::label(line.meaning, palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
+  if (!line.note.empty()) {
+    ui::label(text_with_decimal_mark(line.note, mark), palette.accent, FontFamily::Proportional, ui::kSmallText);
+  }
 }
 
 void figure_card(const FigureEntry& entry, const Palette& palette, float width, bool faded) {

@@ -8,6 +8,7 @@
 #include "form/form_numbers.h"
 #include "form/form_reading.h"
 #include "pack/reading_context.h"
+#include "pack/sample_values.h"
 #include "text/ascii.h"
 #include "text/decimal_mark.h"
 #include "text/unicode_text.h"
@@ -60,6 +61,15 @@ std::string form_reading_note(const InputRow& row, const TypedReading& reading, 
   const char other = mark->first == '.' ? ',' : '.';
   const char decimal = decided.reading == MarkReading::decimal ? mark->first : other;
   return "read as " + text_with_decimal_mark(value.number_text, decimal) + ": " + decided.why;
+}
+
+std::optional<std::string> form_row_sample_note(const InputRow& row, const TypedReading* reading) {
+  if (row.input == nullptr) return std::nullopt;
+  if (row.input->type == InputType::Text) return sample_text_note(*row.input, row.value);
+  if (reading == nullptr || !reading->ok()) return std::nullopt;
+  const TypedValue& value = *reading->value;
+  if (value.is_list) return sample_input_note(*row.input, value.list);
+  return sample_input_note(*row.input, value.value);
 }
 
 bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice) {
