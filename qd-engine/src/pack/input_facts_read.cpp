@@ -424,15 +424,8 @@ void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts)
 // The plausible scale: the input's own and its kind's (in SI, as the
 // input's own unit is), each side the narrower of the two, with its why.
 void read_plausible(const QuantityKind* kind, const ProcInput& input, InputFacts& facts) {
-  const auto take = [&facts](const std::optional<InputRange>& scale) {
-    if (!scale) return;
-    if (scale->min && (!facts.plausible_lower || *scale->min > facts.plausible_lower->value))
-      facts.plausible_lower = PlausibleLimit{*scale->min, scale->why};
-    if (scale->max && (!facts.plausible_upper || *scale->max < facts.plausible_upper->value))
-      facts.plausible_upper = PlausibleLimit{*scale->max, scale->why};
-  };
-  if (kind != nullptr) take(kind->plausible);
-  take(input.plausible);
+  if (kind != nullptr) plausible_take(kind->plausible, facts.plausible_lower, facts.plausible_upper);
+  plausible_take(input.plausible, facts.plausible_lower, facts.plausible_upper);
 }
 
 // Whether `word` stands in `text` as a word of its own.
