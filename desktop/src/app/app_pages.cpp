@@ -312,7 +312,7 @@ void model_header(App& app, const Palette& palette, std::string_view model_id) {
     ui::label(model->display, palette.text, FontFamily::Bold, 26.0f);
     ui::label(model->summary, palette.muted);
     ui::label(std::to_string(data_model_capability_count(*model)) + " capabilities in " +
-                  std::to_string(model->topics.size()) + " topics \u00b7 version " + model->version,
+                  std::to_string(model->topics.size()) + " topics \u00b7 model data version " + model->version,
               palette.accent, FontFamily::Proportional, ui::kSmallText);
   }
   ui::space(10.0f);
