@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-
+#include "pack/span_roles.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/unicode_text.h"
@@ -205,8 +205,7 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
   // thing's name say nothing of the quantity.
   if (!out.complement.empty() && i < tokens.size()) {
     size_t at = i;
-    if (tokens[at].text == "#" || tokens[at].lower == "id") ++at;
-    else if (tokens[at].lower == "no" && at + 1 < tokens.size() && tokens[at + 1].text == ".") at += 2;
+    at += span_id_mark_at(tokens, at);
     if (ask_label_number_at(tokens, at)) out.complement.clear();
   }
   return out;
@@ -277,19 +276,6 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
 }
 
-size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t > tokens.size()) return 0;
-  const QuestionToken& before = tokens[t - 1];
-  // "#4", "ID 1234", and "no." with its point: the lexicon's marks.
-  if (before.text == "." && t >= 2 && !before.space_before && tokens[t - 2].kind == TokenKind::word &&
-      value_words_is(tokens[t - 2].lower, WordClass::id_mark))
-    return 2;
-  if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
-      value_words_is(before.lower, WordClass::id_mark))
-    return 1;
-  return 0;
-}
-
 bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t) {
   if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word)
     return false;
@@ -324,7 +310,7 @@ size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
   const std::string& digits = tokens[t].text;
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
-  const size_t mark = ask_id_mark_before(tokens, t);
+  const size_t mark = span_id_mark_before(tokens, t);
   if (mark == 0 && (!tokens[t].space_before || !ask_names_a_label(tokens[t - 1]))) return 0;
   // "clone 3B", "exercise 4b": letters written onto the number are the
   // name's.
@@ -355,7 +341,7 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
   for (size_t t = end; t-- > from;) {
     if (ask_label_end(tokens, t) != end) continue;
     if (!label_number(tokens, t, false) && !(end < tokens.size() && symbol_in(tokens[end], ":"))) return end;
-    size_t start = t - ask_id_mark_before(tokens, t);
+    size_t start = t - span_id_mark_before(tokens, t);
     if (start == 0 || start <= from) return end;
     const size_t noun = --start;
     // The words of the thing's name before its noun ("of dilution tube 6"),
@@ -381,8 +367,7 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
     if (tokens[i].kind != TokenKind::word || ask_is_question_word(list_form(tokens[i]))) return 0;
     size_t k = i + 1;
     // An identifier's mark: "Clone #7", "Patient ID 1234", "Sample no. 3".
-    if (k < n && (tokens[k].text == "#" || tokens[k].lower == "id")) ++k;
-    else if (k + 1 < n && tokens[k].lower == "no" && tokens[k + 1].text == ".") k += 2;
+    if (k < n) k += span_id_mark_at(tokens, k);
     if (k < n && label_number(tokens, k, true)) {
       ++k;
       if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;

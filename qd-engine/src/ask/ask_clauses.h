@@ -105,10 +105,6 @@ float verb_family_score(const std::vector<ContextWord>& context, const WordSet& 
 // a name ("steady state").
 bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i);
 
-// The tokens of an identifier's mark right before t: "#", "no." or "ID"
-// ("sample no. 14", "patient ID 1234"); 0 when none stands there.
-size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t);
-
 // Whether tokens[t] is a well's or a sample's name after a word: a capital
 // or two and one or two digits ("B7", "S14", "A1").
 bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t);

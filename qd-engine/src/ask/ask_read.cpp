@@ -239,7 +239,7 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   const bool no_is_number = [&] {
     for (size_t k = 0; k < tokens.size(); ++k)
       if (tokens[k].lower == "no" && (k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::number ||
-                                      ask_id_mark_before(tokens, k + 2) != 2))
+                                      span_id_mark_before(tokens, k + 2) != 2))
         return false;
     return true;
   }();

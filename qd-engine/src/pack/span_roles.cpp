@@ -21,7 +21,6 @@ using Tokens = std::vector<QuestionToken>;
 
 bool number_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::number; }
 bool word_at(const Tokens& t, size_t k) { return k < t.size() && t[k].kind == TokenKind::word; }
-bool is_glued_at(const Tokens& t, size_t k) { return k < t.size() && !t[k].space_before; }
 bool text_at(const Tokens& t, size_t k, std::string_view s) { return k < t.size() && t[k].text == s; }
 bool digits_only(std::string_view s) { return is_ascii_digits(s); }
 
@@ -40,10 +39,10 @@ bool year(const QuestionToken& t) {
 // read what stands after it.
 size_t number_end(const Tokens& t, size_t i) {
   size_t end = i + 1;
-  while (end < t.size() && is_glued_at(t, end)) {
+  while (end < t.size() && ask_glued_at(t, end)) {
     if (number_at(t, end) && t[end].text.front() == '.') {
       ++end;
-    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && is_glued_at(t, end + 1)) {
+    } else if ((t[end].text == "," || t[end].text == ".") && number_at(t, end + 1) && ask_glued_at(t, end + 1)) {
       end += 2;
     } else {
       break;
@@ -65,7 +64,7 @@ Claim claim(size_t first, size_t end, SpanRole role, std::string_view row) {
 // digits first or last, a day and a month, one mark between all three.
 Claim digit_date(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
-  if (!(is_glued_at(t, i + 1) && is_glued_at(t, i + 2) && is_glued_at(t, i + 3) && is_glued_at(t, i + 4))) return std::nullopt;
+  if (!(ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && ask_glued_at(t, i + 3) && ask_glued_at(t, i + 4))) return std::nullopt;
   if (!number_at(t, i + 2) || !number_at(t, i + 4) || !digits_only(t[i + 2].text) || !digits_only(t[i + 4].text))
     return std::nullopt;
   const std::string& mark = t[i + 1].text;
@@ -82,7 +81,7 @@ Claim digit_date(const Tokens& t, size_t i) {
 Claim month_date(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
   const QuestionToken& number = t[i];
-  const bool ordinal = is_glued_at(t, i + 1) && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::ordinal);
+  const bool ordinal = ask_glued_at(t, i + 1) && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::ordinal);
   if (day_of_month(number) && ordinal) {
     size_t after = i + 2;
     if (after + 1 < t.size() && t[after].lower == "of" && is_month(t[after + 1])) ++after;
@@ -122,8 +121,8 @@ Claim clock_time(const Tokens& t, size_t i) {
     if (text.size() - point != 3) return std::nullopt;
     hour_digits = std::string_view(text).substr(0, point);
     minute_digits = std::string_view(text).substr(point + 1);
-  } else if (digits_only(text) && text_at(t, i + 1, ":") && is_glued_at(t, i + 1) && number_at(t, i + 2) &&
-             is_glued_at(t, i + 2) && t[i + 2].text.size() == 2) {
+  } else if (digits_only(text) && text_at(t, i + 1, ":") && ask_glued_at(t, i + 1) && number_at(t, i + 2) &&
+             ask_glued_at(t, i + 2) && t[i + 2].text.size() == 2) {
     minute_digits = t[i + 2].text;
     end = i + 3;
   } else if (!(text.size() <= 2 && word_at(t, i + 1) && value_words_is(t[i + 1].lower, WordClass::day_half))) {
@@ -178,12 +177,12 @@ Claim time_label(const Tokens& t, size_t i) {
 Claim locants(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text)) return std::nullopt;
   size_t k = i;
-  while (text_at(t, k + 1, ",") && is_glued_at(t, k + 1) && number_at(t, k + 2) && is_glued_at(t, k + 2) &&
+  while (text_at(t, k + 1, ",") && ask_glued_at(t, k + 1) && number_at(t, k + 2) && ask_glued_at(t, k + 2) &&
          digits_only(t[k + 2].text))
     k += 2;
   size_t after = k + 1;
-  if (is_glued_at(t, after) && (text_at(t, after, "'") || text_at(t, after, "\u2032"))) ++after;
-  if (!(text_at(t, after, "-") && is_glued_at(t, after) && word_at(t, after + 1) && is_glued_at(t, after + 1)))
+  if (ask_glued_at(t, after) && (text_at(t, after, "'") || text_at(t, after, "\u2032"))) ++after;
+  if (!(text_at(t, after, "-") && ask_glued_at(t, after) && word_at(t, after + 1) && ask_glued_at(t, after + 1)))
     return std::nullopt;
   // "10-fold", "5-min": a quantity after the hyphen, no name.
   if (k == i && after == k + 1 && value_words_is(t[after + 1].lower, WordClass::hyphen_quantity)) return std::nullopt;
@@ -194,19 +193,19 @@ Claim locants(const Tokens& t, size_t i) {
 // "pET3.2", "Cy3.5", "v2.1", "pUC19.2": digits written onto a word that
 // ends in digits of its own continue its name.
 Claim digits_onto_word(const Tokens& t, size_t i) {
-  if (i == 0 || !is_glued_at(t, i) || t[i - 1].kind != TokenKind::word) return std::nullopt;
+  if (i == 0 || !ask_glued_at(t, i) || t[i - 1].kind != TokenKind::word) return std::nullopt;
   const std::string& word = t[i - 1].text;
   if (word.find_first_of("0123456789") == std::string::npos || word.find_first_not_of("0123456789") == std::string::npos)
     return std::nullopt;
   // "v2.3.1": a version's further parts.
   size_t end = i + 1;
-  while (number_at(t, end) && is_glued_at(t, end) && t[end].text.front() == '.') ++end;
+  while (number_at(t, end) && ask_glued_at(t, end) && t[end].text.front() == '.') ++end;
   return claim(i - 1, end, SpanRole::name, "digits written onto a word");
 }
 
 // "t1/2 = 2 h": a half-life's symbol, a fraction written into its name.
 Claim fraction_in_symbol(const Tokens& t, size_t i) {
-  if (i < 2 || !text_at(t, i - 1, "/") || !is_glued_at(t, i - 1) || !is_glued_at(t, i) || !word_at(t, i - 2))
+  if (i < 2 || !text_at(t, i - 1, "/") || !ask_glued_at(t, i - 1) || !ask_glued_at(t, i) || !word_at(t, i - 2))
     return std::nullopt;
   if (!value_words_is(t[i - 2].lower + "/" + t[i].text, WordClass::half_life)) return std::nullopt;
   return claim(i - 2, i + 1, SpanRole::name, "a half-life's symbol");
@@ -216,11 +215,11 @@ Claim fraction_in_symbol(const Tokens& t, size_t i) {
 // a version.
 Claim reference(const Tokens& t, size_t i) {
   size_t k = i;
-  if (k >= 1 && text_at(t, k - 1, ".") && is_glued_at(t, k - 1)) --k;  // "Fig. 2", "rev. 4.1"
+  if (k >= 1 && text_at(t, k - 1, ".") && ask_glued_at(t, k - 1)) --k;  // "Fig. 2", "rev. 4.1"
   if (k == 0 || !word_at(t, k - 1) || !value_words_is(t[k - 1].lower, WordClass::reference)) return std::nullopt;
   size_t end = i + 1;
   // "4.1.2": a version's further parts.
-  while (number_at(t, end) && is_glued_at(t, end) && t[end].text.front() == '.') ++end;
+  while (number_at(t, end) && ask_glued_at(t, end) && t[end].text.front() == '.') ++end;
   return claim(k - 1, end, SpanRole::name, "a reference to a part of a text or a version");
 }
 
@@ -241,10 +240,10 @@ size_t code_end(const Tokens& t, size_t i, bool named = false) {
     return digits || capitals || w.size() <= 2;
   };
   size_t end = i + 1;
-  while (is_glued_at(t, end)) {
+  while (ask_glued_at(t, end)) {
     if (number_at(t, end) || code_word(end)) {
       ++end;
-    } else if ((text_at(t, end, "-") || text_at(t, end, ".") || text_at(t, end, "/")) && is_glued_at(t, end + 1) &&
+    } else if ((text_at(t, end, "-") || text_at(t, end, ".") || text_at(t, end, "/")) && ask_glued_at(t, end + 1) &&
                (number_at(t, end + 1) || code_word(end + 1))) {
       end += 2;
     } else {
@@ -259,18 +258,12 @@ size_t code_end(const Tokens& t, size_t i, bool named = false) {
 // identifier's mark or name, however written, and the noun it names.
 Claim id_mark(const Tokens& t, size_t i) {
   if (i == 0) return std::nullopt;
-  const auto mark_word = [&](size_t k) {
-    return word_at(t, k) && (value_words_is(t[k].lower, WordClass::id_mark) ||
-                             value_words_is(t[k].lower, WordClass::identifier));
-  };
-  const QuestionToken& before = t[i - 1];
-  size_t mark = 0;
-  if (before.text == "." && i >= 2 && is_glued_at(t, i - 1) && mark_word(i - 2)) {
-    mark = i - 2;
-  } else if (before.text == "#" || (before.kind == TokenKind::word && before.lower != "no" && mark_word(i - 1))) {
-    mark = i - 1;
-  } else {
-    return std::nullopt;
+  const auto identifier = [&](size_t k) { return word_at(t, k) && value_words_is(t[k].lower, WordClass::identifier); };
+  size_t mark = i - span_id_mark_before(t, i);
+  if (mark == i) {
+    if (identifier(i - 1)) mark = i - 1;
+    else if (i >= 2 && text_at(t, i - 1, ".") && ask_glued_at(t, i - 1) && identifier(i - 2)) mark = i - 2;
+    else return std::nullopt;
   }
   // A code of an identifier's name ("lot 7.2") may be any number; after a
   // mark alone ("#", "ID", "no."), a whole number or a code of several parts.
@@ -286,7 +279,9 @@ Claim id_mark(const Tokens& t, size_t i) {
       !(mark >= 2 && number_at(t, mark - 2)))
     first = mark - 1;
   // "Cat. No. 12": the name's own point and mark are the code's too.
-  if (first >= 2 && text_at(t, first - 1, ".") && mark_word(first - 2)) first -= 2;
+  if (first >= 2 && text_at(t, first - 1, ".") &&
+      (identifier(first - 2) || (word_at(t, first - 2) && value_words_is(t[first - 2].lower, WordClass::id_mark))))
+    first -= 2;
   return claim(first, end, SpanRole::name, "a number after an identifier's mark");
 }
 
@@ -294,7 +289,7 @@ Claim id_mark(const Tokens& t, size_t i) {
 // no unit, multiplier, ordinal or fold reads: a version's or a code's
 // shape, in which no quantity is written.
 Claim code_shape(const Tokens& t, size_t i) {
-  if (!word_at(t, i + 1) || !is_glued_at(t, i + 1)) return std::nullopt;
+  if (!word_at(t, i + 1) || !ask_glued_at(t, i + 1)) return std::nullopt;
   const QuestionToken& letters = t[i + 1];
   for (const char c : letters.text)
     if (!is_ascii_letter(static_cast<unsigned char>(c))) return std::nullopt;
@@ -317,7 +312,7 @@ Claim tolerance(const Tokens& t, size_t i) {
   if (mark >= 1 && text_at(t, mark - 1, "\u00b1")) {
     mark -= 1;
   } else if (mark >= 3 && text_at(t, mark - 3, "+") && text_at(t, mark - 2, "/") && text_at(t, mark - 1, "-") &&
-             is_glued_at(t, mark - 2) && is_glued_at(t, mark - 1)) {
+             ask_glued_at(t, mark - 2) && ask_glued_at(t, mark - 1)) {
     mark -= 3;
   } else {
     return std::nullopt;
@@ -349,13 +344,13 @@ Claim tolerance(const Tokens& t, size_t i) {
 Claim label_list(const Tokens& t, size_t i) {
   if (!digits_only(t[i].text) || t[i].text.size() > 2) return std::nullopt;
   size_t k = i;
-  while (text_at(t, k + 1, ",") && is_glued_at(t, k + 1) && number_at(t, k + 2) && is_glued_at(t, k + 2) &&
+  while (text_at(t, k + 1, ",") && ask_glued_at(t, k + 1) && number_at(t, k + 2) && ask_glued_at(t, k + 2) &&
          digits_only(t[k + 2].text) && t[k + 2].text.size() <= 2)
     k += 2;
   if (k == i) return std::nullopt;
   // The closing number stands alone: a sentence's mark may follow it
   // ("and 6."), no more digits.
-  const bool closes = !is_glued_at(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
+  const bool closes = !ask_glued_at(t, k + 3) || (k + 3 < t.size() && t[k + 3].kind == TokenKind::symbol &&
                                            std::string_view(".,;:)?!").find(t[k + 3].text) != std::string_view::npos &&
                                            !number_at(t, k + 4));
   if (!(word_at(t, k + 1) && (t[k + 1].lower == "and" || t[k + 1].lower == "or") && number_at(t, k + 2) &&
@@ -390,7 +385,7 @@ bool named_as(const QuestionToken& w, WordClass cls) { return named_as_any(w, {c
 // strength ("5x dilution" is a fold, no strength).
 Claim strength(const Tokens& t, size_t i) {
   const size_t x = number_end(t, i);  // "0,5x TBE": the number whole
-  if (!is_glued_at(t, x) || !word_at(t, x) || t[x].lower != "x" || !word_at(t, x + 1)) return std::nullopt;
+  if (!ask_glued_at(t, x) || !word_at(t, x) || t[x].lower != "x" || !word_at(t, x + 1)) return std::nullopt;
   if (!(x == i + 1 && t[i].text == "1") && !named_as(t[x + 1], WordClass::buffer_name)) return std::nullopt;
   return claim(i, x + 2, SpanRole::name, "a solution's strength");
 }
@@ -430,9 +425,9 @@ bool catalogue_word(const Tokens& t, size_t i) {
 
 // The end of a strain's genotype written onto its name: "BL21(DE3)".
 size_t after_genotype(const Tokens& t, size_t end) {
-  if (text_at(t, end, "(") && is_glued_at(t, end) && word_at(t, end + 1) && is_glued_at(t, end + 1) &&
+  if (text_at(t, end, "(") && ask_glued_at(t, end) && word_at(t, end + 1) && ask_glued_at(t, end + 1) &&
       t[end + 1].lower.find_first_of("0123456789") != std::string::npos && text_at(t, end + 2, ")") &&
-      is_glued_at(t, end + 2))
+      ask_glued_at(t, end + 2))
     return end + 3;
   return end;
 }
@@ -451,13 +446,13 @@ Claim named_thing(const Tokens& t, size_t i) {
   const bool reagent = named_as(t[i], WordClass::reagent_name);
   // "Triton X-100": a letter and digits after a hyphen; "Tween 20": a
   // number right after a reagent's name.
-  if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && is_glued_at(t, end + 1) &&
-      number_at(t, end + 2) && is_glued_at(t, end + 2))
+  if (reagent && word_at(t, end) && t[end].text.size() == 1 && text_at(t, end + 1, "-") && ask_glued_at(t, end + 1) &&
+      number_at(t, end + 2) && ask_glued_at(t, end + 2))
     end += 3;
-  else if (reagent && text_at(t, end, "-") && is_glued_at(t, end) && number_at(t, end + 1) && is_glued_at(t, end + 1) &&
+  else if (reagent && text_at(t, end, "-") && ask_glued_at(t, end) && number_at(t, end + 1) && ask_glued_at(t, end + 1) &&
            digits_only(t[end + 1].text))
     end += 2;  // "Tween-20"
-  else if (reagent && number_at(t, end) && digits_only(t[end].text) && !is_glued_at(t, end + 1))
+  else if (reagent && number_at(t, end) && digits_only(t[end].text) && !ask_glued_at(t, end + 1))
     end += 1;
   if (word_at(t, end) && t[end].text == "DNA" && word_at(t, end + 1) && value_words_is(t[end + 1].lower, WordClass::name_head))
     ++end;
@@ -536,7 +531,7 @@ Claim withdrawn(const Tokens& t, size_t i) {
 // "TLA-100.3", "JA-25.50", "MCF-7": a model's or a line's name, capitals
 // and its number after a hyphen (a rotor, a column, a cell line).
 Claim model_number(const Tokens& t, size_t i) {
-  if (i < 2 || !text_at(t, i - 1, "-") || !is_glued_at(t, i - 1) || !is_glued_at(t, i) || !word_at(t, i - 2)) return std::nullopt;
+  if (i < 2 || !text_at(t, i - 1, "-") || !ask_glued_at(t, i - 1) || !ask_glued_at(t, i) || !word_at(t, i - 2)) return std::nullopt;
   const std::string& w = t[i - 2].text;
   if (w.size() < 2 || w.size() > 5 || w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos ||
       value_words_is(t[i - 2].lower, WordClass::absorbance))
@@ -590,6 +585,19 @@ std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens) 
     if (kind == TokenKind::number && i >= covered) covered = number_end(tokens, i);
   }
   return out;
+}
+
+size_t span_id_mark_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  if (k >= tokens.size() || (tokens[k].kind != TokenKind::word && tokens[k].text != "#") ||
+      !value_words_is(tokens[k].lower, WordClass::id_mark))
+    return 0;
+  if (ask_glued_at(tokens, k + 1) && tokens[k + 1].text == ".") return 2;
+  return tokens[k].lower == "no" ? 0 : 1;  // "no" alone refuses; "no." numbers
+}
+
+size_t span_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t) {
+  if (t >= 2 && t <= tokens.size() && span_id_mark_at(tokens, t - 2) == 2) return 2;
+  return t >= 1 && t <= tokens.size() && span_id_mark_at(tokens, t - 1) == 1 ? 1 : 0;
 }
 
 std::string_view span_role_name(SpanRole role) {

@@ -67,6 +67,15 @@ struct RoleSpan {
 // overlapping. Each number token lies in at most one.
 std::vector<RoleSpan> span_roles_read(const std::vector<QuestionToken>& tokens);
 
+// The tokens of an identifier's mark that starts at k: 1 for "#" or "ID",
+// 2 for a mark with its point ("no.", "ID."), 0 where none starts there
+// ("no" alone refuses, and marks nothing).
+size_t span_id_mark_at(const std::vector<QuestionToken>& tokens, size_t k);
+
+// The tokens of an identifier's mark that ends right before t ("clone #4",
+// "patient ID 1234", "sample no. 14"), 0 where none does.
+size_t span_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t);
+
 // Per token: the role of the span it lies in, value for the rest.
 std::vector<SpanRole> span_roles_per_token(const std::vector<QuestionToken>& tokens);
 

@@ -54,6 +54,11 @@ inline bool ask_word_at(const std::vector<QuestionToken>& tokens, size_t k) {
   return k < tokens.size() && tokens[k].kind == TokenKind::word;
 }
 
+// Whether tokens[k] is there and written right against the token before it.
+inline bool ask_glued_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  return k < tokens.size() && !tokens[k].space_before;
+}
+
 // Whether `word` is one of a fixed list's words, byte for byte.
 template <size_t N>
 bool ask_in_word_list(const std::array<std::string_view, N>& list, std::string_view word) {
