@@ -14,52 +14,6 @@
 namespace qd {
 namespace {
 
-// Words passed over before the head of an asked phrase: articles, forms of
-// "be" and the adjectives that dress a quantity ("the expected total ...").
-constexpr std::array<std::string_view, 29> kLeadingWords = {
-    "a",     "is",     "an",     "be",       "are",      "was",       "the",       "its",
-    "new",   "were",   "this",   "that",     "will",     "much",      "many",      "their",
-    "these", "would",  "value",  "exact",    "total",    "values",    "needed",    "required",
-    "expected", "resulting", "numerical", "approximate", "corresponding"};
-
-// Words at which a head phrase or complement stops: prepositions,
-// conjunctions and verbs that open the rest of the sentence.
-constexpr std::array<std::string_view, 55> kPhraseEndingWords = {
-    "given",  "with",   "when",   "if",     "where",   "using",  "that",   "which", "whose",
-    "assuming", "for",  "from",   "of",     "in",      "at",     "to",     "by",    "on",
-    "after",  "before", "under",  "between", "while",  "as",     "than",   "and",   "or",
-    "is",     "are",    "was",    "were",   "be",      "will",   "does",   "do",    "would",
-    "should", "can",    "could",  "must",   "has",     "have",   "had",    "about", "around",
-    "over",   "across", "among",  "within", "per",     "versus", "vs",     "into",  "onto",
-    "through"};
-
-// Words after a head phrase that open its complement ("mass *of* glucose").
-constexpr std::array<std::string_view, 5> kComplementOpeners = {"of", "in", "for", "about", "around"};
-
-// Words a complement passes over without ending or counting.
-constexpr std::array<std::string_view, 10> kComplementSkipWords = {
-    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
-
-constexpr std::array<std::string_view, 14> kQuestionWords = {
-    "how",     "what",    "find",    "give",    "which",    "state",     "obtain",
-    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
-
-// First words of a text that states or checks something rather than asking
-// for a quantity.
-constexpr std::array<std::string_view, 50> kStatementOpeners = {
-    "verify", "check", "show",  "prove",   "decide",   "test",  "confirm", "is",   "are",   "does",
-    "do",     "can",   "will",  "would",   "should",   "could", "if",      "given", "suppose", "assume",
-    "consider", "let", "use",   "using",   "with",     "for",   "in",      "a",    "an",    "there",
-    "we",     "i",     "you",   "they",    "it",       "here",  "this",    "that", "these", "those",
-    "imagine", "assess", "tell", "say",    "on",       "at",    "after",   "when", "two",   "three"};
-
-// Nouns that name a collection or a value in general, never what the value
-// is of ("the following data", "each sample").
-constexpr std::array<std::string_view, 26> kListNouns = {
-    "set",    "data",   "list",    "item",   "value",   "given",   "score",      "point",  "these",
-    "those",  "above",  "below",   "entry",  "group",   "sample",  "number",     "series", "result",
-    "figure", "record", "dataset", "reading", "following", "collection", "observation", "measurement"};
-
 // A word token's form for the word lists: its lower-case text without
 // apostrophes, so that "What" and "What's" both read as "what"/"whats".
 std::string list_form(const QuestionToken& t) { return ask_without_apostrophes(t.lower); }
@@ -121,13 +75,13 @@ bool genus_initial_at(const std::vector<QuestionToken>& tokens, size_t i) {
 
 }  // namespace
 
-bool ask_is_leading_word(std::string_view word) { return ask_in_word_list(kLeadingWords, word); }
-bool ask_is_phrase_ending_word(std::string_view word) { return ask_in_word_list(kPhraseEndingWords, word); }
-bool ask_is_complement_opener(std::string_view word) { return ask_in_word_list(kComplementOpeners, word); }
-bool ask_is_complement_skip_word(std::string_view word) { return ask_in_word_list(kComplementSkipWords, word); }
-bool ask_is_question_word(std::string_view word) { return ask_in_word_list(kQuestionWords, word); }
-bool ask_is_statement_opener(std::string_view word) { return ask_in_word_list(kStatementOpeners, word); }
-bool ask_is_list_noun(std::string_view word) { return ask_in_word_list(kListNouns, word); }
+bool ask_is_leading_word(std::string_view word) { return value_words_is(word, WordClass::leading); }
+bool ask_is_phrase_ending_word(std::string_view word) { return value_words_is(word, WordClass::phrase_ending); }
+bool ask_is_complement_opener(std::string_view word) { return value_words_is(word, WordClass::complement_opener); }
+bool ask_is_complement_skip_word(std::string_view word) { return value_words_is(word, WordClass::complement_skip); }
+bool ask_is_question_word(std::string_view word) { return value_words_is(word, WordClass::question_word); }
+bool ask_is_statement_opener(std::string_view word) { return value_words_is(word, WordClass::statement_opener); }
+bool ask_is_list_noun(std::string_view word) { return value_words_is(word, WordClass::list_noun); }
 
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   std::string out;
@@ -143,10 +97,7 @@ bool ask_is_time_unit_word(std::string_view word) { return value_words_is_time(w
 bool ask_is_verb_after_value(std::string_view word) {
   // Past forms in -ed ("measured", "yielded", "obtained") and the few
   // irregular ones lab notes use.
-  static constexpr std::array<std::string_view, 14> kVerbs = {
-      "gave", "give", "gives", "yield", "yields", "show", "shows", "fell", "rose", "took", "made", "respectively",
-      "remain", "remains"};
-  if (ask_in_word_list(kVerbs, word)) return true;
+  if (value_words_is(word, WordClass::result_verb)) return true;
   return word.size() > 4 && word.ends_with("ed") && !word.ends_with("eed");
 }
 
@@ -271,9 +222,7 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   // An imperative opens its clause ("..., then find Kd"); after a noun it
   // is part of a name ("gene expression steady state").
   if (i == 0 || tokens[i - 1].kind != TokenKind::word) return true;
-  static constexpr std::string_view kOpeners[] = {"and", "then", "please", "also", "now", "to", "so"};
-  const std::string before = list_form(tokens[i - 1]);
-  return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
+  return value_words_is(list_form(tokens[i - 1]), WordClass::clause_opener);
 }
 
 bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t) {

@@ -36,19 +36,6 @@ constexpr size_t kMaxExamined = 12;
 // Lexicon notes about the wording hold for every reading.
 constexpr std::string_view kWordingNote = "the wording";
 
-// Words that turn a question's meaning in a way no reading follows.
-constexpr std::array<std::string_view, 27> kMeaningChangingWords = {
-    "no",        "not",      "nor",       "cant",          "dont",      "isnt",
-    "wont",      "omit",     "never",     "arent",         "except",    "ignore",
-    "rather",    "cannot",   "doesnt",    "without",       "neither",   "instead",
-    "neglect",   "ignoring", "shouldnt",  "omitting",      "excluding", "clockwise",
-    "neglecting", "anticlockwise", "counterclockwise"};
-
-bool is_meaning_changing(std::string_view word) {
-  return std::find(kMeaningChangingWords.begin(), kMeaningChangingWords.end(), word) !=
-         kMeaningChangingWords.end();
-}
-
 // Every number and unit the question writes is part of a placed value or of
 // a name, or named: a reading that leaves one over that could be an input's
 // value is not solved directly, whatever its steps counted.
@@ -244,7 +231,7 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
     return true;
   }();
   for (const std::string& word : ask_split_hyphenated_words(tokens)) {
-    if (!is_meaning_changing(word) || (word == "no" && no_is_number)) continue;
+    if (!value_words_is(word, WordClass::meaning_changing) || (word == "no" && no_is_number)) continue;
     if (only_in_corrections(question_memo_for(memo, tokens), tokens, word)) continue;
     const std::string doubt =
         "the word '" + word + "' changes the meaning in a way this reader does not read";

@@ -63,8 +63,8 @@ struct TokensMemo {
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
   // Per token: the lexicon's classes of the word (value_words_classes),
-  // with kClassesRead set once read; 0 until then.
-  std::vector<uint64_t> word_classes;
+  // once read.
+  std::vector<std::optional<WordClasses>> word_classes;
   // What each token is (span_roles_per_token), once read; and the whole
   // numbers of the tokens, per [takes_lists][dilutions], once read.
   std::optional<std::vector<SpanRole>> roles;

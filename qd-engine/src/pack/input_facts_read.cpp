@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pack/input_example.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/tokens.h"
