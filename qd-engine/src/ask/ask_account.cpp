@@ -14,7 +14,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_stated_number.h"
-#include "ask/ask_value_words.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_values.h"
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
@@ -466,7 +466,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
     // A word of a name or a label ("Week" of "Week 2 samples") is the name's.
-    if (k < state.roles.size() && span_role_no_value(state.roles[k])) continue;
+    if (k < state.written.size() && span_role_no_value(state.written[k])) continue;
     std::optional<std::string> text = stray(k);
     if (!text) continue;
     told[k] = 1;

@@ -144,7 +144,7 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     // A thing named with its number ("for a 15 mL tube", read as one word
     // with its blank), a well's name or a species ("for E. coli") says
     // nothing of the quantity.
-    if (t.text.find(' ') != std::string::npos || (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1])) ||
+    if (t.text.find(' ') != std::string::npos || (span_well_name_at(tokens, i) && span_names_a_label(tokens[i - 1])) ||
         genus_initial_at(tokens, i)) {
       out.complement.clear();
       return out;
@@ -225,53 +225,12 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   return value_words_is(list_form(tokens[i - 1]), WordClass::clause_opener);
 }
 
-bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word)
-    return false;
-  const std::string& w = tokens[t].text;
-  size_t letters = 0;
-  while (letters < w.size() && w[letters] >= 'A' && w[letters] <= 'Z') ++letters;
-  const size_t digits = w.size() - letters;
-  return letters >= 1 && letters <= 2 && digits >= 1 && digits <= 2 &&
-         std::all_of(w.begin() + static_cast<std::ptrdiff_t>(letters), w.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool ask_names_a_label(const QuestionToken& word) {
-  if (word.kind != TokenKind::word || utf8_char_count(word.lower) < 3) return false;
-  const std::string w = list_form(word);
-  return !(ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
-           ask_is_complement_opener(w) || ask_is_time_unit_word(w));
-}
-
-bool ask_name_letters_at(const std::vector<QuestionToken>& tokens, size_t k) {
-  if (k == 0 || k >= tokens.size() || tokens[k].space_before || tokens[k].kind != TokenKind::word) return false;
-  const std::string& w = tokens[k].text;
-  if (w.size() <= 2 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return true;
-  // One small letter that is no unit: "4b", not "5s" or "2d".
-  return w.size() == 1 && w[0] >= 'a' && w[0] <= 'z' && !units_read_written(w).has_value();
-}
-
-size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t >= tokens.size()) return 0;
-  if (ask_is_well_name(tokens, t)) return ask_names_a_label(tokens[t - 1]) ? t + 1 : 0;
-  if (tokens[t].kind != TokenKind::number) return 0;
-  const std::string& digits = tokens[t].text;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  const size_t mark = span_id_mark_before(tokens, t);
-  if (mark == 0 && (!tokens[t].space_before || !ask_names_a_label(tokens[t - 1]))) return 0;
-  // "clone 3B", "exercise 4b": letters written onto the number are the
-  // name's.
-  return t + 1 + (ask_name_letters_at(tokens, t + 1) ? 1 : 0);
-}
-
 namespace {
 
 // ask_label_number_at; with `words_after`, a word that is no unit may follow
 // too ("Patient 3 sample:").
 bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words_after) {
-  const size_t end = ask_label_end(tokens, t);
+  const size_t end = span_label_end(tokens, t);
   if (end == 0) return false;
   if (end >= tokens.size()) return true;
   const QuestionToken& after = tokens[end];
@@ -288,7 +247,7 @@ bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t) { r
 size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t from, size_t end) {
   // The label's last token, its start, then the words that join it on.
   for (size_t t = end; t-- > from;) {
-    if (ask_label_end(tokens, t) != end) continue;
+    if (span_label_end(tokens, t) != end) continue;
     if (!label_number(tokens, t, false) && !(end < tokens.size() && symbol_in(tokens[end], ":"))) return end;
     size_t start = t - span_id_mark_before(tokens, t);
     if (start == 0 || start <= from) return end;
@@ -298,7 +257,7 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
     for (size_t back = 0; back <= 2 && start > from; ++back) {
       const QuestionToken& before = tokens[start - 1];
       if (before.lower == "of" || before.lower == "for" || symbol_in(before, ",")) return start - 1 > from ? start - 1 : end;
-      if (back == 2 || before.kind != TokenKind::word || !ask_names_a_label(before)) break;
+      if (back == 2 || before.kind != TokenKind::word || !span_names_a_label(before)) break;
       --start;
     }
     return noun > from ? noun : end;
@@ -320,7 +279,7 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
     if (k < n && label_number(tokens, k, true)) {
       ++k;
       if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
-    } else if (k == i + 1 && ask_is_well_name(tokens, k)) {
+    } else if (k == i + 1 && span_well_name_at(tokens, k)) {
       ++k;
     } else {
       return 0;

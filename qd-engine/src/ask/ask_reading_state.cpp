@@ -23,7 +23,7 @@ ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
   state.consumed.assign(token_count, 0);
   state.list_name.assign(token_count, 0);
   state.placed_from.assign(token_count, 0);
-  state.said.assign(token_count, ValueSaid::nothing);
+  state.roles.assign(token_count, SpanRole::value);
   state.offered_from.assign(token_count, 0);
   state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
   return state;

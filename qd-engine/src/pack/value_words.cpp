@@ -10,6 +10,7 @@
 #include "pack/units.h"
 #include "pack/units_written.h"
 #include "text/tokens.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -221,6 +222,14 @@ constexpr LexiconRow kLexicon[] = {
     // After a value, what it gave or showed, in the irregular forms lab notes
     // use (past forms in -ed are read by their ending).
     {WordClass::result_verb, "gave give gives yield yields show shows fell rose took made respectively remain remains"},
+    // The small words of a value's phrase: a run of values ("lanes 1 to 4"),
+    // the count a label is one of ("replicate 3 of 3"), a wavelength's
+    // phrase ("read at a wavelength of 260 nm") and what a value is taken at.
+    {WordClass::run_joiner, "and or to"},
+    {WordClass::of_count, "of"},
+    {WordClass::reading_verb, "read"},
+    {WordClass::wavelength_joiner, "at of a is the"},
+    {WordClass::condition_linker, "at"},
 };
 
 // The numbers written in words, with their values.
@@ -559,6 +568,15 @@ bool ask_is_stop_word(std::string_view word) {
   for (size_t i = kStopWordsFrom[first]; i < kStopWordsFrom[first + 1]; ++i)
     if (kStopWordsSorted[i].size() == word.size() && kStopWordsSorted[i] == word) return true;
   return false;
+}
+
+bool ask_is_verb_or_adverb_form(std::string_view lower) {
+  const size_t chars = utf8_char_count(lower);
+  // "speed" and "breed" are no past forms; "seedling" and "assembly" no
+  // verb's or adverb's.
+  const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly")) &&
+         !value_words_is(lower, WordClass::not_a_verb);
 }
 
 std::vector<std::string> ask_normalized_words(std::string_view text) {

@@ -110,6 +110,11 @@ enum class WordClass : uint8_t {
   meaning_changing,  // turns a question's meaning in a way no reading follows: "not", "without"
   clause_opener,     // before an imperative that opens a clause: "and", "then", "please"
   result_verb,       // after a value, says what it gave or showed: "gave", "yields", "respectively"
+  run_joiner,        // joins the values of a run: "and", "or", "to" ("lanes 1 to 4")
+  of_count,          // before the count a label's number is one of: "of" ("replicate 3 of 3")
+  reading_verb,      // a verb that reads a light, in a form no ending marks: "read"
+  wavelength_joiner, // joins a wavelength's phrase to its value: "at", "of", "a", "is", "the"
+  condition_linker,  // before what a value is taken at: "at" ("measured at 25 °C")
 };
 
 // A set of the lexicon's classes, a bit per class.
@@ -181,6 +186,10 @@ bool value_words_is_fold(std::string_view lower);
 // ("day", "minutes", "hrs", "wk"), and with `letters` also a letter that
 // reads as time only right after a number ("d", "h", "s").
 bool value_words_is_time(std::string_view lower, bool letters);
+
+// Whether a lower-case word is written as a verb's form ("diluted",
+// "incubating") or an adverb ("approximately"): a word of how, not of what.
+bool ask_is_verb_or_adverb_form(std::string_view lower);
 
 // The reader's common words, which never count as content words, byte for
 // byte (the lexicon's class `stop`): "a", "the", "what's", "answer".
