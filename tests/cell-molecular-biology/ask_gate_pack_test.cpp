@@ -317,7 +317,14 @@ const JsonValue& index_caps() {
 // the lab nouns that never stop an answer.
 bool neutral_word(const std::string& w) {
   static const std::set<std::string> kLabNouns = {"sample", "stock", "prep", "culture", "buffer", "tube", "batch"};
-  return kLabNouns.contains(w) || qd::value_words_classes(w, w) != 0 || qd::value_words_number(w).has_value();
+  // The classes of what is said beside a value come before the parts words
+  // play in a sentence (stop words, question words, ...), which say nothing
+  // beside a value.
+  const qd::WordClasses classes = qd::value_words_classes(w, w);
+  bool beside_a_value = false;
+  for (int c = 0; c < static_cast<int>(qd::WordClass::stop); ++c)
+    beside_a_value = beside_a_value || classes.has(static_cast<qd::WordClass>(c));
+  return kLabNouns.contains(w) || beside_a_value || qd::value_words_number(w).has_value();
 }
 
 std::vector<std::string> split_at_hyphens(std::string_view text) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pack/input_example.h"
+#include "pack/value_words.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
 #include "text/tokens.h"
@@ -43,14 +44,12 @@ struct Op {
 
 bool is_symbol(const QuestionToken& t, std::string_view s) { return t.kind == TokenKind::symbol && t.text == s; }
 
-bool glued(const std::vector<QuestionToken>& tokens, size_t i) { return i < tokens.size() && !tokens[i].space_before; }
-
 std::vector<Op> find_ops(const std::vector<QuestionToken>& tokens) {
   std::vector<Op> ops;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::symbol) continue;
-    const bool then_eq = i + 1 < tokens.size() && is_symbol(tokens[i + 1], "=") && glued(tokens, i + 1);
+    const bool then_eq = i + 1 < tokens.size() && is_symbol(tokens[i + 1], "=") && ask_glued_at(tokens, i + 1);
     if (t.text == "<" || t.text == ">") {
       const bool less = t.text == "<";
       ops.push_back({i, i + (then_eq ? 2 : 1), less ? (then_eq ? Cmp::le : Cmp::lt) : (then_eq ? Cmp::ge : Cmp::gt)});
@@ -194,10 +193,10 @@ std::optional<Operand> number_operand(const std::vector<QuestionToken>& tokens, 
     if (tokens[k].kind != TokenKind::number) return std::nullopt;
     at = k;
     out.number = tokens[k].value;
-    if (k > first && is_symbol(tokens[k - 1], "-") && glued(tokens, k)) out.number = -out.number;
+    if (k > first && is_symbol(tokens[k - 1], "-") && ask_glued_at(tokens, k)) out.number = -out.number;
   } else {
     size_t k = first;
-    const bool minus = is_symbol(tokens[k], "-") && k + 1 < end && glued(tokens, k + 1);
+    const bool minus = is_symbol(tokens[k], "-") && k + 1 < end && ask_glued_at(tokens, k + 1);
     if (minus) ++k;
     if (tokens[k].kind != TokenKind::number) return std::nullopt;
     at = k;
@@ -624,7 +623,6 @@ bool says_percent(std::string_view meaning) {
     if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return true;
   return false;
 }
-
 
 // The unit a worked question writes after the input's value: in "C1V1
 // dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2; "" where
