@@ -4,6 +4,9 @@
 # screenshots of the home page and of a computed capability page in both
 # themes (and on the small screen), of the A260 and dilution pages as they
 # open, and of a page on a decimal-comma computer, for a person to look at.
+# ctest runs it twice, under the C locale and under de_DE.UTF-8, where every
+# page writes decimals with a comma; nothing it checks depends on the mark,
+# and its own tools read their numbers alike under both.
 #
 # Usage: window_test.sh <program> <screenshot-dir>
 # Exits 77 (skipped) when Xvfb is not installed.
@@ -19,6 +22,12 @@ for tool in Xvfb xprop xdotool import strace; do
     echo "FAIL: $tool is not installed (scripts/setup --tests installs it)"; exit 1
   fi
 done
+
+# The comma computer's page needs the German locale, which scripts/setup
+# --tests generates: without it the page would quietly show points.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "FAIL: the locale de_DE.UTF-8 is missing (scripts/setup --tests generates it)"; exit 1
+fi
 
 work=$(mktemp -d)
 mkdir -p "$shots"
