@@ -269,7 +269,8 @@ TEST(Readme, HasEachOfItsTables) {
 // Each text typed into a box reads as the README says: one value, both
 // readings offered, or refused.
 TEST(Readme, TypedTextsReadAsItSays) {
-  for (const TableRow& r : table_rows(readme_text(), "| page | box | typed | reads as |")) {
+  // A row that fails an assertion ends its own check only.
+  const auto check = [](const TableRow& r) {
     SCOPED_TRACE("README.md line " + std::to_string(r.line));
     ASSERT_EQ(r.cells.size(), 4u);
     const std::vector<std::string> key = code_spans(r.cells[0]);
@@ -296,12 +297,13 @@ TEST(Readme, TypedTextsReadAsItSays) {
             << listed(v) << " is not offered: " << described(got);
       }
     }
-  }
+  };
+  for (const TableRow& r : table_rows(readme_text(), "| page | box | typed | reads as |")) check(r);
 }
 
 // Each message the README quotes is one the page shows, word for word.
 TEST(Readme, MessagesAreQuotedAsTheWindowWritesThem) {
-  for (const TableRow& r : table_rows(readme_text(), "| page | box | typed | the window says |")) {
+  const auto check = [](const TableRow& r) {
     SCOPED_TRACE("README.md line " + std::to_string(r.line));
     ASSERT_EQ(r.cells.size(), 4u);
     const std::vector<std::string> key = code_spans(r.cells[0]);
@@ -316,14 +318,15 @@ TEST(Readme, MessagesAreQuotedAsTheWindowWritesThem) {
     for (const std::string& s : shown) all += "\n  \"" + s + "\"";
     EXPECT_NE(std::find(shown.begin(), shown.end(), says[0]), shown.end())
         << "the page shows none of it; it shows:" << all;
-  }
+  };
+  for (const TableRow& r : table_rows(readme_text(), "| page | box | typed | the window says |")) check(r);
 }
 
 // Each question reads as the README says: the values it places ("`td` = `6
 // h`") and the words the reader says of it (a quoted text the reading's
 // message, an offer's note or its list of unread values holds).
 TEST(Readme, QuestionsReadAsItSays) {
-  for (const TableRow& r : table_rows(readme_text(), "| question | places | the reader says |")) {
+  const auto check = [](const TableRow& r) {
     SCOPED_TRACE("README.md line " + std::to_string(r.line));
     ASSERT_EQ(r.cells.size(), 3u);
     const std::vector<std::string> question = code_spans(r.cells[0]);
@@ -355,7 +358,8 @@ TEST(Readme, QuestionsReadAsItSays) {
     for (const std::string& words : quoted_texts(r.cells[2])) {
       EXPECT_NE(said.find(words), std::string::npos) << "the reader says:\n" << said;
     }
-  }
+  };
+  for (const TableRow& r : table_rows(readme_text(), "| question | places | the reader says |")) check(r);
 }
 
 }  // namespace QD_UNITY_ID
