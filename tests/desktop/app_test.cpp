@@ -31,6 +31,7 @@
 #include "runtime/py.h"
 #include "solve/engine.h"
 #include "solve/request.h"
+#include "text/num_text.h"
 
 namespace qd::desktop {
 namespace { namespace QD_UNITY_ID {
@@ -43,6 +44,8 @@ constexpr int kKeyUp = 265;
 constexpr int kKeyDown = 264;
 constexpr int kKeyK = 75;
 constexpr int kKeyV = 86;
+constexpr int kKeyA = 65;
+constexpr int kKeyC = 67;
 
 constexpr std::string_view kDilution = "cmb_c1v1_dilution";
 
@@ -347,6 +350,19 @@ class AppTest : public ::testing::Test {
   CapabilityPage& open(std::string_view key = kDilution, bool compute_now = false) {
     EXPECT_TRUE(app_open_capability(*app, kModelId, key, compute_now));
     return *app_capability_page(*app);
+  }
+
+  // The page of the mass for a molarity, with the concentration (in M) and
+  // the molar mass (in g/mol) typed as given.
+  CapabilityPage& open_molarity_page(const char* c, const char* mw) {
+    CapabilityPage& page = open("cmb_mass_for_molarity");
+    InputRow& conc = test::row_named(page.form, "C");
+    conc.value = c;
+    conc.unit = "M";
+    InputRow& molar_mass = test::row_named(page.form, "MW");
+    molar_mass.value = mw;
+    molar_mass.unit = "g/mol";
+    return page;
   }
 
   ImGuiContext* context_ = nullptr;
@@ -1581,6 +1597,183 @@ TEST_F(AppTest, ACommaWriterOnAPointComputerIsShownAndCopiedCommaDecimals) {
   const TypedReading pasted = form_row_reading(pasted_into, form_reading_context(page.form));
   ASSERT_TRUE(pasted.ok()) << pasted.message;
   EXPECT_DOUBLE_EQ(pasted.value->value, 1.025e-6);  // m^3
+}
+
+// The window's Copy of an answer, pasted into a box of another page, reads
+// as the value it copied whoever typed the page it came from and whatever
+// the computer's convention, and the box says it is the program's own copy:
+// "4,383 g" from a comma writer's page is 4.383 g, not 4383 g, beside a
+// point computer's convention, and the molarity computed from it is 0.15 M.
+TEST_F(AppTest, TheWindowsCopyReadsAsItsValueOnAnotherPage) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(1320.0f, 3000.0f);  // the whole page in view
+  io.KeyMap[ImGuiKey_V] = kKeyV;
+  struct Case {
+    const char* pair;
+    NumberConvention computer;
+    const char* c;   // what the person types on the page copied from
+    const char* mw;
+    const char* copied;
+  };
+  const Case cases[] = {
+      {"point writer, point computer", {'.', ','}, "0.15", "58.44", "4.383 g"},
+      {"point writer, comma computer", {',', '.'}, "0.15", "58.44", "4.383 g"},
+      {"comma writer, point computer", {'.', ','}, "0,15", "58,44", "4,383 g"},
+      {"comma writer, comma computer", {',', '.'}, "0,15", "58,44", "4,383 g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair);
+    app->services.number_convention = c.computer;
+    open_molarity_page(c.c, c.mw);
+    app_start_compute(*app);
+    answer_job(compute_jobs.back());
+    frame();
+    frame();
+    ImGui::SetClipboardText("before");
+    const std::optional<ImVec2> copy = drawn_word("Copy");
+    ASSERT_TRUE(copy) << frame_text();
+    click_at(*copy);
+    ASSERT_STREQ(ImGui::GetClipboardText(), c.copied);
+
+    CapabilityPage& to = open("cmb_molarity_from_mass");
+    test::row_named(to.form, "m").value.clear();
+    app->focus_input = "m";
+    frame();
+    frame();
+    ASSERT_NE(ImGui::GetActiveID(), 0u);
+    press(kKeyV, /*ctrl=*/true);
+    const InputRow& m = test::row_named(to.form, "m");
+    ASSERT_EQ(m.value, c.copied);
+    const TypedReading pasted = form_row_reading(m, form_reading_context(to.form));
+    ASSERT_TRUE(pasted.ok()) << pasted.message;
+    EXPECT_DOUBLE_EQ(pasted.value->value, 4.383e-3);  // kg
+    EXPECT_NE(without_blanks(frame_text()).find("program'sowncopy"), std::string::npos) << frame_text();
+
+    app_start_compute(*app);
+    const auto [computed, request] = compute_capability(*compute_jobs.back().model_entry, compute_jobs.back().form);
+    ASSERT_TRUE(computed.solved) << computed.message;
+    EXPECT_EQ(computed.lines[0].unit, "mmol/L");
+    EXPECT_NEAR(num_read_double(computed.lines[0].full_value).value_or(NAN), 150.0, 1e-9);  // 0.15 M, not 150 M
+
+    // The box keeps its reading once the window copies something else.
+    answer_job(compute_jobs.back());
+    frame();
+    frame();
+    const std::optional<ImVec2> next_copy = drawn_word("Copy");
+    ASSERT_TRUE(next_copy);
+    click_at(*next_copy);
+    ASSERT_NE(app->own_copy.text, c.copied);
+    const TypedReading kept = form_row_reading(m, form_reading_context(to.form));
+    ASSERT_TRUE(kept.ok()) << kept.message;
+    EXPECT_DOUBLE_EQ(kept.value->value, 4.383e-3);
+  }
+}
+
+// Text copied out of a box (Ctrl+C) is the window's own copy too: "2,500"
+// read as 2.5 mL beside a comma writer's "0,5" reads as 2.5 mL pasted on a
+// page with nothing typed on a point computer, where it would be 2500 mL.
+TEST_F(AppTest, ABoxsCopiedTextReadsAsItsValueOnAnotherPage) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_V] = kKeyV;
+  io.KeyMap[ImGuiKey_A] = kKeyA;
+  io.KeyMap[ImGuiKey_C] = kKeyC;
+  PastedClipboard clipboard{io.GetClipboardTextFn, io.ClipboardUserData, {}, io.SetClipboardTextFn, app.get()};
+  io.GetClipboardTextFn = &app_pasted_clipboard_text;
+  io.SetClipboardTextFn = &app_copied_clipboard_text;
+  io.ClipboardUserData = &clipboard;
+  app->services.number_convention = NumberConvention{'.', ','};
+
+  CapabilityPage& from = open(kDilution);
+  test::row_named(from.form, "C2").value = "0,5";
+  test::row_named(from.form, "V2").value = "2,500";
+  test::row_named(from.form, "V2").unit = "mL";
+  app->focus_input = "V2";
+  frame();
+  frame();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  press(kKeyA, /*ctrl=*/true);
+  press(kKeyC, /*ctrl=*/true);
+  EXPECT_EQ(app->own_copy, (OwnCopy{"2,500", ','}));
+
+  CapabilityPage& to = open("cmb_mass_for_molarity");
+  InputRow& v = test::row_named(to.form, "V");
+  v.value.clear();
+  v.unit = "mL";
+  app->focus_input = "V";
+  frame();
+  frame();
+  press(kKeyV, /*ctrl=*/true);
+  ASSERT_EQ(v.value, "2,500");
+  const TypedReading pasted = form_row_reading(v, form_reading_context(to.form));
+  ASSERT_TRUE(pasted.ok()) << pasted.message;
+  EXPECT_DOUBLE_EQ(pasted.value->value, 2.5e-6);  // m^3
+  io.GetClipboardTextFn = nullptr;
+  io.SetClipboardTextFn = nullptr;
+  io.ClipboardUserData = nullptr;
+}
+
+// Typing in one box never changes what another box read without a word: on
+// a comma computer "74.551" g/mol beside "0.2" M reads as 74.551 (the
+// person's point); typing "2,5" L into the volume makes the page's marks
+// disagree, and the molar mass stays 74.551 but says its text now reads two
+// ways, offering both; nothing is computed until the person picks one. The
+// mirror on a point computer: a comma writer's "74,551" and then "2.5".
+TEST_F(AppTest, ABoxKeepsItsReadingWhenThePagesMarksChange) {
+  ImGui::GetIO().DisplaySize = ImVec2(1320.0f, 3000.0f);
+  struct Case {
+    NumberConvention computer;
+    const char* c;
+    const char* mw;
+    const char* v;            // typed after the molar mass was read
+    const char* one_way;      // the choice that keeps the value read
+    const char* thousands;    // the other choice
+  };
+  const Case cases[] = {
+      {{',', '.'}, "0.2", "74.551", "2,5", "74.5510", "74551"},
+      {{'.', ','}, "0,2", "74,551", "2.5", "74,5510", "74551"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mw);
+    app->services.number_convention = c.computer;
+    CapabilityPage& page = open_molarity_page(c.c, c.mw);
+    InputRow& mw = test::row_named(page.form, "MW");
+    frame();
+    const TypedReading before = form_row_reading(mw, form_reading_context(page.form));
+    ASSERT_TRUE(before.ok()) << before.message;
+    EXPECT_DOUBLE_EQ(before.value->value, 0.074551);  // kg/mol
+
+    InputRow& volume = test::row_named(page.form, "V");
+    volume.value = c.v;
+    volume.unit = "L";
+    frame();
+    const TypedReading after = form_row_reading(mw, form_reading_context(page.form));
+    ASSERT_FALSE(after.ok());
+    EXPECT_TRUE(form_two_readings(after));
+    EXPECT_NE(after.message.find("was read as 74.551 g/mol"), std::string::npos) << after.message;
+    ASSERT_EQ(after.choices.size(), 2u);
+    EXPECT_EQ(after.choices[0].text, c.one_way);
+    EXPECT_DOUBLE_EQ(after.choices[0].value, 0.074551);
+    EXPECT_EQ(after.choices[1].text, c.thousands);
+    EXPECT_DOUBLE_EQ(after.choices[1].value, 74.551);
+    EXPECT_NE(without_blanks(frame_text()).find("wasreadas74"), std::string::npos) << frame_text();
+
+    // A compute now sends nothing: no mass is computed from either reading.
+    app_start_compute(*app);
+    const auto [refused, request] = compute_capability(*compute_jobs.back().model_entry, compute_jobs.back().form);
+    EXPECT_FALSE(refused.solved);
+    EXPECT_EQ(refused.message, after.message);
+
+    // The person picks the reading the box had: it is computed with it.
+    const size_t jobs = compute_jobs.size();
+    const std::vector<ImVec2> button = drawn_words(c.one_way);
+    ASSERT_FALSE(button.empty()) << frame_text();
+    click_at(button.back());
+    EXPECT_EQ(test::row_named(page.form, "MW").value, c.one_way);
+    ASSERT_EQ(compute_jobs.size(), jobs + 1);
+    const auto [computed, sent] = compute_capability(*compute_jobs.back().model_entry, compute_jobs.back().form);
+    ASSERT_TRUE(computed.solved) << computed.message;
+    EXPECT_NEAR(num_read_double(computed.lines[0].full_value).value_or(NAN), 37.2755, 1e-9) << computed.lines[0].unit;  // g
+  }
 }
 
 // A figure is shown at most at its own size, centred, however wide the

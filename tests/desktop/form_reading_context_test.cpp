@@ -115,6 +115,53 @@ TEST(FormReadingContext, TheWindowsOwnTextIsNoOnesWriting) {
   EXPECT_FALSE(reading_of(form, "V2").ok());
 }
 
+// A box that holds exactly the program's own copy reads with the mark the
+// program wrote it with, before the page's writer and its computer; a text
+// that is not exactly the copy reads as the page says.
+TEST(FormReadingContext, TheProgramsOwnCopyReadsWithItsOwnMark) {
+  std::optional<InputForm> built = form_build("cmb_molarity_from_mass");
+  ASSERT_TRUE(built.has_value());
+  struct Case {
+    const char* m;  // the mass box, its unit box holding "g"
+    OwnCopy copy;
+    NumberConvention system;
+    const char* mw;  // typed by the person on this page; nullptr: the worked example's
+    double meant;    // kg
+  };
+  const Case cases[] = {
+      {"4,383 g", {"4,383 g", ','}, {'.', ','}, nullptr, 4.383e-3},
+      {"4,383 g", {"4,383 g", ','}, {',', '.'}, "58.44", 4.383e-3},   // a point writer's page
+      {"4.383 g", {"4.383 g", '.'}, {',', '.'}, nullptr, 4.383e-3},
+      {"4.383 g", {"4.383 g", '.'}, {'.', ','}, "58,44", 4.383e-3},   // a comma writer's page
+      {" 4,383 g\n", {"4,383 g", ','}, {'.', ','}, nullptr, 4.383e-3},  // blanks around it aside
+      {"4,383", {"4,383 g", ','}, {'.', ','}, nullptr, 4.383},         // not the copy: the computer's thousands
+      {"4,383 g", {}, {'.', ','}, nullptr, 4.383},                     // nothing copied
+      {"4,383 g", {"4,383 g", 0}, {'.', ','}, nullptr, 4.383},         // copied with no mark of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.m) + " | " + c.copy.text + " " + (c.copy.decimal ? c.copy.decimal : '-') + " | " +
+                 (c.mw ? c.mw : "-"));
+    InputForm form = *built;
+    form.number_convention = c.system;
+    form.own_copy = c.copy;
+    InputRow& m = row_of(form, "m");
+    m.value = c.m;
+    m.unit = "g";
+    if (c.mw != nullptr) {
+      row_of(form, "MW").value = c.mw;
+      row_of(form, "MW").unit = "g/mol";
+    }
+    const FormReading read = form_read(form);
+    const TypedReading* r = form_reading_of(read, m);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->ok()) << r->message;
+    EXPECT_DOUBLE_EQ(r->value->value, c.meant);
+    const bool by_copy = c.meant < 1.0;
+    EXPECT_EQ(r->value->decided_by == TypedDecidedBy::own_copy, by_copy);
+    EXPECT_EQ(r->value->read_as.find("the program's own copy") != std::string::npos, by_copy) << r->value->read_as;
+  }
+}
+
 TEST(FormReadingContext, TheSystemsMarksFromItsLocale) {
   EXPECT_EQ(number_convention_of_marks(",", "."), (NumberConvention{',', '.'}));
   EXPECT_EQ(number_convention_of_marks(".", ","), (NumberConvention{'.', ','}));

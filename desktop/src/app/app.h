@@ -197,6 +197,10 @@ struct App {
   std::optional<CapabilityRef> reading_capability;  // the page on which `reading` is shown
   std::optional<CapabilityRef> reveal_request;  // topic section the side panel opens next
   uint64_t search_selection = 0;
+  // What the window last put on the clipboard (an answer's Copy, a box's
+  // copied text) and the decimal mark it was written with: pasted into a
+  // box of any page, it reads as the value it copied (app_record_copy).
+  OwnCopy own_copy;
   uint64_t sequence = 0;  // incremented at every compute start
   bool dark = true;
   bool focus_search = false;
@@ -245,6 +249,17 @@ inline constexpr std::string_view kStaleAnswerMark = "Inputs changed: press Ente
 // The hover text of a stale answer's Copy button, which copies nothing.
 inline constexpr std::string_view kStaleCopyHint =
     "This answer is to other inputs than the form shows: compute again to copy it.";
+
+// Remembers `text` as what the window put on the clipboard, written with the
+// decimal mark `mark` ('.' or ','; 0 where its marks read either way), for
+// every page's boxes to read it back as the value copied.
+void app_record_copy(App& app, std::string text, char mark);
+
+// The decimal mark the open page reads `text` with, for a text copied from
+// one of its boxes (or, with no capability page open, the question box's):
+// where a point or a comma of the text reads two ways, the mark the page's
+// evidence takes as decimal; 0 where the page leaves it undecided.
+char app_copy_mark(const App& app, std::string_view text);
 
 // Starts a compute of the open page on a worker; nothing without one. The
 // question reader's Answer, when given, is taken if the form still holds the

@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "form/form_fill.h"
+#include "form/form_numbers.h"
+#include "form/form_reading.h"
 #include "text/unicode_text.h"
 #include "platform/number_convention.h"
 
@@ -111,6 +113,7 @@ bool app_open_capability(App& app, std::string_view model_id, std::string_view k
   page->topic = std::move(opening->topic);
   page->form = std::move(opening->form);
   page->form.number_convention = app.services.number_convention;
+  page->form.own_copy = app.own_copy;
   app_write_window_numbers(page->form);
   page->model_entry = opening->model_entry;
   page->cap_data = opening->cap_data;
@@ -212,6 +215,25 @@ bool app_answer_stale(const CapabilityPage& page) {
   // from: blanks around a value, or a unit left in the box of a plain
   // number, change nothing that is sent and so mark nothing.
   return *page.answer_request != compute_request_text(page.form);
+}
+
+void app_record_copy(App& app, std::string text, char mark) {
+  app.own_copy = OwnCopy{std::move(text), mark == '.' || mark == ',' ? mark : '\0'};
+  if (CapabilityPage* page = app_capability_page(app)) page->form.own_copy = app.own_copy;
+}
+
+char app_copy_mark(const App& app, std::string_view text) {
+  const CapabilityPage* page = app_capability_page(app);
+  const ReadingContext wider = page != nullptr ? form_reading_context(page->form)
+                                               : reading_context_of(app.question_text, app.services.number_convention);
+  const ReadingContext own = reading_context_within(wider, text);
+  const std::optional<std::pair<char, std::string_view>> doubt = form_mark_in_doubt(text);
+  // A text whose marks read one way says its mark itself; the page's is as good as any.
+  if (!doubt) return written_decimal_mark(own);
+  const MarkDecision decided = reading_context_decide(own, doubt->first, doubt->second);
+  if (decided.reading == MarkReading::undecided) return 0;
+  if (decided.reading == MarkReading::decimal) return doubt->first;
+  return doubt->first == '.' ? ',' : '.';
 }
 
 void app_start_compute(App& app, std::shared_ptr<const AskSolved> solved) {

@@ -197,8 +197,11 @@ int app_run_window(LaunchOptions options) {
   // A one-line box drops pasted tabs and line breaks, which would join
   // numbers copied apart, and a list's box keeps them: the clipboard is
   // read for the box it is pasted into (paste_text.h).
-  PastedClipboard pasted{io.GetClipboardTextFn, io.ClipboardUserData, {}};
+  // What the window copies is remembered by the App, so that a copy pasted
+  // into a box of any page reads as the value copied.
+  PastedClipboard pasted{io.GetClipboardTextFn, io.ClipboardUserData, {}, io.SetClipboardTextFn};
   io.GetClipboardTextFn = &app_pasted_clipboard_text;
+  io.SetClipboardTextFn = &app_copied_clipboard_text;
   io.ClipboardUserData = &pasted;
 
   auto gate = std::make_shared<RepaintGate>();
@@ -207,6 +210,7 @@ int app_run_window(LaunchOptions options) {
     if (gate->open) glfwPostEmptyEvent();
   };
   std::unique_ptr<App> app = app_create(std::move(options), AppServices::for_window(repaint));
+  pasted.app = app.get();
 
   // Frames are drawn when something happens, plus a few after it so that
   // hover and layout settle, and steadily while a compute runs (its spinner).
@@ -239,6 +243,7 @@ int app_run_window(LaunchOptions options) {
     glfwSwapBuffers(window);
   }
 
+  pasted.app = nullptr;
   app.reset();  // its textures go while the GL context is still current
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();

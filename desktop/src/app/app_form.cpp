@@ -212,6 +212,7 @@ void reading_note(InputForm& form, InputRow& row, const ReadingContext& context,
     return;
   }
   const TypedReading reading = form_row_reading(row, context);
+  form_keep_reading(row, reading, context);
   if (reading.ok()) {
     if (const std::string note = form_reading_note(row, reading, context); !note.empty()) {
       ui::label(text_with_decimal_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
@@ -368,6 +369,12 @@ const char* app_pasted_clipboard_text(void* user_data) {
   const bool lines = state != nullptr && (state->Flags & ImGuiInputTextFlags_Multiline) != 0;
   pasted->text = paste_text(raw, lines ? PasteBox::lines : PasteBox::one_line);
   return pasted->text.c_str();
+}
+
+void app_copied_clipboard_text(void* user_data, const char* text) {
+  auto* clipboard = static_cast<PastedClipboard*>(user_data);
+  if (clipboard->write != nullptr) clipboard->write(clipboard->user_data, text);
+  if (clipboard->app != nullptr && text != nullptr) app_record_copy(*clipboard->app, text, app_copy_mark(*clipboard->app, text));
 }
 
 std::string app_target_shown(const InputForm& form) {

@@ -156,7 +156,8 @@ void flow_label(ui::FlowRow& row, std::string_view text, ImU32 colour, FontFamil
 // `in_si`: the value as the engine gave it, where the line shows another unit.
 // `mark`: the decimal mark the person reads numbers with; the line, its
 // hover text and its Copy are written with it, Copy at the click.
-void result_line(const AnswerLine& engine_line, std::string_view in_si, const Palette& palette, bool stale,
+// Returns the text its Copy put on the clipboard, if it did.
+std::optional<std::string> result_line(const AnswerLine& engine_line, std::string_view in_si, const Palette& palette, bool stale,
                  char mark) {
   const AnswerLine line = compute_line_with_mark(engine_line, mark);
   const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -182,12 +183,16 @@ void result_line(const AnswerLine& engine_line, std::string_view in_si, const Pa
   ui::hover_text(line.full_value);
   float bottom = ImGui::GetItemRectMax().y;
 
+  std::optional<std::string> copied;
   {
     ui::FontScope small(FontFamily::Proportional, ui::kSmallText);
     const float width = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
     ImGui::SetCursorScreenPos(ImVec2(start.x + available - width, start.y));
     ImGui::BeginDisabled(stale);
-    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(app_copy_text(line).c_str());
+    if (ImGui::SmallButton("Copy")) {
+      copied = app_copy_text(line);
+      ImGui::SetClipboardText(copied->c_str());
+    }
     ImGui::EndDisabled();
   }
   if (stale) {
@@ -207,6 +212,7 @@ void result_line(const AnswerLine& engine_line, std::string_view in_si, const Pa
   if (!line.note.empty()) {
     ui::label(text_with_decimal_mark(line.note, mark), palette.accent, FontFamily::Proportional, ui::kSmallText);
   }
+  return copied;
 }
 
 void figure_card(const FigureEntry& entry, const Palette& palette, float width, bool faded) {
@@ -385,7 +391,9 @@ void capability_page_body(float width, App& app, const Palette& palette) {
   if (page->answer) {
     // The answer's numbers are written with the decimal mark the page is read with.
     const char mark = written_decimal_mark(form_reading_context(page->form));
-    app_ui_answer(*page->answer, shown, width, stale, mark);
+    if (std::optional<std::string> copied = app_ui_answer(*page->answer, shown, width, stale, mark)) {
+      app_record_copy(app, std::move(*copied), mark);
+    }
     ui::space(10.0f);
     if (page->answer->solved && page->answer->explanation) {
       app_ui_explanation(text_with_decimal_mark(*page->answer->explanation, mark), shown, width);
@@ -472,13 +480,15 @@ void app_ui_capability_header(const CapabilityPage& page, const Palette& palette
   }
 }
 
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale, char mark) {
+std::optional<std::string> app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width,
+                                         bool stale, char mark) {
   ui::Frame card(ui::card_look(palette), width);
   ui::label(app_answer_heading(answer.outcome), answer.solved ? palette.good : palette.bad,
             FontFamily::Bold, 17.0f);
+  std::optional<std::string> copied;
   if (!answer.solved) {
     ui::label(text_with_decimal_mark(answer.message, mark), palette.text);
-    return;
+    return copied;
   }
   for (size_t i = 0; i < answer.lines.size(); ++i) {
     ui::FrameLook look;
@@ -489,8 +499,11 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ImGui::PushID(static_cast<int>(i));
     {
       ui::Frame box(look, ImGui::GetContentRegionAvail().x);
-      result_line(answer.lines[i], i < answer.lines_in_si.size() ? answer.lines_in_si[i] : std::string_view(),
-                  palette, stale, mark);
+      if (std::optional<std::string> line_copied =
+              result_line(answer.lines[i], i < answer.lines_in_si.size() ? answer.lines_in_si[i] : std::string_view(),
+                          palette, stale, mark)) {
+        copied = std::move(line_copied);
+      }
     }
     ImGui::PopID();
     ui::space(2.0f);
@@ -504,6 +517,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
   }
   ui::label(text_with_decimal_mark("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.", mark),
             palette.muted, FontFamily::Proportional, ui::kSmallText);
+  return copied;
 }
 
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width) {

@@ -193,9 +193,10 @@ void app_restore_worked_example(InputForm& form);
 void app_ui_capability_header(const CapabilityPage& page, const Palette& palette, float width);
 // `stale`: the answer is to other inputs than the form shows; its Copy
 // buttons are disabled until the next compute. `mark`: the decimal mark
-// its numbers are written with (platform/number_convention.h).
-void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width, bool stale = false,
-                   char mark = '.');
+// its numbers are written with (platform/number_convention.h). Returns the
+// text a Copy put on the clipboard in this frame, if any.
+std::optional<std::string> app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float width,
+                                         bool stale = false, char mark = '.');
 void app_ui_explanation(const std::string& explanation, const Palette& palette, float width);
 // `faded`: the figures belong to an answer the inputs no longer match.
 void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palette& palette,
@@ -204,15 +205,23 @@ void app_ui_figure_columns(const std::vector<FigureEntry>& figures, const Palett
 // The clipboard as the window's boxes take a paste (paste_text.h): the
 // backend's reader and the text last handed to Dear ImGui, which keeps the
 // pointer until its next call.
+// Its writer is the backend's too, and the App, once there is one, is told
+// of each text the window copies (app_copied_clipboard_text).
 struct PastedClipboard {
   const char* (*read)(void* user_data);
   void* user_data;
   std::string text;
+  void (*write)(void* user_data, const char* text) = nullptr;
+  App* app = nullptr;
 };
 // Dear ImGui's clipboard reader for a PastedClipboard: the clipboard made
 // to mean what was copied in the box being edited, one cell a line in a
 // box that keeps line breaks (a list's), at "; " in a one-line box.
 const char* app_pasted_clipboard_text(void* user_data);
+// Dear ImGui's clipboard writer for a PastedClipboard: the text goes to the
+// backend's writer, and the App remembers it with the decimal mark the page
+// reads it with (app_copy_mark), as the window's own copy.
+void app_copied_clipboard_text(void* user_data, const char* text);
 
 // Whether this frame's input holds a press of Enter (either Enter key, key
 // repeats included).

@@ -28,31 +28,16 @@ bool form_take_meant(InputRow& row, const TypedReading& reading) {
   return true;
 }
 
-namespace {
-
-// The first point or comma of the text that stands before exactly three
-// digits, after a digit ("2,390" in "1.18; 2,390"): a mark that reads two
-// ways; nullopt where there is none.
-std::optional<std::pair<char, std::string_view>> mark_in_doubt(std::string_view text) {
-  for (size_t i = 1; i < text.size(); ++i) {
-    if ((text[i] != '.' && text[i] != ',') || !is_ascii_digit(static_cast<unsigned char>(text[i - 1]))) continue;
-    size_t end = i + 1;
-    while (end < text.size() && is_ascii_digit(static_cast<unsigned char>(text[end]))) ++end;
-    if (end - i - 1 == 3) return std::pair{text[i], text.substr(i + 1, 3)};
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::string form_reading_note(const InputRow& row, const TypedReading& reading, const ReadingContext& context) {
   if (!reading.ok()) return {};
   // Filled from a question: how the question's words were read.
   if (form_row_holds_placed(row)) return row.placed->note;
   const TypedValue& value = *reading.value;
   if (std::string note = typed_value_note(value); !note.empty() || !value.is_list) return note;
-  if (value.decided_by != TypedDecidedBy::writer && value.decided_by != TypedDecidedBy::convention) return {};
-  const std::optional<std::pair<char, std::string_view>> mark = mark_in_doubt(row.value);
+  if (value.decided_by != TypedDecidedBy::writer && value.decided_by != TypedDecidedBy::convention &&
+      value.decided_by != TypedDecidedBy::own_copy)
+    return {};
+  const std::optional<std::pair<char, std::string_view>> mark = form_mark_in_doubt(row.value);
   if (!mark) return {};
   const MarkDecision decided =
       reading_context_decide(reading_context_within(context, row.value), mark->first, mark->second);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "text/ascii.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -68,6 +69,31 @@ std::string form_one_way_text(std::string_view text, char mark) {
     out += text[i++];
   }
   return out;
+}
+
+std::string form_thousands_text(std::string_view text, char mark) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == mark && i > 0 && digit(text[i - 1])) {
+      size_t end = i + 1;
+      while (end < text.size() && digit(text[end])) ++end;
+      if (end - i - 1 == 3) continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::optional<std::pair<char, std::string_view>> form_mark_in_doubt(std::string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if ((text[i] != '.' && text[i] != ',') || !is_ascii_digit(static_cast<unsigned char>(text[i - 1]))) continue;
+    size_t end = i + 1;
+    while (end < text.size() && is_ascii_digit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end - i - 1 == 3) return std::pair{text[i], text.substr(i + 1, 3)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace qd::desktop

@@ -4,12 +4,15 @@
 //   form_number_text(4600000.0)                    // "4600000"
 //   form_whole_number_text("100.0")                // "100"
 //   form_one_way_text("36.431", '.')               // "36.4310"
+//   form_thousands_text("36.431", '.')             // "36431"
 //
 // Pure functions of their arguments; any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "pack/number_shapes.h"
 
@@ -30,5 +33,15 @@ std::string form_whole_number_text(std::string_view text);
 // 2,5" as "1,2500; 2,5" with ','), so that none of them may be read as
 // thousands; the same value, the rest as it stands.
 std::string form_one_way_text(std::string_view text, char mark);
+
+// The same text with each mark `mark` that stands between a digit and
+// exactly three digits left out ("74.551 g/mol" as "74551 g/mol" with '.'):
+// the reading of those marks as setting thousands apart, written one way.
+std::string form_thousands_text(std::string_view text, char mark);
+
+// The first point or comma of the text that stands after a digit and before
+// exactly three digits ("2,390" in "1.18; 2,390"), with those digits: a mark
+// that reads two ways; nullopt where there is none.
+std::optional<std::pair<char, std::string_view>> form_mark_in_doubt(std::string_view text);
 
 }  // namespace qd::desktop

@@ -65,8 +65,18 @@ ReadingContext form_reading_context(const InputForm& form);
 // The reading of the row's value box with its unit box (a row without a
 // unit box sends none), within the page's reading context; with none, the
 // text and the grammar of numbers alone. A row that holds a question's
-// placed value unedited reads as that value (form_placed_reading).
+// placed value unedited reads as that value (form_placed_reading). A row
+// whose boxes still hold the texts of its kept reading (InputRow::kept) and
+// that reads otherwise now (the page's marks changed since: "74.551" kept
+// as 74.551, now 74551 beside a "2,5" typed on a comma computer) is refused
+// as reading two ways, both offered, with what it was read as.
 TypedReading form_row_reading(const InputRow& row, const ReadingContext& context = kNoReadingEvidence);
+
+// Keeps what the row read as (`reading`, its form_row_reading within the
+// page's `context`) when its texts are new since it was last read; a row
+// that still holds the texts it was read from keeps its reading. The page
+// calls it for each number box it shows, once a frame.
+void form_keep_reading(InputRow& row, const TypedReading& reading, const ReadingContext& context);
 
 // The reading of a value as a question's reader placed it (its request's
 // compact JSON, PlacedValue::request) in a row for `input`: a number or a

@@ -34,6 +34,25 @@ struct PlacedValue {
   friend bool operator==(const PlacedValue&, const PlacedValue&) = default;
 };
 
+// What a row's boxes read as when their text was first read on the page:
+// the texts read and the value they gave. While the boxes hold those texts
+// the row keeps that value: what is typed elsewhere on the page (marks that
+// say otherwise of decimals) never changes it without a word
+// (form_row_reading).
+struct KeptReading {
+  std::string value;  // the value box's text as read
+  std::string unit;   // the unit box's text as read (trimmed; empty for a plain number)
+  bool is_list = false;
+  double number = 0.0;
+  std::vector<double> list;
+  std::string number_text;  // the value as a sentence says it: "74.551 g/mol"
+  // The program's own copy that decided the reading, if one did: the row
+  // keeps reading with it after the window copies something else.
+  OwnCopy copy;
+
+  friend bool operator==(const KeptReading&, const KeptReading&) = default;
+};
+
 // One input of a form: the input it is for, and what the user edits. What
 // the input is (its symbol, meaning, kind, type, choices and the facts the
 // loader read from its record) is read through the input, never copied, so
@@ -58,6 +77,9 @@ struct InputRow {
   // The question's value the row was filled with, until the window writes
   // the row again; the row reads as it while the person has not edited it.
   std::optional<PlacedValue> placed;
+  // The value the row's text read as on the page, kept while the text stays
+  // (form_keep_reading); none before the first reading or where it refused.
+  std::optional<KeptReading> kept;
 
   // The input's symbol.
   const std::string& name() const { return input->symbol; }
@@ -146,6 +168,9 @@ struct InputForm {
   // How the system the window runs on writes numbers; nothing known in a
   // form built without a window.
   NumberConvention number_convention;
+  // The text the window last put on the clipboard with its decimal mark: a
+  // box that holds exactly it reads as the value the window copied.
+  OwnCopy own_copy;
   // The values the question offered to rows, each taken or not.
   std::vector<FormOffer> offers;
 

@@ -6,6 +6,7 @@
 #include "pack/span_roles.h"
 #include "text/ascii.h"
 #include "text/tokens.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 
@@ -281,15 +282,33 @@ ReadingContext reading_context_of_tokens(const std::vector<QuestionToken>& token
 }
 
 ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text) {
+  // A part of the program's own copy is the program's writing too.
+  if (wider.reads_own_copy) return wider;
+  if (is_mark(wider.own_copy.decimal) && !trim_white_space(text).empty() &&
+      trim_white_space(text) == trim_white_space(wider.own_copy.text)) {
+    ReadingContext copied;
+    copied.system = wider.system;
+    copied.own_copy = wider.own_copy;
+    copied.reads_own_copy = true;
+    return copied;
+  }
   Marks marks;
   read_value_marks(text, marks);
   if (marks.point.empty() && marks.comma.empty()) return wider;
-  return from_marks(marks, wider.system);
+  ReadingContext own = from_marks(marks, wider.system);
+  own.own_copy = wider.own_copy;
+  return own;
 }
 
 MarkDecision reading_context_decide(const ReadingContext& context, char mark, std::string_view digits) {
   if (mark != '.' && mark != ',') return {};
   const char other = mark == '.' ? ',' : '.';
+  // The program wrote this text itself, with its own decimal mark.
+  if (context.reads_own_copy && is_mark(context.own_copy.decimal)) {
+    const std::string why = "the program's own copy, written with a decimal " + mark_name(context.own_copy.decimal);
+    if (context.own_copy.decimal == mark) return {MarkReading::decimal, MarkEvidence::own_copy, why};
+    return {MarkReading::thousands, MarkEvidence::own_copy, why + ", so a " + mark_name(mark) + " sets thousands apart"};
+  }
   // Many who write "9.5" write "11.000" for eleven thousand: a point before
   // "000" is read as thousands where the writer or the system writes
   // decimals with a comma, and is decided by nothing a point writer does.

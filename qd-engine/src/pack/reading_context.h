@@ -27,6 +27,10 @@
 //   3. the grammar of numbers: a point before three digits that are not all
 //      zeros is the decimal point ("80.163"); "13.000" and a comma before
 //      three digits stay undecided, for the reader to refuse with both.
+// Before all of it, a text that is exactly the program's own copy (the text
+// it last put on the clipboard, given by the caller) reads with the decimal
+// mark the program wrote it with: "4,383 g" copied from a page read with
+// decimal commas is 4.383 g on a page of any convention.
 //
 // A context built with nothing (ReadingContext{}) is the grammar alone.
 // Pure; any thread.
@@ -51,6 +55,16 @@ struct NumberConvention {
   friend bool operator==(const NumberConvention&, const NumberConvention&) = default;
 };
 
+// The text the program itself last put on the clipboard (an answer's
+// line, a box), and the decimal mark it was written with, '.' or ','; 0
+// where there is none.
+struct OwnCopy {
+  std::string text;
+  char decimal = 0;
+
+  friend bool operator==(const OwnCopy&, const OwnCopy&) = default;
+};
+
 // The evidence of one writing about its numbers.
 struct ReadingContext {
   // The writer's decimal mark, '.' or ',', where the numbers of the writing
@@ -58,6 +72,11 @@ struct ReadingContext {
   char writer_decimal = 0;
   std::string writer_example;  // the first number that shows it: "0.2", "7,5"
   NumberConvention system;
+  // The program's own copy, given by the caller like `system`; and whether
+  // the text being read is exactly it (set by reading_context_within), so
+  // that its marks are the program's.
+  OwnCopy own_copy;
+  bool reads_own_copy = false;
 
   friend bool operator==(const ReadingContext&, const ReadingContext&) = default;
 };
@@ -78,8 +97,9 @@ ReadingContext reading_context_of(std::span<const std::string_view> parts, Numbe
 // first kAskMaxChars characters, as a question is read.
 ReadingContext reading_context_of_tokens(const std::vector<QuestionToken>& tokens, NumberConvention system = {});
 
-// A context for a text read within a wider writing: the text's own marks
-// where they decide, else the wider writing's.
+// A context for a text read within a wider writing: the program's own copy
+// where the text is exactly it (blanks around it aside), else the text's own
+// marks where they decide, else the wider writing's.
 ReadingContext reading_context_within(const ReadingContext& wider, std::string_view text);
 
 enum class MarkReading : unsigned char {
@@ -91,6 +111,9 @@ enum class MarkReading : unsigned char {
 // What decided a mark's reading.
 enum class MarkEvidence : unsigned char {
   none,     // undecided
+  // The text is the program's own copy, written with its mark; the
+  // strongest evidence, so first after none.
+  own_copy,
   writer,   // the writer's own marks in the same writing
   system,   // the system's number convention
   grammar,  // the grammar of numbers: "80.163" is 80.163

@@ -616,6 +616,7 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
 
 TypedDecidedBy decided_by_evidence(MarkEvidence by) {
   switch (by) {
+    case MarkEvidence::own_copy: return TypedDecidedBy::own_copy;
     case MarkEvidence::writer: return TypedDecidedBy::writer;
     case MarkEvidence::system: return TypedDecidedBy::convention;
     case MarkEvidence::grammar: return TypedDecidedBy::grammar;
@@ -2072,6 +2073,7 @@ std::string_view typed_decided_by_name(TypedDecidedBy by) {
     case TypedDecidedBy::writer: return "writer";
     case TypedDecidedBy::convention: return "convention";
     case TypedDecidedBy::grammar: return "grammar";
+    case TypedDecidedBy::own_copy: return "own_copy";
   }
   return "one_reading";
 }

@@ -108,9 +108,11 @@ enum class TypedDecidedBy : uint8_t {
   writer,       // the writer's own marks in the same writing ("2,5": a decimal comma)
   convention,   // the number convention of the system the program runs on
   grammar,      // the grammar of numbers: a point before three digits, not "000", is the decimal point
+  own_copy,     // the text is the program's own copy, read with the mark it was written with
 };
 
-// "one_reading", "range", "plausible", "writer", "convention", "grammar".
+// "one_reading", "range", "plausible", "writer", "convention", "grammar",
+// "own_copy".
 std::string_view typed_decided_by_name(TypedDecidedBy by);
 
 // The value read: a number or a list of numbers, in the input's own unit
