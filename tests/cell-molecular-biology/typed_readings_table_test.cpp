@@ -136,7 +136,6 @@ const std::map<std::string_view, TypedRefusal>& refusal_names() {
       {"thousands_comma", TypedRefusal::thousands_comma},
       {"list_two_readings", TypedRefusal::list_two_readings},
       {"parts_ratio", TypedRefusal::parts_ratio},
-      {"ratio_order", TypedRefusal::ratio_order},
       {"range_written", TypedRefusal::range_written},
       {"kelvin_in_celsius", TypedRefusal::kelvin_in_celsius},
       {"share_above_one", TypedRefusal::share_above_one},
@@ -598,7 +597,7 @@ TEST(TypedReadingsTable, ChoicesRewriteOnlyWhatIsInDoubt) {
   };
   const Case cases[] = {
       {"cmb_michaelis_menten_nonlinear_fit", "v", "16, 29,5, 49", {"16, 29, 5, 49", "16, 29.5, 49"}},
-      {"cmb_hemocytometer_count", "counts", "145,5", {"145, 5", "145.5"}},
+      {"cmb_hemocytometer_count", "counts", "145,5", {"145, 5"}},
       {"cmb_percent_wv_to_molarity", "p", "0.02", {"0.02%", "2%"}},
       {"cmb_hemocytometer_count", "counts", "1 342 1 298 1 311", {"1, 342, 1, 298, 1, 311", "1342, 1298, 1311"}},
       {"cmb_hemocytometer_count", "counts", "47 53 1 262", {"47, 53, 1, 262", "47, 53, 1262"}},

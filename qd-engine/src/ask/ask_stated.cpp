@@ -172,10 +172,13 @@ std::optional<InputValue> assigned_value(ReadContext& cx, const ProcInput& input
       if (ask_stated_number_at(cx.state, tokens, v).ratio && end > v + 3 && tokens[v + 3].kind == TokenKind::word &&
           (ask_is_stop_word(tokens[v + 3].lower) || ask_is_phrase_ending_word(tokens[v + 3].lower)))
         end = v + 3;
-      // "ratio = 1:5" for a ratio written either way round: read as the
-      // question names its order, else offered both ways.
+      // "ratio = 1:5" for a ratio whose description names its order: read
+      // in the order the question names, else in its own; offered both ways
+      // where the question names both. A unit after it ("1:10 kg") is read
+      // with it, as its box reads it.
       if (const StatedNumber& whole = ask_stated_number_at(cx.state, tokens, v);
-          whole.ratio && !input.facts.ratio_first.empty()) {
+          whole.ratio && !input.facts.ratio_first.empty() &&
+          (end == v + 3 || !units_read_written(ask_token_run_text(tokens, v + 3, end)))) {
         // Its entries as the writing reads them: "2,250:1" by a writer of
         // decimal commas is 2.25 to 1, and the answer says so.
         ValueRead entries;

@@ -517,8 +517,9 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
 namespace {
 
 // Which order of a ratio's two things the question writes: 1 its
-// description's own ("insert:vector", "5 inserts per vector"), -1 the
-// other, 0 neither or both.
+// description's own ("insert:vector", "5 inserts per vector") or none (a
+// ratio is read in its description's order, as its box reads it), -1 the
+// other, 0 both.
 int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& facts) {
   bool own = false, turned = false;
   for (size_t i = 0; i + 2 < tokens.size(); ++i) {
@@ -529,7 +530,7 @@ int written_order(const std::vector<QuestionToken>& tokens, const InputFacts& fa
     if (names_thing(tokens[i], facts.ratio_first) && names_thing(tokens[i + 2], facts.ratio_second)) own = true;
     if (names_thing(tokens[i], facts.ratio_second) && names_thing(tokens[i + 2], facts.ratio_first)) turned = true;
   }
-  return own == turned ? 0 : own ? 1 : -1;
+  return own && turned ? 0 : turned ? -1 : 1;
 }
 
 }  // namespace

@@ -321,7 +321,9 @@ std::optional<TypedNumber> read_typed_number(std::string_view text) {
   // the same rules as one standing alone: "1:20 000" and "1:2.000.000"
   // group thousands, "1:10^5" is a power of ten, and "1:50.000" reads as
   // "50.000" does (the reader of the whole text judges its two readings).
-  if (n.shape == NumberShape::Plain) {
+  // A first part with a decimal comma or digit groups is read so too
+  // ("2,5:1", "1,000:1").
+  if (n.shape == NumberShape::Plain || n.shape == NumberShape::DecimalComma || n.shape == NumberShape::Grouped) {
     const size_t at = skip_white_space(t, end);
     if (at < t.size() && (t[at] == '/' || t[at] == ':')) {
       const size_t from = skip_white_space(t, at + 1);

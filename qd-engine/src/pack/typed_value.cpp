@@ -97,21 +97,29 @@ struct TwoReadings {
   std::string thousands;
   std::string decimal_number;  // the number alone, as a note shows it: "80.163", "13"
   std::string thousands_number;  // "80163"
+  std::string decimal_said;  // the whole text as a message says it: "1:10.001", not "1:10.0010"
 };
 
 std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start);
 
-// The number that reads two ways where it stands: at the start of the text,
-// or as the second part of a ratio or a quotient ("1:50.000", "1 in 2,000",
-// "1/2.500"), which reads as the same number alone would.
-std::optional<TwoReadings> two_readings_of(std::string_view text) {
-  if (std::optional<TwoReadings> r = two_readings_at(text, 0)) return r;
+// A number offered to be typed back, written so that it reads one way on
+// any system: "1.1250", where "1.125" reads as 1125 beside a decimal comma.
+std::string one_way_text(double x) {
+  std::string text = number_text(x);
+  if (std::optional<TwoReadings> two = two_readings_at(text, 0)) return two->decimal;
+  return text;
+}
+
+// Where the second number of a ratio or a quotient begins ("1:50.000",
+// "1 in 2,000", "1/2.500"), after a first number of digits and at most a
+// point; nullopt where the text is no such form.
+std::optional<size_t> second_part_at(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const size_t digits = i;
   while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
   if (i == digits) return std::nullopt;
-  if (i + 1 < text.size() && text[i] == '.' && is_ascii_digit(static_cast<unsigned char>(text[i + 1]))) {
+  if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && is_ascii_digit(static_cast<unsigned char>(text[i + 1]))) {
     ++i;
     while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
   }
@@ -125,7 +133,39 @@ std::optional<TwoReadings> two_readings_of(std::string_view text) {
     return std::nullopt;
   }
   while (at < text.size() && text[at] == ' ') ++at;
-  return two_readings_at(text, at);
+  return at;
+}
+
+// The second number of a ratio or a quotient rewritten as `decimal` says,
+// where it reads two ways; the text as it is otherwise.
+std::string second_rewritten(const std::string& text, bool decimal, bool said = false) {
+  const std::optional<size_t> at = second_part_at(text);
+  const std::optional<TwoReadings> two = at ? two_readings_at(text, *at) : std::nullopt;
+  if (!two) return text;
+  return decimal ? (said ? two->decimal_said : two->decimal) : two->thousands;
+}
+
+// The number that reads two ways where it stands: at the start of the text,
+// or as the second part of a ratio or a quotient ("1:50.000", "1 in 2,000",
+// "1/2.500"), which reads as the same number alone would. Where both parts
+// read two ways ("1,005/10,010"), one writer wrote them: with one mark both
+// are read alike, and with a point in one and a comma in the other
+// ("1,005/10.010") the mark of one is the decimal mark where the other's
+// sets thousands apart. The decimal reading is then the first part's.
+std::optional<TwoReadings> two_readings_of(std::string_view text) {
+  std::optional<TwoReadings> first = two_readings_at(text, 0);
+  const std::optional<size_t> at = second_part_at(text);
+  std::optional<TwoReadings> second = at ? two_readings_at(text, *at) : std::nullopt;
+  if (!first) return second;
+  if (!second) return first;
+  const bool alike = second->separator == first->separator;
+  TwoReadings both = *first;
+  both.decimal = second_rewritten(first->decimal, alike);
+  both.thousands = second_rewritten(first->thousands, !alike);
+  both.decimal_said = second_rewritten(first->decimal_said, alike, true);
+  both.decimal_number = both.decimal_said;
+  both.thousands_number = both.thousands;
+  return both;
 }
 
 std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start) {
@@ -163,6 +203,7 @@ std::optional<TwoReadings> two_readings_at(std::string_view text, size_t start) 
   const std::string_view own = head.substr(start);
   r.decimal_number = std::string(own) + (shown.empty() ? "" : "." + shown);
   r.thousands_number = std::string(own) + std::string(digits);
+  r.decimal_said = std::string(head) + (shown.empty() ? "" : "." + shown) + std::string(tail);
   return r;
 }
 
@@ -519,7 +560,7 @@ std::optional<TypedReading> dilution_form(const ProcInput& input, std::string_vi
                                  head + echo(text) + " may be one part in " + number_text(parts) + " (factor " +
                                      number_text(parts) + ", as 1:1 is 2) or one in " + number_text(n.second) +
                                      " (factor " + number_text(n.second) + "): type the factor.");
-        r.choices = {TypedChoice{number_text(parts), parts}, TypedChoice{number_text(n.second), n.second}};
+        r.choices = {TypedChoice{one_way_text(parts), parts}, TypedChoice{one_way_text(n.second), n.second}};
         return r;
       }
       return refused(TypedRefusal::not_one_number,
@@ -596,7 +637,7 @@ std::optional<TypedReading> share_above_one(const ProcInput& input, double x) {
                              head + number_text(x) + " is no efficiency from 0 to 1: it may be an amplification "
                                     "factor of " + number_text(x) + " per cycle (" + number_text(factor) +
                                  ") or " + per_cent + ": choose the one you mean.");
-    r.choices = {TypedChoice{number_text(factor), factor}, TypedChoice{per_cent, share}};
+    r.choices = {TypedChoice{one_way_text(factor), factor}, TypedChoice{one_way_text(x) + "%", share}};
     return r;
   }
   if (as_factor) {
@@ -701,16 +742,26 @@ TypedReading judge_two_readings(const ProcInput& input, std::string_view text, s
     }
   }
   // Neither reads, for one reason that is not the number's (a unit no one
-  // reads): that reason.
-  if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) return a;
+  // reads, a ratio that says no factor): that reason, of the reading the
+  // writing decided where it did, said of the text as typed.
+  if (!a.ok() && !b.ok() && a.refusal == b.refusal && a.refusal != TypedRefusal::not_whole) {
+    const bool thousands = decided.reading == MarkReading::thousands;
+    TypedReading& taken = thousands ? b : a;
+    const std::string& rewritten = thousands ? two.thousands : two.decimal;
+    for (size_t at = taken.message.find(rewritten); at != std::string::npos;
+         at = taken.message.find(rewritten, at + text.size()))
+      taken.message.replace(at, rewritten.size(), text);
+    return taken;
+  }
   const std::string mark = two.separator == '.' ? "point" : "comma";
-  std::string said = input.symbol + ": " + echo(text) + " may be " + echo(two.decimal) + " or, with a " + mark +
+  std::string said = input.symbol + ": " + echo(text) + " may be " + echo(two.decimal_said) + " or, with a " + mark +
                      " between thousands, " + echo(two.thousands);
-  if (!a_ok) said += ", and neither is a value " + input.symbol + " takes";
-  TypedReading r = refused(two.separator == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma,
-                           said + ": choose the one you mean, or write it without the " + mark + ".");
-  if (a.ok()) r.choices.push_back(TypedChoice{two.decimal, a.value->value});
-  if (b.ok()) r.choices.push_back(TypedChoice{two.thousands, b.value->value});
+  const TypedRefusal code = two.separator == '.' ? TypedRefusal::thousands_point : TypedRefusal::thousands_comma;
+  // Only a reading the input takes is offered.
+  if (!a_ok) return refused(code, said + ", and neither is a value " + input.symbol + " takes.");
+  TypedReading r = refused(code, said + ": choose the one you mean, or write it without the " + mark + ".");
+  r.choices.push_back(TypedChoice{two.decimal, a.value->value});
+  r.choices.push_back(TypedChoice{two.thousands, b.value->value});
   return r;
 }
 
@@ -787,7 +838,14 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                   "about 5e-324.");
     }
   }
-  if (std::optional<TypedReading> d = dilution_form(input, text, n)) return *d;
+  if (std::optional<TypedReading> d = dilution_form(input, text, n)) {
+    // "1:30" with "hours" in the unit box: a dilution written as one takes
+    // no unit, and no factor of it is read in one.
+    if (const std::string_view box = trim_white_space(unit_box); !box.empty() && d->refusal != TypedRefusal::per_cent_not_taken)
+      return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a dilution, which takes no unit: clear the "
+                                                                        "unit box (" + echo(box) + ").");
+    return *d;
+  }
   if (n.shape == NumberShape::Ratio) {
     // A time written as on a clock, 1:30, in a box of hours or minutes.
     // The unit of the time: in the unit box, or written after the number.
@@ -802,22 +860,15 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       if (!n.rest.empty()) unit_box = n.rest;
       n.rest = {};
     } else if (input.facts.ratio && n.second != 0.0) {
-      // "3:1" is 3 for a ratio itself, in the order its description names;
-      // where labs write that order either way round ("vector:insert 1:5"
-      // for "insert:vector 5:1"), two parts that differ are read both ways.
-      const InputFacts& f = input.facts;
-      if (!f.ratio_first.empty() && !n.rest.empty())
+      // "3:1" is 3 for a ratio itself, in the order its description names
+      // ("insert:vector": "4:1" is four inserts to a vector); words before
+      // it that name the other order turn it (typed_value_read).
+      if (!input.facts.ratio_first.empty() && !n.rest.empty())
         return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
-      if (!f.ratio_first.empty() && n.first != n.second && n.first > 0.0 && n.second > 0.0) {
-        const double own = exact_ratio(n.first, n.second), turned = exact_ratio(n.second, n.first);
-        const std::string order = f.ratio_first + ":" + f.ratio_second;
-        TypedReading r = refused(TypedRefusal::ratio_order,
-                                 head + echo(text) + " is " + number_text(own) + " as " + order + " or " +
-                                     number_text(turned) + " as " + f.ratio_second + ":" + f.ratio_first +
-                                     ": type the " + order + " ratio as one number.");
-        r.choices = {TypedChoice{number_text(own), own}, TypedChoice{number_text(turned), turned}};
-        return r;
-      }
+      if (const std::string_view box = trim_white_space(unit_box); !box.empty() && n.rest.empty())
+        return refused(TypedRefusal::unit_other_kind, head + echo(text) + " is a ratio, which takes no unit: clear the "
+                                                                          "unit box (" + echo(box) + ").");
+      n.value = exact_ratio(n.first, n.second);
     } else {
       return refused(TypedRefusal::not_one_number, head + "write one number, not a ratio.");
     }
@@ -981,7 +1032,10 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                              head + echo(text) + " has no per cent sign: it may be " + as_typed +
                                  " or, as a fraction, " + as_fraction + ": choose the one you mean, or write it "
                                  "with its sign.");
-    r.choices = {TypedChoice{as_typed, exact_per_cent(number)}, TypedChoice{as_fraction, number}};
+    // Each offered as its text reads: "44.4444444444444%" is that per cent,
+    // a hair from 4/9.
+    r.choices = {TypedChoice{one_way_text(number) + "%", exact_per_cent(number)},
+                 TypedChoice{one_way_text(hundredfold) + "%", exact_per_cent(hundredfold)}};
     return r;
   }
   if (f.per_cent == PerCentBox::written && n.rest.empty()) {
@@ -1010,7 +1064,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
       TypedReading r = refused(TypedRefusal::million_or_molar,
                                head + echo(text) + " may be " + as_million + " (M for a million) or " + as_molar +
                                    ": choose the one you mean.");
-      r.choices = {TypedChoice{as_million, number * after->factor}, TypedChoice{as_molar, number}};
+      r.choices = {TypedChoice{one_way_text(number * after->factor), number * after->factor},
+                   TypedChoice{one_way_text(number) + " mol/L", number}};
       return r;
     }
     number *= after->factor;
@@ -1670,7 +1725,8 @@ struct ListReading {
 // An entry whose digit groups are in doubt (`grouping`: "29,5", "1 000
 // 500") is written as the number it reads as ("29.5", "1000500").
 std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<Entry>& entries,
-                                      std::string_view joiner, const std::vector<char>& marks, unsigned thousands,
+                                      const ReadingContext& context, std::string_view joiner,
+                                      const std::vector<char>& marks, unsigned thousands,
                                       const std::vector<bool>& grouping = {}) {
   const auto reads_thousands = [&](char mark) {
     for (size_t k = 0; k < marks.size(); ++k) {
@@ -1704,11 +1760,15 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
       const std::string_view digits = std::string_view(e.number).substr(0, end);
       const std::optional<TypedNumber> n = end > 0 ? read_typed_number(digits) : std::nullopt;
       if (n && n->rest.empty()) {
-        // Written plainly, it must read as it did ("1,25035" as a fraction
-        // may not: "1.25035" is refused as no fraction).
-        const std::string plain = number_text(n->value) + e.number.substr(end);
+        // A count is whole: "1,0010" as one number is no count of 1.001.
+        if (counts_whole_things(input) && !is_whole(e.base.value->value)) return std::nullopt;
+        // Written plainly, it must read as it did, within the list's
+        // evidence ("1,25035" as a fraction may not: "1.25035" is refused
+        // as no fraction; "1.001" beside decimal commas is 1001, so it is
+        // written "1.0010").
+        const std::string plain = one_way_text(n->value) + e.number.substr(end);
         const TypedReading again =
-            read_number(input, plain + e.read.substr(e.number.size()), "", nullptr);
+            read_number(input, plain + e.read.substr(e.number.size()), "", &context);
         if (!again.ok() || again.value->value != e.base.value->value) return std::nullopt;
         out.body += plain;
       } else {
@@ -1975,7 +2035,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   }
   std::vector<ListReading> readings;
   for (unsigned thousands = 0; thousands < (1u << marks.size()); ++thousands) {
-    if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, thousands, s.grouping)) {
+    if (std::optional<ListReading> r = read_alike(input, entries, std::get<ListEntries>(read).evidence, joiner, marks, thousands, s.grouping)) {
       readings.push_back(std::move(*r));
     }
   }
@@ -2005,7 +2065,7 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     MarkEvidence by = MarkEvidence::none;
     if (const std::optional<unsigned> thousands =
             decided_marks(entries, marks, std::get<ListEntries>(read).evidence, by)) {
-      if (std::optional<ListReading> r = read_alike(input, entries, joiner, marks, *thousands)) {
+      if (std::optional<ListReading> r = read_alike(input, entries, std::get<ListEntries>(read).evidence, joiner, marks, *thousands)) {
         TypedReading taken = list_value(std::move(r->values));
         taken.value->decided_by = decided_by_evidence(by);
         return taken;
@@ -2167,8 +2227,10 @@ bool typed_number_two_readings(std::string_view text) {
   return two_readings_of(ascii_minus(text)).has_value();
 }
 
-TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
-                              const ReadingContext& context) {
+namespace {
+
+TypedReading read_typed(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                        const ReadingContext& context) {
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
@@ -2178,6 +2240,34 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
   if (std::optional<TypedReading> r = value_without_tolerance(input, t, unit_text, context, false)) return std::move(*r);
   const ReadingContext own = reading_context_within(context, t);
   return read_number(input, t, unit_text, &own);
+}
+
+// A choice is offered as what its text reads as, typed back in the same
+// box within the same writing; a text that reads as no value, or as another
+// list, is not offered.
+void keep_choices_read_back(const ProcInput& input, std::string_view unit_text, const ReadingContext& context,
+                            TypedReading& r) {
+  std::erase_if(r.choices, [&](TypedChoice& c) {
+    const TypedReading back = read_typed(input, c.text, unit_text, context);
+    if (!back.ok()) return true;
+    if (!c.list.empty()) return !back.value->is_list || back.value->list != c.list;
+    if (back.value->is_list && back.value->list.size() != 1) return true;
+    const double x = back.value->is_list ? back.value->list.front() : back.value->value;
+    // The value its text reads as, where that is the one offered to the
+    // last digits a double holds surely.
+    if (!(std::fabs(x - c.value) <= 1e-12 * std::fabs(c.value))) return true;
+    c.value = x;
+    return false;
+  });
+}
+
+}  // namespace
+
+TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
+                              const ReadingContext& context) {
+  TypedReading r = read_typed(input, text, unit_text, context);
+  if (!r.choices.empty()) keep_choices_read_back(input, unit_text, context, r);
+  return r;
 }
 
 TypedReading typed_value_read(const ProcInput& input, std::string_view text, std::string_view unit_text,
