@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -447,6 +448,13 @@ std::string string_of(const JsonValue* v) {
   return v != nullptr && v->as_string() != nullptr ? *v->as_string() : std::string();
 }
 
+// The page a box row is read on: the other box it names ("within"), on the
+// row's system.
+ReadingContext page_of(const Expected& e) {
+  const std::string_view boxes[] = {e.within};
+  return reading_context_of_page({}, e.within.empty() ? std::span<const std::string_view>() : boxes, e.system);
+}
+
 TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
   const Model& model = cmb::bio_model();
   const std::vector<Row> rows = read_table();
@@ -460,7 +468,7 @@ TEST(TypedReadingsTable, EachTypedTextReadsAsItMeansOrIsRefused) {
       continue;
     }
     const TypedReading r =
-        typed_value_read(*input, row.text, row.unit, reading_context_of(row.expected.within, row.expected.system));
+        typed_value_read(*input, row.text, row.unit, page_of(row.expected));
     const std::optional<std::string> wrong = mismatch(r, row.expected);
     EXPECT_FALSE(wrong.has_value()) << *wrong << ": " << reading_text(r);
     ++read;
@@ -504,7 +512,7 @@ TEST(TypedReadingsTable, EachChoiceReadsAsTheValueItOffers) {
     if (row.question) continue;
     const ProcInput* input = find_input(model, row.key, row.symbol);
     if (input == nullptr) continue;
-    const ReadingContext context = reading_context_of(row.expected.within, row.expected.system);
+    const ReadingContext context = page_of(row.expected);
     const TypedReading r = typed_value_read(*input, row.text, row.unit, context);
     for (const TypedChoice& c : r.choices) {
       SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.source + " -> choice " + c.text);

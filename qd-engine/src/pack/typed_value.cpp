@@ -1139,7 +1139,8 @@ std::vector<Span> split_list(std::string_view t, Separator is_separator, size_t*
     const char32_t c = utf8_next(t, i);
     if (size_t skip = is_separator(t, at, c); skip > 0) {
       flush(at);
-      i = at + skip;
+      // A separator of several bytes (a narrow blank) is skipped whole.
+      i = std::max(i, at + skip);
       start = i;
     }
   }
@@ -1330,8 +1331,14 @@ DigitRun digit_run(std::string_view number) {
   if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
   while (i < number.size()) {
     const char c = number[i];
-    if (typed_digit_at(number, i) || (blank_byte(c) && i > 0 && typed_digit_at(number, i - 1) && typed_digit_at(number, i + 1))) {
+    if (typed_digit_at(number, i)) {
       ++i;
+      continue;
+    }
+    // A blank between digits, of any width ("1 042", "1\u202f042").
+    size_t after = i;
+    if (i > 0 && typed_digit_at(number, i - 1) && is_blank(utf8_next(number, after)) && typed_digit_at(number, after)) {
+      i = after;
       continue;
     }
     if ((c == '.' || c == ',') && typed_digit_at(number, i + 1)) {
