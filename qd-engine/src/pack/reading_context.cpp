@@ -291,13 +291,16 @@ bool comma_between_numbers_after(std::string_view t, size_t end) {
 // written, without the table of roles a writing's words need.
 void read_value_marks(std::string_view t, Marks& out) {
   size_t i = 0;
-  while (i < t.size()) {
+  Run run;  // one for every number, its room kept
+  // Once both marks are shown, the writer's mark is none whatever follows.
+  while (i < t.size() && (out.point.empty() || out.comma.empty())) {
     if (!context_digit_at(t, i) || (i > 0 && (context_digit_at(t, i - 1) || is_mark(t[i - 1])))) {
       ++i;
       continue;
     }
     const size_t start = i;
-    Run run;
+    run.groups.clear();
+    run.marks.clear();
     size_t end = i;
     while (context_digit_at(t, end)) ++end;
     run.groups.push_back(t.substr(i, end - i));

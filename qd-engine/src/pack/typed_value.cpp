@@ -1101,6 +1101,62 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
   return with_value(input, number, number_text(number), "");
 }
 
+// The fast case of a plain number typed alone, the most of what is typed
+// ("37", "0.25", "-3.5e-2", "2e6"): nothing of it reads two ways and no unit
+// or word follows, so for an input that reads no written forms of its own
+// (no dilution, per cent box, share or quantity) its reading is the number
+// itself. nullopt sends every other text down the general reading, which
+// gives the same for these (held to it by the typed readings' tests: the
+// same text with a blank after it takes the general path).
+bool reads_no_written_forms(const ProcInput& input) {
+  const InputFacts& f = input.facts;
+  return dimensioned(input) == nullptr && !f.dilution_factor && f.per_cent == PerCentBox::none && !f.fraction &&
+         !f.efficiency && !f.ratio;
+}
+
+std::optional<double> plain_literal(std::string_view text) {
+  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const size_t lead = i;
+  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+  const size_t lead_digits = i - lead;
+  if (lead_digits == 0) return std::nullopt;
+  bool nonzero = text.substr(lead, lead_digits).find_first_not_of('0') != std::string_view::npos;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = i++;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t decimals = i - point - 1;
+    if (decimals == 0) return std::nullopt;
+    // "13.000", "2.500": a point before three digits may group thousands.
+    if (decimals == 3 && lead_digits <= 3 && text[lead] != '0') return std::nullopt;
+    nonzero = nonzero || text.substr(point + 1, decimals).find_first_not_of('0') != std::string_view::npos;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t exponent = i;
+    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == exponent) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  const std::optional<double> x = num_read_double(text);
+  // "1e-400" is no zero, "1e400" no number: the general reading says so.
+  if (!x || !std::isfinite(*x) || (*x == 0.0 && nonzero)) return std::nullopt;
+  return x;
+}
+
+std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::string_view text,
+                                                  std::string_view unit_text) {
+  if (!unit_text.empty() || (input.type != InputType::Number && input.type != InputType::Integer)) return std::nullopt;
+  if (!reads_no_written_forms(input)) return std::nullopt;
+  const std::optional<double> x = plain_literal(text);
+  if (!x) return std::nullopt;
+  if (input.type == InputType::Integer) {
+    if (!is_whole(*x) || !(std::fabs(*x) < 9.2e18)) return std::nullopt;
+    return with_value(input, *x, std::to_string(static_cast<int64_t>(*x)), "");
+  }
+  return with_value(input, *x, number_text(*x), "");
+}
+
 // --- a list -------------------------------------------------------------------------------
 
 bool is_blank(char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u202f' || c == U'\u2009'; }
@@ -1692,9 +1748,8 @@ std::optional<TypedReading> own_unit_off(const ProcInput& input, const ListText&
   return r;
 }
 
-Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
-               const std::string& suffix, const ReadingContext& context) {
-  Entry e;
+void read_entry(Entry& e, const ProcInput& input, std::string_view body, const Span& span, std::string_view number,
+                const std::string& suffix, const ReadingContext& context) {
   e.span = span;
   e.typed = span_text(body, span);
   e.written = ascii_minus(e.typed);
@@ -1717,8 +1772,16 @@ Entry entry_of(const ProcInput& input, std::string_view body, const Span& span, 
       e.decimal_shown = marks.back().mark;
     }
   }
-  e.base = read_number(input, e.read, "", &context);
-  return e;
+  // A plain number alone, the most of a list, is its number: no reading
+  // of its own is built for it.
+  const std::optional<double> plain =
+      suffix.empty() && e.written.size() == e.read.size() && reads_no_written_forms(input) ? plain_literal(e.read)
+                                                                                            : std::nullopt;
+  if (plain) {
+    e.base.value.emplace().value = *plain;
+  } else {
+    e.base = read_number(input, e.read, "", &context);
+  }
 }
 
 // A reading of a whole list whose doubtful entries are all read alike:
@@ -1904,10 +1967,8 @@ std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, con
   for (const std::string_view n : numbers) entries_text += (entries_text.empty() ? "" : "; ") + std::string(n);
   ListEntries out;
   out.evidence = reading_context_within(context, entries_text);
-  out.entries.reserve(s.spans.size());
-  for (size_t k = 0; k < s.spans.size(); ++k) {
-    out.entries.push_back(entry_of(input, t, s.spans[k], numbers[k], suffix, out.evidence));
-  }
+  out.entries.resize(s.spans.size());
+  for (size_t k = 0; k < s.spans.size(); ++k) read_entry(out.entries[k], input, t, s.spans[k], numbers[k], suffix, out.evidence);
   return out;
 }
 
@@ -2080,53 +2141,6 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     }
   }
   return marks_refused(input, lt, entries, readings, marks_disagree, offer);
-}
-
-// The fast case of a plain number typed alone, the most of what is typed
-// ("37", "0.25", "-3.5e-2", "2e6"): nothing of it reads two ways and no unit
-// or word follows, so for an input that reads no written forms of its own
-// (no dilution, per cent box, share or quantity) its reading is the number
-// itself. nullopt sends every other text down the general reading, which
-// gives the same for these (held to it by the typed readings' tests: the
-// same text with a blank after it takes the general path).
-std::optional<TypedReading> plain_literal_reading(const ProcInput& input, std::string_view text,
-                                                  std::string_view unit_text) {
-  if (!unit_text.empty() || (input.type != InputType::Number && input.type != InputType::Integer)) return std::nullopt;
-  const InputFacts& f = input.facts;
-  if (dimensioned(input) != nullptr || f.dilution_factor || f.per_cent != PerCentBox::none || f.fraction ||
-      f.efficiency || f.ratio)
-    return std::nullopt;
-  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  const size_t lead = i;
-  while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-  const size_t lead_digits = i - lead;
-  if (lead_digits == 0) return std::nullopt;
-  bool nonzero = text.substr(lead, lead_digits).find_first_not_of('0') != std::string_view::npos;
-  if (i < text.size() && text[i] == '.') {
-    const size_t point = i++;
-    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t decimals = i - point - 1;
-    if (decimals == 0) return std::nullopt;
-    // "13.000", "2.500": a point before three digits may group thousands.
-    if (decimals == 3 && lead_digits <= 3 && text[lead] != '0') return std::nullopt;
-    nonzero = nonzero || text.substr(point + 1, decimals).find_first_not_of('0') != std::string_view::npos;
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const size_t exponent = i;
-    while (i < text.size() && is_ascii_digit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == exponent) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  const std::optional<double> x = num_read_double(text);
-  // "1e-400" is no zero, "1e400" no number: the general reading says so.
-  if (!x || !std::isfinite(*x) || (*x == 0.0 && nonzero)) return std::nullopt;
-  if (input.type == InputType::Integer) {
-    if (!is_whole(*x) || !(std::fabs(*x) < 9.2e18)) return std::nullopt;
-    return with_value(input, *x, std::to_string(static_cast<int64_t>(*x)), "");
-  }
-  return with_value(input, *x, number_text(*x), "");
 }
 
 }  // namespace
