@@ -408,6 +408,15 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, st
       i = *last;
       continue;
     }
+    // "tenfold", "three-fold": a fold in words reads as "10-fold" does.
+    if (const std::optional<double> fold = fold_in_words(tokens[i]) ? value_words_number(tokens[i].lower) : std::nullopt;
+        fold && *fold == std::trunc(*fold) && *fold < 1e6) {
+      const std::string digits = std::to_string(static_cast<long long>(*fold));
+      push(QuestionToken{digits, digits, *fold, tokens[i].space_before, TokenKind::number}, roles[i]);
+      push(QuestionToken{"-", "-", std::nan(""), false, TokenKind::symbol}, roles[i]);
+      push(QuestionToken{"fold", "fold", std::nan(""), false, TokenKind::word}, roles[i]);
+      continue;
+    }
     if (fold_in_words(tokens[i])) {
       push(tokens[i], roles[i]);
       out.fragments.emplace_back(out.tokens.size() - 1, out.tokens.size() - 1);

@@ -189,11 +189,12 @@ std::optional<int> superscript(char32_t c) {
   }
 }
 
-// The power of ten written at t[i] after a "10": "^-6", "**6", "⁻⁶"; its
-// exponent and end.
+// The power of ten written at t[i] after a "10": "^-6", "**6", "⁻⁶", or
+// with blanks about its sign ("10 ^ 3", as a spaced "x 10 ^ 3" writes it);
+// its exponent and end.
 std::optional<std::pair<int, size_t>> power_of_ten(std::string_view t, size_t i) {
-  if (t.substr(i, 1) == "^" || t.substr(i, 2) == "**") {
-    size_t j = i + (t[i] == '^' ? 1 : 2);
+  if (const size_t sign = skip_white_space(t, i); t.substr(sign, 1) == "^" || t.substr(sign, 2) == "**") {
+    size_t j = skip_white_space(t, sign + (t[sign] == '^' ? 1 : 2));
     bool negative = false;
     if (t.substr(j, kShapeMinusSign.size()) == kShapeMinusSign) {
       negative = true;

@@ -15,7 +15,9 @@
 #include "pack/input_facts.h"
 #include "pack/number_shapes.h"
 #include "pack/reading_context.h"
+#include "pack/typed_value_words.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "runtime/pyfrac.h"
 #include "text/ascii.h"
 #include "text/num_text.h"
@@ -296,6 +298,13 @@ bool takes_no_dimension(const ProcInput& input) {
   return dimensioned(input) == nullptr && !f.any_unit && (!f.stated_unit || f.stated_unit->unit.dim.is_none());
 }
 
+// What a photometer's reading is written in, for an absorbance: "0.31 AU".
+bool absorbance_unit(const ProcInput& input, std::string_view word) {
+  const std::vector<std::string>& own = input.facts.quantity_words;
+  if (std::find(own.begin(), own.end(), "absorbance") == own.end()) return false;
+  return word == "AU" || ascii_iequals(word, "a.u.") || word == "OD" || ascii_iequals(word, "abs");
+}
+
 std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_view text) {
   text = trim_white_space(text);
   UnitRead out;
@@ -324,7 +333,7 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
     out.unit = std::move(*u);
     return out;
   }
-  if (is_count_noun(input, text)) {
+  if (is_count_noun(input, text) || absorbance_unit(input, text)) {
     out.count_noun = true;
     return out;
   }
@@ -343,6 +352,51 @@ std::optional<UnitRead> read_after_number(const ProcInput& input, std::string_vi
       out.unit = std::move(*u);
       return out;
     }
+  }
+  return std::nullopt;
+}
+
+// A word after a unit that names the substance it measures ("NaCl" of "140
+// mM NaCl", "glucose", "Tris-HCl"): a formula or an abbreviation (a capital
+// after its first letter, or a digit), a reagent's or a buffer's name of the
+// lexicon, or a chemical's name by its ending.
+bool substance_name(std::string_view word) {
+  if (word.empty() || !is_ascii_letter(static_cast<unsigned char>(word[0])) || units_read_written(word)) return false;
+  if (const std::optional<CountMultiplier> m = read_count_multiplier(word); m && m->word.empty()) return false;
+  bool capital_or_digit = false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '+' && c != '(' && c != ')') return false;
+    capital_or_digit = capital_or_digit || is_ascii_digit(c) || (i > 0 && c >= 'A' && c <= 'Z');
+  }
+  if (capital_or_digit) return true;
+  const std::string lower = text_lower(word);
+  if (value_words_is_any(word, lower, {WordClass::reagent, WordClass::reagent_name, WordClass::buffer_name,
+                                       WordClass::strong_acid, WordClass::strong_base}))
+    return true;
+  for (const std::string_view ending : {"ose", "ide", "ate", "ite", "ine", "ol", "ium", "urea"})
+    if (lower.size() > ending.size() + 2 && lower.ends_with(ending)) return true;
+  return false;
+}
+
+// The unit a person meant where what follows a number does not read as
+// written: a unit with the full stop of its sentence ("5 mL."), or a unit
+// and the name of the substance it measures ("140 mM NaCl", "5 mM
+// Tris-HCl"). nullopt where it is neither.
+std::optional<std::string_view> unit_as_meant(const ProcInput& input, std::string_view text) {
+  text = trim_white_space(text);
+  if (text.size() > 1 && text.back() == '.' && is_ascii_letter(static_cast<unsigned char>(text[text.size() - 2]))) {
+    const std::string_view without = trim_white_space(text.substr(0, text.size() - 1));
+    if (read_after_number(input, without)) return without;
+    if (std::optional<std::string_view> meant = unit_as_meant(input, without)) return meant;
+  }
+  // At most two words of a name: "mM sodium chloride".
+  std::string_view unit = text;
+  for (int words = 0; words < 2; ++words) {
+    const size_t blank = unit.find_last_of(' ');
+    if (blank == std::string_view::npos || !substance_name(unit.substr(blank + 1))) return std::nullopt;
+    unit = trim_white_space(unit.substr(0, blank));
+    if (std::optional<UnitRead> read = read_after_number(input, unit); read && read->unit) return unit;
   }
   return std::nullopt;
 }
@@ -795,6 +849,36 @@ std::optional<TypedReading> ratio_in_words(const ProcInput& input, std::string_v
   return refused(TypedRefusal::not_one_number, head + echo(text) + " is a ratio in words: type one value.");
 }
 
+// "2 KB" for a length in bp: the unit's letters in another case that the
+// input reads as what it counts ("kb", "Kb"), offered with the value they
+// give where every such case gives one value. nullopt where none does.
+std::optional<TypedReading> counted_unit_in_another_case(const ProcInput& input, double number,
+                                                         std::string_view rest) {
+  if (input.facts.counted == Counted::none) return std::nullopt;
+  const WrittenUnit own = own_plain_unit(input);
+  std::optional<double> meant;
+  std::string written;
+  for (const std::string& variant : units_other_cases(rest)) {
+    const std::optional<UnitRead> read = read_after_number(input, variant);
+    if (!read || read->million_or_molar || read->fold) continue;
+    double value = number * read->factor;
+    if (read->unit) {
+      const WrittenUnit& u = *read->unit;
+      if (u.unit.dim != own.unit.dim || u.counted != own.counted || u.unit.offset != own.unit.offset ||
+          !(own.unit.scale > 0.0))
+        continue;
+      if (u.unit.scale != own.unit.scale) value = round_to_digits(value * u.unit.scale / own.unit.scale, 15);
+    }
+    if (meant && *meant != value) return std::nullopt;
+    if (!meant) written = variant;
+    meant = value;
+  }
+  if (!meant) return std::nullopt;
+  return refused_meaning(TypedRefusal::unit_unknown,
+                         input.symbol + ": " + echo(rest) + " is " + written + " in another case: write " + written + ".",
+                         *meant, one_way_text(number) + " " + written);
+}
+
 TypedReading read_number(const ProcInput& input, std::string_view text, std::string_view unit_box,
                          const ReadingContext* judge, bool quiet) {
   const std::string head = input.symbol + ": ";
@@ -911,6 +995,12 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
                                                      (lab ? " (e.g. " + units_kind_examples(*lab) + ")." : "."));
     }
     std::optional<UnitRead> after = read_after_number(input, unit_text);
+    if (!after) {
+      if (const std::optional<std::string_view> meant = unit_as_meant(input, unit_text)) {
+        unit_text = *meant;
+        after = read_after_number(input, unit_text);
+      }
+    }
     double value_factor = 1.0;  // a multiplier after the number, its unit in the unit box
     if (after && !after->unit && after->factor != 1.0 && !n.rest.empty() && !trim_white_space(unit_box).empty()) {
       // "1k" with its unit in the unit box.
@@ -923,6 +1013,18 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     // A unit refused: the unit of the kind it names in another case ("ps"
     // for pS, "C" for degC) with the value it means, else the kind's units.
     const auto unit_refused = [&](TypedRefusal code, std::string said) {
+      // "298 Kelvin": a unit written out in words is offered as its symbol
+      // (a temperature too hot in degrees Celsius, as kelvin).
+      if (const std::optional<std::string_view> symbol = units_written_out(unit_text)) {
+        const double number = n.value * value_factor;
+        const bool hot = *symbol == "degC" && number > kHottestCelsius;
+        const std::string_view meant_unit = hot ? std::string_view("K") : *symbol;
+        if (const std::optional<WrittenUnit> w = units_read_written(meant_unit); w && w->unit.dim == kind.dim) {
+          return refused_meaning(code, head + "write " + echo(unit_text) + " as " + std::string(meant_unit) + ".",
+                                 units_to_si(number, w->unit, kind.difference), one_way_text(number),
+                                 std::string(meant_unit));
+        }
+      }
       if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
         const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
         // The number as typed: a letter of the unit read as a multiplier
@@ -930,7 +1032,7 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
         const double number = n.value * value_factor;
         if (w && !(w->unit.offset != 0.0 && number > kHottestCelsius)) {
           return refused_meaning(code, said + ": write " + *meant_unit + ".",
-                                 units_to_si(number, w->unit, kind.difference), number_text(number), *meant_unit);
+                                 units_to_si(number, w->unit, kind.difference), one_way_text(number), *meant_unit);
         }
       }
       if (lab) said += ": write a unit such as " + units_kind_examples(*lab);
@@ -1045,8 +1147,14 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     if (std::optional<TypedReading> r = share_above_one(input, number)) return *r;
   }
   if (!n.rest.empty()) {
+    if (!read_after_number(input, n.rest)) {
+      if (const std::optional<std::string_view> meant = unit_as_meant(input, n.rest)) n.rest = *meant;
+    }
     const std::optional<UnitRead> after = read_after_number(input, n.rest);
     if (!after) {
+      // "2 KB" for a length in bp: the unit the input counts in, in
+      // another case.
+      if (std::optional<TypedReading> cased = counted_unit_in_another_case(input, number, n.rest)) return *cased;
       // A mark that no number or unit is written with is named ("the ± in
       // 5 ±2"), not called a unit.
       const bool stray = stray_mark(n.rest).has_value();
@@ -2250,9 +2358,20 @@ bool typed_number_two_readings(std::string_view text) {
 
 namespace {
 
+// A box refuses a word before its number that is not its own, naming it.
+TypedReading unread_word(const ProcInput& input, std::string_view word, bool quiet) {
+  if (quiet) return refused(TypedRefusal::not_a_number, {});
+  return refused(TypedRefusal::not_a_number, input.symbol + ": the word " + echo(word) + " before the number is not one " +
+                                                 input.symbol + " reads: type the number alone.");
+}
+
 TypedReading read_typed(const ProcInput& input, std::string_view text, std::string_view unit_text,
                         const ReadingContext& context) {
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
+  // The input's own word before its number is read and dropped ("pKa 9,25").
+  const std::optional<BoxWords> words = typed_value_words(input, text);
+  if (words && !words->unread_word.empty()) return unread_word(input, words->unread_word, false);
+  if (words) text = words->text;
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, "Fill in " + input.symbol + ".");
   // A list is a writing of its own, read within the page's (its "0.5" says
@@ -2298,6 +2417,9 @@ TypedReading typed_value_read(const ProcInput& input, std::string_view text, std
 
 TypedReading typed_value_read_quietly(const ProcInput& input, std::string_view text, std::string_view unit_text) {
   if (std::optional<TypedReading> plain = plain_literal_reading(input, text, unit_text)) return std::move(*plain);
+  const std::optional<BoxWords> words = typed_value_words(input, text);
+  if (words && !words->unread_word.empty()) return unread_word(input, words->unread_word, true);
+  if (words) text = words->text;
   const std::string t = ascii_minus(text);
   if (t.empty()) return refused(TypedRefusal::empty, {});
   if (input.type == InputType::Vector) return read_list(input, text, unit_text, ReadingContext{}, true);
