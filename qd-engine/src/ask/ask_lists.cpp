@@ -193,7 +193,11 @@ bool multiplier_after(const std::vector<QuestionToken>& tokens, size_t k) {
   if (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::word) return false;
   const QuestionToken& word = tokens[k + 1];
   if (value_words_multiplier(word.lower)) return true;
-  const std::optional<CountMultiplier> m = word.space_before ? std::nullopt : read_count_multiplier(word.text);
+  // A letter apart ("4.9 k") is read with its number too, so that the box
+  // sees it written once after a list; one that is a unit ("4 M", "37 K")
+  // is the unit's.
+  const bool letter = word.text.size() == 1 && !units_read_written(word.text);
+  const std::optional<CountMultiplier> m = word.space_before && !letter ? std::nullopt : read_count_multiplier(word.text);
   return m && m->word.empty();
 }
 
@@ -277,7 +281,10 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
     ++end;
   if (end == j + 1) return end;
   const std::string text = ask_token_run_text(tokens, j + 1, end);
-  return units_read_written(text) || text == "%" ? end : j + 1;
+  // A multiplier after the bracket is every entry's ("[1, 2, 4] million").
+  const std::optional<CountMultiplier> m = read_count_multiplier(text);
+  const bool multiplier = m && (m->word.empty() || units_read_written(m->word));
+  return units_read_written(text) || text == "%" || multiplier ? end : j + 1;
 }
 
 // The unit of a list header written "[min]", as a table's column writes

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask/ask_clauses.h"
 #include "pack/number_shapes.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
@@ -160,6 +161,10 @@ std::optional<Whole> power_after(const std::vector<QuestionToken>& t, size_t m, 
   }
   if (!exponent) return std::nullopt;  // "2 x 10": a plain number and a product
   if (exponent->text.empty()) return exponent;
+  // A power apart from its mantissa ("15.8 x10^3") keeps its writing: after
+  // the last entry of a list it may be that entry's or every entry's, which
+  // the list's reader tells apart only from the blank.
+  if (times.space_before) return Whole{exponent->last, mantissa + " " + ask_token_run_text(t, m + 1, exponent->last + 1)};
   return Whole{exponent->last, mantissa + "e" + exponent->text};
 }
 

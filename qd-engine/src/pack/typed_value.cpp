@@ -1410,6 +1410,9 @@ struct ListText {
   std::string_view full;  // as typed, trimmed
   std::string_view body;  // the entries: no bracket, no unit after them
   std::string unit;       // the list's unit, as each entry is read with it; "%" for a per cent; "" for none
+  // The unit is written after the last entry, and no bracket shows it the
+  // whole list's ("1, 2, 4 k"; not "[1, 2, 4] k", nor a unit box's).
+  bool unit_after_last = false;
 };
 
 // The text with the entries' part replaced by `body`.
@@ -1465,10 +1468,14 @@ std::variant<ListText, TypedReading> list_text_of(const ProcInput& input, std::s
   };
   std::string_view t = trailing_off(lt.full);
   if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
-  if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+  const bool after_bracket = !lt.unit.empty();
+  const bool bracketed =
+      t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'));
+  if (bracketed) {
     t = trailing_off(trim_white_space(t.substr(1, t.size() - 2)));
     if (std::optional<TypedReading> r = take_unit(input, text, unit_box, t, lt)) return *r;
   }
+  lt.unit_after_last = !lt.unit.empty() && !(bracketed && after_bracket);
   if (lt.unit.empty()) {
     const std::string_view box = trim_white_space(unit_box);
     lt.unit = box == "%" || per_cent_words(input, box) ? std::string("%") : std::string(box);
@@ -1548,7 +1555,18 @@ struct Separated {
   // 1 262"), where the list's length leaves both readings.
   bool blanks_in_doubt = false;
   std::optional<TypedReading> refusal;
+  // Why a mark that may group digits was read as setting entries apart,
+  // where the input's length decided it, said under the list: "a comma
+  // sets entries apart: Ct takes no list of 3".
+  std::string apart_why;
 };
+
+// Why marks inside the entries were read as setting them apart: the input
+// takes no list of as many entries as written.
+std::string apart_because(const ProcInput& input, std::string_view mark, size_t as_written) {
+  return "a " + std::string(mark) + " sets entries apart: " + input.symbol + " takes no list of " +
+         std::to_string(as_written) + (as_written == 1 ? " entry" : " entries");
+}
 
 // In a list apart at blanks, which blanks may as well group digits: the
 // one before a group of exactly three digits that follows one to three
@@ -1668,6 +1686,7 @@ void apart_at_spaced_commas(const ProcInput& input, std::string_view t, Separate
           spans.push_back(Span{s.spans[k].begin + piece.begin, s.spans[k].begin + piece.end});
         }
       }
+      s.apart_why = apart_because(input, "comma", s.spans.size());
       s.spans = std::move(spans);
     } else if (as_written == apart) {
       s.bare_in_doubt = true;
@@ -1705,11 +1724,15 @@ void apart_at_blanks(const ProcInput& input, std::string_view t, bool commas, Se
   // "100 200 400" for at least three standards is three: one number is
   // no list the input takes, and no group is a run of thousands ("000").
   const bool apart = input.min_length && *input.min_length >= 2 && t.find(" 0") == std::string_view::npos;
-  if (!apart && one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
-    s.spans = {Span{0, t.size()}};
-    s.bare_in_doubt = true;
-    s.grouping = {true};
-    return;
+  if (one_grouped_number(t) && t.find_first_of(" \xc2\xe2") != std::string_view::npos) {
+    if (apart) {
+      s.apart_why = apart_because(input, "blank", 1);
+    } else {
+      s.spans = {Span{0, t.size()}};
+      s.bare_in_doubt = true;
+      s.grouping = {true};
+      return;
+    }
   }
   // "1 050 980 1 005 990": no one writes 050 alone, so some blank groups
   // digits; which of the others part entries cannot be told.
@@ -1791,6 +1814,7 @@ Separated separate(const ProcInput& input, std::string_view t) {
       const bool apart = length_fits(input, 2);
       if (apart && !as_one) {
         s.spans = split_list(t, at_comma, &s.empty_at);
+        s.apart_why = apart_because(input, "comma", 1);
       } else {
         s.spans = {Span{0, t.size()}};
         s.bare_in_doubt = as_one == apart;
@@ -1805,8 +1829,12 @@ Separated separate(const ProcInput& input, std::string_view t) {
       const std::vector<Span> groups = split_list(t, at_comma);
       bool zero_led = false;
       for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || t[groups[k].begin] == '0';
-      if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) s.spans = groups;
-      else s.spans = {Span{0, t.size()}};
+      if (!length_fits(input, 1) && length_fits(input, groups.size()) && !zero_led) {
+        s.spans = groups;
+        s.apart_why = apart_because(input, "comma", 1);
+      } else {
+        s.spans = {Span{0, t.size()}};
+      }
       return s;
     }
     s.spans = split_list(t, at_comma, &s.empty_at);
@@ -1970,6 +1998,18 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
   return out;
 }
 
+// A list's entries as its note says them: apart at "; ", each with the
+// decimal mark its reading took ("1,18; 2,39; 4,87" for a comma writer).
+std::string note_entries(const std::vector<double>& values, char decimal) {
+  std::string out;
+  for (double x : values) {
+    std::string text = number_text(x);
+    if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+    out += (out.empty() ? "" : "; ") + text;
+  }
+  return out;
+}
+
 TypedReading list_value(std::vector<double> values) {
   TypedReading r;
   TypedValue v;
@@ -2049,6 +2089,7 @@ TypedReading blank_groups_refused(const ProcInput& input, const ListText& lt, co
 struct ListEntries {
   std::vector<Entry> entries;
   ReadingContext evidence;
+  size_t own_units = 0;  // the entries that write the list's unit after them as their own
 };
 
 std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, const ListText& lt, const Separated& s,
@@ -2069,11 +2110,14 @@ std::variant<ListEntries, TypedReading> list_entries(const ProcInput& input, con
     }
     numbers.push_back(written);
   }
+  size_t own_units = 0;
+  for (size_t k = 0; k < numbers.size(); ++k) own_units += numbers[k].size() < s.spans[k].end - s.spans[k].begin ? 1 : 0;
   // The list is a writing of its own: its entries' marks say how its
   // numbers read before the page's do.
   std::string entries_text;
   for (const std::string_view n : numbers) entries_text += (entries_text.empty() ? "" : "; ") + std::string(n);
   ListEntries out;
+  out.own_units = own_units;
   out.evidence = reading_context_within(context, entries_text);
   out.entries.resize(s.spans.size());
   for (size_t k = 0; k < s.spans.size(); ++k) read_entry(out.entries[k], input, t, s.spans[k], numbers[k], suffix, out.evidence);
@@ -2154,6 +2198,82 @@ TypedReading marks_refused(const ProcInput& input, const ListText& lt, const std
   return r;
 }
 
+// x times a typed factor, rounded once: 1.1 thousand is 1100, not
+// 1100.0000000000002.
+double times_exactly(double x, double factor) {
+  const std::optional<mpq_class> qx = typed_rational(x);
+  const std::optional<mpq_class> qf = typed_rational(factor);
+  if (!qx || !qf) return x * factor;
+  return fraction_to_double(mpq_class(*qx * *qf));
+}
+
+// The power of ten written after the last entry's number, apart from it
+// ("x10^3" of "15.8 x10^3"): where it begins, or npos.
+size_t power_apart_at(std::string_view number) {
+  const std::optional<TypedNumber> n = read_typed_number(number);
+  if (!n || n->shape != NumberShape::Power) return std::string_view::npos;
+  const DigitRun run = digit_run(number);
+  if (run.end == 0 || run.end >= number.size() || !is_blank(static_cast<unsigned char>(number[run.end]))) {
+    return std::string_view::npos;
+  }
+  return number.find_first_not_of(" \t", run.end);
+}
+
+// A multiplier written once after a list of several entries ("1.1, 2.4, 4.9
+// k", "1, 2, 4 million cells", "1.0, 2.1, 15.8 x10^3"): it may multiply
+// every entry or the last alone, and is refused with both readings, the
+// numbers written out in full. Written on each entry, or after a bracket
+// ("[1, 2, 4] k"), it multiplies each. nullopt where the list writes none.
+std::optional<TypedReading> multiplier_once(const ProcInput& input, const ListText& lt, const ListEntries& read,
+                                            std::string_view unit_box, const ReadingContext& context, bool offer) {
+  const std::vector<Entry>& entries = read.entries;
+  if (entries.size() < 2) return std::nullopt;
+  for (const Entry& e : entries)
+    if (!e.base.ok()) return std::nullopt;
+  const Entry& last = entries.back();
+  std::vector<double> every, alone;
+  std::string written;  // the multiplier as typed
+  std::string word;     // what follows the multiplier, the list's unit or noun
+  if (lt.unit_after_last && read.own_units + 1 < entries.size()) {
+    const std::optional<UnitRead> after = read_after_number(input, lt.unit);
+    if (!after || after->factor == 1.0 || after->million_or_molar) return std::nullopt;
+    const std::optional<CountMultiplier> m = read_count_multiplier(lt.unit);
+    written = lt.unit;
+    word = m ? std::string(m->word) : std::string();
+    for (const Entry& e : entries) every.push_back(e.base.value->value);
+    for (size_t k = 0; k + 1 < entries.size(); ++k) alone.push_back(exact_ratio(every[k], after->factor));
+    alone.push_back(every.back());
+  } else {
+    const size_t at = power_apart_at(last.number);
+    if (at == std::string_view::npos) return std::nullopt;
+    for (size_t k = 0; k + 1 < entries.size(); ++k)
+      if (read_typed_number(entries[k].number).value_or(TypedNumber{}).shape == NumberShape::Power) return std::nullopt;
+    const std::optional<TypedNumber> mantissa = read_typed_number(std::string_view(last.number).substr(0, at));
+    if (!mantissa || !(mantissa->value != 0.0)) return std::nullopt;
+    const double factor = exact_ratio(last.base.value->value, mantissa->value);
+    written = last.number.substr(at);
+    for (const Entry& e : entries) alone.push_back(e.base.value->value);
+    for (size_t k = 0; k + 1 < entries.size(); ++k) every.push_back(times_exactly(alone[k], factor));
+    every.push_back(alone.back());
+  }
+  TypedReading r = refused(TypedRefusal::list_two_readings,
+                           input.symbol + ": " + echo(written) + " after the last entry may multiply every entry or " +
+                               "the last alone: write it on each entry, or each number in full.");
+  r.entry = std::string(last.typed);
+  if (!offer) return r;
+  const auto text_of = [&](const std::vector<double>& values) {
+    std::string out;
+    for (double x : values) out += (out.empty() ? "" : ", ") + one_way_text(x);
+    return word.empty() ? out : out + " " + word;
+  };
+  for (const std::vector<double>* values : {&every, &alone}) {
+    TypedChoice c{text_of(*values), values->back(), *values};
+    const TypedReading back = read_list(input, c.text, unit_box, context, false);
+    if (back.ok() && back.value->list == c.list) r.choices.push_back(std::move(c));
+  }
+  return r;
+}
+
 // Reads a list box or paste. `offer`: a refusal offers its readings as
 // choices (a choice is read back without).
 TypedReading read_list(const ProcInput& input, std::string_view text, std::string_view unit_box,
@@ -2164,6 +2284,12 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
 
   const Separated s = separate(input, lt.body);
   if (s.refusal) return *s.refusal;
+  // A list whose separators were read by the input's length says so.
+  const auto said = [&](TypedReading r) {
+    if (r.ok() && !s.apart_why.empty() && r.value->read_as.empty())
+      r.value->read_as = note_entries(r.value->list, '.') + ": " + s.apart_why;
+    return r;
+  };
   if (s.empty_at != 0) {
     return refused(TypedRefusal::list_entry, input.symbol + ": the " + ordinal(s.empty_at) + " entry of " + echo(text) +
                                                  " is empty: fill it in or take it out.");
@@ -2188,6 +2314,9 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
   std::variant<ListEntries, TypedReading> read = list_entries(input, lt, s, suffix, context);
   if (TypedReading* r = std::get_if<TypedReading>(&read)) return std::move(*r);
   const std::vector<Entry>& entries = std::get<ListEntries>(read).entries;
+  if (std::optional<TypedReading> once =
+          multiplier_once(input, lt, std::get<ListEntries>(read), unit_box, context, offer))
+    return std::move(*once);
 
   // The marks in doubt: a point or a comma before exactly three digits
   // that reads two ways ("1,180", "13.000"). Every entry in the same doubt
@@ -2228,14 +2357,14 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
     if (failed != nullptr) return list_refused(input, *failed);
     std::vector<double> values;
     for (const Entry& e : entries) values.push_back(e.base.value->value);
-    return list_value(std::move(values));
+    return said(list_value(std::move(values)));
   }
   // One reading the input takes, even where the marks disagree: the input
   // decides first. Else the list's evidence, where its marks agree.
   if (readings.size() == 1) {
     TypedReading taken = list_value(std::move(readings.front().values));
     if (!marks.empty()) taken.value->decided_by = TypedDecidedBy::range;
-    return taken;
+    return said(std::move(taken));
   }
   if (!marks_disagree) {
     MarkEvidence by = MarkEvidence::none;
@@ -2244,7 +2373,17 @@ TypedReading read_list(const ProcInput& input, std::string_view text, std::strin
       if (std::optional<ListReading> r = read_alike(input, entries, std::get<ListEntries>(read).evidence, joiner, marks, *thousands)) {
         TypedReading taken = list_value(std::move(r->values));
         taken.value->decided_by = decided_by_evidence(by);
-        return taken;
+        // Said under the list, as under a box: what the writer's marks or
+        // the computer's convention made of its entries.
+        for (const Entry& e : entries) {
+          if (!e.two) continue;
+          const MarkDecision decided = reading_context_decide(std::get<ListEntries>(read).evidence, e.mark, e.two->digits);
+          const char other = e.mark == '.' ? ',' : '.';
+          const char decimal = decided.reading == MarkReading::decimal ? e.mark : other;
+          if (!decided.why.empty()) taken.value->read_as = note_entries(taken.value->list, decimal) + ": " + decided.why;
+          break;
+        }
+        return said(std::move(taken));
       }
     }
   }
