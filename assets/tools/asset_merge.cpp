@@ -276,23 +276,26 @@ bool Merger::read_capability(const AssetText& file, const std::string& id, JsonV
   return check_ranges(file, *procedure) && check_agreement(file, *procedure, *record);
 }
 
-// A physical range or a plausible scale declared for an input reads as the
-// loader reads it: the loader would take a malformed one as none, without a
-// word.
+// A physical range, a plausible scale or the range a rule holds for,
+// declared for an input or an output, reads as the loader reads it: the
+// loader would take a malformed one as none, without a word.
 bool Merger::check_ranges(const AssetText& file, const JsonValue& procedure) {
-  const JsonValue* inputs = procedure.find("inputs");
-  if (inputs == nullptr || !inputs->is_array()) return true;
-  for (size_t i = 0; i < inputs->as_array()->size(); ++i) {
-    const std::string at = "procedure.inputs[" + std::to_string(i) + "].";
-    for (const char* member : {"range", "plausible"}) {
-      const JsonValue* range = (*inputs->as_array())[i].find(member);
-      if (range == nullptr) continue;
-      const ExprResult<std::optional<InputRange>> read = pack_read_range(*range, member);
-      if (!read.ok()) return fail(file.path, at + read.error());
-      if (!*read) return fail(file.path, at + member + " must not be null");
+  const auto check = [&](std::string_view list, std::initializer_list<const char*> members) {
+    const JsonValue* records = procedure.find(list);
+    if (records == nullptr || !records->is_array()) return true;
+    for (size_t i = 0; i < records->as_array()->size(); ++i) {
+      const std::string at = "procedure." + std::string(list) + "[" + std::to_string(i) + "].";
+      for (const char* member : members) {
+        const JsonValue* range = (*records->as_array())[i].find(member);
+        if (range == nullptr) continue;
+        const ExprResult<std::optional<InputRange>> read = pack_read_range(*range, member);
+        if (!read.ok()) return fail(file.path, at + read.error());
+        if (!*read) return fail(file.path, at + member + " must not be null");
+      }
     }
-  }
-  return true;
+    return true;
+  };
+  return check("inputs", {"range", "plausible", "holds"}) && check("outputs", {"range", "plausible"});
 }
 
 // The index record repeats what the pack says of the capability for the

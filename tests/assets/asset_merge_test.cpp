@@ -265,6 +265,20 @@ TEST(AssetMerge, AFileThatDoesNotFitStopsTheMergeNamingIt) {
                  R"({"symbol":"z","range":{"min":0,"why":"a length"},"plausible":{"max":2}})");
        },
        "a/growth/c_b.json: procedure.inputs[0].plausible.why must say where its numbers come from"},
+      {"an output's range without its reason",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","range":{"min":0,"max":1}})");
+       },
+       "a/growth/c_b.json: procedure.outputs[1].range.why must say where its numbers come from"},
+      {"an output's plausible scale whose bounds are the wrong way round",
+       [](Files& f) {
+         replace(f["a/growth/c_b.json"], R"("meaning":"vee"})",
+                 R"("meaning":"vee","plausible":{"min":110,"max":0,"why":"a duplex melts below 110 degC"}})");
+       },
+       "a/growth/c_b.json: procedure.outputs[0].plausible.min must be below plausible.max"},
+      {"a rule's range given as null",
+       [](Files& f) { replace(f["a/growth/c_b.json"], R"({"symbol":"a"})", R"({"symbol":"a","holds":null})"); },
+       "a/growth/c_b.json: procedure.inputs[1].holds must not be null"},
       {"a twin's display unit that does not read",
        [](Files& f) {
          replace(f["a/growth/c_b.json"], R"("meaning":"count"})", R"("meaning":"count","display_unit":"furlongs"})");

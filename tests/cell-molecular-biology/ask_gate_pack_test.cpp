@@ -38,6 +38,7 @@
 #include "pack/pack.h"
 #include "pack/value_words.h"
 #include "text/tokens.h"
+#include "text/unicode_text.h"
 #include "../support/answer_values.h"
 
 namespace { namespace QD_UNITY_ID {
@@ -316,7 +317,24 @@ const JsonValue& index_caps() {
 // the lab nouns that never stop an answer.
 bool neutral_word(const std::string& w) {
   static const std::set<std::string> kLabNouns = {"sample", "stock", "prep", "culture", "buffer", "tube", "batch"};
-  return kLabNouns.contains(w) || qd::value_words_classes(w, w) != 0 || qd::value_words_number(w).has_value();
+  // The classes of what is said beside a value come before the parts words
+  // play in a sentence (stop words, question words, ...), which say nothing
+  // beside a value.
+  const qd::WordClasses classes = qd::value_words_classes(w, w);
+  bool beside_a_value = false;
+  for (int c = 0; c < static_cast<int>(qd::WordClass::stop); ++c)
+    beside_a_value = beside_a_value || classes.has(static_cast<qd::WordClass>(c));
+  return kLabNouns.contains(w) || beside_a_value || qd::value_words_number(w).has_value();
+}
+
+std::vector<std::string> split_at_hyphens(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    const size_t dash = text.find('-', from);
+    pieces.emplace_back(text.substr(from, dash == std::string_view::npos ? dash : dash - from));
+    if (dash == std::string_view::npos) return pieces;
+    from = dash + 1;
+  }
 }
 
 // (a) A word of a rival capability's title that at most two titles hold,
@@ -335,13 +353,26 @@ TEST(AskGateProperties, ARivalsTitleWordStopsTheNeighboursAnswer) {
   std::map<std::string, size_t> title_count;
   std::map<std::string, std::set<std::string>> title_words;
   // A capability's titles: its name and the openings of its documented
-  // questions ("Buffer preparation:"), the words before their first colon.
+  // questions ("Buffer preparation:"), the words before their first colon;
+  // a compound whole ("half-life"), with the names it joins, written with a
+  // capital ("Cheng-Prusoff": "cheng", "prusoff").
+  const auto title_of = [](std::string_view text) {
+    std::set<std::string> words;
+    for (const qd::QuestionToken& t : qd::ask_tokenize(text)) {
+      if (t.kind != qd::TokenKind::word || qd::ask_is_stop_word(t.lower)) continue;
+      words.insert(qd::ask_normalize_word(qd::ask_without_apostrophes(t.lower)));
+      if (t.text.find('-') == std::string::npos) continue;
+      for (const std::string& piece : split_at_hyphens(t.text))
+        if (!piece.empty() && piece[0] >= 'A' && piece[0] <= 'Z') words.insert(qd::ask_normalize_word(qd::text_lower(piece)));
+    }
+    return words;
+  };
   for (const qd::Procedure& p : model.procedures) {
-    title_words[p.key] = words_of(p.name);
+    title_words[p.key] = title_of(p.name);
     for (const std::vector<std::string>* texts : {&p.templates, &p.questions})
       for (const std::string& q : *texts)
         if (const size_t colon = q.find(':'); colon != std::string::npos)
-          for (const std::string& w : words_of(q.substr(0, colon))) title_words[p.key].insert(w);
+          for (const std::string& w : title_of(q.substr(0, colon))) title_words[p.key].insert(w);
     for (const std::string& w : title_words[p.key]) ++title_count[w];
   }
   size_t asked = 0, n = 0;

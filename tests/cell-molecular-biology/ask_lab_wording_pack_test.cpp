@@ -26,6 +26,7 @@
 #include "ask/ask_values.h"
 #include "json/json.h"
 #include "lib.h"
+#include "pack/value_words.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 

@@ -10,12 +10,19 @@
 // state no input to every documented question and check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask.h"
+#include "ask/ask_model.h"
+#include "ask/ask_read.h"
+#include "pack/span_roles.h"
 #include "json/json.h"
 #include "lib.h"
 #include "../support/answer_values.h"
@@ -401,6 +408,36 @@ TEST(AskValueWords, AValueOfItsKindAloneIsOfferedWhereAWordBesideItNamesAnotherT
 
 TEST(AskValueWords, NothingWrittenAfterAValueIsDropped) {
   for (const WordsCase& c : kNothingDropped) expect_case(c);
+}
+
+// Every span the reader's table of roles claims in a question names a row
+// of the table, of either tier, and the rows of the words beside a value
+// give every verdict they have: the labels', the said words' and the kind
+// cases' questions read against the capability each is about.
+TEST(AskValueWords, EverySpanTheReaderReportsNamesARowOfTheTable) {
+  const qd::Model& model = cmb::bio_model();
+  const auto rm = qd::ask_reader_model(model);
+  const std::vector<std::string_view> rows = qd::span_roles_rows();
+  std::set<qd::SpanRole> verdicts;
+  size_t spans = 0;
+  for (const std::span<const WordsCase> table : {std::span<const WordsCase>(kLabels), std::span<const WordsCase>(kSaidWords),
+                                                  std::span<const WordsCase>(kKindOnly),
+                                                  std::span<const WordsCase>(kNothingDropped)}) {
+    for (const WordsCase& c : table) {
+      const qd::Procedure* procedure = qd::model_find_by_key(model.procedures, c.key);
+      ASSERT_NE(procedure, nullptr) << c.key;
+      const qd::RoleReading read = qd::ask_read_question_roles(model, *rm, *procedure, qd::ask_tokenize(c.question));
+      for (const qd::RoleSpan& span : read.spans) {
+        EXPECT_NE(std::find(rows.begin(), rows.end(), span.row), rows.end()) << span.row << " in " << c.question;
+        verdicts.insert(span.role);
+        ++spans;
+      }
+    }
+  }
+  EXPECT_GT(spans, 40u);
+  for (const qd::SpanRole role : {qd::SpanRole::name, qd::SpanRole::date, qd::SpanRole::elsewhere,
+                                  qd::SpanRole::offered, qd::SpanRole::measured, qd::SpanRole::time_point})
+    EXPECT_TRUE(verdicts.contains(role)) << qd::span_role_name(role);
 }
 
 // A suggestion says what it offers, and the message names it.

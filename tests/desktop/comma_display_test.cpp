@@ -25,6 +25,7 @@
 #include "pack/reading_context.h"
 #include "pack/typed_value.h"
 #include "platform/number_convention.h"
+#include "text/decimal_mark.h"
 #include "../support/form_rows.h"
 
 namespace qd::desktop {
@@ -88,6 +89,9 @@ TEST(CommaDisplay, LinesAndCopyOnBothMarks) {
       {{"dG", "", "-2.5", "-2.5", "kJ/mol"}, "-2.5", "-2.5 kJ/mol", "-2,5", "-2,5 kJ/mol"},
       {{"t", "", "[0.5, 1.5, 2]", "[0.5, 1.5, 2]", "h"}, "[0.5, 1.5, 2]", "[0.5, 1.5, 2] h", "[0,5; 1,5; 2]",
        "[0,5; 1,5; 2] h"},
+      {{"t", "", "[2, 4, 8]", "[2, 4, 8]", "h"}, "[2, 4, 8]", "[2, 4, 8] h", "[2, 4, 8]", "[2, 4, 8] h"},
+      {{"t", "", "[0.5]", "[0.5]", "h"}, "[0.5]", "[0.5] h", "[0.5]", "[0.5] h"},
+      {{"m", "", "[4.383]", "[4.383]", "g"}, "[4.383]", "[4.383] g", "[4.3830]", "[4.3830] g"},
       {{"site", "", "GAATTC", "GAATTC", ""}, "GAATTC", "GAATTC", "GAATTC", "GAATTC"},
       {{"name", "", "v1.2", "v1.2", ""}, "v1.2", "v1.2", "v1.2", "v1.2"},
       {{"ok", "", "true", "true", ""}, "true", "true", "true", "true"},
@@ -105,37 +109,47 @@ TEST(CommaDisplay, LinesAndCopyOnBothMarks) {
     EXPECT_EQ(comma.unit, c.line.unit);
   }
   // The value beside a line in SI: its number with the mark, its unit as it is.
-  EXPECT_EQ(compute_si_text_with_mark("0.0005 m^3", ','), "0,0005 m^3");
-  EXPECT_EQ(compute_si_text_with_mark("5e-07 m^3", ','), "5e-07 m^3");
-  EXPECT_EQ(compute_si_text_with_mark("[0.5, 1.5] kg", ','), "[0,5; 1,5] kg");
-  EXPECT_EQ(compute_si_text_with_mark("0.0005 m^3", '.'), "0.0005 m^3");
+  EXPECT_EQ(text_with_decimal_mark("0.0005 m^3", ','), "0,0005 m^3");
+  EXPECT_EQ(text_with_decimal_mark("5e-07 m^3", ','), "5e-07 m^3");
+  EXPECT_EQ(text_with_decimal_mark("[0.5, 1.5] kg", ','), "[0,5; 1,5] kg");
+  EXPECT_EQ(text_with_decimal_mark("0.0005 m^3", '.'), "0.0005 m^3");
 }
 
 // What the window writes with a comma reads back, in a box of the line's
 // quantity on a German computer with nothing else typed, as the value the
-// point text means: e-notation, a negative value, a list of decimals.
+// point text means: e-notation, a negative value, a list of decimals, a
+// list of whole numbers, and a list of one, in brackets as a line writes it
+// and alone as a list box holds it.
 TEST(CommaDisplay, CommaTextsReadBackAsTheirValues) {
   struct Case {
-    const char* written;
+    const char* point;  // as the program writes it with a point
     const char* si_unit;
     bool list;
+    const char* written;
     std::vector<double> value;  // in SI
   };
   const Case cases[] = {
-      {"4,383 g", "kg", false, {0.004383}},
-      {"0,333333333333 mol/L", "mol/m^3", false, {333.333333333}},
-      {"1,5e-07 1/s", "1/s", false, {1.5e-7}},
-      {"-2,5 kJ/mol", "J/mol", false, {-2500.0}},
-      {"13000", "", false, {13000.0}},
-      {"[0,5; 1,5; 2] h", "s", true, {1800.0, 5400.0, 7200.0}},
-      {"[0,25; 4,383]", "", true, {0.25, 4.383}},
+      {"4.383 g", "kg", false, "4,383 g", {0.004383}},
+      {"0.333333333333 mol/L", "mol/m^3", false, "0,333333333333 mol/L", {333.333333333}},
+      {"1.5e-07 1/s", "1/s", false, "1,5e-07 1/s", {1.5e-7}},
+      {"-2.5 kJ/mol", "J/mol", false, "-2,5 kJ/mol", {-2500.0}},
+      {"13000", "", false, "13000", {13000.0}},
+      {"[0.5, 1.5, 2] h", "s", true, "[0,5; 1,5; 2] h", {1800.0, 5400.0, 7200.0}},
+      {"[0.25, 4.383]", "", true, "[0,25; 4,383]", {0.25, 4.383}},
+      {"[1.5, -2.5]", "", true, "[1,5; -2,5]", {1.5, -2.5}},
+      {"[2, 4, 8] h", "s", true, "[2, 4, 8] h", {7200.0, 14400.0, 28800.0}},
+      {"[0.5] h", "s", true, "[0.5] h", {1800.0}},
+      {"[4.383]", "", true, "[4.3830]", {4.383}},
+      {"0.5", "", true, "0.5", {0.5}},
+      {"4.383", "", true, "4.3830", {4.383}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
+    SCOPED_TRACE(c.point);
     InputForm form;
     form.number_convention = kGerman;
     form.rows.push_back(hand_row("x", "", "", c.si_unit, "", c.list ? "vector" : "number"));
-    form.rows[0].value = c.written;
+    form.rows[0].value = text_with_decimal_mark(c.point, ',', form_row_marked_text(form.rows[0]));
+    EXPECT_EQ(form.rows[0].value, c.written);
     const TypedReading read = form_row_reading(form.rows[0], form_reading_context(form));
     ASSERT_TRUE(read.ok()) << read.message;
     if (c.list) {
@@ -166,6 +180,8 @@ TEST(CommaDisplay, TheWindowsOwnBoxesAreWrittenInThePagesMarks) {
       {"", kGerman, "74.551", false, "74,551", {74.551}},
       {"", kGerman, "1.5, 2.5, 10", true, "1,5; 2,5; 10", {1.5, 2.5, 10.0}},
       {"", kGerman, "13000", false, "13000", {13000.0}},
+      {"", kGerman, "52, 48, 55, 45", true, "52, 48, 55, 45", {52.0, 48.0, 55.0, 45.0}},
+      {"", kGerman, "0.5", true, "0.5", {0.5}},
       {"C1 = 0,4 M", kGerman, "0,4", false, "0,4", {0.4}},
       {"C1 = 0.4 M, V2 = 10 mL", kGerman, "0.4", false, "0.4", {0.4}},
       {"", kPoint, "74.551", false, "74.551", {74.551}},
@@ -192,14 +208,18 @@ TEST(CommaDisplay, TheWindowsOwnBoxesAreWrittenInThePagesMarks) {
   }
 }
 
-// --- sentences: notes and messages -----------------------------------------------------
+// --- the one writer: sentences, lists, figure texts --------------------------------------
 
-// The program's numbers in a sentence take the mark; what the sentence
-// quotes of the person stays as they wrote it.
-TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
+// The program's numbers take the mark; a list is set apart by "; " where
+// any of its entries has a decimal comma and by ", " where none has, so
+// that a comma reader counts its entries right; a list of one decimal
+// keeps its point; what the text quotes of the person stays as they wrote
+// it. A point leaves every text as it is.
+TEST(CommaDisplay, TheOneWriterOfADecimalComma) {
   struct Case {
     const char* point;
     const char* comma;
+    MarkedText kind = MarkedText::sentence;
   };
   const Case cases[] = {
       {"read as 84.007: this computer writes decimals with a comma",
@@ -208,6 +228,7 @@ TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
       {"Computed in 0.8 ms on this computer.", "Computed in 0,8 ms on this computer."},
       {"A260 of 0.5 at pH 7.4.", "A260 of 0,5 at pH 7,4."},
       {"read as factor 400000", "read as factor 400000"},
+      {"k = 1.5e-07 1/s", "k = 1,5e-07 1/s"},
       // The person's example and their quoted writing.
       {"read as 2.5: your decimals have a comma, as in 12.500,5",
        "read as 2,5: your decimals have a comma, as in 12.500,5"},
@@ -217,19 +238,39 @@ TEST(CommaDisplay, SentencesWriteTheProgramsNumbersWithTheMark) {
       {"\u201c0.4 M\u201d was not read; 1.5 was", "\u201c0.4 M\u201d was not read; 1,5 was"},
       // A word's digits and a number with more than one mark are no decimal.
       {"x2.5 and 1.000.000 and 12,500.5", "x2.5 and 1.000.000 and 12,500.5"},
-      // A list of the program's decimals: "0,5, 1,5" would read as three.
+      // Lists: one separator for the whole list, whatever its entries' signs.
       {"read as 0.5, 1.5, 2: the list", "read as 0,5; 1,5; 2: the list"},
+      {"read as 2, 4, 0.5: the list", "read as 2; 4; 0,5: the list"},
+      {"x 1.5, -2.5", "x 1,5; -2,5"},
+      {"x 1.5, \u22122.5", "x 1,5; \u22122,5"},
+      {"(x, y) = (-1.5, 2.25)", "(x, y) = (-1,5; 2,25)"},
+      {"at 2, 4 and 8 h", "at 2, 4 and 8 h"},
       {"counts 52, 48 and 55", "counts 52, 48 and 55"},
+      {"[0.5, 1.5, 2]", "[0,5; 1,5; 2]"},
+      {"[2, 4, 8]", "[2, 4, 8]"},
+      {"0.5 mL, 1.5 mL", "0,5 mL, 1,5 mL"},
+      // A list of one: "[0,5]" reads as 0 and 5.
+      {"[0.5] h", "[0.5] h"},
+      {"[-4.383]", "[-4.3830]"},
+      {"read as 0.5", "read as 0,5"},
+      // A list box's text: a number alone is a list of one.
+      {"0.5", "0.5", MarkedText::list},
+      {" 4.383 ", " 4.3830 ", MarkedText::list},
+      {"1.5, 2.5, 10", "1,5; 2,5; 10", MarkedText::list},
+      {"52, 48, 55, 45", "52, 48, 55, 45", MarkedText::list},
+      {"4.383", "4,383"},
       // Ends that stop short.
       {"", ""},
       {"\"0.5 is open", "\"0.5 is open"},
       {"as in ", "as in "},
       {"5. 0.5.", "5. 0,5."},
+      {"0.5, ", "0,5, "},
+      {"2.5e", "2,5e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
-    EXPECT_EQ(sentence_with_mark(c.point, ','), c.comma);
-    EXPECT_EQ(sentence_with_mark(c.point, '.'), c.point);
+    EXPECT_EQ(text_with_decimal_mark(c.point, ',', c.kind), c.comma);
+    EXPECT_EQ(text_with_decimal_mark(c.point, '.', c.kind), c.point);
   }
 }
 
@@ -378,7 +419,7 @@ TEST(CommaDisplay, ANoteUnderABoxSaysTheReadingWithAComma) {
   const TypedReading read = form_row_reading(form.rows[0], context);
   ASSERT_TRUE(read.ok()) << read.message;
   EXPECT_DOUBLE_EQ(read.value->value, 0.084007);
-  const std::string note = sentence_with_mark(typed_value_note(*read.value), written_decimal_mark(context));
+  const std::string note = text_with_decimal_mark(typed_value_note(*read.value), written_decimal_mark(context));
   EXPECT_TRUE(note.starts_with("read as 84,007")) << note;
   EXPECT_EQ(note.find("84.007"), std::string::npos) << note;
 }

@@ -136,7 +136,7 @@ TEST(FormListButtons, AListDecidedByTheMarksSaysSoUnderIt) {
   const std::vector<Case> cases = {
       // Its own "1.18" says the writer's decimals have a point.
       {"1.18; 2,390; 4,870", {}, "1, 2, 3",
-       "read as 1.18; 2390; 4870: your decimals have a point, as in 1.18, so a comma sets thousands apart"},
+       "read as 1.18, 2390, 4870: your decimals have a point, as in 1.18, so a comma sets thousands apart"},
       // A pasted column, decided by another box of the page.
       {"1,180\n2,390\n4,870", {}, "0,5; 1,5",
        "read as 1,18; 2,39; 4,87: your decimals have a comma, as in 0,5"},
@@ -144,7 +144,7 @@ TEST(FormListButtons, AListDecidedByTheMarksSaysSoUnderIt) {
       {"1,180; 2,390; 4,870", kCommaComputer, "1, 2, 3",
        "read as 1,18; 2,39; 4,87: this computer writes decimals with a comma"},
       {"1,180; 2,390; 4,870", kPointComputer, "1, 2, 3",
-       "read as 1180; 2390; 4870: this computer writes decimals with a point and sets thousands apart with a comma"},
+       "read as 1180, 2390, 4870: this computer writes decimals with a point and sets thousands apart with a comma"},
       // A list that reads one way says nothing.
       {"1.5; 2.5", {}, "1, 2", ""},
   };

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pack/value_words.h"
 #include "text/tokens.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/value_words.h"
 #include "text/tokens.h"
 
 namespace qd {

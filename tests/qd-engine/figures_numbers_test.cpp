@@ -8,6 +8,7 @@
 #include <string>
 
 #include "figures/figures_context.h"
+#include "text/decimal_mark.h"
 
 namespace qd {
 namespace { namespace QD_UNITY_ID {
@@ -37,8 +38,9 @@ TEST(FiguresNumbers, AsTheLinesWriteThem) {
   }
 }
 
-// A comma system's decimals: a point between digits becomes a comma, and a
-// list's ", " between numbers "; ", in texts only, never in a tag.
+// A comma system's decimals in a figure: a point between digits becomes a
+// comma, and a list's ", " between numbers "; " where it has a decimal, in
+// texts only, never in a tag.
 TEST(FiguresNumbers, TheSystemsDecimalMark) {
   const struct {
     const char* text;
@@ -50,11 +52,12 @@ TEST(FiguresNumbers, TheSystemsDecimalMark) {
       {"Kd = 1.5e-06 mol/L", "Kd = 1,5e-06 mol/L"},
       {"cut here...", "cut here..."},
       {"(x, y) = (-1.5, 2.25)", "(x, y) = (-1,5; 2,25)"},
+      {"ticks at 2, 4 and 8 h", "ticks at 2, 4 and 8 h"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(figures_with_decimal_mark(c.text, ','), c.comma) << c.text;
-    EXPECT_EQ(figures_with_decimal_mark(c.text, '.'), c.text);
-    EXPECT_EQ(figures_with_decimal_mark(c.text, 0), c.text);
+    EXPECT_EQ(text_with_decimal_mark(c.text, ','), c.comma) << c.text;
+    EXPECT_EQ(text_with_decimal_mark(c.text, '.'), c.text);
+    EXPECT_EQ(text_with_decimal_mark(c.text, 0), c.text);
   }
   EXPECT_EQ(figures_body_with_decimal_mark(R"(<text class="qdp-t" x="96.5" y="298.0">0.25</text><rect x="1.5"/>)", ','),
             R"(<text class="qdp-t" x="96.5" y="298.0">0,25</text><rect x="1.5"/>)");

@@ -4,11 +4,15 @@
 // of no listed span are values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pack/reading_context.h"
 #include "pack/span_roles.h"
+#include "pack/units_written.h"
 #include "text/tokens.h"
 
 namespace qd {
@@ -24,6 +28,10 @@ std::string role_name(SpanRole role) {
     case SpanRole::in_name: return "in_name";
     case SpanRole::withdrawn: return "withdrawn";
     case SpanRole::tolerance: return "tolerance";
+    case SpanRole::elsewhere: return "elsewhere";
+    case SpanRole::offered: return "offered";
+    case SpanRole::measured: return "measured";
+    case SpanRole::time_point: return "time_point";
   }
   return "?";
 }
@@ -144,6 +152,115 @@ TEST(SpanRoles, OnlyDecimalNumbersSayTheWritersMark) {
       {"15,250.5 g and 3,4 g", 0},  // two values that disagree decide nothing
   };
   for (const auto& c : cases) EXPECT_EQ(reading_context_of(c.writing).writer_decimal, c.decimal) << c.writing;
+}
+
+// A reader of the words beside a value for these tests: a unit is the word
+// after a number that the vocabulary reads (with a degree sign glued before
+// it), a thing is any noun but the quantities listed, the capability reads
+// an absorbance only where said.
+class TestReader final : public SpanReader {
+ public:
+  TestReader(const std::vector<QuestionToken>& tokens, bool absorbance) : tokens_(tokens), absorbance_(absorbance) {}
+  NumberWritten number(size_t t) const override {
+    NumberWritten out;
+    const size_t tokens = t + 2 < tokens_.size() && tokens_[t + 1].text == "\u00b0" ? 2 : 1;
+    std::string text;
+    for (size_t k = t + 1; k <= t + tokens && k < tokens_.size(); ++k) text += tokens_[k].text;
+    if (t + 1 < tokens_.size() && tokens_[t + 1].kind != TokenKind::number) {
+      if (const std::optional<WrittenUnit> unit = units_read_written(text)) {
+        out.unit = true;
+        out.dim = unit->unit.dim;
+        units_.push_back(text);
+        out.unit_text = units_.back();
+        out.unit_tokens = tokens;
+      }
+    }
+    out.percent = t + 1 < tokens_.size() && tokens_[t + 1].text == "%";
+    out.bare = !out.unit && !out.percent;
+    return out;
+  }
+  bool names_a_thing(const QuestionToken& noun) const override {
+    return noun.kind == TokenKind::word && noun.lower.size() >= 3 && noun.lower != "dilution" && noun.lower != "at";
+  }
+  bool describes_an_input(const std::string& normal) const override {
+    return normal == "colony" || normal == "template";
+  }
+  bool reads_absorbance() const override { return absorbance_; }
+  bool is_input_symbol(const QuestionToken& word) const override { return word.text == "l"; }
+  bool is_any_symbol(const std::string& lower) const override { return lower == "c1"; }
+
+ private:
+  const std::vector<QuestionToken>& tokens_;
+  bool absorbance_;
+  mutable std::deque<std::string> units_;  // the texts unit_text views
+};
+
+// The spans the rows of the words beside a value read, as spans_of writes
+// them, the words of a span before its value only; `absorbance`: the
+// capability reads one.
+std::string beside_spans_of(std::string_view writing, bool absorbance = false) {
+  const std::vector<QuestionToken> tokens = ask_tokenize(writing);
+  const std::vector<SpanRole> written = span_roles_per_token(tokens);
+  const RoleReading read = span_roles_read(tokens, written, TestReader(tokens, absorbance));
+  std::string out;
+  for (const RoleSpan& s : read.spans) {
+    std::string text;
+    for (size_t k = s.first; k < s.end; ++k)
+      if (k >= s.words_from || tokens[k].kind == TokenKind::word) text += (text.empty() ? "" : " ") + tokens[k].text;
+    out += (out.empty() ? "" : " | ") + role_name(s.role) + ":" + text;
+    EXPECT_EQ(read.roles[s.first], s.role) << writing;
+  }
+  return out;
+}
+
+TEST(SpanRoles, TheWordsBesideAValueSayWhatItIs) {
+  const struct {
+    const char* writing;
+    bool absorbance;
+    const char* spans;
+  } cases[] = {
+      // Names: a whole number after a thing's noun, with its count; not
+      // after a quantity's noun, in a run of values, or counting its noun.
+      {"in tube 9 at 37 °C", false, "name:tube 9"},
+      {"replicate 3 of 12", false, "name:replicate 3 of 12"},
+      {"dilution 50", false, ""},
+      {"lanes 1, 2 and 4", false, ""},
+      {"template 1000 colonies", false, ""},
+      {"passage 12 colonies", false, "name:passage 12"},
+      {"exercise 4C", false, "name:exercise 4 C"},
+      {"well B7 and stock C1", false, "name:well B7"},
+      {"batch 2024-03-07", false, "name:batch"},
+      // Points in time, temperatures, wavelengths and other times.
+      {"at day 3", false, "time_point:3"},
+      {"stored at -20 °C", false, "elsewhere:stored at -20 ° C"},
+      {"incubated overnight at 4 °C", false, "offered:4 ° C"},
+      {"stored overnight, then measured at 25 °C", false, "measured:measured at"},
+      {"the assay at 30 °C after storage at 4 °C", false, "measured:assay at | elsewhere:storage at 4 ° C"},
+      {"td was 5 h earlier", false, "elsewhere:5 h"},
+      {"read in a 1 cm cuvette", false, "measured:read in a"},
+      {"A260 read at 260 nm", false, "elsewhere:read at 260 nm"},
+      {"OD measured at 600 nm", false, "elsewhere:OD measured at 600 nm"},
+      {"a path of 500 nm", true, ""},
+      {"l = 500 nm", true, ""},
+      {"at 340 nm", true, "elsewhere:at 340 nm"},
+      {"at 340 nm", false, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(beside_spans_of(c.writing, c.absorbance), c.spans) << c.writing;
+}
+
+// Every span a walk claims names a row of the table, of either tier.
+TEST(SpanRoles, EverySpanNamesARowOfTheTable) {
+  const std::vector<std::string_view> rows = span_roles_rows();
+  for (const char* writing : {"in tube 9 at 37 °C on 3 March, 9.45 am", "stored at -20 °C, then read at 260 nm",
+                              "5 h, I mean 6 h, in 1x TAE with 0.5% Triton X-100 at day 3"}) {
+    const std::vector<QuestionToken> tokens = ask_tokenize(writing);
+    std::vector<RoleSpan> spans = span_roles_read(tokens);
+    const std::vector<RoleSpan> beside =
+        span_roles_read(tokens, span_roles_per_token(tokens), TestReader(tokens, true)).spans;
+    spans.insert(spans.end(), beside.begin(), beside.end());
+    EXPECT_GE(spans.size(), 2u) << writing;
+    for (const RoleSpan& s : spans) EXPECT_NE(std::find(rows.begin(), rows.end(), s.row), rows.end()) << s.row;
+  }
 }
 
 }}  // namespace

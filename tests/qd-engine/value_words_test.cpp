@@ -94,11 +94,35 @@ TEST(ValueWords, EachWordHasTheClassItsRowSays) {
       {"half-life", WordClass::half_life, true}, {"t1/2", WordClass::half_life, true},
       {"half", WordClass::half_life, false},    {"life", WordClass::half_life_tail, true},
       {"t1", WordClass::half_life, false},
+      // The parts words play in a sentence: the stop words are the lexicon's
+      // too, byte for byte; a word may play several parts.
+      {"what's", WordClass::stop, true},       {"answers", WordClass::stop, false},
+      {"of", WordClass::complement_opener, true}, {"of", WordClass::phrase_ending, true},
+      {"of", WordClass::complement_skip, true},   {"the", WordClass::leading, true},
+      {"data", WordClass::list_noun, true},     {"datum", WordClass::list_noun, false},
+      {"calculate", WordClass::question_word, true}, {"verify", WordClass::statement_opener, true},
+      {"without", WordClass::meaning_changing, true}, {"then", WordClass::clause_opener, true},
+      {"respectively", WordClass::result_verb, true}, {"yielded", WordClass::result_verb, false},
   };
   for (const auto& c : cases) {
     std::string lower;
     for (const char ch : c.text) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     EXPECT_EQ(value_words_is(c.text, lower, c.cls), c.is) << c.text;
+  }
+}
+
+// The classes of a word, looked up once, are those value_words_is answers
+// one by one, stem and cased rows included.
+TEST(ValueWords, TheClassesOfAWordAreThoseItIsOf) {
+  for (const std::string_view word : {"march", "May", "stored", "acetate", "of", "LB", "buffer", "cuvette", "zebra"}) {
+    std::string lower;
+    for (const char ch : word) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    const WordClasses classes = value_words_classes(word, lower);
+    for (int c = 0; c <= static_cast<int>(WordClass::result_verb); ++c) {
+      const auto cls = static_cast<WordClass>(c);
+      if (cls == WordClass::number) continue;
+      EXPECT_EQ(classes.has(cls), value_words_is(word, lower, cls)) << word << " class " << c;
+    }
   }
 }
 

@@ -23,12 +23,12 @@
 #include "platform/platform.h"
 #include "app/selftest.h"
 #include "runtime/py_alloc.h"
+#include "platform/desktop_version.h"
 
 namespace qd::desktop {
 
 namespace {
 
-constexpr std::string_view kProgramVersion = "1.2.0";
 constexpr int kWindowWidth = 1320;
 constexpr int kWindowHeight = 860;
 constexpr int kWindowMinWidth = 760;
@@ -66,7 +66,7 @@ struct RepaintGate {
 std::string app_program_name() { return "quendra-cell-molecular-biology"; }
 
 std::string app_version_line() {
-  return data_window_title() + " " + std::string(kProgramVersion) + " (model " +
+  return data_window_title() + " " + std::string(desktop_version()) + " (model " +
          std::string(kModelId) + ")\n";
 }
 

@@ -20,6 +20,7 @@
 #include "form/paste_text.h"
 #include "platform/number_convention.h"
 #include "pack/typed_value.h"
+#include "text/decimal_mark.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
@@ -187,7 +188,9 @@ std::string choice_label(std::string_view text) {
 }
 
 // What the one reading of the row's boxes says under them: a dilution read
-// as its factor ("read as factor 2"); a refusal, always, in sight beside
+// as its factor ("read as factor 2"); a value no sample can have ("T is too
+// small for any sample: ..."), and a text its rule is not meant for; a
+// refusal, always, in sight beside
 // the box it names (not only under the answer, below Compute): with a
 // button for each reading of a text that reads two ways, which puts that
 // reading's text in the box and computes; with a button for the value of a
@@ -195,22 +198,33 @@ std::string choice_label(std::string_view text) {
 // fraction); else alone ("the ± in 5 ±2 is no part of a number or a unit").
 void reading_note(InputForm& form, InputRow& row, const ReadingContext& context, ImU32 muted, ImU32 accent,
                   FormRequests& requests) {
-  if (row.input == nullptr || !form_sends_number(row)) return;
-  const TypedReading reading = form_row_reading(row, context);
+  if (row.input == nullptr) return;
   // Said with the decimal mark the page is read with.
   const char mark = written_decimal_mark(context);
+  // A value no sample can have, or a text its rule is not meant for.
+  const auto sample_note = [&](const TypedReading* reading) {
+    if (const std::optional<std::string> note = form_row_sample_note(row, reading)) {
+      ui::label(text_with_decimal_mark(*note, mark), accent, FontFamily::Proportional, ui::kSmallText);
+    }
+  };
+  if (!form_sends_number(row)) {
+    if (row.input->type == InputType::Text) sample_note(nullptr);
+    return;
+  }
+  const TypedReading reading = form_row_reading(row, context);
   if (reading.ok()) {
     if (const std::string note = form_reading_note(row, reading, context); !note.empty()) {
-      ui::label(sentence_with_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
+      ui::label(text_with_decimal_mark(note, mark), muted, FontFamily::Proportional, ui::kSmallText);
     }
+    sample_note(&reading);
     return;
   }
   if (const std::optional<std::string> said = form_row_refusal(reading)) {
-    ui::label(sentence_with_mark(*said, mark), accent, FontFamily::Proportional, ui::kSmallText);
+    ui::label(text_with_decimal_mark(*said, mark), accent, FontFamily::Proportional, ui::kSmallText);
   }
   if (const std::optional<std::string> meant = form_meant_label(reading)) {
-    if (ImGui::SmallButton(sentence_with_mark(*meant, mark).c_str()) && form_take_meant(row, reading)) {
-      form_window_writes(row, number_text_with_mark(row.value, mark));
+    if (ImGui::SmallButton(text_with_decimal_mark(*meant, mark).c_str()) && form_take_meant(row, reading)) {
+      form_window_writes(row, text_with_decimal_mark(row.value, mark, form_row_marked_text(row)));
       requests.compute = true;
     }
     return;
@@ -400,7 +414,7 @@ void app_write_window_numbers(InputForm& form) {
     for (size_t i = 0; i + 1 < row.value.size(); ++i) {
       if (row.value[i] == ',' && row.value[i + 1] >= '0' && row.value[i + 1] <= '9') comma_decimal = true;
     }
-    if (!comma_decimal) form_window_writes(row, number_text_with_mark(row.value, mark));
+    if (!comma_decimal) form_window_writes(row, text_with_decimal_mark(row.value, mark, form_row_marked_text(row)));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "math/math_tree.h"
 #include "math/math_widget.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/unicode_text.h"
 #include "platform/text_wrap.h"
 
@@ -171,7 +172,7 @@ void result_line(const AnswerLine& engine_line, std::string_view in_si, const Pa
   // The value as the engine gave it, in SI, beside the one in the user's unit.
   // A run holds a view of its text: the text lives as long as the runs.
   const std::string si_text =
-      in_si.empty() ? std::string() : "   (" + compute_si_text_with_mark(in_si, mark) + ")";
+      in_si.empty() ? std::string() : "   (" + text_with_decimal_mark(in_si, mark) + ")";
   if (!si_text.empty()) runs.push_back({si_text, FontFamily::Proportional, 14.0f, palette.muted});
   // The outputs that only repeat this value in a fixed unit, by name.
   std::string twins_text;
@@ -202,6 +203,9 @@ void result_line(const AnswerLine& engine_line, std::string_view in_si, const Pa
 
   if (!line.meaning.empty()) {
     ui::label(line.meaning, palette.muted, FontFamily::Proportional, ui::kSmallText);
+  }
+  if (!line.note.empty()) {
+    ui::label(text_with_decimal_mark(line.note, mark), palette.accent, FontFamily::Proportional, ui::kSmallText);
   }
 }
 
@@ -237,7 +241,7 @@ std::optional<SearchHit> unread_question_card(const App& app, const UnreadQuesti
   ui::Frame card(ui::card_look(palette), width);
   ui::label("Not read", palette.text, FontFamily::Bold, ui::kBodyText);
   italic_question(app.question_text, palette.muted);
-  ui::label(sentence_with_mark(unread.message, question_mark(app)), palette.bad);
+  ui::label(text_with_decimal_mark(unread.message, question_mark(app)), palette.bad);
   if (!unread.closest.empty()) {
     ui::FlowRow row;
     flow_label(row, "Closest capabilities:", palette.muted, FontFamily::Proportional, ui::kSmallText);
@@ -271,10 +275,10 @@ std::optional<CapabilityRef> reading_card(const App& app, const QuestionReading&
   italic_question(app.question_text, palette.muted);
   const char mark = question_mark(app);
   if (main && !reading.answered && !reading.message.empty()) {
-    ui::label(sentence_with_mark(reading.message, mark), palette.bad);
+    ui::label(text_with_decimal_mark(reading.message, mark), palette.bad);
   }
   if (main && !reading.inputs.empty()) {
-    ui::label(sentence_with_mark(
+    ui::label(text_with_decimal_mark(
                   "Read from the question: " + app_question_echo(app_read_values_text(reading.inputs)) + ".", mark),
               palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
@@ -308,7 +312,7 @@ void model_header(App& app, const Palette& palette, std::string_view model_id) {
     ui::label(model->display, palette.text, FontFamily::Bold, 26.0f);
     ui::label(model->summary, palette.muted);
     ui::label(std::to_string(data_model_capability_count(*model)) + " capabilities in " +
-                  std::to_string(model->topics.size()) + " topics \u00b7 version " + model->version,
+                  std::to_string(model->topics.size()) + " topics \u00b7 model data version " + model->version,
               palette.accent, FontFamily::Proportional, ui::kSmallText);
   }
   ui::space(10.0f);
@@ -384,7 +388,7 @@ void capability_page_body(float width, App& app, const Palette& palette) {
     app_ui_answer(*page->answer, shown, width, stale, mark);
     ui::space(10.0f);
     if (page->answer->solved && page->answer->explanation) {
-      app_ui_explanation(sentence_with_mark(*page->answer->explanation, mark), shown, width);
+      app_ui_explanation(text_with_decimal_mark(*page->answer->explanation, mark), shown, width);
       ui::space(10.0f);
     }
   }
@@ -473,7 +477,7 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
   ui::label(app_answer_heading(answer.outcome), answer.solved ? palette.good : palette.bad,
             FontFamily::Bold, 17.0f);
   if (!answer.solved) {
-    ui::label(sentence_with_mark(answer.message, mark), palette.text);
+    ui::label(text_with_decimal_mark(answer.message, mark), palette.text);
     return;
   }
   for (size_t i = 0; i < answer.lines.size(); ++i) {
@@ -495,10 +499,10 @@ void app_ui_answer(const ComputedAnswer& answer, const Palette& palette, float w
     ui::label(answer.equation, palette.muted, FontFamily::Proportional, ui::kSmallText);
   }
   if (!answer.assumptions.empty()) {
-    ui::label(sentence_with_mark("Assumes: " + text_join(answer.assumptions, "; "), mark), palette.muted,
+    ui::label(text_with_decimal_mark("Assumes: " + text_join(answer.assumptions, "; "), mark), palette.muted,
               FontFamily::Proportional, ui::kSmallText);
   }
-  ui::label(sentence_with_mark("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.", mark),
+  ui::label(text_with_decimal_mark("Computed in " + app_format_elapsed(answer.elapsed_ms) + " on this computer.", mark),
             palette.muted, FontFamily::Proportional, ui::kSmallText);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "form/question.h"
 #include "compute/workers.h"
+#include "platform/desktop_version.h"
 
 namespace qd::desktop {
 
@@ -249,7 +250,8 @@ int selftest_run_with(const SelfTestOptions& options) {
   };
   double run_start = platform_monotonic_ms();
   std::span<const ModelEntry> table = data_model_table();
-  out(format("%s 1.2.0 self-test: %zu models\n", data_window_title().c_str(), table.size()));
+  out(format("%s %s self-test: %zu models\n", data_window_title().c_str(), std::string(desktop_version()).c_str(),
+             table.size()));
 
   unsigned thread_count = std::max(options.threads, 1u);
   std::atomic<uint64_t> next_model{0};

@@ -19,6 +19,10 @@ struct AnswerLine {
   // The outputs that only repeat this one in a fixed unit ("t_min" beside
   // t): shown as this line, not as lines of their own.
   std::vector<std::string> twins = {};
+  // Why no sample has this value, as the engine judges it against what its
+  // record declares (pack/sample_values.h); shown under the line, the
+  // value still shown. Empty for a value a sample can have.
+  std::string note = {};
 
   friend bool operator==(const AnswerLine&, const AnswerLine&) = default;
 };

@@ -10,6 +10,7 @@
 #include "form/form_reading.h"
 #include "form/form_unread.h"
 #include "form/form_words.h"
+#include "pack/sample_values.h"
 #include "platform/number_convention.h"
 #include "solve/explain.h"
 #include "text/ascii.h"
@@ -240,6 +241,14 @@ void compute_answer_details(const JsonValue& answer, const InputForm& form, cons
     }
   }
   compute_answer_details(answer, form, read, cap, explain, out);
+  // A value no sample can have is said under its line, judged in the unit
+  // the engine gave it, before the lines take the user's units.
+  if (const Procedure* procedure = model_find_procedure(entry.model(), form.key)) {
+    const std::vector<ResultItem> items = result_items(answer, form);
+    for (size_t i = 0; i < items.size() && i < out.lines.size(); ++i) {
+      out.lines[i].note = sample_value_note(*procedure, items[i].name, items[i].value).value_or(std::string());
+    }
+  }
   // The lines in the units the user works in; the answer object stays SI.
   SiList si;
   if (const JsonValue* list = answer.find("si"); list != nullptr && list->is_array()) {

@@ -8,8 +8,8 @@
 #include "figures/figures_format.h"
 #include "figures/figures_shown_units.h"
 #include "json/json.h"
-#include "platform/number_convention.h"
 #include "solve/explain.h"
+#include "text/decimal_mark.h"
 #include "text/num_text.h"
 
 namespace qd::desktop {
@@ -81,18 +81,9 @@ std::optional<std::string> compute_full_digits(const JsonValue& value) {
 AnswerLine compute_line_with_mark(const AnswerLine& line, char mark) {
   AnswerLine written = line;
   if (mark != ',' || !holds_numbers(line)) return written;
-  written.shown_value = number_text_with_mark(line.shown_value, mark);
-  written.full_value = number_text_with_mark(line.full_value, mark);
+  written.shown_value = text_with_decimal_mark(line.shown_value, mark);
+  written.full_value = text_with_decimal_mark(line.full_value, mark);
   return written;
-}
-
-std::string compute_si_text_with_mark(std::string_view in_si, char mark) {
-  // A list ends at its bracket; a number at the blank before its unit.
-  const bool list = in_si.starts_with('[');
-  size_t end = list ? in_si.find(']') : in_si.find(' ');
-  if (list && end != std::string_view::npos) ++end;
-  const std::string_view number = in_si.substr(0, end);
-  return number_text_with_mark(number, mark) + std::string(in_si.substr(number.size()));
 }
 
 void compute_show_lines(const Model& model, std::string_view key, const FormReading& read,

@@ -48,14 +48,11 @@ void compute_show_lines(const Model& model, std::string_view key, const FormRead
 std::optional<std::string> compute_full_digits(const JsonValue& value);
 
 // The line as a person reads it where decimals are written with `mark`
-// (platform/number_convention.h): the shown and full values of a number,
-// or of a list of numbers, with that mark ("4,383", "[0,5; 1,5]"); a text
-// and any value where `mark` is not ',' as they stand. The line itself
-// keeps the point, for the request and the explanation.
+// (text/decimal_mark.h): the shown and full values of a number, or of a
+// list of numbers, with that mark ("4,383", "[0,5; 1,5]"); a text and any
+// value where `mark` is not ',' as they stand. The line itself keeps the
+// point, for the request and the explanation. Its value in SI (`in_si`
+// of compute_show_lines) is written by text_with_decimal_mark alone.
 AnswerLine compute_line_with_mark(const AnswerLine& line, char mark);
-
-// A line's value as the engine gave it ("5e-07 m^3", compute_show_lines's
-// `in_si`) with `mark`: its number as above, its unit as it stands.
-std::string compute_si_text_with_mark(std::string_view in_si, char mark);
 
 }  // namespace qd::desktop

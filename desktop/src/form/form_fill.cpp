@@ -13,6 +13,7 @@
 #include "pack/reading_context.h"
 #include "pack/units_written.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -87,7 +88,7 @@ void fill_row(InputRow& row, const ReadValue& value, const ValueReading* how, co
   // The person's own text first, then the value in their decimal mark, then
   // as the request writes it: the first the page reads as the placed value.
   const char mark = asked.writer_decimal != 0 ? asked.writer_decimal : asked.system.decimal;
-  const Shown in_mark = mark == ',' ? Shown{form_decimal_comma_text(request.value), request.unit} : request;
+  const Shown in_mark = mark == ',' ? Shown{text_with_decimal_mark(request.value, mark, form_row_marked_text(row)), request.unit} : request;
   std::vector<Shown> candidates;
   if (std::optional<Shown> own = own_shown(row, how->text)) candidates.push_back(std::move(*own));
   candidates.push_back(in_mark);

@@ -8,7 +8,9 @@
 #include "form/form_numbers.h"
 #include "form/form_reading.h"
 #include "pack/reading_context.h"
+#include "pack/sample_values.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/unicode_text.h"
 
 namespace qd::desktop {
@@ -58,9 +60,16 @@ std::string form_reading_note(const InputRow& row, const TypedReading& reading, 
   // The entries as read, in the decimal mark the decision took.
   const char other = mark->first == '.' ? ',' : '.';
   const char decimal = decided.reading == MarkReading::decimal ? mark->first : other;
-  std::string entries = form_decimal_comma_text(value.number_text);
-  if (decimal == '.') std::replace(entries.begin(), entries.end(), ',', '.');
-  return "read as " + entries + ": " + decided.why;
+  return "read as " + text_with_decimal_mark(value.number_text, decimal) + ": " + decided.why;
+}
+
+std::optional<std::string> form_row_sample_note(const InputRow& row, const TypedReading* reading) {
+  if (row.input == nullptr) return std::nullopt;
+  if (row.input->type == InputType::Text) return sample_text_note(*row.input, row.value);
+  if (reading == nullptr || !reading->ok()) return std::nullopt;
+  const TypedValue& value = *reading->value;
+  if (value.is_list) return sample_input_note(*row.input, value.list);
+  return sample_input_note(*row.input, value.value);
 }
 
 bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice) {

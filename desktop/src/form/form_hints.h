@@ -44,12 +44,20 @@ bool form_take_choice(InputForm& form, InputRow& row, const TypedChoice& choice)
 // The note under a box whose text read one way: the one reading's own
 // ("read as 84.007: your decimals have a comma, as in 2,5"), and for a list
 // or a pasted column whose points or commas the writer's marks or the
-// system's convention decided, the same words ("read as 1.18; 2390; 4870:
+// system's convention decided, the same words ("read as 1.18, 2390, 4870:
 // your decimals have a point, as in 1.18, so a comma sets thousands
 // apart"); for a box that holds a question's value unedited, how the
 // question's text of it was read (PlacedValue::note); empty where nothing
 // is to be said. `context` is the page's (form_reading_context).
 std::string form_reading_note(const InputRow& row, const TypedReading& reading, const ReadingContext& context);
+
+// Why the value of a box no sample can have, or one its procedure's rule
+// does not hold for, as the engine judges it (pack/sample_values.h): a
+// number box by its one reading (`reading`, ok; nullptr or refused says
+// nothing), a text box by its text's length ("seq has 96 letters: the
+// Wallace rule holds for oligonucleotides of about 14 to 20 nt"). The
+// value is still read and sent; nullopt where there is nothing to say.
+std::optional<std::string> form_row_sample_note(const InputRow& row, const TypedReading* reading);
 
 // What a refused reading of a number box says beside the box, in the
 // reading's words: every refusal of something typed, whether or not it

@@ -52,21 +52,6 @@ std::string form_whole_number_text(std::string_view text) {
   return std::string(whole);
 }
 
-std::string form_decimal_comma_text(std::string_view text) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1])) {
-      out += ',';
-    } else {
-      out += c == ',' ? ';' : c;
-    }
-  }
-  return out;
-}
-
 std::string form_one_way_text(std::string_view text, char mark) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   std::string out;

@@ -25,11 +25,6 @@ std::string form_number_text(double x);
 // "1e+21", and "-0.0", whose sign "-0" would drop).
 std::string form_whole_number_text(std::string_view text);
 
-// A text of numbers written with points ("0.25", "1.18, 2.39") written with
-// decimal commas, its list's entries then set apart with semicolons
-// ("0,25", "1,18; 2,39").
-std::string form_decimal_comma_text(std::string_view text);
-
 // The text with a zero after each number whose decimal mark `mark` ('.' or
 // ',') stands before exactly three digits ("36.431" as "36.4310", "1,250;
 // 2,5" as "1,2500; 2,5" with ','), so that none of them may be read as

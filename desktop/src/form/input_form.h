@@ -12,6 +12,7 @@
 #include "data/data.h"
 #include "pack/pack.h"
 #include "pack/reading_context.h"
+#include "text/decimal_mark.h"
 
 namespace qd::desktop {
 
@@ -102,6 +103,13 @@ inline void form_window_rewrites(InputRow& row, std::string value) {
 // beside its value and a compute sends the unit with it; a plain number
 // (no SI unit, or "1") takes none.
 inline bool form_row_has_unit(const InputRow& row) { return !row.si_unit().empty() && row.si_unit() != "1"; }
+
+// What the row's box holds, for the writer of a decimal comma: in a list
+// box a number alone is a list of one ("0.5" stays, as "0,5" there reads
+// as 0 and 5).
+inline MarkedText form_row_marked_text(const InputRow& row) {
+  return ask_is_list_input_type(row.input->type_name) ? MarkedText::list : MarkedText::sentence;
+}
 
 // A value the question stated that the reader offered to a row rather
 // than placing it ("the incubator at 37 °C" for T, half a diameter for a

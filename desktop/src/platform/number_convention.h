@@ -9,10 +9,8 @@
 //   number_convention_of_locale("C")             // {}: the C locale says nothing of a person
 //
 // And the mark the window writes a person's numbers with, where they are
-// to be read on that system:
+// to be read on that system (text/decimal_mark.h writes them with it):
 //   written_decimal_mark(reading_context_of("", {',', '.'}))   // ','
-//   number_text_with_mark("[0.5, 4.383]", ',')                  // "[0,5; 4,383]"
-//   sentence_with_mark("read as 84.007: as in 2,5", ',')        // "read as 84,007: as in 2,5"
 //
 // Any thread.
 #pragma once
@@ -42,20 +40,5 @@ NumberConvention platform_number_convention();
 // person's own where their typing shows one, else a comma where the
 // system writes decimals with a comma, else a point.
 char written_decimal_mark(const ReadingContext& context);
-
-// A number, or a list of numbers, as the program writes it ("4.383",
-// "-1.5e-07", "[0.5, 1.5]", "13000") with `mark` as its decimal mark: with
-// a comma, the point becomes a comma and a list's entries are set apart by
-// "; " ("[0,5; 1,5]"). Digits are never grouped. As given where `mark` is
-// not ','.
-std::string number_text_with_mark(std::string_view text, char mark);
-
-// One of the program's sentences (a note under a box, a message) with each
-// decimal number in it written with `mark`: "read as 84.007" becomes "read
-// as 84,007". What the sentence quotes of the person's writing stays as
-// they wrote it: a quoted span ("..." or \u201c...\u201d), the text after
-// "as in " up to the next ", ", ';' or ':' (the person's example), and a number with more than one mark
-// ("1.000.000", "12.500,5"). As given where `mark` is not ','.
-std::string sentence_with_mark(std::string_view text, char mark);
 
 }  // namespace qd::desktop

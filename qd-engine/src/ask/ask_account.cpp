@@ -14,7 +14,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_stated_number.h"
-#include "ask/ask_value_words.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_values.h"
 #include "pack/units_written.h"
 #include "text/unicode_text.h"
@@ -28,8 +28,6 @@ using Item = QuestionAccount::Item;
 
 bool is_text(const QuestionToken& token, std::string_view text) { return token.text == text; }
 
-bool glued(const std::vector<QuestionToken>& tokens, size_t k) { return k < tokens.size() && !tokens[k].space_before; }
-
 // Words after a hyphen that make the number a quantity, not a name: "a
 // 10-fold dilution", "a 20-mer", "3-day", "a 5-min spin".
 bool quantity_after_hyphen(const QuestionToken& word) {
@@ -41,11 +39,11 @@ bool quantity_after_hyphen(const QuestionToken& word) {
 // the 5 of "5' end". Digits inside a word ("A260", "p53", "CO2", "log10")
 // are the word's already.
 bool part_of_name(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (glued(tokens, t + 1)) {
+  if (ask_glued_at(tokens, t + 1)) {
     const QuestionToken& next = tokens[t + 1];
     if (next.text == "'" || next.text == "\xE2\x80\xB2") return true;  // 5' and 5′
     if (next.kind == TokenKind::word && next.lower == "x" && tokens[t].value == 1.0) return true;
-    if (next.text == "-" && glued(tokens, t + 2) && tokens[t + 2].kind == TokenKind::word &&
+    if (next.text == "-" && ask_glued_at(tokens, t + 2) && tokens[t + 2].kind == TokenKind::word &&
         !quantity_after_hyphen(tokens[t + 2]))
       return true;
   }
@@ -135,8 +133,8 @@ size_t number_words_at(const std::vector<QuestionToken>& tokens, size_t k) {
     return 2;
   // "five 3-fold steps": five steps of three-fold; the fold is a value of
   // its own.
-  if (k + 3 < n && tokens[k + 1].kind == TokenKind::number && glued(tokens, k + 2) && tokens[k + 2].text == "-" &&
-      glued(tokens, k + 3) && (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times") && number_word(w))
+  if (k + 3 < n && tokens[k + 1].kind == TokenKind::number && ask_glued_at(tokens, k + 2) && tokens[k + 2].text == "-" &&
+      ask_glued_at(tokens, k + 3) && (tokens[k + 3].lower == "fold" || tokens[k + 3].lower == "times") && number_word(w))
     return 1;
   return 0;
 }
@@ -424,8 +422,8 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
     if (!with_unit && end == t + 1 && counts_plural_noun(tokens, end) && !placed_in(end, end + 1)) told[end++] = 1;
     // A fold is quoted with its "-fold" ("3-fold"), which is the value's
     // word, no word a later check reads as asked.
-    if (!with_unit && end == t + 1 && end + 1 < n && is_text(tokens[end], "-") && glued(tokens, end) &&
-        glued(tokens, end + 1) && (tokens[end + 1].lower == "fold" || tokens[end + 1].lower == "times")) {
+    if (!with_unit && end == t + 1 && end + 1 < n && is_text(tokens[end], "-") && ask_glued_at(tokens, end) &&
+        ask_glued_at(tokens, end + 1) && (tokens[end + 1].lower == "fold" || tokens[end + 1].lower == "times")) {
       for (size_t k = end; k < end + 2; ++k) {
         told[k] = 1;
         if (k < state.consumed.size()) state.consumed[k] = 1;
@@ -468,7 +466,7 @@ QuestionAccount ask_account_question(const Procedure& procedure, const std::vect
   for (size_t k = 0; k < n; ++k) {
     if (told[k]) continue;
     // A word of a name or a label ("Week" of "Week 2 samples") is the name's.
-    if (k < state.roles.size() && span_role_no_value(state.roles[k])) continue;
+    if (k < state.written.size() && span_role_no_value(state.written[k])) continue;
     std::optional<std::string> text = stray(k);
     if (!text) continue;
     told[k] = 1;

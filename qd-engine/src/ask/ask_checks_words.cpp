@@ -17,7 +17,6 @@
 #include "ask/ask_gate.h"
 #include "ask/ask_order.h"
 #include "ask/ask_stated.h"
-#include "ask/ask_value_words.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/ascii.h"

@@ -6,59 +6,13 @@
 #include <algorithm>
 #include <array>
 
-
+#include "pack/span_roles.h"
 #include "pack/units_written.h"
 #include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
-
-// Words passed over before the head of an asked phrase: articles, forms of
-// "be" and the adjectives that dress a quantity ("the expected total ...").
-constexpr std::array<std::string_view, 29> kLeadingWords = {
-    "a",     "is",     "an",     "be",       "are",      "was",       "the",       "its",
-    "new",   "were",   "this",   "that",     "will",     "much",      "many",      "their",
-    "these", "would",  "value",  "exact",    "total",    "values",    "needed",    "required",
-    "expected", "resulting", "numerical", "approximate", "corresponding"};
-
-// Words at which a head phrase or complement stops: prepositions,
-// conjunctions and verbs that open the rest of the sentence.
-constexpr std::array<std::string_view, 55> kPhraseEndingWords = {
-    "given",  "with",   "when",   "if",     "where",   "using",  "that",   "which", "whose",
-    "assuming", "for",  "from",   "of",     "in",      "at",     "to",     "by",    "on",
-    "after",  "before", "under",  "between", "while",  "as",     "than",   "and",   "or",
-    "is",     "are",    "was",    "were",   "be",      "will",   "does",   "do",    "would",
-    "should", "can",    "could",  "must",   "has",     "have",   "had",    "about", "around",
-    "over",   "across", "among",  "within", "per",     "versus", "vs",     "into",  "onto",
-    "through"};
-
-// Words after a head phrase that open its complement ("mass *of* glucose").
-constexpr std::array<std::string_view, 5> kComplementOpeners = {"of", "in", "for", "about", "around"};
-
-// Words a complement passes over without ending or counting.
-constexpr std::array<std::string_view, 10> kComplementSkipWords = {
-    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
-
-constexpr std::array<std::string_view, 14> kQuestionWords = {
-    "how",     "what",    "find",    "give",    "which",    "state",     "obtain",
-    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine"};
-
-// First words of a text that states or checks something rather than asking
-// for a quantity.
-constexpr std::array<std::string_view, 50> kStatementOpeners = {
-    "verify", "check", "show",  "prove",   "decide",   "test",  "confirm", "is",   "are",   "does",
-    "do",     "can",   "will",  "would",   "should",   "could", "if",      "given", "suppose", "assume",
-    "consider", "let", "use",   "using",   "with",     "for",   "in",      "a",    "an",    "there",
-    "we",     "i",     "you",   "they",    "it",       "here",  "this",    "that", "these", "those",
-    "imagine", "assess", "tell", "say",    "on",       "at",    "after",   "when", "two",   "three"};
-
-// Nouns that name a collection or a value in general, never what the value
-// is of ("the following data", "each sample").
-constexpr std::array<std::string_view, 26> kListNouns = {
-    "set",    "data",   "list",    "item",   "value",   "given",   "score",      "point",  "these",
-    "those",  "above",  "below",   "entry",  "group",   "sample",  "number",     "series", "result",
-    "figure", "record", "dataset", "reading", "following", "collection", "observation", "measurement"};
 
 // A word token's form for the word lists: its lower-case text without
 // apostrophes, so that "What" and "What's" both read as "what"/"whats".
@@ -121,13 +75,13 @@ bool genus_initial_at(const std::vector<QuestionToken>& tokens, size_t i) {
 
 }  // namespace
 
-bool ask_is_leading_word(std::string_view word) { return ask_in_word_list(kLeadingWords, word); }
-bool ask_is_phrase_ending_word(std::string_view word) { return ask_in_word_list(kPhraseEndingWords, word); }
-bool ask_is_complement_opener(std::string_view word) { return ask_in_word_list(kComplementOpeners, word); }
-bool ask_is_complement_skip_word(std::string_view word) { return ask_in_word_list(kComplementSkipWords, word); }
-bool ask_is_question_word(std::string_view word) { return ask_in_word_list(kQuestionWords, word); }
-bool ask_is_statement_opener(std::string_view word) { return ask_in_word_list(kStatementOpeners, word); }
-bool ask_is_list_noun(std::string_view word) { return ask_in_word_list(kListNouns, word); }
+bool ask_is_leading_word(std::string_view word) { return value_words_is(word, WordClass::leading); }
+bool ask_is_phrase_ending_word(std::string_view word) { return value_words_is(word, WordClass::phrase_ending); }
+bool ask_is_complement_opener(std::string_view word) { return value_words_is(word, WordClass::complement_opener); }
+bool ask_is_complement_skip_word(std::string_view word) { return value_words_is(word, WordClass::complement_skip); }
+bool ask_is_question_word(std::string_view word) { return value_words_is(word, WordClass::question_word); }
+bool ask_is_statement_opener(std::string_view word) { return value_words_is(word, WordClass::statement_opener); }
+bool ask_is_list_noun(std::string_view word) { return value_words_is(word, WordClass::list_noun); }
 
 std::string ask_token_run_text(const std::vector<QuestionToken>& tokens, size_t from, size_t to) {
   std::string out;
@@ -143,10 +97,7 @@ bool ask_is_time_unit_word(std::string_view word) { return value_words_is_time(w
 bool ask_is_verb_after_value(std::string_view word) {
   // Past forms in -ed ("measured", "yielded", "obtained") and the few
   // irregular ones lab notes use.
-  static constexpr std::array<std::string_view, 14> kVerbs = {
-      "gave", "give", "gives", "yield", "yields", "show", "shows", "fell", "rose", "took", "made", "respectively",
-      "remain", "remains"};
-  if (ask_in_word_list(kVerbs, word)) return true;
+  if (value_words_is(word, WordClass::result_verb)) return true;
   return word.size() > 4 && word.ends_with("ed") && !word.ends_with("eed");
 }
 
@@ -193,7 +144,7 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
     // A thing named with its number ("for a 15 mL tube", read as one word
     // with its blank), a well's name or a species ("for E. coli") says
     // nothing of the quantity.
-    if (t.text.find(' ') != std::string::npos || (ask_is_well_name(tokens, i) && ask_names_a_label(tokens[i - 1])) ||
+    if (t.text.find(' ') != std::string::npos || (span_well_name_at(tokens, i) && span_names_a_label(tokens[i - 1])) ||
         genus_initial_at(tokens, i)) {
       out.complement.clear();
       return out;
@@ -205,8 +156,7 @@ ContentWords ask_content_words(const std::vector<QuestionToken>& tokens, size_t 
   // thing's name say nothing of the quantity.
   if (!out.complement.empty() && i < tokens.size()) {
     size_t at = i;
-    if (tokens[at].text == "#" || tokens[at].lower == "id") ++at;
-    else if (tokens[at].lower == "no" && at + 1 < tokens.size() && tokens[at + 1].text == ".") at += 2;
+    at += span_id_mark_at(tokens, at);
     if (ask_label_number_at(tokens, at)) out.complement.clear();
   }
   return out;
@@ -272,63 +222,7 @@ bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i) {
   // An imperative opens its clause ("..., then find Kd"); after a noun it
   // is part of a name ("gene expression steady state").
   if (i == 0 || tokens[i - 1].kind != TokenKind::word) return true;
-  static constexpr std::string_view kOpeners[] = {"and", "then", "please", "also", "now", "to", "so"};
-  const std::string before = list_form(tokens[i - 1]);
-  return std::find(std::begin(kOpeners), std::end(kOpeners), before) != std::end(kOpeners);
-}
-
-size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t > tokens.size()) return 0;
-  const QuestionToken& before = tokens[t - 1];
-  // "#4", "ID 1234", and "no." with its point: the lexicon's marks.
-  if (before.text == "." && t >= 2 && !before.space_before && tokens[t - 2].kind == TokenKind::word &&
-      value_words_is(tokens[t - 2].lower, WordClass::id_mark))
-    return 2;
-  if ((before.kind == TokenKind::word || before.text == "#") && before.lower != "no" &&
-      value_words_is(before.lower, WordClass::id_mark))
-    return 1;
-  return 0;
-}
-
-bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t >= tokens.size() || tokens[t].kind != TokenKind::word || tokens[t - 1].kind != TokenKind::word)
-    return false;
-  const std::string& w = tokens[t].text;
-  size_t letters = 0;
-  while (letters < w.size() && w[letters] >= 'A' && w[letters] <= 'Z') ++letters;
-  const size_t digits = w.size() - letters;
-  return letters >= 1 && letters <= 2 && digits >= 1 && digits <= 2 &&
-         std::all_of(w.begin() + static_cast<std::ptrdiff_t>(letters), w.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool ask_names_a_label(const QuestionToken& word) {
-  if (word.kind != TokenKind::word || utf8_char_count(word.lower) < 3) return false;
-  const std::string w = list_form(word);
-  return !(ask_is_stop_word(w) || ask_is_phrase_ending_word(w) || ask_is_leading_word(w) || ask_is_question_word(w) ||
-           ask_is_complement_opener(w) || ask_is_time_unit_word(w));
-}
-
-bool ask_name_letters_at(const std::vector<QuestionToken>& tokens, size_t k) {
-  if (k == 0 || k >= tokens.size() || tokens[k].space_before || tokens[k].kind != TokenKind::word) return false;
-  const std::string& w = tokens[k].text;
-  if (w.size() <= 2 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return true;
-  // One small letter that is no unit: "4b", not "5s" or "2d".
-  return w.size() == 1 && w[0] >= 'a' && w[0] <= 'z' && !units_read_written(w).has_value();
-}
-
-size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t) {
-  if (t == 0 || t >= tokens.size()) return 0;
-  if (ask_is_well_name(tokens, t)) return ask_names_a_label(tokens[t - 1]) ? t + 1 : 0;
-  if (tokens[t].kind != TokenKind::number) return 0;
-  const std::string& digits = tokens[t].text;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  const size_t mark = ask_id_mark_before(tokens, t);
-  if (mark == 0 && (!tokens[t].space_before || !ask_names_a_label(tokens[t - 1]))) return 0;
-  // "clone 3B", "exercise 4b": letters written onto the number are the
-  // name's.
-  return t + 1 + (ask_name_letters_at(tokens, t + 1) ? 1 : 0);
+  return value_words_is(list_form(tokens[i - 1]), WordClass::clause_opener);
 }
 
 namespace {
@@ -336,7 +230,7 @@ namespace {
 // ask_label_number_at; with `words_after`, a word that is no unit may follow
 // too ("Patient 3 sample:").
 bool label_number(const std::vector<QuestionToken>& tokens, size_t t, bool words_after) {
-  const size_t end = ask_label_end(tokens, t);
+  const size_t end = span_label_end(tokens, t);
   if (end == 0) return false;
   if (end >= tokens.size()) return true;
   const QuestionToken& after = tokens[end];
@@ -353,9 +247,9 @@ bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t) { r
 size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t from, size_t end) {
   // The label's last token, its start, then the words that join it on.
   for (size_t t = end; t-- > from;) {
-    if (ask_label_end(tokens, t) != end) continue;
+    if (span_label_end(tokens, t) != end) continue;
     if (!label_number(tokens, t, false) && !(end < tokens.size() && symbol_in(tokens[end], ":"))) return end;
-    size_t start = t - ask_id_mark_before(tokens, t);
+    size_t start = t - span_id_mark_before(tokens, t);
     if (start == 0 || start <= from) return end;
     const size_t noun = --start;
     // The words of the thing's name before its noun ("of dilution tube 6"),
@@ -363,7 +257,7 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
     for (size_t back = 0; back <= 2 && start > from; ++back) {
       const QuestionToken& before = tokens[start - 1];
       if (before.lower == "of" || before.lower == "for" || symbol_in(before, ",")) return start - 1 > from ? start - 1 : end;
-      if (back == 2 || before.kind != TokenKind::word || !ask_names_a_label(before)) break;
+      if (back == 2 || before.kind != TokenKind::word || !span_names_a_label(before)) break;
       --start;
     }
     return noun > from ? noun : end;
@@ -381,12 +275,11 @@ size_t ask_label_heading_end(const std::vector<QuestionToken>& tokens) {
     if (tokens[i].kind != TokenKind::word || ask_is_question_word(list_form(tokens[i]))) return 0;
     size_t k = i + 1;
     // An identifier's mark: "Clone #7", "Patient ID 1234", "Sample no. 3".
-    if (k < n && (tokens[k].text == "#" || tokens[k].lower == "id")) ++k;
-    else if (k + 1 < n && tokens[k].lower == "no" && tokens[k + 1].text == ".") k += 2;
+    if (k < n) k += span_id_mark_at(tokens, k);
     if (k < n && label_number(tokens, k, true)) {
       ++k;
       if (k + 1 < n && tokens[k].lower == "of" && label_number(tokens, k + 1, true)) k += 2;
-    } else if (k == i + 1 && ask_is_well_name(tokens, k)) {
+    } else if (k == i + 1 && span_well_name_at(tokens, k)) {
       ++k;
     } else {
       return 0;

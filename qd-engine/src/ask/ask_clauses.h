@@ -105,29 +105,6 @@ float verb_family_score(const std::vector<ContextWord>& context, const WordSet& 
 // a name ("steady state").
 bool ask_asks_at(const std::vector<QuestionToken>& tokens, size_t i);
 
-// The tokens of an identifier's mark right before t: "#", "no." or "ID"
-// ("sample no. 14", "patient ID 1234"); 0 when none stands there.
-size_t ask_id_mark_before(const std::vector<QuestionToken>& tokens, size_t t);
-
-// Whether tokens[t] is a well's or a sample's name after a word: a capital
-// or two and one or two digits ("B7", "S14", "A1").
-bool ask_is_well_name(const std::vector<QuestionToken>& tokens, size_t t);
-
-// Whether a word may be the noun a label's number is written after: a word
-// of three letters or more that is no stop word, question word, phrase
-// ending or opening word, nor a unit of time ("day 3" is a time).
-bool ask_names_a_label(const QuestionToken& word);
-
-// Whether tokens[k] is letters written onto the number before it that make
-// it a name: one or two capitals ("3B") or one small letter that is no unit
-// ("4b", not "5s").
-bool ask_name_letters_at(const std::vector<QuestionToken>& tokens, size_t k);
-
-// The index after the label whose number or name is at t ("tube 9",
-// "clone #4", "clone 3B", "sample no. 14", "well B7"), written after a noun
-// or an identifier's mark; 0 when tokens[t] is none.
-size_t ask_label_end(const std::vector<QuestionToken>& tokens, size_t t);
-
 // Where a label that ends tokens[from, end) starts, with the "of", "for"
 // or "," that joins it on ("Plate count of plate 7", "Hill equation, site
 // 2"); `end` when they end in none.
@@ -138,7 +115,8 @@ size_t ask_trailing_label_start(const std::vector<QuestionToken>& tokens, size_t
 // before the end, a stop, ":", ",", ")", "of" ("replicate 3 of 3") or a
 // word that ends a phrase ("plasmid 2 with"): nothing after it makes it a
 // quantity. Read without a capability, for the words that ask; which
-// noun names a thing of a capability is ask_value_words' question.
+// noun names a thing of a capability is the table of roles' question
+// (pack/span_roles.h).
 bool ask_label_number_at(const std::vector<QuestionToken>& tokens, size_t t);
 
 // The index after the ":" of a label that opens the question ("Tube 9:",

@@ -191,7 +191,12 @@ std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, cons
   // compound is weighed whole: "nuclease-free" says nothing of a free
   // ligand. Most questions hold none, and the roles of their spans are then
   // not read.
-  std::vector<std::pair<size_t, std::string>> telling;
+  struct Telling {
+    size_t token;
+    std::string word;
+    uint32_t titles;  // how many titles hold it: the fewer, the more it tells
+  };
+  std::vector<Telling> telling;
   for (size_t k = 0; k < tokens.size(); ++k) {
     const QuestionToken& t = tokens[k];
     if (t.kind != TokenKind::word) continue;
@@ -203,11 +208,14 @@ std::optional<GateStop> ask_gate(const Model& model, const ReaderModel& rm, cons
     if (molecule_named(t, whole) != MoleculeKind::none || ask_gate_explains(rm, *procedure, t.text, t.lower, whole) ||
         units_read_written(t.text))
       continue;
-    telling.emplace_back(k, std::move(whole));
+    telling.push_back({k, std::move(whole), held->second});
   }
   if (telling.empty()) return std::nullopt;
+  // "Binding with ligand depletion": "depletion" (one title) names the
+  // model meant better than "binding" (two).
+  std::stable_sort(telling.begin(), telling.end(), [](const Telling& a, const Telling& b) { return a.titles < b.titles; });
   const std::vector<SpanRole> roles = span_roles_per_token(tokens);
-  for (const auto& [k, w] : telling) {
+  for (const auto& [k, w, titles] : telling) {
     const QuestionToken& t = tokens[k];
     if (span_role_no_value(roles[k]) || in_a_correction(tokens, roles, k)) continue;
     // "rotor TLA-100.3", "Hour 3 readings": the noun right before or after

@@ -16,6 +16,7 @@
 #include "ask/ask_order.h"
 #include "ask/ask_place.h"
 #include "ask/ask_values.h"
+#include "pack/value_words.h"
 #include "runtime/py_text.h"
 
 namespace qd {

@@ -265,7 +265,7 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
 // The end of a unit written right after the written list at token j
 // ("[0, 1, 2] h", "[10, 20] nucleotides per minute"): the words up to the
 // clause's end, when they read as a unit; j + 1 when none stands there.
-size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::span<const ValueSaid> said) {
+size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::span<const SpanRole> roles) {
   size_t end = j + 1;
   // A power's digits are the unit's ("h^1", "min^-1"), not a number after it.
   const auto power_digits = [&](size_t k) {
@@ -273,7 +273,7 @@ size_t unit_after_list(const std::vector<QuestionToken>& tokens, size_t j, std::
            ((tokens[k - 1].text == "-" || tokens[k - 1].text == "+") && k >= 2 && tokens[k - 2].text == "^");
   };
   // A name after the list ("[...] rev. 4.1") is no unit of it.
-  while (end < tokens.size() && !(end < said.size() && said[end] == ValueSaid::name) && tokens[end].text != "," &&
+  while (end < tokens.size() && !(end < roles.size() && span_role_no_value(roles[end])) && tokens[end].text != "," &&
          tokens[end].text != ";" && tokens[end].text != "." &&
          tokens[end].text != "?" && tokens[end].lower != "and" &&
          (tokens[end].kind != TokenKind::number || power_digits(end)) &&
@@ -423,7 +423,7 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       FoundList list;
       list.first = list.last = j;
       list.text = token.text;
-      const size_t unit_end = unit_after_list(tokens, j, cx.state.said);
+      const size_t unit_end = unit_after_list(tokens, j, cx.state.roles);
       // "[0, 1, 2, 4] h": the unit after a written list is its own.
       if (unit_end > j + 1) list.unit = ask_token_run_text(tokens, j + 1, unit_end);
       std::optional<JsonValue> value = ask_parse_value_literal(token.text);

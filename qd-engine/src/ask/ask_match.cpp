@@ -9,6 +9,7 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_values.h"
 #include "pack/units.h"
+#include "pack/value_words.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 

@@ -10,6 +10,7 @@
 
 #include "ask/ask_order.h"
 #include "pack/value_words.h"
+#include "text/ascii.h"
 #include "text/tokens.h"
 #include "text/unicode_text.h"
 
@@ -270,8 +271,22 @@ ReaderModel ask_build_model(const Model& model) {
     }
     for (const std::string& q : p.templates) own_text(q);
     for (const std::string& q : p.questions) own_text(q);
+    // A title's words whole ("half-life" is one word of it, no "half"),
+    // and the names a compound joins ("Cheng-Prusoff", "Lander-Waterman"):
+    // its pieces written with a capital.
     WordSet& title = rm.title_words[p.key];
-    for (std::string& w : ask_normalized_words(p.name)) title.insert(std::move(w));
+    for (const QuestionToken& t : ask_tokenize(p.name)) {
+      if (t.kind != TokenKind::word || ask_is_stop_word(t.lower)) continue;
+      title.insert(ask_normalize_word(ask_without_apostrophes(t.lower)));
+      for (size_t from = 0; t.text.find('-', from) != std::string::npos || from > 0;) {
+        const size_t dash = t.text.find('-', from);
+        const std::string piece = t.text.substr(from, dash == std::string::npos ? dash : dash - from);
+        if (!piece.empty() && is_ascii_upper(static_cast<unsigned char>(piece[0])))
+          title.insert(ask_normalize_word(text_lower(piece)));
+        if (dash == std::string::npos) break;
+        from = dash + 1;
+      }
+    }
     for (const std::vector<std::string>& lead : rm.documented_leads[p.key])
       for (const std::string& w : lead)
         if (!ask_is_stop_word(w)) title.insert(ask_normalize_word(w));

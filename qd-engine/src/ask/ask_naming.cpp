@@ -15,6 +15,7 @@
 #include "ask/ask_values.h"
 #include "pack/input_facts.h"
 #include "pack/units_written.h"
+#include "pack/value_words.h"
 #include "text/unicode_text.h"
 
 namespace qd {

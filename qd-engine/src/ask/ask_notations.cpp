@@ -14,12 +14,11 @@
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
 #include "pack/value_words.h"
+#include "text/num_text.h"
 #include "text/unicode_text.h"
 
 namespace qd {
 namespace {
-
-bool notation_glued(const std::vector<QuestionToken>& t, size_t i) { return i < t.size() && !t[i].space_before; }
 
 // A vessel is named by a volume or a length ("a 50 mL tube", "a 10 cm
 // dish"); "15 min" before "Vial 4" is a time, no vessel's size.
@@ -83,7 +82,7 @@ const ProcInput* plural_symbol_input(const Procedure& procedure, std::string_vie
 }
 
 bool is_whole_number(const QuestionToken& t) {
-  return t.kind == TokenKind::number && std::isfinite(t.value) && t.value == std::trunc(t.value) &&
+  return t.kind == TokenKind::number && num_is_whole(t.value) &&
          t.text.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -110,7 +109,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
     if (token.kind == TokenKind::word) {
       // "K0.5": a word ending in a digit and a number glued to it that
       // starts with its point, together a notation of the description.
-      if (notation_glued(t, i + 1) && t[i + 1].kind == TokenKind::number && t[i + 1].text.starts_with(".")) {
+      if (ask_glued_at(t, i + 1) && t[i + 1].kind == TokenKind::number && t[i + 1].text.starts_with(".")) {
         if (const ProcInput* in = notation_input(procedure, token.text + t[i + 1].text)) {
           out.push_back(word_token(in->symbol, token.space_before));
           ++i;
@@ -118,7 +117,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
         }
       }
       // "K(0.5)": the same notation with its subscript in brackets.
-      if (notation_glued(t, i + 1) && notation_glued(t, i + 2) && notation_glued(t, i + 3) && t[i + 1].text == "(" &&
+      if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && ask_glued_at(t, i + 3) && t[i + 1].text == "(" &&
           t[i + 2].kind == TokenKind::number && t[i + 3].text == ")") {
         if (const ProcInput* in = notation_input(procedure, token.text + t[i + 2].text)) {
           out.push_back(word_token(in->symbol, token.space_before));
@@ -128,12 +127,12 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
       }
       // "Km,app", "Kd(app)": the apparent value of the symbol's quantity.
       if (const ProcInput* in = symbol_input(procedure, token.text, token.lower)) {
-        if (notation_glued(t, i + 1) && notation_glued(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
+        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "," && t[i + 2].lower == "app") {
           out.push_back(word_token(in->symbol, token.space_before));
           i += 2;
           continue;
         }
-        if (notation_glued(t, i + 1) && notation_glued(t, i + 2) && notation_glued(t, i + 3) && t[i + 1].text == "(" && t[i + 2].lower == "app" &&
+        if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && ask_glued_at(t, i + 3) && t[i + 1].text == "(" && t[i + 2].lower == "app" &&
             t[i + 3].text == ")") {
           out.push_back(word_token(in->symbol, token.space_before));
           i += 3;
@@ -147,8 +146,8 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
         continue;
       }
       // "K-12", "E-64": a name with a number in it.
-      if (notation_glued(t, i + 1) && notation_glued(t, i + 2) && t[i + 1].text == "-" && is_whole_number(t[i + 2]) &&
-          (!notation_glued(t, i + 3) || t[i + 3].kind == TokenKind::symbol)) {
+      if (ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "-" && is_whole_number(t[i + 2]) &&
+          (!ask_glued_at(t, i + 3) || t[i + 3].kind == TokenKind::symbol)) {
         out.push_back(word_token(token.text + "-" + t[i + 2].text, token.space_before));
         i += 2;
         continue;
@@ -164,7 +163,7 @@ std::vector<QuestionToken> ask_read_notations(const std::vector<QuestionToken>& 
       }
     }
     // "a 96-well plate": a plate named by its wells.
-    if (is_whole_number(token) && notation_glued(t, i + 1) && notation_glued(t, i + 2) && t[i + 1].text == "-" &&
+    if (is_whole_number(token) && ask_glued_at(t, i + 1) && ask_glued_at(t, i + 2) && t[i + 1].text == "-" &&
         (t[i + 2].lower == "well" || t[i + 2].lower == "wells")) {
       std::string text = token.text + "-" + t[i + 2].text;
       i += 2;

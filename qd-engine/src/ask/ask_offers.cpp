@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "ask/ask_value_words.h"
 #include "ask/ask_values.h"
 #include "pack/typed_value.h"
 #include "pack/units_written.h"

@@ -14,6 +14,7 @@
 
 #include "text/tokens.h"
 #include "json/json.h"
+#include "pack/value_words.h"
 #include "runtime/py_text.h"
 #include "text/unicode_text.h"
 

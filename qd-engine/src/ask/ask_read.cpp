@@ -22,7 +22,7 @@
 #include "ask/ask_rivals.h"
 #include "ask/ask_stated.h"
 #include "ask/ask_stated_number.h"
-#include "ask/ask_value_words.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_whole_numbers.h"
 
 namespace qd {
@@ -36,19 +36,6 @@ constexpr size_t kMaxExamined = 12;
 // Lexicon notes about the wording hold for every reading.
 constexpr std::string_view kWordingNote = "the wording";
 
-// Words that turn a question's meaning in a way no reading follows.
-constexpr std::array<std::string_view, 27> kMeaningChangingWords = {
-    "no",        "not",      "nor",       "cant",          "dont",      "isnt",
-    "wont",      "omit",     "never",     "arent",         "except",    "ignore",
-    "rather",    "cannot",   "doesnt",    "without",       "neither",   "instead",
-    "neglect",   "ignoring", "shouldnt",  "omitting",      "excluding", "clockwise",
-    "neglecting", "anticlockwise", "counterclockwise"};
-
-bool is_meaning_changing(std::string_view word) {
-  return std::find(kMeaningChangingWords.begin(), kMeaningChangingWords.end(), word) !=
-         kMeaningChangingWords.end();
-}
-
 // Every number and unit the question writes is part of a placed value or of
 // a name, or named: a reading that leaves one over that could be an input's
 // value is not solved directly, whatever its steps counted.
@@ -60,7 +47,7 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
   // temperature is the value of no input, and a value offered to an input
   // is named with its offer.
   const auto said_in = [&](const QuestionAccount::Item& item, auto&& test) {
-    for (size_t k = item.first; k < item.end && k < state.said.size(); ++k)
+    for (size_t k = item.first; k < item.end && k < state.roles.size(); ++k)
       if (test(k)) return true;
     return false;
   };
@@ -81,11 +68,11 @@ void account_for_every_value(const Procedure& procedure, const std::vector<Quest
     // It stays quoted while an input is still needed, which it may be
     // ("150 mM NaCl and 300 mM glucose" for one solute's concentration).
     if (said_in(item, [&](size_t k) {
-          return state.said[k] == ValueSaid::name || state.offered_from[k] != 0 ||
+          return span_role_no_value(state.roles[k]) || state.offered_from[k] != 0 ||
                  (k < whole.roles.size() && whole.roles[k] == SpanRole::in_name && reading.needs.empty());
         }))
       continue;
-    if (said_in(item, [&](size_t k) { return state.said[k] == ValueSaid::other; }))
+    if (said_in(item, [&](size_t k) { return state.roles[k] == SpanRole::elsewhere; }))
       account.not_used.push_back(std::move(item));
     else
       unread.push_back(std::move(item));
@@ -139,16 +126,19 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
   return ask_read_against_capability(model, rm, procedure, tokens, evidence, memo);
 }
 
-Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
-                                    const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
-                                    QuestionMemo& memo) {
-  Reading reading;
-  reading.key = procedure.key;
+namespace {
+
+// The tokens a procedure reads, once per distinct writing: the question's
+// with the procedure's notations joined ("K0.5", "a 96-well plate"), then
+// each number written in pieces read whole ("13,000", "1 x 10^-6"), with
+// the roles of their written forms.
+const TokensMemo::Whole& read_whole_tokens(const Procedure& procedure, const std::vector<QuestionToken>& tokens,
+                                           QuestionMemo& memo) {
   const bool takes_lists = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                        [](const ProcInput& in) { return ask_is_list_input_type(in.type_name); });
-  TokensMemo& question = question_memo_for(memo, tokens);
   const bool dilutions = std::any_of(procedure.inputs.begin(), procedure.inputs.end(),
                                      [](const ProcInput& in) { return in.facts.dilution_factor; });
+  TokensMemo& question = question_memo_for(memo, tokens);
   // The notations of most procedures leave the tokens as they are: their
   // roles and whole numbers are read once for all of them.
   TokensMemo& notated = question_memo_for(
@@ -160,33 +150,37 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
     TokensMemo& entry = question_memo_for(memo, std::move(read.tokens));
     read_whole = TokensMemo::Whole{&entry, std::move(read.fragments), std::move(read.roles)};
   }
-  const TokensMemo::Whole& whole = *read_whole;
-  const std::vector<QuestionToken>& whole_tokens = whole.read->tokens;
-  ReadingState state = reading_state_start(rm, whole_tokens.size());
-  state.memo = whole.read;
-  state.memo_tokens = &whole_tokens;
-  state.roles = whole.roles;
-  ReadContext cx{model, rm, procedure, whole_tokens, state, reading, evidence};
+  return *read_whole;
+}
 
-  // A number that cannot be read whole places nothing: a piece of it on an
-  // input would be a wrong value waiting for one click.
+// A number that cannot be read whole places nothing: a piece of it on an
+// input would be a wrong value waiting for one click.
+void set_fragments_aside(ReadContext& cx, const TokensMemo::Whole& whole) {
   for (const auto& [first, last] : whole.fragments) {
-    for (size_t k = first; k <= last; ++k) state.consumed[k] = 1;
-    reading.unread += 1;
+    for (size_t k = first; k <= last; ++k) cx.state.consumed[k] = 1;
+    cx.reading.unread += 1;
   }
+}
 
-  // What the words beside each number say it is, before any step offers
-  // it to an input: a name's number and a value of no input are read here.
-  state.said = ask_value_words(whole_tokens, whole.roles, procedure, rm.symbols, [&](size_t t) -> const StatedNumber& {
-    return ask_stated_number_at(state, whole_tokens, t);
-  });
-  for (size_t k = 0; k < state.said.size(); ++k)
-    if (state.said[k] == ValueSaid::name || state.said[k] == ValueSaid::other || state.said[k] == ValueSaid::measured)
-      state.consumed[k] = 1;
+// What each span is for this reading, before any step offers a number to
+// an input (the table of roles): a name's number, a value of no input and
+// the words of the measurement are read here.
+RoleReading read_roles(ReadContext& cx, const TokensMemo::Whole& whole) {
+  RoleReading roles = ask_read_roles(cx.tokens, whole.roles, cx.procedure, cx.rm.symbols,
+                                     [&](size_t t) -> const StatedNumber& {
+                                       return ask_stated_number_at(cx.state, cx.tokens, t);
+                                     });
+  for (size_t k = 0; k < roles.roles.size(); ++k)
+    if (span_role_no_value(roles.roles[k]) || roles.roles[k] == SpanRole::elsewhere ||
+        roles.roles[k] == SpanRole::measured)
+      cx.state.consumed[k] = 1;
+  return roles;
+}
 
-  // The values the question states, most explicit first, so that a token
-  // read by one step is not read again by the next; a list of names first
-  // of all, since its "=" ("C1, C2 = 12 mM, 3 mM") is the whole list's.
+// The values the question states, most explicit first, so that a token
+// read by one step is not read again by the next; a list of names first
+// of all, since its "=" ("C1, C2 = 12 mM, 3 mM") is the whole list's.
+void read_values(ReadContext& cx, const TokensMemo::Whole& whole) {
   read_stated_dilutions(cx);
   read_name_lists(cx);
   read_assignments(cx);
@@ -195,15 +189,52 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, c
   read_choices(cx);
   read_stated_sequence(cx);
   read_values_and_needs(cx);
-  account_for_every_value(procedure, whole_tokens, whole, state, reading);
+  account_for_every_value(cx.procedure, cx.tokens, whole, cx.state, cx.reading);
+}
 
-  // What it asks for, and what in it speaks against this procedure.
+// What it asks for, and what in it speaks against this procedure.
+void check_the_asking(ReadContext& cx) {
   check_asked_output(cx);
   check_same_inputs(cx);
   check_asked_words(cx);
   check_asked_head_words(cx);
   check_asked_complement(cx);
+}
+
+}  // namespace
+
+Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
+                                    QuestionMemo& memo) {
+  Reading reading;
+  reading.key = procedure.key;
+  const TokensMemo::Whole& whole = read_whole_tokens(procedure, tokens, memo);
+  ReadingState state = reading_state_start(rm, whole.read->tokens.size());
+  state.memo = whole.read;
+  state.memo_tokens = &whole.read->tokens;
+  state.written = whole.roles;
+  ReadContext cx{model, rm, procedure, whole.read->tokens, state, reading, evidence};
+  set_fragments_aside(cx, whole);
+  state.roles = read_roles(cx, whole).roles;
+  read_values(cx, whole);
+  check_the_asking(cx);
   return reading;
+}
+
+RoleReading ask_read_question_roles(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens) {
+  QuestionMemo memo;
+  const TokensMemo::Whole& whole = read_whole_tokens(procedure, tokens, memo);
+  Reading reading;
+  ReadingState state = reading_state_start(rm, whole.read->tokens.size());
+  state.memo = whole.read;
+  state.memo_tokens = &whole.read->tokens;
+  ReadContext cx{model, rm, procedure, whole.read->tokens, state, reading};
+  RoleReading roles = read_roles(cx, whole);
+  // The spans of the question's written forms, whose roles the reading
+  // carries over.
+  for (const RoleSpan& span : span_roles_read(tokens)) roles.spans.push_back(span);
+  return roles;
 }
 
 QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
@@ -239,12 +270,12 @@ QuestionReadings ask_read_candidates(const Model& model, const ReaderModel& rm,
   const bool no_is_number = [&] {
     for (size_t k = 0; k < tokens.size(); ++k)
       if (tokens[k].lower == "no" && (k + 2 >= tokens.size() || tokens[k + 2].kind != TokenKind::number ||
-                                      ask_id_mark_before(tokens, k + 2) != 2))
+                                      span_id_mark_before(tokens, k + 2) != 2))
         return false;
     return true;
   }();
   for (const std::string& word : ask_split_hyphenated_words(tokens)) {
-    if (!is_meaning_changing(word) || (word == "no" && no_is_number)) continue;
+    if (!value_words_is(word, WordClass::meaning_changing) || (word == "no" && no_is_number)) continue;
     if (only_in_corrections(question_memo_for(memo, tokens), tokens, word)) continue;
     const std::string doubt =
         "the word '" + word + "' changes the meaning in a way this reader does not read";

@@ -13,6 +13,7 @@
 #include "text/tokens.h"
 #include "pack/pack.h"
 #include "pack/reading_context.h"
+#include "pack/span_roles.h"
 
 namespace qd {
 
@@ -35,6 +36,12 @@ Reading ask_read_against_capability(const Model& model, const ReaderModel& rm,
 Reading ask_read_against_capability(const Model& model, const ReaderModel& rm, const Procedure& procedure,
                                     const std::vector<QuestionToken>& tokens, const ReadingContext& evidence,
                                     QuestionMemo& memo);
+
+// What each span of the question is for the reading of one procedure (the
+// table of roles, pack/span_roles.h), with every span of its walks: those
+// of the written forms, and those of the words beside the values.
+RoleReading ask_read_question_roles(const Model& model, const ReaderModel& rm, const Procedure& procedure,
+                                    const std::vector<QuestionToken>& tokens);
 
 // The readings of the question (all its tokens) against the candidates,
 // which come ranked, best first.

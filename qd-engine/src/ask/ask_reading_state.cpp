@@ -23,7 +23,7 @@ ReadingState reading_state_start(const ReaderModel& rm, size_t token_count) {
   state.consumed.assign(token_count, 0);
   state.list_name.assign(token_count, 0);
   state.placed_from.assign(token_count, 0);
-  state.said.assign(token_count, ValueSaid::nothing);
+  state.roles.assign(token_count, SpanRole::value);
   state.offered_from.assign(token_count, 0);
   state.rare_threshold = ask_rare_word_threshold(rm.entries.size());
   return state;
@@ -147,12 +147,10 @@ bool ask_word_is_unit_at(ReadingState& state, const std::vector<QuestionToken>& 
 bool ask_token_is(ReadingState& state, const std::vector<QuestionToken>& tokens, size_t k, WordClass cls) {
   if (k >= tokens.size() || tokens[k].kind != TokenKind::word) return false;
   if (cls == WordClass::number || !memo_of(state, tokens)) return value_words_is(tokens[k].text, tokens[k].lower, cls);
-  // The top bit: the word was looked up. No class is numbered that high.
-  constexpr uint64_t kClassesRead = uint64_t{1} << 63;
-  std::vector<uint64_t>& memo = state.memo->word_classes;
-  if (memo.size() != tokens.size()) memo.assign(tokens.size(), 0);
-  if (memo[k] == 0) memo[k] = value_words_classes(tokens[k].text, tokens[k].lower) | kClassesRead;
-  return value_words_mask_has(memo[k], cls);
+  std::vector<std::optional<WordClasses>>& memo = state.memo->word_classes;
+  if (memo.size() != tokens.size()) memo.assign(tokens.size(), std::nullopt);
+  if (!memo[k]) memo[k] = value_words_classes(tokens[k].text, tokens[k].lower);
+  return memo[k]->has(cls);
 }
 
 std::optional<UnitReading> tokens_memo_unit_text(TokensMemo& memo, size_t t) {

@@ -20,7 +20,7 @@
 #include "pack/span_roles.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_stated_number.h"
-#include "ask/ask_value_words.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_values.h"
 #include "ask/ask_whole_numbers.h"
 #include "text/tokens.h"
@@ -63,8 +63,8 @@ struct TokensMemo {
   // is no stop word, 0 where not; unset until asked.
   std::vector<std::optional<bool>> unit_alone;
   // Per token: the lexicon's classes of the word (value_words_classes),
-  // with kClassesRead set once read; 0 until then.
-  std::vector<uint64_t> word_classes;
+  // once read.
+  std::vector<std::optional<WordClasses>> word_classes;
   // What each token is (span_roles_per_token), once read; and the whole
   // numbers of the tokens, per [takes_lists][dilutions], once read.
   std::optional<std::vector<SpanRole>> roles;
@@ -93,11 +93,13 @@ struct ReadingState {
   std::vector<uint8_t> consumed;           // 1: the token was read as (part of) a value
   std::vector<uint8_t> list_name;          // 1: the token names an input inside a list of names
   std::vector<uint8_t> placed_from;        // 1: a placed value was read from the token
-  // What the words beside each number say it is (ask_value_words), and
-  // the tokens of a value offered to an input rather than placed.
-  std::vector<ValueSaid> said;
+  // What each token is for this reading (ask_read_roles), and what it is
+  // as written, before the words beside each number were read
+  // (pack/span_roles.h); the tokens of a value offered to an input rather
+  // than placed.
+  std::vector<SpanRole> roles;
+  std::span<const SpanRole> written;
   std::vector<uint8_t> offered_from;
-  std::span<const SpanRole> roles;  // what each token is (pack/span_roles.h)
   std::map<std::string, InputValue> placed;  // input symbol to its value
   std::vector<ValueRead> reads;              // how each placed value was read, by input
   float rare_threshold = 0.0f;             // ask_rare_word_threshold of the reader model

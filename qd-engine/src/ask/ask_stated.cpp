@@ -21,7 +21,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_naming.h"
 #include "ask/ask_offers.h"
-#include "ask/ask_value_words.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_place.h"
 #include "ask/ask_stated_number.h"
 #include "ask/ask_values.h"
@@ -75,10 +75,10 @@ size_t closing_parenthesis(const std::vector<QuestionToken>& tokens, size_t open
 // "in HEPES pH 7.4"), or at most three words before one ("run on 5 June",
 // "see Fig. 2"). A value written before it ends there.
 bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, const ReadingState& state) {
-  const std::span<const ValueSaid> said = state.said;
+  const std::span<const SpanRole> said = state.roles;
   const auto starts_name = [&](size_t m) {
-    return said[m] == ValueSaid::name || (m < state.roles.size() && state.roles[m] == SpanRole::in_name &&
-                                          state.roles[m - 1] != SpanRole::in_name);
+    return span_role_no_value(said[m]) || (m < state.written.size() && state.written[m] == SpanRole::in_name &&
+                                           state.written[m - 1] != SpanRole::in_name);
   };
   size_t m = k;
   // A unit is the value's own, no word of the phrase after it.
@@ -89,7 +89,7 @@ bool name_follows(const std::vector<QuestionToken>& tokens, size_t k, const Read
 }
 
 size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, const ReadingState& state) {
-  const std::span<const ValueSaid> said = state.said;
+  const std::span<const SpanRole> said = state.roles;
   size_t k = v + 1;
   int depth = 0;  // within a unit's parentheses: "(umol/L)/min"
   for (; k < tokens.size(); ++k) {
@@ -114,7 +114,7 @@ size_t assignment_end(const std::vector<QuestionToken>& tokens, size_t v, const 
       const bool inside_digits = t.text == "." && !t.space_before && tokens[k - 1].kind == TokenKind::number &&
                                  is_ascii_digits(tokens[k - 1].text) && k + 1 < tokens.size() &&
                                  tokens[k + 1].kind == TokenKind::number &&
-                                 !(k + 1 < said.size() && said[k + 1] == ValueSaid::name);
+                                 !(k + 1 < said.size() && span_role_no_value(said[k + 1]));
       if (!inside_digits) break;
     }
   }
@@ -849,12 +849,12 @@ namespace {
 // The "=" or ":" after the word at i, or 0 where none follows it. A note
 // in brackets between says what the value was read at, no value of its
 // own: "A260 (260 nm) = 0.5".
-size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const std::vector<ValueSaid>& said) {
+size_t assignment_sign(const std::vector<QuestionToken>& tokens, size_t i, const std::vector<SpanRole>& said) {
   const auto sign = [&](size_t k) { return k < tokens.size() && (token_is_text(tokens[k], "=") || token_is_text(tokens[k], ":")); };
   if (sign(i + 1)) return i + 1;
   if (i + 1 >= tokens.size() || !token_is_text(tokens[i + 1], "(")) return 0;
   size_t k = i + 2;
-  while (k < tokens.size() && k < said.size() && said[k] == ValueSaid::other) ++k;
+  while (k < tokens.size() && k < said.size() && said[k] == SpanRole::elsewhere) ++k;
   return k > i + 2 && k < tokens.size() && token_is_text(tokens[k], ")") && sign(k + 1) ? k + 1 : 0;
 }
 
@@ -866,7 +866,7 @@ namespace {
 // h", "20 mM (sorry, 200 mM)"), the number that replaces it.
 std::optional<size_t> correction_after(const ReadingState& state, const std::vector<QuestionToken>& tokens,
                                        size_t at) {
-  const std::span<const SpanRole> roles = state.roles;
+  const std::span<const SpanRole> roles = state.written;
   if (at >= roles.size() || roles[at] != SpanRole::withdrawn) return std::nullopt;
   size_t k = at;
   while (k < roles.size() && roles[k] == SpanRole::withdrawn) ++k;
@@ -878,7 +878,7 @@ std::optional<size_t> correction_after(const ReadingState& state, const std::vec
 // The first token of the withdrawn value the number at `at` replaces, or
 // `at` where it replaces none.
 size_t withdrawn_before(const ReadingState& state, const std::vector<QuestionToken>& tokens, size_t at) {
-  const std::span<const SpanRole> roles = state.roles;
+  const std::span<const SpanRole> roles = state.written;
   size_t k = at;
   while (k > 0 && k - 1 < roles.size() && roles[k - 1] != SpanRole::withdrawn && tokens[k - 1].kind != TokenKind::number)
     --k;
@@ -896,14 +896,14 @@ void read_assignments(ReadContext& cx) {
   std::vector<std::string> exact;  // inputs assigned with their symbol as written
   for (size_t i = 0; i + 2 < n; ++i) {
     if (tokens[i].kind != TokenKind::word) continue;
-    const size_t sign = assignment_sign(tokens, i, cx.state.said);
+    const size_t sign = assignment_sign(tokens, i, cx.state.roles);
     if (sign == 0 || sign + 1 >= n) continue;
     size_t v = sign + 1;  // the value's token
     // "td = 5 h, I mean 6 h": the value a correction withdraws is never
     // read; the one that replaces it is assigned in its place.
     if (const std::optional<size_t> c = correction_after(cx.state, tokens, v)) v = *c;
     // "clone 3B: 90 colonies": a name's letters assign nothing.
-    if (i < cx.state.said.size() && cx.state.said[i] == ValueSaid::name) continue;
+    if (i < cx.state.roles.size() && span_role_no_value(cx.state.roles[i])) continue;
     // "C1, C2 = 12 mM, 3 mM": the "=" is the whole list's, read with it.
     if (i < cx.state.list_name.size() && cx.state.list_name[i]) continue;
     // "G1/S/G2/M = 0.45, 0.30, 0.20, 0.05": the "=" after names joined by
@@ -919,7 +919,7 @@ void read_assignments(ReadContext& cx) {
         continue;
       // "N0 = 3 March", "N0 = 9.45 am": a date or a time of day given to
       // an input is none of its values, as its box refuses it.
-      if (v < cx.state.roles.size() && span_role_no_value(cx.state.roles[v])) continue;
+      if (v < cx.state.written.size() && span_role_no_value(cx.state.written[v])) continue;
       const size_t end = assignment_end(tokens, v, cx.state);
       const TypedReading typed = typed_value_read(*input, ask_token_run_text(tokens, v, end), "", cx.evidence);
       if (!typed.ok() || !input_facts_admit(input->facts, typed.value->value)) continue;
@@ -1026,7 +1026,7 @@ void read_stated_numbers(ReadContext& cx) {
     if (tokens[t].kind != TokenKind::number || cx.state.consumed[t]) continue;
     if (t > 0 && token_is_text(tokens[t - 1], "^")) continue;  // an exponent: 10 ^ 6
     if (t < unit_end) continue;                          // the 1 of "0.72 1/h"
-    if (t < cx.state.said.size() && cx.state.said[t] == ValueSaid::time_point) {
+    if (t < cx.state.roles.size() && cx.state.roles[t] == SpanRole::time_point) {
       time_points.push_back(t);
       continue;
     }
@@ -1143,7 +1143,7 @@ void read_stated_numbers(ReadContext& cx) {
   }
   for (size_t r = 0; r < numbers.size(); ++r) {
     const size_t t = numbers[r].token;
-    offered_only[r] = t < cx.state.said.size() && cx.state.said[t] == ValueSaid::offered ? 1 : 0;
+    offered_only[r] = t < cx.state.roles.size() && cx.state.roles[t] == SpanRole::offered ? 1 : 0;
     const RoundSize size = said[r] = ask_number_size(tokens, numbers[r]);
     for (size_t c = 0; c < slots.size(); ++c)
       if (offered_only[r] || (size != RoundSize::none && wanted[c] != RoundSize::none && size != wanted[c]))

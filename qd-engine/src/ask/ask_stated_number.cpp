@@ -122,8 +122,6 @@ bool numerator_at(const std::vector<QuestionToken>& tokens, size_t at) {
          tokens[at + 2].kind == TokenKind::number && !tokens[at + 2].space_before;
 }
 
-bool is_whole(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
-
 // The number an integer input receives: a NaN has no integer to be, and a
 // number beyond the 64-bit range is held at the bound it passed.
 int64_t saturate_to_int64(double x) {
@@ -502,7 +500,7 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
   std::optional<double> value = read ? read : slot_number(tokens, number, slot, evidence, how);
   if (!value) return std::nullopt;
   const bool integer = input.type_name == "integer";
-  if (integer && (!is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
+  if (integer && (!num_is_whole(*value) || (number.percent && !leftover))) return std::nullopt;
   // A per cent is a share: no value of a reading that is no share ("98%"
   // is no Ct).
   if (number.percent && !leftover && !reads_a_share(input)) return std::nullopt;

@@ -33,9 +33,6 @@ bool is_number(const std::vector<QuestionToken>& t, size_t k) {
   return k < t.size() && t[k].kind == TokenKind::number;
 }
 
-// Token k exists and is written right after the token before it.
-bool whole_glued(const std::vector<QuestionToken>& t, size_t k) { return k < t.size() && !t[k].space_before; }
-
 // A group after a thousands comma: three digits, the last group perhaps with
 // a decimal part ("1,500.25").
 bool thousands_group(std::string_view s, bool& decimal) {
@@ -77,14 +74,14 @@ std::optional<Whole> read_thousands(const std::vector<QuestionToken>& t, size_t 
   std::string text(head);
   size_t k = i;
   bool decimal = false;
-  while (!decimal && whole_glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && whole_glued(t, k + 2) &&
+  while (!decimal && ask_glued_at(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && ask_glued_at(t, k + 2) &&
          thousands_group(t[k + 2].text, decimal)) {
     text += "," + t[k + 2].text;
     k += 2;
   }
   if (k == i) return std::nullopt;
   // "1,000,00": groups that go on but do not read as thousands.
-  if (whole_glued(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && whole_glued(t, k + 2)) return Whole{k + 2, ""};
+  if (ask_glued_at(t, k + 1) && t[k + 1].text == "," && is_number(t, k + 2) && ask_glued_at(t, k + 2)) return Whole{k + 2, ""};
   // The number keeps its commas as written: one comma before three digits
   // ("4,760") may be a decimal comma, which the input it is placed on reads
   // (typed_value.h), and a number grouped twice ("5,000,000") shows a
@@ -102,7 +99,7 @@ std::optional<Whole> exponent_after(const std::vector<QuestionToken>& t, size_t 
     last = base + 1;
     size_t k = base + 2;
     if (k < t.size() && t[k].kind == TokenKind::symbol && is_sign(t[k].text) && is_number(t, k + 1) &&
-        whole_glued(t, k + 1)) {
+        ask_glued_at(t, k + 1)) {
       exponent = t[k].text;
       ++k;
     }
@@ -112,8 +109,8 @@ std::optional<Whole> exponent_after(const std::vector<QuestionToken>& t, size_t 
     } else {
       return Whole{last, ""};  // "10^" and no exponent to read
     }
-  } else if (whole_glued(t, base + 1) && superscript(t[base + 1].text)) {
-    for (size_t k = base + 1; whole_glued(t, k) && t[k].kind == TokenKind::symbol; ++k) {
+  } else if (ask_glued_at(t, base + 1) && superscript(t[base + 1].text)) {
+    for (size_t k = base + 1; ask_glued_at(t, k) && t[k].kind == TokenKind::symbol; ++k) {
       const std::optional<char> c = superscript(t[k].text);
       if (!c || (!is_ascii_digit(static_cast<unsigned char>(*c)) && !exponent.empty())) break;
       exponent += *c;
@@ -179,7 +176,7 @@ std::optional<Whole> read_power(const std::vector<QuestionToken>& t, size_t i, b
     if (exponent->text.empty()) return exponent;
     return Whole{exponent->last, "1e" + exponent->text};
   }
-  if (whole_glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && whole_glued(t, i + 2) &&
+  if (ask_glued_at(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && ask_glued_at(t, i + 2) &&
       is_ascii_digits(t[i + 2].text)) {
     // "10-6": a power of ten whose caret was lost, or a range; neither 10
     // nor 6 is the value. A dilution factor reads it as its box does.
@@ -206,7 +203,7 @@ bool dimensioned_unit_after(const std::vector<QuestionToken>& t, size_t k) {
 // unit ("between 25 °C and 37 °C" states two temperatures, "1 to 10" after
 // a word of diluting is a ratio). Neither end is the value.
 std::optional<Whole> read_range(const std::vector<QuestionToken>& t, size_t i) {
-  if (whole_glued(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && whole_glued(t, i + 2) &&
+  if (ask_glued_at(t, i + 1) && t[i + 1].text == "-" && is_number(t, i + 2) && ask_glued_at(t, i + 2) &&
       t[i + 2].text.front() != '-' && t[i + 2].text.front() != '+')
     return Whole{i + 2, ""};
   if (!is_number(t, i + 2) || t[i + 2].text.front() == '-') return std::nullopt;
@@ -266,7 +263,7 @@ std::optional<Whole> read_point_groups(const std::vector<QuestionToken>& t, size
     return std::nullopt;
   std::string text(head);
   size_t k = i;
-  while (is_number(t, k + 1) && whole_glued(t, k + 1) && t[k + 1].text.size() == 4 && t[k + 1].text.front() == '.' &&
+  while (is_number(t, k + 1) && ask_glued_at(t, k + 1) && t[k + 1].text.size() == 4 && t[k + 1].text.front() == '.' &&
          is_ascii_digits(std::string_view(t[k + 1].text).substr(1))) {
     text += t[k + 1].text;
     ++k;
@@ -302,8 +299,8 @@ double multiplier_word(const std::vector<QuestionToken>& t, size_t k) {
 // entries; a chemical name's locants ("1,3-bisphosphoglycerate") are no
 // number at all.
 bool comma_run_at(const std::vector<QuestionToken>& t, size_t comma) {
-  return comma < t.size() && whole_glued(t, comma) && t[comma].text == "," && is_number(t, comma + 1) &&
-         whole_glued(t, comma + 1);
+  return comma < t.size() && ask_glued_at(t, comma) && t[comma].text == "," && is_number(t, comma + 1) &&
+         ask_glued_at(t, comma + 1);
 }
 
 std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, size_t i) {
@@ -312,10 +309,10 @@ std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, siz
   // Its decimals may carry an exponent: "4,0e-6".
   const std::string_view tail_digits = tail.substr(0, std::min(tail.find_first_of("eE"), tail.size()));
   if (!is_ascii_digits(tail_digits) || (tail_digits.size() != tail.size() && !num_read_double(tail))) return std::nullopt;
-  if (i >= 2 && comma_run_at(t, i - 1) && whole_glued(t, i)) return std::nullopt;
+  if (i >= 2 && comma_run_at(t, i - 1) && ask_glued_at(t, i)) return std::nullopt;
   if (comma_run_at(t, i + 3)) return std::nullopt;
-  if (whole_glued(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
-      whole_glued(t, i + 4))
+  if (ask_glued_at(t, i + 3) && t[i + 3].text == "-" && i + 4 < t.size() && t[i + 4].kind == TokenKind::word &&
+      ask_glued_at(t, i + 4))
     return std::nullopt;
   const std::string_view head = t[i].text;
   std::string_view digits = !head.empty() && is_sign(head.substr(0, 1)) ? head.substr(1) : head;
@@ -334,7 +331,7 @@ std::optional<Whole> read_decimal_comma(const std::vector<QuestionToken>& t, siz
 // a box read it, when a unit follows (at the end of a sentence the point
 // is the sentence's).
 std::optional<Whole> read_trailing_point(const std::vector<QuestionToken>& t, size_t i) {
-  if (!whole_glued(t, i + 1) || t[i + 1].text != "." || i + 2 >= t.size() || whole_glued(t, i + 2)) return std::nullopt;
+  if (!ask_glued_at(t, i + 1) || t[i + 1].text != "." || i + 2 >= t.size() || ask_glued_at(t, i + 2)) return std::nullopt;
   if (!is_integer_text(t[i].text)) return std::nullopt;
   const QuestionToken& unit = t[i + 2];
   // A unit's word starts in lower case or with its sign ("mL", "µM", "°C");
@@ -348,7 +345,7 @@ std::optional<Whole> read_trailing_point(const std::vector<QuestionToken>& t, si
   if (i + 3 < t.size() && (t[i + 3].text == "?" || t[i + 3].text == "=" || t[i + 3].text == ":")) return std::nullopt;
   // "dilution = 2. cells/mL?": a unit asked after the sentence's point.
   size_t k = i + 3;
-  while (k < t.size() && whole_glued(t, k) && (t[k].text == "/" || t[k].text == "^" || t[k].kind != TokenKind::symbol))
+  while (k < t.size() && ask_glued_at(t, k) && (t[k].text == "/" || t[k].text == "^" || t[k].kind != TokenKind::symbol))
     ++k;
   if (k < t.size() && t[k].text == "?") return std::nullopt;
   return Whole{i + 1, t[i].text + "."};
@@ -366,20 +363,20 @@ bool bound_mark(const QuestionToken& token) {
 std::optional<size_t> unreadable_number_end(const std::vector<QuestionToken>& t, size_t i) {
   if (bound_mark(t[i])) {
     size_t k = i + 1;
-    if (k < t.size() && whole_glued(t, k) && t[k].text == "=") ++k;
-    if (is_number(t, k) && (whole_glued(t, k) || t[k - 1].text == "=")) return k;
+    if (k < t.size() && ask_glued_at(t, k) && t[k].text == "=") ++k;
+    if (is_number(t, k) && (ask_glued_at(t, k) || t[k - 1].text == "=")) return k;
     return std::nullopt;
   }
   // "O.31", "o.5", "l.5": a letter that looks like a digit, then a number
   // that opens with its point.
   if (t[i].kind == TokenKind::word && (t[i].text == "O" || t[i].text == "o" || t[i].text == "l") &&
-      is_number(t, i + 1) && whole_glued(t, i + 1) && t[i + 1].text.front() == '.')
+      is_number(t, i + 1) && ask_glued_at(t, i + 1) && t[i + 1].text.front() == '.')
     return i + 1;
-  if (t[i].kind != TokenKind::number || !whole_glued(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))
+  if (t[i].kind != TokenKind::number || !ask_glued_at(t, i + 1) || t[i + 1].text != "." || !is_number(t, i + 2))
     return std::nullopt;
   const std::string_view after = t[i + 2].text;
-  if (whole_glued(t, i + 2) && after.front() == '.') return i + 2;                      // "7..21"
-  if (!whole_glued(t, i + 2) && is_ascii_digits(after) && is_ascii_digits(t[i].text)) return i + 2;  // "7. 21"
+  if (ask_glued_at(t, i + 2) && after.front() == '.') return i + 2;                      // "7..21"
+  if (!ask_glued_at(t, i + 2) && is_ascii_digits(after) && is_ascii_digits(t[i].text)) return i + 2;  // "7. 21"
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "text/decimal_mark.h"
 #include "text/num_text.h"
 
 namespace qd {
@@ -28,27 +29,6 @@ std::string figures_sig_digits(double v, size_t digits) {
 
 bool figures_is_whole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
 
-namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-std::string figures_with_decimal_mark(std::string_view text, char mark) {
-  std::string out(text);
-  if (mark != ',') return out;
-  for (size_t i = 1; i + 1 < out.size(); ++i) {
-    if (out[i] == '.' && digit(out[i - 1]) && digit(out[i + 1])) out[i] = ',';
-  }
-  // A list's separator beside decimal commas: "0,5, 1,2" reads as four
-  // numbers, "0,5; 1,2" as two.
-  for (size_t i = 1; i + 2 < out.size(); ++i) {
-    const char next = out[i + 2];
-    if (out[i] == ',' && out[i + 1] == ' ' && digit(out[i - 1]) && (digit(next) || next == '-')) out[i] = ';';
-  }
-  return out;
-}
-
 std::string figures_body_with_decimal_mark(std::string_view body, char mark) {
   if (mark != ',') return std::string(body);
   std::string out;
@@ -57,7 +37,7 @@ std::string figures_body_with_decimal_mark(std::string_view body, char mark) {
   while (i < body.size()) {
     const size_t open = body.find('<', i);
     const size_t content_end = open == std::string_view::npos ? body.size() : open;
-    out += figures_with_decimal_mark(body.substr(i, content_end - i), mark);
+    out += text_with_decimal_mark(body.substr(i, content_end - i), mark);
     if (open == std::string_view::npos) break;
     const size_t close = body.find('>', open);
     const size_t tag_end = close == std::string_view::npos ? body.size() : close + 1;

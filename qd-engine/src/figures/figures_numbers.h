@@ -34,15 +34,9 @@ std::string figures_sig_digits(double v, size_t digits);
 // True for a finite whole number.
 bool figures_is_whole(double v);
 
-// A figure text with its decimals written with `mark` (',' on a system that
-// writes "0,5"): a point between two digits becomes the mark, and where the
-// mark is a comma, a ", " between two numbers becomes "; " so that a list
-// of decimals still reads ("0,5; 1,2"). Any other mark, or '.', leaves the
-// text as it is.
-std::string figures_with_decimal_mark(std::string_view text, char mark);
-
-// The same within an SVG body's element content only: tags and their
-// attributes (coordinates) keep their points.
+// An SVG body with the decimals of its element content written with
+// `mark` (text/decimal_mark.h): tags and their attributes (coordinates)
+// keep their points.
 std::string figures_body_with_decimal_mark(std::string_view body, char mark);
 
 }  // namespace qd

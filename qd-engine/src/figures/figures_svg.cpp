@@ -10,6 +10,7 @@
 
 #include "figures/figures_format.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 
 namespace qd {
 
@@ -98,8 +99,8 @@ void figures_write_svg(std::string_view suffix, std::string_view key, std::vecto
   std::string body = text_replace_all(draft->body, kClipPlaceholder, clip_id);
   // Texts change only where decimals are written with a comma.
   if (decimal == ',') {
-    caption = figures_with_decimal_mark(caption, decimal);
-    draft->title = figures_with_decimal_mark(draft->title, decimal);
+    caption = text_with_decimal_mark(caption, decimal);
+    draft->title = text_with_decimal_mark(draft->title, decimal);
     body = figures_body_with_decimal_mark(body, decimal);
   }
 

@@ -30,7 +30,7 @@ extern const std::string_view kFiguresStyleSheet;
 // earlier figure of the answer has already is told apart by the figure's
 // number ("... varies (figure 3)"): two figures of one answer never share
 // a title. `decimal` is the mark its texts write decimals with (','
-// rewrites them, figures_with_decimal_mark; coordinates keep their points).
+// rewrites them, text_with_decimal_mark; coordinates keep their points).
 void figures_write_svg(std::string_view suffix, std::string_view key, std::vector<Figure>& figures,
                        std::optional<FigureDraft> draft, char decimal = '.');
 

@@ -44,14 +44,12 @@ struct Op {
 
 bool is_symbol(const QuestionToken& t, std::string_view s) { return t.kind == TokenKind::symbol && t.text == s; }
 
-bool glued(const std::vector<QuestionToken>& tokens, size_t i) { return i < tokens.size() && !tokens[i].space_before; }
-
 std::vector<Op> find_ops(const std::vector<QuestionToken>& tokens) {
   std::vector<Op> ops;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const QuestionToken& t = tokens[i];
     if (t.kind != TokenKind::symbol) continue;
-    const bool then_eq = i + 1 < tokens.size() && is_symbol(tokens[i + 1], "=") && glued(tokens, i + 1);
+    const bool then_eq = i + 1 < tokens.size() && is_symbol(tokens[i + 1], "=") && ask_glued_at(tokens, i + 1);
     if (t.text == "<" || t.text == ">") {
       const bool less = t.text == "<";
       ops.push_back({i, i + (then_eq ? 2 : 1), less ? (then_eq ? Cmp::le : Cmp::lt) : (then_eq ? Cmp::ge : Cmp::gt)});
@@ -195,10 +193,10 @@ std::optional<Operand> number_operand(const std::vector<QuestionToken>& tokens, 
     if (tokens[k].kind != TokenKind::number) return std::nullopt;
     at = k;
     out.number = tokens[k].value;
-    if (k > first && is_symbol(tokens[k - 1], "-") && glued(tokens, k)) out.number = -out.number;
+    if (k > first && is_symbol(tokens[k - 1], "-") && ask_glued_at(tokens, k)) out.number = -out.number;
   } else {
     size_t k = first;
-    const bool minus = is_symbol(tokens[k], "-") && k + 1 < end && glued(tokens, k + 1);
+    const bool minus = is_symbol(tokens[k], "-") && k + 1 < end && ask_glued_at(tokens, k + 1);
     if (minus) ++k;
     if (tokens[k].kind != TokenKind::number) return std::nullopt;
     at = k;
@@ -425,15 +423,8 @@ void read_range(const RangeReader& r, const ProcInput& input, InputFacts& facts)
 // The plausible scale: the input's own and its kind's (in SI, as the
 // input's own unit is), each side the narrower of the two, with its why.
 void read_plausible(const QuantityKind* kind, const ProcInput& input, InputFacts& facts) {
-  const auto take = [&facts](const std::optional<InputRange>& scale) {
-    if (!scale) return;
-    if (scale->min && (!facts.plausible_lower || *scale->min > facts.plausible_lower->value))
-      facts.plausible_lower = PlausibleLimit{*scale->min, scale->why};
-    if (scale->max && (!facts.plausible_upper || *scale->max < facts.plausible_upper->value))
-      facts.plausible_upper = PlausibleLimit{*scale->max, scale->why};
-  };
-  if (kind != nullptr) take(kind->plausible);
-  take(input.plausible);
+  if (kind != nullptr) plausible_take(kind->plausible, facts.plausible_lower, facts.plausible_upper);
+  plausible_take(input.plausible, facts.plausible_lower, facts.plausible_upper);
 }
 
 // Whether `word` stands in `text` as a word of its own.
@@ -632,7 +623,6 @@ bool says_percent(std::string_view meaning) {
     if (ascii_iequals(meaning.substr(i, kWord.size()), kWord)) return true;
   return false;
 }
-
 
 // The unit a worked question writes after the input's value: in "C1V1
 // dilution: C1 = 1000 mM, C2 = 50 mM, V2 = 10 mL", "mL" for V2; "" where

@@ -182,6 +182,8 @@ ProcInput read_input(const JsonValue& input) {
   if (ExprResult<std::optional<InputRange>> scale = pack_read_range(member_or_null(input, "plausible"), "plausible");
       scale.ok())
     out.plausible = std::move(*scale);
+  if (ExprResult<std::optional<InputRange>> holds = pack_read_range(member_or_null(input, "holds"), "holds"); holds.ok())
+    out.holds = std::move(*holds);
   return out;
 }
 
@@ -217,6 +219,13 @@ ExprResult<ProcOutput> read_output(const JsonValue& output, const Model& kinds, 
     out.pair = pack_read_text(output, "pair");
   }
   out.repeats = pack_read_text(output, "repeats");
+  // A malformed range or scale says nothing; the asset build names it.
+  if (ExprResult<std::optional<InputRange>> range = pack_read_range(member_or_null(output, "range")); range.ok())
+    out.range = std::move(*range);
+  if (kind != nullptr) plausible_take(kind->plausible, out.plausible_lower, out.plausible_upper);
+  if (ExprResult<std::optional<InputRange>> scale = pack_read_range(member_or_null(output, "plausible"), "plausible");
+      scale.ok())
+    plausible_take(*scale, out.plausible_lower, out.plausible_upper);
   return out;
 }
 
@@ -551,10 +560,19 @@ std::optional<InputBound> pack_read_bound(const JsonValue& value) {
   return InputBound{*x, num_float_repr(*x)};
 }
 
+void plausible_take(const std::optional<InputRange>& scale, std::optional<PlausibleLimit>& lower,
+                    std::optional<PlausibleLimit>& upper) {
+  if (!scale) return;
+  if (scale->min && (!lower || *scale->min > lower->value)) lower = PlausibleLimit{*scale->min, scale->why};
+  if (scale->max && (!upper || *scale->max < upper->value)) upper = PlausibleLimit{*scale->max, scale->why};
+}
+
 ExprResult<std::optional<InputRange>> pack_read_range(const JsonValue& value, std::string_view member) {
   if (value.is_null()) return std::optional<InputRange>();
   const std::string name(member);
-  const std::string noun = member == "plausible" ? "a plausible scale" : "a " + name;
+  const std::string noun = member == "plausible" ? "a plausible scale"
+                           : member == "holds"   ? "the range a rule holds for"
+                                                 : "a " + name;
   const JsonObject* object = value.as_object();
   if (object == nullptr) return name + " must be an object of min, max and why";
   for (const JsonMember& m : object->members) {

@@ -70,6 +70,12 @@ struct InputRange {
   friend bool operator==(const InputRange&, const InputRange&) = default;
 };
 
+// Takes a declared plausible scale into its two sides, each the narrower of
+// what they hold and what it declares, with its why: a quantity's own scale
+// and its kind's hold together. Nothing where `scale` is none.
+void plausible_take(const std::optional<InputRange>& scale, std::optional<PlausibleLimit>& lower,
+                    std::optional<PlausibleLimit>& upper);
+
 // --- quantity kinds ----------------------------------------------------------------
 
 struct QuantityKind {
@@ -140,6 +146,11 @@ struct ProcInput {
   // The scale its meaning makes plausible (a protein's molar mass); read
   // only into facts.
   std::optional<InputRange> plausible;
+  // The values for which its procedure's rule holds ("holds": the Wallace
+  // rule is meant for 14 to 20 nt), in its own unit; for a text, its length
+  // in letters. Outside it the rule still computes, and a note says so
+  // (sample_values.h).
+  std::optional<InputRange> holds;
   // Filled by the loader for a quantity input whose kind the Model has: a
   // copy of that kind and its unit text read once, so that solving does
   // not look either up again. Empty in a record made by hand.
@@ -195,6 +206,15 @@ struct ProcOutput {
   // t_min repeats t in minutes): the screen shows the two as one. "" for
   // none.
   std::string repeats = {};
+  // What its value can be ("range": a fraction lies from 0 to 1) and the
+  // scale a sample's lies on ("plausible", its own and its kind's, the
+  // narrower side holding: no molar concentration above about 60 mol/L),
+  // in its own unit (SI for a quantity, its display unit for a plain
+  // number). A value outside either is still given, and said
+  // (sample_values.h).
+  std::optional<InputRange> range = {};
+  std::optional<PlausibleLimit> plausible_lower = {};
+  std::optional<PlausibleLimit> plausible_upper = {};
   // No earlier output of its record has its symbol, as the loader found; so
   // where an Answer's value of this symbol stands at this output's place its
   // unit is found without a search. False in a record made by hand.
@@ -615,8 +635,9 @@ std::optional<InputBound> pack_read_bound(const JsonValue& value);
 // A count from a JSON number written as digits (an optional "+" first) that
 // fit in 64 bits unsigned; nullopt for anything else.
 std::optional<uint64_t> pack_read_count(const JsonValue& value);
-// An input's declared range from its "range" member, or a plausible scale
-// from a "plausible" member (`member` names it): nullopt when the member is
+// A declared range from a "range" member (of an input or an output), a
+// plausible scale from a "plausible" member, or the range a rule holds for
+// from an input's "holds" member (`member` names it): nullopt when the member is
 // absent (null); else an object of "min" and "max" (finite numbers, at
 // least one, min below max) and "why" (a text that is not empty), and
 // nothing more. The message names what is wrong ("range.min must be below

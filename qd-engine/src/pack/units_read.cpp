@@ -170,11 +170,11 @@ std::string normalise(std::string_view text) {
   return out;
 }
 
-enum class TokenKind : uint8_t { One, Open, Close, Times, Over, Name, Power };
+enum class UnitPieceKind : uint8_t { One, Open, Close, Times, Over, Name, Power };
 
 // Plain members, so that a list of them is not constructed slot by slot.
 struct Token {
-  TokenKind kind;
+  UnitPieceKind kind;
   const char* data;  // into the normalised text
   size_t size;
 
@@ -187,7 +187,7 @@ struct Token {
 class TokenList {
  public:
   // False when full, which the length limit rules out.
-  bool push_back(TokenKind kind, std::string_view text) {
+  bool push_back(UnitPieceKind kind, std::string_view text) {
     if (size_ == tokens_.size()) return false;
     tokens_[size_++] = Token{kind, text.data(), text.size()};
     return true;
@@ -253,29 +253,29 @@ bool tokenize(std::string_view text, TokenList& tokens) {
     const char32_t c = next_char(text, next);
     switch (c) {
       case U'(':
-        if (!tokens.push_back(TokenKind::Open, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::Open, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U')':
-        if (!tokens.push_back(TokenKind::Close, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::Close, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'*':
-        if (!tokens.push_back(TokenKind::Times, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::Times, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'/':
-        if (!tokens.push_back(TokenKind::Over, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::Over, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'%':
-        if (!tokens.push_back(TokenKind::Name, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::Name, text.substr(start, 1))) return false;
         i = next;
         continue;
       case U'^': {
         const std::optional<size_t> end = power_token_end(text, start);
         if (!end) return false;
-        if (!tokens.push_back(TokenKind::Power, text.substr(start, *end - start))) return false;
+        if (!tokens.push_back(UnitPieceKind::Power, text.substr(start, *end - start))) return false;
         i = *end;
         continue;
       }
@@ -284,7 +284,7 @@ bool tokenize(std::string_view text, TokenList& tokens) {
           size_t after = next;
           if (continues_number_or_word(next_char(text, after))) return false;
         }
-        if (!tokens.push_back(TokenKind::One, text.substr(start, 1))) return false;
+        if (!tokens.push_back(UnitPieceKind::One, text.substr(start, 1))) return false;
         i = next;
         continue;
       }
@@ -298,7 +298,7 @@ bool tokenize(std::string_view text, TokenList& tokens) {
       if (!is_name_char(next_char(text, after))) break;
       i = after;
     }
-    if (!tokens.push_back(TokenKind::Name, text.substr(start, i - start))) return false;
+    if (!tokens.push_back(UnitPieceKind::Name, text.substr(start, i - start))) return false;
   }
 }
 
@@ -426,8 +426,8 @@ class UnitReader {
   bool term(Unit& out) {
     if (!factor(out)) return false;
     while (const Token* t = peek()) {
-      if (t->kind != TokenKind::Times && t->kind != TokenKind::Over) break;
-      const bool times = t->kind == TokenKind::Times;
+      if (t->kind != UnitPieceKind::Times && t->kind != UnitPieceKind::Over) break;
+      const bool times = t->kind == UnitPieceKind::Times;
       ++pos_;
       Unit right;
       if (!factor(right)) return false;
@@ -446,30 +446,30 @@ class UnitReader {
     const Token* t = peek();
     if (t == nullptr) return fail(not_a_unit());
     switch (t->kind) {
-      case TokenKind::One:
+      case UnitPieceKind::One:
         ++pos_;
         out = Unit{};
         break;
-      case TokenKind::Open: {
+      case UnitPieceKind::Open: {
         ++pos_;
         if (!term(out)) return false;
         const Token* close = peek();
-        if (close == nullptr || close->kind != TokenKind::Close) return fail(kUnbalanced);
+        if (close == nullptr || close->kind != UnitPieceKind::Close) return fail(kUnbalanced);
         ++pos_;
         break;
       }
-      case TokenKind::Close:
-      case TokenKind::Times:
-      case TokenKind::Over:
-      case TokenKind::Power:
+      case UnitPieceKind::Close:
+      case UnitPieceKind::Times:
+      case UnitPieceKind::Over:
+      case UnitPieceKind::Power:
         return fail(not_a_unit());
-      case TokenKind::Name:
+      case UnitPieceKind::Name:
         ++pos_;
         if (!symbol(t->text(), out)) return false;
         break;
     }
     const Token* power = peek();
-    if (power == nullptr || power->kind != TokenKind::Power) return true;
+    if (power == nullptr || power->kind != UnitPieceKind::Power) return true;
     ++pos_;
     const std::optional<Exponent> e = power_exponent(power->text());
     if (!e) return fail(not_a_unit());

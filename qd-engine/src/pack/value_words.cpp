@@ -1,15 +1,16 @@
-// The one lexicon: each row a word and its class. The time words are read
+// The one lexicon: each row a class and its words. The time words are read
 // from the unit vocabulary once, not listed here.
 #include "pack/value_words.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pack/units.h"
 #include "pack/units_written.h"
+#include "text/tokens.h"
+#include "text/unicode_text.h"
 
 namespace qd {
 namespace {
@@ -21,255 +22,214 @@ constexpr std::array<MultiplierWord, 4> kMultipliers = {{
     {"bn", 1e9},
 }};
 
-// How a row's word is compared.
+// How a row's words are compared.
 enum class Match : uint8_t {
-  word,   // the lower-cased word equals it
-  stem,   // the lower-cased word starts with it ("stori" of "storing")
-  cased,  // the word as written equals it ("May", not the verb "may")
-  ending, // the lower-cased word ends with it after a stem ("-ate" of "acetate")
+  word,   // the lower-cased word equals one
+  stem,   // the lower-cased word starts with one ("stori" of "storing")
+  cased,  // the word as written equals one ("May", not the verb "may")
+  ending, // the lower-cased word ends with one after a stem ("-ate" of "acetate")
 };
 
+// A row of the lexicon: a class and its words, apart by blanks.
 struct LexiconRow {
-  std::string_view word;
   WordClass cls{};
+  std::string_view words;
   Match match = Match::word;
 };
 
+// The reader's common words, which never count as content words.
+constexpr std::string_view kStopWords =
+    "a an the of in on at to for and or is are was were be been by with from as that this these those it its "
+    "what which who whom find compute calculate determine given give using use how does do if when where there "
+    "then than into per has have had will would can could should must we you your our i me my they their he she "
+    "his her them so such each any all some about after before over under between through during out up down "
+    "off not no only also very just please evaluate obtain get whats what's let suppose assume consider value "
+    "result answer";
+
 constexpr LexiconRow kLexicon[] = {
+    {WordClass::stop, kStopWords},
     // Dates: the months as dates write them.
-    {"january", WordClass::month}, {"february", WordClass::month}, {"march", WordClass::month},
-    {"april", WordClass::month}, {"May", WordClass::month, Match::cased}, {"june", WordClass::month},
-    {"july", WordClass::month}, {"august", WordClass::month}, {"september", WordClass::month},
-    {"october", WordClass::month}, {"november", WordClass::month}, {"december", WordClass::month},
-    {"jan", WordClass::month}, {"feb", WordClass::month}, {"mar", WordClass::month}, {"apr", WordClass::month},
-    {"jun", WordClass::month}, {"jul", WordClass::month}, {"aug", WordClass::month}, {"sep", WordClass::month},
-    {"sept", WordClass::month}, {"oct", WordClass::month}, {"nov", WordClass::month}, {"dec", WordClass::month},
-    {"st", WordClass::ordinal}, {"nd", WordClass::ordinal}, {"rd", WordClass::ordinal}, {"th", WordClass::ordinal},
+    {WordClass::month, "january february march april"},
+    {WordClass::month, "May", Match::cased},
+    {WordClass::month, "june july august september october november december jan feb mar apr jun jul aug sep sept "
+                       "oct nov dec"},
+    {WordClass::ordinal, "st nd rd th"},
     // Names: a number after an identifier's mark is a name's.
-    {"#", WordClass::id_mark}, {"id", WordClass::id_mark}, {"no", WordClass::id_mark},
+    {WordClass::id_mark, "# id no"},
     // A point in time before its number.
-    {"cycle", WordClass::time_point}, {"generation", WordClass::time_point},
+    {WordClass::time_point, "cycle generation"},
     // Keeping a sample, in any of its forms: store, stores, stored, storing,
     // storage; keep, keeps, keeping, kept; freeze, freezes, freezing,
     // froze, frozen, freezer; thaw, thaws, thawed, thawing; ship, ships,
     // shipped, shipping, shipment.
-    {"store", WordClass::keeping, Match::stem}, {"stori", WordClass::keeping, Match::stem},
-    {"stora", WordClass::keeping, Match::stem}, {"keep", WordClass::keeping, Match::stem},
-    {"kept", WordClass::keeping, Match::stem}, {"freez", WordClass::keeping, Match::stem},
-    {"froze", WordClass::keeping, Match::stem}, {"thaw", WordClass::keeping, Match::stem},
-    {"ship", WordClass::keeping}, {"ships", WordClass::keeping}, {"shipp", WordClass::keeping, Match::stem},
-    {"shipment", WordClass::keeping, Match::stem},
+    {WordClass::keeping, "store stori stora keep kept freez froze thaw", Match::stem},
+    {WordClass::keeping, "ship ships"},
+    {WordClass::keeping, "shipp shipment", Match::stem},
     // Handled so, a temperature is often the measurement's own.
-    {"overnight", WordClass::handling}, {"ice", WordClass::handling},
+    {WordClass::handling, "overnight ice"},
     // The measurement itself: its verbs and nouns.
-    {"measured", WordClass::measuring}, {"measuring", WordClass::measuring}, {"measurement", WordClass::measuring},
-    {"measurements", WordClass::measuring}, {"assay", WordClass::measuring}, {"assays", WordClass::measuring},
-    {"assayed", WordClass::measuring}, {"recorded", WordClass::measuring}, {"recording", WordClass::measuring},
-    {"recordings", WordClass::measuring}, {"determined", WordClass::measuring}, {"performed", WordClass::measuring},
-    {"conducted", WordClass::measuring}, {"experiment", WordClass::measuring},
-    {"experiments", WordClass::measuring}, {"reaction", WordClass::measuring}, {"reactions", WordClass::measuring},
-    {"titration", WordClass::measuring}, {"titrated", WordClass::measuring}, {"run", WordClass::measuring},
-    {"runs", WordClass::measuring}, {"done", WordClass::measuring}, {"read", WordClass::measuring},
-    {"reading", WordClass::measuring}, {"readings", WordClass::measuring},
+    {WordClass::measuring, "measured measuring measurement measurements assay assays assayed recorded recording "
+                           "recordings determined performed conducted experiment experiments reaction reactions "
+                           "titration titrated run runs done read reading readings"},
     // Diluting a sample, in any of its forms.
-    {"dilut", WordClass::diluting, Match::stem},
+    {WordClass::diluting, "dilut", Match::stem},
     // What a sample is diluted or stained with, and a portion of it.
-    {"trypan", WordClass::reagent}, {"dye", WordClass::reagent}, {"stain", WordClass::reagent},
-    {"water", WordClass::reagent}, {"buffer", WordClass::reagent}, {"diluent", WordClass::reagent},
-    {"diluents", WordClass::reagent}, {"saline", WordClass::reagent}, {"pbs", WordClass::reagent},
-    {"medium", WordClass::reagent}, {"media", WordClass::reagent}, {"soc", WordClass::reagent},
-    {"lb", WordClass::reagent}, {"broth", WordClass::reagent}, {"agar", WordClass::reagent},
-    {"ethanol", WordClass::reagent}, {"te", WordClass::reagent}, {"aliquot", WordClass::reagent},
-    {"aliquots", WordClass::reagent},
+    {WordClass::reagent, "trypan dye stain water buffer diluent diluents saline pbs medium media soc lb broth agar "
+                         "ethanol te aliquot aliquots"},
     // Vessels named by their size: "a 50 mL tube", "a 10 cm dish".
-    {"tube", WordClass::vessel}, {"tubes", WordClass::vessel}, {"flask", WordClass::vessel},
-    {"flasks", WordClass::vessel}, {"bottle", WordClass::vessel}, {"beaker", WordClass::vessel},
-    {"falcon", WordClass::vessel}, {"dish", WordClass::vessel}, {"dishes", WordClass::vessel},
-    {"vial", WordClass::vessel}, {"cuvette", WordClass::vessel},
+    {WordClass::vessel, "tube tubes flask flasks bottle beaker falcon dish dishes vial cuvette"},
     // The light's path and its wavelength, and what a photometer reads.
-    {"path", WordClass::path}, {"pathlength", WordClass::path}, {"cuvette", WordClass::path},
-    {"cuvettes", WordClass::path},
-    {"diameter", WordClass::diameter}, {"diameters", WordClass::diameter}, {"diam", WordClass::diameter},
-    {"radius", WordClass::radius}, {"radii", WordClass::radius},
-    {"wavelength", WordClass::wavelength}, {"wavelengths", WordClass::wavelength},
-    {"lambda", WordClass::wavelength}, {"\xCE\xBB", WordClass::wavelength},
-    {"absorbance", WordClass::absorbance, Match::stem}, {"od", WordClass::absorbance},
-    {"optical", WordClass::absorbance}, {"abs", WordClass::absorbance_part}, {"density", WordClass::absorbance_part},
-    {"nm", WordClass::nanometre}, {"nanometer", WordClass::nanometre}, {"nanometers", WordClass::nanometre},
-    {"nanometre", WordClass::nanometre}, {"nanometres", WordClass::nanometre},
+    {WordClass::path, "path pathlength cuvette cuvettes"},
+    {WordClass::diameter, "diameter diameters diam"},
+    {WordClass::radius, "radius radii"},
+    {WordClass::wavelength, "wavelength wavelengths lambda \xCE\xBB"},
+    {WordClass::absorbance, "absorbance", Match::stem},
+    {WordClass::absorbance, "od optical"},
+    {WordClass::absorbance_part, "abs density"},
+    {WordClass::nanometre, "nm nanometer nanometers nanometre nanometres"},
     // After a number and a hyphen, a quantity, no name: "a 10-fold
     // dilution", "a 20-mer", "two-times".
-    {"fold", WordClass::hyphen_quantity}, {"mer", WordClass::hyphen_quantity},
-    {"times", WordClass::hyphen_quantity}, {"x", WordClass::hyphen_quantity},
-    {"fold", WordClass::fold},
+    {WordClass::hyphen_quantity, "fold mer times x"},
+    {WordClass::fold, "fold"},
     // A number after these names a part of a text or a version.
-    {"section", WordClass::reference}, {"sec", WordClass::reference}, {"\u00a7", WordClass::reference},
-    {"chapter", WordClass::reference}, {"fig", WordClass::reference}, {"figure", WordClass::reference},
-    {"table", WordClass::reference}, {"panel", WordClass::reference}, {"appendix", WordClass::reference},
-    {"eq", WordClass::reference}, {"equation", WordClass::reference}, {"rev", WordClass::reference},
-    {"revision", WordClass::reference}, {"version", WordClass::reference}, {"ver", WordClass::reference},
-    {"release", WordClass::reference}, {"page", WordClass::reference},
+    {WordClass::reference, "section sec \u00a7 chapter fig figure table panel appendix eq equation rev revision "
+                           "version ver release page"},
     // A text the writer follows: a number or a version after it is its own.
-    {"sop", WordClass::reference}, {"protocol", WordClass::reference}, {"manual", WordClass::reference},
-    {"datasheet", WordClass::reference}, {"handbook", WordClass::reference},
+    {WordClass::reference, "sop protocol manual datasheet handbook"},
     // A time of day.
-    {"am", WordClass::day_half}, {"pm", WordClass::day_half},
-    {"at", WordClass::time_linker}, {"until", WordClass::time_linker}, {"till", WordClass::time_linker},
-    {"by", WordClass::time_linker}, {"from", WordClass::time_linker}, {"on", WordClass::time_linker},
-    {"since", WordClass::time_linker}, {"before", WordClass::time_linker}, {"to", WordClass::time_linker},
+    {WordClass::day_half, "am pm"},
+    {WordClass::time_linker, "at until till by from on since before to"},
     // Named things of the bench: buffers, reagents, cell lines, enzymes,
     // and the nouns their names stand before ("HEK293T cells", "Pfu
     // polymerase"). A number of theirs is their name's, where no input
     // reads it.
-    {"hepes", WordClass::buffer_name}, {"tris", WordClass::buffer_name}, {"tris-hcl", WordClass::buffer_name},
-    {"pbs", WordClass::buffer_name}, {"tbs", WordClass::buffer_name}, {"tae", WordClass::buffer_name},
-    {"tbe", WordClass::buffer_name}, {"mops", WordClass::buffer_name}, {"mes", WordClass::buffer_name},
-    {"pipes", WordClass::buffer_name}, {"bicine", WordClass::buffer_name}, {"tricine", WordClass::buffer_name},
-    {"ssc", WordClass::buffer_name}, {"dpbs", WordClass::buffer_name}, {"hbss", WordClass::buffer_name},
+    {WordClass::buffer_name, "hepes tris tris-hcl pbs tbs tae tbe mops mes pipes bicine tricine ssc dpbs hbss"},
     // Culture media, solutions as buffers are; "LB" only as written, "lb"
     // being a pound.
-    {"dmem", WordClass::buffer_name}, {"rpmi", WordClass::buffer_name}, {"imdm", WordClass::buffer_name},
-    {"opti-mem", WordClass::buffer_name}, {"ypd", WordClass::buffer_name}, {"LB", WordClass::buffer_name, Match::cased},
-    {"SOC", WordClass::buffer_name, Match::cased},
-    {"triton", WordClass::reagent_name}, {"tween", WordClass::reagent_name}, {"sds", WordClass::reagent_name},
-    {"np-40", WordClass::reagent_name}, {"bsa", WordClass::reagent_name}, {"dmso", WordClass::reagent_name},
-    {"glycerol", WordClass::reagent_name}, {"edta", WordClass::reagent_name}, {"dtt", WordClass::reagent_name},
-    {"fbs", WordClass::reagent_name}, {"paraformaldehyde", WordClass::reagent_name}, {"pfa", WordClass::reagent_name},
-    {"nacl", WordClass::reagent_name}, {"kcl", WordClass::reagent_name}, {"agarose", WordClass::reagent_name},
-    {"hek293", WordClass::cell_line}, {"hek293t", WordClass::cell_line}, {"hela", WordClass::cell_line},
-    {"cho", WordClass::cell_line}, {"jurkat", WordClass::cell_line}, {"nih3t3", WordClass::cell_line},
-    {"mcf-7", WordClass::cell_line}, {"mcf7", WordClass::cell_line}, {"a549", WordClass::cell_line},
-    {"hepg2", WordClass::cell_line}, {"u2os", WordClass::cell_line}, {"k562", WordClass::cell_line},
-    {"vero", WordClass::cell_line}, {"cos-7", WordClass::cell_line}, {"cos7", WordClass::cell_line},
-    {"sf9", WordClass::cell_line}, {"dh5alpha", WordClass::cell_line}, {"bl21", WordClass::cell_line},
-    {"pfu", WordClass::enzyme_name}, {"taq", WordClass::enzyme_name}, {"phusion", WordClass::enzyme_name},
-    {"q5", WordClass::enzyme_name}, {"t4", WordClass::enzyme_name}, {"t7", WordClass::enzyme_name},
-    {"ecori", WordClass::enzyme_name}, {"hindiii", WordClass::enzyme_name}, {"bamhi", WordClass::enzyme_name},
-    {"noti", WordClass::enzyme_name}, {"xhoi", WordClass::enzyme_name}, {"ndei", WordClass::enzyme_name},
-    {"dpni", WordClass::enzyme_name}, {"kpni", WordClass::enzyme_name}, {"sali", WordClass::enzyme_name},
-    {"cells", WordClass::name_head}, {"cell", WordClass::name_head}, {"line", WordClass::name_head},
-    {"polymerase", WordClass::name_head}, {"ligase", WordClass::name_head}, {"buffer", WordClass::name_head},
-    {"enzyme", WordClass::name_head}, {"detergent", WordClass::name_head}, {"medium", WordClass::name_head},
-    {"broth", WordClass::name_head},
+    {WordClass::buffer_name, "dmem rpmi imdm opti-mem ypd"},
+    {WordClass::buffer_name, "LB SOC", Match::cased},
+    {WordClass::reagent_name, "triton tween sds np-40 bsa dmso glycerol edta dtt fbs paraformaldehyde pfa nacl kcl "
+                              "agarose"},
+    {WordClass::cell_line, "hek293 hek293t hela cho jurkat nih3t3 mcf-7 mcf7 a549 hepg2 u2os k562 vero cos-7 cos7 "
+                           "sf9 dh5alpha bl21"},
+    {WordClass::enzyme_name, "pfu taq phusion q5 t4 t7 ecori hindiii bamhi noti xhoi ndei dpni kpni sali"},
+    {WordClass::name_head, "cells cell line polymerase ligase buffer enzyme detergent medium broth"},
     // A writer correcting a value: "20 mM, sorry, 200 mM", "5 h, I mean 6
     // h", "0.2, correction: 0.3", "5 h, no wait, 6 h", "5 h, or rather 6 h".
-    {"sorry", WordClass::withdrawing}, {"correction", WordClass::withdrawing}, {"mean", WordClass::withdrawing},
-    {"oops", WordClass::withdrawing}, {"wait", WordClass::withdrawing}, {"rather", WordClass::withdrawing},
-    {"no", WordClass::withdrawing}, {"actually", WordClass::withdrawing},
+    {WordClass::withdrawing, "sorry correction mean oops wait rather no actually"},
     // A code after these, with its hyphens, points and letters, names an
     // order, a catalogue entry, a lot or a clone: "Order no. 11-0032", "lot
     // 7.2", "Cat. No. 12.345.678".
-    {"order", WordClass::identifier}, {"cat", WordClass::identifier}, {"catalogue", WordClass::identifier},
-    {"catalog", WordClass::identifier}, {"lot", WordClass::identifier}, {"clone", WordClass::identifier},
-    {"accession", WordClass::identifier}, {"sku", WordClass::identifier},
-    {"ref", WordClass::identifier}, {"kit", WordClass::identifier}, {"part", WordClass::identifier},
-    {"compound", WordClass::identifier}, {"construct", WordClass::identifier}, {"strain", WordClass::identifier},
+    {WordClass::identifier, "order cat catalogue catalog lot clone accession sku ref kit part compound construct "
+                            "strain"},
     // The sample and the bench: words a lab writes around its values that
     // say nothing of which capability reads them.
-    {"sample", WordClass::lab_noun}, {"samples", WordClass::lab_noun}, {"stock", WordClass::lab_noun},
-    {"stocks", WordClass::lab_noun}, {"prep", WordClass::lab_noun}, {"preps", WordClass::lab_noun},
-    {"culture", WordClass::lab_noun}, {"cultures", WordClass::lab_noun},
-    {"buffer", WordClass::lab_noun}, {"tube", WordClass::lab_noun}, {"tubes", WordClass::lab_noun},
-    {"aliquot", WordClass::lab_noun}, {"lysate", WordClass::lab_noun}, {"extract", WordClass::lab_noun},
-    {"well", WordClass::lab_noun}, {"wells", WordClass::lab_noun}, {"plate", WordClass::lab_noun},
-    {"flask", WordClass::lab_noun}, {"dish", WordClass::lab_noun}, {"vial", WordClass::lab_noun},
-    {"replicate", WordClass::lab_noun}, {"batch", WordClass::lab_noun}, {"morning", WordClass::lab_noun},
-    {"afternoon", WordClass::lab_noun}, {"evening", WordClass::lab_noun}, {"overnight", WordClass::lab_noun},
-    {"today", WordClass::lab_noun}, {"fresh", WordClass::lab_noun}, {"bench", WordClass::lab_noun},
-    {"lab", WordClass::lab_noun}, {"experiment", WordClass::lab_noun}, {"ice", WordClass::lab_noun},
-    {"thanks", WordClass::lab_noun}, {"solution", WordClass::lab_noun}, {"reaction", WordClass::lab_noun},
-    {"run", WordClass::lab_noun}, {"measured", WordClass::lab_noun}, {"assay", WordClass::lab_noun},
+    {WordClass::lab_noun, "sample samples stock stocks prep preps culture cultures buffer tube tubes aliquot lysate "
+                          "extract well wells plate flask dish vial replicate batch morning afternoon evening "
+                          "overnight today fresh bench lab experiment ice thanks solution reaction run measured "
+                          "assay data readout triplicate"},
     // Kinds of molecule: a capability that measures one kind does not
     // measure the other.
-    {"dna", WordClass::nucleic_acid}, {"rna", WordClass::nucleic_acid}, {"mrna", WordClass::nucleic_acid},
-    {"cdna", WordClass::nucleic_acid}, {"gdna", WordClass::nucleic_acid}, {"dsdna", WordClass::nucleic_acid},
-    {"ssdna", WordClass::nucleic_acid}, {"sirna", WordClass::nucleic_acid}, {"shrna", WordClass::nucleic_acid},
-    {"mirna", WordClass::nucleic_acid}, {"trna", WordClass::nucleic_acid}, {"rrna", WordClass::nucleic_acid},
-    {"primer", WordClass::nucleic_acid}, {"primers", WordClass::nucleic_acid}, {"oligo", WordClass::nucleic_acid},
-    {"oligos", WordClass::nucleic_acid}, {"oligonucleotide", WordClass::nucleic_acid},
-    {"oligonucleotides", WordClass::nucleic_acid}, {"plasmid", WordClass::nucleic_acid},
-    {"plasmids", WordClass::nucleic_acid}, {"amplicon", WordClass::nucleic_acid},
-    {"amplicons", WordClass::nucleic_acid}, {"nucleic", WordClass::nucleic_acid},
-    {"protein", WordClass::protein}, {"proteins", WordClass::protein}, {"peptide", WordClass::protein},
-    {"peptides", WordClass::protein}, {"antibody", WordClass::protein}, {"antibodies", WordClass::protein},
-    {"igg", WordClass::protein}, {"albumin", WordClass::protein}, {"lysozyme", WordClass::protein},
-    {"bsa", WordClass::protein},
-    {"hemoglobin", WordClass::protein}, {"haemoglobin", WordClass::protein},
+    {WordClass::nucleic_acid, "dna rna mrna cdna gdna dsdna ssdna sirna shrna mirna trna rrna primer primers oligo "
+                              "oligos oligonucleotide oligonucleotides plasmid plasmids amplicon amplicons nucleic"},
+    {WordClass::protein, "protein proteins peptide peptides antibody antibodies igg albumin lysozyme bsa hemoglobin "
+                         "haemoglobin"},
     // A number after these states that quantity.
-    {"dilution", WordClass::quantity}, {"ph", WordClass::quantity}, {"od", WordClass::quantity},
-    {"od600", WordClass::quantity}, {"od260", WordClass::quantity}, {"od280", WordClass::quantity},
-    {"absorbance", WordClass::quantity}, {"temperature", WordClass::quantity}, {"temp", WordClass::quantity},
-    {"volume", WordClass::quantity}, {"concentration", WordClass::quantity}, {"conc", WordClass::quantity},
+    {WordClass::quantity, "dilution ph od od600 od260 od280 absorbance temperature temp volume concentration conc"},
     // A stock, and the words of a description that name where a dilution
     // or a series starts: a stock's concentration is that amount's.
-    {"stock", WordClass::stock}, {"stocks", WordClass::stock},
-    {"stock", WordClass::first_amount}, {"starting", WordClass::first_amount},
-    {"initial", WordClass::first_amount}, {"original", WordClass::first_amount},
-    {"first", WordClass::first_amount},
+    {WordClass::stock, "stock stocks"},
+    {WordClass::first_amount, "stock starting initial original first"},
     // Making a solution: "to make 250 mL of 150 mM" names the volume and
     // the concentration it ends with.
-    {"make", WordClass::making}, {"makes", WordClass::making}, {"making", WordClass::making},
-    {"made", WordClass::making}, {"prepare", WordClass::making}, {"prepares", WordClass::making},
-    {"preparing", WordClass::making},
+    {WordClass::making, "make makes making made prepare prepares preparing"},
     // "five steps from 10 mM", "grown from a 1000 cells": where a series starts.
-    {"from", WordClass::series_start},
-    {"final", WordClass::last_amount}, {"end", WordClass::last_amount}, {"ending", WordClass::last_amount},
+    {WordClass::series_start, "from"},
+    {WordClass::last_amount, "final end ending"},
     // A value of another time than the one asked about: "td was 5 h
     // earlier", "previously 5 h".
-    {"earlier", WordClass::another_time}, {"previously", WordClass::another_time},
-    {"formerly", WordClass::another_time}, {"yesterday", WordClass::another_time},
-    {"previous", WordClass::another_time},
+    {WordClass::another_time, "earlier previously formerly yesterday previous"},
     // A result as it stands after the change the question tells of ("Final
     // pH?", "pH afterwards?"): of a capability that takes the same quantity
     // before the change, no other thing is asked.
-    {"final", WordClass::after_change}, {"new", WordClass::after_change},
-    {"resulting", WordClass::after_change}, {"afterwards", WordClass::after_change},
-    {"afterward", WordClass::after_change},
+    {WordClass::after_change, "final new resulting afterwards afterward"},
     // Strong acids and bases as labs name them when adding them to a buffer.
-    {"hcl", WordClass::strong_acid}, {"h2so4", WordClass::strong_acid}, {"hno3", WordClass::strong_acid},
-    {"hclo4", WordClass::strong_acid}, {"hbr", WordClass::strong_acid},
-    {"naoh", WordClass::strong_base}, {"koh", WordClass::strong_base}, {"lioh", WordClass::strong_base},
+    {WordClass::strong_acid, "hcl h2so4 hno3 hclo4 hbr"},
+    {WordClass::strong_base, "naoh koh lioh"},
     // An acid and its conjugate base named by one stem: "acetic acid" and
     // "acetate", "citric acid" and "citrate", "phosphoric acid" and
     // "phosphate".
-    {"acid", WordClass::acid_noun}, {"ic", WordClass::acid_ending, Match::ending},
-    {"ate", WordClass::salt_ending, Match::ending},
+    {WordClass::acid_noun, "acid"},
+    {WordClass::acid_ending, "ic", Match::ending},
+    {WordClass::salt_ending, "ate", Match::ending},
     // The time in which half of something decays, which a rate of first-
     // order decay is ln 2 over.
-    {"half-life", WordClass::half_life}, {"half-lives", WordClass::half_life}, {"halflife", WordClass::half_life},
-    {"halflives", WordClass::half_life}, {"t1/2", WordClass::half_life}, {"t\u00bd", WordClass::half_life},
-    {"life", WordClass::half_life_tail}, {"lives", WordClass::half_life_tail},
+    {WordClass::half_life, "half-life half-lives halflife halflives t1/2 t\u00bd"},
+    {WordClass::half_life_tail, "life lives"},
     // Nouns in -ing and -ly that no verb or adverb is.
-    {"seedling", WordClass::not_a_verb}, {"seedlings", WordClass::not_a_verb}, {"sibling", WordClass::not_a_verb},
-    {"siblings", WordClass::not_a_verb}, {"sapling", WordClass::not_a_verb}, {"yearling", WordClass::not_a_verb},
-    {"duckling", WordClass::not_a_verb}, {"string", WordClass::not_a_verb}, {"family", WordClass::not_a_verb},
-    {"assembly", WordClass::not_a_verb}, {"supply", WordClass::not_a_verb}, {"butterfly", WordClass::not_a_verb},
-    {"jelly", WordClass::not_a_verb}, {"anomaly", WordClass::not_a_verb},
+    {WordClass::not_a_verb, "seedling seedlings sibling siblings sapling yearling duckling string family assembly "
+                            "supply butterfly jelly anomaly"},
     // Verbs of getting or seeing a count, in the forms that no suffix marks:
     // "we got 112 colonies" counts colonies, it names no "got 112".
-    {"got", WordClass::verb_form}, {"gotten", WordClass::verb_form}, {"get", WordClass::verb_form},
-    {"gets", WordClass::verb_form}, {"saw", WordClass::verb_form}, {"seen", WordClass::verb_form},
-    {"see", WordClass::verb_form}, {"sees", WordClass::verb_form}, {"found", WordClass::verb_form},
-    {"find", WordClass::verb_form}, {"finds", WordClass::verb_form}, {"grew", WordClass::verb_form},
-    {"grown", WordClass::verb_form},
-    {"took", WordClass::verb_form}, {"spun", WordClass::verb_form},
-    {"ran", WordClass::verb_form}, {"kept", WordClass::verb_form}, {"lost", WordClass::verb_form},
+    {WordClass::verb_form, "got gotten get gets saw seen see sees found find finds grew grown took spun ran kept "
+                           "lost"},
     // A count or an amount changing from one value to another: "5e4 cells
     // grew to 8e5", "rose from 0.1 to 0.8", "reached 1e6 cells from 1e5".
     // The value before the change is the first amount, the one after "to"
     // (or after "reached") the last.
-    {"grew", WordClass::changing}, {"grown", WordClass::changing}, {"increased", WordClass::changing},
-    {"expanded", WordClass::changing}, {"rose", WordClass::changing}, {"went", WordClass::changing},
-    {"climbed", WordClass::changing}, {"multiplied", WordClass::changing}, {"proliferated", WordClass::changing},
-    {"decreased", WordClass::changing}, {"declined", WordClass::changing}, {"dropped", WordClass::changing},
-    {"fell", WordClass::changing},
-    {"reached", WordClass::reaching}, {"reaches", WordClass::reaching}, {"reaching", WordClass::reaching},
-    {"attained", WordClass::reaching},
+    {WordClass::changing, "grew grown increased expanded rose went climbed multiplied proliferated decreased "
+                          "declined dropped fell"},
+    {WordClass::reaching, "reached reaches reaching attained"},
     // A time after these has passed ("after 3 days", "in 48 h", "for 2
     // h", "within a day"): the time elapsed, where one input is that.
-    {"after", WordClass::elapsing}, {"in", WordClass::elapsing}, {"for", WordClass::elapsing},
-    {"within", WordClass::elapsing}, {"over", WordClass::elapsing},
-    {"elapsed", WordClass::elapsed},
+    {WordClass::elapsing, "after in for within over"},
+    {WordClass::elapsed, "elapsed"},
+    // The parts words play in a question's sentences. Passed over before the
+    // head of an asked phrase: articles, forms of "be" and the adjectives
+    // that dress a quantity ("the expected total ...").
+    {WordClass::leading, "a is an be are was the its new were this that will much many their these would value "
+                         "exact total values needed required expected resulting numerical approximate "
+                         "corresponding"},
+    // A head phrase or a complement stops at these: prepositions,
+    // conjunctions and verbs that open the rest of the sentence.
+    {WordClass::phrase_ending, "given with when if where using that which whose assuming for from of in at to by on "
+                               "after before under between while as than and or is are was were be will does do "
+                               "would should can could must has have had about around over across among within "
+                               "per versus vs into onto through"},
+    // After a head phrase, these open its complement ("mass *of* glucose");
+    // a complement passes over the others without ending or counting.
+    {WordClass::complement_opener, "of in for about around"},
+    {WordClass::complement_skip, "a an of the its for this each these their"},
+    {WordClass::question_word, "how what find give which state obtain compute express predict estimate evaluate "
+                               "calculate determine"},
+    // The first words of a text that states or checks something rather than
+    // asking for a quantity.
+    {WordClass::statement_opener, "verify check show prove decide test confirm is are does do can will would should "
+                                  "could if given suppose assume consider let use using with for in a an there we "
+                                  "i you they it here this that these those imagine assess tell say on at after "
+                                  "when two three"},
+    // Nouns that name a collection or a value in general, never what the
+    // value is of ("the following data", "each sample").
+    {WordClass::list_noun, "set data list item value given score point these those above below entry group sample "
+                           "number series result figure record dataset reading following collection observation "
+                           "measurement"},
+    // Words that turn a question's meaning in a way no reading follows.
+    {WordClass::meaning_changing, "no not nor cant dont isnt wont omit never arent except ignore rather cannot "
+                                  "doesnt without neither instead neglect ignoring shouldnt omitting excluding "
+                                  "clockwise neglecting anticlockwise counterclockwise"},
+    // Before an imperative, these open its clause ("..., then find Kd").
+    {WordClass::clause_opener, "and then please also now to so"},
+    // After a value, what it gave or showed, in the irregular forms lab notes
+    // use (past forms in -ed are read by their ending).
+    {WordClass::result_verb, "gave give gives yield yields show shows fell rose took made respectively remain remains"},
+    // The small words of a value's phrase: a run of values ("lanes 1 to 4"),
+    // the count a label is one of ("replicate 3 of 3"), a wavelength's
+    // phrase ("read at a wavelength of 260 nm") and what a value is taken at.
+    {WordClass::run_joiner, "and or to"},
+    {WordClass::of_count, "of"},
+    {WordClass::reading_verb, "read"},
+    {WordClass::wavelength_joiner, "at of a is the"},
+    {WordClass::condition_linker, "at"},
 };
 
 // The numbers written in words, with their values.
@@ -305,14 +265,25 @@ std::optional<double> single_number_word(std::string_view lower) {
   return std::nullopt;
 }
 
-bool row_matches(const LexiconRow& row, std::string_view text, std::string_view lower) {
-  switch (row.match) {
-    case Match::word: return row.word == lower;
-    case Match::stem: return lower.starts_with(row.word);
-    case Match::cased: return row.word == text;
-    case Match::ending: return lower.size() > row.word.size() && lower.ends_with(row.word);
+bool word_matches(Match match, std::string_view word, std::string_view text, std::string_view lower) {
+  switch (match) {
+    case Match::word: return word == lower;
+    case Match::stem: return lower.starts_with(word);
+    case Match::cased: return word == text;
+    case Match::ending: return lower.size() > word.size() && lower.ends_with(word);
   }
   return false;
+}
+
+// Calls f with each word of a row.
+template <class F>
+constexpr void for_each_word(std::string_view words, F&& f) {
+  while (!words.empty()) {
+    const size_t blank = words.find(' ');
+    f(words.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    words.remove_prefix(blank + 1);
+  }
 }
 
 // A time word of the unit vocabulary, and whether it is a letter that
@@ -364,106 +335,137 @@ std::optional<double> value_words_multiplier(std::string_view lower) {
 
 namespace {
 
-// The lexicon's exact rows as one look-up: each lower-cased word with the
-// classes it is of (a bit per class); its stem and cased rows apart, few
-// as they are, with the classes that have any. Built once.
-struct LexiconIndex {
-  std::unordered_map<std::string_view, uint64_t> words;
-  // Per length in bytes (the longest counted as kLongest), whether some
-  // exact row starts with the byte: most words of a question are no row's,
-  // and are told so without a hash.
-  static constexpr size_t kLongest = 32;
-  std::array<std::array<bool, 256>, kLongest + 1> starts{};
-  // The rows a case decides ("May", "LB"), by the word as written.
-  std::unordered_map<std::string_view, uint64_t> cased;
-  uint64_t cased_classes = 0;
-  std::vector<const LexiconRow*> others;  // the stems and endings
-  uint64_t other_classes = 0;
+WordClasses class_set(WordClass cls) {
+  WordClasses out;
+  out.add(cls);
+  return out;
+}
+
+constexpr WordClasses kEveryClass = [] {
+  WordClasses out;
+  for (size_t c = 0; c < 128; ++c) out.add(static_cast<WordClass>(c));
+  return out;
+}();
+
+// The lexicon's word rows as one look-up, built once: an open-addressed
+// table of each lower-cased word with the classes it is of, and per first
+// byte and per length the classes some word row has, so that most words
+// asked of a class, none of its words, are told so with two loads. The
+// stem, ending and cased rows, few as they are, apart by class.
+class LexiconIndex {
+ public:
+  LexiconIndex() {
+    for (const LexiconRow& row : kLexicon) {
+      for_each_word(row.words, [&](std::string_view word) {
+        if (row.match != Match::word) {
+          others_[static_cast<size_t>(row.cls)].push_back({word, row.match});
+          if (!other_classes_.has(row.cls)) other_list_.push_back(row.cls);
+          other_classes_.add(row.cls);
+          return;
+        }
+        Slot& slot = find_slot(word);
+        slot.word = word;
+        slot.classes.add(row.cls);
+        by_first_[static_cast<unsigned char>(word[0])].add(row.cls);
+        by_length_[std::min<size_t>(word.size(), kLongest)].add(row.cls);
+      });
+    }
+  }
+
+  // The classes of a word of the word rows that are among `wanted`.
+  WordClasses exact(std::string_view lower, const WordClasses& wanted) const {
+    if (lower.empty() || !by_first_[static_cast<unsigned char>(lower[0])].meets(wanted) ||
+        !by_length_[std::min<size_t>(lower.size(), kLongest)].meets(wanted))
+      return {};
+    for (size_t at = hash(lower) & kMask;; at = (at + 1) & kMask) {
+      const Slot& slot = slots_[at];
+      if (slot.word.empty()) return {};
+      if (slot.word == lower) return slot.classes;
+    }
+  }
+
+  // Whether the word matches a stem, ending or cased row of the class.
+  bool other(std::string_view text, std::string_view lower, WordClass cls) const {
+    if (!other_classes_.has(cls)) return false;
+    for (const Other& row : others_[static_cast<size_t>(cls)])
+      if (word_matches(row.match, row.word, text, lower)) return true;
+    return false;
+  }
+
+  // The classes of the stem, ending and cased rows that the word matches.
+  WordClasses others(std::string_view text, std::string_view lower) const {
+    WordClasses out;
+    for (const WordClass cls : other_list_)
+      if (other(text, lower, cls)) out.add(cls);
+    return out;
+  }
+
+  // The stem before an ending of the class's ending rows, or nullopt.
+  std::optional<std::string_view> stem(std::string_view lower, WordClass cls) const {
+    if (!other_classes_.has(cls)) return std::nullopt;
+    for (const Other& row : others_[static_cast<size_t>(cls)])
+      if (row.match == Match::ending && word_matches(Match::ending, row.word, lower, lower))
+        return lower.substr(0, lower.size() - row.word.size());
+    return std::nullopt;
+  }
+
+ private:
+  struct Slot {
+    std::string_view word;
+    WordClasses classes;
+  };
+  struct Other {
+    std::string_view word;
+    Match match;
+  };
+  // Four slots a word at least: a probe meets few others.
+  static constexpr size_t kSlots = 4096;
+  static constexpr size_t kMask = kSlots - 1;
+  static constexpr size_t kLongest = 31;  // longer words share the last length
+  static constexpr size_t kClasses = 128;
+
+  static size_t hash(std::string_view w) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+  }
+  Slot& find_slot(std::string_view word) {
+    size_t at = hash(word) & kMask;
+    while (!slots_[at].word.empty() && slots_[at].word != word) at = (at + 1) & kMask;
+    return slots_[at];
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+  std::array<WordClasses, 256> by_first_{};
+  std::array<WordClasses, kLongest + 1> by_length_{};
+  std::array<std::vector<Other>, kClasses> others_{};
+  WordClasses other_classes_;
+  std::vector<WordClass> other_list_;  // the classes with such rows
 };
 
-uint64_t class_bit(WordClass cls) { return uint64_t{1} << static_cast<unsigned>(cls); }
-
 const LexiconIndex& lexicon_index() {
-  static const LexiconIndex index = [] {
-    LexiconIndex out;
-    for (const LexiconRow& row : kLexicon) {
-      if (row.match == Match::cased) {
-        out.cased[row.word] |= class_bit(row.cls);
-        out.cased_classes |= class_bit(row.cls);
-        continue;
-      }
-      if (row.match != Match::word) {
-        out.others.push_back(&row);
-        out.other_classes |= class_bit(row.cls);
-        continue;
-      }
-      out.words[row.word] |= class_bit(row.cls);
-      if (!row.word.empty())
-        out.starts[std::min(row.word.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(row.word[0])] = true;
-    }
-    return out;
-  }();
+  static const LexiconIndex index;
   return index;
 }
 
 }  // namespace
 
-namespace {
-
-// Whether a word is of a class of the mask (no number words).
-bool lexicon_has(std::string_view text, std::string_view lower, uint64_t mask) {
+WordClasses value_words_classes(std::string_view text, std::string_view lower) {
   const LexiconIndex& index = lexicon_index();
-  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
-    if (const auto at = index.words.find(lower); at != index.words.end() && (at->second & mask) != 0) return true;
-  if ((index.cased_classes & mask) != 0)
-    if (const auto at = index.cased.find(text); at != index.cased.end() && (at->second & mask) != 0) return true;
-  if ((index.other_classes & mask) == 0) return false;
-  for (const LexiconRow* row : index.others)
-    if ((class_bit(row->cls) & mask) != 0 && row_matches(*row, text, lower)) return true;
-  return false;
-}
-
-}  // namespace
-
-uint64_t value_words_classes(std::string_view text, std::string_view lower) {
-  const LexiconIndex& index = lexicon_index();
-  uint64_t mask = 0;
-  if (!lower.empty() && index.starts[std::min(lower.size(), LexiconIndex::kLongest)][static_cast<unsigned char>(lower[0])])
-    if (const auto at = index.words.find(lower); at != index.words.end()) mask |= at->second;
-  if (const auto at = index.cased.find(text); at != index.cased.end()) mask |= at->second;
-  for (const LexiconRow* row : index.others)
-    if ((mask & class_bit(row->cls)) == 0 && row_matches(*row, text, lower)) mask |= class_bit(row->cls);
-  return mask;
+  WordClasses out = index.exact(lower, kEveryClass);
+  out |= index.others(text, lower);
+  return out;
 }
 
 bool value_words_is(std::string_view text, std::string_view lower, WordClass cls) {
   if (cls == WordClass::number) return value_words_number(lower).has_value();
-  return lexicon_has(text, lower, class_bit(cls));
+  if (cls == WordClass::stop) return ask_is_stop_word(lower);
+  const LexiconIndex& index = lexicon_index();
+  return index.exact(lower, class_set(cls)).has(cls) || index.other(text, lower, cls);
 }
 
-namespace {
-
-// The lexicon's ending rows, picked out once at compile time: the few that
-// value_words_stem walks, without the index the look-ups of words share.
-constexpr size_t kEndingRows = [] {
-  size_t n = 0;
-  for (const LexiconRow& row : kLexicon) n += row.match == Match::ending ? 1 : 0;
-  return n;
-}();
-constexpr std::array<LexiconRow, kEndingRows> kEndings = [] {
-  std::array<LexiconRow, kEndingRows> out{};
-  size_t k = 0;
-  for (const LexiconRow& row : kLexicon)
-    if (row.match == Match::ending) out[k++] = row;
-  return out;
-}();
-
-}  // namespace
-
 std::optional<std::string_view> value_words_stem(std::string_view lower, WordClass cls) {
-  for (const LexiconRow& row : kEndings)
-    if (row.cls == cls && row_matches(row, lower, lower)) return lower.substr(0, lower.size() - row.word.size());
-  return std::nullopt;
+  return lexicon_index().stem(lower, cls);
 }
 
 std::string_view value_words_choice_named(std::string_view lower) {
@@ -473,12 +475,13 @@ std::string_view value_words_choice_named(std::string_view lower) {
 }
 
 bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes) {
-  uint64_t mask = 0;
+  const LexiconIndex& index = lexicon_index();
+  WordClasses wanted;
   for (const WordClass cls : classes) {
-    if (cls == WordClass::number && value_words_number(lower)) return true;
-    if (cls != WordClass::number) mask |= class_bit(cls);
+    if (cls == WordClass::number ? value_words_number(lower).has_value() : index.other(text, lower, cls)) return true;
+    if (cls != WordClass::number) wanted.add(cls);
   }
-  return mask != 0 && lexicon_has(text, lower, mask);
+  return index.exact(lower, wanted).meets(wanted);
 }
 
 std::optional<double> value_words_number(std::string_view lower) {
@@ -506,6 +509,94 @@ bool value_words_is_time(std::string_view lower, bool letters) {
   for (const TimeWord& w : time_words())
     if (w.word == lower && (letters || !w.letter)) return true;
   return false;
+}
+
+namespace {
+
+constexpr size_t kStopWordCount = [] {
+  size_t n = 0;
+  for_each_word(kStopWords, [&](std::string_view) { ++n; });
+  return n;
+}();
+
+}  // namespace
+
+constexpr std::array<std::string_view, 110> stop_words = [] {
+  static_assert(kStopWordCount == 110);
+  std::array<std::string_view, 110> out{};
+  size_t k = 0;
+  for_each_word(kStopWords, [&](std::string_view w) { out[k++] = w; });
+  return out;
+}();
+
+namespace {
+
+// For each first byte, the lengths (bit n for length n, up to 15) of the
+// stop words that begin with it: most words are told apart by these alone.
+// The reader asks of every word of every phrase it reads.
+constexpr std::array<uint16_t, 256> kStopWordShapes = [] {
+  std::array<uint16_t, 256> shapes{};
+  for (std::string_view w : stop_words) shapes[static_cast<unsigned char>(w[0])] |= static_cast<uint16_t>(1u << w.size());
+  return shapes;
+}();
+
+// The stop words in byte order, and for each first byte where its words
+// begin there: a word is compared with the few that share its first letter.
+constexpr std::array<std::string_view, stop_words.size()> kStopWordsSorted = [] {
+  std::array<std::string_view, stop_words.size()> sorted = stop_words;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
+constexpr std::array<uint8_t, 257> kStopWordsFrom = [] {
+  std::array<uint8_t, 257> from{};
+  size_t i = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    from[b] = static_cast<uint8_t>(i);
+    while (i < kStopWordsSorted.size() && static_cast<unsigned char>(kStopWordsSorted[i][0]) == b) ++i;
+  }
+  from[256] = static_cast<uint8_t>(i);
+  return from;
+}();
+
+}  // namespace
+
+bool ask_is_stop_word(std::string_view word) {
+  if (word.empty() || word.size() > 15) return false;
+  const auto first = static_cast<unsigned char>(word[0]);
+  if ((kStopWordShapes[first] & (1u << word.size())) == 0) return false;
+  for (size_t i = kStopWordsFrom[first]; i < kStopWordsFrom[first + 1]; ++i)
+    if (kStopWordsSorted[i].size() == word.size() && kStopWordsSorted[i] == word) return true;
+  return false;
+}
+
+bool ask_is_verb_or_adverb_form(std::string_view lower) {
+  const size_t chars = utf8_char_count(lower);
+  // "speed" and "breed" are no past forms; "seedling" and "assembly" no
+  // verb's or adverb's.
+  const bool past = lower.ends_with("ed") && !lower.ends_with("eed");
+  return chars > 4 && (past || lower.ends_with("ing") || lower.ends_with("ly")) &&
+         !value_words_is(lower, WordClass::not_a_verb);
+}
+
+std::vector<std::string> ask_normalized_words(std::string_view text) {
+  std::vector<std::string> out;
+  for (const QuestionToken& token : ask_tokenize(text)) {
+    if (token.kind != TokenKind::word) continue;
+    const std::string w = ask_without_apostrophes(token.lower);
+    std::string normal = ask_normalize_word(w);
+    if (!ask_is_stop_word(w) && !ask_is_stop_word(normal)) out.push_back(std::move(normal));
+    // A hyphenated word also counts as its pieces, so that "Michaelis-Menten"
+    // meets a text that says "Michaelis constant".
+    if (w.find('-') == std::string::npos) continue;
+    for (size_t from = 0; from <= w.size();) {
+      const size_t dash = std::min(w.find('-', from), w.size());
+      const std::string_view piece = std::string_view(w).substr(from, dash - from);
+      if (!piece.empty() && !ask_is_stop_word(piece)) out.push_back(ask_normalize_word(piece));
+      from = dash + 1;
+    }
+  }
+  return out;
 }
 
 }  // namespace qd

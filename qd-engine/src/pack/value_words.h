@@ -1,12 +1,15 @@
-// value_words.h: the one lexicon of the words that say what a span of a
-// writing is besides its digits: a number, a time, a name's digits, a
-// wavelength, a kept sample's temperature. Every reader of written numbers
-// asks it (the question reader, the evidence of a writing's decimal mark);
-// no reader keeps a list of such words of its own. Each row is a word and
-// its class:
+// value_words.h: the one lexicon of the question reader's words: what a
+// word says of the span of a writing it stands in or beside (a month, a
+// time, a name's mark, a wavelength, a kept sample's temperature) and the
+// part it plays in a sentence (a stop word, an article, a word that opens a
+// complement or joins a list). Every reader of written numbers and words
+// asks it; no reader keeps a list of such words of its own, nor compares a
+// token with a word written in its code. Each row is a class and its words:
 //
 //   value_words_is("march", WordClass::month)          -> true
 //   value_words_is("stored", WordClass::keeping)       -> true (a stem: store...)
+//   value_words_is("of", WordClass::complement_opener) -> true
+//   ask_is_stop_word("the")                            -> true
 //   value_words_number("thirty-fold")                  -> 30
 //   value_words_number("thirtyfold")                   -> 30
 //   value_words_multiplier("million")                  -> 1e6
@@ -21,11 +24,15 @@
 // verb). Pure; the tables are constant data; any thread.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd {
 
@@ -91,6 +98,45 @@ enum class WordClass : uint8_t {
   protein,         // names a protein: "protein", "peptide", "antibody", "lysozyme"
   quantity,        // a number after it is a value of that quantity, never a thing's name:
                    // "dilution 25", "pH 7.4", "OD 0.6"
+  // The parts words play in a sentence, as the reader of a question reads it.
+  stop,              // the reader's common words, never content words: "a", "of", "find"
+  leading,           // passed over before an asked phrase's head: "the", "expected", "total"
+  phrase_ending,     // ends a head phrase or a complement: "with", "of", "given", "is"
+  complement_opener, // after a head phrase, opens its complement: "of", "in", "for"
+  complement_skip,   // passed over inside a complement: "a", "the", "each"
+  question_word,     // asks: "what", "how", "find", "calculate"
+  statement_opener,  // opens a text that states or checks rather than asks: "verify", "if"
+  list_noun,         // names a collection or a value in general: "data", "sample", "value"
+  meaning_changing,  // turns a question's meaning in a way no reading follows: "not", "without"
+  clause_opener,     // before an imperative that opens a clause: "and", "then", "please"
+  result_verb,       // after a value, says what it gave or showed: "gave", "yields", "respectively"
+  run_joiner,        // joins the values of a run: "and", "or", "to" ("lanes 1 to 4")
+  of_count,          // before the count a label's number is one of: "of" ("replicate 3 of 3")
+  reading_verb,      // a verb that reads a light, in a form no ending marks: "read"
+  wavelength_joiner, // joins a wavelength's phrase to its value: "at", "of", "a", "is", "the"
+  condition_linker,  // before what a value is taken at: "at" ("measured at 25 °C")
+};
+
+// A set of the lexicon's classes, a bit per class.
+class WordClasses {
+ public:
+  constexpr WordClasses() = default;
+  constexpr bool has(WordClass cls) const { return (bits_[index(cls)] >> shift(cls)) & 1u; }
+  constexpr bool any() const { return (bits_[0] | bits_[1]) != 0; }
+  constexpr bool meets(const WordClasses& other) const {
+    return ((bits_[0] & other.bits_[0]) | (bits_[1] & other.bits_[1])) != 0;
+  }
+  constexpr void add(WordClass cls) { bits_[index(cls)] |= uint64_t{1} << shift(cls); }
+  constexpr WordClasses& operator|=(const WordClasses& other) {
+    bits_[0] |= other.bits_[0];
+    bits_[1] |= other.bits_[1];
+    return *this;
+  }
+
+ private:
+  static constexpr size_t index(WordClass cls) { return static_cast<size_t>(cls) / 64; }
+  static constexpr unsigned shift(WordClass cls) { return static_cast<unsigned>(cls) % 64; }
+  uint64_t bits_[2] = {0, 0};
 };
 
 struct MultiplierWord {
@@ -120,13 +166,9 @@ std::optional<std::string_view> value_words_stem(std::string_view lower, WordCla
 // base's ("NaOH"); empty for any other word.
 std::string_view value_words_choice_named(std::string_view lower);
 
-// Every class a word is of but `number`, a bit per class (bit n for the
-// class of value n), looked up once: a caller that asks of one word again
-// and again keeps this and tests it with value_words_mask_has.
-uint64_t value_words_classes(std::string_view text, std::string_view lower);
-inline bool value_words_mask_has(uint64_t mask, WordClass cls) {
-  return (mask >> static_cast<unsigned>(cls)) & 1u;
-}
+// Every class a word is of but `number`, looked up once: a caller that
+// asks of one word again and again keeps this and tests it with has().
+WordClasses value_words_classes(std::string_view text, std::string_view lower);
 
 // Whether a word is of any of the classes, looked up once.
 bool value_words_is_any(std::string_view text, std::string_view lower, std::initializer_list<WordClass> classes);
@@ -144,5 +186,20 @@ bool value_words_is_fold(std::string_view lower);
 // ("day", "minutes", "hrs", "wk"), and with `letters` also a letter that
 // reads as time only right after a number ("d", "h", "s").
 bool value_words_is_time(std::string_view lower, bool letters);
+
+// Whether a lower-case word is written as a verb's form ("diluted",
+// "incubating") or an adverb ("approximately"): a word of how, not of what.
+bool ask_is_verb_or_adverb_form(std::string_view lower);
+
+// The reader's common words, which never count as content words, byte for
+// byte (the lexicon's class `stop`): "a", "the", "what's", "answer".
+extern const std::array<std::string_view, 110> stop_words;
+bool ask_is_stop_word(std::string_view word);
+
+// The content words of a text: its word tokens lower-cased, apostrophes
+// removed and normalised (ask_normalize_word), stop words left out; a
+// hyphenated word also counts as its pieces ("Michaelis-Menten" gives
+// "michaelis-menten", "michaelis" and "menten").
+std::vector<std::string> ask_normalized_words(std::string_view text);
 
 }  // namespace qd

@@ -118,8 +118,6 @@ double magnitude_ratio(const mpz_class& a, const mpz_class& b) {
   return round_scaled(q, s, sgn(r) != 0);
 }
 
-bool is_whole(double x) { return std::isfinite(x) && std::floor(x) == x; }
-
 PyComplexPair cmul(PyComplexPair x, PyComplexPair y) {
   return {x.first * y.first - x.second * y.second, x.first * y.second + x.second * y.first};
 }
@@ -267,7 +265,7 @@ PyResult<PyComplexPair> py_complex_div(PyComplexPair num, PyComplexPair den) {
 PyResult<PyComplexPair> py_complex_pow(PyComplexPair x, PyComplexPair y) {
   const auto [c, d] = y;
   PyComplexPair r;
-  if (d == 0.0 && is_whole(c) && std::fabs(c) <= 100.0) {
+  if (d == 0.0 && num_is_whole(c) && std::fabs(c) <= 100.0) {
     // Small integer exponents by repeated products: (1+1j)**2 is exactly 2j.
     const int64_t n = int64_t(c);
     if (n >= 1) {

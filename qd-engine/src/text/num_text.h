@@ -9,6 +9,7 @@
 
 #include <locale.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -23,6 +24,9 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A whole double below this in magnitude is an int64_t exactly (2^63 is
 // about 9.223e18): the bound of the conversions that keep an int inline.
 inline constexpr double kWholeFitsInt64 = 9.2e18;
+
+// Whether a double is a whole number: finite, with no fraction.
+inline bool num_is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
 // Decimal digits d1..dn without leading or trailing zeros and the exponent
 // e of d1: d1.d2...dn x 10^e.

@@ -20,60 +20,6 @@
 
 namespace qd {
 
-constexpr std::array<std::string_view, 110> stop_words = {
-    "a",       "an",      "the",     "of",        "in",     "on",      "at",     "to",
-    "for",     "and",     "or",      "is",        "are",    "was",     "were",   "be",
-    "been",    "by",      "with",    "from",      "as",     "that",    "this",   "these",
-    "those",   "it",      "its",     "what",      "which",  "who",     "whom",   "find",
-    "compute", "calculate", "determine", "given", "give",   "using",   "use",    "how",
-    "does",    "do",      "if",      "when",      "where",  "there",   "then",   "than",
-    "into",    "per",     "has",     "have",      "had",    "will",    "would",  "can",
-    "could",   "should",  "must",    "we",        "you",    "your",    "our",    "i",
-    "me",      "my",      "they",    "their",     "he",     "she",     "his",    "her",
-    "them",    "so",      "such",    "each",      "any",    "all",     "some",   "about",
-    "after",   "before",  "over",    "under",     "between", "through", "during", "out",
-    "up",      "down",    "off",     "not",       "no",     "only",    "also",   "very",
-    "just",    "please",  "evaluate", "obtain",   "get",    "whats",   "what's", "let",
-    "suppose", "assume",  "consider", "value",    "result", "answer",
-};
-
-// For each first byte, the lengths (bit n for length n, up to 15) of the
-// stop words that begin with it: most words are told apart by these alone.
-constexpr std::array<uint16_t, 256> kStopWordShapes = [] {
-  std::array<uint16_t, 256> shapes{};
-  for (std::string_view w : stop_words)
-    shapes[static_cast<unsigned char>(w[0])] |= static_cast<uint16_t>(1u << w.size());
-  return shapes;
-}();
-
-// The stop words in byte order, and for each first byte where its words
-// begin there: a word is compared with the few that share its first letter.
-constexpr std::array<std::string_view, stop_words.size()> kStopWordsSorted = [] {
-  std::array<std::string_view, stop_words.size()> sorted = stop_words;
-  std::sort(sorted.begin(), sorted.end());
-  return sorted;
-}();
-
-constexpr std::array<uint8_t, 257> kStopWordsFrom = [] {
-  std::array<uint8_t, 257> from{};
-  size_t i = 0;
-  for (size_t b = 0; b < 256; ++b) {
-    from[b] = static_cast<uint8_t>(i);
-    while (i < kStopWordsSorted.size() && static_cast<unsigned char>(kStopWordsSorted[i][0]) == b) ++i;
-  }
-  from[256] = static_cast<uint8_t>(i);
-  return from;
-}();
-
-bool ask_is_stop_word(std::string_view word) {
-  if (word.empty() || word.size() > 15) return false;
-  const auto first = static_cast<unsigned char>(word[0]);
-  if ((kStopWordShapes[first] & (1u << word.size())) == 0) return false;
-  for (size_t i = kStopWordsFrom[first]; i < kStopWordsFrom[first + 1]; ++i)
-    if (kStopWordsSorted[i].size() == word.size() && kStopWordsSorted[i] == word) return true;
-  return false;
-}
-
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
@@ -444,24 +390,6 @@ std::string ask_normalize_word(std::string_view word) {
     return std::string(word.substr(0, word.size() - 1));
   }
   return std::string(word);
-}
-
-std::vector<std::string> ask_normalized_words(std::string_view text) {
-  std::vector<std::string> out;
-  for (const QuestionToken& token : ask_tokenize(text)) {
-    if (token.kind != TokenKind::word) continue;
-    const std::string w = ask_without_apostrophes(token.lower);
-    std::string normal = ask_normalize_word(w);
-    if (!ask_is_stop_word(w) && !ask_is_stop_word(normal)) out.push_back(std::move(normal));
-    // A hyphenated word also counts as its pieces, so that "Michaelis-Menten"
-    // meets a text that says "Michaelis constant".
-    if (w.find('-') != std::string::npos) {
-      for_each_hyphen_piece(w, [&](std::string_view piece) {
-        if (!ask_is_stop_word(piece)) out.push_back(ask_normalize_word(piece));
-      });
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionToken>& tokens) {

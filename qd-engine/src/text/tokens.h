@@ -7,7 +7,6 @@
 //                                       cells (word)
 //   ask_tokenize("v (1,2 ,3)")       -> v (word), (1, 2, 3) (list)
 //   ask_normalize_word("activities") -> "activity"
-//   ask_normalized_words("the rate of the enzymes") -> {"rate", "enzyme"}
 //
 // Every operation here is a pure function of its arguments: it never fails,
 // keeps nothing and may run on any thread. Texts are UTF-8; a byte that does
@@ -15,7 +14,6 @@
 // counts of code points.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,23 +41,14 @@ struct QuestionToken {
 inline constexpr size_t kAskMaxTokens = 400;
 inline constexpr size_t kAskMaxChars = 2000;
 
-// The reader's common words, which never count as content words.
-extern const std::array<std::string_view, 110> stop_words;
-
-// Whether `word` is byte-equal to one of stop_words.
-bool ask_is_stop_word(std::string_view word);
-
 // Whether tokens[k] is there and is a word.
 inline bool ask_word_at(const std::vector<QuestionToken>& tokens, size_t k) {
   return k < tokens.size() && tokens[k].kind == TokenKind::word;
 }
 
-// Whether `word` is one of a fixed list's words, byte for byte.
-template <size_t N>
-bool ask_in_word_list(const std::array<std::string_view, N>& list, std::string_view word) {
-  for (std::string_view w : list)
-    if (w == word) return true;
-  return false;
+// Whether tokens[k] is there and written right against the token before it.
+inline bool ask_glued_at(const std::vector<QuestionToken>& tokens, size_t k) {
+  return k < tokens.size() && !tokens[k].space_before;
 }
 
 // The tokens of `text`, in order: at most kAskMaxTokens of them, from at most
@@ -75,13 +64,8 @@ std::string ask_without_apostrophes(std::string_view s);
 // "activity"; "mass", "virus", "analysis" stay).
 std::string ask_normalize_word(std::string_view word);
 
-// The content words of `text`, in order, duplicates kept: each word token's
-// folded form without apostrophes unless it is a stop word, followed by the
-// folded pieces of a hyphenated word that are not stop words.
-std::vector<std::string> ask_normalized_words(std::string_view text);
-
 // The pieces of the word tokens split at "-", apostrophes removed, in token
-// order; not folded and not tested against the stop words.
+// order; not folded.
 std::vector<std::string> ask_split_hyphenated_words(const std::vector<QuestionToken>& tokens);
 
 // The lower-case words of a phrase, split at '-' and '_', apostrophes
