@@ -20,6 +20,7 @@
 #include "pack/value_words.h"
 #include "runtime/pyfrac.h"
 #include "text/ascii.h"
+#include "text/decimal_mark.h"
 #include "text/num_text.h"
 #include "text/unicode_text.h"
 
@@ -1998,16 +1999,12 @@ std::optional<ListReading> read_alike(const ProcInput& input, const std::vector<
   return out;
 }
 
-// A list's entries as its note says them: apart at "; ", each with the
-// decimal mark its reading took ("1,18; 2,39; 4,87" for a comma writer).
+// A list's entries as its note says them, each with the decimal mark its
+// reading took ("1,18; 2,39; 4,87" for a comma writer, "1.18, 2390").
 std::string note_entries(const std::vector<double>& values, char decimal) {
   std::string out;
-  for (double x : values) {
-    std::string text = number_text(x);
-    if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
-    out += (out.empty() ? "" : "; ") + text;
-  }
-  return out;
+  for (double x : values) out += (out.empty() ? "" : ", ") + number_text(x);
+  return text_with_decimal_mark(out, decimal);
 }
 
 TypedReading list_value(std::vector<double> values) {
