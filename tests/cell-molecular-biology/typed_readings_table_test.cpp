@@ -57,6 +57,7 @@ struct Expected {
   std::optional<double> meant;    // the one value the refusal offers as meant
   std::optional<std::string> entry;
   std::optional<std::string> read_as;
+  std::optional<std::string> says;  // what a refusal's message names
   // The writing the text is read within (the other boxes of the page, or
   // the rest of a paste), and the system's number convention.
   std::string within;
@@ -202,6 +203,7 @@ std::optional<Expected> parse_expected(std::string_view cell) {
     return text;
   };
   if (const std::optional<std::string> within = clause("within")) e.within = *within;
+  if (const std::optional<std::string> says = clause("says")) e.says = *says;
   if (const std::optional<std::string> system = clause("system")) {
     // "," or ".": the decimal mark; the other mark groups thousands.
     if (*system != "," && *system != ".") return std::nullopt;
@@ -377,6 +379,7 @@ std::optional<std::string> mismatch(const TypedReading& r, const Expected& e) {
   if (e.refused) {
     if (r.ok()) return "not refused";
     if (e.code && r.refusal != *e.code) return "another refusal code";
+    if (e.says && r.message.find(*e.says) == std::string::npos) return "a message that names another fault";
     if (e.entry && r.entry != *e.entry) return "another entry";
     if (e.meant && !(r.meant && same(*r.meant, *e.meant, false))) return "another value meant";
     if (!e.list_choices.empty()) {

@@ -155,6 +155,21 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   return true;
 }
 
+// The last number of three or more unread numbers glued by slashes from
+// token i ("60/58/63/61"); i where none starts there.
+size_t slash_run_end(const ReadContext& cx, size_t i) {
+  const std::vector<QuestionToken>& t = cx.tokens;
+  const auto slash_at = [&](size_t k) { return k < t.size() && t[k].text == "/" && !t[k].space_before; };
+  if (!is_unread_number(cx, i) || (i > 0 && slash_at(i - 1))) return i;
+  size_t k = i, numbers = 1;
+  while (slash_at(k + 1) && is_unread_number(cx, k + 2) && !t[k + 2].space_before) {
+    k += 2;
+    ++numbers;
+  }
+  if (numbers < 3 || slash_at(k + 1)) return i;
+  return k;
+}
+
 // The last token of the number starting at token i, whose digits may stand
 // in groups of three apart at blanks ("1 800" is one number, as a box reads
 // it); i itself where no group follows.
@@ -457,6 +472,27 @@ std::vector<FoundList> find_lists(ReadContext& cx, bool takes_lists) {
       } else if (unit_before(tokens, list)) {
         for (size_t k = list.unit_from; k < list.unit_to; ++k) consumed[k] = 1;
       }
+      found.push_back(std::move(list));
+      continue;
+    }
+    // "60/58/63/61": three numbers or more glued by slashes are a list, as
+    // a box reads them; two ("1/50") are a fraction.
+    if (const size_t end = takes_lists ? slash_run_end(cx, j) : j; end != j) {
+      FoundList list;
+      list.first = j;
+      list.last = end;
+      list.text = ask_token_run_text(tokens, j, end + 1);
+      JsonArray numbers;
+      for (size_t k = j; k <= end; k += 2) numbers.emplace_back(tokens[k].value);
+      list.value = JsonValue(std::move(numbers));
+      if (const std::optional<UnitReading> unit = ask_read_stated_number(tokens, end).unit) {
+        list.unit = unit->text;
+        list.unit_from = end + 1;
+        list.unit_to = std::min(tokens.size(), end + 1 + unit->count);
+        list.last = list.unit_to - 1;
+      }
+      for (size_t k = j; k <= list.last; ++k) consumed[k] = 1;
+      j = list.last + 1;
       found.push_back(std::move(list));
       continue;
     }

@@ -472,6 +472,16 @@ std::optional<InputValue> ask_stated_value(const std::vector<QuestionToken>& tok
     said(typed);
   } else if (const std::optional<double> per = ratio_per(tokens, number, input.facts)) {
     read = per;
+  } else if (const std::optional<TypedReading> own = number.unknown_unit && number.token + 1 < tokens.size()
+                                                         ? std::optional<TypedReading>(typed_value_read(
+                                                               input, token.text + " " + tokens[number.token + 1].text,
+                                                               "", evidence))
+                                                         : std::nullopt;
+             own && own->ok() && !own->value->is_list) {
+    // A word no unit reads in general that the input's box reads ("0.31 AU"
+    // for an absorbance, "2 Kb" for a length in bp) reads as the box does.
+    read = own->value->value;
+    said(*own);
   } else if (number.unknown_unit || ask_unread_per_unit_end(tokens, number) > number.token) {
     // A count in a "per" unit no reader reads ("300 copies per reaction")
     // is no bare count.

@@ -232,6 +232,20 @@ bool fold_in_words(const QuestionToken& token) {
   return token.kind == TokenKind::word && value_words_is_fold(token.lower);
 }
 
+// "diluted x5", "a x20 dilution": a fold written before its number, as one
+// word; its digits, or "" for any other token. Not a symbol given a value
+// ("X0 = 0.1 g/L", "x2 5"), nor a power ("x10^3").
+std::string_view fold_before_number(const std::vector<QuestionToken>& t, size_t i) {
+  const std::string_view w = t[i].lower;
+  if (t[i].kind != TokenKind::word || w.size() < 2 || w.front() != 'x' || w[1] == '0' ||
+      !is_ascii_digits(w.substr(1)))
+    return {};
+  if (i + 1 < t.size() && (t[i + 1].text == "=" || t[i + 1].text == ":" || t[i + 1].text == "^" ||
+                           t[i + 1].kind == TokenKind::number || superscript(t[i + 1].text)))
+    return {};
+  return w.substr(1);
+}
+
 // Digit groups apart at blanks, as printed tables and SI text write them:
 // "2 400", "1 000 000", "12 500.5". The head has one to three digits, every
 // group after it three, the last perhaps with a decimal part. The text
@@ -415,6 +429,14 @@ WholeNumbers ask_read_whole_numbers(const std::vector<QuestionToken>& tokens, st
         fold && *fold == std::trunc(*fold) && *fold < 1e6) {
       const std::string digits = std::to_string(static_cast<long long>(*fold));
       push(QuestionToken{digits, digits, *fold, tokens[i].space_before, TokenKind::number}, roles[i]);
+      push(QuestionToken{"-", "-", std::nan(""), false, TokenKind::symbol}, roles[i]);
+      push(QuestionToken{"fold", "fold", std::nan(""), false, TokenKind::word}, roles[i]);
+      continue;
+    }
+    if (const std::optional<uint64_t> fold = num_read_unsigned(fold_before_number(tokens, i)); fold && *fold < 1000000) {
+      const std::string number = std::to_string(*fold);
+      push(QuestionToken{number, number, static_cast<double>(*fold), tokens[i].space_before, TokenKind::number},
+           roles[i]);
       push(QuestionToken{"-", "-", std::nan(""), false, TokenKind::symbol}, roles[i]);
       push(QuestionToken{"fold", "fold", std::nan(""), false, TokenKind::word}, roles[i]);
       continue;
