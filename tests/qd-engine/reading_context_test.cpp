@@ -158,4 +158,41 @@ TEST(ReadingContext, AMarkBeforeThreeDigitsReadsByTheEvidenceInOrder) {
   }
 }
 
+// A span that is no measured value, of either mark, set at the start, the
+// end or after any clause of a writing, never changes what its measured
+// values say, on any computer: so no value read within it changes.
+TEST(ReadingContext, ANumberThatIsNoValueInsertedAnywhereChangesNothing) {
+  const std::string_view writings[] = {
+      "C = 0,2 M, V = 150 mL, MW = 74,551 g/mol",
+      "pH 7.4, T = 36.5",
+      "RCF = 13.000 x g, r = 8.400 cm",
+      "C1 = 7,500 mM, C2 = 10 mM, V2 = 5 mL",
+      "a mass of 12,500.5 g, then 2,5 mL",
+      "OD 0.6 and 7,250 mL",
+      "",
+  };
+  const std::string_view inserted[] = {
+      "lot 7.2",        "lot 7,2",         "vial 3,4",          "tube 3.4 of the rack", "Cat. No. 12.345.678",
+      "cat. no. 12,345,678", "from 09.30",  "read at 9,45 am",   "on 12.05.2023",        "on 5,6,2024",
+      "2,4-dinitrophenol", "pcDNA3.1",    "pET3,2 vector",     "wells 2,3 and 6",      "sample no. 14,5",
+  };
+  for (const NumberConvention system : {kNone, kPoint, kComma}) {
+    for (const std::string_view writing : writings) {
+      const ReadingContext base = reading_context_of(writing, system);
+      // The places a clause may start: the start, after each ", ", the end.
+      std::vector<size_t> at = {0, writing.size()};
+      for (size_t k = writing.find(", "); k != std::string_view::npos; k = writing.find(", ", k + 1)) at.push_back(k + 2);
+      for (const std::string_view span : inserted) {
+        for (const size_t k : at) {
+          std::string text(writing.substr(0, k));
+          if (k == writing.size() && k > 0) text += ", ";
+          text += std::string(span) + (k < writing.size() ? ", " : "") + std::string(writing.substr(k));
+          SCOPED_TRACE(text);
+          EXPECT_EQ(reading_context_of(text, system), base);
+        }
+      }
+    }
+  }
+}
+
 }}  // namespace

@@ -1563,10 +1563,13 @@ struct Separated {
 };
 
 // Why marks inside the entries were read as setting them apart: the input
-// takes no list of as many entries as written.
+// takes no list of as many entries as written ("a comma sets entries
+// apart: N takes at least 3").
 std::string apart_because(const ProcInput& input, std::string_view mark, size_t as_written) {
-  return "a " + std::string(mark) + " sets entries apart: " + input.symbol + " takes no list of " +
-         std::to_string(as_written) + (as_written == 1 ? " entry" : " entries");
+  const std::string why = "a " + std::string(mark) + " sets entries apart: " + input.symbol;
+  if (input.min_length && as_written < *input.min_length) return why + " takes at least " + std::to_string(*input.min_length);
+  if (input.max_length && as_written > *input.max_length) return why + " takes at most " + std::to_string(*input.max_length);
+  return why + " takes no list of " + std::to_string(as_written);
 }
 
 // In a list apart at blanks, which blanks may as well group digits: the
