@@ -146,7 +146,10 @@ bool is_run_member(const ReadContext& cx, size_t i, bool closing = false) {
   // stain") is another value; "0, 10, 20, 40 min with ..." keeps its unit.
   // A verb after the unit closes the list instead ("100 and 200 uM gave
   // rates of ...", "32 uM gave v ...", "2.9 uM/min measured at ...").
-  if (!closing && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
+  // A substance's name after it ("140 mM NaCl, 5 mM KCl") is no noun of
+  // its own: the table of roles reads the number as inside that name.
+  const bool in_name = i < cx.state.written.size() && cx.state.written[i] == SpanRole::in_name;
+  if (!closing && !in_name && number.unit && !number.unit->unit.dim.is_none() && number.words_end < cx.tokens.size()) {
     const QuestionToken& next = cx.tokens[number.words_end];
     if (next.kind == TokenKind::word && !ask_is_stop_word(next.lower) && !ask_is_phrase_ending_word(next.lower) &&
         !ask_is_verb_after_value(next.lower))
@@ -253,7 +256,12 @@ std::vector<size_t> gather_run(const ReadContext& cx, size_t j) {
   const size_t n = tokens.size();
   std::vector<size_t> run{j};
   const auto [unit_tokens, unit] = unit_after_number(tokens, j);
-  const auto entry_end = [&](size_t i) { return number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens); };
+  const auto entry_end = [&](size_t i) {
+    const size_t end = number_end(tokens, i) + (unit.empty() ? 0 : unit_tokens);
+    // "140 mM NaCl, 5 mM KCl": each entry's substance, named after its unit.
+    const bool named = !unit.empty() && i < cx.state.written.size() && cx.state.written[i] == SpanRole::in_name;
+    return named && ask_word_at(tokens, end + 1) ? end + 1 : end;
+  };
   size_t k = entry_end(j);
   for (;;) {
     // Entries apart at commas, or at semicolons ("1,180; 2,390; 4,870").
