@@ -380,14 +380,22 @@ bool substance_name(std::string_view word) {
   return false;
 }
 
+// "mL." of "5 mL.": a unit without the full stop that ends its sentence;
+// the text as it is where none does.
+std::string_view full_stop_off(std::string_view text) {
+  text = trim_white_space(text);
+  if (text.size() > 1 && text.back() == '.' && is_ascii_letter(static_cast<unsigned char>(text[text.size() - 2])))
+    return trim_white_space(text.substr(0, text.size() - 1));
+  return text;
+}
+
 // The unit a person meant where what follows a number does not read as
 // written: a unit with the full stop of its sentence ("5 mL."), or a unit
 // and the name of the substance it measures ("140 mM NaCl", "5 mM
 // Tris-HCl"). nullopt where it is neither.
 std::optional<std::string_view> unit_as_meant(const ProcInput& input, std::string_view text) {
   text = trim_white_space(text);
-  if (text.size() > 1 && text.back() == '.' && is_ascii_letter(static_cast<unsigned char>(text[text.size() - 2]))) {
-    const std::string_view without = trim_white_space(text.substr(0, text.size() - 1));
+  if (const std::string_view without = full_stop_off(text); without.size() < text.size()) {
     if (read_after_number(input, without)) return without;
     if (std::optional<std::string_view> meant = unit_as_meant(input, without)) return meant;
   }
@@ -1014,19 +1022,21 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     // A unit refused: the unit of the kind it names in another case ("ps"
     // for pS, "C" for degC) with the value it means, else the kind's units.
     const auto unit_refused = [&](TypedRefusal code, std::string said) {
+      // "298 Kelvin.": the full stop is its sentence's, no part of the unit.
+      const std::string_view unit_said = full_stop_off(unit_text);
       // "298 Kelvin": a unit written out in words is offered as its symbol
       // (a temperature too hot in degrees Celsius, as kelvin).
-      if (const std::optional<std::string_view> symbol = units_written_out(unit_text)) {
+      if (const std::optional<std::string_view> symbol = units_written_out(unit_said)) {
         const double number = n.value * value_factor;
         const bool hot = *symbol == "degC" && number > kHottestCelsius;
         const std::string_view meant_unit = hot ? std::string_view("K") : *symbol;
         if (const std::optional<WrittenUnit> w = units_read_written(meant_unit); w && w->unit.dim == kind.dim) {
-          return refused_meaning(code, head + "write " + echo(unit_text) + " as " + std::string(meant_unit) + ".",
+          return refused_meaning(code, head + "write " + echo(unit_said) + " as " + std::string(meant_unit) + ".",
                                  units_to_si(number, w->unit, kind.difference), one_way_text(number),
                                  std::string(meant_unit));
         }
       }
-      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_text, kind.unit)) {
+      if (const std::optional<std::string> meant_unit = units_kind_unit_miscased(unit_said, kind.unit)) {
         const std::optional<WrittenUnit> w = units_read_written(*meant_unit);
         // The number as typed: a letter of the unit read as a multiplier
         // ("M" of "10 MM", "k" of "298 k") is the meant unit's own.
@@ -1155,7 +1165,8 @@ TypedReading read_number(const ProcInput& input, std::string_view text, std::str
     if (!after) {
       // "2 KB" for a length in bp: the unit the input counts in, in
       // another case.
-      if (std::optional<TypedReading> cased = counted_unit_in_another_case(input, number, n.rest)) return *cased;
+      if (std::optional<TypedReading> cased = counted_unit_in_another_case(input, number, full_stop_off(n.rest)))
+        return *cased;
       // A mark that no number or unit is written with is named ("the ± in
       // 5 ±2"), not called a unit.
       const bool stray = stray_mark(n.rest).has_value();
