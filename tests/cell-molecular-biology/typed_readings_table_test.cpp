@@ -686,7 +686,11 @@ TEST(TypedReadingsTable, EveryValueAQuestionPlacesIsItsTextAsTheBoxReadsIt) {
       const ProcInput* input = find_input(model, procedure->key, string_of(r.find("input")));
       const JsonValue* value = r.find("value");
       if (input == nullptr || value == nullptr) continue;
-      const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "", evidence);
+      // A reading no writer's mark decided was read without them: the
+      // question's unplaced values are no evidence.
+      const bool by_writer = string_of(r.find("decided_by")) == "writer";
+      const TypedReading box = typed_value_read(*input, string_of(r.find("text")), "",
+                                                by_writer ? evidence : ReadingContext{0, {}, evidence.system});
       if (!box.ok()) continue;  // running words the box does not take ("2400 nucleotides per minute")
       const std::optional<std::vector<double>> placed = placed_numbers(*value, *input);
       const std::vector<double> boxed = box.value->is_list ? box.value->list : std::vector<double>{box.value->value};
